@@ -1,0 +1,33 @@
+# Common settings of every target of the project: warnings and precompiled headers.
+function(vintu_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor
+                                             -Woverloaded-virtual)
+    if(VINTU_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# A library of the project. Usage: vintu_library(name SOURCES ... LIBS ...)
+function(vintu_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PCH" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    vintu_warnings(${name})
+    if(ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    else()
+        target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QStringList>
+                                  <QtCore/QByteArray> <vector> <string> <memory> <atomic>)
+    endif()
+endfunction()
+
+# A GoogleTest executable registered with CTest. Usage: vintu_test(name SOURCES ... LIBS ...)
+function(vintu_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    vintu_warnings(${name})
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

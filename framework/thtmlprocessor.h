@@ -1,0 +1,8 @@
+#pragma once
+// Framework part: HTML snippet builder.
+
+class THTMLProcessor {
+public:
+    THTMLProcessor() = default;
+    virtual ~THTMLProcessor() = default;
+};

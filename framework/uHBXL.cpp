@@ -1,0 +1,612 @@
+#include "uHBXL.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+TmyStr myStr;
+Tmytime myTime;
+TMyMath myMath;
+Tmyfile myFile;
+TmyLogic myLogic;
+TCode_Ean Code_Ean;
+TmySystem mySystem;
+
+TSharedText ESQL;
+TSharedText EXCPT;
+TSharedText ECMT;
+
+QString iff(bool b, const QString& vfalse, const QString& vtrue) { return b ? vtrue : vfalse; }
+int iff(bool b, int vfalse, int vtrue) { return b ? vtrue : vfalse; }
+
+// ---------------------------------------------------------------------------------------------
+// Shared texts
+
+TSharedText& TSharedText::operator=(const QString& v) {
+    QString old;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        old = std::move(text_);
+        text_ = v;
+    }
+    return *this;
+}
+
+QString TSharedText::Get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+}
+
+QString operator+(const QString& a, const TSharedText& b) { return a + b.Get(); }
+QString operator+(const char* a, const TSharedText& b) { return QString::fromUtf8(a) + b.Get(); }
+QString operator+(const TSharedText& a, const QString& b) { return a.Get() + b; }
+
+// ---------------------------------------------------------------------------------------------
+// Phrases
+
+namespace {
+
+std::atomic<TPhraseLookup> g_phraseLookup{nullptr};
+
+QString BuiltInPhrase(int nr) {
+    static const char* const kMonths[12] = {
+        "Styczeń", "Luty",     "Marzec",   "Kwiecień", "Maj",         "Czerwiec",
+        "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    static const char* const kDays[7] = {"Poniedziałek", "Wtorek", "Środa",    "Czwartek",
+                                         "Piątek",       "Sobota", "Niedziela"};
+    static const char* const kShort[7] = {"Pn", "Wt", "Śr", "Cz", "Pt", "So", "Nd"};
+    if (nr >= 30 && nr <= 41)
+        return QString::fromUtf8(kMonths[nr - 30]);
+    if (nr >= 50 && nr <= 56)
+        return QString::fromUtf8(kDays[nr - 50]);
+    if (nr >= 57 && nr <= 63)
+        return QString::fromUtf8(kShort[nr - 57]);
+    return {};
+}
+
+} // namespace
+
+void SetUtilPhraseLookup(TPhraseLookup lookup) { g_phraseLookup.store(lookup); }
+
+QString UtilPhrase(int nr) {
+    if (TPhraseLookup f = g_phraseLookup.load())
+        return f(nr);
+    return BuiltInPhrase(nr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number pictures
+
+namespace {
+
+// Decimal digits of |v| rounded to `decimals` places: intDigits without leading zeros (empty
+// for zero) and fracDigits of exactly `decimals` digits. The value is first taken to 15
+// significant digits (the precision a double holds), then rounded half away from zero on those
+// decimal digits, as the old FormatFloat did: 1.005 gives 1.01, 0.125 gives 0.13.
+void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigits) {
+    v = std::fabs(v);
+    if (v == 0.0) {
+        intDigits.clear();
+        fracDigits = QString(decimals, u'0');
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
+    // s = "d.ddddddddddddddde[+-]xx"
+    const auto ePos = s.find('e');
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i)
+        if (s[i] != '.')
+            digits.push_back(s[i]);
+    int exp10 = std::atoi(s.c_str() + ePos + 1);
+    int point = exp10 + 1; // digits before the decimal point
+    const int keep = point + decimals; // digits that survive the rounding
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[size_t(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            }
+        }
+    }
+    // Align: integer part, then the fraction padded to `decimals`.
+    std::string ip, fp;
+    if (point > 0) {
+        ip = digits.substr(0, std::min(size_t(point), digits.size()));
+        while (int(ip.size()) < point)
+            ip.push_back('0');
+        if (size_t(point) < digits.size())
+            fp = digits.substr(size_t(point));
+    } else {
+        fp = std::string(size_t(-point), '0') + digits;
+    }
+    if (int(fp.size()) > decimals)
+        fp.resize(size_t(decimals));
+    while (int(fp.size()) < decimals)
+        fp.push_back('0');
+    size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? std::string() : ip.substr(nz);
+    intDigits = QString::fromLatin1(ip.data(), int(ip.size()));
+    fracDigits = QString::fromLatin1(fp.data(), int(fp.size()));
+}
+
+struct PicToken {
+    enum Kind { Digit0, DigitHash, Point, Literal, Exponent } kind;
+    QString text;    // literal text
+    bool expSign = false; // "E+": the sign is always shown
+    int expDigits = 0;
+};
+
+struct Picture {
+    std::vector<PicToken> tokens;
+    int intCount = 0; // placeholders before the decimal point
+    int decCount = 0;
+    int firstZero = -1;
+    int lastZero = 0; // index after the last "0"
+    bool thousands = false;
+    bool scientific = false;
+};
+
+Picture ParseSection(const QString& sec) {
+    Picture p;
+    bool havePoint = false;
+    int count = 0;
+    for (qsizetype i = 0; i < sec.size(); ++i) {
+        const QChar c = sec.at(i);
+        if (p.scientific) {
+            // everything after the exponent is literal text
+            p.tokens.push_back({PicToken::Literal, QString(c)});
+            continue;
+        }
+        if (c == u'0' || c == u'#') {
+            if (c == u'0') {
+                if (p.firstZero < 0)
+                    p.firstZero = count;
+                p.lastZero = count + 1;
+            }
+            ++count;
+            if (havePoint)
+                ++p.decCount;
+            else
+                ++p.intCount;
+            p.tokens.push_back({c == u'0' ? PicToken::Digit0 : PicToken::DigitHash, {}});
+        } else if (c == u'.') {
+            if (!havePoint) {
+                havePoint = true;
+                p.tokens.push_back({PicToken::Point, {}});
+            }
+        } else if (c == u',') {
+            p.thousands = true;
+        } else if (c == u'\'' || c == u'"') {
+            qsizetype j = sec.indexOf(c, i + 1);
+            if (j < 0)
+                j = sec.size();
+            p.tokens.push_back({PicToken::Literal, sec.mid(i + 1, j - i - 1)});
+            i = j;
+        } else if ((c == u'E' || c == u'e') && i + 1 < sec.size() &&
+                   (sec.at(i + 1) == u'+' || sec.at(i + 1) == u'-')) {
+            PicToken t{PicToken::Exponent, QString(c)};
+            t.expSign = sec.at(i + 1) == u'+';
+            i += 1;
+            while (i + 1 < sec.size() && sec.at(i + 1) == u'0' && t.expDigits < 4) {
+                ++t.expDigits;
+                ++i;
+            }
+            p.tokens.push_back(t);
+            p.scientific = true;
+        } else {
+            p.tokens.push_back({PicToken::Literal, QString(c)});
+        }
+    }
+    return p;
+}
+
+QStringList SplitSections(const QString& fmt) {
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : fmt) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u';') {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur.append(c);
+    }
+    out << cur;
+    while (out.size() > 3)
+        out.removeLast();
+    return out;
+}
+
+// Lays the digits into the picture. intDigits has no leading zeros; fracDigits is padded to
+// the picture's decimals.
+QString ApplyPicture(const Picture& p, QString intDigits, const QString& fracDigits,
+                     const QString& exponentText) {
+    const int minInt = (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero
+                                                                      : 0;
+    while (intDigits.size() < minInt)
+        intDigits.prepend(u'0');
+    const int requiredDec = std::max(0, p.lastZero - p.intCount);
+    int sigDec = int(fracDigits.size());
+    while (sigDec > 0 && fracDigits.at(sigDec - 1) == u'0')
+        --sigDec;
+    const int shownDec = std::max(requiredDec, sigDec);
+
+    const int n = int(intDigits.size());
+    const int offset = n - p.intCount;
+    QString out;
+    auto putIntDigit = [&](int idx) {
+        out.append(intDigits.at(idx));
+        const int rest = n - 1 - idx;
+        if (p.thousands && rest > 0 && rest % 3 == 0)
+            out.append(QChar(kThousandSeparator));
+    };
+    auto putAllInt = [&]() {
+        for (int k = 0; k < n; ++k)
+            putIntDigit(k);
+    };
+    int intIdx = 0, decIdx = 0;
+    bool intDone = p.intCount > 0; // with no integer placeholder the digits go before "."
+    for (const PicToken& t : p.tokens) {
+        switch (t.kind) {
+        case PicToken::Digit0:
+        case PicToken::DigitHash:
+            if (intIdx < p.intCount) {
+                const int pos = intIdx + offset;
+                if (intIdx == 0 && offset > 0) {
+                    for (int k = 0; k <= offset; ++k)
+                        putIntDigit(k);
+                } else if (pos >= 0) {
+                    putIntDigit(pos);
+                }
+                ++intIdx;
+            } else {
+                if (!intDone) {
+                    putAllInt();
+                    intDone = true;
+                }
+                if (decIdx < shownDec)
+                    out.append(fracDigits.at(decIdx));
+                ++decIdx;
+            }
+            break;
+        case PicToken::Point:
+            if (!intDone) {
+                putAllInt();
+                intDone = true;
+            }
+            if (shownDec > 0)
+                out.append(u'.');
+            break;
+        case PicToken::Literal:
+            out.append(t.text);
+            break;
+        case PicToken::Exponent:
+            out.append(exponentText);
+            break;
+        }
+    }
+    return out;
+}
+
+bool IsZeroDigits(const QString& a, const QString& b) {
+    for (QChar c : a)
+        if (c != u'0')
+            return false;
+    for (QChar c : b)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+// General form for values no picture can lay out (|v| of 1e18 and more): 15 significant
+// digits with an exponent, as "1.23456789012346E18".
+QString GeneralForm(double v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                             14);
+    std::string s(buf, res.ptr);
+    const auto ePos = s.find('e');
+    std::string mant = s.substr(0, ePos);
+    while (!mant.empty() && mant.back() == '0')
+        mant.pop_back();
+    if (!mant.empty() && mant.back() == '.')
+        mant.pop_back();
+    const int e = std::atoi(s.c_str() + ePos + 1);
+    QString out = QString::fromLatin1(mant.c_str()) + u'E' + QString::number(e);
+    return v < 0 ? u'-' + out : out;
+}
+
+QString FormatSection(const Picture& p, double v, bool& zeroResult) {
+    if (!p.scientific) {
+        QString ip, fp;
+        RoundDecimal(v, p.decCount, ip, fp);
+        zeroResult = IsZeroDigits(ip, fp);
+        return ApplyPicture(p, ip, fp, {});
+    }
+    // Scientific: the mantissa gets as many integer digits as the picture has before ".".
+    const int intPlaces = std::max(1, p.intCount);
+    int exp10 = 0;
+    QString ip, fp;
+    if (v != 0.0) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+                                 std::chars_format::scientific, 14);
+        std::string s(buf, res.ptr);
+        exp10 = std::atoi(s.c_str() + s.find('e') + 1) - (intPlaces - 1);
+        double m = std::fabs(v) / std::pow(10.0, exp10);
+        RoundDecimal(m, p.decCount, ip, fp);
+        if (ip.size() > intPlaces) { // 9.99 became 10.0
+            ++exp10;
+            m = std::fabs(v) / std::pow(10.0, exp10);
+            RoundDecimal(m, p.decCount, ip, fp);
+        }
+    } else {
+        RoundDecimal(0, p.decCount, ip, fp);
+    }
+    zeroResult = IsZeroDigits(ip, fp);
+    if (zeroResult)
+        exp10 = 0;
+    QString expText;
+    for (const PicToken& t : p.tokens)
+        if (t.kind == PicToken::Exponent) {
+            QString digits = QString::number(std::abs(exp10));
+            while (digits.size() < t.expDigits)
+                digits.prepend(u'0');
+            expText = t.text + (exp10 < 0 ? QStringLiteral("-") : t.expSign ? QStringLiteral("+")
+                                                                             : QString()) +
+                      digits;
+        }
+    return ApplyPicture(p, ip, fp, expText);
+}
+
+// Puts the minus sign in front of the first character that is not a blank, so that the
+// removal of leading blanks never leaves "-  5".
+QString WithSign(const QString& body) {
+    qsizetype i = 0;
+    while (i < body.size() && body.at(i) == u' ')
+        ++i;
+    QString out = body;
+    out.insert(i, u'-');
+    return out;
+}
+
+} // namespace
+
+QString TmyStr::FormatFloat(const QString& aFormat, double aValue) const {
+    if (std::isnan(aValue))
+        return QStringLiteral("NAN");
+    if (std::isinf(aValue))
+        return aValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (aFormat.isEmpty() || std::fabs(aValue) >= 1e18)
+        return GeneralForm(aValue);
+    const QStringList sections = SplitSections(aFormat);
+    auto sectionOr0 = [&](int i) {
+        return (i < sections.size() && !sections.at(i).isEmpty()) ? i : 0;
+    };
+    const bool negative = aValue < 0;
+    int used = negative ? sectionOr0(1) : 0;
+    Picture pic = ParseSection(sections.at(used));
+    bool zero = false;
+    QString body = FormatSection(pic, aValue, zero);
+    if (zero && sectionOr0(2) == 2) {
+        used = 2;
+        pic = ParseSection(sections.at(2));
+        body = FormatSection(pic, 0.0, zero);
+        return body;
+    }
+    if (negative && used == 0 && !zero)
+        return WithSign(body);
+    return body;
+}
+
+QString TmyStr::MyFormatFloat(const QString& aFormat, double aValue) const {
+    return BezSpacjiZLewej(FormatFloat(aFormat, aValue));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TmyStr
+
+QString TmyStr::iff(bool state, const QString& str_false, const QString& str_true) const {
+    return state ? str_true : str_false;
+}
+
+QString TmyStr::BezSpacji(const QString& InputString) const {
+    QString s = InputString;
+    s.remove(u' ');
+    return s;
+}
+
+QString TmyStr::BezSpacjiZLewej(const QString& InputString) const {
+    qsizetype i = 0;
+    while (i < InputString.size() && InputString.at(i) == u' ')
+        ++i;
+    return InputString.mid(i);
+}
+
+QString TmyStr::BezSpacjiZPrawej(const QString& InputString) const {
+    qsizetype n = InputString.size();
+    while (n > 0 && InputString.at(n - 1) == u' ')
+        --n;
+    return InputString.left(n);
+}
+
+QString TmyStr::WywalOstatniZnak(const QString& s, const QString& znak) const {
+    QString r = BezSpacjiZPrawej(s);
+    if (r.size() > 1 && znak.size() == 1 && r.at(r.size() - 1) == znak.at(0))
+        r.chop(1);
+    return r;
+}
+
+QString TmyStr::DeleteSubStringInString(const QString& substring,
+                                        const QString& InputString) const {
+    if (substring.isEmpty())
+        return InputString;
+    QString s = InputString;
+    qsizetype i;
+    while ((i = s.indexOf(substring)) >= 0)
+        s.remove(i, substring.size());
+    return s;
+}
+
+QString TmyStr::DeleteLineBreaks(const QString& S) const {
+    QString s = S;
+    for (QChar& c : s)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return s;
+}
+
+QString TmyStr::WywalOgonki(const QString& s) const {
+    static const char16_t from[] = u"ąęśćóżźĄĘŚĆÓŻŹ";
+    static const char16_t to[] = u"aescozzAESCOZZ";
+    QString r = s;
+    for (QChar& c : r) {
+        for (int i = 0; from[i]; ++i)
+            if (c.unicode() == from[i]) {
+                c = QChar(to[i]);
+                break;
+            }
+    }
+    return r;
+}
+
+QString TmyStr::StrLeft(const QString& S, int Count) const {
+    return Count <= 0 ? QString() : S.left(Count);
+}
+
+QString TmyStr::StrRestOf(const QString& S, int N) const {
+    if (N < 1)
+        N = 1;
+    return N > S.size() ? QString() : S.mid(N - 1);
+}
+
+QString TmyStr::StrBefore(const QString& SubStr, const QString& S) const {
+    const qsizetype i = SubStr.isEmpty() ? -1 : S.indexOf(SubStr);
+    return i < 0 ? S : S.left(i);
+}
+
+QString TmyStr::StrAfter(const QString& SubStr, const QString& S) const {
+    const qsizetype i = SubStr.isEmpty() ? -1 : S.indexOf(SubStr);
+    return i < 0 ? QString() : S.mid(i + SubStr.size());
+}
+
+QString TmyStr::FirstWord(const QString& s) const {
+    const QString t = BezSpacjiZLewej(s);
+    const qsizetype i = t.indexOf(u' ');
+    return i < 0 ? t : t.left(i);
+}
+
+QString TmyStr::MyStringReplace(const QString& str, const QString& old, const QString& nw) const {
+    if (old.isEmpty())
+        return str;
+    QString s = str;
+    s.replace(old, nw, Qt::CaseInsensitive);
+    return s;
+}
+
+QString TmyStr::stringof(const QString& s, int c) const {
+    return c <= 0 ? QString() : s.repeated(c);
+}
+
+bool TmyStr::IsCharInString(QChar c, const QString& S) const { return S.contains(c); }
+
+int TmyStr::CountCharInStr(QChar c, const QString& S) const { return int(S.count(c)); }
+
+int TmyStr::WordInString(const QString& s, QChar ds) const {
+    int words = 0;
+    bool inWord = false;
+    for (QChar c : s) {
+        const bool sep = c == u' ' || c == ds;
+        if (!sep && !inWord)
+            ++words;
+        inWord = !sep;
+    }
+    return words;
+}
+
+bool TmyStr::CharIsHex(QChar C) const {
+    const char16_t c = C.unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+bool TmyStr::StrIsHex(const QString& S) const {
+    return !S.isEmpty() && std::all_of(S.begin(), S.end(), [this](QChar c) { return CharIsHex(c); });
+}
+
+bool TmyStr::CharIsAlpha(QChar C) const { return C.unicode() >= u'0' && C.unicode() <= u'9'; }
+
+bool TmyStr::StrIsAlpha(const QString& S) const {
+    return !S.isEmpty() &&
+           std::all_of(S.begin(), S.end(), [this](QChar c) { return CharIsAlpha(c); });
+}
+
+bool TmyStr::StrIsRealAlpha(const QString& S) const {
+    return !S.isEmpty() && std::all_of(S.begin(), S.end(), [this](QChar c) {
+               return CharIsAlpha(c) || c == u'.' || c == u',';
+           });
+}
+
+void TmyStr::SL_copylines(const QStringList& ssource, QStringList& sdest, int acount) const {
+    sdest.clear();
+    const int n = std::min<qsizetype>(std::max(acount, 0), ssource.size());
+    for (int i = 0; i < n; ++i)
+        sdest << ssource.at(i);
+}
+
+namespace {
+
+// Collation weight of one character: case folded, each Polish letter right after its plain
+// letter (a < ą < b ... l < ł ... z < ź < ż), everything else by code.
+uint32_t CollationWeight(QChar c) {
+    static const char16_t polish[] = u"ąćęłńóśźż";
+    static const char16_t base[] = u"acelnoszz";
+    static const uint32_t rank[] = {1, 1, 1, 1, 1, 1, 1, 1, 2};
+    const QChar l = c.toLower();
+    for (int i = 0; polish[i]; ++i)
+        if (l.unicode() == polish[i])
+            return (uint32_t(base[i]) << 8) | rank[i];
+    return uint32_t(l.unicode()) << 8;
+}
+
+} // namespace
+
+int TmyStr::CompareText(const QString& a, const QString& b) const {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint32_t wa = CollationWeight(a.at(i)), wb = CollationWeight(b.at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void TmyStr::SL_Sort_RemoveDuplicate(QStringList& sl) const {
+    QStringList s = sl;
+    std::stable_sort(s.begin(), s.end(),
+                     [this](const QString& x, const QString& y) { return CompareText(x, y) < 0; });
+    QStringList out;
+    for (const QString& t : s)
+        if (out.isEmpty() || CompareText(out.last(), t) != 0)
+            out << t;
+    sl = out;
+}

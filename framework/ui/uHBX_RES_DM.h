@@ -1,0 +1,58 @@
+#pragma once
+// The resource module shared by all windows: the framework's icon lists and glyphs, the memo
+// styler, the alert-window texts and the memo pop-up menu with its editing commands.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtGui/QIcon>
+#include <QtGui/QPixmap>
+#include <functional>
+
+class QMenu;
+class QPlainTextEdit;
+
+class THBX_RES_DM : public QObject {
+public:
+    explicit THBX_RES_DM(QObject* owner = nullptr);
+    ~THBX_RES_DM() override;
+
+    // Icon lists and glyphs the windows use by name.
+    QList<QIcon> ImageList_icob;
+    QList<QIcon> ImageList_sico;
+    QPixmap Image_up;
+    QPixmap Image_dn;
+
+    // Memo styler words.
+    static QStringList BlockStart() { return {"begin", "try", "case", "class", "record"}; }
+    static QStringList BlockEnd() { return {"end"}; }
+    static QString LineComment() { return QStringLiteral("//"); }
+
+    // Alert window: button hints (next, previous, close, delete) and its position text.
+    static QStringList AlertHints();
+    static QString AlertPosition(int current, int count); // " 1 of 3"
+
+    // The memo pop-up menu: 13 items, separators at 4 and 10. The language layer replaces the
+    // captions after loading.
+    QMenu* AdvPopupMenu_For_Memo() const { return menu_; }
+    static int MemoMenuCommand(int item); // the command item carries, 0 for a separator
+
+    // The memo gets the Pascal styler and the pop-up menu; use_link underlines addresses.
+    void AdvMemoSet(QPlainTextEdit* memo, bool use_link);
+    // As AdvMemoSet, without the pop-up menu.
+    void AdvMemoSetOnlyStyle(QPlainTextEdit* memo, bool use_link);
+    // Runs memo command nr (1-4, 8-14); other numbers do nothing.
+    void ADVMEMOEdit(int nr, QPlainTextEdit* memo);
+
+    // Command 13 hands the memo to the report layer's printing, which installs itself here.
+    std::function<void(QPlainTextEdit*)> OnPrintMemo;
+
+private:
+    void ShowMenu(QPlainTextEdit* memo, const QPoint& pos);
+    QMenu* menu_ = nullptr;
+    QPointer<QPlainTextEdit> menuMemo_;
+};
+
+// The one resource module, made with the application as owner on the first call.
+THBX_RES_DM* CreateHBX_RES_DM();
+extern THBX_RES_DM* HBX_RES_DM;

@@ -1,0 +1,3 @@
+#include "tsvparamscalc.h"
+
+void TSVPAramsCalc::Calc(int) {}

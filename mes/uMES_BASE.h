@@ -1,0 +1,166 @@
+#pragma once
+// Records and process-wide arrays of the MES core. The counter record and the station's live
+// record are fixed byte layouts: they travel over TCP and are the machine-state cache file, so
+// every offset is pinned by a static_assert. Entry 0 of every configuration array is never
+// loaded and serves as the empty record.
+
+#include <QtCore/QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// 1 station, 2 clients, 0 when the program does not set it (the constructor).
+extern uint8_t application_mode;
+// The client runs the full-HD layout.
+extern bool vintu_client_hd;
+
+constexpr int kMaxSlots = 512; // machine numbers 1..512 on the wire and in the arrays
+constexpr int kMaxSV = 500;    // machines of the configuration
+constexpr int kMaxModels = 100;
+constexpr int kMaxGroups = 100;
+
+// Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
+// alignment bytes kept as explicit zero fields so no byte ever carries stray memory.
+struct TSVCounters {
+    int32_t status_times[13];   // seconds per status class 0..12
+    uint16_t status_counts[11]; // entries into status 0..10
+    uint8_t pad1[2];
+    int32_t status_R_times[25]; // seconds per extended reason slot 0..24
+    uint16_t status_R_counts[25];
+    uint8_t pad2[2];
+    int32_t dt_i[15]; // cycles, operations, takt, andon seconds, motor seconds ...
+    uint16_t dt_w[5]; // andon calls per kind 1..5
+    uint8_t pad3[6];
+    double dt_d[5]; // product, absolute product, kWh, material g, reference product
+    float dt_s[10]; // defects, scrap, packs, energy split
+};
+static_assert(sizeof(TSVCounters) == 384);
+static_assert(offsetof(TSVCounters, status_times) == 0);
+static_assert(offsetof(TSVCounters, status_counts) == 52);
+static_assert(offsetof(TSVCounters, pad1) == 74);
+static_assert(offsetof(TSVCounters, status_R_times) == 76);
+static_assert(offsetof(TSVCounters, status_R_counts) == 176);
+static_assert(offsetof(TSVCounters, pad2) == 226);
+static_assert(offsetof(TSVCounters, dt_i) == 228);
+static_assert(offsetof(TSVCounters, dt_w) == 288);
+static_assert(offsetof(TSVCounters, pad3) == 298);
+static_assert(offsetof(TSVCounters, dt_d) == 304);
+static_assert(offsetof(TSVCounters, dt_s) == 344);
+static_assert(alignof(TSVCounters) == 8);
+
+// Time stamps of one machine; day-based date-times, 0 = never.
+struct TSVDT {
+    double tev;
+    double tevoff;
+    double tevstatus;
+    double olddata;
+    double tevzlecenie_end;
+    double tevptn;
+    double tevandon;
+    double tevalert;
+    double tev_ostatnia_awaria;
+    double tevpower;
+    double tev_cpakiet;
+    double tev_rezerwa3;
+    double tev_rezerwa4;
+};
+static_assert(sizeof(TSVDT) == 104);
+static_assert(offsetof(TSVDT, tev_cpakiet) == 80);
+
+// The station's live record of one machine: 3664 bytes, also the layout of one record of the
+// machine-state cache file. Boolean fields are bytes (0 or 1) so a record read back from a
+// file can never hold an invalid bool.
+struct TSVData {
+    uint8_t NrStatus;
+    uint8_t NrStatusR;
+    uint8_t pad1[6];
+    TSVCounters ct[7]; // 0 month, 1 shift, 2 task, 3..5 previous shifts, 6 running total
+    int32_t markets[10];
+    TSVCounters delta;
+    TSVCounters b24_delta;
+    TSVDT svDT;
+    uint8_t Andon_status;
+    uint8_t pad2[3];
+    int32_t wydajnosc;
+    int32_t CzasCyklu; // tenths of a second
+    int32_t lp_przezbrajanie;
+    int32_t lp_ustawianie;
+    uint8_t flag_end_task;
+    uint8_t flag_r1, flag_r2, flag_r3;
+    uint8_t tool_instal;
+    uint8_t isPower;
+    uint8_t rb3, fb4;
+    int32_t last_aw_time;
+    int32_t last_tool_id;
+    int32_t ir3, ir4;
+    int32_t cmms1;
+    int32_t cmms2;
+    int32_t AndonUserId;
+};
+static_assert(sizeof(TSVData) == 3664);
+static_assert(offsetof(TSVData, ct) == 8);
+static_assert(offsetof(TSVData, markets) == 2696);
+static_assert(offsetof(TSVData, delta) == 2736);
+static_assert(offsetof(TSVData, b24_delta) == 3120);
+static_assert(offsetof(TSVData, svDT) == 3504);
+static_assert(offsetof(TSVData, Andon_status) == 3608);
+static_assert(offsetof(TSVData, wydajnosc) == 3612);
+static_assert(offsetof(TSVData, CzasCyklu) == 3616);
+static_assert(offsetof(TSVData, lp_przezbrajanie) == 3620);
+static_assert(offsetof(TSVData, lp_ustawianie) == 3624);
+static_assert(offsetof(TSVData, flag_end_task) == 3628);
+static_assert(offsetof(TSVData, tool_instal) == 3632);
+static_assert(offsetof(TSVData, isPower) == 3633);
+static_assert(offsetof(TSVData, last_aw_time) == 3636);
+static_assert(offsetof(TSVData, last_tool_id) == 3640);
+static_assert(offsetof(TSVData, ir3) == 3644);
+static_assert(offsetof(TSVData, cmms1) == 3652);
+static_assert(offsetof(TSVData, cmms2) == 3656);
+static_assert(offsetof(TSVData, AndonUserId) == 3660);
+
+using TSVDataArray = std::array<TSVData, kMaxSlots + 1>;
+static_assert(sizeof(TSVDataArray) == 1879632);
+
+// ---------------------------------------------------------------------------------------------
+// Configuration records: the fields the station's start-up reads. The configuration load
+// fills them; entry 0 stays empty.
+
+struct TCFGModelStatus {
+    uint8_t tryb = 0;   // status mode; 0 "always working"
+    uint8_t trybT1 = 0; // aggregate models: status switch
+};
+
+struct TCFGModel {
+    bool use = false;
+    QString nazwa;
+    uint8_t tryb = 0; // model mode; 1 aggregate
+    TCFGModelStatus status;
+};
+
+struct TCFGSV {
+    int32_t model = 0;
+    bool use = false;
+    QString nazwa;
+};
+
+struct TMasterCFG {
+    int32_t max_sv = kMaxSV;
+    int32_t port_bazowy = 7500;
+    bool cmms_use = false;
+    bool cmms_kelda = false;
+    QString cmms_path;
+    bool script_use = false;
+    QString script;
+};
+
+extern TMasterCFG masterCFG;
+// The live records of every machine slot 0..512 (the station's own, the clients' copies).
+extern TSVDataArray SVData;
+// Last failure description and last andon comment per machine.
+extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
+extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+extern std::array<TCFGModel, kMaxModels + 1> cfg_model;
+extern std::array<TCFGSV, kMaxSlots + 1> cfg_sv;
+
+// The model record of machine n, or the empty record when n or its model is out of range.
+const TCFGModel& ModelOfSV(int n);

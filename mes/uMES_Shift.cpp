@@ -1,0 +1,5 @@
+#include "uMES_Shift.h"
+
+TMes_shift mes_shift;
+
+void TMes_shift::zdysku() {}

@@ -1,0 +1,181 @@
+#include "shared_memory.h"
+
+#include "single_instance.h"
+
+#include <QtCore/QFile>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace plat {
+
+namespace {
+
+QString ErrnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QByteArray ShmName(const QString& name) {
+    return "/" + QFile::encodeName(SafeObjectName(name));
+}
+
+template <typename T> void StoreLE(uint8_t* dst, T v) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &v, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) {
+        for (size_t i = 0; i < sizeof(T) / 2; ++i)
+            std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+    }
+    std::memcpy(dst, bytes, sizeof(T));
+}
+
+template <typename T> T LoadLE(const uint8_t* src) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, src, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) {
+        for (size_t i = 0; i < sizeof(T) / 2; ++i)
+            std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+    }
+    T v;
+    std::memcpy(&v, bytes, sizeof(T));
+    return v;
+}
+
+} // namespace
+
+TSharedMemoryBlock::~TSharedMemoryBlock() {
+    Close();
+}
+
+bool TSharedMemoryBlock::Create(const QString& name, size_t size) {
+    Close();
+    error_.clear();
+    if (name.isEmpty() || size == 0) {
+        error_ = QStringLiteral("shared memory needs a name and a size");
+        return false;
+    }
+    const QByteArray shm = ShmName(name);
+    // A block left by a crashed owner would keep its old size and contents.
+    ::shm_unlink(shm.constData());
+    const int fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error_ = QStringLiteral("cannot create shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), ErrnoText(errno));
+        return false;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        error_ = QStringLiteral("cannot size shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), ErrnoText(errno));
+        ::close(fd);
+        ::shm_unlink(shm.constData());
+        return false;
+    }
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int mapErr = errno;
+    ::close(fd);
+    if (p == MAP_FAILED) {
+        error_ = QStringLiteral("cannot map shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), ErrnoText(mapErr));
+        ::shm_unlink(shm.constData());
+        return false;
+    }
+    data_ = static_cast<uint8_t*>(p);
+    size_ = size;
+    name_ = name;
+    owner_ = true;
+    return true;
+}
+
+bool TSharedMemoryBlock::Open(const QString& name) {
+    Close();
+    error_.clear();
+    if (name.isEmpty()) {
+        error_ = QStringLiteral("shared memory needs a name");
+        return false;
+    }
+    const QByteArray shm = ShmName(name);
+    const int fd = ::shm_open(shm.constData(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) {
+        error_ = QStringLiteral("cannot open shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), ErrnoText(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        error_ = QStringLiteral("shared memory %1 has no size").arg(QString::fromLatin1(shm));
+        ::close(fd);
+        return false;
+    }
+    const auto size = static_cast<size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int mapErr = errno;
+    ::close(fd);
+    if (p == MAP_FAILED) {
+        error_ = QStringLiteral("cannot map shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), ErrnoText(mapErr));
+        return false;
+    }
+    data_ = static_cast<uint8_t*>(p);
+    size_ = size;
+    name_ = name;
+    owner_ = false;
+    return true;
+}
+
+void TSharedMemoryBlock::Close() {
+    if (data_) {
+        ::munmap(data_, size_);
+        if (owner_)
+            ::shm_unlink(ShmName(name_).constData());
+    }
+    data_ = nullptr;
+    size_ = 0;
+    name_.clear();
+    owner_ = false;
+}
+
+// Accesses outside the block are dropped (reads give 0): a wrong offset from a layout table
+// must not write into memory that is not ours.
+bool TSharedMemoryBlock::Fits(size_t offset, size_t len) const {
+    return data_ && offset <= size_ && len <= size_ - offset;
+}
+
+void TSharedMemoryBlock::WriteU8(size_t offset, uint8_t v) {
+    if (Fits(offset, 1))
+        data_[offset] = v;
+}
+
+void TSharedMemoryBlock::WriteI32(size_t offset, int32_t v) {
+    if (Fits(offset, sizeof v))
+        StoreLE(data_ + offset, v);
+}
+
+void TSharedMemoryBlock::WriteF64(size_t offset, double v) {
+    if (Fits(offset, sizeof v))
+        StoreLE(data_ + offset, v);
+}
+
+void TSharedMemoryBlock::WriteBytes(size_t offset, const void* src, size_t len) {
+    if (len && src && Fits(offset, len))
+        std::memcpy(data_ + offset, src, len);
+}
+
+uint8_t TSharedMemoryBlock::ReadU8(size_t offset) const {
+    return Fits(offset, 1) ? data_[offset] : 0;
+}
+
+int32_t TSharedMemoryBlock::ReadI32(size_t offset) const {
+    return Fits(offset, sizeof(int32_t)) ? LoadLE<int32_t>(data_ + offset) : 0;
+}
+
+double TSharedMemoryBlock::ReadF64(size_t offset) const {
+    return Fits(offset, sizeof(double)) ? LoadLE<double>(data_ + offset) : 0.0;
+}
+
+} // namespace plat

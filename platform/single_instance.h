@@ -1,0 +1,38 @@
+#pragma once
+// Named single-instance lock: an exclusive flock on "<runtime folder>/<name>.lock". The kernel
+// drops the lock when the process dies, so a crashed program never blocks the next start.
+// The runtime folder is $VINTU_RUNTIME_DIR when set, else /tmp/vintu-runtime.
+
+#include <QtCore/QString>
+
+namespace plat {
+
+// A name made safe to use as one file or object name: every character outside
+// [A-Za-z0-9_.-] becomes '_', so a name can never reach outside its folder.
+QString SafeObjectName(const QString& name);
+
+class TSingleInstance {
+public:
+    TSingleInstance() = default;
+    ~TSingleInstance();
+    TSingleInstance(const TSingleInstance&) = delete;
+    TSingleInstance& operator=(const TSingleInstance&) = delete;
+
+    // True when this process now holds the lock; false when another process holds it or the
+    // lock file cannot be opened (ErrorText says why).
+    bool Acquire(const QString& name);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+    const QString& ErrorText() const { return error_; }
+
+    // Created (mode 0755) when missing.
+    static QString RuntimeFolder();
+    // The lock file a name uses.
+    static QString LockFilePath(const QString& name);
+
+private:
+    int fd_ = -1;
+    QString error_;
+};
+
+} // namespace plat

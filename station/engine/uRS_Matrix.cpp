@@ -1,0 +1,8 @@
+#include "uRS_Matrix.h"
+
+TPortsMenager PortsMenager;
+
+void TPortsMenager::Init() {}
+void TPortsMenager::Start() {
+    started = true;
+}

@@ -1,0 +1,5 @@
+#include "uS_DB_Task.h"
+
+Ts_db_task sdbtask;
+
+void Ts_db_task::init() {}

@@ -1,0 +1,5 @@
+#include "uServerTrend.h"
+
+TTRENDServer TRENDServer;
+
+void TTRENDServer::Load() {}

@@ -1,0 +1,3 @@
+#include "uCMMS_Engine.h"
+
+TCMMS_Engine CMMS_Engine;

@@ -1,0 +1,25 @@
+#include "uServerTCP.h"
+
+#include "platform/clock.h"
+#include "thbx_usr.h"
+#include "uHBX_CORE.h"
+
+TTCPServer TCPServer;
+
+void TTCPServer::ServerStart(int32_t port_bazowy) {
+    port_data = port_bazowy;
+    port_command = port_bazowy + 1;
+    port_sinfo = port_bazowy + 2;
+    active = true;
+    start_stacji = plat::Clock().Now();
+}
+
+void TTCPServer::ServerStop() {
+    active = false;
+}
+
+void TTCPServer::set_special_usr() {
+    HBX.USR->CU.id = 30001;
+}
+
+void TTCPServer::call_command(int32_t, int32_t, int32_t, int32_t, int32_t, float) {}

@@ -1,0 +1,292 @@
+#include "tstacjacore.h"
+
+#include "platform/clock.h"
+#include "thbx_eureka.h"
+#include "tsvparamscalc.h"
+#include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uMES_BASE.h"
+#include "uMES_DB.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
+#include "uMES_HBX.h"
+#include "uMES_Shift.h"
+#include "uPI_engine.h"
+#include "uRS_Matrix.h"
+#include "uS_DB.h"
+#include "uS_DB_Task.h"
+#include "uS_Engine.h"
+#include "uS_IC_Engine.h"
+#include "uS_MailEngine.h"
+#include "uS_Script.h"
+#include "uS_TOOL.h"
+#include "uServerHTTP.h"
+#include "uServerHTTP_lang.h"
+#include "uServerTCP.h"
+#include "uServerTrend.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QNetworkInterface>
+#include <sys/resource.h>
+
+namespace {
+
+QString timeText(TDateTime t) {
+    int h, n, s, ms;
+    plat::DecodeTime(t, h, n, s, ms);
+    return QString::asprintf("%02d:%02d:%02d", h, n, s);
+}
+
+QString localAddresses() {
+    QStringList out;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            out << a.toString();
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TStacjaCore::TStacjaCore(QObject* parent) : QObject(parent) {
+    Timer_op.setInterval(1000);
+    Timer200.setInterval(200);
+    Timer990.setInterval(990);
+    connect(&Timer_op, &QTimer::timeout, this, &TStacjaCore::Timer_opTick);
+    connect(&Timer200, &QTimer::timeout, this, &TStacjaCore::OnTimer200);
+    connect(&Timer990, &QTimer::timeout, this, &TStacjaCore::OnTimer990);
+}
+
+TStacjaCore::~TStacjaCore() {
+    FormDestroy();
+}
+
+void TStacjaCore::log(const QString& text) {
+    const QString line = timeText(plat::Clock().Now()) + QStringLiteral(" >") + text;
+    start_log_ << line;
+    emit startLogLine(line);
+    // Let the window repaint and already running timers work between the steps.
+    QCoreApplication::processEvents();
+}
+
+void TStacjaCore::terminate(int code) {
+    state_ = TState::Terminated;
+    exit_code_ = code;
+    Timer_op.stop();
+    emit terminateRequested(code);
+}
+
+bool TStacjaCore::FormCreate() {
+    can_save_lbase = false;
+    sini = std::make_unique<TIniFile>(HBX_ProgramPlace().folder + QStringLiteral("serwer.ini"));
+    uniquestr =
+        QStringLiteral("vintu_mes_station_") +
+        QString::number(sini->ReadInteger(QStringLiteral("Config"), QStringLiteral("sysno"), 1));
+    if (!mutex_.Acquire(uniquestr)) {
+        // Another station of this system number runs here; nothing listens for a notice, so
+        // this one ends quietly.
+        terminate(kExitSecondInstance);
+        return false;
+    }
+    stacja.LoadConfig(*sini);
+    // Fixed number format whatever the locale (the framework start repeats this).
+    QLocale::setDefault(QLocale::c());
+    // A raised priority needs privileges a station may not have; it runs at normal priority
+    // then.
+    setpriority(PRIO_PROCESS, 0, -10);
+    stacja.HLInfo = [this](const QString& html) { emit infoLabel(html); };
+    PortsMenager.Init();
+    return true;
+}
+
+void TStacjaCore::FormActivate() {
+    if (first || state_ == TState::Terminated)
+        return;
+    first = true;
+    slog.Load();
+    stacja.StartTimerStart();
+    state_ = TState::Delaying;
+    Timer_op.start();
+}
+
+void TStacjaCore::Timer_opTick() {
+    if (state_ != TState::Delaying)
+        return;
+    if (stacja.StartTimerTest()) {
+        Timer_op.stop();
+        Start_Stacji();
+    }
+}
+
+bool TStacjaCore::Start_Stacji() {
+    state_ = TState::Starting;
+    // 1.
+    emit localIp(QStringLiteral("Local IP: ") + localAddresses());
+    emit infoLabel(QStringLiteral("DB Conect ..."));
+    // 2.
+    application_mode = 1;
+    try {
+        QMES_HBX.hbx_init(1);
+    } catch (const THBX_StartError& e) {
+        HBX.D->OK_Stop(QString::fromStdString(e.what()));
+        terminate(kExitFolder);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    // 3.
+    SDB.init();
+    SDB.init2();
+    sdbtask.init();
+    SIC.init();
+    // 4.
+    log(QStringLiteral("connect SQL ...."));
+    if (!MES_DB_Provider.ConnectAllDatabase(QString(), false)) {
+        terminate(kExitDatabase);
+        return false;
+    }
+    // 5.
+    SDB.after_connect();
+    log(QStringLiteral("connect SQL OK "));
+    log(QStringLiteral("load config"));
+    MES_CFG_Set.LoadConfig();
+    sHTTP_Lang.after_config();
+    // 6.
+    if (masterCFG.cmms_use)
+        log(QStringLiteral("connect CMMS..."));
+    if (!MES_DB_Provider.ConnectCMMS()) {
+        terminate(kExitDatabase);
+        return false;
+    }
+    if (masterCFG.cmms_use)
+        log(QStringLiteral("connect CMMS OK "));
+    // 7.
+    log(QStringLiteral("load timeline"));
+    TRENDServer.SetDatabase(HBX.CFG->A.path_SerwerDataBase + QStringLiteral("vintu_station.fdb"));
+    TRENDServer.Load();
+    // 8.
+    log(QStringLiteral("load local db"));
+    if (stacja.File_svData_Load() == TSVDataLoad::Unreadable) {
+        terminate(kExitCache);
+        return false;
+    }
+    mes_shift.zdysku();
+    log(QStringLiteral("load sv data"));
+    // 9.
+    MES_DB_TUTable.GetUsers();
+    SDB.GetLocalSV();
+    MesDBCrr.GetAllSV();
+    MesDBCrr.GetLocalSVSets();
+    MesDBCrr.GetAllMarkets();
+    // 10. Machines without a status source count as working.
+    for (int n = 1; n <= kMaxSV; ++n) {
+        const TCFGModel& m = ModelOfSV(n);
+        if (m.status.tryb == 0 || (m.tryb == 1 && m.status.trybT1 == 0))
+            SVData[static_cast<size_t>(n)].NrStatus = 6;
+    }
+    // 11.
+    log(QStringLiteral("init RS ports"));
+    PortsMenager.Start();
+    log(QStringLiteral("init email"));
+    MailEngine.Start(stacja.CFG.mail_set);
+    log(QStringLiteral("kEV start"));
+    KolejkaEV.Start();
+    emit reloadEnabled(true);
+    // 12.
+    log(QStringLiteral("start "));
+    const int64_t since = plat::SecondsBetween(stacja.Czas_Startu(), plat::Clock().Now());
+    slog.DoLogu(QStringLiteral("Start stacji po ") + myTime.SecTcDGM(since), 1);
+    // 13.
+    log(QStringLiteral("cGWP"));
+    can_save_lbase = true;
+    if (stacja.CFG.use_eureka)
+        HBX.EUREKA->Start();
+    else
+        HBX.EUREKA->none();
+    PT_Engine.init_after_connect();
+    SEngine.CreateAndBeginGWP();
+    Timer200.start();
+    // 14.
+    log(QStringLiteral("SIC"));
+    SIC.Start();
+    // 15.
+    log(QStringLiteral("start HTTP"));
+    TCPServer.ServerStart(masterCFG.port_bazowy);
+    slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
+    ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);
+    time_start = plat::Clock().Now();
+    // 16.
+    if (masterCFG.script_use) {
+        log(QStringLiteral("init script"));
+        QString message;
+        if (S_Script.Compile(masterCFG.script, &message)) {
+            S_Script.TimerEnable(true);
+        } else {
+            stacja.MERROR.ErrorScript();
+            emit showScriptWindow();
+        }
+    }
+    // 17.
+    emit cfgGrid(stpp.CfgGrid());
+    emit identityText(HBX.CFG->V.ProgramId);
+    if (stacja.CFG.use_eureka)
+        HBX.EUREKA->Eureka_AntiFreze(true, 180);
+    Timer990.start();
+    state_ = TState::Running;
+    return true;
+}
+
+void TStacjaCore::SystemShutdown() {
+    auto_close = true;
+    slog.DoLogu(QStringLiteral("Zamknięcie stacji z powodu zamknięcia systemu"), 2);
+    CloseActions(false);
+}
+
+void TStacjaCore::CloseActions(bool) {
+    if (closed_)
+        return;
+    closed_ = true;
+    Timer_op.stop();
+    Timer200.stop();
+    Timer990.stop();
+    slog.DoLogu(QStringLiteral("Zamknięcie stacji"), 2);
+    if (stacja.CFG.use_eureka)
+        HBX.EUREKA->none();
+    PT_Engine.STOP();
+    TCPServer.ServerStop();
+    ServerHTTP.ServerStop();
+    stacja.Czas_Startu_zapis();
+    SEngine.Suspend();
+    if (masterCFG.script_use)
+        S_Script.TimerEnable(false);
+    if (can_save_lbase)
+        stacja.File_svData_Save();
+    state_ = TState::Stopped;
+}
+
+void TStacjaCore::FormDestroy() {
+    mutex_.Release();
+}
+
+void TStacjaCore::XiButton1Click() {
+    MES_CFG_Set.LoadConfig();
+    for (int n = 1; n <= masterCFG.max_sv && n <= kMaxSlots; ++n) {
+        if (cfg_sv[static_cast<size_t>(n)].use)
+            TSVPAramsCalc::Calc(n);
+    }
+    MesDBCrr.GetLocalSVSets();
+    MesDBCrr.GetAllMarkets();
+    slog.DoLogu(QStringLiteral("Ponowny odczyt konfiguracji"), 11);
+    if (PT_Engine.pi_work)
+        PT_Engine.cfgcfg();
+}
+
+void TStacjaCore::AppException(const QString& message, const QString& className) {
+    slog.DoLogu(message + QStringLiteral(" cn:") + className + QStringLiteral(" ECMT:") + ECMT, 3);
+    stacja.MERROR.ErrorExcept(true);
+}
+
+void TStacjaCore::OnTimer200() {}
+
+void TStacjaCore::OnTimer990() {}

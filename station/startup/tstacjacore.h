@@ -1,0 +1,89 @@
+#pragma once
+// The station's start-up and orderly stop, without any window: the main window and the
+// headless program both drive this object. It holds the single-instance lock per system
+// number, counts down the start delay, brings the station up in its fixed order and stops it
+// in order.
+
+#include "platform/inifile.h"
+#include "platform/single_instance.h"
+#include "platform/tdatetime.h"
+#include "uS_PP.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+#include <memory>
+
+class TStacjaCore : public QObject {
+    Q_OBJECT
+public:
+    explicit TStacjaCore(QObject* parent = nullptr);
+    ~TStacjaCore() override;
+
+    enum class TState { Created, Terminated, Delaying, Starting, Running, Stopped };
+
+    // Exit codes of a station that stops itself.
+    static constexpr int kExitSecondInstance = 3;
+    static constexpr int kExitDatabase = 4;
+    static constexpr int kExitCache = 5;
+    static constexpr int kExitFolder = 6;
+
+    bool first = false;
+    bool auto_close = false;
+    std::unique_ptr<TIniFile> sini;
+    TDateTime old_time_h = 0;
+    bool fp1h = false;
+    int32_t time_4sec = 0;
+    bool can_save_lbase = false;
+    bool rs_tout_flag = false;
+    TDateTime time_start = 0;
+    QString uniquestr;
+
+    TState State() const { return state_; }
+    int ExitCode() const { return exit_code_; }
+    const QStringList& StartLog() const { return start_log_; }
+
+    // Single-instance test and settings; false when the station must end at once.
+    bool FormCreate();
+    // First activation: station log, start-delay count, Timer_op on.
+    void FormActivate();
+    // One tick of the start-delay timer; runs the start-up when the delay is over.
+    void Timer_opTick();
+    // The start-up sequence; false when it terminated the station.
+    bool Start_Stacji();
+    // The orderly stop.
+    void CloseActions(bool mode);
+    // A system shutdown (SIGTERM): logs it and stops without asking.
+    void SystemShutdown();
+    void FormDestroy();
+    // "Ponowny odczyt konfiguracji".
+    void XiButton1Click();
+    // Every unhandled exception of the main thread.
+    void AppException(const QString& message, const QString& className);
+
+    QTimer Timer_op;
+    QTimer Timer200;
+    QTimer Timer990;
+
+signals:
+    void startLogLine(const QString& line);
+    void infoLabel(const QString& html);
+    void identityText(const QString& text);
+    void localIp(const QString& text);
+    void reloadEnabled(bool on);
+    void cfgGrid(const TGridRows& rows);
+    void showScriptWindow();
+    // The station ends itself (second instance, database or cache failure).
+    void terminateRequested(int exitCode);
+
+private:
+    void log(const QString& text);
+    void terminate(int code);
+    void OnTimer200();
+    void OnTimer990();
+
+    TState state_ = TState::Created;
+    int exit_code_ = 0;
+    bool closed_ = false;
+    QStringList start_log_;
+    plat::TSingleInstance mutex_;
+};

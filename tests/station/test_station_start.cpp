@@ -1,0 +1,197 @@
+// The station's start-up and orderly stop: in-process with simulated time, and the program
+// itself in a temporary station folder.
+
+#include "station_fixture.h"
+#include "tstacjacore.h"
+#include "uS_TOOL.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <csignal>
+
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_station";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication a(argc, argv);
+    return a;
+}
+
+} // namespace
+
+class StationStart : public StationFolder {
+protected:
+    void SetUp() override {
+        app();
+        StationFolder::SetUp();
+    }
+};
+
+TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Delaying);
+    // The default delay of 2 seconds.
+    clock.AdvanceMs(1000);
+    core.Timer_opTick();
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Delaying);
+    clock.AdvanceMs(1000);
+    core.Timer_opTick();
+    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    EXPECT_TRUE(core.can_save_lbase);
+
+    QStringList steps;
+    for (const QString& line : core.StartLog())
+        steps << line.mid(10); // after "hh:nn:ss >"
+    const QStringList expected = {
+        "connect SQL ....", "connect SQL OK ", "load config",   "load timeline",
+        "load local db",    "load sv data",    "init RS ports", "init email",
+        "kEV start",        "start ",          "cGWP",          "SIC",
+        "start HTTP"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(core.StartLog()[0].startsWith("08:05:32 >"));
+    EXPECT_TRUE(slog.lines.join("\n").contains("Start stacji po 00:00:00"));
+    EXPECT_TRUE(slog.lines.join("\n").contains("Uruchomienie stacji"));
+
+    core.CloseActions(false);
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
+    EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
+    EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
+    EXPECT_TRUE(slog.lines.first().endsWith("Zamknięcie stacji"));
+    EXPECT_TRUE(QFileInfo::exists(path("log_stacji.txt")));
+}
+
+TEST_F(StationStart, ClosingDuringTheDelayWritesNoCache) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    core.CloseActions(false);
+    EXPECT_FALSE(core.can_save_lbase);
+    EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
+}
+
+TEST_F(StationStart, ShutdownLogsBeforeTheStopLine) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    core.SystemShutdown();
+    EXPECT_TRUE(core.auto_close);
+    ASSERT_GE(slog.lines.size(), 2);
+    EXPECT_TRUE(slog.lines[0].endsWith("Zamknięcie stacji"));
+    EXPECT_TRUE(slog.lines[1].endsWith("Zamknięcie stacji z powodu zamknięcia systemu"));
+}
+
+TEST_F(StationStart, OneStationPerSystemNumber) {
+    TStacjaCore first;
+    ASSERT_TRUE(first.FormCreate());
+    TStacjaCore second;
+    EXPECT_FALSE(second.FormCreate());
+    EXPECT_EQ(second.State(), TStacjaCore::TState::Terminated);
+    EXPECT_EQ(second.ExitCode(), TStacjaCore::kExitSecondInstance);
+    EXPECT_EQ(first.uniquestr, QStringLiteral("vintu_mes_station_1"));
+
+    // Another system number runs beside it; the name carries the whole number.
+    write("serwer.ini", "[Config]\nsysno=300\n");
+    TStacjaCore other;
+    EXPECT_TRUE(other.FormCreate());
+    EXPECT_EQ(other.uniquestr, QStringLiteral("vintu_mes_station_300"));
+}
+
+struct StatusRuleCase {
+    const char* name;
+    int machine;
+    uint8_t modelMode, statusMode, trybT1;
+    bool forcedToWork;
+};
+
+class StatusRule : public StationStart, public ::testing::WithParamInterface<StatusRuleCase> {};
+
+TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
+    const StatusRuleCase& c = GetParam();
+    cfg_model[4].tryb = c.modelMode;
+    cfg_model[4].status.tryb = c.statusMode;
+    cfg_model[4].status.trybT1 = c.trybT1;
+    // Every other machine points at a model that has a status source.
+    cfg_model[5].status.tryb = 3;
+    for (int n = 1; n <= kMaxSlots; ++n)
+        cfg_sv[static_cast<size_t>(n)].model = 5;
+    cfg_sv[static_cast<size_t>(c.machine)].model = 4;
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    ASSERT_TRUE(core.Start_Stacji());
+    EXPECT_EQ(SVData[static_cast<size_t>(c.machine)].NrStatus == 6, c.forcedToWork);
+    EXPECT_EQ(SVData[1].NrStatus == 6, c.machine == 1 && c.forcedToWork);
+    core.CloseActions(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, StatusRule,
+    ::testing::Values(StatusRuleCase{"StatusModeZero", 1, 2, 0, 1, true},
+                      StatusRuleCase{"AggregateWithoutSwitch", 10, 1, 3, 0, true},
+                      StatusRuleCase{"AggregateWithSwitch", 10, 1, 3, 1, false},
+                      StatusRuleCase{"PlainModelWithInputs", 10, 0, 3, 0, false},
+                      StatusRuleCase{"Mode2WithInputs", 10, 2, 4, 0, false},
+                      StatusRuleCase{"Machine500Counts", 500, 0, 0, 0, true},
+                      StatusRuleCase{"Machine501Never", 501, 0, 0, 0, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(StationStart, ExceptionIsLoggedAndWarned) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.AppException(QStringLiteral("Błąd testowy"), QStringLiteral("Exception"));
+    EXPECT_TRUE(slog.lines.first().endsWith("Błąd testowy cn:Exception ECMT:"));
+    EXPECT_TRUE(stacja.MERROR.E.exceptions);
+    EXPECT_EQ(stacja.MERROR.AsByte() & 1, 1);
+    stacja.MERROR.ErrorReset();
+    EXPECT_FALSE(stacja.MERROR.E.master_error);
+}
+
+// The program itself: a second station of one system number ends at once; SIGTERM stops the
+// first in order.
+TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
+    write("serwer.ini", "[Config]\r\nstart_delay=1\r\nsysno=7\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VINTU_RUNTIME_DIR", runtime.path());
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(STATION_EXE, {"--headless", "--home", home.path()});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(">start HTTP") && t.elapsed() < 30000 &&
+           first.state() == QProcess::Running) {
+        first.waitForReadyRead(500);
+        out += first.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains(">start HTTP")) << out.constData();
+    EXPECT_LT(out.indexOf(">connect SQL ...."), out.indexOf(">load local db"));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(STATION_EXE, {"--headless", "--home", home.path()});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), TStacjaCore::kExitSecondInstance);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
+    EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
+}
+
+TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
+    write("blocked", "x");
+    QProcess p;
+    p.start(STATION_EXE, {"--headless", "--home", path("blocked") + "/station"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
+    EXPECT_TRUE(p.readAllStandardError().contains("cannot create the station folder"));
+}
