@@ -134,6 +134,12 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     };
 }
 
+TStacjaForm::~TStacjaForm() {
+    // The station objects outlive the window: they must not call into it afterwards.
+    stacja.MERROR.OnChange = nullptr;
+    slog.OnChange = nullptr;
+}
+
 void TStacjaForm::fillGrid(const TGridRows& rows) {
     info_grid->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {

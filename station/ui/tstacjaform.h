@@ -18,6 +18,7 @@ class TStacjaForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TStacjaForm(TStacjaCore& core, QWidget* parent = nullptr);
+    ~TStacjaForm() override;
 
     QLabel* info_label = nullptr;
     QLabel* identity_label = nullptr;

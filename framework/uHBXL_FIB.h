@@ -1,0 +1,368 @@
+#pragma once
+// Firebird access of the framework: the database, transaction, query and data-set components
+// over QtSql's QIBASE driver, and the one-statement SQL helper TmyFibDataBase (global myFib).
+//
+// Model. A TpFIBDatabase holds connection parameters only. Every TpFIBTransaction opens its own
+// connection (one Firebird attachment) the first time it starts, so every query or data set
+// bound to its own transaction really has a transaction of its own, as the programs expect.
+// Statements run in the transaction's driver-level transaction, so a failed commit is reported.
+//
+// Threads. QtSql connections belong to the thread that opened them: a transaction, and the
+// queries and data sets bound to it, are used only in the thread that first started it. A
+// TpFIBDatabase may be shared by transactions of several threads.
+//
+// Lost connections. When a statement fails, the attachment is probed with the Firebird client;
+// the lost-connection codes (network error, read/write error, lost connection, shutdown) make
+// the transaction re-attach once and run the statement again, provided nothing else ran in that
+// transaction (so nothing can be applied twice). A failed commit is never repeated.
+//
+// Isolation. QIBASE starts every transaction as a snapshot; readers therefore end their
+// transaction as soon as the rows are read, so no old snapshot is held.
+
+#include "platform/tdatetime.h"
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TpFIBDatabase;
+class TpFIBTransaction;
+class TpFIBQuery;
+class TpFIBDataSet;
+
+// True when name may be spliced into SQL as a table, field or generator name.
+bool FIB_IsSafeIdentifier(const QString& name);
+// True for the Firebird status codes that mean the attachment is gone.
+bool FIB_IsLostConnectionCode(intptr_t code);
+
+// TDateTime <-> timestamp values as the driver binds them; 0 is 1899-12-30 00:00, not null.
+QDateTime FIB_ToTimestamp(TDateTime dt);
+TDateTime FIB_FromTimestamp(const QDateTime& ts);
+
+// Why the last operation of a component failed.
+struct TFIBError {
+    QString text;            // the driver's and the server's message
+    QString sqlCode;         // SQLCODE as text, empty when none
+    intptr_t iscCode = 0;    // first Firebird status code found by the probe, 0 when unknown
+    bool lostConnection = false;
+    bool IsEmpty() const { return text.isEmpty(); }
+    void Clear() { *this = TFIBError(); }
+};
+
+// Creates an empty database (dialect 3, default character set UTF8, page size 8192) through
+// the Firebird client; dbname is written as TpFIBDatabase::DBName. Fails when the file exists.
+bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QString& password,
+                        TFIBError* error);
+
+// One value of a fetched row.
+class TFIBValue {
+public:
+    TFIBValue() = default;
+    explicit TFIBValue(QVariant v) : v_(std::move(v)) {}
+    bool IsNull() const;
+    int32_t AsInteger() const; // null or not a number: 0
+    int64_t AsInt64() const;
+    double AsFloat() const;
+    QString AsString() const; // blobs are read as UTF-8 text
+    TDateTime AsDateTime() const; // null: 0
+    QByteArray AsBytes() const;
+    bool AsBoolean() const; // integer != 0
+    const QVariant& Value() const { return v_; }
+
+private:
+    QVariant v_;
+};
+
+// One parameter of a statement: ":name" placeholders in order of first appearance, or "?".
+class TFIBParam {
+public:
+    QString Name; // upper case; empty for "?"
+    void SetInteger(int64_t v) { v_ = QVariant(qlonglong(v)); }
+    void SetFloat(double v) { v_ = QVariant(v); }
+    void SetString(const QString& v) { v_ = QVariant(v); }
+    void SetDateTime(TDateTime v) { v_ = QVariant(FIB_ToTimestamp(v)); }
+    void SetDate(TDateTime v); // the date part only
+    void SetBytes(const QByteArray& v) { v_ = QVariant(v); }
+    void SetNull() { v_ = QVariant(); }
+    void SetValue(const QVariant& v) { v_ = v; }
+    const QVariant& Value() const { return v_; }
+
+private:
+    QVariant v_;
+};
+
+using TFIBLostConnectionEvent = std::function<void(TpFIBDatabase& db, const TFIBError& error)>;
+
+// The database component: where the database is and how to log in. Connected says whether the
+// last Open succeeded and no Close followed; transactions refuse to start otherwise.
+class TpFIBDatabase {
+public:
+    TpFIBDatabase();
+    ~TpFIBDatabase();
+    TpFIBDatabase(const TpFIBDatabase&) = delete;
+    TpFIBDatabase& operator=(const TpFIBDatabase&) = delete;
+
+    QString Name;         // shown in log lines
+    QString DBName;       // "path", "host:path" or "host/port:path"
+    QStringList DBParams; // "user_name=...", "password=...", "lc_ctype=..."
+    int SQLDialect = 3;
+    bool UseLoginPrompt = false;
+    // Re-attach once when a statement finds the attachment lost.
+    bool AutoReconnect = true;
+    // Called when a lost attachment is found (before it is re-attached), on the thread that
+    // found it. The error never carries the password.
+    TFIBLostConnectionEvent OnLostConnection;
+    // Called after every successful Open and re-attach, on the thread that made it.
+    std::function<void(TpFIBDatabase& db)> AfterConnect;
+
+    // Checks the parameters by attaching once; true on success.
+    bool Open();
+    void Close();
+    bool Connected() const;
+    // Attaches again when the check attachment is lost; true when connected afterwards.
+    bool RestoreConnect();
+    const TFIBError& LastError() const { return error_; }
+
+    // Upper-case names of the user tables, and of the fields of one table; empty on failure.
+    QStringList UserTableNames();
+    QStringList FieldNames(const QString& table);
+
+    // The parameter value of "name=" in DBParams (case-insensitive), empty when absent.
+    QString Param(const QString& name) const;
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+    TFIBError error_;
+};
+
+// A transaction with its own attachment to its default database.
+class TpFIBTransaction {
+public:
+    explicit TpFIBTransaction(TpFIBDatabase* db = nullptr);
+    ~TpFIBTransaction();
+    TpFIBTransaction(const TpFIBTransaction&) = delete;
+    TpFIBTransaction& operator=(const TpFIBTransaction&) = delete;
+
+    TpFIBDatabase* DefaultDatabase() const;
+    void SetDefaultDatabase(TpFIBDatabase* db);
+
+    bool StartTransaction();
+    bool Commit();
+    bool Rollback();
+    bool Active() const;
+    bool InTransaction() const { return Active(); }
+    const TFIBError& LastError() const { return error_; }
+    // Drops the attachment; the next start attaches again.
+    void CloseConnection();
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    friend class TpFIBQuery;
+    std::unique_ptr<Impl> d;
+    TFIBError error_;
+};
+
+// A statement on a transaction. Rows of a select are read into memory at execution.
+class TpFIBQuery {
+public:
+    TpFIBQuery();
+    virtual ~TpFIBQuery();
+    TpFIBQuery(const TpFIBQuery&) = delete;
+    TpFIBQuery& operator=(const TpFIBQuery&) = delete;
+
+    TpFIBDatabase* Database = nullptr;
+    TpFIBTransaction* Transaction() const { return tr_; }
+    void SetTransaction(TpFIBTransaction* tr);
+    // The statement; lines are joined with line feeds.
+    QStringList SQL;
+    // Start the transaction when it is not active (it is left open for the caller to end).
+    bool AutoStartTransaction = false;
+    // Turn ":name" and "?" into parameters. Off for PSQL text (EXECUTE BLOCK, scripts), whose
+    // ":variables" are not parameters.
+    bool ParamCheck = true;
+
+    int ParamCount();
+    TFIBParam& Params(int index);
+    TFIBParam& ParamByName(const QString& name);
+    bool HasParam(const QString& name);
+
+    bool ExecQuery();
+    // Drops the rows read; the transaction is not touched.
+    void Close();
+    bool Open() const { return open_; }
+
+    int RecordCount() const { return int(rows_.size()); }
+    bool Eof() const { return row_ >= rows_.size(); }
+    void First() { row_ = 0; }
+    void Next();
+    int FieldCount() const { return int(fields_.size()); }
+    QString FieldName(int i) const;
+    int FieldIndex(const QString& name) const; // -1 when absent
+    bool FieldExists(const QString& name) const { return FieldIndex(name) >= 0; }
+    TFIBValue Fields(int i) const;
+    TFIBValue FieldByName(const QString& name) const;
+    int RowsAffected() const { return rowsAffected_; }
+    const TFIBError& LastError() const { return error_; }
+
+    // Frees the prepared statement (the transaction calls it before it ends).
+    void Unprepare();
+
+protected:
+    friend class TmyFibDataBase;
+    void SetError(const QString& text);
+    void SetError(const TFIBError& error) { error_ = error; }
+    size_t CurrentRow() const { return row_; }
+    void SetCurrentRow(size_t row) { row_ = row; }
+    TFIBError error_;
+
+private:
+    struct Stmt;
+    bool EnsureParams();
+    bool RunOnce(bool& connectionFault);
+
+    TpFIBTransaction* tr_ = nullptr;
+    QString paramsText_;
+    std::vector<TFIBParam> params_;
+    std::vector<int> occurrence_; // parameter index of every placeholder in order
+    QString driverText_;          // the statement with "?" placeholders
+    bool paramsBad_ = false;
+    std::unique_ptr<Stmt> stmt_;
+    QStringList fields_;
+    std::vector<std::vector<QVariant>> rows_;
+    size_t row_ = 0;
+    int rowsAffected_ = 0;
+    bool open_ = false;
+};
+
+// A select whose rows are held in memory; Open ends a transaction it needed only for reading.
+class TpFIBDataSet : public TpFIBQuery {
+public:
+    QStringList SelectSQL;
+    // Display formats the grids use.
+    QString DateTimeDisplayFormat;
+    QString DateDisplayFormat;
+    QString TimeDisplayFormat;
+    QString NumericDisplayFormat;
+    int SQLScreenCursor = 0;
+    // Commit the transaction after the rows are read when nothing else ran in it.
+    bool EndTransactionAfterOpen = true;
+
+    bool Open();
+    void Close() { TpFIBQuery::Close(); }
+    bool Active() const { return TpFIBQuery::Open(); }
+    bool Locate(const QString& field, const QVariant& value);
+    int RecNo() const; // 0-based current row
+};
+
+// The one-statement SQL helper. Every operation takes a query that owns its transaction:
+// an open transaction is rolled back, a fresh one started, the statement run with every value
+// bound as a parameter; writers commit, readers end their transaction after reading. Table and
+// field names are checked before they are spliced in; a bad name fails like a failed statement.
+class TmyFibDataBase {
+public:
+    bool Hide_error = false;
+
+    // Writers: true on success.
+    bool UpdateInt(TpFIBQuery* IBQ, int32_t idd, const QString& tabela, const QString& fieldstr,
+                   int32_t x);
+    bool UpdateTime(TpFIBQuery* IBQ, int32_t idd, const QString& tabela, const QString& fieldstr,
+                    TDateTime x);
+    bool UpdateFloat(TpFIBQuery* IBQ, int32_t idd, float x, const QString& tabela,
+                     const QString& fieldnum);
+    bool UpdateString(TpFIBQuery* IBQ, int32_t idd, const QString& txt, const QString& tabela,
+                      const QString& pole);
+    bool UpdateStringOnId(TpFIBQuery* IBQ, int32_t idd, const QString& txt,
+                          const QString& tabela, const QString& pole, const QString& poleid);
+    bool UpdateNumWithData(TpFIBQuery* IBQ, int32_t idd, int32_t x, const QString& tabela,
+                           const QString& fieldnum, const QString& fielddata);
+    bool UpdateBlob(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
+                    const QByteArray& s);
+    bool UpdateBlobRTF(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
+                       const QString& fieldblob, const QStringList& aLines);
+    bool InsertStringAndInteger(TpFIBQuery* IBQ, int32_t idd, const QString& txt,
+                                const QString& tabela, const QString& fieldstr,
+                                const QString& fieldid);
+    bool InsertIntegerAndInteger(TpFIBQuery* IBQ, int32_t id1, int32_t id2,
+                                 const QString& tabela, const QString& fieldid1,
+                                 const QString& fieldid2);
+    // A row still referenced elsewhere shows phrase 126 and stays.
+    bool DeleteRecords(TpFIBQuery* IBQ, int32_t idd, const QString& tabela);
+    bool DeleteRecordsEx(TpFIBQuery* IBQ, int32_t idd, const QString& tabela,
+                         const QString& id_field);
+    bool DeleteRecordsIdId(TpFIBQuery* IBQ, int32_t id1, int32_t id2, const QString& tabela,
+                           const QString& id_field1, const QString& id_field2);
+    bool CommandSQL(TpFIBQuery* IBQ, const QString& txt);
+    bool CommandSQL_ID(TpFIBQuery* IBQ, const QString& txt, int32_t idd);
+    bool CommandSQL_ID_ID(TpFIBQuery* IBQ, const QString& txt, int32_t id1, int32_t id2);
+    // 0 becomes 1, anything else 0; false when the row is missing.
+    bool InverseValue(TpFIBQuery* IBQ, int32_t idd, const QString& tabela,
+                      const QString& fieldstr);
+    // The id of the row an "INSERT ... RETURNING ID" statement made; 0 when it failed. The
+    // values are bound in order to the statement's parameters.
+    int32_t InsertReturningId(TpFIBQuery* IBQ, const QString& sql, const QVariantList& values);
+
+    // Readers. Missing row and failure give the values named.
+    int32_t GetInteger(TpFIBQuery* IBQ, int32_t idd, const QString& tabela,
+                       const QString& fieldstr); // -1, -1
+    float GetFloat(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
+                   const QString& fieldFloat); // 0, 0
+    TDateTime GetDateTime(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
+                          const QString& fieldDT); // 0, 0
+    QString GetString(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
+                      const QString& fieldstr); // empty, empty
+    // Empty for a missing row; *ok tells a failure from an empty value.
+    QString GetStrOnID(TpFIBQuery* IBQ, int32_t id, const QString& field, const QString& tabela,
+                       bool* ok = nullptr);
+    QString GetStrOnIDEx(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
+                         const QString& field, const QString& fieldid, bool* ok = nullptr);
+    // The highest id (0 for an empty table, -1 on failure). Never the id of a row just
+    // inserted: other programs insert too; use InsertReturningId for that.
+    int32_t GetMaxId(TpFIBQuery* IBQ, const QString& tabela, bool* ok = nullptr);
+    // gen_id(generator, ic): -1 on failure. Step 0 reads the current value, which is not the
+    // id of a row this program inserted.
+    int64_t GetGenerator(TpFIBQuery* IBQ, const QString& generator, int64_t ic);
+    int32_t FindID(TpFIBQuery* IBQ, const QString& find_str, const QString& tabela,
+                   const QString& fieldstr); // 0, -1
+    int32_t AllRecordInTable(TpFIBQuery* IBQ, const QString& tabela); // -1 on failure
+    bool IsIDinTable(TpFIBQuery* IBQ, int32_t id, const QString& tabela);
+    bool IsIntInTable(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& idfield);
+    bool IsIdAndIdInTable(TpFIBQuery* IBQ, int32_t id1, int32_t id2, const QString& tabela,
+                          const QString& fieldid1, const QString& fieldid2);
+    bool IsTxtInTable(TpFIBQuery* IBQ, const QString& tabela, const QString& sx,
+                      const QString& fieldsx);
+    // Replaces s with the blob; true when a row came back (s untouched otherwise).
+    bool GetBlob(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
+                 QByteArray& s);
+    // Runs a caller's whole statement; on failure shows the message unless Hide_error and
+    // records the statement and message for the crash report.
+    bool SelectSQL(TpFIBQuery* IBQ, const QString& txt);
+    bool SelectSQL(TpFIBDataSet* IBds, const QString& txt);
+
+    // Without a statement.
+    static bool SQLBool(int32_t B) { return B != 0; }
+    static int32_t SQLBool(bool B) { return B ? 1 : 0; }
+    static QString SQL_SR(const QString& s, int32_t v, const QString& pr);
+    static void DefaultsDataSet(TpFIBDataSet* IBds);
+    static bool LocateTable(TpFIBDataSet* IBds, int32_t idd);
+    static bool fieldExists(const TpFIBQuery* ds, const QString& fname);
+    // Background colour (00BBGGRR) of a filter edit box by its text and the rows found.
+    static uint32_t FiltrEditColor(int rcount, const QString& text);
+
+    // The statement and message of the last failed SelectSQL, for the crash report.
+    QString LastFailedSQL() const;
+    QString LastFailedMessage() const;
+
+private:
+    bool Run(TpFIBQuery* IBQ, const QString& sql, const QVariantList& values, bool writer);
+};
+
+extern TmyFibDataBase myFib;
