@@ -60,6 +60,7 @@ TStacjaCore::TStacjaCore(QObject* parent) : QObject(parent) {
 }
 
 TStacjaCore::~TStacjaCore() {
+    stacja.HLInfo = nullptr;
     FormDestroy();
 }
 
