@@ -17,8 +17,12 @@ TSharedText ESQL;
 TSharedText EXCPT;
 TSharedText ECMT;
 
-QString iff(bool b, const QString& vfalse, const QString& vtrue) { return b ? vtrue : vfalse; }
-int iff(bool b, int vfalse, int vtrue) { return b ? vtrue : vfalse; }
+QString iff(bool b, const QString& vfalse, const QString& vtrue) {
+    return b ? vtrue : vfalse;
+}
+int iff(bool b, int vfalse, int vtrue) {
+    return b ? vtrue : vfalse;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared texts
@@ -38,9 +42,15 @@ QString TSharedText::Get() const {
     return text_;
 }
 
-QString operator+(const QString& a, const TSharedText& b) { return a + b.Get(); }
-QString operator+(const char* a, const TSharedText& b) { return QString::fromUtf8(a) + b.Get(); }
-QString operator+(const TSharedText& a, const QString& b) { return a.Get() + b; }
+QString operator+(const QString& a, const TSharedText& b) {
+    return a + b.Get();
+}
+QString operator+(const char* a, const TSharedText& b) {
+    return QString::fromUtf8(a) + b.Get();
+}
+QString operator+(const TSharedText& a, const QString& b) {
+    return a.Get() + b;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Phrases
@@ -50,9 +60,9 @@ namespace {
 std::atomic<TPhraseLookup> g_phraseLookup{nullptr};
 
 QString BuiltInPhrase(int nr) {
-    static const char* const kMonths[12] = {
-        "Styczeń", "Luty",     "Marzec",   "Kwiecień", "Maj",         "Czerwiec",
-        "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    static const char* const kMonths[12] = {"Styczeń",  "Luty",        "Marzec",   "Kwiecień",
+                                            "Maj",      "Czerwiec",    "Lipiec",   "Sierpień",
+                                            "Wrzesień", "Październik", "Listopad", "Grudzień"};
     static const char* const kDays[7] = {"Poniedziałek", "Wtorek", "Środa",    "Czwartek",
                                          "Piątek",       "Sobota", "Niedziela"};
     static const char* const kShort[7] = {"Pn", "Wt", "Śr", "Cz", "Pt", "So", "Nd"};
@@ -67,7 +77,9 @@ QString BuiltInPhrase(int nr) {
 
 } // namespace
 
-void SetUtilPhraseLookup(TPhraseLookup lookup) { g_phraseLookup.store(lookup); }
+void SetUtilPhraseLookup(TPhraseLookup lookup) {
+    g_phraseLookup.store(lookup);
+}
 
 QString UtilPhrase(int nr) {
     if (TPhraseLookup f = g_phraseLookup.load())
@@ -101,7 +113,7 @@ void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigit
         if (s[i] != '.')
             digits.push_back(s[i]);
     int exp10 = std::atoi(s.c_str() + ePos + 1);
-    int point = exp10 + 1; // digits before the decimal point
+    int point = exp10 + 1;             // digits before the decimal point
     const int keep = point + decimals; // digits that survive the rounding
     if (keep < 0) {
         digits.clear();
@@ -145,7 +157,7 @@ void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigit
 
 struct PicToken {
     enum Kind { Digit0, DigitHash, Point, Literal, Exponent } kind;
-    QString text;    // literal text
+    QString text;         // literal text
     bool expSign = false; // "E+": the sign is always shown
     int expDigits = 0;
 };
@@ -241,8 +253,8 @@ QStringList SplitSections(const QString& fmt) {
 // the picture's decimals.
 QString ApplyPicture(const Picture& p, QString intDigits, const QString& fracDigits,
                      const QString& exponentText) {
-    const int minInt = (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero
-                                                                      : 0;
+    const int minInt =
+        (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero : 0;
     while (intDigits.size() < minInt)
         intDigits.prepend(u'0');
     const int requiredDec = std::max(0, p.lastZero - p.intCount);
@@ -318,22 +330,43 @@ bool IsZeroDigits(const QString& a, const QString& b) {
     return true;
 }
 
-// General form for values no picture can lay out (|v| of 1e18 and more): 15 significant
-// digits with an exponent, as "1.23456789012346E18".
+// General form (an empty picture, or |v| of 1e18 and more, which no picture lays out): 15
+// significant digits, fixed below 1e15 and down to 1e-5, else with an exponent ("1E20").
 QString GeneralForm(double v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                             14);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     std::string s(buf, res.ptr);
     const auto ePos = s.find('e');
-    std::string mant = s.substr(0, ePos);
-    while (!mant.empty() && mant.back() == '0')
-        mant.pop_back();
-    if (!mant.empty() && mant.back() == '.')
-        mant.pop_back();
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i)
+        if (s[i] != '.')
+            digits.push_back(s[i]);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     const int e = std::atoi(s.c_str() + ePos + 1);
-    QString out = QString::fromLatin1(mant.c_str()) + u'E' + QString::number(e);
-    return v < 0 ? u'-' + out : out;
+    std::string out;
+    if (v == 0.0) {
+        out = "0";
+    } else if (e >= -5 && e < 15) {
+        if (e < 0) {
+            out = "0." + std::string(size_t(-e - 1), '0') + digits;
+        } else {
+            const size_t ip = size_t(e) + 1;
+            while (digits.size() < ip)
+                digits.push_back('0');
+            out = digits.substr(0, ip);
+            if (digits.size() > ip)
+                out += "." + digits.substr(ip);
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        out += "E" + std::to_string(e);
+    }
+    const QString text = QString::fromLatin1(out.c_str());
+    return v < 0 ? u'-' + text : text;
 }
 
 QString FormatSection(const Picture& p, double v, bool& zeroResult) {
@@ -349,8 +382,8 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
     QString ip, fp;
     if (v != 0.0) {
         char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
-                                 std::chars_format::scientific, 14);
+        auto res =
+            std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
         std::string s(buf, res.ptr);
         exp10 = std::atoi(s.c_str() + s.find('e') + 1) - (intPlaces - 1);
         double m = std::fabs(v) / std::pow(10.0, exp10);
@@ -372,8 +405,10 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
             QString digits = QString::number(std::abs(exp10));
             while (digits.size() < t.expDigits)
                 digits.prepend(u'0');
-            expText = t.text + (exp10 < 0 ? QStringLiteral("-") : t.expSign ? QStringLiteral("+")
-                                                                             : QString()) +
+            expText = t.text +
+                      (exp10 < 0   ? QStringLiteral("-")
+                       : t.expSign ? QStringLiteral("+")
+                                   : QString()) +
                       digits;
         }
     return ApplyPicture(p, ip, fp, expText);
@@ -528,9 +563,13 @@ QString TmyStr::stringof(const QString& s, int c) const {
     return c <= 0 ? QString() : s.repeated(c);
 }
 
-bool TmyStr::IsCharInString(QChar c, const QString& S) const { return S.contains(c); }
+bool TmyStr::IsCharInString(QChar c, const QString& S) const {
+    return S.contains(c);
+}
 
-int TmyStr::CountCharInStr(QChar c, const QString& S) const { return int(S.count(c)); }
+int TmyStr::CountCharInStr(QChar c, const QString& S) const {
+    return int(S.count(c));
+}
 
 int TmyStr::WordInString(const QString& s, QChar ds) const {
     int words = 0;
@@ -550,10 +589,13 @@ bool TmyStr::CharIsHex(QChar C) const {
 }
 
 bool TmyStr::StrIsHex(const QString& S) const {
-    return !S.isEmpty() && std::all_of(S.begin(), S.end(), [this](QChar c) { return CharIsHex(c); });
+    return !S.isEmpty() &&
+           std::all_of(S.begin(), S.end(), [this](QChar c) { return CharIsHex(c); });
 }
 
-bool TmyStr::CharIsAlpha(QChar C) const { return C.unicode() >= u'0' && C.unicode() <= u'9'; }
+bool TmyStr::CharIsAlpha(QChar C) const {
+    return C.unicode() >= u'0' && C.unicode() <= u'9';
+}
 
 bool TmyStr::StrIsAlpha(const QString& S) const {
     return !S.isEmpty() &&
@@ -562,8 +604,8 @@ bool TmyStr::StrIsAlpha(const QString& S) const {
 
 bool TmyStr::StrIsRealAlpha(const QString& S) const {
     return !S.isEmpty() && std::all_of(S.begin(), S.end(), [this](QChar c) {
-               return CharIsAlpha(c) || c == u'.' || c == u',';
-           });
+        return CharIsAlpha(c) || c == u'.' || c == u',';
+    });
 }
 
 void TmyStr::SL_copylines(const QStringList& ssource, QStringList& sdest, int acount) const {

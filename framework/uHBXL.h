@@ -242,10 +242,10 @@ public:
     float procent(double calosc, double czesc) const;
     // Mixed or other arithmetic types: integers take the integer form, the rest the float one.
     template <typename A, typename B>
-        requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
-                 !(std::is_same_v<A, int64_t> && std::is_same_v<B, int64_t>) &&
-                 !(std::is_same_v<A, double> && std::is_same_v<B, double>))
-    float procent(A calosc, B czesc) const {
+    requires(std::is_arithmetic_v<A>&& std::is_arithmetic_v<B> &&
+             !(std::is_same_v<A, int64_t> && std::is_same_v<B, int64_t>)&&!(
+                 std::is_same_v<A, double> &&
+                 std::is_same_v<B, double>)) float procent(A calosc, B czesc) const {
         if constexpr (std::is_integral_v<A> && std::is_integral_v<B>)
             return procent(static_cast<int64_t>(calosc), static_cast<int64_t>(czesc));
         else
@@ -313,8 +313,7 @@ public:
     int IniReadInteger(const QString& ini, const QString& section, const QString& key,
                        int wd) const;
     QString IniReadString(const QString& ini, const QString& section, const QString& key) const;
-    void IniWriteBool(const QString& ini, const QString& section, const QString& key,
-                      bool v) const;
+    void IniWriteBool(const QString& ini, const QString& section, const QString& key, bool v) const;
     void IniWriteInteger(const QString& ini, const QString& section, const QString& key,
                          int v) const;
     void IniWriteString(const QString& ini, const QString& section, const QString& key,

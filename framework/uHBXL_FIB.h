@@ -198,7 +198,8 @@ public:
     bool ExecQuery();
     // Drops the rows read; the transaction is not touched.
     void Close();
-    bool Open() const { return open_; }
+    // The last execution succeeded and its rows are held.
+    bool IsOpen() const { return open_; }
 
     int RecordCount() const { return int(rows_.size()); }
     bool Eof() const { return row_ >= rows_.size(); }
@@ -218,6 +219,7 @@ public:
 
 protected:
     friend class TmyFibDataBase;
+    friend class TpFIBTransaction;
     void SetError(const QString& text);
     void SetError(const TFIBError& error) { error_ = error; }
     size_t CurrentRow() const { return row_; }
@@ -258,7 +260,7 @@ public:
 
     bool Open();
     void Close() { TpFIBQuery::Close(); }
-    bool Active() const { return TpFIBQuery::Open(); }
+    bool Active() const { return IsOpen(); }
     bool Locate(const QString& field, const QVariant& value);
     int RecNo() const; // 0-based current row
 };
@@ -284,6 +286,7 @@ public:
                           const QString& tabela, const QString& pole, const QString& poleid);
     bool UpdateNumWithData(TpFIBQuery* IBQ, int32_t idd, int32_t x, const QString& tabela,
                            const QString& fieldnum, const QString& fielddata);
+    // True only when the row exists and took the blob.
     bool UpdateBlob(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
                     const QByteArray& s);
     bool UpdateBlobRTF(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
@@ -343,7 +346,7 @@ public:
     bool GetBlob(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
                  QByteArray& s);
     // Runs a caller's whole statement; on failure shows the message unless Hide_error and
-    // records the statement and message for the crash report.
+    // puts the statement and message into ESQL and EXCPT for the crash report.
     bool SelectSQL(TpFIBQuery* IBQ, const QString& txt);
     bool SelectSQL(TpFIBDataSet* IBds, const QString& txt);
 
@@ -356,10 +359,6 @@ public:
     static bool fieldExists(const TpFIBQuery* ds, const QString& fname);
     // Background colour (00BBGGRR) of a filter edit box by its text and the rows found.
     static uint32_t FiltrEditColor(int rcount, const QString& text);
-
-    // The statement and message of the last failed SelectSQL, for the crash report.
-    QString LastFailedSQL() const;
-    QString LastFailedMessage() const;
 
 private:
     bool Run(TpFIBQuery* IBQ, const QString& sql, const QVariantList& values, bool writer);

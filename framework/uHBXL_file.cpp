@@ -12,9 +12,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QThread>
 
-QString MojKatalog() { return ProgramFolder(); }
+QString MojKatalog() {
+    return ProgramFolder();
+}
 
-QString PodKatalog(const QString& katalog) { return ProgramFolder() + katalog + u'/'; }
+QString PodKatalog(const QString& katalog) {
+    return ProgramFolder() + katalog + u'/';
+}
 
 // ---------------------------------------------------------------------------------------------
 // Tmyfile
@@ -23,11 +27,17 @@ QString Tmyfile::GetSpecialFolderPath(int FolderIndex) const {
     return ::GetSpecialFolderPath(FolderIndex);
 }
 
-QString Tmyfile::f_MojeDokumenty() const { return ::GetSpecialFolderPath(CSIDL_PERSONAL); }
+QString Tmyfile::f_MojeDokumenty() const {
+    return ::GetSpecialFolderPath(CSIDL_PERSONAL);
+}
 
-QString Tmyfile::f_DaneAplikacji() const { return ::GetSpecialFolderPath(CSIDL_COMMON_APPDATA); }
+QString Tmyfile::f_DaneAplikacji() const {
+    return ::GetSpecialFolderPath(CSIDL_COMMON_APPDATA);
+}
 
-QString Tmyfile::f_FolderTemp() const { return (QDir::tempPath() + u'/').left(260); }
+QString Tmyfile::f_FolderTemp() const {
+    return (QDir::tempPath() + u'/').left(260);
+}
 
 QString Tmyfile::ForceBackslash(const QString& PathName) const {
     return ::ForceBackslash(PathName);
@@ -191,7 +201,9 @@ std::atomic<ISystemShell*> g_shell{nullptr};
 
 } // namespace
 
-void SetSystemShell(ISystemShell* shell) { g_shell.store(shell); }
+void SetSystemShell(ISystemShell* shell) {
+    g_shell.store(shell);
+}
 
 ISystemShell& SystemShell() {
     ISystemShell* s = g_shell.load();

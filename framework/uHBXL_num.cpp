@@ -262,7 +262,9 @@ QString QQEncryptStr(const QString& s, uint16_t key) {
     return QString::fromLatin1(out.toHex().toUpper());
 }
 
-QString QQEncryptStr(const QString& s) { return QQEncryptStr(s, ScramblerSettings().key); }
+QString QQEncryptStr(const QString& s) {
+    return QQEncryptStr(s, ScramblerSettings().key);
+}
 
 bool TryQDecryptStr(const QString& s, uint16_t key, QString& out) {
     out.clear();
@@ -290,7 +292,9 @@ QString QDecryptStr(const QString& s, uint16_t key) {
     return out;
 }
 
-QString QDecryptStr(const QString& s) { return QDecryptStr(s, ScramblerSettings().key); }
+QString QDecryptStr(const QString& s) {
+    return QDecryptStr(s, ScramblerSettings().key);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Colours
@@ -299,11 +303,15 @@ namespace {
 
 std::atomic<TSystemColorResolver> g_colorResolver{nullptr};
 
-int Channel(double v) { return int(std::clamp<int64_t>(plat::Round(v), 0, 255)); }
+int Channel(double v) {
+    return int(std::clamp<int64_t>(plat::Round(v), 0, 255));
+}
 
 } // namespace
 
-void SetSystemColorResolver(TSystemColorResolver r) { g_colorResolver.store(r); }
+void SetSystemColorResolver(TSystemColorResolver r) {
+    g_colorResolver.store(r);
+}
 
 TColor ColorToRGB(TColor c) {
     if ((c & 0xFF000000u) == 0xFF000000u) {
@@ -320,8 +328,8 @@ TColor TmyGraphColors::RGB(int r, int g, int b) {
 }
 
 TColor TmyGraphColors::RandomColor() const {
-    static const TColor colors[5] = {RGB(0, 255, 0), RGB(255, 0, 0), RGB(0, 0, 255),
-                                     RGB(0, 128, 0), RGB(0, 128, 128)};
+    static const TColor colors[5] = {RGB(0, 255, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0),
+                                     RGB(0, 128, 128)};
     return colors[QRandomGenerator::global()->bounded(5)];
 }
 

@@ -19,11 +19,19 @@ Parts Split(TDateTime dt) {
     return p;
 }
 
-QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-QString Four(int v) { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
+QString Two(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+QString Four(int v) {
+    return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'));
+}
 
-TDateTime Now() { return plat::Clock().Now(); }
-TDateTime Today() { return plat::DateOf(Now()); }
+TDateTime Now() {
+    return plat::Clock().Now();
+}
+TDateTime Today() {
+    return plat::DateOf(Now());
+}
 
 // Milliseconds of a date-time, the resolution every difference is taken at, so that 60 s
 // stored as a day fraction never comes out as 59.999 s.
@@ -79,8 +87,7 @@ QString Tmytime::CzasToStr(TDateTime aDT, int Styl) const {
         return DateStr(aDT) + u'(' + DzienTshort(sunday()) + QStringLiteral(") ") + TimeStr(aDT);
     };
     auto style8 = [&] {
-        return DateToDM(aDT) + u'(' + DzienTshort(sunday()) + QStringLiteral(") ") +
-               TimeStr(aDT);
+        return DateToDM(aDT) + u'(' + DzienTshort(sunday()) + QStringLiteral(") ") + TimeStr(aDT);
     };
     switch (Styl) {
     case 0:
@@ -159,8 +166,8 @@ TDateTime Tmytime::decode_date_time(const QString& sx) const {
 
 QString Tmytime::DateFileName(TDateTime t, bool sec) const {
     const Parts p = Split(t);
-    QString s = QString::number(p.y) + u'_' + Two(p.mo) + u'_' + Two(p.d) + u'_' + Two(p.h) +
-                u'_' + Two(p.mi);
+    QString s = QString::number(p.y) + u'_' + Two(p.mo) + u'_' + Two(p.d) + u'_' + Two(p.h) + u'_' +
+                Two(p.mi);
     if (sec)
         s += u'_' + Two(p.s);
     return s;
@@ -218,7 +225,9 @@ QString Tmytime::SecToH(double s) const {
     return myStr.FormatFloat(QStringLiteral("# ##0.00h"), s / 3600.0);
 }
 
-float Tmytime::LhToLh(double sec) const { return float(sec / 3600.0); }
+float Tmytime::LhToLh(double sec) const {
+    return float(sec / 3600.0);
+}
 
 QString Tmytime::LhToLhStr(double sec) const {
     return myStr.FormatFloat(QStringLiteral("#,##0.00"), sec / 3600.0);
@@ -228,13 +237,17 @@ QString Tmytime::MiesiacAsString(int nr) const {
     return (nr >= 1 && nr <= 12) ? UtilPhrase(29 + nr) : QString();
 }
 
-QString Tmytime::MonthAsStr(int nr) const { return MiesiacAsString(nr); }
+QString Tmytime::MonthAsStr(int nr) const {
+    return MiesiacAsString(nr);
+}
 
 QString Tmytime::DayAsStr(int nr) const {
     return (nr >= 1 && nr <= 7) ? UtilPhrase(49 + nr) : QString();
 }
 
-QString Tmytime::DayAsStr(TDateTime dt) const { return DayAsStr(plat::DayOfTheWeek(dt)); }
+QString Tmytime::DayAsStr(TDateTime dt) const {
+    return DayAsStr(plat::DayOfTheWeek(dt));
+}
 
 QString Tmytime::DayAsShortStr(int nr) const {
     return (nr >= 1 && nr <= 7) ? UtilPhrase(56 + nr) : QString();
@@ -252,7 +265,9 @@ QString Tmytime::DzienT(int d) const {
     return {};
 }
 
-QString Tmytime::DateToDzienT(TDateTime d) const { return DzienT(plat::DayOfWeek(d)); }
+QString Tmytime::DateToDzienT(TDateTime d) const {
+    return DzienT(plat::DayOfWeek(d));
+}
 
 QString Tmytime::DzienTshort(int d) const {
     static const char* const names[7] = {"Nd", "Pn", "Wt", "Śr", "Cz", "Pt", "So"};
@@ -306,11 +321,17 @@ TDateTimeRange Tmytime::RangeBR(bool korekta) const {
     return {plat::EncodeDate(p.y, 1, 1), korekta ? last + kKorekta : last};
 }
 
-int Tmytime::DniOdDo(TDateTime D1, TDateTime d2) const { return plat::Trunc32(d2 - D1); }
+int Tmytime::DniOdDo(TDateTime D1, TDateTime d2) const {
+    return plat::Trunc32(d2 - D1);
+}
 
-int Tmytime::DniOdDoTeraz(TDateTime D) const { return plat::Trunc32(Today() - D); }
+int Tmytime::DniOdDoTeraz(TDateTime D) const {
+    return plat::Trunc32(Today() - D);
+}
 
-int Tmytime::DniOdTerazDo(TDateTime D) const { return plat::Trunc32(D - Today()); }
+int Tmytime::DniOdTerazDo(TDateTime D) const {
+    return plat::Trunc32(D - Today());
+}
 
 int64_t Tmytime::SekundOdDo(TDateTime t1, TDateTime t2) const {
     const int64_t ms = Msecs(t2) - Msecs(t1);
@@ -330,11 +351,21 @@ int Tmytime::DayOfWeekYMD(int y, int m, int d) const {
     return plat::DayOfWeek(plat::EncodeDate(y, m, d));
 }
 
-int Tmytime::Rok(TDateTime t) const { return Split(t).y; }
-int Tmytime::Mies(TDateTime t) const { return Split(t).mo; }
-int Tmytime::Dzien(TDateTime t) const { return Split(t).d; }
-int Tmytime::Godzina(TDateTime t) const { return Split(t).h; }
-int Tmytime::Minuta(TDateTime t) const { return Split(t).mi; }
+int Tmytime::Rok(TDateTime t) const {
+    return Split(t).y;
+}
+int Tmytime::Mies(TDateTime t) const {
+    return Split(t).mo;
+}
+int Tmytime::Dzien(TDateTime t) const {
+    return Split(t).d;
+}
+int Tmytime::Godzina(TDateTime t) const {
+    return Split(t).h;
+}
+int Tmytime::Minuta(TDateTime t) const {
+    return Split(t).mi;
+}
 
 bool Tmytime::SetSystemTime(int Y, int M, int D, int G, int Mi) const {
     if (!IsValidYMD(Y, M, D) || !plat::IsValidTime(G, Mi, 0))
@@ -384,9 +415,15 @@ bool Tmytime::InRange(TDateTime dt, TDateTime start, TDateTime stop) const {
     return d >= plat::DateOf(start) && d <= plat::DateOf(stop);
 }
 
-bool Tmytime::IsToday(TDateTime dt) const { return plat::DateOf(dt) == Today(); }
-bool Tmytime::IsTomorrow(TDateTime dt) const { return plat::DateOf(dt) == Today() + 1; }
-bool Tmytime::IsYesterday(TDateTime dt) const { return plat::DateOf(dt) == Today() - 1; }
+bool Tmytime::IsToday(TDateTime dt) const {
+    return plat::DateOf(dt) == Today();
+}
+bool Tmytime::IsTomorrow(TDateTime dt) const {
+    return plat::DateOf(dt) == Today() + 1;
+}
+bool Tmytime::IsYesterday(TDateTime dt) const {
+    return plat::DateOf(dt) == Today() - 1;
+}
 
 bool Tmytime::IsAfterToday(TDateTime dt) const {
     return Msecs(dt) >= Msecs(Today()) + int64_t(plat::kMsPerDay) - 1;

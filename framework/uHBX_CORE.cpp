@@ -179,6 +179,11 @@ void HBX_InstallDialog(std::unique_ptr<THBX_Dialog> dialog) {
     HBX.InstallDialog(std::move(dialog));
 }
 
+void THBXCore::Open_Path_User_Folder() {
+    QProcess::startDetached(QStringLiteral("xdg-open"),
+                            {QString::fromUtf8(CFG->A.path_user_folder)});
+}
+
 void THBXCore::InstallDialog(std::unique_ptr<THBX_Dialog> dialog) {
     if (!dialog)
         return;

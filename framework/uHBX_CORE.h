@@ -146,6 +146,8 @@ public:
     bool OneInstanceMutex(const QString& name);
     void OneInstanceMutexDestroy();
     void executeHelp(int32_t i);
+    // Opens the user folder in the desktop's file manager.
+    void Open_Path_User_Folder();
     void add_start_info(const QString& ev);
     // Replaces the dialog facade (windowed, headless or scripted); HBX keeps ownership.
     void InstallDialog(std::unique_ptr<THBX_Dialog> dialog);

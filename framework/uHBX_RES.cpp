@@ -67,6 +67,10 @@ QString GetSpecialFolderPath(int32_t FolderIndex) {
     }
 }
 
-QString folderDaneAplikacji() { return GetSpecialFolderPath(CSIDL_COMMON_APPDATA); }
+QString folderDaneAplikacji() {
+    return GetSpecialFolderPath(CSIDL_COMMON_APPDATA);
+}
 
-QString folderDaneAplikacjiUser() { return GetSpecialFolderPath(CSIDL_APPDATA); }
+QString folderDaneAplikacjiUser() {
+    return GetSpecialFolderPath(CSIDL_APPDATA);
+}

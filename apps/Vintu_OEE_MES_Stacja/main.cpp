@@ -7,6 +7,7 @@
 // and orderly stop without windows. SIGTERM and SIGINT stop the station as a system shutdown
 // does.
 
+#include "thbx_dialog_window.h"
 #include "tstacjacore.h"
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
@@ -18,7 +19,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
 #include <csignal>
 #include <cstdio>
@@ -72,24 +72,6 @@ public:
     }
 };
 
-class TWindowDialog : public THBX_Dialog {
-public:
-    void OK_Stop(const QString& html) override {
-        Log(QStringLiteral("stop"), html);
-        QMessageBox::critical(nullptr, QStringLiteral("Vintu OEE MES"), html);
-    }
-    void OK_Warning(const QString& html) override {
-        QMessageBox::warning(nullptr, QStringLiteral("Vintu OEE MES"), html);
-    }
-    void OK_Info(const QString& html) override {
-        QMessageBox::information(nullptr, QStringLiteral("Vintu OEE MES"), html);
-    }
-    bool YesNo(const QString& html, bool) override {
-        return QMessageBox::question(nullptr, QStringLiteral("Vintu OEE MES"), html) ==
-               QMessageBox::Yes;
-    }
-};
-
 struct TOptions {
     bool headless = false;
     QString home;
@@ -140,7 +122,7 @@ int main(int argc, char** argv) {
     if (opt.headless)
         HBX.InstallDialog(std::make_unique<THeadlessDialog>());
     else
-        HBX.InstallDialog(std::make_unique<TWindowDialog>());
+        HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
 
     TStacjaCore core;
     g_core = &core;

@@ -34,7 +34,7 @@ TColor ResolveSystemColor(TColor c) {
     const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     QPalette::ColorRole role = QPalette::Window;
     switch (c & 0xFF) {
-    case 1: // desktop
+    case 1:  // desktop
     case 12: // application work space
         role = QPalette::Dark;
         break;
@@ -45,14 +45,14 @@ TColor ResolveSystemColor(TColor c) {
     case 29: // menu highlight
         role = QPalette::Highlight;
         break;
-    case 3:  // inactive caption
+    case 3: // inactive caption
     case 28:
         role = QPalette::Mid;
         break;
     case 5: // window
         role = QPalette::Base;
         break;
-    case 6: // window frame
+    case 6:  // window frame
     case 21: // 3D dark shadow
         role = QPalette::Shadow;
         break;

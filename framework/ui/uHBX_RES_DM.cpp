@@ -31,9 +31,9 @@ class TPascalMemoStyler final : public QSyntaxHighlighter {
 public:
     TPascalMemoStyler(QTextDocument* doc, bool useLink) : QSyntaxHighlighter(doc), link_(useLink) {
         QStringList words = THBX_RES_DM::BlockStart() + THBX_RES_DM::BlockEnd();
-        words_ = QRegularExpression(QStringLiteral("\\b(") + words.join(u'|') +
-                                        QStringLiteral(")\\b"),
-                                    QRegularExpression::CaseInsensitiveOption);
+        words_ =
+            QRegularExpression(QStringLiteral("\\b(") + words.join(u'|') + QStringLiteral(")\\b"),
+                               QRegularExpression::CaseInsensitiveOption);
         links_ = QRegularExpression(QStringLiteral("(https?://|www\\.)\\S+"),
                                     QRegularExpression::CaseInsensitiveOption);
         keyword_.setFontWeight(QFont::Bold);
@@ -141,8 +141,8 @@ THBX_RES_DM::~THBX_RES_DM() {
 }
 
 QStringList THBX_RES_DM::AlertHints() {
-    return {QString::fromUtf8("Następny"), QStringLiteral("Poprzedni"),
-            QStringLiteral("zamknij"), QString::fromUtf8("usuń")};
+    return {QString::fromUtf8("Następny"), QStringLiteral("Poprzedni"), QStringLiteral("zamknij"),
+            QString::fromUtf8("usuń")};
 }
 
 QString THBX_RES_DM::AlertPosition(int current, int count) {
@@ -159,8 +159,13 @@ void THBX_RES_DM::AdvMemoSet(QPlainTextEdit* memo, bool use_link) {
         return;
     StyleMemo(memo, use_link);
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Once per memo, so a second set-up does not run every command twice.
+    static const char* const kHooked = "hbx_memo_menu";
+    if (memo->property(kHooked).toBool())
+        return;
+    memo->setProperty(kHooked, true);
     connect(memo, &QWidget::customContextMenuRequested, this,
-            [this, memo](const QPoint& pos) { ShowMenu(memo, pos); }, Qt::UniqueConnection);
+            [this, memo](const QPoint& pos) { ShowMenu(memo, pos); });
 }
 
 void THBX_RES_DM::AdvMemoSetOnlyStyle(QPlainTextEdit* memo, bool use_link) {

@@ -3,6 +3,7 @@
 // and, when it can be had, the C library's LC_ALL), so that every utility text is shown to be
 // the same whatever the machine's settings.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
@@ -23,12 +24,20 @@ inline bool SetPolishCLocale() {
         const QString root = QDir::tempPath() + QStringLiteral("/vintu_test_locales");
         const QString dir = root + QStringLiteral("/pl_PL.UTF-8");
         if (!QFileInfo::exists(dir + QStringLiteral("/LC_NUMERIC"))) {
-            QDir().mkpath(dir);
+            // Compiled aside and moved in whole, so that test processes running side by side
+            // never read a half-written locale.
+            const QString part =
+                root + QStringLiteral("/part-%1").arg(QCoreApplication::applicationPid());
+            QDir().mkpath(part);
             QProcess p;
             p.start(QStringLiteral("localedef"),
                     {QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"),
-                     QStringLiteral("UTF-8"), dir});
-            if (!p.waitForFinished(60000))
+                     QStringLiteral("UTF-8"), part + QStringLiteral("/pl_PL.UTF-8")});
+            const bool built = p.waitForFinished(60000) && p.exitCode() == 0;
+            if (built)
+                QDir().rename(part + QStringLiteral("/pl_PL.UTF-8"), dir);
+            QDir(part).removeRecursively();
+            if (!QFileInfo::exists(dir + QStringLiteral("/LC_NUMERIC")))
                 return false;
         }
         setenv("LOCPATH", root.toLocal8Bit().constData(), 1);

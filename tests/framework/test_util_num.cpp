@@ -8,7 +8,9 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 TEST(UtilNum, Percentages) {
     EXPECT_EQ(myMath.procent(0, 5), 0.0f);
@@ -163,8 +165,9 @@ TEST(UtilNum, ScramblerRoundTrip) {
         EXPECT_EQ(QDecryptStr(coded, key), plain);
         EXPECT_EQ(QDecryptStr(coded.toLower(), key), plain);
         EXPECT_EQ(QDecryptStr(QQEncryptStr(plain)), plain);
-        if (!plain.isEmpty())
+        if (!plain.isEmpty()) {
             EXPECT_NE(QDecryptStr(coded, uint16_t(key + 0x0100)), plain);
+        }
     }
     EXPECT_NE(QQEncryptStr(U("hasło"), key), QQEncryptStr(U("hasło"), key)); // random prefix
 }
@@ -216,10 +219,9 @@ const ColorCase kColors[] = {
      TmyGraphColors::RGB(100, 200, 50), 20, TmyGraphColors::RGB(80, 160, 40)},
     {"Darker past 100 stays black", [](TColor c, int p) { return TmyGraphColors().Darker(c, p); },
      0xFFFFFF, 150, 0},
-    {"Lighter black by half", [](TColor c, int p) { return TmyGraphColors().Lighter(c, p); }, 0,
-     50, 0x808080},
-    {"Lighter rounds each channel",
-     [](TColor c, int p) { return TmyGraphColors().Lighter(c, p); },
+    {"Lighter black by half", [](TColor c, int p) { return TmyGraphColors().Lighter(c, p); }, 0, 50,
+     0x808080},
+    {"Lighter rounds each channel", [](TColor c, int p) { return TmyGraphColors().Lighter(c, p); },
      TmyGraphColors::RGB(100, 0, 255), 10, TmyGraphColors::RGB(116, 26, 255)},
     {"Lighter below 0 stays black", [](TColor c, int p) { return TmyGraphColors().Lighter(c, p); },
      0x000000, -50, 0},

@@ -4,11 +4,14 @@
 #include "uHBXL.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 struct TextCase {
     const char* name;
@@ -28,9 +31,8 @@ const TextCase kTextCases[] = {
     {"WywalOstatniZnak other last character",
      [](const QString& a, const QString& b) { return myStr.WywalOstatniZnak(a, b); }, "ab", ",",
      "ab"},
-    {"WywalOstatniZnak empty", [](const QString& a, const QString& b) {
-         return myStr.WywalOstatniZnak(a, b);
-     }, "", ",", ""},
+    {"WywalOstatniZnak empty",
+     [](const QString& a, const QString& b) { return myStr.WywalOstatniZnak(a, b); }, "", ",", ""},
     {"WywalOstatniZnak only blanks",
      [](const QString& a, const QString& b) { return myStr.WywalOstatniZnak(a, b); }, "   ", ",",
      ""},
@@ -62,8 +64,8 @@ const TextCase kTextCases[] = {
      [](const QString& a, const QString& b) { return myStr.MyStringReplace(a, b, U("_")); },
      "ŁÓDŹ łódź", "łódź", "_ _"},
     {"MyStringReplace empty old",
-     [](const QString& a, const QString& b) { return myStr.MyStringReplace(a, b, U("_")); },
-     "abc", "", "abc"},
+     [](const QString& a, const QString& b) { return myStr.MyStringReplace(a, b, U("_")); }, "abc",
+     "", "abc"},
     {"stringof", [](const QString& a, const QString&) { return myStr.stringof(a, 3); }, "ab", "",
      "ababab"},
     {"stringof zero times", [](const QString& a, const QString&) { return myStr.stringof(a, 0); },
@@ -74,38 +76,36 @@ const TextCase kTextCases[] = {
      "yes", "yes"},
     {"iff false", [](const QString& a, const QString& b) { return iff(false, a, b); }, "no", "yes",
      "no"},
-    {"BezSpacji", [](const QString& a, const QString&) { return myStr.BezSpacji(a); },
-     " a b\tc ", "", "ab\tc"},
+    {"BezSpacji", [](const QString& a, const QString&) { return myStr.BezSpacji(a); }, " a b\tc ",
+     "", "ab\tc"},
     {"BezSpacjiZLewej", [](const QString& a, const QString&) { return myStr.BezSpacjiZLewej(a); },
      "  a b ", "", "a b "},
-    {"BezSpacjiZPrawej",
-     [](const QString& a, const QString&) { return myStr.BezSpacjiZPrawej(a); }, "  a b  ", "",
-     "  a b"},
+    {"BezSpacjiZPrawej", [](const QString& a, const QString&) { return myStr.BezSpacjiZPrawej(a); },
+     "  a b  ", "", "  a b"},
     {"DeleteLineBreaks CR LF gives two blanks",
-     [](const QString& a, const QString&) { return myStr.DeleteLineBreaks(a); }, "a\r\nb\nc\rd",
-     "", "a  b c d"},
+     [](const QString& a, const QString&) { return myStr.DeleteLineBreaks(a); }, "a\r\nb\nc\rd", "",
+     "a  b c d"},
     {"WywalOgonki Łódź", [](const QString& a, const QString&) { return myStr.WywalOgonki(a); },
      "Łódź", "", "Łodz"},
     {"WywalOgonki ŻÓŁW", [](const QString& a, const QString&) { return myStr.WywalOgonki(a); },
      "ŻÓŁW", "", "ZOŁW"},
     {"WywalOgonki every letter",
-     [](const QString& a, const QString&) { return myStr.WywalOgonki(a); },
-     "ąęśćóżźłń ĄĘŚĆÓŻŹŁŃ", "", "aescozzłń AESCOZZŁŃ"},
+     [](const QString& a, const QString&) { return myStr.WywalOgonki(a); }, "ąęśćóżźłń ĄĘŚĆÓŻŹŁŃ",
+     "", "aescozzłń AESCOZZŁŃ"},
     {"StrLeft", [](const QString& a, const QString&) { return myStr.StrLeft(a, 2); }, "abc", "",
      "ab"},
     {"StrLeft beyond the end", [](const QString& a, const QString&) { return myStr.StrLeft(a, 9); },
      "abc", "", "abc"},
     {"StrLeft negative", [](const QString& a, const QString&) { return myStr.StrLeft(a, -1); },
      "abc", "", ""},
-    {"StrRestOf", [](const QString& a, const QString&) { return myStr.StrRestOf(a, 2); }, "abc",
-     "", "bc"},
+    {"StrRestOf", [](const QString& a, const QString&) { return myStr.StrRestOf(a, 2); }, "abc", "",
+     "bc"},
     {"StrRestOf position 0 clamps to 1",
      [](const QString& a, const QString&) { return myStr.StrRestOf(a, 0); }, "abc", "", "abc"},
-    {"StrRestOf past the end", [](const QString& a, const QString&) {
-         return myStr.StrRestOf(a, 4);
-     }, "abc", "", ""},
-    {"FirstWord", [](const QString& a, const QString&) { return myStr.FirstWord(a); },
-     "  one two", "", "one"},
+    {"StrRestOf past the end",
+     [](const QString& a, const QString&) { return myStr.StrRestOf(a, 4); }, "abc", "", ""},
+    {"FirstWord", [](const QString& a, const QString&) { return myStr.FirstWord(a); }, "  one two",
+     "", "one"},
     {"FirstWord single", [](const QString& a, const QString&) { return myStr.FirstWord(a); },
      "  one", "", "one"},
     {"FirstWord empty", [](const QString& a, const QString&) { return myStr.FirstWord(a); }, "", "",
@@ -132,8 +132,8 @@ const PredicateCase kPredicates[] = {
     {"StrIsAlpha empty", [](const QString& s) { return myStr.StrIsAlpha(s); }, "", false},
     {"StrIsAlpha digits", [](const QString& s) { return myStr.StrIsAlpha(s); }, "0123", true},
     {"StrIsAlpha with letter", [](const QString& s) { return myStr.StrIsAlpha(s); }, "12a", false},
-    {"StrIsAlpha Arabic-Indic digits",
-     [](const QString& s) { return myStr.StrIsAlpha(s); }, "١٢", false},
+    {"StrIsAlpha Arabic-Indic digits", [](const QString& s) { return myStr.StrIsAlpha(s); }, "١٢",
+     false},
     {"CharIsAlpha letter", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "a", false},
     {"CharIsAlpha digit", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "7", true},
     {"StrIsHex", [](const QString& s) { return myStr.StrIsHex(s); }, "09afAF", true},
@@ -177,8 +177,8 @@ TEST(UtilStr, StringLists) {
     EXPECT_TRUE(dst.isEmpty());
 
     utiltest::InEachLocale([] {
-        QStringList sl{U("ż"), U("z"), U("b"), U("ą"), U("A"), U("a"), U("ł"), U("l"), U("Źle"),
-                       U("zle"), U("b")};
+        QStringList sl{U("ż"), U("z"), U("b"),   U("ą"),   U("A"), U("a"),
+                       U("ł"), U("l"), U("Źle"), U("zle"), U("b")};
         myStr.SL_Sort_RemoveDuplicate(sl);
         EXPECT_EQ(sl, (QStringList{U("A"), U("ą"), U("b"), U("l"), U("ł"), U("z"), U("zle"),
                                    U("Źle"), U("ż")}));
@@ -221,8 +221,8 @@ const PictureCase kPictures[] = {
     {"leading zero percent", "#00.0%", 5.25, "05.3%"},
     {"oee percent", "##0.00%", 45.678, "45.68%"},
     {"group percent", "# ### ##0.00%", 12.3, "12.30%"},
-    {"seconds suffix", "0.00s.", 3.14159, "3.14s."},
-    {"tenths suffix", "0.0s.", 12, "12.0s."},
+    {"seconds suffix", "0.00 s", 3.14159, "3.14 s"},
+    {"a second point is no decimal point and shows nothing", "0.0s.", 12, "12.0s"},
     {"per hour", "# ##0/h", 3600, "3 600/h"},
     {"grams", "#0.00 g", 2.5, "2.50 g"},
     {"energy", "# ### ##0.00 kWh", 1234.5, "1 234.50 kWh"},
@@ -256,11 +256,30 @@ TEST(UtilStr, NumberPictures) {
     });
 }
 
+TEST(UtilStr, PolishLocaleDoesNotReachTheTexts) {
+    if (utiltest::SetPolishCLocale()) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+        EXPECT_STREQ(buf, "1,5"); // the C library really formats the Polish way here
+    }
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(QLocale().toString(1.5), U("1,5"));
+    EXPECT_EQ(myStr.MyFormatFloat(U("#,##0.0"), 1234.5), U("1 234.5"));
+    EXPECT_EQ(myTime.AsStr(plat::EncodeDateTime(2026, 3, 7, 8, 5, 9), 0),
+              U("2026-03-07  08:05:09"));
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, "C");
+}
+
 TEST(UtilStr, NumberPicturesOddValues) {
     EXPECT_EQ(myStr.MyFormatFloat(U("0.00"), std::nan("")), U("NAN"));
     EXPECT_EQ(myStr.MyFormatFloat(U("0.00"), INFINITY), U("INF"));
     EXPECT_EQ(myStr.MyFormatFloat(U("0.00"), -INFINITY), U("-INF"));
     EXPECT_EQ(myStr.MyFormatFloat(U(""), 12.5), U("12.5"));
+    EXPECT_EQ(myStr.MyFormatFloat(U(""), -0.25), U("-0.25"));
+    EXPECT_EQ(myStr.MyFormatFloat(U(""), 0), U("0"));
+    EXPECT_EQ(myStr.MyFormatFloat(U(""), 1e-7), U("1E-7"));
+    EXPECT_EQ(myStr.MyFormatFloat(U(""), 123456789012345678.0), U("1.23456789012346E17"));
     EXPECT_EQ(myStr.MyFormatFloat(U("abc"), 12.5), U("abc"));
     EXPECT_EQ(myStr.MyFormatFloat(U("0.00"), 1e-300), U("0.00"));
     EXPECT_EQ(myStr.MyFormatFloat(U("'unclosed"), 1), U("unclosed"));

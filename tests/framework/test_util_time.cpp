@@ -9,7 +9,9 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 TDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return plat::EncodeDateTime(y, mo, d, h, mi, s, ms);
@@ -35,18 +37,16 @@ struct FormatCase {
 
 const FormatCase kFormats[] = {
     {"AsStr 0", [](TDateTime t) { return myTime.AsStr(t, 0); }, kSat, "2026-03-07  08:05:09"},
-    {"AsStr 0 date only", [](TDateTime t) { return myTime.AsStr(t, 0, true); }, kSat,
-     "2026-03-07"},
+    {"AsStr 0 date only", [](TDateTime t) { return myTime.AsStr(t, 0, true); }, kSat, "2026-03-07"},
     {"AsStr 1", [](TDateTime t) { return myTime.AsStr(t, 1); }, kSat, "2026-03-07(So) 08:05:09"},
     {"AsStr 1 date only", [](TDateTime t) { return myTime.AsStr(t, 1, true); }, kSat,
      "2026-03-07(So) "},
-    {"AsStr 1 Wednesday", [](TDateTime t) { return myTime.AsStr(t, 1); }, DT(2026, 3, 4, 23, 59, 59),
-     "2026-03-04(Śr) 23:59:59"},
+    {"AsStr 1 Wednesday", [](TDateTime t) { return myTime.AsStr(t, 1); },
+     DT(2026, 3, 4, 23, 59, 59), "2026-03-04(Śr) 23:59:59"},
     {"AsStr 2", [](TDateTime t) { return myTime.AsStr(t, 2); }, kSat, "03-07  08:05"},
     {"AsStr 2 date only", [](TDateTime t) { return myTime.AsStr(t, 2, true); }, kSat, "03-07"},
     {"AsStr 3", [](TDateTime t) { return myTime.AsStr(t, 3); }, kSat, "2026-03-07  08:05"},
-    {"AsStr 3 date only", [](TDateTime t) { return myTime.AsStr(t, 3, true); }, kSat,
-     "2026-03-07"},
+    {"AsStr 3 date only", [](TDateTime t) { return myTime.AsStr(t, 3, true); }, kSat, "2026-03-07"},
     {"AsStr 4", [](TDateTime t) { return myTime.AsStr(t, 4); }, kSat, "03-07(So) 08:05"},
     {"AsStr 4 ignores date only", [](TDateTime t) { return myTime.AsStr(t, 4, true); }, kSat,
      "03-07(So) 08:05"},
@@ -70,8 +70,7 @@ const FormatCase kFormats[] = {
     {"CzasToStr 6 February", [](TDateTime t) { return myTime.CzasToStr(t, 6); }, DT(2025, 2, 1),
      "Luty  2025"},
     {"CzasToStr 7", [](TDateTime t) { return myTime.CzasToStr(t, 7); }, kSat, "2026-03-07(So)"},
-    {"CzasToStr 8", [](TDateTime t) { return myTime.CzasToStr(t, 8); }, kSat,
-     "03-07(So) 08:05:09"},
+    {"CzasToStr 8", [](TDateTime t) { return myTime.CzasToStr(t, 8); }, kSat, "03-07(So) 08:05:09"},
     {"CzasToStr 11", [](TDateTime t) { return myTime.CzasToStr(t, 11); }, kSat,
      "2026-03-07(So) 08:05:09"},
     {"CzasToStr 11 of no date", [](TDateTime t) { return myTime.CzasToStr(t, 11); }, 0, ""},
@@ -85,8 +84,7 @@ const FormatCase kFormats[] = {
     {"DateStr", [](TDateTime t) { return myTime.DateStr(t); }, DT(2024, 3, 1), "2024-03-01"},
     {"TimeStr last millisecond", [](TDateTime t) { return myTime.TimeStr(t); },
      DT(2024, 3, 1, 23, 59, 59, 999), "23:59:59"},
-    {"date_time_code", [](TDateTime t) { return myTime.date_time_code(t); }, kSat,
-     "202603070805"},
+    {"date_time_code", [](TDateTime t) { return myTime.date_time_code(t); }, kSat, "202603070805"},
     {"date_time_code early year", [](TDateTime t) { return myTime.date_time_code(t); },
      DT(999, 1, 2, 3, 4), "099901020304"},
     {"date_time_codeEx", [](TDateTime t) { return myTime.date_time_codeEx(t); }, kSat,
@@ -95,8 +93,7 @@ const FormatCase kFormats[] = {
      "2026_03_07_08_05"},
     {"DateFileName with seconds", [](TDateTime t) { return myTime.DateFileName(t, true); }, kSat,
      "2026_03_07_08_05_09"},
-    {"DateFileNameShort", [](TDateTime t) { return myTime.DateFileNameShort(t); }, kSat,
-     "2026_03"},
+    {"DateFileNameShort", [](TDateTime t) { return myTime.DateFileNameShort(t); }, kSat, "2026_03"},
     {"DayAsStr of a date", [](TDateTime t) { return myTime.DayAsStr(t); }, kSat, "Sobota"},
     {"DayAsShortStr of a date", [](TDateTime t) { return myTime.DayAsShortStr(t); }, kSat, "So"},
     {"DateToDzienT Sunday", [](TDateTime t) { return myTime.DateToDzienT(t); }, DT(2026, 3, 8),
@@ -187,8 +184,7 @@ const DurationCase kDurations[] = {
     {"SecTcDGM one day", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 86400, "24:00:00"},
     {"SecTcDGM one day and a second", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 86401,
      "1D 00:00:01"},
-    {"SecTcDGM 90061", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 90061,
-     "1D 01:01:01"},
+    {"SecTcDGM 90061", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 90061, "1D 01:01:01"},
     {"SecTcDGM zero", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 0, "00:00:00"},
     {"SecTcDGM negative", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, -10, "00:00:00"},
     {"SecTcDGM many days", [](double s) { return myTime.SecTcDGM(int64_t(s)); }, 40 * 86400.0 + 5,
@@ -210,8 +206,7 @@ const DurationCase kDurations[] = {
     {"SecToH thousand hours", [](double s) { return myTime.SecToH(s); }, 3600000, "1 000.00h"},
     {"SecToH zero", [](double s) { return myTime.SecToH(s); }, 0, " 0.00h"},
     {"LhToLhStr", [](double s) { return myTime.LhToLhStr(s); }, 5400, "1.50"},
-    {"LhToLhStr grouped", [](double s) { return myTime.LhToLhStr(s); }, 3600 * 1234.5,
-     "1 234.50"},
+    {"LhToLhStr grouped", [](double s) { return myTime.LhToLhStr(s); }, 3600 * 1234.5, "1 234.50"},
     {"LhToLhStr zero", [](double s) { return myTime.LhToLhStr(s); }, 0, "0.00"},
 };
 

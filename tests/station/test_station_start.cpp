@@ -17,8 +17,9 @@ QCoreApplication& app() {
     static int argc = 1;
     static char name[] = "test_station";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return a;
+    // Never destroyed: the application must outlive every static object of the program.
+    static QCoreApplication* a = new QCoreApplication(argc, argv);
+    return *a;
 }
 
 } // namespace

@@ -17,8 +17,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "test_station_ui";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: the application must outlive every static object of the program.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 } // namespace

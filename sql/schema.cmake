@@ -1,0 +1,21 @@
+# Compiles the schema scripts into the framework, so every program (and the database tool)
+# carries the whole schema it creates. Editing a script re-runs CMake and regenerates the source.
+set(_vintu_sql_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_vintu_schema_scripts vintu_mes vintu_station foto_base)
+set(_vintu_schema_text "// Generated from the scripts in sql/ by sql/schema.cmake; do not edit.\n")
+foreach(_name IN LISTS _vintu_schema_scripts)
+    set(_file ${_vintu_sql_dir}/${_name}.sql)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
+    file(READ ${_file} _sql)
+    string(FIND "${_sql}" ")vintusql\"" _clash)
+    if(NOT _clash EQUAL -1)
+        message(FATAL_ERROR "${_file} contains the raw-string delimiter )vintusql\"")
+    endif()
+    string(APPEND _vintu_schema_text
+        "extern const char kHbxSchema_${_name}[];\n"
+        "const char kHbxSchema_${_name}[] = R\"vintusql(${_sql})vintusql\";\n")
+endforeach()
+set(_vintu_schema_cpp ${CMAKE_CURRENT_BINARY_DIR}/vintu_schema_scripts.cpp)
+file(WRITE ${_vintu_schema_cpp}.tmp "${_vintu_schema_text}")
+configure_file(${_vintu_schema_cpp}.tmp ${_vintu_schema_cpp} COPYONLY)
+list(APPEND FRAMEWORK_SOURCES ${_vintu_schema_cpp})
