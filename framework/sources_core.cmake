@@ -2,3 +2,5 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_CORE.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_D.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_Lang.cpp)
+# The built-in phrases 1..199 travel inside the program as a resource.
+qt_add_resources(FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/framework_phrases.qrc)

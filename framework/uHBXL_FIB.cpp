@@ -1,8 +1,8 @@
 #include "uHBXL_FIB.h"
 
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "uHBXL.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -13,6 +13,7 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
+#include <QtSql/QSqlResult>
 
 #include <ibase.h>
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <dlfcn.h>
+#include <limits>
 #include <mutex>
 
 TmyFibDataBase myFib;
@@ -39,11 +41,21 @@ struct FbClient {
     using DatabaseInfo = ISC_STATUS(ISC_EXPORT*)(ISC_STATUS*, isc_db_handle*, short,
                                                  const ISC_SCHAR*, short, ISC_SCHAR*);
     using Interpret = ISC_LONG(ISC_EXPORT*)(ISC_SCHAR*, unsigned int, const ISC_STATUS**);
+    using SqlInfo = ISC_STATUS(ISC_EXPORT*)(ISC_STATUS*, isc_stmt_handle*, short, const ISC_SCHAR*,
+                                            short, ISC_SCHAR*);
+    using VaxInteger = ISC_LONG(ISC_EXPORT*)(const ISC_SCHAR*, short);
+    using Attach = ISC_STATUS(ISC_EXPORT*)(ISC_STATUS*, short, const ISC_SCHAR*, isc_db_handle*,
+                                           short, const ISC_SCHAR*);
+    using Drop = ISC_STATUS(ISC_EXPORT*)(ISC_STATUS*, isc_db_handle*);
 
     ExecImmediate execImmediate = nullptr;
     Detach detach = nullptr;
     DatabaseInfo databaseInfo = nullptr;
     Interpret interpret = nullptr;
+    SqlInfo sqlInfo = nullptr;
+    VaxInteger vaxInteger = nullptr;
+    Attach attach = nullptr;
+    Drop drop = nullptr;
     bool ok = false;
 };
 
@@ -61,7 +73,12 @@ const FbClient& Fb() {
         fb.detach = reinterpret_cast<FbClient::Detach>(dlsym(lib, "isc_detach_database"));
         fb.databaseInfo = reinterpret_cast<FbClient::DatabaseInfo>(dlsym(lib, "isc_database_info"));
         fb.interpret = reinterpret_cast<FbClient::Interpret>(dlsym(lib, "fb_interpret"));
-        fb.ok = fb.execImmediate && fb.detach && fb.databaseInfo && fb.interpret;
+        fb.sqlInfo = reinterpret_cast<FbClient::SqlInfo>(dlsym(lib, "isc_dsql_sql_info"));
+        fb.vaxInteger = reinterpret_cast<FbClient::VaxInteger>(dlsym(lib, "isc_vax_integer"));
+        fb.attach = reinterpret_cast<FbClient::Attach>(dlsym(lib, "isc_attach_database"));
+        fb.drop = reinterpret_cast<FbClient::Drop>(dlsym(lib, "isc_drop_database"));
+        fb.ok = fb.execImmediate && fb.detach && fb.databaseInfo && fb.interpret && fb.sqlInfo &&
+                fb.vaxInteger && fb.attach && fb.drop;
     });
     return fb;
 }
@@ -95,6 +112,27 @@ intptr_t LostCodeIn(const ISC_STATUS* st) {
     return 0;
 }
 
+// The kind of a prepared statement (isc_info_sql_stmt_select, _insert, _exec_procedure ...);
+// 0 when unknown.
+int StatementType(const QSqlQuery& q) {
+    if (!Fb().ok || !q.result())
+        return 0;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_stmt_handle)))
+        return 0;
+    isc_stmt_handle stmt = *static_cast<const isc_stmt_handle*>(h.constData());
+    if (!stmt)
+        return 0;
+    ISC_STATUS_ARRAY st{};
+    const ISC_SCHAR item = isc_info_sql_stmt_type;
+    ISC_SCHAR buf[16] = {};
+    Fb().sqlInfo(st, &stmt, 1, &item, short(sizeof(buf)), buf);
+    if (StatusFailed(st) || buf[0] != isc_info_sql_stmt_type)
+        return 0;
+    const short len = short(Fb().vaxInteger(buf + 1, 2));
+    return int(Fb().vaxInteger(buf + 3, len));
+}
+
 QString Quoted(const QString& s) {
     QString r = s;
     r.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -118,22 +156,58 @@ TFIBError ErrorOf(const QSqlError& e) {
     return r;
 }
 
+struct TConnection;
+
+// Every open connection, so that they can all be ended at exit while QtSql still exists: its
+// connection list is a global that goes before static objects made earlier (the framework
+// object among them) are destroyed.
+struct TConnectionRegistry {
+    std::mutex mutex;
+    std::vector<TConnection*> open;
+    std::atomic<bool> shutDown{false};
+};
+
+TConnectionRegistry& Registry() {
+    static TConnectionRegistry* r = new TConnectionRegistry; // never destroyed
+    return *r;
+}
+
+void ShutDownConnections();
+
 // One QtSql connection owned by the thread that opened it.
 struct TConnection {
     QString name;
     quint64 serial = 0;
     quint64 dbGeneration = 0;
+    // Drops what holds driver objects of this connection (prepared statements).
+    std::function<void()> release;
+
+    TConnection() = default;
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
+    ~TConnection() { Close(); }
 
     bool IsOpen() const { return !name.isEmpty(); }
-    QSqlDatabase Db() const { return QSqlDatabase::database(name, false); }
+    QSqlDatabase Db() const {
+        if (name.isEmpty() || Registry().shutDown)
+            return QSqlDatabase();
+        return QSqlDatabase::database(name, false);
+    }
 
     bool Open(const TAttachParams& p, TFIBError& err) {
         Close();
+        if (Registry().shutDown) {
+            err.text = QStringLiteral("the program is ending");
+            return false;
+        }
         const quint64 n = ++g_connectionSerial;
         const QString cname = QStringLiteral("vintu_fib_%1").arg(n);
         bool ok = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), cname);
+            // QtSql's globals exist now; a handler registered after them runs before they go.
+            static std::once_flag once;
+            std::call_once(once, [] { std::atexit(ShutDownConnections); });
             if (!db.isValid()) {
                 err.text = QStringLiteral("the QIBASE database driver is not available");
             } else {
@@ -151,14 +225,38 @@ struct TConnection {
         }
         name = cname;
         serial = n;
+        std::lock_guard<std::mutex> lock(Registry().mutex);
+        Registry().open.push_back(this);
         return true;
     }
 
     void Close() {
         if (name.isEmpty())
             return;
+        TConnectionRegistry& r = Registry();
         {
-            QSqlDatabase db = Db();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.open.erase(std::remove(r.open.begin(), r.open.end(), this), r.open.end());
+        }
+        if (!r.shutDown) {
+            if (release)
+                release();
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                if (db.isValid())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        name.clear();
+    }
+
+    // At exit: release and close while QtSql is still there; later closes do nothing.
+    void CloseAtExit() {
+        if (release)
+            release();
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
             if (db.isValid())
                 db.close();
         }
@@ -196,6 +294,18 @@ struct TConnection {
         return true;
     }
 };
+
+void ShutDownConnections() {
+    TConnectionRegistry& r = Registry();
+    std::vector<TConnection*> open;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        open.swap(r.open);
+        r.shutDown = true;
+    }
+    for (TConnection* c : open)
+        c->CloseAtExit();
+}
 
 } // namespace
 
@@ -266,6 +376,46 @@ bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QStrin
     }
     ISC_STATUS_ARRAY st2{};
     fb.detach(st2, &db);
+    if (error)
+        error->Clear();
+    return true;
+}
+
+bool FIB_DropDatabase(const QString& dbname, const QString& user, const QString& password,
+                      TFIBError* error) {
+    TFIBError err;
+    const FbClient& fb = Fb();
+    if (!fb.ok) {
+        err.text = QStringLiteral("the Firebird client library (libfbclient) is not available");
+        if (error)
+            *error = err;
+        return false;
+    }
+    QByteArray dpb(1, char(isc_dpb_version1));
+    const auto add = [&dpb](char tag, const QByteArray& v) {
+        const QByteArray value = v.left(255);
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(char(isc_dpb_user_name), user.toUtf8());
+    add(char(isc_dpb_password), password.toUtf8());
+    const QByteArray name = dbname.toUtf8();
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = 0;
+    fb.attach(st, 0, name.constData(), &db, short(dpb.size()), dpb.constData());
+    if (!StatusFailed(st))
+        fb.drop(st, &db);
+    if (StatusFailed(st)) {
+        err.text = StatusText(st);
+        if (db) {
+            ISC_STATUS_ARRAY st2{};
+            fb.detach(st2, &db);
+        }
+        if (error)
+            *error = err;
+        return false;
+    }
     if (error)
         error->Clear();
     return true;
@@ -528,6 +678,7 @@ struct TpFIBTransaction::Impl {
 };
 
 TpFIBTransaction::TpFIBTransaction(TpFIBDatabase* db) : d(std::make_unique<Impl>()) {
+    d->conn.release = [impl = d.get()] { impl->UnprepareAll(); };
     SetDefaultDatabase(db);
 }
 
@@ -539,6 +690,7 @@ TpFIBTransaction::~TpFIBTransaction() {
     d->queries.clear();
     if (d->active && d->conn.IsOpen())
         d->conn.Db().rollback();
+    d->conn.release = nullptr;
     d->conn.Close();
     SetDefaultDatabase(nullptr);
 }
@@ -703,6 +855,7 @@ struct TpFIBQuery::Stmt {
     quint64 connSerial = 0;
     quint64 trSerial = 0;
     QString text;
+    int type = 0; // isc_info_sql_stmt_*
     explicit Stmt(const QSqlDatabase& db) : query(db) { query.setForwardOnly(true); }
 };
 
@@ -771,15 +924,13 @@ void ParsePlaceholders(const QString& sql, QString& out, std::vector<TFIBParam>&
             }
             out += QStringView(sql).mid(start, i - start);
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const int start = i;
+            // Comments are dropped: the driver layer would read ":name" in them as placeholders.
             while (i < n && sql[i] != QLatin1Char('\n'))
                 ++i;
-            out += QStringView(sql).mid(start, i - start);
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            out += QStringView(sql).mid(i, stop - i);
-            i = stop;
+            i = end < 0 ? n : end + 2;
+            out += QLatin1Char(' ');
         } else if (c == QLatin1Char(':') && i + 1 < n && IsIdentStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && IsIdentChar(sql[j]))
@@ -915,6 +1066,23 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         SetError(QStringLiteral("transaction has no connection"));
         return false;
     }
+    if (occurrence_.empty()) {
+        // Without parameters the text goes to the driver unchanged: QtSql's prepare would
+        // turn the ":variables" of PSQL bodies into placeholders.
+        stmt_.reset();
+        auto s = std::make_unique<Stmt>(db);
+        if (!s->query.exec(driverText_)) {
+            error_ = ErrorOf(s->query.lastError());
+            connectionFault = true;
+            return false;
+        }
+        s->connSerial = t.conn.serial;
+        s->trSerial = t.serial;
+        s->text = driverText_;
+        s->type = StatementType(s->query);
+        stmt_ = std::move(s);
+        return ReadResult(connectionFault);
+    }
     if (!stmt_ || stmt_->connSerial != t.conn.serial || stmt_->trSerial != t.serial ||
         stmt_->text != driverText_) {
         stmt_.reset();
@@ -926,6 +1094,7 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         }
         s->connSerial = t.conn.serial;
         s->trSerial = t.serial;
+        s->type = StatementType(s->query);
         s->text = driverText_;
         stmt_ = std::move(s);
     }
@@ -938,13 +1107,27 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         connectionFault = true;
         return false;
     }
+    return ReadResult(connectionFault);
+}
+
+bool TpFIBQuery::ReadResult(bool& connectionFault) {
+    QSqlQuery& q = stmt_->query;
+    const int type = stmt_->type;
     if (q.isSelect()) {
         const QSqlRecord rec = q.record();
         const int cols = rec.count();
         for (int c = 0; c < cols; ++c)
             fields_ << rec.fieldName(c);
+        // A procedure call or an INSERT ... RETURNING answers one row at most; the driver
+        // would repeat it for ever on a forward-only query.
+        static const QRegularExpression oneRow(
+            QStringLiteral("^\\s*(insert|update|delete|merge|execute\\s+procedure)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool single = type == isc_info_sql_stmt_exec_procedure ||
+                            (type == 0 && oneRow.match(stmt_->text).hasMatch());
+        const size_t maxRows = single ? 1 : std::numeric_limits<size_t>::max();
         if (cols > 0) {
-            while (q.next()) {
+            while (rows_.size() < maxRows && q.next()) {
                 std::vector<QVariant> row(static_cast<size_t>(cols));
                 for (int c = 0; c < cols; ++c)
                     row[size_t(c)] = q.value(c);
@@ -959,9 +1142,12 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
                 return false;
             }
         }
-        rowsAffected_ = int(rows_.size());
-    } else {
+        rowsAffected_ = type == isc_info_sql_stmt_select ? int(rows_.size()) : q.numRowsAffected();
+    } else if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
+               type == isc_info_sql_stmt_delete) {
         rowsAffected_ = q.numRowsAffected();
+    } else {
+        rowsAffected_ = 0;
     }
     return true;
 }

@@ -45,9 +45,9 @@ TDateTime FIB_FromTimestamp(const QDateTime& ts);
 
 // Why the last operation of a component failed.
 struct TFIBError {
-    QString text;            // the driver's and the server's message
-    QString sqlCode;         // SQLCODE as text, empty when none
-    intptr_t iscCode = 0;    // first Firebird status code found by the probe, 0 when unknown
+    QString text;         // the driver's and the server's message
+    QString sqlCode;      // SQLCODE as text, empty when none
+    intptr_t iscCode = 0; // first Firebird status code found by the probe, 0 when unknown
     bool lostConnection = false;
     bool IsEmpty() const { return text.isEmpty(); }
     void Clear() { *this = TFIBError(); }
@@ -58,6 +58,10 @@ struct TFIBError {
 bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QString& password,
                         TFIBError* error);
 
+// Deletes a database (no other attachment may be open).
+bool FIB_DropDatabase(const QString& dbname, const QString& user, const QString& password,
+                      TFIBError* error);
+
 // One value of a fetched row.
 class TFIBValue {
 public:
@@ -67,7 +71,7 @@ public:
     int32_t AsInteger() const; // null or not a number: 0
     int64_t AsInt64() const;
     double AsFloat() const;
-    QString AsString() const; // blobs are read as UTF-8 text
+    QString AsString() const;     // blobs are read as UTF-8 text
     TDateTime AsDateTime() const; // null: 0
     QByteArray AsBytes() const;
     bool AsBoolean() const; // integer != 0
@@ -230,6 +234,7 @@ private:
     struct Stmt;
     bool EnsureParams();
     bool RunOnce(bool& connectionFault);
+    bool ReadResult(bool& connectionFault);
 
     TpFIBTransaction* tr_ = nullptr;
     QString paramsText_;
@@ -282,21 +287,20 @@ public:
                      const QString& fieldnum);
     bool UpdateString(TpFIBQuery* IBQ, int32_t idd, const QString& txt, const QString& tabela,
                       const QString& pole);
-    bool UpdateStringOnId(TpFIBQuery* IBQ, int32_t idd, const QString& txt,
-                          const QString& tabela, const QString& pole, const QString& poleid);
+    bool UpdateStringOnId(TpFIBQuery* IBQ, int32_t idd, const QString& txt, const QString& tabela,
+                          const QString& pole, const QString& poleid);
     bool UpdateNumWithData(TpFIBQuery* IBQ, int32_t idd, int32_t x, const QString& tabela,
                            const QString& fieldnum, const QString& fielddata);
     // True only when the row exists and took the blob.
     bool UpdateBlob(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
                     const QByteArray& s);
-    bool UpdateBlobRTF(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
-                       const QString& fieldblob, const QStringList& aLines);
+    bool UpdateBlobRTF(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& fieldblob,
+                       const QStringList& aLines);
     bool InsertStringAndInteger(TpFIBQuery* IBQ, int32_t idd, const QString& txt,
                                 const QString& tabela, const QString& fieldstr,
                                 const QString& fieldid);
-    bool InsertIntegerAndInteger(TpFIBQuery* IBQ, int32_t id1, int32_t id2,
-                                 const QString& tabela, const QString& fieldid1,
-                                 const QString& fieldid2);
+    bool InsertIntegerAndInteger(TpFIBQuery* IBQ, int32_t id1, int32_t id2, const QString& tabela,
+                                 const QString& fieldid1, const QString& fieldid2);
     // A row still referenced elsewhere shows phrase 126 and stays.
     bool DeleteRecords(TpFIBQuery* IBQ, int32_t idd, const QString& tabela);
     bool DeleteRecordsEx(TpFIBQuery* IBQ, int32_t idd, const QString& tabela,
@@ -307,8 +311,7 @@ public:
     bool CommandSQL_ID(TpFIBQuery* IBQ, const QString& txt, int32_t idd);
     bool CommandSQL_ID_ID(TpFIBQuery* IBQ, const QString& txt, int32_t id1, int32_t id2);
     // 0 becomes 1, anything else 0; false when the row is missing.
-    bool InverseValue(TpFIBQuery* IBQ, int32_t idd, const QString& tabela,
-                      const QString& fieldstr);
+    bool InverseValue(TpFIBQuery* IBQ, int32_t idd, const QString& tabela, const QString& fieldstr);
     // The id of the row an "INSERT ... RETURNING ID" statement made; 0 when it failed. The
     // values are bound in order to the statement's parameters.
     int32_t InsertReturningId(TpFIBQuery* IBQ, const QString& sql, const QVariantList& values);
@@ -325,8 +328,8 @@ public:
     // Empty for a missing row; *ok tells a failure from an empty value.
     QString GetStrOnID(TpFIBQuery* IBQ, int32_t id, const QString& field, const QString& tabela,
                        bool* ok = nullptr);
-    QString GetStrOnIDEx(TpFIBQuery* IBQ, int32_t id, const QString& tabela,
-                         const QString& field, const QString& fieldid, bool* ok = nullptr);
+    QString GetStrOnIDEx(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& field,
+                         const QString& fieldid, bool* ok = nullptr);
     // The highest id (0 for an empty table, -1 on failure). Never the id of a row just
     // inserted: other programs insert too; use InsertReturningId for that.
     int32_t GetMaxId(TpFIBQuery* IBQ, const QString& tabela, bool* ok = nullptr);
@@ -334,7 +337,7 @@ public:
     // id of a row this program inserted.
     int64_t GetGenerator(TpFIBQuery* IBQ, const QString& generator, int64_t ic);
     int32_t FindID(TpFIBQuery* IBQ, const QString& find_str, const QString& tabela,
-                   const QString& fieldstr); // 0, -1
+                   const QString& fieldstr);                          // 0, -1
     int32_t AllRecordInTable(TpFIBQuery* IBQ, const QString& tabela); // -1 on failure
     bool IsIDinTable(TpFIBQuery* IBQ, int32_t id, const QString& tabela);
     bool IsIntInTable(TpFIBQuery* IBQ, int32_t id, const QString& tabela, const QString& idfield);

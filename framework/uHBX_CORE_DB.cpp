@@ -77,8 +77,8 @@ QString SystemFirebirdDir() {
     QStringList candidates;
     candidates << qEnvironmentVariable("VINTU_FIREBIRD_SYSTEM_ROOT");
     candidates << QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-    const QStringList multiarch = QDir(QStringLiteral("/usr/lib"))
-                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList multiarch =
+        QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& a : multiarch)
         candidates << QStringLiteral("/usr/lib/") + a + QStringLiteral("/firebird/3.0");
     candidates << QStringLiteral("/usr/lib/firebird/3.0") << QStringLiteral("/opt/firebird");
@@ -137,15 +137,19 @@ bool HBX_PrepareFirebirdRoot(const QString& programFolder, QString* error) {
             return false;
     }
     // SuperClassic lets several processes open one database file through the embedded engine.
+    // A server that cannot be reached makes an attach fail after ConnectionTimeout seconds
+    // (180 by default), which would stall a 24/7 station's writer for minutes.
     const QByteArray conf =
         "# The embedded engine of this program folder; written by the program.\n"
-        "ServerMode = SuperClassic\n";
+        "ServerMode = SuperClassic\n"
+        "ConnectionTimeout = 15\n";
     const QString confName = root + QStringLiteral("/firebird.conf");
     QFile existing(confName);
     if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != conf) {
         existing.close();
         QFile out(confName);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(conf) != conf.size()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(conf) != conf.size()) {
             if (error)
                 *error = QStringLiteral("cannot write %1").arg(confName);
             return false;
@@ -258,8 +262,9 @@ bool HBX_SplitSqlScript(const QString& script, QStringList* statements, QString*
             cur += QStringView(script).mid(start, i - start);
             meaningful = true;
         } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            // Comments are left out of the statements, so "-- x\nSET TERM ^" is still SET TERM.
             while (i < n && script[i] != QLatin1Char('\n'))
-                cur += script[i++];
+                ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
             const int end = script.indexOf(QStringLiteral("*/"), i + 2);
             if (end < 0) {
@@ -267,9 +272,8 @@ bool HBX_SplitSqlScript(const QString& script, QStringList* statements, QString*
                     *error = QStringLiteral("unclosed comment from line %1").arg(line);
                 return false;
             }
-            const QStringView body = QStringView(script).mid(i, end + 2 - i);
-            line += int(body.count(QLatin1Char('\n')));
-            cur += body;
+            line += int(QStringView(script).mid(i, end + 2 - i).count(QLatin1Char('\n')));
+            cur += QLatin1Char(' ');
             i = end + 2;
         } else if (QStringView(script).mid(i).startsWith(term)) {
             finish();
@@ -368,7 +372,9 @@ void THBX_DBWindows::ErrorForm(const QString& aBaseName, const QString& aError,
     HBX.D->OK_Stop(html);
 }
 
-bool THBX_DBWindows::DatabaseStructureUpdate(const QString&, const QString&) { return false; }
+bool THBX_DBWindows::DatabaseStructureUpdate(const QString&, const QString&) {
+    return false;
+}
 
 namespace {
 
@@ -394,7 +400,9 @@ void THBX_DBTool::InstallWindows(std::unique_ptr<THBX_DBWindows> windows) {
     windows_ = windows ? std::move(windows) : std::make_unique<THBX_DBWindows>();
 }
 
-std::unique_ptr<TpFIBDatabase> THBX_DBTool::createDB() { return MakeDatabase(*HBX.DB); }
+std::unique_ptr<TpFIBDatabase> THBX_DBTool::createDB() {
+    return MakeDatabase(*HBX.DB);
+}
 
 void THBX_DBTool::createQT(TpFIBDatabase* db, std::unique_ptr<TpFIBTransaction>& TR,
                            std::unique_ptr<TpFIBQuery>& Q) {
@@ -491,9 +499,15 @@ void THBX_DBTool::ErrorForm(const QString& aBaseName, const QString& aError,
     windows_->ErrorForm(aBaseName, aError, aIniFile);
 }
 
-void THBX_DBTool::DataBaseBackup() { windows_->DataBaseBackup(); }
-void THBX_DBTool::DataBaseBackupCopyFile() { windows_->DataBaseBackupCopyFile(); }
-void THBX_DBTool::DataBaseInfo() { windows_->DataBaseInfo(); }
+void THBX_DBTool::DataBaseBackup() {
+    windows_->DataBaseBackup();
+}
+void THBX_DBTool::DataBaseBackupCopyFile() {
+    windows_->DataBaseBackupCopyFile();
+}
+void THBX_DBTool::DataBaseInfo() {
+    windows_->DataBaseInfo();
+}
 
 bool THBX_DBTool::DatabaseStructureUpdate(const QString& aname, const QString& script) {
     return windows_->DatabaseStructureUpdate(aname, script);

@@ -42,8 +42,8 @@ QString HBX_SchemaScript(THBX_Schema which);
 // File name of the database a schema is for: vintu_mes.fdb, vintu_station.fdb, foto_base.fdb.
 QString HBX_SchemaFileName(THBX_Schema which);
 // Statements of a script: a statement ends at the terminator (";" unless SET TERM changed it)
-// outside quotes and comments; isql settings and COMMIT are dropped. False on an unclosed
-// quote or comment.
+// outside quotes and comments; comments, isql settings and COMMIT are dropped. False on an
+// unclosed quote or comment.
 bool HBX_SplitSqlScript(const QString& script, QStringList* statements, QString* error);
 
 // Builds the column and parameter lists of insert and update statements from field lists.
@@ -106,8 +106,7 @@ public:
     void CreateSingleQuery(std::unique_ptr<TpFIBDatabase>& db,
                            std::unique_ptr<TpFIBTransaction>& TR, std::unique_ptr<TpFIBQuery>& Q,
                            const QString& filename);
-    void CreateSingleDBDS(std::unique_ptr<TpFIBDatabase>& db,
-                          std::unique_ptr<TpFIBTransaction>& TR,
+    void CreateSingleDBDS(std::unique_ptr<TpFIBDatabase>& db, std::unique_ptr<TpFIBTransaction>& TR,
                           std::unique_ptr<TpFIBDataSet>& DS, const QString& filename);
 
     // The connection string of a file in the server database folder ([sql] baza).

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // 1 station, 2 clients, 0 when the program does not set it (the constructor).
 extern uint8_t application_mode;
@@ -22,19 +23,21 @@ constexpr int kMaxGroups = 100;
 // Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
 // alignment bytes kept as explicit zero fields so no byte ever carries stray memory.
 struct TSVCounters {
-    int32_t status_times[13];   // seconds per status class 0..12
-    uint16_t status_counts[11]; // entries into status 0..10
-    uint8_t pad1[2];
-    int32_t status_R_times[25]; // seconds per extended reason slot 0..24
-    uint16_t status_R_counts[25];
-    uint8_t pad2[2];
-    int32_t dt_i[15]; // cycles, operations, takt, andon seconds, motor seconds ...
-    uint16_t dt_w[5]; // andon calls per kind 1..5
-    uint8_t pad3[6];
-    double dt_d[5]; // product, absolute product, kWh, material g, reference product
-    float dt_s[10]; // defects, scrap, packs, energy split
+    int32_t status_times[13]{};   // seconds per status class 0..12
+    uint16_t status_counts[11]{}; // entries into status 0..10
+    uint8_t pad1[2]{};
+    int32_t status_R_times[25]{}; // seconds per extended reason slot 0..24
+    uint16_t status_R_counts[25]{};
+    uint8_t pad2[2]{};
+    int32_t dt_i[15]{}; // cycles, operations, takt, andon seconds, motor seconds ...
+    uint16_t dt_w[5]{}; // andon calls per kind 1..5
+    uint8_t pad3[6]{};
+    double dt_d[5]{}; // product, absolute product, kWh, material g, reference product
+    float dt_s[10]{}; // defects, scrap, packs, energy split
 };
 static_assert(sizeof(TSVCounters) == 384);
+static_assert(std::is_trivially_copyable_v<TSVCounters>);
+static_assert(std::is_standard_layout_v<TSVCounters>);
 static_assert(offsetof(TSVCounters, status_times) == 0);
 static_assert(offsetof(TSVCounters, status_counts) == 52);
 static_assert(offsetof(TSVCounters, pad1) == 74);
@@ -125,9 +128,42 @@ static_assert(sizeof(TSVDataArray) == 1879632);
 // Configuration records: the fields the station's start-up reads. The configuration load
 // fills them; entry 0 stays empty.
 
+constexpr int kSRSlots = 25;   // extended reason slots 0..24 of a model
+constexpr int kKBSlots = 21;   // defect code slots 0..20 of a model (0..19 are loaded)
+constexpr int kMaxSRDef = 400; // plant-wide reason definitions 1..400
+constexpr int kMaxKBDef = 200; // plant-wide defect definitions 1..200
+
 struct TCFGModelStatus {
     uint8_t tryb = 0;   // status mode; 0 "always working"
     uint8_t trybT1 = 0; // aggregate models: status switch
+    bool useSR = false; // modes 2, 6, 7, 8, 10 carry extended reasons
+    uint8_t sr_count = 0;
+    std::array<QString, kSRSlots> sr_name;
+    std::array<int32_t, kSRSlots> sr_base{};
+    std::array<QString, kSRSlots> sr_base_name;
+    std::array<QString, kSRSlots> sr_base_name_sh;
+    std::array<int32_t, kSRSlots> sr_id{}; // definition id; 0 = empty slot
+    std::array<int32_t, kSRSlots> sr_input{};
+};
+
+// Defect codes of a model.
+struct Tcfg_m_braki {
+    int32_t kb_pozycji = 0;
+    std::array<int32_t, kKBSlots> kb_id{};
+    std::array<QString, kKBSlots> kb_name;
+};
+
+// How a model's changeover and setup time count in the OEE, and its colour thresholds.
+struct Tcfg_m_oee {
+    uint8_t modep = 0; // changeover: 0 no loss, 1 loss, 2 loss above TPZ, 3 above the task's time
+    uint8_t modeu = 0; // setup, the same modes with TPU
+    int32_t tpz = 30;  // minutes
+    int32_t tpu = 10;  // minutes
+    bool use_cv = false;
+    int32_t level1 = 40;
+    int32_t level2 = 60;
+    bool mp_notloss = false;
+    bool pt1_notloss = false;
 };
 
 struct TCFGModel {
@@ -135,6 +171,24 @@ struct TCFGModel {
     QString nazwa;
     uint8_t tryb = 0; // model mode; 1 aggregate
     TCFGModelStatus status;
+    Tcfg_m_braki braki;
+    Tcfg_m_oee oee;
+};
+
+// One extended stop reason of the plant-wide catalogue.
+struct Tcfg_status_r_def {
+    bool use = false;
+    int32_t id = 0;
+    uint8_t sbase = 0; // base status class 0..12
+    QString aName;
+    QString sBaseName;
+};
+
+// One defect code of the plant-wide catalogue.
+struct Tcfg_kb_r_def {
+    bool use = false;
+    int32_t id = 0;
+    QString aName;
 };
 
 struct TCFGSV {
@@ -161,6 +215,8 @@ extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
 extern std::array<TCFGModel, kMaxModels + 1> cfg_model;
 extern std::array<TCFGSV, kMaxSlots + 1> cfg_sv;
+extern std::array<Tcfg_status_r_def, kMaxSRDef + 1> Cfg_StatusR_def;
+extern std::array<Tcfg_kb_r_def, kMaxKBDef + 1> Cfg_KB_def;
 
 // The model record of machine n, or the empty record when n or its model is out of range.
 const TCFGModel& ModelOfSV(int n);

@@ -18,6 +18,8 @@ public:
 
     bool ConnectAllDatabase(const QString& ifile, bool as_constructor);
     bool ConnectCMMS();
+    // Refreshes the location texts of the main database; answers false.
+    bool dbinfo();
 };
 
 class TMES_CRR_DB {

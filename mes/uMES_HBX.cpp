@@ -1,7 +1,9 @@
 #include "uMES_HBX.h"
 
+#include "mes_phrases.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_D.h"
 #include "uMES_BASE.h"
 
 TQMES_HBX QMES_HBX;
@@ -30,8 +32,16 @@ void TQMES_HBX::ClientVersionSet() {
 
 void TQMES_HBX::hbx_init(int32_t cnr) {
     compile_nr = cnr;
-    // Phrases, dictionaries, profiles and permission entries are registered here as their
-    // modules arrive.
+    // MES phrases 200..979 and the help texts, then the translation of the language layer.
+    QString error;
+    if (!MES_LoadPhrases(&error))
+        HBX.D->OK_Warning(error);
+    // Dictionaries, profiles and permission entries are registered here as their modules
+    // arrive.
+    // Connections use UTF8 and the MES photo base.
+    HBX.DB->use_utf8 = true;
+    HBX.DB->Use_DataBase_Foto = true;
+    HBX.DB->SetNewZuveVeda();
     if (application_mode == 1)
         StationVersionSet();
     else

@@ -12,6 +12,8 @@
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uHBX_Lang_ui.h"
+#include "uHBX_RES_DM.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -121,8 +123,11 @@ int main(int argc, char** argv) {
     HBX_SetProgramPlace(home, QStringLiteral("Vintu_OEE_MES_Stacja"));
     if (opt.headless)
         HBX.InstallDialog(std::make_unique<THeadlessDialog>());
-    else
+    else {
         HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
+        CreateHBX_RES_DM();
+        HBX_InstallLangUi();
+    }
 
     TStacjaCore core;
     g_core = &core;

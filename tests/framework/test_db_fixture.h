@@ -37,7 +37,9 @@ inline Env& TheEnv() {
     return env;
 }
 
-inline QString Folder() { return TheEnv().folder; }
+inline QString Folder() {
+    return TheEnv().folder;
+}
 
 // Login parameters of an embedded database (the engine checks no password).
 inline QStringList EmbeddedParams() {

@@ -1,1 +1,4 @@
-list(APPEND TEST_FRAMEWORK_SOURCES)
+list(APPEND TEST_FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_db_fib.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_db_core.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_db_server.cpp)

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
 
@@ -24,6 +25,28 @@ public:
         return answer;
     }
 };
+
+// The station's databases, made once per test process in a folder that lives as long as the
+// process (the database client keeps the engine root of its first use).
+struct TStationDb {
+    QTemporaryDir dir;
+    QString baza; // [sql] baza of the station folders
+    QString error;
+};
+
+inline TStationDb& StationDb() {
+    static TStationDb db;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const QString root = db.dir.path() + QStringLiteral("/");
+        db.baza = root + QStringLiteral("db/");
+        if (HBX_PrepareFirebirdRoot(root, &db.error))
+            THBX_DBTool::CreateSchemaDatabases(db.baza, root, QStringLiteral("SYSDBA"), QString(),
+                                               nullptr, &db.error);
+    }
+    return db;
+}
 
 class StationFolder : public ::testing::Test {
 protected:
@@ -48,6 +71,12 @@ protected:
         qunsetenv("VINTU_RUNTIME_DIR");
     }
     QString path(const QString& name) const { return home.filePath(name); }
+    // serwer.ini with the given settings, pointing at the test databases.
+    void writeIni(const QByteArray& settings = QByteArray()) const {
+        const TStationDb& db = StationDb();
+        ASSERT_TRUE(db.error.isEmpty()) << db.error.toStdString();
+        write("serwer.ini", settings + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
+    }
     void write(const QString& name, const QByteArray& bytes) const {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         app();
         StationFolder::SetUp();
+        writeIni();
     }
 };
 
@@ -98,7 +99,7 @@ TEST_F(StationStart, OneStationPerSystemNumber) {
     EXPECT_EQ(first.uniquestr, QStringLiteral("vintu_mes_station_1"));
 
     // Another system number runs beside it; the name carries the whole number.
-    write("serwer.ini", "[Config]\nsysno=300\n");
+    writeIni("[Config]\nsysno=300\n");
     TStacjaCore other;
     EXPECT_TRUE(other.FormCreate());
     EXPECT_EQ(other.uniquestr, QStringLiteral("vintu_mes_station_300"));
@@ -156,7 +157,7 @@ TEST_F(StationStart, ExceptionIsLoggedAndWarned) {
 // The program itself: a second station of one system number ends at once; SIGTERM stops the
 // first in order.
 TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
-    write("serwer.ini", "[Config]\r\nstart_delay=1\r\nsysno=7\r\n");
+    writeIni("[Config]\r\nstart_delay=1\r\nsysno=7\r\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VINTU_RUNTIME_DIR", runtime.path());
     QProcess first;
@@ -195,4 +196,17 @@ TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
     EXPECT_TRUE(p.readAllStandardError().contains("cannot create the station folder"));
+}
+
+TEST_F(StationStart, MissingDatabaseEndsTheStartWithoutTouchingTheCache) {
+    write("serwer.ini", "[sql]\r\nbaza=" + path("nodb").toUtf8() + "/\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    EXPECT_FALSE(core.Start_Stacji());
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Terminated);
+    EXPECT_EQ(core.ExitCode(), TStacjaCore::kExitDatabase);
+    EXPECT_FALSE(core.can_save_lbase);
+    EXPECT_FALSE(dialog->shown.isEmpty()); // the connection error was shown
+    core.CloseActions(false);
+    EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
 }

@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         app();
         StationFolder::SetUp();
+        writeIni();
     }
 };
 

@@ -1,0 +1,71 @@
+// vintu_mkdb: creates vintu_mes.fdb, vintu_station.fdb and foto_base.fdb with the whole schema
+// in a folder (embedded engine) or in a server's folder ("host:folder", "host/port:folder").
+//
+//   vintu_mkdb --folder DIR [--sysdba-password P]
+//
+// The password is the server's SYSDBA password (the embedded engine needs none); without the
+// option VINTU_DB_PASSWORD is used. Existing databases are never touched. Exit code 0 on
+// success, 1 when a database cannot be created, 2 on wrong arguments.
+
+#include "uHBX_CORE_DB.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr, "usage: vintu_mkdb --folder DIR [--sysdba-password P]\n");
+}
+
+void Fail(const QString& text) {
+    std::fprintf(stderr, "vintu_mkdb: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString folder;
+    QString password = qEnvironmentVariable("VINTU_DB_PASSWORD");
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if ((a == QLatin1String("--folder") || a == QLatin1String("--sysdba-password")) &&
+            i + 1 < args.size()) {
+            (a == QLatin1String("--folder") ? folder : password) = args[++i];
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (folder.isEmpty()) {
+        Usage();
+        return 2;
+    }
+
+    // A private engine root for this run only: the tool's own folder may be read-only.
+    QTemporaryDir root;
+    QString error;
+    if (!root.isValid() || !HBX_PrepareFirebirdRoot(root.path() + QLatin1Char('/'), &error)) {
+        Fail(QStringLiteral("cannot prepare the database engine: ") +
+             (error.isEmpty() ? root.errorString() : error));
+        return 1;
+    }
+    QStringList created;
+    if (!THBX_DBTool::CreateSchemaDatabases(folder, QDir::currentPath() + QLatin1Char('/'),
+                                            QStringLiteral("SYSDBA"), password, &created, &error)) {
+        Fail(error);
+        return 1;
+    }
+    for (const QString& name : created)
+        std::printf("vintu_mkdb: created %s (schema %d)\n", name.toLocal8Bit().constData(),
+                    HBX_DB_NR);
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The station's 990 ms model refresh recomputes, for every machine, six counters objects and
+// six OEE objects with all their texts. This measures that work for 512 machines; the figure
+// must stay well below the 990 ms period it runs in.
+
+#include "mes_phrases.h"
+#include "tmesoee.h"
+#include "tsvcountersclass.h"
+#include "uHBX_Lang.h"
+#include "uMES_BASE.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kMachines = 512;
+constexpr int kRanges = 6;
+
+// A busy shift, varied per machine and range so no two records are alike; `reasons` of the 25
+// extended reason slots carry time.
+TSVCounters Record(int machine, int range, int reasons) {
+    TSVCounters c{};
+    const int k = machine * 7 + range * 13;
+    const int32_t times[13] = {1800 + k % 600,
+                               600,
+                               1500 + k % 300,
+                               900,
+                               1200 + k % 900,
+                               2400 - k % 700,
+                               16200 + k % 1000,
+                               1800,
+                               1200,
+                               600,
+                               600,
+                               300,
+                               100};
+    for (int i = 0; i < 13; ++i)
+        c.status_times[i] = times[i] * (range == 0 ? 20 : 1);
+    for (int i = 0; i < 11; ++i)
+        c.status_counts[i] = uint16_t(1 + (k + i) % 9);
+    for (int i = 0; i < reasons; ++i) {
+        c.status_R_times[i] = (k * (i + 1)) % 1800;
+        c.status_R_counts[i] = uint16_t(i % 4);
+    }
+    c.dt_i[0] = 5200 + k;
+    c.dt_i[1] = 10400 + k;
+    c.dt_i[2] = 5000 + k;
+    c.dt_i[3] = 5400 + k;
+    for (int i = 4; i < 12; ++i)
+        c.dt_i[i] = 60 * i + k % 100;
+    c.dt_w[0] = uint16_t(k % 5);
+    c.dt_d[0] = 20000 + k;
+    c.dt_d[1] = 20800 + k;
+    c.dt_d[2] = 1500.5 + k;
+    c.dt_d[3] = 1500000 + k * 10;
+    c.dt_d[4] = 25000 + k;
+    for (int i = 0; i < 8; ++i)
+        c.dt_s[i] = float(40 * (i + 1) + k % 17);
+    return c;
+}
+
+struct TMachine {
+    std::array<TSVCountersClass, kRanges> CT;
+    std::array<TMesOEE, kRanges> OEE;
+};
+
+void BM_Refresh512Machines(benchmark::State& state) {
+    const int reasons = int(state.range(0));
+    nlang.Init(QString());
+    MES_LoadPhrases();
+    for (int n = 1; n <= kMachines; ++n)
+        for (int r = 0; r < 7; ++r)
+            SVData[size_t(n)].ct[r] = Record(n, r, reasons);
+    std::vector<std::unique_ptr<TMachine>> machines;
+    for (int n = 0; n <= kMachines; ++n) {
+        machines.push_back(std::make_unique<TMachine>());
+        for (int r = 0; r < kRanges; ++r) {
+            TMesOEE& o = machines.back()->OEE[size_t(r)];
+            o.dwe.status_time = &machines.back()->CT[size_t(r)];
+            o.dwe.przezbrajanie_tryb = uint8_t(n % 4);
+            o.dwe.ustawianie_tryb = uint8_t((n / 4) % 4);
+            o.dwe.cv_in_w = n % 3 == 0;
+            o.dwe.mp_notloss = n % 5 == 0;
+        }
+    }
+    for (auto _ : state) {
+        for (int n = 1; n <= kMachines; ++n) {
+            TMachine& m = *machines[size_t(n)];
+            for (int r = 0; r < kRanges; ++r) {
+                m.CT[size_t(r)].LoadData(n, r);
+                m.OEE[size_t(r)].calc();
+            }
+        }
+        benchmark::DoNotOptimize(machines[kMachines]->OEE[5].OEE.AsSingle);
+    }
+    state.SetLabel(QStringLiteral("512 machines x 6 ranges, %1 reason slots in use; reference: "
+                                  "the 990 ms refresh period")
+                       .arg(reasons)
+                       .toStdString());
+}
+
+} // namespace
+
+// A typical plant uses a handful of reasons per model; 25 is the worst case.
+BENCHMARK(BM_Refresh512Machines)->Arg(5)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+// The SQL helper against a Firebird server on the loopback interface (started by .ci/run
+// through .ci/firebird-server): connect, survive a server restart between two statements,
+// and refuse a wrong password without showing it. Skipped when no server is configured.
+
+#include "test_db_fixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+
+#include <atomic>
+
+namespace {
+
+struct Server {
+    QString location; // VINTU_FB_SERVER: host/port
+    QString folder;   // VINTU_FB_SERVER_FOLDER: database folder as the server sees it
+    QString password; // VINTU_FB_SERVER_PASSWORD
+    QString control;  // the script that restarts the server
+};
+
+bool ServerFromEnv(Server& s) {
+    s.location = qEnvironmentVariable("VINTU_FB_SERVER");
+    s.folder = qEnvironmentVariable("VINTU_FB_SERVER_FOLDER");
+    s.password = qEnvironmentVariable("VINTU_FB_SERVER_PASSWORD");
+    s.control = qEnvironmentVariable("VINTU_FB_SERVER_CTL");
+    if (s.control.isEmpty())
+        s.control = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                    QStringLiteral("/../../.ci/firebird-server");
+    if (!s.folder.endsWith(QLatin1Char('/')))
+        s.folder += QLatin1Char('/');
+    return !s.location.isEmpty() && !s.password.isEmpty() && s.folder.size() > 1;
+}
+
+TEST(DbServer, TheHelperSurvivesAServerRestartBetweenTwoStatements) {
+    Server s;
+    if (!ServerFromEnv(s))
+        GTEST_SKIP() << "no Firebird server configured (VINTU_FB_SERVER, "
+                        "VINTU_FB_SERVER_FOLDER, VINTU_FB_SERVER_PASSWORD)";
+    dbtest::TheEnv();
+    const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
+    ASSERT_TRUE(loc.IsServer());
+    const QString name =
+        loc.DatabaseName(QStringLiteral("helper_%1.fdb").arg(QCoreApplication::applicationPid()));
+    QString error;
+    ASSERT_TRUE(THBX_DBTool::CreateDatabaseWithSchema(
+        name, "SYSDBA", s.password,
+        "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, n INTEGER);"
+        "INSERT INTO t VALUES (1, 0);",
+        &error))
+        << error.toStdString();
+
+    TpFIBDatabase db;
+    db.Name = "server";
+    db.DBName = name;
+    db.DBParams = QStringList{"user_name=SYSDBA", "password=" + s.password, "lc_ctype=UTF8"};
+    std::atomic<int> lost{0};
+    db.OnLostConnection = [&](TpFIBDatabase&, const TFIBError& e) {
+        ++lost;
+        EXPECT_TRUE(e.lostConnection);
+        EXPECT_TRUE(FIB_IsLostConnectionCode(e.iscCode)) << e.iscCode;
+        EXPECT_FALSE(e.text.contains(s.password));
+    };
+    ASSERT_TRUE(db.Open()) << db.LastError().text.toStdString();
+    TpFIBTransaction tr(&db);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+
+    ASSERT_TRUE(myFib.UpdateInt(&q, 1, "t", "n", 1)) << q.LastError().text.toStdString();
+    EXPECT_EQ(myFib.GetInteger(&q, 1, "t", "n"), 1);
+
+    QProcess restart;
+    restart.start(QStringLiteral("bash"), {s.control, QStringLiteral("restart")});
+    ASSERT_TRUE(restart.waitForFinished(120000));
+    ASSERT_EQ(restart.exitCode(), 0) << restart.readAllStandardError().toStdString();
+
+    // The attachment died with the server: the statement re-attaches once and succeeds.
+    EXPECT_TRUE(myFib.UpdateInt(&q, 1, "t", "n", 2)) << q.LastError().text.toStdString();
+    EXPECT_EQ(lost.load(), 1);
+    // The database's own check attachment died too; restoring it reports the loss once more.
+    EXPECT_TRUE(db.RestoreConnect()) << db.LastError().text.toStdString();
+    EXPECT_EQ(lost.load(), 2);
+    EXPECT_TRUE(db.RestoreConnect());
+    EXPECT_EQ(lost.load(), 2);
+    EXPECT_EQ(myFib.GetInteger(&q, 1, "t", "n"), 2);
+    EXPECT_EQ(myFib.InsertReturningId(&q, "insert into t (id, n) values (2, 5) returning id", {}),
+              2);
+    tr.CloseConnection();
+    db.Close();
+    EXPECT_TRUE(FIB_DropDatabase(name, "SYSDBA", s.password, nullptr));
+}
+
+TEST(DbServer, AWrongPasswordFailsWithoutShowingIt) {
+    Server s;
+    if (!ServerFromEnv(s))
+        GTEST_SKIP() << "no Firebird server configured";
+    dbtest::TheEnv();
+    const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
+    TpFIBDatabase db;
+    db.DBName = loc.DatabaseName("nothing_here.fdb");
+    const QString wrong = QStringLiteral("Wr0ng-") + s.password;
+    db.DBParams = QStringList{"user_name=SYSDBA", "password=" + wrong, "lc_ctype=UTF8"};
+    EXPECT_FALSE(db.Open());
+    EXPECT_FALSE(db.LastError().text.isEmpty());
+    EXPECT_FALSE(db.LastError().text.contains(wrong));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// A reload while other threads read the configuration: a reader holding the read lock sees
+// one whole configuration, before or after the reload, never parts of both.
+
+#include "cfg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A plant whose every machine name, group size and port tell which text it came from.
+QByteArray Plant(char tag, int port, int members) {
+    std::string t = "[gbl]\ntcp=" + std::to_string(port) + "\n[M1]\nname=" + tag + "\n";
+    for (int n = 1; n <= kMaxSV; ++n)
+        t += "[V" + std::to_string(n) + "]\nuse=1\nmodel=1\nname=" + tag + std::to_string(n) + "\n";
+    for (int g = 1; g <= kMaxGroups; ++g) {
+        t += "[G" + std::to_string(g) + "]\nuse=1\nname=" + tag + "\nlistax=";
+        for (int k = 1; k <= members; ++k)
+            t += (k > 1 ? "," : "") + std::to_string((g + k) % kMaxSV + 1);
+        t += "\n";
+    }
+    return QByteArray::fromStdString(t);
+}
+
+struct PlantShape {
+    char tag;
+    int port;
+    int members;
+};
+
+constexpr PlantShape kA{'A', 7500, 60};
+constexpr PlantShape kB{'B', 7700, 20};
+
+// One consistent read; false when the tables mix two configurations.
+bool ReadIsWhole() {
+    TMesCfgReadLock lock;
+    const PlantShape& p = masterCFG.port_bazowy == kA.port ? kA : kB;
+    const QChar tag = QLatin1Char(p.tag);
+    if (masterCFG.port_bazowy != p.port || cfg_model[1].nazwa != QString(tag))
+        return false;
+    for (int n = 1; n <= kMaxSV; ++n) {
+        const QString& name = cfg_sv[size_t(n)].nazwa;
+        if (name.isEmpty() || name[0] != tag)
+            return false;
+    }
+    for (int g = 1; g <= kMaxGroups; ++g) {
+        const TcfgGrupa& gr = cfg_grupa[size_t(g)];
+        int count = 0;
+        for (const TcfgGrupaSV& s : gr.lsv) {
+            if (s.id == 0)
+                continue;
+            ++count;
+            if (s.nazwa.isEmpty() || s.nazwa[0] != tag)
+                return false;
+        }
+        if (count != p.members || gr.nazwa != QString(tag))
+            return false;
+    }
+    return true;
+}
+
+TEST(CfgReload, ReadersSeeOneWholeConfiguration) {
+    cfgtest::ResetTables();
+    TQMES_CFG_Set set;
+    const QByteArray a = Plant(kA.tag, kA.port, kA.members);
+    const QByteArray b = Plant(kB.tag, kB.port, kB.members);
+    ASSERT_TRUE(set.LoadConfigFromText(a));
+    ASSERT_TRUE(ReadIsWhole());
+
+    constexpr int kReaders = 4;
+    constexpr int kReloads = 16;
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::atomic<long> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                if (!ReadIsWhole())
+                    torn.fetch_add(1);
+                reads.fetch_add(1);
+            }
+        });
+    }
+    // Each reload starts only after the readers have made progress, so reads and reloads
+    // really interleave; no clock is involved.
+    auto waitForReads = [&](long atLeast) {
+        while (reads.load() < atLeast)
+            std::this_thread::yield();
+    };
+    const uint64_t generation = MES_CFG_Generation();
+    for (int i = 0; i < kReloads; ++i) {
+        waitForReads(reads.load() + kReaders);
+        ASSERT_TRUE(set.LoadConfigFromText(i % 2 == 0 ? b : a));
+    }
+    waitForReads(reads.load() + kReaders);
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(reads.load(), long(kReaders) * (kReloads + 1));
+    EXPECT_EQ(MES_CFG_Generation(), generation + kReloads);
+    // The last text loaded was A: its longer member lists are whole again.
+    EXPECT_TRUE(ReadIsWhole());
+    EXPECT_EQ(masterCFG.port_bazowy, kA.port);
+    cfgtest::ResetTables();
+}
+
+} // namespace
