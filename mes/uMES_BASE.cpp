@@ -4,15 +4,10 @@
 uint8_t application_mode = 0;
 bool vintu_client_hd = false;
 
-TMasterCFG masterCFG;
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
 TMesSatacjaInfo MesStacjaInfo{};
-std::array<TCFGModel, kMaxModels + 1> cfg_model;
-std::array<TCFGSV, kMaxSlots + 1> cfg_sv;
-std::array<Tcfg_status_r_def, kMaxSRDef + 1> Cfg_StatusR_def;
-std::array<Tcfg_kb_r_def, kMaxKBDef + 1> Cfg_KB_def;
 
 const TCFGModel& ModelOfSV(int n) {
     if (n < 1 || n > kMaxSlots)

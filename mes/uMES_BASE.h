@@ -4,6 +4,9 @@
 // every offset is pinned by a static_assert. Entry 0 of every configuration array is never
 // loaded and serves as the empty record.
 
+// The configuration records, their tables and the slot counts.
+#include "uMES_CFG_Rec.h"
+
 #include <QtCore/QString>
 #include <array>
 #include <cstddef>
@@ -14,11 +17,6 @@
 extern uint8_t application_mode;
 // The client runs the full-HD layout.
 extern bool vintu_client_hd;
-
-constexpr int kMaxSlots = 512; // machine numbers 1..512 on the wire and in the arrays
-constexpr int kMaxSV = 500;    // machines of the configuration
-constexpr int kMaxModels = 100;
-constexpr int kMaxGroups = 100;
 
 // Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
 // alignment bytes kept as explicit zero fields so no byte ever carries stray memory.
@@ -124,99 +122,11 @@ static_assert(offsetof(TSVData, AndonUserId) == 3660);
 using TSVDataArray = std::array<TSVData, kMaxSlots + 1>;
 static_assert(sizeof(TSVDataArray) == 1879632);
 
-// ---------------------------------------------------------------------------------------------
-// Configuration records: the fields the station's start-up reads. The configuration load
-// fills them; entry 0 stays empty.
-
-constexpr int kSRSlots = 25;   // extended reason slots 0..24 of a model
-constexpr int kKBSlots = 21;   // defect code slots 0..20 of a model (0..19 are loaded)
-constexpr int kMaxSRDef = 400; // plant-wide reason definitions 1..400
-constexpr int kMaxKBDef = 200; // plant-wide defect definitions 1..200
-
-struct TCFGModelStatus {
-    uint8_t tryb = 0;   // status mode; 0 "always working"
-    uint8_t trybT1 = 0; // aggregate models: status switch
-    bool useSR = false; // modes 2, 6, 7, 8, 10 carry extended reasons
-    uint8_t sr_count = 0;
-    std::array<QString, kSRSlots> sr_name;
-    std::array<int32_t, kSRSlots> sr_base{};
-    std::array<QString, kSRSlots> sr_base_name;
-    std::array<QString, kSRSlots> sr_base_name_sh;
-    std::array<int32_t, kSRSlots> sr_id{}; // definition id; 0 = empty slot
-    std::array<int32_t, kSRSlots> sr_input{};
-};
-
-// Defect codes of a model.
-struct Tcfg_m_braki {
-    int32_t kb_pozycji = 0;
-    std::array<int32_t, kKBSlots> kb_id{};
-    std::array<QString, kKBSlots> kb_name;
-};
-
-// How a model's changeover and setup time count in the OEE, and its colour thresholds.
-struct Tcfg_m_oee {
-    uint8_t modep = 0; // changeover: 0 no loss, 1 loss, 2 loss above TPZ, 3 above the task's time
-    uint8_t modeu = 0; // setup, the same modes with TPU
-    int32_t tpz = 30;  // minutes
-    int32_t tpu = 10;  // minutes
-    bool use_cv = false;
-    int32_t level1 = 40;
-    int32_t level2 = 60;
-    bool mp_notloss = false;
-    bool pt1_notloss = false;
-};
-
-struct TCFGModel {
-    bool use = false;
-    QString nazwa;
-    uint8_t tryb = 0; // model mode; 1 aggregate
-    TCFGModelStatus status;
-    Tcfg_m_braki braki;
-    Tcfg_m_oee oee;
-};
-
-// One extended stop reason of the plant-wide catalogue.
-struct Tcfg_status_r_def {
-    bool use = false;
-    int32_t id = 0;
-    uint8_t sbase = 0; // base status class 0..12
-    QString aName;
-    QString sBaseName;
-};
-
-// One defect code of the plant-wide catalogue.
-struct Tcfg_kb_r_def {
-    bool use = false;
-    int32_t id = 0;
-    QString aName;
-};
-
-struct TCFGSV {
-    int32_t model = 0;
-    bool use = false;
-    QString nazwa;
-};
-
-struct TMasterCFG {
-    int32_t max_sv = kMaxSV;
-    int32_t port_bazowy = 7500;
-    bool cmms_use = false;
-    bool cmms_kelda = false;
-    QString cmms_path;
-    bool script_use = false;
-    QString script;
-};
-
-extern TMasterCFG masterCFG;
 // The live records of every machine slot 0..512 (the station's own, the clients' copies).
 extern TSVDataArray SVData;
 // Last failure description and last andon comment per machine.
 extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
-extern std::array<TCFGModel, kMaxModels + 1> cfg_model;
-extern std::array<TCFGSV, kMaxSlots + 1> cfg_sv;
-extern std::array<Tcfg_status_r_def, kMaxSRDef + 1> Cfg_StatusR_def;
-extern std::array<Tcfg_kb_r_def, kMaxKBDef + 1> Cfg_KB_def;
 
 // The model record of machine n, or the empty record when n or its model is out of range.
 const TCFGModel& ModelOfSV(int n);

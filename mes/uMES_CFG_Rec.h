@@ -9,11 +9,11 @@
 // and serves as the empty record.
 //
 // Threads. The tables are written only by the configuration load, on the main thread, and only
-// under the writer side of MES_CFG_Lock() (uMES_DB_CFG.h): a load builds the complete new
-// tables aside and swaps them in under that lock. The main thread reads them without a lock;
+// under a TMesCfgWriteLock (uMES_DB_CFG.h): a load builds the complete new tables aside and
+// swaps them in under that lock. The main thread reads them without a lock;
 // a reader on any other thread holds a TMesCfgReadLock while it reads, so it sees either the
 // old or the new configuration, never a mix. Main-thread code that changes a table outside
-// the load (translated reason names, for one) holds the writer lock while it writes.
+// the load (translated reason names, for one) holds a TMesCfgWriteLock while it writes.
 
 #include <QtCore/QString>
 #include <array>

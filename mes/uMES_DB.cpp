@@ -1,19 +1,126 @@
 #include "uMES_DB.h"
 
+#include "platform/clock.h"
+#include "thbx_usr.h"
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
+#include "uMARKET_tool.h"
 #include "uMES_BASE.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
+
+#include <QtCore/QVariantList>
+#include <mutex>
 
 TQMES_DB_Provider MES_DB_Provider;
+TMES_CLient_DB MesDbc;
 TMES_CRR_DB MesDBCrr;
 
 namespace {
+
 const QString kMesFile = QStringLiteral("vintu_mes.fdb");
+const QString kCmmsKeldaFile = QStringLiteral("CMMS_KELDA.FDB");
+const QString kCmmsFile = QStringLiteral("cmms_db.fdb");
+
+// The three-colour location text of the information windows.
+QString locationHtml(const QString& host, const QString& configuredFolder, const QString& file) {
+    const int colon = configuredFolder.indexOf(QLatin1Char(':'));
+    const QString folder = colon >= 0 ? configuredFolder.mid(colon + 1) : configuredFolder;
+    return QStringLiteral("<FONT color=\"#FF0000\">") + host.toHtmlEscaped() +
+           QStringLiteral("</FONT>:<FONT color=\"clblue\">") + folder.toHtmlEscaped() +
+           QStringLiteral("</FONT><FONT color=\"clmaroon\">") + file.toHtmlEscaped() +
+           QStringLiteral("</FONT> ");
 }
 
+QString hostOf(const THBX_DBLocation& loc) {
+    return loc.IsServer() ? loc.host : QStringLiteral("localhost");
+}
+
+// Starts a fresh read on a query that owns its transaction.
+bool startRead(TpFIBQuery* q, const QString& sql) {
+    TpFIBTransaction* tr = q->Transaction();
+    if (!tr)
+        return false;
+    if (tr->Active())
+        tr->Rollback();
+    q->Close();
+    if (!tr->StartTransaction())
+        return false;
+    q->SQL = QStringList{sql};
+    return true;
+}
+
+// Ends a read: the rows stay in memory, the snapshot is released.
+void endRead(TpFIBQuery* q) {
+    if (q->Transaction() && q->Transaction()->Active())
+        q->Transaction()->Commit();
+}
+
+void failRead(TpFIBQuery* q) {
+    if (q->Transaction() && q->Transaction()->Active())
+        q->Transaction()->Rollback();
+    q->Close();
+}
+
+float singleOf(const TpFIBQuery* q, const QString& field) {
+    return MES_ToSingle(q->FieldByName(field).AsFloat());
+}
+
+int32_t intOf(const TpFIBQuery* q, const QString& field) {
+    return q->FieldByName(field).AsInteger();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMES_DB_BASE
+
+TMES_DB_BASE::TMES_DB_BASE() = default;
+TMES_DB_BASE::~TMES_DB_BASE() = default;
+
+void TMES_DB_BASE::init() {
+    init(HBX.DB ? HBX.DB->BaseDataBase : nullptr);
+}
+
+void TMES_DB_BASE::init(TpFIBDatabase* db) {
+    IBQ = nullptr;
+    TOOLDS = nullptr;
+    ibq_TT = nullptr;
+    TTDS = nullptr;
+    ibq_.reset();
+    ds_.reset();
+    tt_.reset();
+    tds_.reset();
+    db_ = db;
+    if (!db)
+        return;
+    HBX.DBTool->createQT(db, tt_, ibq_);
+    HBX.DBTool->createDST(db, tds_, ds_);
+    IBQ = ibq_.get();
+    ibq_TT = tt_.get();
+    TOOLDS = ds_.get();
+    TTDS = tds_.get();
+}
+
+bool TMES_DB_BASE::Ready() {
+    if (!IBQ)
+        init();
+    return IBQ != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQMES_DB_Provider
+
+TQMES_DB_Provider::TQMES_DB_Provider() = default;
+TQMES_DB_Provider::~TQMES_DB_Provider() = default;
+
 bool TQMES_DB_Provider::ConnectAllDatabase(const QString& ifile, bool as_constructor) {
+    MesDbc.init();
+    MesDBCrr.init();
     if (!ifile.isEmpty())
         HBX.CFG->A.SerwerIniFileName = ifile;
     if (!HBX.DBTool->Connect_HBX_Net_Databases(kMesFile, QString()))
@@ -21,6 +128,9 @@ bool TQMES_DB_Provider::ConnectAllDatabase(const QString& ifile, bool as_constru
     db_read_nr =
         myFib.GetInteger(HBX.DB->TOOLIBQ, 1, QStringLiteral("cfg_ver"), QStringLiteral("db_nr"));
     if (as_constructor || db_read_nr == HBX_DB_NR) {
+        // The station reconnects through its own writer's error handling.
+        if (application_mode != 1)
+            HBX.DB->BindAutoreconnect();
         dbinfo();
         const QString station =
             HBX.CFG->A.SerwerIni
@@ -41,21 +151,260 @@ bool TQMES_DB_Provider::ConnectAllDatabase(const QString& ifile, bool as_constru
 bool TQMES_DB_Provider::dbinfo() {
     const THBX_DBLocation loc =
         HBX_ParseDBLocation(HBX.CFG->A.path_SerwerDataBase, HBX.CFG->A.path_exe);
-    db_host = loc.IsServer() ? loc.host : QStringLiteral("localhost");
+    db_host = hostOf(loc);
     db_folder = HBX.CFG->A.path_SerwerDataBase;
     db_path = loc.DatabaseName(kMesFile);
-    const int colon = db_folder.indexOf(QLatin1Char(':'));
-    const QString folder = colon >= 0 ? db_folder.mid(colon + 1) : db_folder;
-    db_pathHtml = QStringLiteral("<FONT color=\"#FF0000\">") + db_host +
-                  QStringLiteral("</FONT>:<FONT color=\"clblue\">") + folder +
-                  QStringLiteral("</FONT><FONT color=\"clmaroon\">vintu_mes.fdb</FONT> ");
+    db_pathHtml = locationHtml(db_host, db_folder, kMesFile);
     return false;
 }
 
+void TQMES_DB_Provider::CreateCMMSDataBase(bool utf) {
+    CMMSIBQ = nullptr;
+    CMMSDS = nullptr;
+    CMMSDataBase = nullptr;
+    cmmsQ_.reset();
+    cmmsDS_.reset();
+    cmmsTQ_.reset();
+    cmmsTDS_.reset();
+    cmmsDb_.reset();
+    HBX.DB->use_utf8 = utf;
+    cmmsDb_ = HBX.DBTool->createDB();
+    // The MES databases are UTF8 whatever the maintenance database is.
+    HBX.DB->use_utf8 = true;
+    cmmsDb_->Name = QStringLiteral("CMMSDataBase");
+    CMMSDataBase = cmmsDb_.get();
+    HBX.DBTool->createQT(CMMSDataBase, cmmsTQ_, cmmsQ_);
+    HBX.DBTool->createDST(CMMSDataBase, cmmsTDS_, cmmsDS_);
+    CMMSIBQ = cmmsQ_.get();
+    CMMSDS = cmmsDS_.get();
+}
+
 bool TQMES_DB_Provider::ConnectCMMS() {
+    CreateCMMSDataBase(masterCFG.cmms_kelda);
+    if (!masterCFG.cmms_use)
+        return true;
+    const QString file = masterCFG.cmms_kelda ? kCmmsKeldaFile : kCmmsFile;
+    const THBX_DBLocation loc = HBX_ParseDBLocation(masterCFG.cmms_path, HBX.CFG->A.path_exe);
+    CMMSDataBase->Close();
+    CMMSDataBase->DBName = loc.DatabaseName(file);
+    if (!CMMSDataBase->Open()) {
+        HBX.DBTool->ErrorForm(CMMSDataBase->DBName, CMMSDataBase->LastError().text, QString());
+        return false;
+    }
+    CMMSDataBase->AutoReconnect = true;
+    db_cmms_path = CMMSDataBase->DBName;
+    db_cmms_pathHtml = locationHtml(hostOf(loc), masterCFG.cmms_path, file);
     return true;
 }
 
-void TMES_CRR_DB::GetAllSV() {}
-void TMES_CRR_DB::GetLocalSVSets() {}
-void TMES_CRR_DB::GetAllMarkets() {}
+// ---------------------------------------------------------------------------------------------
+// TMES_CRR_DB
+
+bool TMES_CRR_DB::GetSV(int nrsv) {
+    if (nrsv < 1 || nrsv > kMaxSlots || !Ready())
+        return false;
+    const TCFGModel& m = ModelOfSV(nrsv);
+    TpFIBQuery* q = IBQ;
+    if (!startRead(q, QStringLiteral("select * from sv_crr where id = :id ")))
+        return false;
+    q->ParamByName(QStringLiteral("id")).SetInteger(nrsv);
+    if (!q->ExecQuery() || q->RecordCount() == 0) {
+        failRead(q);
+        return false;
+    }
+
+    // Built aside and stored in one step, so a reader on another thread never sees the row
+    // half read.
+    TSVDataCrr crr = SVDataCrr[size_t(nrsv)];
+    auto person = [&](int slot, const char* idField, const char* changeField) {
+        TSVDataCrrUR& u = crr.UUser[size_t(slot)];
+        u.id = intOf(q, QLatin1String(idField));
+        u.change = q->FieldByName(QLatin1String(changeField)).AsDateTime();
+        u.asStr = MES_DB_TUTable.FindUserAsString(u.id);
+    };
+    if (m.uoperator_use) {
+        person(0, "uop_id", "uop_change");
+    } else {
+        crr.UUser[0].id = 0;
+        crr.UUser[0].asStr.clear();
+    }
+    person(2, "uur_id", "uur_change");
+    person(3, "usetup_id", "usetup_change");
+
+    TMesTaskRec& t = crr.Task;
+    if (m.task.use_mode == 2) {
+        MES_SetEmptyTask(t, plat::Clock().Now());
+    } else {
+        auto text = [&](const char* f) { return q->FieldByName(QLatin1String(f)).AsString(); };
+        t.id = intOf(q, QStringLiteral("task_id"));
+        t.change = q->FieldByName(QStringLiteral("task_change")).AsDateTime();
+        t.nazwa = text("task_name");
+        t.product_name = text("task_p_name");
+        t.product_name_r = text("task_p_name_r");
+        t.product_id = intOf(q, QStringLiteral("task_p_id"));
+        t.tool_id = intOf(q, QStringLiteral("task_tool_id"));
+        t.tool_name = text("task_tool_name");
+        t.tool_name_r = text("task_tool_name_r");
+        t.target = intOf(q, QStringLiteral("task_target"));
+        t.target_start = intOf(q, QStringLiteral("task_target_start"));
+        t.krotnosc = singleOf(q, QStringLiteral("task_kr"));
+        t.krotnosc_start = singleOf(q, QStringLiteral("task_kr_start"));
+        t.operacje = intOf(q, QStringLiteral("task_op"));
+        t.occ = singleOf(q, QStringLiteral("task_occ"));
+        t.occ_start = singleOf(q, QStringLiteral("task_occ_start"));
+        t.pakiet = singleOf(q, QStringLiteral("task_pakiet"));
+        t.gramatura = singleOf(q, QStringLiteral("task_gram"));
+        t.opt_p = intOf(q, QStringLiteral("task_opt_p"));
+        t.opt_u = intOf(q, QStringLiteral("task_opt_u"));
+        t.opt_kr = intOf(q, QStringLiteral("task_opt_kr"));
+        t.ki_use = intOf(q, QStringLiteral("task_ki_use")) != 0;
+        t.toolex_lista = intOf(q, QStringLiteral("task_texp_list"));
+        t.market_lista = intOf(q, QStringLiteral("task_market_list"));
+        t.resume_no = intOf(q, QStringLiteral("task_resume_no"));
+        t.resume_dt = q->FieldByName(QStringLiteral("task_resume_dt")).AsDateTime();
+        t.detal_nr = text("task_detail_nr");
+        t.program_nr = text("task_code_nr");
+    }
+    q->Close();
+    endRead(q);
+
+    // The multiplicity as the model counts it. The cycle parameters below read the task's
+    // own multiplicity only in the modes this leaves untouched.
+    MES_NormaliseKrotnosc(t, m.cykl.krotnosc_mode, m.cykl.krotnosc_kx);
+
+    // A name without its id would be stale, so a task without a group or market has none.
+    t.toolex_lista_name =
+        t.toolex_lista != 0
+            ? myFib.GetStrOnID(q, t.toolex_lista, QStringLiteral("name"), QStringLiteral("TOOLEX_G"))
+            : QString();
+    t.market_lista_name =
+        t.market_lista != 0
+            ? myFib.GetStrOnID(q, t.market_lista, QStringLiteral("name"), QStringLiteral("MARKETS"))
+            : QString();
+
+    {
+        std::unique_lock lock(SVDataCrr_Lock());
+        SVDataCrr[size_t(nrsv)] = std::move(crr);
+    }
+    TSVPAramsCalc::Calc(nrsv);
+    return true;
+}
+
+void TMES_CRR_DB::GetAllSV() {
+    for (int n = 1; n <= kMaxSV; ++n) {
+        if (cfg_sv[size_t(n)].use)
+            GetSV(n);
+    }
+}
+
+bool TMES_CRR_DB::GetLocalSVSets() {
+    if (!Ready())
+        return false;
+    return MES_LoadLocalSVSets(IBQ);
+}
+
+void TMES_CRR_DB::GetAllMarkets() {
+    for (int n = 1; n <= kMaxSV; ++n) {
+        if (!cfg_sv[size_t(n)].use)
+            continue;
+        switch (ModelOfSV(n).market.mode) {
+        case 1:
+            GetMarketByID(n, LocalSVCFG[size_t(n)].market_id);
+            break;
+        case 2:
+            GetMarketByID(n, SVDataCrr[size_t(n)].Task.market_lista);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool TMES_CRR_DB::GetMarketByID(int nrsv, int32_t idd) {
+    if (nrsv < 1 || nrsv > kMaxSlots)
+        return false;
+    TMarketCrr& r = market_crr[size_t(nrsv)];
+    // No market is asked for: there is no row to read.
+    if (idd == 0) {
+        r.Clear();
+        return true;
+    }
+    if (!Ready())
+        return false;
+    TpFIBQuery* q = IBQ;
+    if (!startRead(q, QStringLiteral("select * from markets where id = :id ")))
+        return false;
+    q->ParamByName(QStringLiteral("id")).SetInteger(idd);
+    if (!q->ExecQuery()) {
+        failRead(q);
+        return false;
+    }
+    if (q->RecordCount() == 0) {
+        r.Clear();
+    } else {
+        const int32_t id = intOf(q, QStringLiteral("id"));
+        r.name = q->FieldByName(QStringLiteral("name")).AsString();
+        for (int c = 1; c <= kMarketComponents; ++c) {
+            const QString k = QStringLiteral("k") + QString::number(c);
+            Tmarket_rec& rec = r.k[size_t(c)];
+            const QString name = q->FieldByName(k + QStringLiteral("name")).AsString();
+            rec.name = name;
+            rec.start = intOf(q, k + QStringLiteral("start"));
+            rec.alarm = intOf(q, k + QStringLiteral("a"));
+            rec.onCycle = intOf(q, k + QStringLiteral("p"));
+            rec.use = !name.isEmpty();
+        }
+        r.id = id;
+        r.use = id != 0;
+    }
+    q->Close();
+    endRead(q);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMES_CLient_DB
+
+int32_t TMES_CLient_DB::InsertTaskIntoTW(const TMesTaskRec& tr, int mode) {
+    if (!Ready())
+        return 0;
+    static const QString sql = QStringLiteral(
+        "INSERT INTO TASK_WAITING (ID_OPP, SV, STATUS, MODE, TORDER, TUSED, THIDE, TPLAN, NAME, "
+        "PRODUCT, PRODUCT_M, PRODUCT_ID, SNOTE, OP_ID, TOOL_ID, TARGET, KR, OP, OCC, OWYD, "
+        "PAKIET, GRAM, OPT_P, OPT_U, OPT_KR, DETAIL_NR, CODE_NR, TECHNOLOGY) VALUES (?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID");
+    const int32_t user = HBX.USR ? HBX.USR->CU.id : 0;
+    const QVariantList values = {
+        0,
+        tr.sv,
+        0,
+        mode,
+        0,
+        0,
+        0,
+        FIB_ToTimestamp(tr.plan_end_time),
+        tr.nazwa,
+        tr.product_name,
+        int(tr.product_mode),
+        tr.product_id,
+        tr.snote,
+        user,
+        tr.tool_id,
+        tr.target,
+        double(tr.krotnosc),
+        tr.operacje,
+        double(tr.occ),
+        tr.owyd,
+        double(tr.pakiet),
+        double(tr.gramatura),
+        tr.opt_p,
+        tr.opt_u,
+        tr.opt_kr,
+        tr.detal_nr,
+        tr.program_nr,
+        tr.technologia,
+    };
+    // The id comes back from the insert itself: with several programs inserting at once,
+    // any later read of the generator could name another program's row.
+    return myFib.InsertReturningId(IBQ, sql, values);
+}

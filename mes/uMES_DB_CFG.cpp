@@ -1,7 +1,366 @@
 #include "uMES_DB_CFG.h"
 
+#include "tmescfgparser.h"
+#include "uHBXL.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_Shift.h"
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QSaveFile>
+
+#include <atomic>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcMesCfg, "vintu.mes.cfg")
+
 TQMES_CFG_Set MES_CFG_Set;
 
-bool TQMES_CFG_Set::LoadConfig() {
+namespace {
+
+const QString kTable = QStringLiteral("CFG_CFG");
+const QString kVersionStamp = QStringLiteral("KLX2.7.4");
+
+std::atomic<uint64_t> g_generation{0};
+
+QString DecodeScript(const QByteArray& bytes) {
+    QString s = QString::fromUtf8(bytes);
+    if (s.startsWith(QChar(0xFEFF)))
+        s.remove(0, 1);
+    return s;
+}
+
+QString DbError(TpFIBQuery* q) {
+    return q->LastError().text.isEmpty() ? QStringLiteral("nieznany błąd bazy danych")
+                                         : q->LastError().text;
+}
+
+// Stores bytes in column ini of row 1, creating the row when it is missing. *created tells
+// that it had to.
+bool StoreIni(TpFIBQuery* q, const QByteArray& bytes, bool* created, QString* error) {
+    *created = false;
+    if (!q) {
+        *error = QStringLiteral("brak połączenia z bazą danych");
+        return false;
+    }
+    if (myFib.UpdateBlob(q, 1, kTable, QStringLiteral("ini"), bytes))
+        return true;
+    if (!q->LastError().IsEmpty()) {
+        *error = QStringLiteral("zapis konfiguracji nie powiódł się: ") + DbError(q);
+        return false;
+    }
+    // The update found no row 1: make it, so the text is not lost.
+    const int32_t id = myFib.InsertReturningId(
+        q,
+        QStringLiteral("INSERT INTO CFG_CFG (ID, ini, script_use) VALUES (1, ?, 0) RETURNING ID"),
+        {bytes});
+    if (id != 1) {
+        *error = QStringLiteral("zapis konfiguracji nie powiódł się (brak wiersza 1 w CFG_CFG): ") +
+                 DbError(q);
+        return false;
+    }
+    *created = true;
     return true;
+}
+
+} // namespace
+
+std::shared_mutex& MES_CFG_Lock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+namespace {
+// Held by a writer from before it asks for the lock until it has it: readers that come in the
+// meantime wait here instead of queueing ahead of it.
+std::mutex& Gate() {
+    static std::mutex gate;
+    return gate;
+}
+} // namespace
+
+TMesCfgReadLock::TMesCfgReadLock() {
+    { std::lock_guard pass(Gate()); }
+    lock_ = std::shared_lock(MES_CFG_Lock());
+}
+
+TMesCfgWriteLock::TMesCfgWriteLock() : gate_(Gate()), lock_(MES_CFG_Lock()) {}
+
+uint64_t MES_CFG_Generation() {
+    return g_generation.load(std::memory_order_acquire);
+}
+
+TQMES_CFG_Set::TQMES_CFG_Set() {
+    UpdateInfo();
+}
+
+TpFIBQuery* TQMES_CFG_Set::Query() const {
+    if (query_)
+        return query_;
+    return HBX.DB ? HBX.DB->TOOLIBQ : nullptr;
+}
+
+void TQMES_CFG_Set::UpdateInfo() {
+    lastDataStr = masterini.ReadString(QStringLiteral("idata"), QStringLiteral("stime"),
+                                       QStringLiteral("---"));
+    QuickInfo = QStringLiteral("size: ") + QString::number(inisize_) +
+                QStringLiteral("    lastSave: ") + lastDataStr;
+}
+
+void TQMES_CFG_Set::TakeText(const QByteArray& bytes) {
+    inisize_ = int32_t(bytes.size());
+    bool utf8 = true;
+    mastermap = TMesIni::SplitLines(TMesIni::DecodeText(bytes, &utf8));
+    if (!utf8)
+        qCWarning(lcMesCfg) << "the master configuration is not UTF-8; read as Windows-1250";
+    masterini.SetLines(mastermap);
+    cfgLoaded = true;
+    UpdateInfo();
+}
+
+TQMES_CFG_Set::TFetch TQMES_CFG_Set::LoadMasteriniFromDB() {
+    error_.clear();
+    TpFIBQuery* q = Query();
+    QByteArray bytes;
+    TFetch result = TFetch::Failed;
+    if (!q) {
+        error_ = QStringLiteral("brak połączenia z bazą danych");
+    } else if (myFib.GetBlob(q, 1, kTable, QStringLiteral("ini"), bytes)) {
+        result = TFetch::Ok;
+    } else if (q->LastError().IsEmpty()) {
+        result = TFetch::NoRow;
+        error_ = QStringLiteral("brak wiersza 1 w tabeli CFG_CFG");
+    } else {
+        error_ = QStringLiteral("odczyt konfiguracji nie powiódł się: ") + DbError(q);
+    }
+    if (result != TFetch::Ok)
+        qCWarning(lcMesCfg).noquote() << error_;
+    // A database that cannot be read says nothing about the plant: the configuration in force
+    // stays rather than every machine dropping out of use until the next reload.
+    if (result == TFetch::Failed && cfgLoaded) {
+        qCWarning(lcMesCfg) << "the configuration in force is kept";
+        return result;
+    }
+    TakeText(result == TFetch::Ok ? bytes : QByteArray());
+
+    scriptUse_ = q && myFib.GetInteger(q, 1, kTable, QStringLiteral("script_use")) == 1;
+    script_.clear();
+    if (scriptUse_) {
+        QByteArray s;
+        if (myFib.GetBlob(q, 1, kTable, QStringLiteral("script"), s))
+            script_ = DecodeScript(s);
+    }
+    fetchedScript_ = true;
+    return result;
+}
+
+void TQMES_CFG_Set::LoadAllData() {
+    std::unique_ptr<TMesCfgTables> t = TMesCfgTables::FromGlobals();
+    if (fetchedScript_) {
+        t->master.script_use = scriptUse_;
+        if (scriptUse_)
+            t->master.script = script_;
+        fetchedScript_ = false;
+    }
+    issues_ = MesCfg_Parse(masterini, *t);
+    {
+        TMesCfgWriteLock lock;
+        t->SwapWithGlobals();
+        g_generation.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // t now holds the tables that were in force; they go once no reader can see them.
+    t.reset();
+    mes_shift.SetDef(masterCFG.schemat_zmian);
+    for (const QString& s : issues_)
+        qCWarning(lcMesCfg).noquote() << s;
+}
+
+bool TQMES_CFG_Set::LoadConfig() {
+    const bool inForce = cfgLoaded;
+    const TFetch fetched = LoadMasteriniFromDB();
+    if (fetched == TFetch::Failed && inForce) {
+        issues_.clear();
+        return false; // the configuration in force was kept
+    }
+    LoadAllData();
+    return fetched == TFetch::Ok && issues_.isEmpty();
+}
+
+bool TQMES_CFG_Set::LoadConfigFromText(const QByteArray& text) {
+    error_.clear();
+    TakeText(text);
+    LoadAllData();
+    return issues_.isEmpty();
+}
+
+bool TQMES_CFG_Set::SaveMasterIniToDb() {
+    error_.clear();
+    const TDateTime now = plat::Clock().Now();
+    masterini.WriteString(QStringLiteral("idata"), QStringLiteral("stime"),
+                          myTime.DateStr(now) + QLatin1Char(' ') + myTime.TimeStr(now));
+    masterini.WriteString(QStringLiteral("idata"), QStringLiteral("ver"), kVersionStamp);
+    mastermap = masterini.Lines();
+    UpdateInfo();
+    bool created = false;
+    if (!StoreIni(Query(), Text(), &created, &error_)) {
+        qCWarning(lcMesCfg).noquote() << error_;
+        return false;
+    }
+    if (created) {
+        error_ = QStringLiteral("tabela CFG_CFG nie miała wiersza 1; utworzono go");
+        qCWarning(lcMesCfg).noquote() << error_;
+    }
+    return true;
+}
+
+bool TQMES_CFG_Set::K_SaveConfig() {
+    const bool stored = SaveMasterIniToDb();
+    LoadAllData();
+    return stored;
+}
+
+bool TQMES_CFG_Set::SaveToFile(const QString& fileName) {
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = TMesIni::EncodeLines(masterini.Lines());
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+void TQMES_CFG_Set::cloneSection(const QString& section, const QString& newSection) {
+    if (const TMesIni::Section* s = masterini.FindSection(section)) {
+        // Copied first: writing may add the new section and move the one being read.
+        const std::vector<TMesIni::Entry> entries = s->Entries();
+        for (const TMesIni::Entry& e : entries) {
+            if (e.isKey)
+                masterini.WriteString(newSection, e.key, e.value);
+        }
+    }
+    mastermap = masterini.Lines();
+}
+
+void TQMES_CFG_Set::push_map() {
+    bak_mastermap_ = mastermap;
+}
+
+void TQMES_CFG_Set::pop_map() {}
+
+// ---------------------------------------------------------------------------------------------
+
+QString MES_LocalModeStr(int mode) {
+    switch (mode) {
+    case 0:
+        return QStringLiteral("Nie obsługuje");
+    case 1:
+        return QStringLiteral("do maszyny");
+    case 2:
+        return QStringLiteral("do produktu");
+    default:
+        return QString();
+    }
+}
+
+bool MES_LoadLocalSVSets(TpFIBQuery* q, QString* error) {
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        qCWarning(lcMesCfg).noquote() << text;
+        return false;
+    };
+    if (!q || !q->Transaction())
+        return fail(QStringLiteral("sv_cfg: brak połączenia z bazą danych"));
+    TpFIBTransaction* tr = q->Transaction();
+    if (tr->Active())
+        tr->Rollback();
+    q->Close();
+    if (!tr->StartTransaction())
+        return fail(QStringLiteral("sv_cfg: ") + tr->LastError().text);
+    q->SQL = QStringList{QStringLiteral("select * from sv_cfg")};
+    if (!q->ExecQuery()) {
+        const QString text = DbError(q);
+        tr->Rollback();
+        return fail(QStringLiteral("sv_cfg: ") + text);
+    }
+    auto local = std::make_unique<std::array<TSLocalSVCFG, kMaxSlots + 1>>(LocalSVCFG);
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int32_t id = q->FieldByName(QStringLiteral("id")).AsInteger();
+        if (id < 1 || id > kMaxSlots)
+            continue;
+        TSLocalSVCFG& l = (*local)[size_t(id)];
+        const int32_t mn = cfg_sv[size_t(id)].model;
+        const TCFGModel& m = cfg_model[size_t(mn >= 0 && mn <= kMaxModels ? mn : 0)];
+        l.use_ic = q->FieldByName(QStringLiteral("e_ic")).AsInteger() == 1;
+        l.use_mail = q->FieldByName(QStringLiteral("e_mail")).AsInteger() == 1;
+        l.tex_mode = m.toolex.mode;
+        l.tex_mode_str = MES_LocalModeStr(l.tex_mode);
+        l.tex_id = q->FieldByName(QStringLiteral("te_id")).AsInteger();
+        l.market_mode = m.market.mode;
+        l.market_mode_str = MES_LocalModeStr(l.market_mode);
+        l.market_id = q->FieldByName(QStringLiteral("mk_id")).AsInteger();
+    }
+    q->Close();
+    tr->Commit();
+    {
+        TMesCfgWriteLock lock;
+        local->swap(LocalSVCFG);
+        g_generation.fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool MES_StoreConfigText(TpFIBQuery* q, const QByteArray& text, QString* error) {
+    QString e;
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    bool created = false;
+    bool ok = false;
+    if (!plat::IsValidUtf8(body))
+        e = QStringLiteral("tekst konfiguracji nie jest zapisany w UTF-8");
+    else
+        ok = StoreIni(q, text, &created, &e);
+    if (error)
+        *error = e;
+    return ok;
+}
+
+bool MES_StoreConfigText(const QByteArray& text, QString* error) {
+    return MES_StoreConfigText(HBX.DB ? HBX.DB->TOOLIBQ : nullptr, text, error);
+}
+
+bool MES_StoreConfigText(const QString& baza, const QString& programFolder, const QString& user,
+                         const QString& password, const QByteArray& text, QString* error) {
+    TpFIBDatabase db;
+    db.Name = QStringLiteral("vintu_mes");
+    db.DBName =
+        HBX_ParseDBLocation(baza, programFolder).DatabaseName(QStringLiteral("vintu_mes.fdb"));
+    db.DBParams =
+        QStringList{QStringLiteral("user_name=") + user, QStringLiteral("password=") + password,
+                    QStringLiteral("lc_ctype=UTF8")};
+    if (!db.Open()) {
+        if (error)
+            *error = QStringLiteral("brak połączenia z bazą ") + db.DBName + QStringLiteral(": ") +
+                     db.LastError().text;
+        return false;
+    }
+    bool ok = false;
+    {
+        TpFIBTransaction tr(&db);
+        TpFIBQuery q;
+        q.SetTransaction(&tr);
+        ok = MES_StoreConfigText(&q, text, error);
+        q.Close();
+    }
+    db.Close();
+    return ok;
 }

@@ -1,16 +1,19 @@
 // vintu_mkdb: creates vintu_mes.fdb, vintu_station.fdb and foto_base.fdb with the whole schema
 // in a folder (embedded engine) or in a server's folder ("host:folder", "host/port:folder").
 //
-//   vintu_mkdb --folder DIR [--sysdba-password P]
+//   vintu_mkdb --folder DIR [--sysdba-password P] [--config FILE]
 //
+// --config stores FILE (a master configuration text, UTF-8) in the new main database.
 // The password is the server's SYSDBA password (the embedded engine needs none); without the
 // option VINTU_DB_PASSWORD is used. Existing databases are never touched. Exit code 0 on
 // success, 1 when a database cannot be created, 2 on wrong arguments.
 
 #include "uHBX_CORE_DB.h"
+#include "uMES_DB_CFG.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
@@ -18,7 +21,7 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: vintu_mkdb --folder DIR [--sysdba-password P]\n");
+    std::fprintf(stderr, "usage: vintu_mkdb --folder DIR [--sysdba-password P] [--config FILE]\n");
 }
 
 void Fail(const QString& text) {
@@ -30,13 +33,17 @@ void Fail(const QString& text) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString folder;
+    QString config;
     QString password = qEnvironmentVariable("VINTU_DB_PASSWORD");
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if ((a == QLatin1String("--folder") || a == QLatin1String("--sysdba-password")) &&
-            i + 1 < args.size()) {
-            (a == QLatin1String("--folder") ? folder : password) = args[++i];
+        if (a == QLatin1String("--folder") && i + 1 < args.size()) {
+            folder = args[++i];
+        } else if (a == QLatin1String("--sysdba-password") && i + 1 < args.size()) {
+            password = args[++i];
+        } else if (a == QLatin1String("--config") && i + 1 < args.size()) {
+            config = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage();
             return 0;
@@ -48,6 +55,16 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) {
         Usage();
         return 2;
+    }
+
+    QByteArray configText;
+    if (!config.isEmpty()) {
+        QFile f(config);
+        if (!f.open(QIODevice::ReadOnly)) {
+            Fail(QStringLiteral("cannot read the configuration file ") + config);
+            return 1;
+        }
+        configText = f.readAll();
     }
 
     // A private engine root for this run only: the tool's own folder may be read-only.
@@ -67,5 +84,13 @@ int main(int argc, char** argv) {
     for (const QString& name : created)
         std::printf("vintu_mkdb: created %s (schema %d)\n", name.toLocal8Bit().constData(),
                     HBX_DB_NR);
+    if (!config.isEmpty()) {
+        if (!MES_StoreConfigText(folder, QDir::currentPath() + QLatin1Char('/'),
+                                 QStringLiteral("SYSDBA"), password, configText, &error)) {
+            Fail(QStringLiteral("cannot store the configuration: ") + error);
+            return 1;
+        }
+        std::printf("vintu_mkdb: stored the configuration %s\n", config.toLocal8Bit().constData());
+    }
     return 0;
 }

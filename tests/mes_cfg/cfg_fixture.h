@@ -13,7 +13,7 @@ namespace cfgtest {
 
 // Every configuration table as at program start (all zero).
 inline void ResetTables() {
-    std::unique_lock lock(MES_CFG_Lock());
+    TMesCfgWriteLock lock;
     masterCFG = TMasterCFG();
     Cfg_StatusR_def.fill(Tcfg_status_r_def{});
     Cfg_KB_def.fill(Tcfg_kb_r_def{});

@@ -73,7 +73,7 @@ const IntCase kIntCases[] = {
 
 class IniInteger : public ::testing::TestWithParam<IntCase> {};
 
-TEST_P(IniInteger, ReadsAsDocumented) {
+TEST_P(IniInteger, ReadsTheValueOrTheDefault) {
     const IntCase& c = GetParam();
     const TMesIni ini = Ini(c.text);
     TMesIniRead how = TMesIniRead::Ok;

@@ -3,6 +3,7 @@
 // what a second load keeps, what is skipped and reported, and the set's text operations.
 
 #include "cfg_fixture.h"
+#include "uMES_Shift.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -267,6 +268,7 @@ const LoadCase kLoadCases[] = {
          EXPECT_EQ(masterCFG.integretor, "D");
          EXPECT_EQ(masterCFG.projekt_desc, "P");
          EXPECT_EQ(masterCFG.schemat_zmian, 1); // low byte of 257
+         EXPECT_EQ(mes_shift.def_nr, 1);        // handed to the shift calendar
          EXPECT_EQ(masterCFG.task_sort, 2);
          EXPECT_TRUE(masterCFG.spec_cpk);
      }},
@@ -638,7 +640,7 @@ const LoadCase kLoadCases[] = {
 
 class CfgLoadCase : public CfgLoad, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(CfgLoadCase, LoadsAsDocumented) {
+TEST_P(CfgLoadCase, FillsTheTables) {
     const LoadCase& c = GetParam();
     EXPECT_EQ(Load(c.text), c.clean) << set.LoadIssues().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(set.LoadIssues().isEmpty(), c.clean);

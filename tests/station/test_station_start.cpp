@@ -3,6 +3,7 @@
 
 #include "station_fixture.h"
 #include "tstacjacore.h"
+#include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -108,22 +109,30 @@ TEST_F(StationStart, OneStationPerSystemNumber) {
 struct StatusRuleCase {
     const char* name;
     int machine;
-    uint8_t modelMode, statusMode, trybT1;
+    const char* model; // keys of model 4 after its name
     bool forcedToWork;
 };
 
-class StatusRule : public StationStart, public ::testing::WithParamInterface<StatusRuleCase> {};
+class StatusRule : public StationStart, public ::testing::WithParamInterface<StatusRuleCase> {
+protected:
+    void TearDown() override {
+        MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                            QByteArray(), nullptr);
+        StationStart::TearDown();
+    }
+};
 
 TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
     const StatusRuleCase& c = GetParam();
-    cfg_model[4].tryb = c.modelMode;
-    cfg_model[4].status.tryb = c.statusMode;
-    cfg_model[4].status.trybT1 = c.trybT1;
-    // Every other machine points at a model that has a status source.
-    cfg_model[5].status.tryb = 3;
-    for (int n = 1; n <= kMaxSlots; ++n)
-        cfg_sv[static_cast<size_t>(n)].model = 5;
-    cfg_sv[static_cast<size_t>(c.machine)].model = 4;
+    // The machine of the case on model 4; every other machine on model 5, whose status comes
+    // from input A.
+    std::string text = std::string("[M4]\nname=m4\n") + c.model + "[M5]\nname=m5\nstmode=3\n";
+    for (int n = 1; n <= kMaxSV; ++n)
+        text += "[V" + std::to_string(n) + "]\nuse=1\nmodel=" + (n == c.machine ? "4" : "5") + "\n";
+    QString error;
+    ASSERT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
+                                    QString(), QByteArray::fromStdString(text), &error))
+        << error.toStdString();
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     ASSERT_TRUE(core.Start_Stacji());
@@ -132,15 +141,17 @@ TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
     core.CloseActions(false);
 }
 
+// The load gives an aggregate status mode 0 and reads no status mode for containers, so both
+// always count as working.
 INSTANTIATE_TEST_SUITE_P(
     Models, StatusRule,
-    ::testing::Values(StatusRuleCase{"StatusModeZero", 1, 2, 0, 1, true},
-                      StatusRuleCase{"AggregateWithoutSwitch", 10, 1, 3, 0, true},
-                      StatusRuleCase{"AggregateWithSwitch", 10, 1, 3, 1, false},
-                      StatusRuleCase{"PlainModelWithInputs", 10, 0, 3, 0, false},
-                      StatusRuleCase{"Mode2WithInputs", 10, 2, 4, 0, false},
-                      StatusRuleCase{"Machine500Counts", 500, 0, 0, 0, true},
-                      StatusRuleCase{"Machine501Never", 501, 0, 0, 0, false}),
+    ::testing::Values(StatusRuleCase{"StatusModeZero", 1, "stmode=0\n", true},
+                      StatusRuleCase{"AggregateWithoutSwitch", 10, "mode=1\nstmodeT1=0\n", true},
+                      StatusRuleCase{"AggregateWithSwitch", 10, "mode=1\nstmodeT1=1\n", true},
+                      StatusRuleCase{"PlainModelWithInputs", 10, "stmode=3\n", false},
+                      StatusRuleCase{"ContainerWithInputs", 10, "mode=2\nstmode=4\n", true},
+                      StatusRuleCase{"Machine500Counts", 500, "stmode=0\n", true},
+                      StatusRuleCase{"Machine501Never", 501, "stmode=0\n", false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(StationStart, ExceptionIsLoggedAndWarned) {

@@ -1,0 +1,324 @@
+#include "uMES_SVARRAY.h"
+
+#include "platform/clock.h"
+#include "platform/rounding.h"
+#include "tmestool.h"
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
+#include "uHBX_CORE.h"
+#include "uMES_BASE.h"
+#include "uMES_DB_TUTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+TSVARRAY SVA;
+TSVARRAYProvider svaProvider;
+
+namespace {
+
+bool validSV(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots;
+}
+
+// Fields of the live record are written by the engine threads while the model reads them.
+template <typename T> T liveField(T& field) {
+    return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+}
+
+int32_t saturate32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+QString dateTimeText(TDateTime t) {
+    return myTime.AsStr(t, 0);
+}
+
+// The andon state names of the phrase table, with the model's own names of the two user
+// calls.
+QString defaultAndonName(int nrsv) {
+    if (!validSV(nrsv))
+        return {};
+    const int state = liveField(SVData[size_t(nrsv)].Andon_status);
+    const Tcfg_m_andon& a = ModelOfSV(nrsv).andon;
+    switch (state) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return slang(390 + state);
+    case 4:
+        return a.u1_name.isEmpty() ? slang(394) : a.u1_name;
+    case 5:
+        return a.u2_name.isEmpty() ? slang(395) : a.u2_name;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::function<QString(int nrsv)> TSVARRAYProvider::AndonName = defaultAndonName;
+
+std::shared_mutex& SVA_Lock() {
+    static std::shared_mutex m;
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVARRAY
+
+void TSVARRAY::Create() {
+    std::call_once(once_, [this] {
+        for (auto& item : items_)
+            item = std::make_unique<TSVARRAYClass>();
+        created_.store(true, std::memory_order_release);
+    });
+}
+
+bool TSVARRAY::Created() const {
+    return created_.load(std::memory_order_acquire);
+}
+
+TSVARRAYClass& TSVARRAY::operator[](int nrsv) {
+    if (!Created())
+        Create();
+    return *items_[validSV(nrsv) ? size_t(nrsv) : 0];
+}
+
+void CreateSVArrayAfterHBXInit() {
+    SVA.Create();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVARRAYClass
+
+TSVARRAYClass::TSVARRAYClass() {
+    for (int k = 0; k < kRanges; ++k)
+        OEE[size_t(k)].dwe.status_time = &CT[size_t(k)];
+    State.Status.Color = 16777215;
+    State.Status.bgColor = 16777215;
+}
+
+QString TSVARRAYClass::ParamSelector(int, int nr, int mode) const {
+    if (nr != 0)
+        return {};
+    const QString name = QStringLiteral("T");
+    const QString value = QStringLiteral("parametr");
+    switch (mode) {
+    case 0:
+        return name + QStringLiteral(": ") + value;
+    case 1:
+        return value;
+    case 2:
+        return name;
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVStateClass
+
+void TSVStateClass::LoadData(int nrsv) {
+    if (!validSV(nrsv))
+        return;
+    TSVData& L = SVData[size_t(nrsv)];
+    const TCFGModel& m = ModelOfSV(nrsv);
+    const TStatusClassTool& st = MesToolRef().Status;
+    static const TanyTool tool;
+    const TDateTime now = plat::Clock().Now();
+
+    // 1. Status and its names.
+    Status.nr = liveField(L.NrStatus);
+    Status.nrR = liveField(L.NrStatusR);
+    Status.nazwa = st.GetName(Status.nr, true);
+    const bool autoMark = m.status.autostart_mode != 0 && Status.nr == 6 && Flags.status_auto;
+    if (autoMark)
+        Status.nazwa += QStringLiteral("[A]");
+    Status.nazwaR = st.GetSRnameFromCfg(nrsv, Status.nrR);
+    Status.nazwaFull = st.getFullName(nrsv, autoMark);
+
+    // 2, 3. Technological break.
+    Status.usePT = m.status.pt_use;
+    Status.nazwaActivePT = Flags.pt2 ? m.status.pt2_name : Flags.pt1 ? m.status.pt1_name : QString();
+    Status.ActivePTTime = liveField(L.svDT.tevptn);
+    Status.ActivePtTimeStr = dateTimeText(Status.ActivePTTime);
+    Status.ActivePTTimeSec = saturate32(plat::SecondsBetween(Status.ActivePTTime, now));
+    Status.ActivePTTimeSecStr = myTime.SecTcDGM(Status.ActivePTTimeSec);
+
+    // 4. Last status change.
+    Status.TimeChange = liveField(L.svDT.tevstatus);
+    Status.TimeChangeStr = dateTimeText(Status.TimeChange);
+    Status.SecFromChange = plat::SecondsBetween(Status.TimeChange, now);
+    Status.SecFromChangeStr = myTime.SecTcDGM(Status.SecFromChange);
+
+    // 5. Colours of the status class, for machines whose status the model controls.
+    const int32_t mode = cfg_sv[size_t(nrsv)].FC.tryb;
+    if (mode == 0 || (mode == 1 && m.status.trybT1 != 0)) {
+        Status.Color = st.getColor(Status.nr);
+        Status.bgColor = st.getBGColor(Status.nr);
+    }
+
+    // 6. Performance.
+    const TSVCyklParams& cp = SVCyklParams[size_t(nrsv)];
+    cykl.performance = liveField(L.wydajnosc);
+    cykl.performanceStr = QString::number(cykl.performance);
+    cykl.performanceStrEx = cykl.performanceStr + QStringLiteral(" /h");
+    cykl.opt_performance = cp.podstawa_wydajnosc.load(std::memory_order_relaxed);
+    cykl.opt_performanceStr = QString::number(cykl.opt_performance);
+    cykl.opt_performanceStrEx = cykl.opt_performanceStr + QStringLiteral(" /h");
+    cykl.performanceWithOpt =
+        cykl.performanceStrEx + QStringLiteral(" [") + cykl.opt_performanceStr + QLatin1Char(']');
+
+    // 7. Cycle time against the base.
+    cykl.CycleTime = float(liveField(L.CzasCyklu)) / 10.0f;
+    cykl.CycleTimeStr = myStr.FormatFloat(QStringLiteral("0.0s."), double(cykl.CycleTime));
+    cykl.CycleTimeBase = cp.czas_cyklu.load(std::memory_order_relaxed);
+    cykl.CycleTimeBaseStr = myStr.FormatFloat(QStringLiteral("0.00s."), double(cykl.CycleTimeBase));
+    cykl.CycleTimeWithBaseStr =
+        cykl.CycleTimeStr + QStringLiteral(" [") + cykl.CycleTimeBaseStr + QLatin1Char(']');
+
+    // 8. Cycle time ratio: positive when slower than the base, negative when faster.
+    const double cycle = double(cykl.CycleTime);
+    const double base = double(cykl.CycleTimeBase);
+    if (base == 0 || cycle == 0)
+        cykl.CTR = 0;
+    else if (cycle > base)
+        cykl.CTR = float(cycle * 100.0 / base - 100.0);
+    else
+        cykl.CTR = float(100.0 - base * 100.0 / cycle);
+    if (cykl.CTR == 0) {
+        cykl.CTRStr.clear();
+    } else {
+        cykl.CTRStr = myStr.MyFormatFloat(QStringLiteral("#00.0%"), double(cykl.CTR));
+        if (cykl.CTR > 0)
+            cykl.CTRStr = QLatin1Char('+') + cykl.CTRStr;
+    }
+    cykl.cycleTimeFullStr = cykl.CycleTimeWithBaseStr + QStringLiteral("  CTR:") + cykl.CTRStr;
+
+    // 9. Cycle times.
+    time_on = liveField(L.svDT.tev);
+    time_off = liveField(L.svDT.tevoff);
+    SecFromLast = plat::SecondsBetween(time_on, now);
+    SecFromLastStr = myTime.SecTcDGM(SecFromLast);
+    const TDateTime begin = liveField(L.svDT.tev_cpakiet);
+    secFromBeginWorkStr = begin != 0 ? myTime.SecTcDGM(plat::SecondsBetween(begin, now))
+                                     : QStringLiteral("-- -- --");
+
+    // 10. Andon.
+    andon_state = liveField(L.Andon_status);
+    andonStr = TSVARRAYProvider::AndonName ? TSVARRAYProvider::AndonName(nrsv) : QString();
+    andonChange = liveField(L.svDT.tevandon);
+    andonChangeStr = tool.DT(false, andonChange);
+    andonChangeStrEx = tool.DT(true, andonChange);
+    andonChangeSec = saturate32(plat::SecondsBetween(andonChange, now));
+    andonChangeSecStr = myTime.SecTcDGM(andonChangeSec);
+    andonUserID = liveField(L.AndonUserId);
+    andonUser = MES_DB_TUTable.FindUserAsString(andonUserID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVUserClass
+
+void TSVUserClass::LoadDataAfterChange(int nrsv) {
+    if (!validSV(nrsv))
+        return;
+    const TSVDataCrr& crr = SVDataCrr[size_t(nrsv)];
+    const TCFGModel& m = ModelOfSV(nrsv);
+    static const TanyTool tool;
+
+    const TSVDataCrrUR& op = crr.UUser[0];
+    operatorID = op.id;
+    operatorStr = op.asStr;
+    operatorStrF = QStringLiteral("Operator: ") + op.asStr;
+    if (op.id != 0)
+        operatorStrState = op.asStr;
+    else if (liveField(SVData[size_t(nrsv)].NrStatus) != 0)
+        operatorStrState = QStringLiteral("BRAK OPERATORA !");
+    else
+        operatorStrState = QStringLiteral(" ----");
+    operatorChange = op.change;
+    operatorChangeStr = tool.DT(false, op.change);
+
+    const TSVDataCrrUR& ld = crr.UUser[1];
+    l_use = m.xxulider_use;
+    liderStr = ld.asStr;
+    liderStrF = QStringLiteral("Lider: ") + ld.asStr;
+    liderID = ld.id;
+    liderChange = ld.change;
+    liderChangeStr = tool.DT(false, ld.change);
+
+    const TSVDataCrrUR& ur = crr.UUser[2];
+    ur_use = m.uur_use;
+    urStr = ur.asStr;
+    urStrF = QStringLiteral("Naprawia: ") + ur.asStr;
+    urID = ur.id;
+    urChange = ur.change;
+    urChangeStr = tool.DT(false, ur.change);
+
+    const TSVDataCrrUR& su = crr.UUser[3];
+    setup_use = m.usetup_use;
+    setupStr = su.asStr;
+    setupStrF = QStringLiteral("Ustawia: ") + su.asStr;
+    setupID = su.id;
+    setupChange = su.change;
+    setupChangeStr = tool.DT(false, su.change);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSVARRAYProvider
+
+void TSVARRAYProvider::DataReload(int nrsv) {
+    if (!validSV(nrsv))
+        return;
+    TSVARRAYClass& e = SVA[nrsv];
+    std::unique_lock lock(SVA_Lock());
+    try {
+        e.State.LoadData(nrsv);
+        const TCFGModel& m = ModelOfSV(nrsv);
+        const TMesTaskRec& task = SVDataCrr[size_t(nrsv)].Task;
+        const bool cv = m.oee.use_cv && m.tryb == 0 &&
+                        (m.task.use_mode == 0 || m.task.p_optkrotnosc);
+        for (int k = 0; k < kRanges; ++k) {
+            e.CT[size_t(k)].LoadData(nrsv, k);
+            TMesOEE_dwe& d = e.OEE[size_t(k)].dwe;
+            d.przezbrajanie_tryb = m.oee.modep;
+            d.ustawianie_tryb = m.oee.modeu;
+            d.przebrajanie_time = m.oee.tpz;
+            d.ustawianie_time = m.oee.tpu;
+            d.mp_notloss = m.oee.mp_notloss;
+            d.pt1_notloss = m.oee.pt1_notloss;
+            d.oee_p_min = m.oee.level1;
+            d.oee_p_opt = m.oee.level2;
+            d.przebrajanie_time_task = task.opt_p;
+            d.ustawianie_time_task = task.opt_u;
+            d.cv_in_w = cv;
+            e.OEE[size_t(k)].calc();
+        }
+        e.Task.recalc(nrsv);
+        e.User.LoadDataAfterChange(nrsv);
+        e.sv_data_ready = true;
+    } catch (...) {
+        // The element stays partly updated; the next reload repairs it.
+    }
+}
+
+void TSVARRAYProvider::TaskReload(int nrsv) {
+    if (!validSV(nrsv))
+        return;
+    TSVARRAYClass& e = SVA[nrsv];
+    std::unique_lock lock(SVA_Lock());
+    e.Task.LoadDataAfterChange(nrsv);
+    e.User.LoadDataAfterChange(nrsv);
+}
+
+void TSVARRAYProvider::LoadDataAfterStart() {
+    const int last = std::min<int>(masterCFG.max_sv, kMaxSlots);
+    for (int n = 1; n <= last; ++n) {
+        if (cfg_sv[size_t(n)].use)
+            TaskReload(n);
+    }
+}
