@@ -1,5 +1,5 @@
-// The MES phrase table as every program has it after its start-up (status class names come
-// from it), loaded once for all tests of this executable; no lang folder is read.
+// The MES phrase table as every MES program has it after its start-up (status class names and
+// texts come from it), loaded once for all tests of an executable; no lang folder is read.
 
 #include "mes_phrases.h"
 #include "uHBX_Lang.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-class CfgPhraseEnvironment : public ::testing::Environment {
+class MesPhraseEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
@@ -22,6 +22,6 @@ private:
     QTemporaryDir home_;
 };
 
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new CfgPhraseEnvironment);
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new MesPhraseEnvironment);
 
 } // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// Shared set-up of the MES database tests: one process-wide folder with a private Firebird
+// root and the project's schema databases, the MES phrases, the framework pointed at that
+// folder with a scripted dialog, and simulated time. Helpers run fixture statements and put
+// the configuration tables back to their program-start state.
+
+#include "platform/clock.h"
+#include "uHBX_D.h"
+#include "uMES_BASE.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariantList>
+#include <gtest/gtest.h>
+
+namespace mesdb {
+
+// Records what the program would have shown.
+class TRecordingDialog : public THBX_Dialog {
+public:
+    QStringList stops;
+    QStringList warnings;
+    void OK_Stop(const QString& html) override { stops << html; }
+    void OK_Warning(const QString& html) override { warnings << html; }
+    void OK_Info(const QString&) override {}
+    bool YesNo(const QString&, bool def) override { return def; }
+};
+
+struct TEnv {
+    QString root;  // with trailing "/"
+    QString baza;  // [sql] baza of the schema databases, relative to root
+    QString error; // why the set-up failed; empty when it worked
+    TRecordingDialog* dialog = nullptr;
+    plat::TSimClock clock;
+};
+
+// Made by the test environment before the first test.
+TEnv& Env();
+
+// Runs one statement on the main database in its own committed transaction.
+bool Exec(const QString& sql, const QVariantList& values = {});
+// The first column of the first row of a select; -1 when it failed or found nothing.
+int64_t Scalar(const QString& sql, const QVariantList& values = {});
+// Connects the framework's main database through the MES provider (station start-up).
+bool Connect();
+
+// Every configuration table, the current-state records and the models as at program start.
+void ResetTables();
+
+inline QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A database test: the environment must be ready and the main database connected.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Env().error.isEmpty()) << Env().error.toStdString();
+        ASSERT_TRUE(Connect());
+        ResetTables();
+        Env().dialog->stops.clear();
+    }
+    void TearDown() override { ResetTables(); }
+};
+
+} // namespace mesdb

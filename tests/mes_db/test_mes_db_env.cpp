@@ -1,0 +1,147 @@
+// The process-wide set-up of the MES database tests.
+
+#include "mes_db_env.h"
+
+#include "mes_phrases.h"
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uHBX_Lang.h"
+#include "uMARKET_tool.h"
+#include "uMES_DB.h"
+#include "uMES_DB_CFG.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+#include <memory>
+#include <mutex>
+
+namespace mesdb {
+
+namespace {
+
+// Lives as long as the process: the database client keeps the engine root of its first use.
+QTemporaryDir& Folder() {
+    static QTemporaryDir* dir = new QTemporaryDir;
+    return *dir;
+}
+
+class MesDbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        TEnv& env = Env();
+        static int argc = 1;
+        static char name[] = "test_mes_db";
+        static char* argv[] = {name, nullptr};
+        // Never destroyed: QtSql needs it until the last static object is gone.
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        if (!Folder().isValid()) {
+            env.error = QStringLiteral("no temporary folder");
+            return;
+        }
+        env.root = Folder().path() + QLatin1Char('/');
+        env.baza = QStringLiteral("db/");
+        nlang.Init(env.root);
+        if (!MES_LoadPhrases(&env.error))
+            return;
+        if (!HBX_PrepareFirebirdRoot(env.root, &env.error))
+            return;
+        if (!THBX_DBTool::CreateSchemaDatabases(env.root + env.baza, env.root,
+                                                QStringLiteral("SYSDBA"), QString(), nullptr,
+                                                &env.error))
+            return;
+        env.error.clear();
+        auto dialog = std::make_unique<TRecordingDialog>();
+        env.dialog = dialog.get();
+        HBX.InstallDialog(std::move(dialog));
+        HBX.CFG->A.path_exe = env.root;
+        HBX.CFG->A.path_SerwerDataBase = env.baza;
+        HBX.CFG->A.network = true;
+        HBX.CFG->A.SerwerIni.reset();
+        HBX.DB->use_utf8 = true;
+        HBX.DB->Use_DataBase_Foto = false;
+        HBX.DB->CreateBaseDataBase();
+        env.clock.Set(plat::EncodeDateTime(2024, 5, 10, 10, 0, 0));
+        plat::SetClock(&env.clock);
+    }
+    void TearDown() override { plat::SetClock(nullptr); }
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new MesDbEnvironment);
+
+// The statements of the fixtures run on a connection of their own.
+struct TFixtureConn {
+    TpFIBTransaction tr;
+    TpFIBQuery q;
+    TFixtureConn() {
+        tr.SetDefaultDatabase(HBX.DB->BaseDataBase);
+        q.SetTransaction(&tr);
+    }
+    bool Run(const QString& sql, const QVariantList& values) {
+        if (tr.Active())
+            tr.Rollback();
+        q.Close();
+        if (!tr.StartTransaction())
+            return false;
+        q.SQL = QStringList{sql};
+        for (int i = 0; i < values.size(); ++i)
+            q.Params(i).SetValue(values[i]);
+        if (!q.ExecQuery()) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.LastError().text.toStdString();
+            tr.Rollback();
+            return false;
+        }
+        return tr.Commit();
+    }
+};
+
+TFixtureConn& FixtureConn() {
+    static TFixtureConn* c = new TFixtureConn;
+    return *c;
+}
+
+} // namespace
+
+TEnv& Env() {
+    static TEnv* env = new TEnv;
+    return *env;
+}
+
+bool Exec(const QString& sql, const QVariantList& values) {
+    return FixtureConn().Run(sql, values);
+}
+
+int64_t Scalar(const QString& sql, const QVariantList& values) {
+    TFixtureConn& c = FixtureConn();
+    if (!c.Run(sql, values) || c.q.RecordCount() == 0)
+        return -1;
+    return c.q.Fields(0).AsInt64();
+}
+
+bool Connect() {
+    if (HBX.DB->BaseDataBase->Connected() && MES_DB_Provider.db_read_nr == HBX_DB_NR)
+        return true;
+    return MES_DB_Provider.ConnectAllDatabase(QString(), false);
+}
+
+void ResetTables() {
+    {
+        std::unique_lock lock(MES_CFG_Lock());
+        masterCFG = TMasterCFG();
+        cfg_model.fill(TCFGModel{});
+        cfg_sv.fill(TCFGSV{});
+        LocalSVCFG.fill(TSLocalSVCFG{});
+    }
+    {
+        std::unique_lock lock(SVDataCrr_Lock());
+        SVDataCrr.fill(TSVDataCrr{});
+    }
+    for (TMarketCrr& m : market_crr)
+        m.Clear();
+    SVData = TSVDataArray{};
+}
+
+} // namespace mesdb
