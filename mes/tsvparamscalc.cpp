@@ -196,15 +196,15 @@ void TSVPAramsCalc::Calc(int nrsv) {
         p.podstawa_wydajnosc.store(0, kRelaxed);
     }
 
-    p.simple_info =
-        QStringLiteral("cc:") +
-        myStr.FormatFloat(QStringLiteral("0.##"), double(p.czas_cyklu.load(kRelaxed))) +
-        QLatin1Char('[') + QString::number(p.ccyklum.load(kRelaxed)) + QLatin1Char(']') +
-        QStringLiteral("   mp:") + QString::number(p.czas_mp.load(kRelaxed)) +
-        QStringLiteral("   k:") +
-        myStr.FormatFloat(QStringLiteral("0.####"), double(p.kx.load(kRelaxed))) +
-        QStringLiteral(" op:") + QString::number(p.op.load(kRelaxed)) + QStringLiteral("   pw:") +
-        QString::number(p.podstawa_wydajnosc.load(kRelaxed)) + QStringLiteral("  tpz:") +
-        QString::number(p.czas_np.load(kRelaxed)) + QStringLiteral("  tpu:") +
-        QString::number(p.czas_nu.load(kRelaxed));
+    p.simple_info = QStringLiteral("cc:") +
+                    myStr.FormatFloat(QStringLiteral("0.##"), double(p.czas_cyklu.load(kRelaxed))) +
+                    QLatin1Char('[') + QString::number(p.ccyklum.load(kRelaxed)) +
+                    QLatin1Char(']') + QStringLiteral("   mp:") +
+                    QString::number(p.czas_mp.load(kRelaxed)) + QStringLiteral("   k:") +
+                    myStr.FormatFloat(QStringLiteral("0.####"), double(p.kx.load(kRelaxed))) +
+                    QStringLiteral(" op:") + QString::number(p.op.load(kRelaxed)) +
+                    QStringLiteral("   pw:") +
+                    QString::number(p.podstawa_wydajnosc.load(kRelaxed)) +
+                    QStringLiteral("  tpz:") + QString::number(p.czas_np.load(kRelaxed)) +
+                    QStringLiteral("  tpu:") + QString::number(p.czas_nu.load(kRelaxed));
 }

@@ -16,8 +16,8 @@
 #include <cstdint>
 
 struct TSVCyklParams {
-    std::atomic<float> czas_cyklu{0}; // seconds; 1 when nothing gives a value
-    std::atomic<int32_t> czas_mp{0};  // micro-stop threshold, seconds
+    std::atomic<float> czas_cyklu{0};           // seconds; 1 when nothing gives a value
+    std::atomic<int32_t> czas_mp{0};            // micro-stop threshold, seconds
     std::atomic<int32_t> podstawa_wydajnosc{0}; // pieces per hour
     std::atomic<float> kx{0};                   // pieces per cycle
     std::atomic<int32_t> op{0};                 // input pulses per cycle

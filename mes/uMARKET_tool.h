@@ -43,8 +43,8 @@ extern std::array<TMarketCrr, kMaxSlots + 1> market_crr;
 // Status texts and colours of a machine's market for the screens.
 class TMarket_tools {
 public:
-    static constexpr TColor kEmpty = 0xAEAEFF;   // stock 0: light red
-    static constexpr TColor kBelow = 0x84FFFF;   // below the alarm level: light yellow
+    static constexpr TColor kEmpty = 0xAEAEFF; // stock 0: light red
+    static constexpr TColor kBelow = 0x84FFFF; // below the alarm level: light yellow
     static constexpr TColor kNormal = 0xFFFFFF;
 
     // The machine's market switch.

@@ -273,17 +273,17 @@ bool TMES_CRR_DB::GetSV(int nrsv) {
     MES_NormaliseKrotnosc(t, m.cykl.krotnosc_mode, m.cykl.krotnosc_kx);
 
     // A name without its id would be stale, so a task without a group or market has none.
-    t.toolex_lista_name =
-        t.toolex_lista != 0
-            ? myFib.GetStrOnID(q, t.toolex_lista, QStringLiteral("name"), QStringLiteral("TOOLEX_G"))
-            : QString();
+    t.toolex_lista_name = t.toolex_lista != 0
+                              ? myFib.GetStrOnID(q, t.toolex_lista, QStringLiteral("name"),
+                                                 QStringLiteral("TOOLEX_G"))
+                              : QString();
     t.market_lista_name =
         t.market_lista != 0
             ? myFib.GetStrOnID(q, t.market_lista, QStringLiteral("name"), QStringLiteral("MARKETS"))
             : QString();
 
     {
-        std::unique_lock lock(SVDataCrr_Lock());
+        TSVDataCrrWriteLock lock;
         SVDataCrr[size_t(nrsv)] = std::move(crr);
     }
     TSVPAramsCalc::Calc(nrsv);

@@ -1,10 +1,12 @@
 #include "uMES_HBX.h"
 
 #include "mes_phrases.h"
+#include "tmestool.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
+#include "uMES_SVARRAY.h"
 
 TQMES_HBX QMES_HBX;
 
@@ -47,4 +49,6 @@ void TQMES_HBX::hbx_init(int32_t cnr) {
     else
         ClientVersionSet();
     HBX.Start(true);
+    CreateMesToolAfterHBXInit();
+    CreateSVArrayAfterHBXInit();
 }

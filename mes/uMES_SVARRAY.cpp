@@ -67,6 +67,18 @@ std::shared_mutex& SVA_Lock() {
     return m;
 }
 
+std::mutex& SVA_Gate() {
+    static std::mutex m;
+    return m;
+}
+
+TSVAReadLock::TSVAReadLock() {
+    std::lock_guard gate(SVA_Gate());
+    lock_ = std::shared_lock(SVA_Lock());
+}
+
+TSVAWriteLock::TSVAWriteLock() : gate_(SVA_Gate()), lock_(SVA_Lock()) {}
+
 // ---------------------------------------------------------------------------------------------
 // TSVARRAY
 
@@ -143,7 +155,9 @@ void TSVStateClass::LoadData(int nrsv) {
 
     // 2, 3. Technological break.
     Status.usePT = m.status.pt_use;
-    Status.nazwaActivePT = Flags.pt2 ? m.status.pt2_name : Flags.pt1 ? m.status.pt1_name : QString();
+    Status.nazwaActivePT = Flags.pt2   ? m.status.pt2_name
+                           : Flags.pt1 ? m.status.pt1_name
+                                       : QString();
     Status.ActivePTTime = liveField(L.svDT.tevptn);
     Status.ActivePtTimeStr = dateTimeText(Status.ActivePTTime);
     Status.ActivePTTimeSec = saturate32(plat::SecondsBetween(Status.ActivePTTime, now));
@@ -205,8 +219,8 @@ void TSVStateClass::LoadData(int nrsv) {
     SecFromLast = plat::SecondsBetween(time_on, now);
     SecFromLastStr = myTime.SecTcDGM(SecFromLast);
     const TDateTime begin = liveField(L.svDT.tev_cpakiet);
-    secFromBeginWorkStr = begin != 0 ? myTime.SecTcDGM(plat::SecondsBetween(begin, now))
-                                     : QStringLiteral("-- -- --");
+    secFromBeginWorkStr =
+        begin != 0 ? myTime.SecTcDGM(plat::SecondsBetween(begin, now)) : QStringLiteral("-- -- --");
 
     // 10. Andon.
     andon_state = liveField(L.Andon_status);
@@ -275,13 +289,13 @@ void TSVARRAYProvider::DataReload(int nrsv) {
     if (!validSV(nrsv))
         return;
     TSVARRAYClass& e = SVA[nrsv];
-    std::unique_lock lock(SVA_Lock());
+    TSVAWriteLock lock;
     try {
         e.State.LoadData(nrsv);
         const TCFGModel& m = ModelOfSV(nrsv);
         const TMesTaskRec& task = SVDataCrr[size_t(nrsv)].Task;
-        const bool cv = m.oee.use_cv && m.tryb == 0 &&
-                        (m.task.use_mode == 0 || m.task.p_optkrotnosc);
+        const bool cv =
+            m.oee.use_cv && m.tryb == 0 && (m.task.use_mode == 0 || m.task.p_optkrotnosc);
         for (int k = 0; k < kRanges; ++k) {
             e.CT[size_t(k)].LoadData(nrsv, k);
             TMesOEE_dwe& d = e.OEE[size_t(k)].dwe;
@@ -310,7 +324,7 @@ void TSVARRAYProvider::TaskReload(int nrsv) {
     if (!validSV(nrsv))
         return;
     TSVARRAYClass& e = SVA[nrsv];
-    std::unique_lock lock(SVA_Lock());
+    TSVAWriteLock lock;
     e.Task.LoadDataAfterChange(nrsv);
     e.User.LoadDataAfterChange(nrsv);
 }

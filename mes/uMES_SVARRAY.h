@@ -183,15 +183,28 @@ private:
 
 extern TSVARRAY SVA;
 
+// The model's lock; take it through the two guards, which let a waiting rebuild in ahead of
+// readers that come later, so a stream of HTTP readers never holds the main thread off.
 std::shared_mutex& SVA_Lock();
+std::mutex& SVA_Gate();
 
 // Held by a reader off the main thread while it reads one element of SVA.
 class TSVAReadLock {
 public:
-    TSVAReadLock() : lock_(SVA_Lock()) {}
+    TSVAReadLock();
 
 private:
     std::shared_lock<std::shared_mutex> lock_;
+};
+
+// Held by the main thread while it rewrites one element.
+class TSVAWriteLock {
+public:
+    TSVAWriteLock();
+
+private:
+    std::unique_lock<std::mutex> gate_;
+    std::unique_lock<std::shared_mutex> lock_;
 };
 
 class TSVARRAYProvider {

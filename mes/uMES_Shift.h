@@ -13,10 +13,10 @@
 #include <functional>
 
 struct TShiftDef {
-    std::array<int32_t, 4> hstart{}; // start hour of shift 1..3; slot 0 unused
-    bool only2z = false;             // two-shift scheme
-    uint8_t ile_zmian = 0;           // number of shifts
-    uint8_t ile_godzin = 0;          // hours per shift
+    std::array<int32_t, 4> hstart{};  // start hour of shift 1..3; slot 0 unused
+    bool only2z = false;              // two-shift scheme
+    uint8_t ile_zmian = 0;            // number of shifts
+    uint8_t ile_godzin = 0;           // hours per shift
     std::array<uint8_t, 25> ztable{}; // shift of each hour 0..23; 0 until a scheme is set
 };
 

@@ -172,6 +172,7 @@ bool TStacjaCore::Start_Stacji() {
         terminate(kExitCache);
         return false;
     }
+    mes_shift.OnWarning = [](const QString& text) { slog.DoLogu(text, 0); };
     mes_shift.zdysku();
     log(QStringLiteral("load sv data"));
     // 9.

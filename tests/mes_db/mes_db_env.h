@@ -4,6 +4,7 @@
 // folder with a scripted dialog, and simulated time. Helpers run fixture statements and put
 // the configuration tables back to their program-start state.
 
+#include "../platform/test_print.h"
 #include "platform/clock.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
@@ -32,10 +33,14 @@ struct TEnv {
     QString error; // why the set-up failed; empty when it worked
     TRecordingDialog* dialog = nullptr;
     plat::TSimClock clock;
+    bool dbReady = false;
 };
 
-// Made by the test environment before the first test.
+// Made by the test environment before the first test: phrases, dialog, clock.
 TEnv& Env();
+// The Firebird root, the schema databases and the framework's database objects, made by the
+// first test that needs them; false (with Env().error) when that failed.
+bool PrepareDatabase();
 
 // Runs one statement on the main database in its own committed transaction.
 bool Exec(const QString& sql, const QVariantList& values = {});
@@ -55,7 +60,7 @@ inline QString U(const char* s) {
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Env().error.isEmpty()) << Env().error.toStdString();
+        ASSERT_TRUE(PrepareDatabase()) << Env().error.toStdString();
         ASSERT_TRUE(Connect());
         ResetTables();
         Env().dialog->stops.clear();

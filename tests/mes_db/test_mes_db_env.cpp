@@ -47,23 +47,10 @@ public:
         nlang.Init(env.root);
         if (!MES_LoadPhrases(&env.error))
             return;
-        if (!HBX_PrepareFirebirdRoot(env.root, &env.error))
-            return;
-        if (!THBX_DBTool::CreateSchemaDatabases(env.root + env.baza, env.root,
-                                                QStringLiteral("SYSDBA"), QString(), nullptr,
-                                                &env.error))
-            return;
         env.error.clear();
         auto dialog = std::make_unique<TRecordingDialog>();
         env.dialog = dialog.get();
         HBX.InstallDialog(std::move(dialog));
-        HBX.CFG->A.path_exe = env.root;
-        HBX.CFG->A.path_SerwerDataBase = env.baza;
-        HBX.CFG->A.network = true;
-        HBX.CFG->A.SerwerIni.reset();
-        HBX.DB->use_utf8 = true;
-        HBX.DB->Use_DataBase_Foto = false;
-        HBX.DB->CreateBaseDataBase();
         env.clock.Set(plat::EncodeDateTime(2024, 5, 10, 10, 0, 0));
         plat::SetClock(&env.clock);
     }
@@ -121,6 +108,29 @@ int64_t Scalar(const QString& sql, const QVariantList& values) {
     return c.q.Fields(0).AsInt64();
 }
 
+bool PrepareDatabase() {
+    TEnv& env = Env();
+    if (!env.error.isEmpty())
+        return false;
+    if (env.dbReady)
+        return true;
+    env.dbReady = true;
+    // Only the tests that need a database pay for making one.
+    if (!HBX_PrepareFirebirdRoot(env.root, &env.error) ||
+        !THBX_DBTool::CreateSchemaDatabases(env.root + env.baza, env.root, QStringLiteral("SYSDBA"),
+                                            QString(), nullptr, &env.error))
+        return false;
+    env.error.clear();
+    HBX.CFG->A.path_exe = env.root;
+    HBX.CFG->A.path_SerwerDataBase = env.baza;
+    HBX.CFG->A.network = true;
+    HBX.CFG->A.SerwerIni.reset();
+    HBX.DB->use_utf8 = true;
+    HBX.DB->Use_DataBase_Foto = false;
+    HBX.DB->CreateBaseDataBase();
+    return true;
+}
+
 bool Connect() {
     if (HBX.DB->BaseDataBase->Connected() && MES_DB_Provider.db_read_nr == HBX_DB_NR)
         return true;
@@ -129,14 +139,14 @@ bool Connect() {
 
 void ResetTables() {
     {
-        std::unique_lock lock(MES_CFG_Lock());
+        TMesCfgWriteLock lock;
         masterCFG = TMasterCFG();
         cfg_model.fill(TCFGModel{});
         cfg_sv.fill(TCFGSV{});
         LocalSVCFG.fill(TSLocalSVCFG{});
     }
     {
-        std::unique_lock lock(SVDataCrr_Lock());
+        TSVDataCrrWriteLock lock;
         SVDataCrr.fill(TSVDataCrr{});
     }
     for (TMarketCrr& m : market_crr)
