@@ -98,7 +98,7 @@ namespace {
 // decimal digits, as the old FormatFloat did: 1.005 gives 1.01, 0.125 gives 0.13.
 void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigits) {
     v = std::fabs(v);
-    if (v == 0.0) {
+    if (v == 0.0 || !std::isfinite(v)) {
         intDigits.clear();
         fracDigits = QString(decimals, u'0');
         return;
@@ -369,6 +369,14 @@ QString GeneralForm(double v) {
     return v < 0 ? u'-' + text : text;
 }
 
+// a / 10^exp10. For the smallest doubles 10^exp10 itself underflows to 0, so those are scaled
+// up first.
+double ScaleDown(double a, int exp10) {
+    if (exp10 < -290)
+        return (a * 1e30) / std::pow(10.0, exp10 + 30);
+    return a / std::pow(10.0, exp10);
+}
+
 QString FormatSection(const Picture& p, double v, bool& zeroResult) {
     if (!p.scientific) {
         QString ip, fp;
@@ -386,11 +394,11 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
             std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
         std::string s(buf, res.ptr);
         exp10 = std::atoi(s.c_str() + s.find('e') + 1) - (intPlaces - 1);
-        double m = std::fabs(v) / std::pow(10.0, exp10);
+        double m = ScaleDown(std::fabs(v), exp10);
         RoundDecimal(m, p.decCount, ip, fp);
         if (ip.size() > intPlaces) { // 9.99 became 10.0
             ++exp10;
-            m = std::fabs(v) / std::pow(10.0, exp10);
+            m = ScaleDown(std::fabs(v), exp10);
             RoundDecimal(m, p.decCount, ip, fp);
         }
     } else {

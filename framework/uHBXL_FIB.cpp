@@ -1334,10 +1334,11 @@ bool TmyFibDataBase::Run(TpFIBQuery* IBQ, const QString& sql, const QVariantList
 }
 
 namespace {
+// param carries what follows the parameter name on the first line (a blank or nothing).
 QString Upd(const QString& tabela, const QString& field, const QString& param,
             const QString& idField) {
     return QStringLiteral("UPDATE ") + Ident(tabela) + QStringLiteral(" set ") + Ident(field) +
-           QStringLiteral("= :") + param + QStringLiteral(" \nWHERE ") + Ident(idField) +
+           QStringLiteral("= :") + param + QStringLiteral("\nWHERE ") + Ident(idField) +
            QStringLiteral(" = :id");
 }
 QString Sel2(const QString& tabela, const QString& field) {
@@ -1350,7 +1351,7 @@ bool TmyFibDataBase::UpdateInt(TpFIBQuery* IBQ, int32_t idd, const QString& tabe
                                const QString& fieldstr, int32_t x) {
     if (!Safe({tabela, fieldstr}))
         return false;
-    return Run(IBQ, Upd(tabela, fieldstr, QStringLiteral("ss"), QStringLiteral("id")), {x, idd},
+    return Run(IBQ, Upd(tabela, fieldstr, QStringLiteral("ss "), QStringLiteral("id")), {x, idd},
                true);
 }
 
@@ -1358,7 +1359,7 @@ bool TmyFibDataBase::UpdateTime(TpFIBQuery* IBQ, int32_t idd, const QString& tab
                                 const QString& fieldstr, TDateTime x) {
     if (!Safe({tabela, fieldstr}))
         return false;
-    return Run(IBQ, Upd(tabela, fieldstr, QStringLiteral("ss"), QStringLiteral("id")),
+    return Run(IBQ, Upd(tabela, fieldstr, QStringLiteral("ss "), QStringLiteral("id")),
                {FIB_ToTimestamp(x), idd}, true);
 }
 
@@ -1374,7 +1375,7 @@ bool TmyFibDataBase::UpdateString(TpFIBQuery* IBQ, int32_t idd, const QString& t
                                   const QString& tabela, const QString& pole) {
     if (!Safe({tabela, pole}))
         return false;
-    return Run(IBQ, Upd(tabela, pole, QStringLiteral("ss"), QStringLiteral("id")), {txt, idd},
+    return Run(IBQ, Upd(tabela, pole, QStringLiteral("ss "), QStringLiteral("id")), {txt, idd},
                true);
 }
 
@@ -1383,7 +1384,7 @@ bool TmyFibDataBase::UpdateStringOnId(TpFIBQuery* IBQ, int32_t idd, const QStrin
                                       const QString& poleid) {
     if (!Safe({tabela, pole, poleid}))
         return false;
-    return Run(IBQ, Upd(tabela, pole, QStringLiteral("ss"), poleid), {txt, idd}, true);
+    return Run(IBQ, Upd(tabela, pole, QStringLiteral("ss "), poleid), {txt, idd}, true);
 }
 
 bool TmyFibDataBase::UpdateNumWithData(TpFIBQuery* IBQ, int32_t idd, int32_t x,

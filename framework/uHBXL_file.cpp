@@ -50,13 +50,16 @@ bool Tmyfile::MakeDir(const QString& dir) const {
 }
 
 QString Tmyfile::MakeValidFileName(const QString& Str) const {
-    QString r = Str;
-    for (QChar& c : r) {
-        const char16_t u = c.unicode();
+    QString r;
+    r.reserve(Str.size());
+    for (qsizetype i = 0; i < Str.size(); ++i) {
+        const char16_t u = Str.at(i).unicode();
         const bool ok = u == u'.' || u == u'_' || u == u'~' || (u >= u'0' && u <= u'9') ||
                         (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-        if (!ok)
-            c = u'_';
+        r.append(ok ? QChar(u) : QChar(u'_'));
+        // A character beyond the 16-bit range is one character of the name, not two.
+        if (QChar::isHighSurrogate(u) && i + 1 < Str.size() && Str.at(i + 1).isLowSurrogate())
+            ++i;
     }
     if (r.isEmpty())
         r = QStringLiteral("-");

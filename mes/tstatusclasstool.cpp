@@ -6,20 +6,31 @@
 namespace {
 
 struct TClassRow {
-    const char* prefix;
     TColor color;
     TColor bgcolor;
 };
 
-// Prefixes are fixed; names come from phrases 210..222 and 236.
+// Colours are fixed; names come from phrases 210..222 and 236, prefixes from 223..235 (entry 13
+// has none), both as the phrase table reads when the tool is made.
 constexpr TClassRow kClasses[TStatusClassTool::kEntries] = {
-    {"PP", 0xC0C0C0, 0xD8D8D8},   {"PM", 0x2575FF, 0x669FFF},  {"PZ", 0xFF6600, 0xFFB9B9},
-    {"US", 0xF900F9, 0xFFB7FF},   {"PN", 0x808000, 0xC4CEB3},  {"AW", 0x0000FF, 0x8080FF},
-    {"Ep", 0x1DE6B5, 0x1DE6B5},   {"Mp", 0x00FFFF, 0x00FFFF},  {"Nz", 0xFFFFFF, 0xFFFFFF},
-    {"Pt1", 0xCACAFF, 0xCACAFF},  {"Pt2", 0xEFEFEF, 0xEFEFEF}, {"PZpn", 0xBF4D00, 0xFFB7FF},
-    {"USpn", 0x9F009F, 0xFFB7FF}, {"", 0x00B700, 0x00E100},
+    {0xC0C0C0, 0xD8D8D8}, // PP
+    {0x2575FF, 0x669FFF}, // PM
+    {0xFF6600, 0xFFB9B9}, // PZ
+    {0xF900F9, 0xFFB7FF}, // US
+    {0x808000, 0xC4CEB3}, // PN
+    {0x0000FF, 0x8080FF}, // AW
+    {0x1DE6B5, 0x1DE6B5}, // Ep
+    {0x00FFFF, 0x00FFFF}, // Mp
+    {0xFFFFFF, 0xFFFFFF}, // Nz
+    {0xCACAFF, 0xCACAFF}, // Pt1
+    {0xEFEFEF, 0xEFEFEF}, // Pt2
+    {0xBF4D00, 0xFFB7FF}, // PZpn
+    {0x9F009F, 0xFFB7FF}, // USpn
+    {0x00B700, 0x00E100}, // the common work entry
 };
 
+constexpr int kFirstName = 210;
+constexpr int kFirstPrefix = 223;
 constexpr int kWorkName = 236;
 
 bool validClass(int nr) {
@@ -39,8 +50,8 @@ const TCFGModel& modelOf(int nrsv) {
 TStatusClassTool::TStatusClassTool() {
     for (int i = 0; i < kEntries; ++i) {
         const size_t k = size_t(i);
-        names[k] = i <= 12 ? slang(210 + i) : slang(kWorkName);
-        prefix[k] = QString::fromLatin1(kClasses[i].prefix);
+        names[k] = i <= 12 ? slang(kFirstName + i) : slang(kWorkName);
+        prefix[k] = i <= 12 ? slang(kFirstPrefix + i) : QString();
         colors[k] = kClasses[i].color;
         bgcolors[k] = kClasses[i].bgcolor;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The 13 status classes every second of a machine's time falls into (0..12, plus entry 13, the
-// common name of the working classes): names from the phrase table, fixed prefixes and
+// common name of the working classes): names and prefixes from the phrase table, fixed
 // colours; and the look-ups over a machine's extended stop reasons and the plant-wide reason
 // catalogue.
 
@@ -14,7 +14,7 @@ class TStatusClassTool {
 public:
     static constexpr int kEntries = 14; // classes 0..12 and the common work entry 13
 
-    // Names are taken from the phrase table as it is at this moment.
+    // Names and prefixes are taken from the phrase table as it is at this moment.
     TStatusClassTool();
 
     std::array<QString, kEntries> names;

@@ -115,10 +115,9 @@ TSVARRAYClass::TSVARRAYClass() {
 }
 
 QString TSVARRAYClass::ParamSelector(int, int nr, int mode) const {
-    if (nr != 0)
-        return {};
-    const QString name = QStringLiteral("T");
-    const QString value = QStringLiteral("parametr");
+    // Only parameter 0 is defined; any other one has empty parts but keeps the layout.
+    const QString name = nr == 0 ? QStringLiteral("T") : QString();
+    const QString value = nr == 0 ? QStringLiteral("parametr") : QString();
     switch (mode) {
     case 0:
         return name + QStringLiteral(": ") + value;

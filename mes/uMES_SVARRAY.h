@@ -163,7 +163,8 @@ public:
     bool in_crr_group = false;
     bool sv_data_ready = false; // a reload completed since the machine joined a group
 
-    // Parameter 0 ("T" / "parametr") in mode 0 name + ": " + value, 1 value, 2 name.
+    // Parameter 0 ("T" / "parametr") in mode 0 name + ": " + value, 1 value, 2 name; every
+    // other parameter has an empty name and value.
     QString ParamSelector(int nrsv, int nr, int mode) const;
 };
 

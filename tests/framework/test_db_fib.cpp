@@ -382,6 +382,87 @@ TEST_F(DbFib, InverseValueTurnsZeroIntoOneAndAnythingElseIntoZero) {
     }
 }
 
+// The statement each operation leaves on its query: other programs and the crash report quote
+// these texts, blanks included.
+TEST_F(DbFib, EveryOperationRunsItsOwnStatementText) {
+    struct Case {
+        const char* op;
+        std::function<void(TpFIBQuery*)> call;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"UpdateInt", [](TpFIBQuery* q) { myFib.UpdateInt(q, 1, kTable, "n", 1); },
+         "UPDATE t_case set n= :ss \nWHERE id = :id"},
+        {"UpdateTime", [](TpFIBQuery* q) { myFib.UpdateTime(q, 1, kTable, "d", Stamp()); },
+         "UPDATE t_case set d= :ss \nWHERE id = :id"},
+        {"UpdateFloat", [](TpFIBQuery* q) { myFib.UpdateFloat(q, 1, 1.5f, kTable, "f"); },
+         "UPDATE t_case set f= :prz\nWHERE id = :id"},
+        {"UpdateString", [](TpFIBQuery* q) { myFib.UpdateString(q, 1, "x", kTable, "s"); },
+         "UPDATE t_case set s= :ss \nWHERE id = :id"},
+        {"UpdateStringOnId",
+         [](TpFIBQuery* q) { myFib.UpdateStringOnId(q, 5, "x", kTable, "s", "n"); },
+         "UPDATE t_case set s= :ss \nWHERE n = :id"},
+        {"UpdateNumWithData",
+         [](TpFIBQuery* q) { myFib.UpdateNumWithData(q, 1, 3, kTable, "n", "d"); },
+         "UPDATE t_case set n= :prz, d= :pr\nWHERE id = :id"},
+        {"UpdateBlob", [](TpFIBQuery* q) { myFib.UpdateBlob(q, 1, kTable, "b", "x"); },
+         "UPDATE t_case set b= :blo\nWhere id= :id"},
+        {"InsertStringAndInteger",
+         [](TpFIBQuery* q) { myFib.InsertStringAndInteger(q, 70, "x", kTable, "s", "id"); },
+         "Insert into t_case (s, id) Values ( :str, :num)"},
+        {"InsertIntegerAndInteger",
+         [](TpFIBQuery* q) { myFib.InsertIntegerAndInteger(q, 70, 1, "t_child", "id", "parent"); },
+         "Insert into t_child (id, parent) Values ( :id1, :id2)"},
+        {"DeleteRecords", [](TpFIBQuery* q) { myFib.DeleteRecords(q, 999, kTable); },
+         "delete from t_case where id = :id"},
+        {"DeleteRecordsEx", [](TpFIBQuery* q) { myFib.DeleteRecordsEx(q, 999, kTable, "k"); },
+         "delete from t_case where k = :id"},
+        {"DeleteRecordsIdId",
+         [](TpFIBQuery* q) { myFib.DeleteRecordsIdId(q, 999, 8, kTable, "id", "k"); },
+         "delete from t_case where id = :id1 and k = :id2"},
+        {"InverseValue", [](TpFIBQuery* q) { myFib.InverseValue(q, 2, kTable, "n"); },
+         "UPDATE t_case set n= :ss \nWHERE id = :id"},
+        {"GetInteger", [](TpFIBQuery* q) { myFib.GetInteger(q, 1, kTable, "n"); },
+         "select id, n from t_case where id = :id "},
+        {"GetString", [](TpFIBQuery* q) { myFib.GetString(q, 1, kTable, "s"); },
+         "select id, s from t_case where id = :id "},
+        {"GetStrOnID", [](TpFIBQuery* q) { myFib.GetStrOnID(q, 1, "s", kTable); },
+         "select s from t_case where id=:id"},
+        {"GetStrOnIDEx", [](TpFIBQuery* q) { myFib.GetStrOnIDEx(q, 5, kTable, "s", "n"); },
+         "select s from t_case where n=:id"},
+        {"GetMaxId", [](TpFIBQuery* q) { myFib.GetMaxId(q, kTable); },
+         "select max(id) from t_case"},
+        {"GetGenerator", [](TpFIBQuery* q) { myFib.GetGenerator(q, "gen_t_case_id", -2); },
+         "select gen_id( gen_t_case_id,-2 ) from rdb$database"},
+        {"FindID", [](TpFIBQuery* q) { myFib.FindID(q, "zero", kTable, "s"); },
+         "select id  from t_case where s =  :st "},
+        {"AllRecordInTable", [](TpFIBQuery* q) { myFib.AllRecordInTable(q, kTable); },
+         "select  count(*) from t_case"},
+        {"IsIDinTable", [](TpFIBQuery* q) { myFib.IsIDinTable(q, 1, kTable); },
+         "select id from t_case where id = :id "},
+        {"IsIntInTable", [](TpFIBQuery* q) { myFib.IsIntInTable(q, 9, kTable, "n"); },
+         "select n from t_case where n = :id "},
+        {"IsIdAndIdInTable",
+         [](TpFIBQuery* q) { myFib.IsIdAndIdInTable(q, 1, 7, kTable, "id", "k"); },
+         "select id from t_case where id = :id and k = :id2"},
+        {"IsTxtInTable", [](TpFIBQuery* q) { myFib.IsTxtInTable(q, kTable, "zero", "s"); },
+         "select id from t_case where s = :sx"},
+        {"GetBlob",
+         [](TpFIBQuery* q) {
+             QByteArray s;
+             myFib.GetBlob(q, 1, kTable, "b", s);
+         },
+         "select id,b from t_case\nWhere id= :id"},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.op);
+        c->q.SQL.clear();
+        cs.call(&c->q);
+        EXPECT_EQ(c->q.SQL.join(QLatin1Char('\n')), QString::fromUtf8(cs.sql));
+        EXPECT_TRUE(c->q.LastError().IsEmpty()) << c->q.LastError().text.toStdString();
+    }
+}
+
 TEST_F(DbFib, InsertReturningIdGivesTheNewRowsIdAndZeroOnFailure) {
     const QString sql = QStringLiteral("insert into t_case (s, n) values (:s, :n) returning id");
     const int32_t first = myFib.InsertReturningId(&c->q, sql, {QStringLiteral("a"), 1});

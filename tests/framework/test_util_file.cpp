@@ -36,6 +36,7 @@ const NameCase kNames[] = {
     {"a/b\\c:d*e?f", "a_b_c_d_e_f"},
     {"~x_y.Z9", "~x_y.Z9"},
     {".", "_."},
+    {"a😀b.txt", "a_b.txt"}, // one character beyond 16 bits, one "_"
 };
 
 TEST(UtilFile, MakeValidFileName) {

@@ -237,6 +237,8 @@ const PictureCase kPictures[] = {
     {"scientific small", "0.00E-00", 0.000123, "1.23E-04"},
     {"scientific zero", "0.00E+00", 0, "0.00E+00"},
     {"scientific carry", "0.00E+00", 9.999, "1.00E+01"},
+    {"scientific of a subnormal", "0.00E+00", 1e-310, "1.00E-310"},
+    {"scientific of the smallest double", "0.00E+00", 4.9406564584124654e-324, "4.94E-324"},
     {"huge value in the general form", "# ### ##0", 1e20, "1E20"},
     {"raw keeps the blank of an empty group", "# ##0.00h", 1.5, " 1.50h", true},
     {"raw groups", "# ### ##0", 5, "  5", true},

@@ -98,6 +98,23 @@ TEST(StatusClasses, NamesPrefixesColours) {
     }
 }
 
+TEST(StatusClasses, NamesAndPrefixesFollowThePhraseTableWhenMade) {
+    const TStatusClassTool before;
+    const QString name = nlang.fraza(212);
+    const QString code = nlang.fraza(225);
+    nlang.SetFraza(nlang.IDF, 212, U("Changeover"));
+    nlang.SetFraza(nlang.IDF, 225, U("CO"));
+    const TStatusClassTool after;
+    nlang.SetFraza(nlang.IDF, 212, name);
+    nlang.SetFraza(nlang.IDF, 225, code);
+    EXPECT_EQ(after.GetName(2, false), U("Changeover"));
+    EXPECT_EQ(after.GetPrefix(2), U("CO"));
+    EXPECT_EQ(after.GetPrefix(3), U("US"));
+    EXPECT_EQ(after.GetPrefix(13), QString());
+    EXPECT_EQ(before.GetName(2, false), U("Przezbrajanie")); // not refreshed afterwards
+    EXPECT_EQ(before.GetPrefix(2), U("PZ"));
+}
+
 TEST_F(StatusFixture, ReasonLookupsOfAMachine) {
     const TStatusClassTool t;
     EXPECT_TRUE(t.SRUse(5));
@@ -279,16 +296,25 @@ TEST(MesPhrases, SampleOfTheTable) {
         {237, "awarii"},
         {263, "czas postojów planowanych "},
         {341, ""},
+        {342, "Czy chcesz przejąć maszynę &&1<br> celem naprawy lub obsługi technicznej ?"},
+        {355, "Zmienić status maszyn z grupy "},
         {477, "Przezbrajanie jest stratą powyżej czasu TPZ"},
+        {498, "Lista zleceń dla "},
+        {550, "Słowa kluczowe dla indexu <br>Zaznacz jeśli chcesz dodać, odznacz jeśli chcesz "
+              "usunąć"},
         {584, ""},
         {609, "Opakowań zbiorczych = ilość zamówiona  / ilość w opakowaniu [ &&1 ] = "},
+        {612, "Do zrobienia = Ilość zamówiona - ilość wykonana [ &&1 ]= "},
         {831, "Podstawa dla odchyłki  (sec)"},
+        {861, "Tylko maszyny o takim samym modelu<br>jak model pierwszej maszyny w grupie<br>są "
+              "uwzględnione w zestawieniu"},
         {862, "typ: zestawienie dla produktu"},
         {863, ""},
         {870, ""},
         {947, ""},
         {948, "Potrzebne wsparcie"},
         {959, ""},
+        {975, "Awarie i postoje nieplanowane, od najstarszych "},
         {979, "Pracujące z ilością zamówioną, od max % "},
         {980, ""},
         {199, "aaaa"}, // the framework's own block is left alone

@@ -302,8 +302,8 @@ TEST_F(RuntimeModel, OutOfRangeMachinesAndParameters) {
     struct Case {
         int nr, mode;
         const char* text;
-    } cases[] = {
-        {0, 0, "T: parametr"}, {0, 1, "parametr"}, {0, 2, "T"}, {0, 3, ""}, {1, 0, ""}, {5, 2, ""}};
+    } cases[] = {{0, 0, "T: parametr"}, {0, 1, "parametr"}, {0, 2, "T"}, {0, 3, ""},
+                 {1, 0, ": "},          {1, 1, ""},         {5, 2, ""},  {5, 3, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(E().ParamSelector(kSV, c.nr, c.mode), c.text) << c.nr << " " << c.mode;
 }
