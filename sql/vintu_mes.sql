@@ -62,7 +62,7 @@ CREATE TABLE zq_users (
     uc1         INTEGER DEFAULT 0,
     uc2         INTEGER DEFAULT 0,
     uc3         INTEGER DEFAULT 0,
-    uc4         INTEGER DEFAULT 0,
+    uc4         VARCHAR(100) DEFAULT '',
     u1  INTEGER DEFAULT 0, u2  INTEGER DEFAULT 0, u3  INTEGER DEFAULT 0, u4  INTEGER DEFAULT 0,
     u5  INTEGER DEFAULT 0, u6  INTEGER DEFAULT 0, u7  INTEGER DEFAULT 0, u8  INTEGER DEFAULT 0,
     u9  INTEGER DEFAULT 0, u10 INTEGER DEFAULT 0, u11 INTEGER DEFAULT 0, u12 INTEGER DEFAULT 0,
@@ -76,6 +76,13 @@ CREATE TABLE zq_users (
 
 CREATE INDEX zq_users_status ON zq_users (status);
 CREATE INDEX zq_users_uc4 ON zq_users (uc4);
+
+-- The salt of the password and PIN digests of this database. Row 1 is made by the programs on
+-- first use from the system's random source, so no two databases share it.
+CREATE TABLE ZQ_SECRET (
+    ID      INTEGER NOT NULL PRIMARY KEY,
+    SALT    VARCHAR(64) DEFAULT '' NOT NULL
+);
 
 -- Dictionaries --------------------------------------------------------------------------------
 

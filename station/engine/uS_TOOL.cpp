@@ -1,16 +1,19 @@
 #include "uS_TOOL.h"
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "tmessatacjainfo.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -46,93 +49,154 @@ bool machineInUse(int n) {
 // ---------------------------------------------------------------------------------------------
 // Warnings
 
+template <class F> void TStacjaErrors::Change(F&& f) {
+    bool visible;
+    QString text;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        f(E);
+        E.master_error = E.exceptions || E.dbNoConnect || E.rsTimeOut || E.server_time ||
+                         E.script_error || E.rsConfig;
+        if (E.master_error)
+            time_error = now();
+        QString t = QStringLiteral("<b>Ostrzeżenia:</b> [") + dateTimeText(time_error) +
+                    QStringLiteral("] ");
+        if (E.exceptions)
+            t += QStringLiteral("[ Inne ]   ");
+        if (E.dbNoConnect)
+            t += QStringLiteral("[ Połaczenie z bazą SQL ]   ");
+        if (E.rsConfig)
+            t += QStringLiteral("[ RS Open ]   ");
+        if (E.rsTimeOut)
+            t += QStringLiteral("[ RS Timeout ]   ");
+        if (E.server_time)
+            t += QStringLiteral("[ Serwer Time ]   ");
+        if (E.script_error)
+            t += QStringLiteral("[ Script ]   ");
+        error_str = t;
+        visible = E.master_error;
+        text = t;
+    }
+    // Outside the lock: the panel may log or ask for the byte.
+    if (OnChange)
+        OnChange(visible, text);
+}
+
+void TStacjaErrors::init(std::function<void(bool visible, const QString& html)> onChange) {
+    OnChange = std::move(onChange);
+    if (OnChange)
+        OnChange(false, ErrorText());
+}
+
 void TStacjaErrors::ErrorExcept(bool state) {
-    E.exceptions = state;
-    Refresh();
+    Change([state](TMES_Errors& e) { e.exceptions = state; });
 }
 void TStacjaErrors::ErrorRCOpenConfig(bool state) {
-    E.rsConfig = state;
-    Refresh();
+    Change([state](TMES_Errors& e) { e.rsConfig = state; });
 }
 void TStacjaErrors::ErrorRCTimeout(bool state) {
-    E.rsTimeOut = state;
-    Refresh();
+    Change([state](TMES_Errors& e) { e.rsTimeOut = state; });
 }
 void TStacjaErrors::ErrorNoConnect() {
-    E.dbNoConnect = true;
-    Refresh();
+    Change([](TMES_Errors& e) { e.dbNoConnect = true; });
 }
 void TStacjaErrors::ErrorScript() {
-    E.script_error = true;
-    Refresh();
+    Change([](TMES_Errors& e) { e.script_error = true; });
 }
 void TStacjaErrors::ErrorReset() {
-    E.exceptions = E.dbNoConnect = E.rsConfig = E.rsTimeOut = E.server_time = E.script_error =
-        false;
-    Refresh();
+    Change([](TMES_Errors& e) {
+        e.exceptions = e.dbNoConnect = e.rsConfig = e.rsTimeOut = e.server_time = e.script_error =
+            false;
+    });
 }
 
 uint8_t TStacjaErrors::AsByte() const {
+    const TMES_Errors e = Flags();
     uint8_t b = 0;
-    if (E.exceptions)
+    if (e.exceptions)
         b |= 1;
-    if (E.dbNoConnect)
+    if (e.dbNoConnect)
         b |= 2;
-    if (E.rsTimeOut)
+    if (e.rsTimeOut)
         b |= 4;
-    if (E.server_time)
+    if (e.server_time)
         b |= 8;
-    if (E.script_error)
+    if (e.script_error)
         b |= 16;
-    if (E.rsConfig)
+    if (e.rsConfig)
         b |= 32;
     return b;
 }
 
-void TStacjaErrors::Refresh() {
-    E.master_error = E.exceptions || E.dbNoConnect || E.rsTimeOut || E.server_time ||
-                     E.script_error || E.rsConfig;
-    if (E.master_error)
-        time_error = now();
-    QString t =
-        QStringLiteral("<b>Ostrzeżenia:</b> [") + dateTimeText(time_error) + QStringLiteral("] ");
-    if (E.exceptions)
-        t += QStringLiteral("[ Inne ]   ");
-    if (E.dbNoConnect)
-        t += QStringLiteral("[ Połaczenie z bazą SQL ]   ");
-    if (E.rsConfig)
-        t += QStringLiteral("[ RS Open ]   ");
-    if (E.rsTimeOut)
-        t += QStringLiteral("[ RS Timeout ]   ");
-    if (E.server_time)
-        t += QStringLiteral("[ Serwer Time ]   ");
-    if (E.script_error)
-        t += QStringLiteral("[ Script ]   ");
-    error_str = t;
-    if (OnChange)
-        OnChange(E.master_error, error_str);
+TMES_Errors TStacjaErrors::Flags() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return E;
+}
+
+QString TStacjaErrors::ErrorText() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return error_str;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Station log
 
+namespace {
+
+// Log text from older installations may still be in the 8-bit code page.
+QString decodeLogFile(const QByteArray& bytes) {
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    return plat::IsValidUtf8(b) ? QString::fromUtf8(b) : plat::FromCp1250(b);
+}
+
+const QRegularExpression& lineBreaks() {
+    static const QRegularExpression re(QStringLiteral("\r\n|\r|\n"));
+    return re;
+}
+
+// Cut to at most n UTF-16 units without splitting a surrogate pair.
+QString cutTo(const QString& s, int n) {
+    if (s.size() <= n)
+        return s;
+    if (n > 0 && s.at(n - 1).isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
 QString TStacjaLog::FileName() const {
     return stacja.StateFolder() + QStringLiteral("log_stacji.txt");
 }
 
-void TStacjaLog::Load() {
+QStringList TStacjaLog::Lines() const {
     std::lock_guard<std::mutex> g(lock_);
-    lines.clear();
-    QFile f(FileName());
-    if (f.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(f.readAll());
-        lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-        if (lines.size() > 50)
-            lines = lines.mid(0, 50);
+    return lines;
+}
+
+QString TStacjaLog::HtmlLog() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return htmllog;
+}
+
+void TStacjaLog::Load() {
+    QStringList snapshot;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        lines.clear();
+        QFile f(FileName());
+        if (f.open(QIODevice::ReadOnly)) {
+            lines = decodeLogFile(f.readAll()).split(lineBreaks(), Qt::SkipEmptyParts);
+            if (lines.size() > kMemoLines)
+                lines = lines.mid(0, kMemoLines);
+        }
+        start_stacji = now();
+        snapshot = lines;
     }
-    start_stacji = now();
     if (OnChange)
-        OnChange(lines);
+        OnChange(snapshot);
 }
 
 void TStacjaLog::DoLogu(const QString& text, int type) {
@@ -141,8 +205,12 @@ void TStacjaLog::DoLogu(const QString& text, int type) {
     QStringList snapshot;
     {
         std::lock_guard<std::mutex> g(lock_);
-        lines.prepend(dateTimeText(now()) + QStringLiteral(" > ") + text);
-        while (lines.size() > 50)
+        // A text with line breaks becomes several memo lines, as the memo and the file show it.
+        const QStringList parts =
+            (dateTimeText(now()) + QStringLiteral(" > ") + text).split(lineBreaks());
+        for (qsizetype i = parts.size() - 1; i >= 0; --i)
+            lines.prepend(parts[i]);
+        while (lines.size() > kMemoLines)
             lines.removeLast();
         QSaveFile f(FileName());
         if (f.open(QIODevice::WriteOnly)) {
@@ -150,14 +218,16 @@ void TStacjaLog::DoLogu(const QString& text, int type) {
             f.write("\r\n");
             f.commit();
         }
-        const QStringList newest = lines.mid(0, 40);
+        // Log lines carry outside texts (database and exception messages): escaped for HTML.
         htmllog.clear();
-        for (const QString& l : newest)
-            htmllog += l + QStringLiteral("<br>");
+        for (qsizetype i = 0; i < lines.size() && i < kHtmlLines; ++i)
+            htmllog += lines[i].toHtmlEscaped() + QStringLiteral("<br>");
         snapshot = lines;
     }
-    if (type != 0 && OnSysLog)
-        OnSysLog(type, snapshot.mid(0, 40).join(QStringLiteral("\r\n")).left(1000));
+    // Outside the lock: the row writer may itself log a database error (type 0).
+    if (type != 0 && OnSysLog && IsDbConnected && IsDbConnected())
+        OnSysLog(type,
+                 cutTo(snapshot.mid(0, kHtmlLines).join(QStringLiteral("\r\n")), kSysLogChars));
     if (OnChange)
         OnChange(snapshot);
 }
@@ -352,4 +422,233 @@ TSVDataLoad Tstacjatool::File_svData_Load() {
             st.ReadString(sec, QStringLiteral("san"), QString());
     }
     return TSVDataLoad::Loaded;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed-event queue
+
+TKolejkaEV::TKolejkaEV() = default;
+
+TKolejkaEV::~TKolejkaEV() {
+    // Timers parented to the application are gone with it; the others go here.
+    delete Timer1.data();
+    delete TimerOnOff.data();
+}
+
+bool TKolejkaEV::Add(int nrsv, int code, int value) {
+    if (nrsv < 0 || nrsv > kMaxSlots || code < 0 || code > 255)
+        return false;
+    std::lock_guard<std::mutex> g(lock_);
+    const size_t n = static_cast<size_t>(nrsv);
+    if (code <= kMaxCode && timery_kolejki[n][static_cast<size_t>(code)] > 0)
+        return false;
+    if (idx >= kMaxEvents)
+        return false;
+    ++idx;
+    TkolejkaRec& r = kolejka[static_cast<size_t>(idx)];
+    r.sv = static_cast<uint16_t>(nrsv);
+    r.command = static_cast<uint8_t>(code);
+    r.v = value;
+    r.v2 = 0;
+    // The slot's text was moved out when it was taken: nothing is freed here.
+    r.cmt = QString();
+    if (code == 20) {
+        if (timery_kolejki[n][20] == 0)
+            ++holdoffs_running_;
+        timery_kolejki[n][20] = kHoldOff20;
+    }
+    return true;
+}
+
+bool TKolejkaEV::AddEx(int nrsv, int code, int v, int v2, const QString& text) {
+    if (nrsv < 0 || nrsv > kMaxSlots || code < 0 || code > 255)
+        return false;
+    std::lock_guard<std::mutex> g(lock_);
+    if (code <= kMaxCode &&
+        timery_kolejki[static_cast<size_t>(nrsv)][static_cast<size_t>(code)] > 0)
+        return false;
+    if (idx >= kMaxEvents)
+        return false;
+    ++idx;
+    TkolejkaRec& r = kolejka[static_cast<size_t>(idx)];
+    r.sv = static_cast<uint16_t>(nrsv);
+    r.command = static_cast<uint8_t>(code);
+    r.v = v;
+    r.v2 = v2;
+    r.cmt = text; // shares the caller's text
+    return true;
+}
+
+bool TKolejkaEV::AddOnOff(int nrsv, int nras, int cmd) {
+    if (nrsv < 0 || nrsv > kMaxSlots || nras < 0 || nras > kMaxSlots || cmd < 0 || cmd > 255)
+        return false;
+    std::lock_guard<std::mutex> g(lock_);
+    if (idx_nf >= kMaxOnOff)
+        return false;
+    ++idx_nf;
+    TkolejkaOnOffRec& r = kolejka_onoff[static_cast<size_t>(idx_nf)];
+    r.nrsv = static_cast<uint16_t>(nrsv);
+    r.nras = static_cast<uint16_t>(nras);
+    r.cmd = static_cast<uint8_t>(cmd);
+    return true;
+}
+
+void TKolejkaEV::Start() {
+    started_ = true;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (!Timer1) {
+        Timer1 = new QTimer(app);
+        Timer1->setInterval(kTimer1Ms);
+        QObject::connect(Timer1.data(), &QTimer::timeout, Timer1.data(), [this] { Timer1Tick(); });
+    }
+    if (!TimerOnOff) {
+        TimerOnOff = new QTimer(app);
+        TimerOnOff->setInterval(kTimerOnOffMs);
+        QObject::connect(TimerOnOff.data(), &QTimer::timeout, TimerOnOff.data(),
+                         [this] { TimerOnOffTick(); });
+    }
+    Timer1->start();
+    TimerOnOff->start();
+}
+
+void TKolejkaEV::Stop() {
+    started_ = false;
+    if (Timer1)
+        Timer1->stop();
+    if (TimerOnOff)
+        TimerOnOff->stop();
+}
+
+bool TKolejkaEV::Timer1Active() const {
+    return Timer1 && Timer1->isActive();
+}
+
+bool TKolejkaEV::TimerOnOffActive() const {
+    return TimerOnOff && TimerOnOff->isActive();
+}
+
+void TKolejkaEV::SetWriter(IKolejkaWriter* writer) {
+    writer_ = writer;
+    if (writer)
+        no_writer_logged_ = false;
+}
+
+void TKolejkaEV::NoWriter() {
+    if (no_writer_logged_)
+        return;
+    no_writer_logged_ = true;
+    slog.DoLogu(QStringLiteral("Kolejka zdarzeń: brak zapisu zdarzeń do bazy, zdarzenia pominięte"),
+                0);
+}
+
+namespace {
+
+// A handler runs from the event loop, which must not see an exception: it is reported as the
+// application's handler does and the next tick runs normally.
+template <class F> void guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        slog.DoLogu(QString::fromUtf8(e.what()) + QStringLiteral(" cn:TKolejkaEV"), 3);
+        stacja.MERROR.ErrorExcept(true);
+    }
+}
+
+} // namespace
+
+void TKolejkaEV::Timer1Tick() {
+    TkolejkaRec r;
+    bool have = false;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        // Only code 20 starts a hold-off: the table is walked only while one runs.
+        if (holdoffs_running_ > 0) {
+            for (auto& perMachine : timery_kolejki)
+                for (int32_t& t : perMachine)
+                    if (t > 0 && --t == 0)
+                        --holdoffs_running_;
+        }
+        if (idx > 0) {
+            // Taken and removed in one step, so an entry queued during the write below is
+            // neither lost nor written twice.
+            r = std::move(kolejka[static_cast<size_t>(idx)]);
+            kolejka[static_cast<size_t>(idx)].cmt = QString();
+            --idx;
+            have = true;
+        }
+    }
+    if (!have)
+        return;
+    switch (r.command) {
+    case 20:
+    case 21:
+    case 22:
+    case 47:
+    case 48:
+        if (!writer_)
+            return NoWriter();
+        guarded([&] { writer_->EVP(r.sv, r.command, r.v, 0); });
+        break;
+    case 60:
+        if (!writer_)
+            return NoWriter();
+        guarded([&] { writer_->EVPC(r.sv, 60, r.v, r.v2, r.cmt); });
+        break;
+    default:
+        break; // no event of the log
+    }
+}
+
+void TKolejkaEV::TimerOnOffTick() {
+    // The writer may run the event loop (database waits): no second write starts meanwhile.
+    if (in_onoff_)
+        return;
+    TkolejkaOnOffRec r;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (idx_nf <= 0)
+            return;
+        r = kolejka_onoff[static_cast<size_t>(idx_nf)];
+        --idx_nf;
+    }
+    if (!writer_)
+        return NoWriter();
+    const bool wasActive = TimerOnOffActive();
+    if (wasActive)
+        TimerOnOff->stop();
+    in_onoff_ = true;
+    guarded([&] { writer_->EVOnOff(r.nrsv, r.nras, r.cmd); });
+    in_onoff_ = false;
+    if (wasActive && TimerOnOff)
+        TimerOnOff->start();
+}
+
+int TKolejkaEV::Count() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return idx;
+}
+
+int TKolejkaEV::CountOnOff() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return idx_nf;
+}
+
+int TKolejkaEV::HoldOff(int nrsv, int code) const {
+    if (nrsv < 0 || nrsv > kMaxSlots || code < 0 || code > kMaxCode)
+        return 0;
+    std::lock_guard<std::mutex> g(lock_);
+    return timery_kolejki[static_cast<size_t>(nrsv)][static_cast<size_t>(code)];
+}
+
+void TKolejkaEV::Clear() {
+    std::lock_guard<std::mutex> g(lock_);
+    for (int i = 1; i <= idx; ++i)
+        kolejka[static_cast<size_t>(i)].cmt = QString();
+    idx = 0;
+    idx_nf = 0;
+    for (auto& perMachine : timery_kolejki)
+        perMachine.fill(0);
+    holdoffs_running_ = 0;
 }

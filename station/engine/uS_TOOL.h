@@ -1,11 +1,12 @@
 #pragma once
-// Station settings from serwer.ini, the station's warnings and log, and the local state files
-// that carry counters, statuses and shift ranges across a restart.
+// Station settings from serwer.ini, the station's warnings and log, the local state files that
+// carry counters, statuses and shift ranges across a restart, and the delayed-event queue.
 
 #include "platform/inifile.h"
 #include "platform/tdatetime.h"
 #include "uMES_BASE.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+
+class QTimer;
 
 struct TStacjaSetRS {
     int32_t PortNR = 0;
@@ -77,15 +80,19 @@ struct TMES_Errors {
 };
 
 // The station's warning conditions, shown in the main window and packed into one byte for
-// the clients.
+// the clients. Changes come from the main thread, the database writer and the serial links, and
+// the clients' replies read the byte: every access goes through one short lock.
 class TStacjaErrors {
 public:
     TMES_Errors E;
     QString error_str;
     TDateTime time_error = 0;
-    // Called after every change with the panel's visibility and text.
+    // Called after every change with the panel's visibility and text, on the thread that made
+    // the change (a window must hand it to its own thread).
     std::function<void(bool visible, const QString& html)> OnChange;
 
+    // Binds the panel and hides it.
+    void init(std::function<void(bool visible, const QString& html)> onChange);
     void ErrorExcept(bool state);
     void ErrorRCOpenConfig(bool state);
     void ErrorRCTimeout(bool state);
@@ -93,28 +100,44 @@ public:
     void ErrorScript();
     void ErrorReset();
     uint8_t AsByte() const;
+    // A consistent copy for readers on other threads.
+    TMES_Errors Flags() const;
+    QString ErrorText() const;
 
 private:
-    void Refresh();
+    template <class F> void Change(F&& f);
+    mutable std::mutex lock_;
 };
 
-// The station log: the newest lines in the window, in log_stacji.txt beside the program.
+// The station log: the newest lines in the window, in log_stacji.txt beside the program and,
+// for typed lines, a row of the station's system log while the main database is connected.
+// Lines come from the main thread and the database writer; the HTTP workers read htmllog.
 class TStacjaLog {
 public:
+    static constexpr int kMemoLines = 50;
+    static constexpr int kHtmlLines = 40;
+    static constexpr int kSysLogChars = 1000;
+
     QStringList lines; // newest first, at most 50
     QString htmllog;
     TDateTime start_stacji = 0;
-    // The window's memo, when one is shown.
+    // The window's memo, when one is shown; called on the thread that logged.
     std::function<void(const QStringList& lines)> OnChange;
-    // Database row writer of typed lines; installed once the station writer is connected.
+    // Database row writer of typed lines (the station writer's system-log row).
     std::function<void(int type, const QString& text)> OnSysLog;
+    // Whether the main database is connected; no rows are written while it is not (or while
+    // nothing tells).
+    std::function<bool()> IsDbConnected;
 
     void DoLogu(const QString& text, int type);
     void Load();
     QString FileName() const;
+    // Copies taken under the log's lock, for readers on other threads.
+    QStringList Lines() const;
+    QString HtmlLog() const;
 
 private:
-    std::mutex lock_;
+    mutable std::mutex lock_;
 };
 
 // Result of loading the machine-state cache.
@@ -154,12 +177,96 @@ private:
     void ShowInfo(const QString& html) const;
 };
 
-// Delayed-event queue between the engine threads and the database writer.
+// One delayed event of a machine.
+struct TkolejkaRec {
+    uint16_t sv = 0;
+    uint8_t command = 0;
+    int32_t v = 0;
+    int32_t v2 = 0;
+    QString cmt;
+};
+
+// One assistant on/off event.
+struct TkolejkaOnOffRec {
+    uint16_t nrsv = 0;
+    uint16_t nras = 0;
+    uint8_t cmd = 0; // 1 on, 0 off
+};
+
+// The event writer the queue hands its entries to; the station installs it once its database
+// writer exists. Called on the main thread, never under the queue's lock.
+class IKolejkaWriter {
+public:
+    virtual ~IKolejkaWriter() = default;
+    virtual void EVP(int nrsv, int mode, int p1, int p2) = 0;
+    virtual void EVPC(int nrsv, int mode, int p1, int p2, const QString& cmt) = 0;
+    virtual void EVOnOff(int nrsv, int nras, int cmd) = 0;
+};
+
+// Delayed-event queue between the engine threads and the database writer. The engine's
+// acquisition thread queues entries into fixed slots (no allocation, one short lock); two
+// main-thread timers write the newest entry first, one at a time, outside the lock.
 class TKolejkaEV {
 public:
-    // Enables the queue's timers (start-up step "kEV start").
-    void Start() { started = true; }
-    bool started = false;
+    static constexpr int kMaxEvents = 1000; // entries 1..idx
+    static constexpr int kMaxOnOff = 101;   // entries 1..idx_nf
+    static constexpr int kMaxCode = 50;     // hold-offs exist for codes 0..50
+    static constexpr int kHoldOff20 = 10;   // seconds between two cycle-resumed events
+    static constexpr int kTimer1Ms = 1000;
+    static constexpr int kTimerOnOffMs = 500;
+
+    TKolejkaEV();
+    ~TKolejkaEV();
+    TKolejkaEV(const TKolejkaEV&) = delete;
+    TKolejkaEV& operator=(const TKolejkaEV&) = delete;
+
+    // Producers (any thread). False when the entry was refused: hold-off running, queue full,
+    // or a machine or code outside the queue's range.
+    bool Add(int nrsv, int code, int value);
+    bool AddEx(int nrsv, int code, int v, int v2, const QString& text);
+    bool AddOnOff(int nrsv, int nras, int cmd);
+
+    // Enables both timers on the main thread (start-up step "kEV start"). Without an
+    // application object no timer is made and the ticks are driven by hand.
+    void Start();
+    // Stops both timers; queued entries stay.
+    void Stop();
+    bool Started() const { return started_; }
+    bool Timer1Active() const;
+    bool TimerOnOffActive() const;
+
+    // The timer handlers: callable directly so time can be simulated.
+    void Timer1Tick();
+    void TimerOnOffTick();
+
+    // The writer (main thread); nullptr leaves the queue without one: entries are then taken
+    // and dropped, and that is logged once.
+    void SetWriter(IKolejkaWriter* writer);
+    IKolejkaWriter* Writer() const { return writer_; }
+
+    int Count() const;
+    int CountOnOff() const;
+    int HoldOff(int nrsv, int code) const;
+    // Empties both queues and every hold-off.
+    void Clear();
+
+private:
+    void NoWriter();
+
+    mutable std::mutex lock_; // guards the queues, their counters and the hold-offs
+    std::array<TkolejkaRec, 1001> kolejka{};
+    std::array<TkolejkaOnOffRec, 1001> kolejka_onoff{};
+    int32_t idx = 0;
+    int32_t idx_nf = 0;
+    std::array<std::array<int32_t, kMaxCode + 1>, kMaxSlots + 1> timery_kolejki{};
+    int32_t holdoffs_running_ = 0; // hold-offs above 0
+
+    IKolejkaWriter* writer_ = nullptr;
+    bool no_writer_logged_ = false;
+    bool started_ = false;
+    bool in_onoff_ = false;
+    QPointer<QTimer> Timer1;
+    QPointer<QTimer> TimerOnOff;
 };
 
 extern Tstacjatool stacja;

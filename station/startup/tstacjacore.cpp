@@ -260,6 +260,8 @@ void TStacjaCore::CloseActions(bool) {
     ServerHTTP.ServerStop();
     stacja.Czas_Startu_zapis();
     SEngine.Suspend();
+    PortsMenager.Stop();
+    KolejkaEV.Stop();
     if (masterCFG.script_use)
         S_Script.TimerEnable(false);
     if (can_save_lbase)

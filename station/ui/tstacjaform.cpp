@@ -125,12 +125,17 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
         core_.rs_tout_flag = false;
         stacja.MERROR.ErrorReset();
     });
+    // The log and the warnings change on whichever thread logs; the widgets are set on the
+    // main thread.
     stacja.MERROR.OnChange = [this](bool visible, const QString& html) {
-        warnings_label->setText(html);
-        warnings_panel->setVisible(visible);
+        QMetaObject::invokeMethod(this, [this, visible, html] {
+            warnings_label->setText(html);
+            warnings_panel->setVisible(visible);
+        });
     };
     slog.OnChange = [this](const QStringList& lines) {
-        log_memo->setPlainText(lines.join(QLatin1Char('\n')));
+        QMetaObject::invokeMethod(
+            this, [this, lines] { log_memo->setPlainText(lines.join(QLatin1Char('\n'))); });
     };
 }
 

@@ -4,6 +4,7 @@
 #include "uHBX_Lang.h"
 #include "uHBX_Lang_ui.h"
 
+#include "test_app.h"
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,11 +26,7 @@ QString U(const char* s) {
 }
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_lang_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return TestApp();
 }
 
 // An editor with yes/no texts, as the framework's value editor declares them.

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 
+#include "test_app.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,11 +26,7 @@ QString U(const char* s) {
 }
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_framework_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return TestApp();
 }
 
 // The application exists before any widget member of a fixture is built.

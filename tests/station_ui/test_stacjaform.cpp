@@ -1,6 +1,7 @@
 // The station window over the station core, under the offscreen platform.
 
 #include "station_fixture.h"
+#include "test_app.h"
 #include "tstacjaform.h"
 #include "uS_TOOL.h"
 
@@ -14,12 +15,7 @@
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_station_ui";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return TestApp();
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The one application object of a widget test executable. It is made on first use and never
+// destroyed: Qt's own clean-up must not run after the static objects it depends on are gone.
+
+#include <QtWidgets/QApplication>
+
+inline QApplication& TestApp() {
+    static int argc = 1;
+    static char name[] = "vintu_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
