@@ -18,6 +18,7 @@
 #include "uS_DB_Task.h"
 #include "uS_Engine.h"
 #include "uS_IC_Engine.h"
+#include "uS_Inputs.h"
 #include "uS_MailEngine.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
@@ -190,6 +191,8 @@ bool TStacjaCore::Start_Stacji() {
     // 11.
     log(QStringLiteral("init RS ports"));
     PortsMenager.Start();
+    // The acquisition pass works from its own copy of the machines' input settings.
+    s_inputs.LoadCfg();
     log(QStringLiteral("init email"));
     MailEngine.Start(stacja.CFG.mail_set);
     log(QStringLiteral("kEV start"));
@@ -275,6 +278,7 @@ void TStacjaCore::FormDestroy() {
 
 void TStacjaCore::XiButton1Click() {
     MES_CFG_Set.LoadConfig();
+    s_inputs.LoadCfg();
     for (int n = 1; n <= masterCFG.max_sv && n <= kMaxSlots; ++n) {
         if (cfg_sv[static_cast<size_t>(n)].use)
             TSVPAramsCalc::Calc(n);
