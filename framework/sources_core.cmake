@@ -8,3 +8,8 @@ list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/thbx_usr.cpp)
 list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_dic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_ldict.cpp)
+list(APPEND FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_debuger.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_crashreport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_freezewatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_eureka.cpp)

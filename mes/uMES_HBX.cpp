@@ -7,6 +7,7 @@
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_info.h"
 
 TQMES_HBX QMES_HBX;
 
@@ -51,4 +52,5 @@ void TQMES_HBX::hbx_init(int32_t cnr) {
     HBX.Start(true);
     CreateMesToolAfterHBXInit();
     CreateSVArrayAfterHBXInit();
+    CreateMesInfoAfterHBXInit();
 }

@@ -4,6 +4,7 @@
 #include "platform/rounding.h"
 #include "tmestool.h"
 #include "tsvdatacrr.h"
+#include "tsvgrupa.h"
 #include "tsvparamscalc.h"
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
@@ -101,6 +102,7 @@ TSVARRAYClass& TSVARRAY::operator[](int nrsv) {
 }
 
 void CreateSVArrayAfterHBXInit() {
+    CreateSVGrupa();
     SVA.Create();
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// The machine groups a screen can choose from, the current group with its members, and
+// stepping from machine to machine inside it; HD holds the current group's figures.
+//
+// Threads. The group set lives on the main thread of the client programs. Its readers of the
+// configuration tables hold a TMesCfgReadLock when they run on another thread.
+
+#include "tgrupahd.h"
+#include "uMES_CFG_Rec.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <array>
+#include <cstdint>
+
+constexpr int kGroupListEntries = 200; // Glist[0..200]
+constexpr int kGroupSelectable = 50;   // groups 1..50 enter the selectable list
+constexpr int kGroupMemberSlots = 100; // member slots the readers walk
+
+struct TSVGrupaRec {
+    bool use = false;
+    QString nazwa;
+    int32_t idx = 0; // the group the entry stands for; 0: not filled
+};
+
+class TSVGrupa {
+public:
+    TSVGrupa();
+    TSVGrupa(const TSVGrupa&) = delete;
+    TSVGrupa& operator=(const TSVGrupa&) = delete;
+
+    uint8_t nr = 0; // current group; 0 until the first change
+    QString nazwa;
+    int32_t count = 0;   // members of the current group
+    int32_t countT0 = 0; // of them, machines in mode 0
+    std::array<TSVGrupaRec, kGroupListEntries + 1> Glist{};
+    std::array<TcfgGrupaSV, kGroupListEntries + 1> svt0list{}; // entries 1..countT0
+    TGrupaHD HD;
+
+    // Back to the state of a fresh group set: no current group, empty lists and figures.
+    void Reset();
+    // Fills the selectable list with groups 1..50.
+    void Init();
+    // Makes the group of list entry nrg current (group 1 for an entry Init did not fill).
+    void change(int nrg);
+    // Names of the groups in use: every configured one with all, else the selectable ones.
+    int GrupyToSL(QStringList& sl, bool all) const;
+    // Member machine numbers of group nr separated by ",".
+    QString GetGkeyByNr(int nr) const;
+    // The member slot (1..100) of the current group holding machine nrsv, else 0.
+    int GetIndexBySV(int nrsv) const;
+    // The machine number in member slot idx of the current group; 0 for an empty slot.
+    int GetSVbyIndex(int idx) const;
+    // Names of member slots 1..count of the current group, one per line.
+    QString svlist() const;
+    // Names of the mode-0 members, one per line.
+    QString svlistT0() const;
+    // The next (cmd 0) or previous (any other cmd) mode-0 member from machine nrsv.
+    int next_prev_sv(int nrsv, int cmd) const;
+};
+
+extern TSVGrupa SVGrupa;
+
+// Replaces SVGrupa with a fresh group set; the model's creation calls it.
+void CreateSVGrupa();
