@@ -1,5 +1,7 @@
 #include "thbx_dic.h"
 
+#include <optional>
+
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -348,43 +350,34 @@ bool THBX_DIC::GetEntry(int32_t id, THBX_DicEntry& entry) {
 
 int32_t THBX_DIC::AddEntry(int32_t nr, const QString& kod, const QString& fraza,
                            const QString& uwagi) {
-    last_error_.clear();
-    if (!ValidNr(nr)) {
-        last_error_ = QStringLiteral("no dictionary %1").arg(nr);
-        return 0;
-    }
-    TpFIBQuery* q = Query();
-    const QString sql = QStringLiteral("insert into zq_dict ( typ,kod,fraza,uwagi,kolor ) "
-                                       "VALUES ( :typ,:kod,:fraza,:uwagi,0  ) returning id");
-    if (!RunNamed(q, sql,
-                  {{QStringLiteral("typ"), nr},
-                   {QStringLiteral("kod"), kod},
-                   {QStringLiteral("fraza"), fraza},
-                   {QStringLiteral("uwagi"), uwagi}},
-                  true, &last_error_) ||
-        q->RecordCount() == 0)
-        return 0;
-    return q->Fields(0).AsInteger();
+    return InsertEntry(nr, std::nullopt, kod, fraza, uwagi);
 }
 
 int32_t THBX_DIC::AddEntryOf(int32_t nr, int32_t owner, const QString& kod, const QString& fraza,
                              const QString& uwagi) {
+    return InsertEntry(nr, owner, kod, fraza, uwagi);
+}
+
+int32_t THBX_DIC::InsertEntry(int32_t nr, std::optional<int32_t> owner, const QString& kod,
+                              const QString& fraza, const QString& uwagi) {
     last_error_.clear();
     if (!ValidNr(nr)) {
         last_error_ = QStringLiteral("no dictionary %1").arg(nr);
         return 0;
     }
     TpFIBQuery* q = Query();
-    const QString sql = QStringLiteral("insert into zq_dict ( typ,kod,fraza,uwagi,kolor,id_o ) "
-                                       "VALUES ( :typ,:kod,:fraza,:uwagi,0,:id_o  ) returning id");
-    if (!RunNamed(q, sql,
-                  {{QStringLiteral("typ"), nr},
-                   {QStringLiteral("kod"), kod},
-                   {QStringLiteral("fraza"), fraza},
-                   {QStringLiteral("uwagi"), uwagi},
-                   {QStringLiteral("id_o"), owner}},
-                  true, &last_error_) ||
-        q->RecordCount() == 0)
+    const QString sql =
+        owner ? QStringLiteral("insert into zq_dict ( typ,kod,fraza,uwagi,kolor,id_o ) "
+                               "VALUES ( :typ,:kod,:fraza,:uwagi,0,:id_o  ) returning id")
+              : QStringLiteral("insert into zq_dict ( typ,kod,fraza,uwagi,kolor ) "
+                               "VALUES ( :typ,:kod,:fraza,:uwagi,0  ) returning id");
+    std::vector<std::pair<QString, QVariant>> values = {{QStringLiteral("typ"), nr},
+                                                        {QStringLiteral("kod"), kod},
+                                                        {QStringLiteral("fraza"), fraza},
+                                                        {QStringLiteral("uwagi"), uwagi}};
+    if (owner)
+        values.emplace_back(QStringLiteral("id_o"), *owner);
+    if (!RunNamed(q, sql, values, true, &last_error_) || q->RecordCount() == 0)
         return 0;
     return q->Fields(0).AsInteger();
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,8 @@ public:
     static bool OpenQuery(TpFIBQuery* q, const THBX_DicQuery& query, QString* error = nullptr);
 
 private:
+    int32_t InsertEntry(int32_t nr, std::optional<int32_t> owner, const QString& kod,
+                        const QString& fraza, const QString& uwagi);
     void ClearResult();
     THBX_DIC_Windows& Windows();
     std::vector<THBX_DicEntry> ReadEntries(const THBX_DicQuery& query, bool* ok);

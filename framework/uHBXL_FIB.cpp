@@ -238,21 +238,18 @@ struct TConnection {
             std::lock_guard<std::mutex> lock(r.mutex);
             r.open.erase(std::remove(r.open.begin(), r.open.end(), this), r.open.end());
         }
-        if (!r.shutDown) {
-            if (release)
-                release();
-            {
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                if (db.isValid())
-                    db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
+        if (!r.shutDown)
+            ReleaseAndRemove();
         name.clear();
     }
 
     // At exit: release and close while QtSql is still there; later closes do nothing.
     void CloseAtExit() {
+        ReleaseAndRemove();
+        name.clear();
+    }
+
+    void ReleaseAndRemove() {
         if (release)
             release();
         {
@@ -261,7 +258,6 @@ struct TConnection {
                 db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        name.clear();
     }
 
     // Asks the attachment for its id; a lost-connection code in the answer means it is gone.
