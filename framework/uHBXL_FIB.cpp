@@ -799,22 +799,24 @@ bool TpFIBTransaction::StartTransaction() {
     return true;
 }
 
+// Ends the transaction on the server, committing or rolling back; false with the error set.
+bool TpFIBTransaction::EndOnServer(bool commit) {
+    d->UnprepareAll();
+    d->active = false;
+    QSqlDatabase db = d->conn.Db();
+    const bool ok = commit ? db.commit() : db.rollback();
+    if (!ok)
+        error_ = ErrorOf(db.lastError());
+    return ok;
+}
+
 bool TpFIBTransaction::Commit() {
     error_.Clear();
     if (!d->active) {
         error_.text = QStringLiteral("transaction is not active");
         return false;
     }
-    d->UnprepareAll();
-    d->active = false;
-    bool ok;
-    {
-        QSqlDatabase db = d->conn.Db();
-        ok = db.commit();
-        if (!ok)
-            error_ = ErrorOf(db.lastError());
-    }
-    if (ok)
+    if (EndOnServer(true))
         return true;
     // Whether the commit reached the server is unknown: it is reported, never repeated. The
     // driver forgets the transaction after a failed commit, so only detaching ends it; the next
@@ -829,15 +831,7 @@ bool TpFIBTransaction::Rollback() {
     error_.Clear();
     if (!d->active)
         return true;
-    d->UnprepareAll();
-    d->active = false;
-    bool ok;
-    {
-        QSqlDatabase db = d->conn.Db();
-        ok = db.rollback();
-        if (!ok)
-            error_ = ErrorOf(db.lastError());
-    }
+    const bool ok = EndOnServer(false);
     if (!ok)
         d->conn.Close(); // detaching ends whatever the server still holds
     return ok;

@@ -170,6 +170,7 @@ public:
     Impl* impl() const { return d.get(); }
 
 private:
+    bool EndOnServer(bool commit);
     friend class TpFIBQuery;
     std::unique_ptr<Impl> d;
     TFIBError error_;
