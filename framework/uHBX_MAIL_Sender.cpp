@@ -191,10 +191,7 @@ void THBX_MailSender::SetConfig(bool local) {
     if (MapFileName.isEmpty())
         MapFileName = QString::fromLatin1(hbx_mail::kDefaultMapName);
     // The blocks are made per mail; this one only shows that they can be.
-    THBX_Mail_map probe;
-    probe.MailMapFileName = NextBlockName();
-    probe.CreateMap();
-    probe.FreeMap();
+    ProbeBlock();
 }
 
 void THBX_MailSender::SetNoIniConfig(const QString& mfname) {
@@ -203,10 +200,7 @@ void THBX_MailSender::SetNoIniConfig(const QString& mfname) {
     local_folder = true;
     mail_report_file = ProgramFolder() + QString::fromLatin1(kMailReportFileName);
     MapFileName = mfname;
-    THBX_Mail_map probe;
-    probe.MailMapFileName = NextBlockName();
-    probe.CreateMap();
-    probe.FreeMap();
+    ProbeBlock();
     active = true;
 }
 
@@ -233,12 +227,43 @@ THBX_MailBlockData THBX_MailSender::Prepare(QStringList* notes) const {
         if (Len8(m.ServerPassword) > int(hbx_mail::kServerPasswordChars))
             *notes << QStringLiteral("the account password is longer than the block holds; "
                                      "the login will fail");
+        for (const QString& name : HBX_MailLines(m.aAtth)) {
+            if (plat::FromCp1250(plat::ToCp1250(name)) != name)
+                *notes << QStringLiteral("attachment %1 has characters the block cannot carry; "
+                                         "the sender will not find it")
+                              .arg(name);
+        }
         if (Len8(m.work_path) > int(hbx_mail::kWorkPathChars))
             *notes << QStringLiteral("work folder %1 is longer than the block holds; the sender "
                                      "cannot write its report")
                           .arg(m.work_path);
     }
     return m;
+}
+
+bool THBX_MailSender::CreateBlock(THBX_Mail_map& block) {
+    // A block left by an earlier run under the same number must not stop the mail: the next
+    // numbers are tried before giving up.
+    constexpr int kAttempts = 8;
+    for (int i = 0; i < kAttempts; ++i) {
+        block.MailMapFileName = NextBlockName();
+        ++d->seq;
+        try {
+            block.CreateMap();
+            return true;
+        } catch (const THBX_StartError&) {
+            qCWarning(lcMail, "no block %s: %s", qUtf8Printable(block.MailMapFileName),
+                      qUtf8Printable(block.ErrorText()));
+        }
+    }
+    return false;
+}
+
+void THBX_MailSender::ProbeBlock() {
+    THBX_Mail_map probe;
+    if (!CreateBlock(probe))
+        throw THBX_StartError("error maped file");
+    probe.FreeMap();
 }
 
 bool THBX_MailSender::FireMail() {
@@ -251,11 +276,7 @@ bool THBX_MailSender::FireMail() {
     }
     auto f = std::make_unique<Impl::TFlight>();
     f->block = std::make_unique<THBX_Mail_map>();
-    f->block->MailMapFileName = NextBlockName();
-    ++d->seq;
-    try {
-        f->block->CreateMap();
-    } catch (const THBX_StartError&) {
+    if (!CreateBlock(*f->block)) {
         qCWarning(lcMail, "mail not sent: no block %s: %s",
                   qUtf8Printable(f->block->MailMapFileName), qUtf8Printable(f->block->ErrorText()));
         HBX.D->OK_Stop(QStringLiteral("error maped file"));

@@ -92,6 +92,10 @@ public:
 
 private:
     THBX_MailBlockData Prepare(QStringList* notes) const;
+    // A new block under the next free number; false when none could be made.
+    bool CreateBlock(THBX_Mail_map& block);
+    // Throws THBX_StartError("error maped file") when no block can be made.
+    void ProbeBlock();
 
     struct Impl;
     std::unique_ptr<Impl> d;
