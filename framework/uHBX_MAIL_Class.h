@@ -155,5 +155,6 @@ private:
     QString error_;
 };
 
-// The process-wide block of programs that send one mail at a time.
+// The process-wide block object made at program load, for code that hands over one mail at a
+// time itself; the mail bridge makes a block of its own for every mail.
 extern THBX_Mail_map HBX_Mail_map;

@@ -233,10 +233,14 @@ THBX_MailBlockData THBX_MailSender::Prepare(QStringList* notes) const {
                                          "the sender will not find it")
                               .arg(name);
         }
-        if (Len8(m.work_path) > int(hbx_mail::kWorkPathChars))
-            *notes << QStringLiteral("work folder %1 is longer than the block holds; the sender "
-                                     "cannot write its report")
+    }
+    // A cut folder would send the report into some other folder: better none at all.
+    if (Len8(m.work_path) > int(hbx_mail::kWorkPathChars)) {
+        if (notes)
+            *notes << QStringLiteral("work folder %1 is longer than the block holds; the mail "
+                                     "goes out without a report file")
                           .arg(m.work_path);
+        m.work_path.clear();
     }
     return m;
 }

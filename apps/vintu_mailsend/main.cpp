@@ -3,7 +3,7 @@
 // It reads the mail block, says so on its standard output (the starter then removes the
 // block), sends the mail and writes the report into the block's work folder. Exit codes:
 // 0 sent, 1 not sent (the report says why), 2 wrong command line, 3 no usable block,
-// 4 the report could not be written.
+// 4 the report could not be written. A block without a work folder is sent without a report.
 
 #include "thbx_mailreport.h"
 #include "tmailsend.h"
@@ -56,13 +56,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Without a work folder the mail still goes out; only the report has nowhere to go.
+    // Writers of the old form end the folder with a backslash.
     QString folder = mail.work_path;
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (folder.isEmpty()) {
-        Error(QStringLiteral("block %1 names no work folder for the report").arg(name));
-        return 3;
-    }
-    if (!folder.endsWith(QLatin1Char('/')))
+    if (folder.endsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -72,8 +71,9 @@ int main(int argc, char** argv) {
 
     if (!report.sent)
         Error(QStringLiteral("mail of block %1 not sent: %2").arg(name, report.error));
-    const QString file = folder + QString::fromLatin1(kMailReportFileName);
-    if (!report.Save(file, &why)) {
+    if (folder.isEmpty()) {
+        Error(QStringLiteral("block %1 names no work folder: no report written").arg(name));
+    } else if (!report.Save(folder + QString::fromLatin1(kMailReportFileName), &why)) {
         Error(why);
         return 4;
     }

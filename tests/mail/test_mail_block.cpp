@@ -269,6 +269,13 @@ TEST_F(MailPrepare, AccountFromTheActiveSectionAndTheWorkFolder) {
     EXPECT_EQ(m.aAtth, QString());
 }
 
+TEST_F(MailPrepare, AWorkFolderTooLongForTheBlockIsLeftOutRatherThanCut) {
+    const QString folder = QStringLiteral("/") + QString(210, QLatin1Char('d')) + QLatin1Char('/');
+    HBX_SetProgramPlace(folder, QStringLiteral("test_mail"));
+    sender.local_folder = true;
+    EXPECT_EQ(sender.PrepareBlock().work_path, QString());
+}
+
 TEST_F(MailPrepare, SettingsFileWithScrambledPasswords) {
     const QString scrambled = QQEncryptStr(U("hasło"));
     WriteSettings("[mail1]\r\naccount=G\xC5\x82\xC3\xB3wne\r\nServerName=smtp.zaklad.pl\r\n"

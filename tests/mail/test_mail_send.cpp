@@ -177,6 +177,24 @@ TEST_F(MailSend, ALongSubjectArrivesWhole) {
         EXPECT_LE(line.size(), 998);
 }
 
+TEST_F(MailSend, WithoutAWorkFolderTheMailGoesOutWithoutAReport) {
+    THBX_MailBlockData m = Mail();
+    m.work_path.clear();
+    const TRun run = Send(m);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("names no work folder: no report written"));
+    EXPECT_EQ(server.Mails().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("zqmail_report.txt"))));
+}
+
+TEST_F(MailSend, AFolderEndingInABackslashTakesTheReport) {
+    THBX_MailBlockData m = Mail();
+    m.work_path = dir.path() + QLatin1Char('\\');
+    const TRun run = Send(m);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(Report().sent);
+}
+
 struct MechanismCase {
     const char* name;
     const char* offered;
@@ -309,12 +327,6 @@ TEST_P(MailSendRefusal, AClearErrorAndNoReport) {
         block.Write(Mail());
         ASSERT_TRUE(raw.Open(name));
         raw.WriteU8(hbx_mail::kServerUser, 200);
-    } else if (kind == QLatin1String("NoWorkFolder")) {
-        block.MailMapFileName = name;
-        block.CreateMap();
-        THBX_MailBlockData m = Mail();
-        m.work_path.clear();
-        block.Write(m);
     } else if (kind == QLatin1String("BadCommand")) {
         args = {QStringLiteral("SEND"), name};
     }
@@ -330,7 +342,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"NoBlock", 3, "no mail block"},
                       RefusalCase{"WrongSize", 3, "4096 bytes, a mail block has 32876"},
                       RefusalCase{"LengthOverflow", 3, "ServerUser claims 200 characters"},
-                      RefusalCase{"NoWorkFolder", 3, "names no work folder"},
                       RefusalCase{"BadCommand", 2, "usage: ZQM <block name>"}),
     mailtest::CaseName());
 
