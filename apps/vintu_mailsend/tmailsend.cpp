@@ -189,6 +189,11 @@ THBX_MailReport MailSend_Send(const THBX_MailBlockData& m, const QString& blockN
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(limit));
     if (r.security == QLatin1String("STARTTLS"))
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // A mail server with a certificate of the site's own authority: that authority's file.
+    // Certificates are always checked.
+    const QByteArray caFile = qgetenv("VINTU_MAIL_CA_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 
     std::string user = m.ServerUser.toStdString();
     std::string password = m.ServerPassword.toStdString();

@@ -1,21 +1,52 @@
 #include "fake_smtp.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtNetwork/QTcpSocket>
+#include <QtNetwork/QSslSocket>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
 struct FakeSmtpServer::TConn {
     enum class TState { Command, AuthPlain, AuthLoginUser, AuthLoginPass, Data };
-    QTcpSocket* socket = nullptr;
+    QSslSocket* socket = nullptr;
     QByteArray buffer;
     size_t session = 0;
     TState state = TState::Command;
 };
 
-FakeSmtpServer::FakeSmtpServer(QString user, QString password, QString mechanisms)
-    : user_(std::move(user)), password_(std::move(password)), mechanisms_(std::move(mechanisms)) {
+namespace {
+
+QByteArray ReadData(const char* name) {
+    QFile f(QStringLiteral(VINTU_MAIL_TEST_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+} // namespace
+
+FakeSmtpServer::FakeSmtpServer(QString user, QString password, QString mechanisms, TSmtpTls tls)
+    : user_(std::move(user)), password_(std::move(password)), mechanisms_(std::move(mechanisms)),
+      tls_(tls) {
+    if (tls_ != TSmtpTls::None) {
+        certificate_ = QSslCertificate(ReadData("server_cert.pem"), QSsl::Pem);
+        key_ = QSslKey(ReadData("server_key.pem"), QSsl::Rsa, QSsl::Pem);
+    }
+    server_.makeSocket = [this](qintptr handle) { return MakeSocket(handle); };
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { OnConnection(); });
+}
+
+QTcpSocket* FakeSmtpServer::MakeSocket(qintptr handle) {
+    auto* socket = new QSslSocket(&server_);
+    if (!socket->setSocketDescriptor(handle)) {
+        delete socket;
+        return nullptr;
+    }
+    socket->setLocalCertificate(certificate_);
+    socket->setPrivateKey(key_);
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    return socket;
 }
 
 bool FakeSmtpServer::Listen() {
@@ -32,7 +63,7 @@ std::vector<TSmtpSession> FakeSmtpServer::Mails() const {
 }
 
 void FakeSmtpServer::OnConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (auto* socket = static_cast<QSslSocket*>(server_.nextPendingConnection())) {
         auto conn = std::make_shared<TConn>();
         conn->socket = socket;
         conn->session = sessions_.size();
@@ -47,7 +78,13 @@ void FakeSmtpServer::OnConnection() {
             }
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        socket->write("220 fake.test ESMTP ready\r\n");
+        if (tls_ == TSmtpTls::Implicit) {
+            QObject::connect(socket, &QSslSocket::encrypted, socket,
+                             [socket] { socket->write("220 fake.test ESMTP ready\r\n"); });
+            socket->startServerEncryption();
+        } else {
+            socket->write("220 fake.test ESMTP ready\r\n");
+        }
     }
 }
 
@@ -61,12 +98,13 @@ void FakeSmtpServer::CheckLogin(TConn& c) {
 
 void FakeSmtpServer::OnLine(TConn& c, const QByteArray& line) {
     TSmtpSession& s = sessions_[c.session];
-    QTcpSocket* out = c.socket;
+    QSslSocket* out = c.socket;
     using S = TConn::TState;
     switch (c.state) {
     case S::Data:
         if (line == ".") {
             s.complete = true;
+            s.dataEncrypted = out->isEncrypted();
             c.state = S::Command;
             out->write("250 2.0.0 Ok: queued as 4711\r\n");
         } else {
@@ -96,6 +134,8 @@ void FakeSmtpServer::OnLine(TConn& c, const QByteArray& line) {
     if (upper.startsWith("EHLO ")) {
         s.ehlo = QString::fromUtf8(line.mid(5));
         QByteArray reply = "250-fake.test\r\n";
+        if (tls_ == TSmtpTls::StartTls && !out->isEncrypted())
+            reply += "250-STARTTLS\r\n";
         if (!mechanisms_.isEmpty())
             reply += "250-AUTH " + mechanisms_.toLatin1() + "\r\n";
         reply += "250 8BITMIME\r\n";
@@ -106,6 +146,7 @@ void FakeSmtpServer::OnLine(TConn& c, const QByteArray& line) {
     } else if (upper.startsWith("AUTH PLAIN") || upper.startsWith("AUTH LOGIN")) {
         const bool plain = upper.startsWith("AUTH PLAIN");
         s.authMechanism = plain ? QStringLiteral("PLAIN") : QStringLiteral("LOGIN");
+        s.loginEncrypted = out->isEncrypted();
         c.state = plain ? S::AuthPlain : S::AuthLoginUser;
         const QByteArray initial = line.mid(10).trimmed();
         if (initial.isEmpty())
@@ -127,7 +168,12 @@ void FakeSmtpServer::OnLine(TConn& c, const QByteArray& line) {
         out->write("250 2.0.0 Ok\r\n");
     } else if (upper == "STARTTLS") {
         s.sawStartTls = true;
-        out->write("454 4.7.0 TLS not available\r\n");
+        if (tls_ == TSmtpTls::StartTls && !out->isEncrypted()) {
+            out->write("220 2.0.0 Ready to start TLS\r\n");
+            out->startServerEncryption();
+        } else {
+            out->write("454 4.7.0 TLS not available\r\n");
+        }
     } else if (upper == "QUIT") {
         out->write("221 2.0.0 Bye\r\n");
         out->disconnectFromHost();

@@ -39,11 +39,18 @@ struct TRun {
     QByteArray err;
 };
 
-TRun RunSender(const QStringList& args) {
+// The sender trusts the authority of the tests only when told to.
+TRun RunSender(const QStringList& args, bool trustTestCa = false) {
     mailtest::App();
     QProcess p;
     p.setProgram(QStringLiteral(VINTU_MAILSEND));
     p.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VINTU_MAIL_CA_FILE"));
+    if (trustTestCa)
+        env.insert(QStringLiteral("VINTU_MAIL_CA_FILE"),
+                   QStringLiteral(VINTU_MAIL_TEST_DATA "/test_ca.pem"));
+    p.setProcessEnvironment(env);
     p.start();
     TRun r;
     const bool ended = RunUntil([&p] { return p.state() == QProcess::NotRunning; });
@@ -87,11 +94,11 @@ protected:
     }
 
     // Puts the mail into a block of this test and runs the sender on it.
-    TRun Send(const THBX_MailBlockData& m) {
+    TRun Send(const THBX_MailBlockData& m, bool trustTestCa = false) {
         block.MailMapFileName = UniqueName(QStringLiteral("send%1").arg(++count));
         block.CreateMap();
         block.Write(m);
-        return RunSender({QStringLiteral("ZQM"), block.MailMapFileName});
+        return RunSender({QStringLiteral("ZQM"), block.MailMapFileName}, trustTestCa);
     }
 
     THBX_MailReport Report() const {
@@ -222,6 +229,57 @@ INSTANTIATE_TEST_SUITE_P(Mechanisms, MailSendLogin,
                          ::testing::Values(MechanismCase{"Plain", "PLAIN"},
                                            MechanismCase{"Login", "LOGIN"}),
                          mailtest::CaseName());
+
+struct TlsCase {
+    const char* name;
+    TSmtpTls server;
+    uint8_t type; // the account's connection security
+    const char* security;
+};
+
+class MailSendTls : public MailSend, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(MailSendTls, LoginAndMessageGoOverTls) {
+    const TlsCase& c = GetParam();
+    FakeSmtpServer tls(kUser, kPassword, QStringLiteral("PLAIN LOGIN"), c.server);
+    ASSERT_TRUE(tls.Listen());
+    THBX_MailBlockData m = Mail();
+    m.ServerPort = tls.Port();
+    m.SMTPAuthenticationType = c.type;
+    const TRun run = Send(m, true);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<TSmtpSession> mails = tls.Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].authAccepted);
+    EXPECT_TRUE(mails[0].loginEncrypted);
+    EXPECT_TRUE(mails[0].dataEncrypted);
+    EXPECT_EQ(TMailMessage::Parse(mails[0].data).Subject(), m.subiect);
+    EXPECT_EQ(Report().security, QLatin1String(c.security));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MailSendTls,
+                         ::testing::Values(TlsCase{"RequireTls", TSmtpTls::StartTls, 3, "STARTTLS"},
+                                           TlsCase{"ExplicitTls", TSmtpTls::StartTls, 4,
+                                                   "STARTTLS"},
+                                           TlsCase{"ImplicitTls", TSmtpTls::Implicit, 2, "TLS"}),
+                         mailtest::CaseName());
+
+TEST_F(MailSend, AnUntrustedCertificateStopsTheMailBeforeTheLogin) {
+    FakeSmtpServer tls(kUser, kPassword, QStringLiteral("PLAIN LOGIN"), TSmtpTls::StartTls);
+    ASSERT_TRUE(tls.Listen());
+    THBX_MailBlockData m = Mail();
+    m.ServerPort = tls.Port();
+    m.SMTPAuthenticationType = 3;
+    const TRun run = Send(m, false);
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_FALSE(Report().sent);
+    EXPECT_TRUE(Report().error.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << Report().error.toStdString();
+    ASSERT_FALSE(tls.Sessions().empty());
+    EXPECT_TRUE(tls.Sessions()[0].sawStartTls);
+    EXPECT_EQ(tls.Sessions()[0].authMechanism, QString());
+    EXPECT_TRUE(tls.Mails().empty());
+}
 
 TEST_F(MailSend, WithoutAUserThereIsNoLogin) {
     THBX_MailBlockData m = Mail();
