@@ -110,6 +110,8 @@ protected:
         return r;
     }
 
+    // The application comes first: the servers' TLS set-up needs it.
+    QCoreApplication& app = mailtest::App();
     QTemporaryDir dir;
     FakeSmtpServer server{kUser, kPassword};
     QString attachment;
