@@ -7,5 +7,6 @@
 #include <QtCore/QStringList>
 
 // Appends the report of machine nrsv (1..512) to sl. A number outside the table appends the
-// report of the empty record 0.
+// report of the empty record 0. Off the main thread the caller holds a TMesCfgReadLock, so the
+// report never mixes two configurations.
 void SV_info_To_SL(int nrsv, QStringList& sl);
