@@ -13,3 +13,7 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_crashreport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_freezewatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_eureka.cpp)
+list(APPEND FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/uHBX_MAIL_Class.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHBX_MAIL_Sender.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_mailreport.cpp)
