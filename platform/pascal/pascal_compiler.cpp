@@ -85,6 +85,34 @@ const TBuiltinName kBuiltins[] = {
     {"int", TBuiltin::Int},
 };
 
+// Built-ins whose arguments and result have one type each.
+struct TBuiltinSig {
+    TBuiltin id;
+    size_t minArgs, maxArgs;
+    std::array<TType, 3> args;
+    TType result;
+};
+constexpr TType kI = TType::Integer, kD = TType::Double, kS = TType::String;
+const TBuiltinSig kSignatures[] = {
+    {TBuiltin::IntToStr, 1, 1, {kI}, kS},       {TBuiltin::Chr, 1, 1, {kI}, kS},
+    {TBuiltin::IntToHex, 2, 2, {kI, kI}, kS},   {TBuiltin::FloatToStr, 1, 1, {kD}, kS},
+    {TBuiltin::StrToInt, 1, 1, {kS}, kI},       {TBuiltin::StrToIntDef, 2, 2, {kS, kI}, kI},
+    {TBuiltin::StrToFloat, 1, 1, {kS}, kD},     {TBuiltin::Round, 1, 1, {kD}, kI},
+    {TBuiltin::Trunc, 1, 1, {kD}, kI},          {TBuiltin::Sqrt, 1, 1, {kD}, kD},
+    {TBuiltin::Frac, 1, 1, {kD}, kD},           {TBuiltin::Int, 1, 1, {kD}, kD},
+    {TBuiltin::Length, 1, 1, {kS}, kI},         {TBuiltin::Copy, 2, 3, {kS, kI, kI}, kS},
+    {TBuiltin::Pos, 2, 2, {kS, kS}, kI},        {TBuiltin::UpperCase, 1, 1, {kS}, kS},
+    {TBuiltin::LowerCase, 1, 1, {kS}, kS},      {TBuiltin::Trim, 1, 1, {kS}, kS},
+    {TBuiltin::Odd, 1, 1, {kI}, TType::Boolean},
+};
+
+const TBuiltinSig* FixedSignature(TBuiltin id) {
+    for (const TBuiltinSig& s : kSignatures)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
 bool FindBuiltin(const QString& key, TBuiltin& id) {
     for (const auto& b : kBuiltins)
         if (key == QLatin1String(b.name)) {
@@ -1158,53 +1186,13 @@ PExpr TParser::builtin(TBuiltin id, const TToken& at) {
             incompatible(*argAt[k], TType::Double, args[k]->type);
     };
     TType result = TType::Void;
+    if (const TBuiltinSig* sig = FixedSignature(id)) {
+        count(sig->minArgs, sig->maxArgs);
+        for (size_t k = 0; k < args.size(); ++k)
+            want(k, sig->args[k]);
+        result = sig->result;
+    }
     switch (id) {
-    case TBuiltin::IntToStr:
-    case TBuiltin::Chr:
-        count(1, 1);
-        want(0, TType::Integer);
-        result = TType::String;
-        break;
-    case TBuiltin::IntToHex:
-        count(2, 2);
-        want(0, TType::Integer);
-        want(1, TType::Integer);
-        result = TType::String;
-        break;
-    case TBuiltin::FloatToStr:
-        count(1, 1);
-        want(0, TType::Double);
-        result = TType::String;
-        break;
-    case TBuiltin::StrToInt:
-        count(1, 1);
-        want(0, TType::String);
-        result = TType::Integer;
-        break;
-    case TBuiltin::StrToIntDef:
-        count(2, 2);
-        want(0, TType::String);
-        want(1, TType::Integer);
-        result = TType::Integer;
-        break;
-    case TBuiltin::StrToFloat:
-        count(1, 1);
-        want(0, TType::String);
-        result = TType::Double;
-        break;
-    case TBuiltin::Round:
-    case TBuiltin::Trunc:
-        count(1, 1);
-        want(0, TType::Double);
-        result = TType::Integer;
-        break;
-    case TBuiltin::Sqrt:
-    case TBuiltin::Frac:
-    case TBuiltin::Int:
-        count(1, 1);
-        want(0, TType::Double);
-        result = TType::Double;
-        break;
     case TBuiltin::AbsI:
     case TBuiltin::AbsR:
         count(1, 1);
@@ -1222,36 +1210,7 @@ PExpr TParser::builtin(TBuiltin id, const TToken& at) {
         if (args.size() == 2)
             want(1, TType::Integer);
         break;
-    case TBuiltin::Length:
-        count(1, 1);
-        want(0, TType::String);
-        result = TType::Integer;
-        break;
-    case TBuiltin::Copy:
-        count(2, 3);
-        want(0, TType::String);
-        want(1, TType::Integer);
-        if (args.size() == 3)
-            want(2, TType::Integer);
-        result = TType::String;
-        break;
-    case TBuiltin::Pos:
-        count(2, 2);
-        want(0, TType::String);
-        want(1, TType::String);
-        result = TType::Integer;
-        break;
-    case TBuiltin::UpperCase:
-    case TBuiltin::LowerCase:
-    case TBuiltin::Trim:
-        count(1, 1);
-        want(0, TType::String);
-        result = TType::String;
-        break;
-    case TBuiltin::Odd:
-        count(1, 1);
-        want(0, TType::Integer);
-        result = TType::Boolean;
+    default:
         break;
     case TBuiltin::Ord:
         count(1, 1);

@@ -71,6 +71,26 @@ int64_t RoundedToInt(double v) {
     return int64_t(r);
 }
 
+template <class T> TValue Compare(EOp op, const T& x, const T& y) {
+    switch (op) {
+    case EOp::Eq:
+        return TValue::Bool(x == y);
+    case EOp::Ne:
+        return TValue::Bool(x != y);
+    case EOp::Lt:
+        return TValue::Bool(x < y);
+    case EOp::Gt:
+        return TValue::Bool(x > y);
+    case EOp::Le:
+        return TValue::Bool(x <= y);
+    case EOp::Ge:
+        return TValue::Bool(x >= y);
+    default:
+        break;
+    }
+    throw TRunError{QStringLiteral("Invalid operation")};
+}
+
 } // namespace
 
 QString FloatToStr(double v) {
@@ -262,20 +282,8 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
             return TValue::Int(int32_t(uint32_t(x) << (y & 31)));
         case EOp::Shr:
             return TValue::Int(int64_t(uint32_t(x) >> (y & 31)));
-        case EOp::Eq:
-            return TValue::Bool(x == y);
-        case EOp::Ne:
-            return TValue::Bool(x != y);
-        case EOp::Lt:
-            return TValue::Bool(x < y);
-        case EOp::Gt:
-            return TValue::Bool(x > y);
-        case EOp::Le:
-            return TValue::Bool(x <= y);
-        case EOp::Ge:
-            return TValue::Bool(x >= y);
         default:
-            break;
+            return Compare(e.op, x, y);
         }
         break;
     }
@@ -292,20 +300,8 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
             if (y == 0)
                 Fail(QStringLiteral("Division by zero"));
             return TValue::Real(x / y);
-        case EOp::Eq:
-            return TValue::Bool(x == y);
-        case EOp::Ne:
-            return TValue::Bool(x != y);
-        case EOp::Lt:
-            return TValue::Bool(x < y);
-        case EOp::Gt:
-            return TValue::Bool(x > y);
-        case EOp::Le:
-            return TValue::Bool(x <= y);
-        case EOp::Ge:
-            return TValue::Bool(x >= y);
         default:
-            break;
+            return Compare(e.op, x, y);
         }
         break;
     }
@@ -317,23 +313,7 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
         }
         const int c = e.cat == TCat::Str ? QString::compare(a.s, b.s, Qt::CaseSensitive)
                                          : int(a.i) - int(b.i);
-        switch (e.op) {
-        case EOp::Eq:
-            return TValue::Bool(c == 0);
-        case EOp::Ne:
-            return TValue::Bool(c != 0);
-        case EOp::Lt:
-            return TValue::Bool(c < 0);
-        case EOp::Gt:
-            return TValue::Bool(c > 0);
-        case EOp::Le:
-            return TValue::Bool(c <= 0);
-        case EOp::Ge:
-            return TValue::Bool(c >= 0);
-        default:
-            break;
-        }
-        break;
+        return Compare(e.op, c, 0);
     }
     case TCat::None:
         break;
