@@ -1371,6 +1371,12 @@ PExpr TParser::coerce(PExpr e, TType target, const TToken& at) {
 }
 
 PExpr TParser::fold(PExpr e, const TToken& at) {
+    // only trees of constants are worked out here
+    if ((e->l && e->l->op != EOp::Const) || (e->r && e->r->op != EOp::Const))
+        return e;
+    for (const PExpr& x : e->args)
+        if (x && x->op != EOp::Const)
+            return e;
     try {
         TValue v = impl_.Eval(*e);
         auto c = node(EOp::Const, e->type, at);

@@ -64,6 +64,11 @@ const TResultCase kResults[] = {
      "4"},
     {"SingleKeepsSinglePrecision", "function f: double; var s: single; begin s := 0.1; Result := s; end;",
      "0.100000001490116"},
+    {"NotOfVariable",
+     "var b: boolean; n: integer; function f: integer; begin b := false; if not b then n := 1; b := true;"
+     " if not b then n := 2; Result := n; end;",
+     "1"},
+    {"NegOfVariable", "function f: integer; var i: integer; begin i := 5; Result := -i; end;", "-5"},
     // short-circuit
     {"AndSkipsRight",
      "var n: integer; function side: boolean; begin n := n + 1; Result := true; end;"
