@@ -183,7 +183,7 @@ TValue* TScript::TImpl::Addr(const TExpr& e) {
         const TTypeInfo& t = *e.arr;
         int64_t flat = 0;
         for (int d = 0; d < t.dims; ++d) {
-            const int64_t ix = Eval(*e.args[size_t(d)]).i;
+            const int64_t ix = EvalInt(*e.args[size_t(d)]);
             const int64_t lo = t.lo[size_t(d)], hi = t.hi[size_t(d)];
             if (ix < lo || ix > hi)
                 Fail(QStringLiteral("Range check error: index %1 outside %2..%3")
@@ -198,6 +198,68 @@ TValue* TScript::TImpl::Addr(const TExpr& e) {
         break;
     }
     Fail(QStringLiteral("Variable required"));
+}
+
+int64_t TScript::TImpl::EvalInt(const TExpr& e) {
+    switch (e.op) {
+    case EOp::Const:
+        return e.k.i;
+    case EOp::Global:
+        return globals[size_t(e.a)].i;
+    case EOp::Local:
+        return stack[bp + size_t(e.a)].i;
+    case EOp::RefLocal:
+        return stack[bp + size_t(e.a)].ref->i;
+    case EOp::Index:
+        return Addr(e)->i;
+    case EOp::Add:
+        if (e.cat == TCat::Int)
+            return EvalInt(*e.l) + EvalInt(*e.r);
+        break;
+    case EOp::Sub:
+        if (e.cat == TCat::Int)
+            return EvalInt(*e.l) - EvalInt(*e.r);
+        break;
+    case EOp::Mul:
+        if (e.cat == TCat::Int)
+            return EvalInt(*e.l) * EvalInt(*e.r);
+        break;
+    case EOp::Eq:
+    case EOp::Ne:
+    case EOp::Lt:
+    case EOp::Gt:
+    case EOp::Le:
+    case EOp::Ge:
+        if (e.cat == TCat::Int) {
+            const int64_t x = EvalInt(*e.l), y = EvalInt(*e.r);
+            switch (e.op) {
+            case EOp::Eq:
+                return x == y;
+            case EOp::Ne:
+                return x != y;
+            case EOp::Lt:
+                return x < y;
+            case EOp::Gt:
+                return x > y;
+            case EOp::Le:
+                return x <= y;
+            default:
+                return x >= y;
+            }
+        }
+        break;
+    case EOp::AndThen:
+        return EvalInt(*e.l) != 0 && EvalInt(*e.r) != 0;
+    case EOp::OrElse:
+        return EvalInt(*e.l) != 0 || EvalInt(*e.r) != 0;
+    case EOp::Not:
+        if (e.cat == TCat::Bool)
+            return EvalInt(*e.l) == 0;
+        break;
+    default:
+        break;
+    }
+    return Eval(e).i;
 }
 
 TValue TScript::TImpl::Eval(const TExpr& e) {
@@ -483,10 +545,25 @@ void TScript::TImpl::Invoke(const TRoutine& r, const std::vector<PExpr>& args, T
 }
 
 TValue TScript::TImpl::CallExtern(const TRoutine& r, const std::vector<PExpr>& args) {
-    std::array<TValue, kMaxExternArgs> buf;
-    for (size_t k = 0; k < r.params.size(); ++k)
-        Store(buf[k], r.params[k].type.base, Eval(*args[k]));
-    TValue out = r.handler(TCall{r.upper, r.externIndex, std::span<const TValue>(buf.data(), r.params.size())});
+    // The arguments live on the frame stack above the running frame, so a host call among
+    // them stacks above these and nothing is allocated.
+    const size_t n = r.params.size();
+    if (sp + n > stack.size())
+        Fail(QStringLiteral("Stack overflow"));
+    const size_t base = sp;
+    sp += n;
+    for (size_t k = 0; k < n; ++k) {
+        const TType t = r.params[k].type.base;
+        if (CatOf(t) == TCat::Int || t == TType::Boolean) {
+            TValue v;
+            v.i = EvalInt(*args[k]);
+            Store(stack[base + k], t, std::move(v));
+        } else {
+            Store(stack[base + k], t, Eval(*args[k]));
+        }
+    }
+    TValue out = r.handler(TCall{r.upper, r.externIndex, std::span<const TValue>(&stack[base], n)});
+    sp = base;
     if (!r.isFunc)
         return TValue();
     TValue res;
@@ -508,6 +585,12 @@ TScript::TImpl::TFlow TScript::TImpl::Exec(const TStmt& s) {
     switch (s.op) {
     case SOp::Assign: {
         Step(s.line, s.col);
+        if (CatOf(s.store) == TCat::Int || s.store == TType::Boolean) {
+            TValue v;
+            v.i = EvalInt(*s.value);
+            Store(*Addr(*s.target), s.store, std::move(v));
+            return TFlow::Normal;
+        }
         TValue v = Eval(*s.value);
         Store(*Addr(*s.target), s.store, std::move(v));
         return TFlow::Normal;
@@ -556,8 +639,8 @@ TScript::TImpl::TFlow TScript::TImpl::Exec(const TStmt& s) {
         }
     case SOp::For: {
         Step(s.line, s.col);
-        const int64_t from = Eval(*s.value).i;
-        const int64_t to = Eval(*s.value2).i;
+        const int64_t from = EvalInt(*s.value);
+        const int64_t to = EvalInt(*s.value2);
         for (int64_t i = from; s.downto ? i >= to : i <= to; s.downto ? --i : ++i) {
             Step(s.line, s.col);
             Store(*Addr(*s.target), s.store, TValue::Int(i));
@@ -571,7 +654,7 @@ TScript::TImpl::TFlow TScript::TImpl::Exec(const TStmt& s) {
     }
     case SOp::Case: {
         Step(s.line, s.col);
-        const int64_t v = Eval(*s.value).i;
+        const int64_t v = EvalInt(*s.value);
         for (const TCaseArm& arm : s.arms)
             for (const auto& r : arm.ranges)
                 if (v >= r.first && v <= r.second)

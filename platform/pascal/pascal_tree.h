@@ -186,7 +186,9 @@ struct TScript::TImpl {
 
     void ResetProgram();
     TValue Eval(const TExpr& e);
-    bool EvalBool(const TExpr& e) { return Eval(e).i != 0; }
+    // Ordinal and boolean expressions without a TValue on the way.
+    int64_t EvalInt(const TExpr& e);
+    bool EvalBool(const TExpr& e) { return EvalInt(e) != 0; }
     TValue* Addr(const TExpr& e);
     enum class TFlow : uint8_t { Normal, Break, Continue, Exit };
     TFlow Exec(const TStmt& s);
