@@ -3,8 +3,8 @@
 // walks every machine slot, reads its inputs, status and counters, keeps per-machine state in
 // arrays and sends an occasional command. Reference: 1 ms per call.
 
-#include "uS_Script.h"
 #include "uS_SVDATA.h"
+#include "uS_Script.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,13 +65,23 @@ public:
     int sent = 0;
 };
 
+// The counters and cycle states the engine would answer.
+class QuietEngine : public IScriptEngineOps {
+public:
+    void AddDefects(int, int) override {}
+    void ResetPseudoTask(int) override {}
+    bool CycleState(int sv, int nr) override { return (sv + nr) % 3 == 0; }
+};
+
 void BM_TaskOver512Machines(benchmark::State& state) {
     for (int sv = 1; sv <= kMaxSlots; ++sv) {
         SVData[size_t(sv)].NrStatus = uint8_t(sv % 8);
         SVData[size_t(sv)].ct[1].dt_d[0] = 100.5 + sv;
     }
     NoCommands sink;
+    QuietEngine engine;
     S_Script.SetCommandSink(&sink);
+    S_Script.SetEngineOps(&engine);
     if (!S_Script.Compile(QString::fromUtf8(kPlantScript), nullptr)) {
         state.SkipWithError(S_Script.compile_message.toStdString().c_str());
         return;
@@ -88,6 +98,7 @@ void BM_TaskOver512Machines(benchmark::State& state) {
     state.SetLabel("one call of task over 512 machines; reference: 1000 us");
     S_Script.Reset();
     S_Script.SetCommandSink(nullptr);
+    S_Script.SetEngineOps(nullptr);
 }
 
 } // namespace

@@ -34,10 +34,10 @@ struct TCompileError {
 };
 
 const char* const kReserved[] = {
-    "and",  "array",    "begin",     "case",   "const", "div",   "do",     "downto", "else",
-    "end",  "for",      "function",  "if",     "in",    "mod",   "not",    "of",     "or",
-    "procedure", "program", "repeat", "shl",   "shr",   "then",  "to",     "type",   "until",
-    "uses", "var",      "while",     "xor",    "forward",
+    "and",  "array", "begin",     "case",     "const",  "div",   "do",  "downto",
+    "else", "end",   "for",       "function", "if",     "in",    "mod", "not",
+    "of",   "or",    "procedure", "program",  "repeat", "shl",   "shr", "then",
+    "to",   "type",  "until",     "uses",     "var",    "while", "xor", "forward",
 };
 
 bool IsReserved(const QString& key) {
@@ -52,11 +52,11 @@ TType BaseType(const QString& key) {
         const char* name;
         TType type;
     } names[] = {
-        {"integer", TType::Integer}, {"longint", TType::Integer}, {"int64", TType::Integer},
+        {"integer", TType::Integer},  {"longint", TType::Integer},  {"int64", TType::Integer},
         {"cardinal", TType::Integer}, {"smallint", TType::Integer}, {"shortint", TType::Integer},
-        {"byte", TType::Byte},       {"word", TType::Word},       {"boolean", TType::Boolean},
-        {"double", TType::Double},   {"real", TType::Double},     {"extended", TType::Double},
-        {"single", TType::Single},   {"string", TType::String},   {"ansistring", TType::String},
+        {"byte", TType::Byte},        {"word", TType::Word},        {"boolean", TType::Boolean},
+        {"double", TType::Double},    {"real", TType::Double},      {"extended", TType::Double},
+        {"single", TType::Single},    {"string", TType::String},    {"ansistring", TType::String},
         {"char", TType::String},
     };
     for (const auto& n : names)
@@ -70,18 +70,30 @@ struct TBuiltinName {
     TBuiltin id;
 };
 const TBuiltinName kBuiltins[] = {
-    {"inttostr", TBuiltin::IntToStr},     {"floattostr", TBuiltin::FloatToStr},
-    {"strtoint", TBuiltin::StrToInt},     {"strtointdef", TBuiltin::StrToIntDef},
-    {"strtofloat", TBuiltin::StrToFloat}, {"round", TBuiltin::Round},
-    {"trunc", TBuiltin::Trunc},           {"abs", TBuiltin::AbsI},
-    {"inc", TBuiltin::Inc},               {"dec", TBuiltin::Dec},
-    {"length", TBuiltin::Length},         {"copy", TBuiltin::Copy},
-    {"pos", TBuiltin::Pos},               {"uppercase", TBuiltin::UpperCase},
-    {"lowercase", TBuiltin::LowerCase},   {"trim", TBuiltin::Trim},
-    {"odd", TBuiltin::Odd},               {"min", TBuiltin::MinI},
-    {"max", TBuiltin::MaxI},              {"chr", TBuiltin::Chr},
-    {"ord", TBuiltin::Ord},               {"sqrt", TBuiltin::Sqrt},
-    {"inttohex", TBuiltin::IntToHex},     {"frac", TBuiltin::Frac},
+    {"inttostr", TBuiltin::IntToStr},
+    {"floattostr", TBuiltin::FloatToStr},
+    {"strtoint", TBuiltin::StrToInt},
+    {"strtointdef", TBuiltin::StrToIntDef},
+    {"strtofloat", TBuiltin::StrToFloat},
+    {"round", TBuiltin::Round},
+    {"trunc", TBuiltin::Trunc},
+    {"abs", TBuiltin::AbsI},
+    {"inc", TBuiltin::Inc},
+    {"dec", TBuiltin::Dec},
+    {"length", TBuiltin::Length},
+    {"copy", TBuiltin::Copy},
+    {"pos", TBuiltin::Pos},
+    {"uppercase", TBuiltin::UpperCase},
+    {"lowercase", TBuiltin::LowerCase},
+    {"trim", TBuiltin::Trim},
+    {"odd", TBuiltin::Odd},
+    {"min", TBuiltin::MinI},
+    {"max", TBuiltin::MaxI},
+    {"chr", TBuiltin::Chr},
+    {"ord", TBuiltin::Ord},
+    {"sqrt", TBuiltin::Sqrt},
+    {"inttohex", TBuiltin::IntToHex},
+    {"frac", TBuiltin::Frac},
     {"int", TBuiltin::Int},
 };
 
@@ -94,15 +106,24 @@ struct TBuiltinSig {
 };
 constexpr TType kI = TType::Integer, kD = TType::Double, kS = TType::String;
 const TBuiltinSig kSignatures[] = {
-    {TBuiltin::IntToStr, 1, 1, {kI}, kS},       {TBuiltin::Chr, 1, 1, {kI}, kS},
-    {TBuiltin::IntToHex, 2, 2, {kI, kI}, kS},   {TBuiltin::FloatToStr, 1, 1, {kD}, kS},
-    {TBuiltin::StrToInt, 1, 1, {kS}, kI},       {TBuiltin::StrToIntDef, 2, 2, {kS, kI}, kI},
-    {TBuiltin::StrToFloat, 1, 1, {kS}, kD},     {TBuiltin::Round, 1, 1, {kD}, kI},
-    {TBuiltin::Trunc, 1, 1, {kD}, kI},          {TBuiltin::Sqrt, 1, 1, {kD}, kD},
-    {TBuiltin::Frac, 1, 1, {kD}, kD},           {TBuiltin::Int, 1, 1, {kD}, kD},
-    {TBuiltin::Length, 1, 1, {kS}, kI},         {TBuiltin::Copy, 2, 3, {kS, kI, kI}, kS},
-    {TBuiltin::Pos, 2, 2, {kS, kS}, kI},        {TBuiltin::UpperCase, 1, 1, {kS}, kS},
-    {TBuiltin::LowerCase, 1, 1, {kS}, kS},      {TBuiltin::Trim, 1, 1, {kS}, kS},
+    {TBuiltin::IntToStr, 1, 1, {kI}, kS},
+    {TBuiltin::Chr, 1, 1, {kI}, kS},
+    {TBuiltin::IntToHex, 2, 2, {kI, kI}, kS},
+    {TBuiltin::FloatToStr, 1, 1, {kD}, kS},
+    {TBuiltin::StrToInt, 1, 1, {kS}, kI},
+    {TBuiltin::StrToIntDef, 2, 2, {kS, kI}, kI},
+    {TBuiltin::StrToFloat, 1, 1, {kS}, kD},
+    {TBuiltin::Round, 1, 1, {kD}, kI},
+    {TBuiltin::Trunc, 1, 1, {kD}, kI},
+    {TBuiltin::Sqrt, 1, 1, {kD}, kD},
+    {TBuiltin::Frac, 1, 1, {kD}, kD},
+    {TBuiltin::Int, 1, 1, {kD}, kD},
+    {TBuiltin::Length, 1, 1, {kS}, kI},
+    {TBuiltin::Copy, 2, 3, {kS, kI, kI}, kS},
+    {TBuiltin::Pos, 2, 2, {kS, kS}, kI},
+    {TBuiltin::UpperCase, 1, 1, {kS}, kS},
+    {TBuiltin::LowerCase, 1, 1, {kS}, kS},
+    {TBuiltin::Trim, 1, 1, {kS}, kS},
     {TBuiltin::Odd, 1, 1, {kI}, TType::Boolean},
 };
 
@@ -142,9 +163,7 @@ public:
 private:
     // --- tokens ---
     const TToken& cur() const { return t_[pos_]; }
-    const TToken& peek(int k = 1) const {
-        return t_[std::min(pos_ + size_t(k), t_.size() - 1)];
-    }
+    const TToken& peek(int k = 1) const { return t_[std::min(pos_ + size_t(k), t_.size() - 1)]; }
     void next() {
         if (pos_ + 1 < t_.size())
             ++pos_;
@@ -177,9 +196,9 @@ private:
     const TToken& ident() {
         if (cur().kind != TTok::Ident || IsReserved(cur().key)) {
             const TToken& c = cur();
-            fail(c, c.kind == TTok::End ? QStringLiteral("Identifier expected but end of file found")
-                                        : QStringLiteral("Identifier expected but '%1' found")
-                                              .arg(c.text));
+            fail(c, c.kind == TTok::End
+                        ? QStringLiteral("Identifier expected but end of file found")
+                        : QStringLiteral("Identifier expected but '%1' found").arg(c.text));
         }
         const TToken& r = cur();
         next();
@@ -325,8 +344,9 @@ void TParser::Program() {
     }
     for (const auto& r : impl_.routines)
         if (!r->defined)
-            throw TCompileError{r->line, r->col,
-                                QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->name)};
+            throw TCompileError{
+                r->line, r->col,
+                QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->name)};
 }
 
 TTypeInfo TParser::type() {
@@ -599,8 +619,8 @@ void TParser::routine() {
 
     TRoutine* target = nullptr;
     int index = -1;
-    if (const TSym* s = lookup(n.key); s && s->kind == TSymKind::Routine &&
-                                       !impl_.routines[size_t(s->slot)]->defined) {
+    if (const TSym* s = lookup(n.key);
+        s && s->kind == TSymKind::Routine && !impl_.routines[size_t(s->slot)]->defined) {
         // the body of a forward declaration
         index = s->slot;
         target = impl_.routines[size_t(index)].get();
@@ -952,8 +972,7 @@ PExpr TParser::simple() {
 
 PExpr TParser::term() {
     PExpr l = factor();
-    while (sym("*") || sym("/") || kw("div") || kw("mod") || kw("and") || kw("shl") ||
-           kw("shr")) {
+    while (sym("*") || sym("/") || kw("div") || kw("mod") || kw("and") || kw("shl") || kw("shr")) {
         const TToken& op = cur();
         next();
         l = binary(op, std::move(l), factor());
@@ -1126,8 +1145,9 @@ PExpr TParser::call(const TRoutine& r, bool external, int index, const TToken& a
                     const bool same = whole ? (p.type.dims != 0 && *v->arr == p.type)
                                             : (p.type.dims == 0 && v->type == p.type.base);
                     if (!same)
-                        fail(vt, QStringLiteral(
-                                     "Types of actual and formal var parameters must be identical"));
+                        fail(vt,
+                             QStringLiteral(
+                                 "Types of actual and formal var parameters must be identical"));
                     e->args.push_back(std::move(v));
                 } else {
                     e->args.push_back(coerce(expr(), p.type.base, pt));
@@ -1303,8 +1323,12 @@ PExpr TParser::binary(const TToken& op, PExpr l, PExpr r) {
             incompatible(op, l->type, r->type);
         }
     } else {
-        o = k == "=" ? EOp::Eq : k == "<>" ? EOp::Ne : k == "<" ? EOp::Lt : k == ">" ? EOp::Gt
-            : k == "<=" ? EOp::Le : EOp::Ge;
+        o = k == "="    ? EOp::Eq
+            : k == "<>" ? EOp::Ne
+            : k == "<"  ? EOp::Lt
+            : k == ">"  ? EOp::Gt
+            : k == "<=" ? EOp::Le
+                        : EOp::Ge;
         if (ints) {
         } else if (nums) {
             realOperands();

@@ -8,7 +8,9 @@ namespace pas {
 
 namespace {
 
-QString IntText(const QString& s) { return QStringLiteral("'%1' is not a valid integer value").arg(s); }
+QString IntText(const QString& s) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(s);
+}
 
 // Integer text as the old conversion reads it: leading blanks, a sign, decimal or $hex/0x hex.
 bool ParseInt(const QString& text, int64_t& out) {
@@ -24,7 +26,8 @@ bool ParseInt(const QString& text, int64_t& out) {
     if (k < text.size() && text[k] == u'$') {
         base = 16;
         ++k;
-    } else if (k + 1 < text.size() && text[k] == u'0' && (text[k + 1] == u'x' || text[k + 1] == u'X')) {
+    } else if (k + 1 < text.size() && text[k] == u'0' &&
+               (text[k + 1] == u'x' || text[k + 1] == u'X')) {
         base = 16;
         k += 2;
     }
@@ -34,8 +37,8 @@ bool ParseInt(const QString& text, int64_t& out) {
     for (; k < text.size(); ++k) {
         const int dg = QString(text[k]).toInt(nullptr, base);
         const bool digit = base == 10 ? text[k].isDigit() && text[k].unicode() < 128
-                                      : (text[k].isDigit() || (text[k].toLower() >= u'a' &&
-                                                               text[k].toLower() <= u'f'));
+                                      : (text[k].isDigit() ||
+                                         (text[k].toLower() >= u'a' && text[k].toLower() <= u'f'));
         if (!digit)
             return false;
         v = v * base + dg;
@@ -116,7 +119,9 @@ QString FloatToStr(double v) {
 // ---------------------------------------------------------------------------------------------
 // the machine
 
-void TScript::TImpl::Fail(const QString& message) { throw TRunError{message}; }
+void TScript::TImpl::Fail(const QString& message) {
+    throw TRunError{message};
+}
 
 void TScript::TImpl::Store(TValue& dst, TType t, TValue&& v) {
     dst.type = t;
@@ -674,7 +679,9 @@ TScript::TImpl::TFlow TScript::TImpl::Exec(const TStmt& s) {
 // ---------------------------------------------------------------------------------------------
 // the public face
 
-TScript::TScript() : d_(std::make_unique<TImpl>()) { d_->ResetProgram(); }
+TScript::TScript() : d_(std::make_unique<TImpl>()) {
+    d_->ResetProgram();
+}
 TScript::~TScript() = default;
 
 void TScript::Clear() {
@@ -701,7 +708,9 @@ bool TScript::AddMethod(const QString& declaration, THandler handler) {
     return true;
 }
 
-int TScript::MethodCount() const { return int(d_->externs.size()); }
+int TScript::MethodCount() const {
+    return int(d_->externs.size());
+}
 
 bool TScript::Compile(const QString& text) {
     d_->ResetProgram();
@@ -714,7 +723,9 @@ bool TScript::Compile(const QString& text) {
     return true;
 }
 
-bool TScript::Compiled() const { return d_->compiled; }
+bool TScript::Compiled() const {
+    return d_->compiled;
+}
 
 QString TScript::CompileErrorText() const {
     return QStringLiteral("W:%1 K:%2 > %3").arg(error_.line).arg(error_.col).arg(error_.message);
@@ -760,7 +771,8 @@ bool TScript::Call(int routine, std::span<const TValue> args, TValue* result) {
         e->k = args[k];
         e->type = args[k].type;
         if (r.params[k].byRef) {
-            error_ = TError{r.line, r.col, QStringLiteral("Var parameters cannot be given"), r.name};
+            error_ =
+                TError{r.line, r.col, QStringLiteral("Var parameters cannot be given"), r.name};
             return false;
         }
         consts.push_back(std::move(e));
@@ -780,7 +792,9 @@ bool TScript::Call(int routine, std::span<const TValue> args, TValue* result) {
     return true;
 }
 
-int64_t TScript::LastSteps() const { return d_->steps; }
+int64_t TScript::LastSteps() const {
+    return d_->steps;
+}
 
 bool TScript::Global(const QString& name, TValue* out) const {
     auto it = d_->globalByKey.constFind(name.toLower());

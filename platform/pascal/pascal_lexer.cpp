@@ -4,8 +4,12 @@ namespace pas {
 
 namespace {
 
-bool IsIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool IsIdentStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool IsIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 struct TScanner {
     const QString& t;

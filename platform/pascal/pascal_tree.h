@@ -66,19 +66,69 @@ struct TTypeInfo {
 
 // ---- expressions ----
 enum class EOp : uint8_t {
-    Const, Global, Local, RefLocal, Index,
-    Neg, Not, IntToReal,
-    Add, Sub, Mul, RDiv, IDiv, Mod, BitAnd, BitOr, BitXor, Shl, Shr,
-    AndThen, OrElse, BoolXor,
-    Eq, Ne, Lt, Gt, Le, Ge,
+    Const,
+    Global,
+    Local,
+    RefLocal,
+    Index,
+    Neg,
+    Not,
+    IntToReal,
+    Add,
+    Sub,
+    Mul,
+    RDiv,
+    IDiv,
+    Mod,
+    BitAnd,
+    BitOr,
+    BitXor,
+    Shl,
+    Shr,
+    AndThen,
+    OrElse,
+    BoolXor,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
     In,
-    Call, Extern, Builtin,
+    Call,
+    Extern,
+    Builtin,
 };
 
 enum class TBuiltin : uint8_t {
-    IntToStr, FloatToStr, StrToInt, StrToIntDef, StrToFloat, Round, Trunc, AbsI, AbsR, Inc, Dec,
-    Length, Copy, Pos, UpperCase, LowerCase, Trim, Odd, MinI, MaxI, MinR, MaxR, Chr, Ord, Sqrt,
-    IntToHex, Frac, Int,
+    IntToStr,
+    FloatToStr,
+    StrToInt,
+    StrToIntDef,
+    StrToFloat,
+    Round,
+    Trunc,
+    AbsI,
+    AbsR,
+    Inc,
+    Dec,
+    Length,
+    Copy,
+    Pos,
+    UpperCase,
+    LowerCase,
+    Trim,
+    Odd,
+    MinI,
+    MaxI,
+    MinR,
+    MaxR,
+    Chr,
+    Ord,
+    Sqrt,
+    IntToHex,
+    Frac,
+    Int,
 };
 
 struct TExpr {
@@ -96,7 +146,19 @@ struct TExpr {
 using PExpr = std::unique_ptr<TExpr>;
 
 // ---- statements ----
-enum class SOp : uint8_t { Assign, Eval, Block, If, Case, For, While, Repeat, Break, Continue, Exit };
+enum class SOp : uint8_t {
+    Assign,
+    Eval,
+    Block,
+    If,
+    Case,
+    For,
+    While,
+    Repeat,
+    Break,
+    Continue,
+    Exit
+};
 
 struct TStmt;
 using PStmt = std::unique_ptr<TStmt>;

@@ -5,8 +5,8 @@
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
-#include "uMES_Script.h"
 #include "uMES_DB_TUTable.h"
+#include "uMES_Script.h"
 #include "uS_Inputs.h"
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
@@ -27,7 +27,9 @@ template <class T> T Relaxed(T& field) {
     return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
 }
 
-bool ValidSv(int64_t sv) { return sv >= 1 && sv <= kMaxSlots; }
+bool ValidSv(int64_t sv) {
+    return sv >= 1 && sv <= kMaxSlots;
+}
 
 int64_t RoundHalfEven(double v) {
     const double r = std::nearbyint(v);
@@ -276,9 +278,9 @@ TValue TS_Script::CallMethod(const pas::TCall& call) {
     case Api::GetSVin_flag:
         return TValue::Bool(s && ScriptVar[s].f_wef.load(std::memory_order_relaxed));
     case Api::GetKin_flag:
-        return TValue::Bool(I(0) >= 1 && I(0) <= kInConcentrators && I(1) >= 0 &&
-                            I(1) <= kInInputs &&
-                            ScriptVarKin[size_t(I(0))][size_t(I(1))].load(std::memory_order_relaxed));
+        return TValue::Bool(
+            I(0) >= 1 && I(0) <= kInConcentrators && I(1) >= 0 && I(1) <= kInInputs &&
+            ScriptVarKin[size_t(I(0))][size_t(I(1))].load(std::memory_order_relaxed));
     case Api::GetASin:
         if (!s)
             return TValue::Bool(false);
@@ -437,7 +439,8 @@ QString TS_Script::dbg_label() const {
     for (int nr = 1; nr <= kWatch; ++nr)
         h += QStringLiteral("bool%1:<ind=\"60\">%2<br>")
                  .arg(nr)
-                 .arg(dbg_bool[size_t(nr)] ? QStringLiteral("<b>true</b>") : QStringLiteral("false"));
+                 .arg(dbg_bool[size_t(nr)] ? QStringLiteral("<b>true</b>")
+                                           : QStringLiteral("false"));
     return h;
 }
 

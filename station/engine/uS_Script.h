@@ -61,8 +61,14 @@ public:
     static constexpr int64_t kStepBudget = 2'000'000;
     static constexpr int64_t kTimeBudgetMs = 250;
     // hold-off kinds of tim and tim_fast
-    enum : int { kHoldStatus = 1, kHoldStatusEx = 2, kHoldDefect = 3, kHoldComment = 4,
-                 kHoldAndon = 5, kFastAddDefect = 1 };
+    enum : int {
+        kHoldStatus = 1,
+        kHoldStatusEx = 2,
+        kHoldDefect = 3,
+        kHoldComment = 4,
+        kHoldAndon = 5,
+        kFastAddDefect = 1
+    };
 
     TS_Script();
     ~TS_Script();
@@ -129,8 +135,8 @@ private:
     void clearEvents();
 
     pas::TScript fs_;
-    int first_ = 0;   // index of the first API routine
-    int task_ = -1;   // the routine "task"
+    int first_ = 0; // index of the first API routine
+    int task_ = -1; // the routine "task"
     bool running_ = false;
     bool stopped_ = false;
     bool console_on_ = false;

@@ -31,23 +31,26 @@ TEST(ScriptApi, HelpListHasHeadingsAndPaddedLinesInTableOrder) {
     ASSERT_EQ(sl.size(), 1 + 7 + 31);
     EXPECT_EQ(sl[0], QStringLiteral("kept"));
     EXPECT_EQ(sl[1], QStringLiteral("---wejścia---"));
-    EXPECT_EQ(sl[2], QStringLiteral("procedure SetKIn(Nrk,NrIn:integer; state:boolean )")
-                             .leftJustified(60, u' ') +
-                         QStringLiteral("ustawia stan state wejścia logicznego NrIn koncentratora NrK"));
+    EXPECT_EQ(sl[2],
+              QStringLiteral("procedure SetKIn(Nrk,NrIn:integer; state:boolean )")
+                      .leftJustified(60, u' ') +
+                  QStringLiteral("ustawia stan state wejścia logicznego NrIn koncentratora NrK"));
     const QString getKin = QStringLiteral("function GetKin(NrK,NrIn:integer):boolean");
     EXPECT_EQ(sl[3], getKin + QString(60 - getKin.size(), u' ') +
                          QStringLiteral("odczytuje stan wejścia NrIn koncentratora NrK"));
-    const QStringList headings{"---wejścia---", "---status---", "---flagi zlecenia,operatora---",
-                               "---liczniki,stan---", "---andon,komentarz---", "---timery---",
-                               "---debug---"};
+    const QStringList headings{
+        "---wejścia---",       "---status---",          "---flagi zlecenia,operatora---",
+        "---liczniki,stan---", "---andon,komentarz---", "---timery---",
+        "---debug---"};
     QStringList seen;
     for (const QString& line : sl.mid(1))
         if (line.startsWith(QStringLiteral("---")))
             seen << line;
     EXPECT_EQ(seen, headings);
-    EXPECT_EQ(sl.last(), QStringLiteral("procedure Console_bool(nr:byte; value:boolean)")
-                             .leftJustified(60, u' ') +
-                         QStringLiteral("ustawia podgląd wartości logicznej VALUE w polu nr NR "));
+    EXPECT_EQ(
+        sl.last(),
+        QStringLiteral("procedure Console_bool(nr:byte; value:boolean)").leftJustified(60, u' ') +
+            QStringLiteral("ustawia podgląd wartości logicznej VALUE w polu nr NR "));
 }
 
 TEST(ScriptApi, EveryRoutineReachesTheOneHandlerUpperCased) {
@@ -57,15 +60,36 @@ TEST(ScriptApi, EveryRoutineReachesTheOneHandlerUpperCased) {
     ASSERT_EQ(first, 0);
     // one call of each routine in table order, in the script's own spelling
     const char* const kCalls[kScriptApiCount] = {
-        "setkin(1, 65, true)", "b := getkin(1, 2)", "b := GetSVin(1, false)",
-        "b := GETSVIN_FLAG(1)", "b := GetKin_flag(1, 2)", "b := GetASin(1, true)",
-        "b := GetPTin(1, 2)", "i := GetNrStatus(1)", "i := GetNrStatusEx(1)",
-        "b := GetStatus_flag(1)", "SetStatus(1, 2)", "SetStatusEx(1, 2)",
-        "b := GetOrder_flag(1)", "b := GetEndOrder_flag(1)", "b := GetOperator_flag(1)",
-        "i := GetCount(1, 2, 3)", "d := GetParams(1, 2)", "b := GetState(1, 2)", "SVReset(1)",
-        "AddDefect(1, 2)", "AddDefectT(1, 2)", "SetDefect(1, 2)", "i := GetAndon(1)",
-        "SetAndon(1, 2)", "AddComment(1, 2, 'text')", "SetTimer(1, 2)", "i := GetTimer(1)",
-        "b := GetTimer_flag(1)", "Console_log('x')", "Console_num(1, 2.5)",
+        "setkin(1, 65, true)",
+        "b := getkin(1, 2)",
+        "b := GetSVin(1, false)",
+        "b := GETSVIN_FLAG(1)",
+        "b := GetKin_flag(1, 2)",
+        "b := GetASin(1, true)",
+        "b := GetPTin(1, 2)",
+        "i := GetNrStatus(1)",
+        "i := GetNrStatusEx(1)",
+        "b := GetStatus_flag(1)",
+        "SetStatus(1, 2)",
+        "SetStatusEx(1, 2)",
+        "b := GetOrder_flag(1)",
+        "b := GetEndOrder_flag(1)",
+        "b := GetOperator_flag(1)",
+        "i := GetCount(1, 2, 3)",
+        "d := GetParams(1, 2)",
+        "b := GetState(1, 2)",
+        "SVReset(1)",
+        "AddDefect(1, 2)",
+        "AddDefectT(1, 2)",
+        "SetDefect(1, 2)",
+        "i := GetAndon(1)",
+        "SetAndon(1, 2)",
+        "AddComment(1, 2, 'text')",
+        "SetTimer(1, 2)",
+        "i := GetTimer(1)",
+        "b := GetTimer_flag(1)",
+        "Console_log('x')",
+        "Console_num(1, 2.5)",
         "Console_bool(1, true)",
     };
     QString body;
@@ -74,10 +98,14 @@ TEST(ScriptApi, EveryRoutineReachesTheOneHandlerUpperCased) {
         const QString decl = QString::fromLatin1(ScriptApiTable[k].declaration);
         const int params = int(decl.count(u',') + decl.count(u';')) + 1;
         body += QStringLiteral("  %1;\n").arg(QLatin1String(kCalls[k]));
-        expected << QStringLiteral("%1/%2/%3").arg(decl.left(decl.indexOf(u'(')).toUpper()).arg(k).arg(params);
+        expected << QStringLiteral("%1/%2/%3")
+                        .arg(decl.left(decl.indexOf(u'(')).toUpper())
+                        .arg(k)
+                        .arg(params);
     }
-    const QString text = QStringLiteral("var b: boolean; i: integer; d: double;\nprocedure task;\nbegin\n") + body +
-                         QStringLiteral("end;\n");
+    const QString text =
+        QStringLiteral("var b: boolean; i: integer; d: double;\nprocedure task;\nbegin\n") + body +
+        QStringLiteral("end;\n");
     ASSERT_TRUE(fs.Compile(text)) << fs.CompileErrorText().toStdString() << "\n"
                                   << text.toStdString();
     ASSERT_TRUE(fs.Call(QStringLiteral("task"))) << fs.Error().message.toStdString();

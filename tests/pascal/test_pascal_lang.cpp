@@ -60,15 +60,17 @@ const TResultCase kResults[] = {
     {"IntegerWrapsOnStore",
      "function f: integer; var i: integer; begin i := 2147483647; i := i + 1; Result := i; end;",
      "-2147483648"},
-    {"ByteWrapsOnStore", "function f: integer; var b: byte; begin b := 250; b := b + 10; Result := b; end;",
-     "4"},
-    {"SingleKeepsSinglePrecision", "function f: double; var s: single; begin s := 0.1; Result := s; end;",
-     "0.100000001490116"},
+    {"ByteWrapsOnStore",
+     "function f: integer; var b: byte; begin b := 250; b := b + 10; Result := b; end;", "4"},
+    {"SingleKeepsSinglePrecision",
+     "function f: double; var s: single; begin s := 0.1; Result := s; end;", "0.100000001490116"},
     {"NotOfVariable",
-     "var b: boolean; n: integer; function f: integer; begin b := false; if not b then n := 1; b := true;"
+     "var b: boolean; n: integer; function f: integer; begin b := false; if not b then n := 1; b "
+     ":= true;"
      " if not b then n := 2; Result := n; end;",
      "1"},
-    {"NegOfVariable", "function f: integer; var i: integer; begin i := 5; Result := -i; end;", "-5"},
+    {"NegOfVariable", "function f: integer; var i: integer; begin i := 5; Result := -i; end;",
+     "-5"},
     // short-circuit
     {"AndSkipsRight",
      "var n: integer; function side: boolean; begin n := n + 1; Result := true; end;"
@@ -79,7 +81,8 @@ const TResultCase kResults[] = {
      "function f: integer; begin n := 0; if true or side then n := n + 10; Result := n; end;",
      "10"},
     {"AndGuardsDivision",
-     "function f: boolean; var z: integer; begin z := 0; Result := (z <> 0) and (10 div z > 1); end;",
+     "function f: boolean; var z: integer; begin z := 0; Result := (z <> 0) and (10 div z > 1); "
+     "end;",
      "false"},
     // statements
     {"IfElse", "function f: integer; begin if 1 > 2 then Result := 1 else Result := 2; end;", "2"},
@@ -90,19 +93,23 @@ const TResultCase kResults[] = {
      "33210"},
     {"CaseWithoutElseLeavesValue",
      "function f: integer; begin Result := 7; case 9 of 1: Result := 1; end; end;", "7"},
-    {"ForTo", "function f: integer; var i: integer; begin for i := 1 to 10 do Result := Result + i; end;",
+    {"ForTo",
+     "function f: integer; var i: integer; begin for i := 1 to 10 do Result := Result + i; end;",
      "55"},
     {"ForDownto",
-     "function f: string; var i: integer; begin for i := 3 downto 1 do Result := Result + IntToStr(i); end;",
+     "function f: string; var i: integer; begin for i := 3 downto 1 do Result := Result + "
+     "IntToStr(i); end;",
      "321"},
     {"ForEmptyRange",
-     "function f: integer; var i: integer; begin Result := 5; for i := 3 to 1 do Result := 0; end;", "5"},
+     "function f: integer; var i: integer; begin Result := 5; for i := 3 to 1 do Result := 0; end;",
+     "5"},
     {"WhileBreakContinue",
      "function f: integer; var i: integer; begin i := 0; while true do begin i := i + 1; "
      "if odd(i) then continue; if i > 8 then break; Result := Result + i; end; end;",
      "20"},
     {"RepeatUntil",
-     "function f: integer; var i: integer; begin i := 1; repeat i := i * 2; until i > 100; Result := i; end;",
+     "function f: integer; var i: integer; begin i := 1; repeat i := i * 2; until i > 100; Result "
+     ":= i; end;",
      "128"},
     {"RepeatContinueTestsCondition",
      "function f: integer; var i: integer; begin repeat i := i + 1; if i < 5 then continue; "
@@ -148,27 +155,33 @@ const TResultCase kResults[] = {
      "1"},
     {"GlobalsKeepValues",
      "var n: integer = 40; function f: integer; begin n := n + 2; Result := n; end;", "42"},
-    {"Constants", "const N = 5; M = N * 2; S = 'x' + 'y'; function f: string; begin Result := S + IntToStr(M); end;",
+    {"Constants",
+     "const N = 5; M = N * 2; S = 'x' + 'y'; function f: string; begin Result := S + IntToStr(M); "
+     "end;",
      "xy10"},
     {"TypedConstantIsVariable",
      "const k: integer = 3; function f: integer; begin k := k + 1; Result := k; end;", "4"},
-    {"CaseInsensitive", "FUNCTION F: INTEGER; VAR Abc: Integer; BEGIN aBC := 3; RESULT := abc; END;",
-     "3"},
+    {"CaseInsensitive",
+     "FUNCTION F: INTEGER; VAR Abc: Integer; BEGIN aBC := 3; RESULT := abc; END;", "3"},
     {"TwoDimensionalArray",
      "var m: array[1..3, 0..2] of integer; function f: integer; var i, j: integer; begin "
-     "for i := 1 to 3 do for j := 0 to 2 do m[i, j] := i * 10 + j; Result := m[2][1] + m[3, 2]; end;",
+     "for i := 1 to 3 do for j := 0 to 2 do m[i, j] := i * 10 + j; Result := m[2][1] + m[3, 2]; "
+     "end;",
      "53"},
     {"MainBlockIsNotRun",
      "var n: integer; function f: integer; begin Result := n; end; begin n := 99; end.", "0"},
     {"CommentsOfThreeKinds",
-     "function f: integer; // line\n{ brace } (* paren *) begin Result := 1 { 2 } (* 3 *); end;", "1"},
+     "function f: integer; // line\n{ brace } (* paren *) begin Result := 1 { 2 } (* 3 *); end;",
+     "1"},
     // strings
     {"QuoteAndCharCodes", EXPR("string", "'it''s'#13#10'x'#$41"), "it's\r\nxA"},
     {"Length", EXPR("integer", "Length('abcd') + Length('')"), "4"},
     {"CopyMiddle", EXPR("string", "Copy('abcdef', 2, 3)"), "bcd"},
     {"CopyCountClamped", EXPR("string", "Copy('abcdef', 5, 100)"), "ef"},
-    {"CopyStartBelowOne", EXPR("string", "Copy('abcdef', 0, 2) + '|' + Copy('abcdef', -3, 2)"), "ab|ab"},
-    {"CopyPastEnd", EXPR("string", "'[' + Copy('abc', 4, 1) + Copy('abc', 2, 0) + Copy('abc', 2, -1) + ']'"),
+    {"CopyStartBelowOne", EXPR("string", "Copy('abcdef', 0, 2) + '|' + Copy('abcdef', -3, 2)"),
+     "ab|ab"},
+    {"CopyPastEnd",
+     EXPR("string", "'[' + Copy('abc', 4, 1) + Copy('abc', 2, 0) + Copy('abc', 2, -1) + ']'"),
      "[]"},
     {"CopyToEnd", EXPR("string", "Copy('abcdef', 3)"), "cdef"},
     {"Pos", EXPR("integer", "Pos('cd', 'abcdcd') * 10 + Pos('x', 'abc') + Pos('', 'abc')"), "30"},
@@ -177,23 +190,24 @@ const TResultCase kResults[] = {
     {"Trim", EXPR("string", "'[' + Trim('  a b '#9) + ']'"), "[a b]"},
     {"ChrOrd", EXPR("string", "Chr(65) + IntToStr(Ord(true)) + IntToHex(255, 4)"), "A100FF"},
     // conversions
-    {"RoundHalfToEven", EXPR("string",
-                              "IntToStr(Round(0.5)) + IntToStr(Round(1.5)) + IntToStr(Round(2.5)) "
-                              "+ IntToStr(Round(-2.5)) + IntToStr(Round(2.6))"),
+    {"RoundHalfToEven",
+     EXPR("string", "IntToStr(Round(0.5)) + IntToStr(Round(1.5)) + IntToStr(Round(2.5)) "
+                    "+ IntToStr(Round(-2.5)) + IntToStr(Round(2.6))"),
      "022-23"},
     {"Trunc", EXPR("integer", "Trunc(2.9) * 10 + Trunc(-2.9)"), "18"},
     {"AbsIntAndReal", EXPR("double", "Abs(-3) + Abs(-0.5)"), "3.5"},
     {"MinMax", EXPR("double", "Min(3, 7) * 10 + Max(3, 7) + Min(1.5, 2)"), "38.5"},
     {"MinMaxIntegers", EXPR("integer", "Max(-1, -5) * Min(2, 9)"), "-2"},
     {"IncDec",
-     "function f: integer; var i: integer; begin i := 10; Inc(i); Inc(i, 5); Dec(i, 2); Dec(i); Result := i; end;",
+     "function f: integer; var i: integer; begin i := 10; Inc(i); Inc(i, 5); Dec(i, 2); Dec(i); "
+     "Result := i; end;",
      "13"},
     {"OddBuiltin", EXPR("boolean", "Odd(3) and not Odd(4) and Odd(-1)"), "true"},
     {"StrToInt", EXPR("integer", "StrToInt('  -42') + StrToInt('$10')"), "-26"},
     {"StrToIntDef", EXPR("integer", "StrToIntDef('12x', -1) * 100 + StrToIntDef('7', 0)"), "-93"},
-    {"FloatToStr", EXPR("string",
-                         "FloatToStr(2.5) + ' ' + FloatToStr(3) + ' ' + FloatToStr(1e20) + ' ' + "
-                         "FloatToStr(0.00001) + ' ' + FloatToStr(-0.1)"),
+    {"FloatToStr",
+     EXPR("string", "FloatToStr(2.5) + ' ' + FloatToStr(3) + ' ' + FloatToStr(1e20) + ' ' + "
+                    "FloatToStr(0.00001) + ' ' + FloatToStr(-0.1)"),
      "2.5 3 1E20 1E-5 -0.1"},
     {"StrToFloat", EXPR("double", "StrToFloat(' 2.25 ') * 2"), "4.5"},
     {"IntToStrNegative", EXPR("string", "IntToStr(-7)"), "-7"},
@@ -225,29 +239,30 @@ const TCompileCase kCompileErrors[] = {
      "Undeclared identifier: 'x'"},
     {"MissingSemicolon", "var a: integer\nprocedure task; begin end;", 2, 1,
      "';' expected but 'procedure' found"},
-    {"MissingEnd", "procedure task;\nbegin\n  if true then", 3, 15,
-     "Unexpected end of file"},
+    {"MissingEnd", "procedure task;\nbegin\n  if true then", 3, 15, "Unexpected end of file"},
     {"IncompatibleAssign", "var s: string;\nprocedure task; begin s := 1; end;", 2, 25,
      "Incompatible types: 'String' and 'Integer'"},
     {"RealToInteger", "var i: integer;\nprocedure task; begin i := 1.5; end;", 2, 25,
      "Incompatible types: 'Integer' and 'Double'"},
     {"ConditionNotBoolean", "procedure task; begin if 1 then ; end;", 1, 26,
      "Type of expression must be BOOLEAN"},
-    {"TooManyArguments", "procedure p(a: integer); begin end;\nprocedure task; begin p(1, 2); end;", 2, 28,
-     "Too many actual parameters"},
-    {"NotEnoughArguments", "procedure p(a, b: integer); begin end;\nprocedure task; begin p(1); end;", 2,
-     23, "Not enough actual parameters"},
+    {"TooManyArguments", "procedure p(a: integer); begin end;\nprocedure task; begin p(1, 2); end;",
+     2, 28, "Too many actual parameters"},
+    {"NotEnoughArguments",
+     "procedure p(a, b: integer); begin end;\nprocedure task; begin p(1); end;", 2, 23,
+     "Not enough actual parameters"},
     {"VarParameterNeedsVariable",
      "procedure p(var a: integer); begin end;\nprocedure task; begin p(1 + 2); end;", 2, 25,
      "Variable required"},
     {"VarParameterTypeMustMatch",
-     "var b: byte; procedure p(var a: integer); begin end;\nprocedure task; begin p(b); end;", 2, 25,
-     "Types of actual and formal var parameters must be identical"},
+     "var b: byte; procedure p(var a: integer); begin end;\nprocedure task; begin p(b); end;", 2,
+     25, "Types of actual and formal var parameters must be identical"},
     {"BreakOutsideLoop", "procedure task;\nbegin\n  break;\nend;", 3, 3,
      "BREAK or CONTINUE outside of loop"},
     {"Redeclared", "var a: integer;\nvar a: boolean;", 2, 5, "Identifier redeclared: 'a'"},
-    {"ConstantIndexOutOfRange", "var a: array[1..3] of integer;\nprocedure task; begin a[4] := 0; end;", 2,
-     25, "Constant expression violates subrange bounds"},
+    {"ConstantIndexOutOfRange",
+     "var a: array[1..3] of integer;\nprocedure task; begin a[4] := 0; end;", 2, 25,
+     "Constant expression violates subrange bounds"},
     {"ConstantDivisionByZero", "const X = 1 div 0;", 1, 13, "Division by zero"},
     {"UnterminatedString", "procedure task;\nbegin\n  Console('abc);\nend;", 3, 11,
      "Unterminated string"},
@@ -255,13 +270,14 @@ const TCompileCase kCompileErrors[] = {
      "Unterminated comment"},
     {"DuplicateCaseLabel", "procedure task; begin case 1 of 1..3: ; 2: ; end; end;", 1, 41,
      "Duplicate case label"},
-    {"ProcedureInExpression", "procedure p; begin end;\nfunction f: integer; begin Result := p; end;",
-     2, 38, "Expression expected: 'p' is a procedure"},
+    {"ProcedureInExpression",
+     "procedure p; begin end;\nfunction f: integer; begin Result := p; end;", 2, 38,
+     "Expression expected: 'p' is a procedure"},
     {"UnsatisfiedForward", "procedure p; forward;\nprocedure task; begin p; end;", 1, 11,
      "Unsatisfied forward declaration: 'p'"},
     {"IllegalCharacter", "procedure task; begin ? end;", 1, 23, "Illegal character '?'"},
-    {"LoopVariableMustBeOrdinal", "var d: double;\nprocedure task; begin for d := 1 to 2 do ; end;", 2,
-     27, "For loop control variable must be a simple ordinal variable"},
+    {"LoopVariableMustBeOrdinal", "var d: double;\nprocedure task; begin for d := 1 to 2 do ; end;",
+     2, 27, "For loop control variable must be a simple ordinal variable"},
 };
 
 class ScriptCompileError : public ::testing::TestWithParam<TCompileCase> {};
@@ -270,8 +286,9 @@ TEST_P(ScriptCompileError, StopsAtPosition) {
     const TCompileCase& c = GetParam();
     TScript s;
     EXPECT_FALSE(s.Compile(QString::fromUtf8(c.program)));
-    EXPECT_EQ(s.CompileErrorText(),
-              QStringLiteral("W:%1 K:%2 > %3").arg(c.line).arg(c.col).arg(QString::fromUtf8(c.message)));
+    EXPECT_EQ(
+        s.CompileErrorText(),
+        QStringLiteral("W:%1 K:%2 > %3").arg(c.line).arg(c.col).arg(QString::fromUtf8(c.message)));
     EXPECT_FALSE(s.Compiled());
 }
 
@@ -287,12 +304,12 @@ struct TRunCase {
 };
 
 const TRunCase kRunErrors[] = {
-    {"DivisionByZero", "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 div z;\nend;", 4,
-     "Division by zero", "f"},
+    {"DivisionByZero", "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 div z;\nend;",
+     4, "Division by zero", "f"},
     {"ModByZero", "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 mod z;\nend;", 4,
      "Division by zero", "f"},
-    {"RealDivisionByZero", "function f: double;\nvar z: double;\nbegin\n  Result := 1 / z;\nend;", 4,
-     "Division by zero", "f"},
+    {"RealDivisionByZero", "function f: double;\nvar z: double;\nbegin\n  Result := 1 / z;\nend;",
+     4, "Division by zero", "f"},
     {"IndexAboveRange",
      "var a: array[1..512] of integer;\nfunction f: integer;\nvar i: integer;\nbegin\n  i := 513;\n"
      "  Result := a[i];\nend;",
@@ -309,8 +326,8 @@ const TRunCase kRunErrors[] = {
      "procedure inner;\nvar z: integer;\nbegin\n  z := 1 div z;\nend;\nfunction f: integer;\n"
      "begin\n  inner;\nend;",
      4, "Division by zero", "inner"},
-    {"EndlessRecursion", "function f: integer;\nbegin\n  Result := f + 1;\nend;", 3, "Stack overflow",
-     "f"},
+    {"EndlessRecursion", "function f: integer;\nbegin\n  Result := f + 1;\nend;", 3,
+     "Stack overflow", "f"},
 };
 
 class ScriptRunError : public ::testing::TestWithParam<TRunCase> {};
@@ -363,8 +380,8 @@ TEST(ScriptHost, MethodsReachTheHandlerUpperCased) {
     EXPECT_FALSE(s.AddMethod(QStringLiteral("procedure log(a:integer)"), handler)); // taken
     EXPECT_FALSE(s.AddMethod(QStringLiteral("procedure Bad(var a:integer)"), handler));
     EXPECT_FALSE(s.AddMethod(QStringLiteral("procedure ("), handler));
-    ASSERT_TRUE(s.Compile(QStringLiteral(
-        "var n: integer; procedure task; begin log('a' + 'b'); n := getnr(3) * 2; SETV(258, 1); end;")));
+    ASSERT_TRUE(s.Compile(QStringLiteral("var n: integer; procedure task; begin log('a' + 'b'); n "
+                                         ":= getnr(3) * 2; SETV(258, 1); end;")));
     ASSERT_TRUE(s.Call(QStringLiteral("task")));
     EXPECT_EQ(calls, (QStringList{"LOG#0(ab)", "GETNR#1(3)", "SETV#2(2,1)"}));
     TValue n;
@@ -384,9 +401,9 @@ TEST(ScriptHost, UnknownMethodOrWrongArgumentCountDoesNotCompile) {
 
 TEST(ScriptGlobals, KeepValuesBetweenCallsUntilRecompiled) {
     TScript s;
-    const QString text = QStringLiteral(
-        "var c: integer; a: array[1..3] of string;\n"
-        "procedure task; begin c := c + 1; a[c] := IntToStr(c * 10); end;");
+    const QString text =
+        QStringLiteral("var c: integer; a: array[1..3] of string;\n"
+                       "procedure task; begin c := c + 1; a[c] := IntToStr(c * 10); end;");
     ASSERT_TRUE(s.Compile(text));
     ASSERT_TRUE(s.Call(QStringLiteral("task")));
     ASSERT_TRUE(s.Call(QStringLiteral("task")));
@@ -403,7 +420,8 @@ TEST(ScriptGlobals, KeepValuesBetweenCallsUntilRecompiled) {
 
 TEST(ScriptCall, ArgumentsAndMissingRoutines) {
     TScript s;
-    ASSERT_TRUE(s.Compile(QStringLiteral("function add(a: integer; b: double): double; begin Result := a + b; end;")));
+    ASSERT_TRUE(s.Compile(QStringLiteral(
+        "function add(a: integer; b: double): double; begin Result := a + b; end;")));
     const TValue args[] = {TValue::Int(2), TValue::Real(0.5)};
     TValue r;
     ASSERT_TRUE(s.Call(QStringLiteral("ADD"), args, &r));

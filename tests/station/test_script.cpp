@@ -109,8 +109,7 @@ TEST_F(ScriptHost, SetKInActsOnInputs65To111Only) {
     EXPECT_FALSE(s_inputs.GetKIn(1, 64));
     EXPECT_FALSE(s_inputs.GetKIn(1, 112));
     ticks(3);
-    EXPECT_EQ(S_Script.Console(),
-              (QStringList{"> flag 65", "> on 65", "> on 65", "> on 65"}));
+    EXPECT_EQ(S_Script.Console(), (QStringList{"> flag 65", "> on 65", "> on 65", "> on 65"}));
 }
 
 TEST_F(ScriptHost, TwoSetStatusInOneSecondSendOneCommand) {
@@ -176,12 +175,11 @@ TEST_P(ScriptHoldOff, CommandRepeatsOnlyAfterItsHoldOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ScriptHoldOff,
-    ::testing::Values(THoldCase{"SetDefect", "SetDefect(8, 5)", 35, 0, 5, "", false, {1, 40}},
-                      THoldCase{"SetAndon", "SetAndon(8, 2)", 30, 2, 0, "", true, {1, 40}},
-                      THoldCase{"AddComment", "AddComment(8, 3, 'zacięcie')", 0, 0, 3,
-                                "zacięcie", true, {1, 40}},
-                      THoldCase{"SetStatus", "SetStatus(8, 2)", 1, 2, 0, "", true,
-                                {1, 10, 20, 30, 40, 50, 60}}),
+    ::testing::Values(
+        THoldCase{"SetDefect", "SetDefect(8, 5)", 35, 0, 5, "", false, {1, 40}},
+        THoldCase{"SetAndon", "SetAndon(8, 2)", 30, 2, 0, "", true, {1, 40}},
+        THoldCase{"AddComment", "AddComment(8, 3, 'zacięcie')", 0, 0, 3, "zacięcie", true, {1, 40}},
+        THoldCase{"SetStatus", "SetStatus(8, 2)", 1, 2, 0, "", true, {1, 10, 20, 30, 40, 50, 60}}),
     [](const ::testing::TestParamInfo<THoldCase>& tc) { return std::string(tc.param.name); });
 
 TEST_F(ScriptHost, SetAndonToTheCurrentStateSendsNothing) {
@@ -229,18 +227,17 @@ TEST_F(ScriptHost, TimerCountsDownAndItsFlagIsSeenOnce) {
         if (seen.isEmpty() || seen.last() != line)
             seen << line;
     EXPECT_EQ(seen, (QStringList{"> 3 0 0", "> 2 0 0", "> 1 0 0", "> 0 1 0", "> 0 0 0"}));
-    EXPECT_EQ(all.count(QStringLiteral("> 0 1 0")), 1); // one call sees the flag
+    EXPECT_EQ(all.count(QStringLiteral("> 0 1 0")), 1);    // one call sees the flag
     EXPECT_EQ(all.indexOf(QStringLiteral("> 0 1 0")), 29); // tick 30: 08:05:33.0
 }
 
 TEST_F(ScriptHost, EventFlagsAreSeenByExactlyOneCall) {
-    start(QStringLiteral(
-        "procedure task; begin\n"
-        "  if GetStatus_flag(9) then Console_log('status');\n"
-        "  if GetSVin_flag(9) then Console_log('wef');\n"
-        "  if GetOrder_flag(9) then Console_log('order');\n"
-        "  if GetSVin_flag(513) or GetStatus_flag(0) then Console_log('bad');\n"
-        "end;"));
+    start(QStringLiteral("procedure task; begin\n"
+                         "  if GetStatus_flag(9) then Console_log('status');\n"
+                         "  if GetSVin_flag(9) then Console_log('wef');\n"
+                         "  if GetOrder_flag(9) then Console_log('order');\n"
+                         "  if GetSVin_flag(513) or GetStatus_flag(0) then Console_log('bad');\n"
+                         "end;"));
     ScriptVar[9].f_status = true;
     ScriptVar[9].f_wef = true;
     ScriptVar[9].f_pseudozlecenie = true; // not read: cleared anyway
@@ -257,12 +254,11 @@ TEST_F(ScriptHost, CountersRoundHalvesToEven) {
     SVData[2].ct[1].dt_s[0] = 3.5f;
     SVData[2].ct[0].dt_s[1] = 1.25f;
     SVData[2].ct[2].dt_d[2] = 7.5;
-    start(QStringLiteral(
-        "procedure task; begin Console_log(IntToStr(GetCount(2, 0, 1)) + ' ' + "
-        "IntToStr(GetCount(2, 1, 1)) + ' ' + IntToStr(GetCount(2, 2, 1)) + ' ' + "
-        "IntToStr(GetCount(2, 3, 0)) + ' ' + IntToStr(GetCount(2, 4, 2)) + ' ' + "
-        "IntToStr(GetCount(2, 5, 1)) + ' ' + IntToStr(GetCount(2, 0, 3)) + ' ' + "
-        "IntToStr(GetCount(600, 0, 1))); end;"));
+    start(QStringLiteral("procedure task; begin Console_log(IntToStr(GetCount(2, 0, 1)) + ' ' + "
+                         "IntToStr(GetCount(2, 1, 1)) + ' ' + IntToStr(GetCount(2, 2, 1)) + ' ' + "
+                         "IntToStr(GetCount(2, 3, 0)) + ' ' + IntToStr(GetCount(2, 4, 2)) + ' ' + "
+                         "IntToStr(GetCount(2, 5, 1)) + ' ' + IntToStr(GetCount(2, 0, 3)) + ' ' + "
+                         "IntToStr(GetCount(600, 0, 1))); end;"));
     ticks(1);
     EXPECT_EQ(S_Script.Console(), QStringList{"> 12 2 4 1 8 0 0 0"});
 }
@@ -272,10 +268,10 @@ TEST_F(ScriptHost, ParamsGiveTaskFiguresOnlyWithTasks) {
     SVCyklParams[6].kx = 2;
     SVDataCrr[6].Task.target = 500;
     SVDataCrr[6].Task.id = 77;
-    const QString text = QStringLiteral(
-        "procedure task; begin Console_log(FloatToStr(GetParams(6, 0)) + ' ' + "
-        "FloatToStr(GetParams(6, 1)) + ' ' + FloatToStr(GetParams(6, 2)) + ' ' + "
-        "FloatToStr(GetParams(6, 3)) + ' ' + FloatToStr(GetParams(6, 4))); end;");
+    const QString text =
+        QStringLiteral("procedure task; begin Console_log(FloatToStr(GetParams(6, 0)) + ' ' + "
+                       "FloatToStr(GetParams(6, 1)) + ' ' + FloatToStr(GetParams(6, 2)) + ' ' + "
+                       "FloatToStr(GetParams(6, 3)) + ' ' + FloatToStr(GetParams(6, 4))); end;");
     start(text);
     ticks(1);
     cfg_sv[6].FC.use_task = true;
@@ -304,14 +300,13 @@ TEST_F(ScriptHost, EndlessLoopIsStoppedByTheBudget) {
 TEST_F(ScriptHost, RunTimeErrorStopsFurtherCalls) {
     bool shown = false;
     S_Script.OnShow = [&shown] { shown = true; };
-    start(QStringLiteral(
-        "var n: integer; z: integer;\n"
-        "procedure task;\n"
-        "begin\n"
-        "  n := n + 1;\n"
-        "  Console_log(IntToStr(n));\n"
-        "  if n = 2 then n := n div z;\n"
-        "end;"));
+    start(QStringLiteral("var n: integer; z: integer;\n"
+                         "procedure task;\n"
+                         "begin\n"
+                         "  n := n + 1;\n"
+                         "  Console_log(IntToStr(n));\n"
+                         "  if n = 2 then n := n div z;\n"
+                         "end;"));
     ticks(5);
     EXPECT_EQ(S_Script.Console(), (QStringList{"> 1", "> 2"}));
     EXPECT_TRUE(S_Script.Stopped());
@@ -344,14 +339,16 @@ TEST_P(ScriptCompile, Message) {
 INSTANTIATE_TEST_SUITE_P(
     Script, ScriptCompile,
     ::testing::Values(
-        TCompileCase{"Good", "var a: array[1..512] of integer;\nprocedure task;\nbegin\nend;\n"
-                             "begin\nend.",
+        TCompileCase{"Good",
+                     "var a: array[1..512] of integer;\nprocedure task;\nbegin\nend;\n"
+                     "begin\nend.",
                      "script_ok"},
         TCompileCase{"UndeclaredIdentifier", "procedure task;\nbegin\n  SetKIn(1, x, true);\nend;",
                      "W:3 K:13 > Undeclared identifier: 'x'"},
         TCompileCase{"WrongArgumentCount", "procedure task;\nbegin\n  SetTimer(1);\nend;",
                      "W:3 K:3 > Not enough actual parameters"},
-        TCompileCase{"NoTask", "procedure work;\nbegin\nend;", "W:1 K:1 > Procedure 'task' not found"}),
+        TCompileCase{"NoTask", "procedure work;\nbegin\nend;",
+                     "W:1 K:1 > Procedure 'task' not found"}),
     [](const ::testing::TestParamInfo<TCompileCase>& tc) { return std::string(tc.param.name); });
 
 TEST_F(ScriptHost, ConsoleAndWatchPanel) {
@@ -360,10 +357,12 @@ TEST_F(ScriptHost, ConsoleAndWatchPanel) {
                          "Console_log('a'); end;"));
     ticks(1);
     const QString h = S_Script.dbg_label();
-    EXPECT_TRUE(h.startsWith(QStringLiteral("num1:<ind=\"60\"><b>2.5</b><br>num2:<ind=\"60\"><b>0</b><br>")))
+    EXPECT_TRUE(h.startsWith(
+        QStringLiteral("num1:<ind=\"60\"><b>2.5</b><br>num2:<ind=\"60\"><b>0</b><br>")))
         << h.toStdString();
-    EXPECT_TRUE(h.contains(QStringLiteral("num8:<ind=\"60\"><b>0.33</b><br><br>bool1:<ind=\"60\">false<br>"
-                                          "bool2:<ind=\"60\"><b>true</b><br>")))
+    EXPECT_TRUE(
+        h.contains(QStringLiteral("num8:<ind=\"60\"><b>0.33</b><br><br>bool1:<ind=\"60\">false<br>"
+                                  "bool2:<ind=\"60\"><b>true</b><br>")))
         << h.toStdString();
     EXPECT_TRUE(S_Script.dbg_bool[0]);
     EXPECT_EQ(S_Script.Console(), QStringList{"> a"});
