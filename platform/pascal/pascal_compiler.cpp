@@ -292,6 +292,20 @@ private:
         return s;
     }
 
+    // Nesting of statements and expressions; the compiler and the evaluator recurse on it.
+    static constexpr int kMaxNesting = 200;
+    struct TNest {
+        TParser& p;
+        TNest(TParser& parser, const TToken& at) : p(parser) {
+            if (++p.nesting_ > kMaxNesting)
+                p.fail(at, QStringLiteral("Nesting deeper than %1 levels").arg(kMaxNesting));
+        }
+        ~TNest() { --p.nesting_; }
+        TNest(const TNest&) = delete;
+        TNest& operator=(const TNest&) = delete;
+    };
+    int nesting_ = 0;
+
     TScript::TImpl& impl_;
     const std::vector<TToken>& t_;
     size_t pos_ = 0;
@@ -717,6 +731,7 @@ void TParser::statementList(std::vector<PStmt>& list) {
 
 PStmt TParser::statement() {
     const TToken& at = cur();
+    const TNest nest(*this, at);
     if (kw("begin"))
         return compound();
     if (kw("if")) {
@@ -943,6 +958,7 @@ PStmt TParser::caseStatement(const TToken& at) {
 // expressions
 
 PExpr TParser::expr() {
+    const TNest nest(*this, cur());
     PExpr l = simple();
     static const char* const rel[] = {"=", "<>", "<", ">", "<=", ">="};
     for (const char* r : rel) {

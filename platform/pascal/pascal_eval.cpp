@@ -8,6 +8,14 @@ namespace pas {
 
 namespace {
 
+// Integer arithmetic is 32-bit and wraps in two's complement, as the language's Integer does.
+int64_t Wrap(uint64_t v) {
+    return int64_t(int32_t(uint32_t(v)));
+}
+
+// A script cannot build texts without bound.
+constexpr qsizetype kMaxString = 1 << 24;
+
 QString IntText(const QString& s) {
     return QStringLiteral("'%1' is not a valid integer value").arg(s);
 }
@@ -219,15 +227,15 @@ int64_t TScript::TImpl::EvalInt(const TExpr& e) {
         return Addr(e)->i;
     case EOp::Add:
         if (e.cat == TCat::Int)
-            return EvalInt(*e.l) + EvalInt(*e.r);
+            return Wrap(uint64_t(EvalInt(*e.l)) + uint64_t(EvalInt(*e.r)));
         break;
     case EOp::Sub:
         if (e.cat == TCat::Int)
-            return EvalInt(*e.l) - EvalInt(*e.r);
+            return Wrap(uint64_t(EvalInt(*e.l)) - uint64_t(EvalInt(*e.r)));
         break;
     case EOp::Mul:
         if (e.cat == TCat::Int)
-            return EvalInt(*e.l) * EvalInt(*e.r);
+            return Wrap(uint64_t(EvalInt(*e.l)) * uint64_t(EvalInt(*e.r)));
         break;
     case EOp::Eq:
     case EOp::Ne:
@@ -283,7 +291,7 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
         TValue v = Eval(*e.l);
         if (e.cat == TCat::Real)
             return TValue::Real(-v.d);
-        return TValue::Int(-v.i);
+        return TValue::Int(Wrap(0 - uint64_t(v.i)));
     }
     case EOp::Not: {
         const TValue v = Eval(*e.l);
@@ -327,17 +335,17 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
         const int64_t x = a.i, y = b.i;
         switch (e.op) {
         case EOp::Add:
-            return TValue::Int(x + y);
+            return TValue::Int(Wrap(uint64_t(x) + uint64_t(y)));
         case EOp::Sub:
-            return TValue::Int(x - y);
+            return TValue::Int(Wrap(uint64_t(x) - uint64_t(y)));
         case EOp::Mul:
-            return TValue::Int(x * y);
+            return TValue::Int(Wrap(uint64_t(x) * uint64_t(y)));
         case EOp::IDiv:
         case EOp::Mod:
             if (y == 0)
                 Fail(QStringLiteral("Division by zero"));
             if (y == -1)
-                return TValue::Int(e.op == EOp::IDiv ? -x : 0);
+                return TValue::Int(e.op == EOp::IDiv ? Wrap(0 - uint64_t(x)) : 0);
             return TValue::Int(e.op == EOp::IDiv ? x / y : x % y);
         case EOp::BitAnd:
             return TValue::Int(x & y);
@@ -375,6 +383,8 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
     case TCat::Str:
     case TCat::Bool: {
         if (e.op == EOp::Add) {
+            if (a.s.size() + b.s.size() > kMaxString)
+                Fail(QStringLiteral("String longer than %1 characters").arg(kMaxString));
             a.s += b.s;
             return a;
         }

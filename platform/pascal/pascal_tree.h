@@ -217,7 +217,7 @@ struct TRunError {
 // ---- the running program ----
 struct TScript::TImpl {
     static constexpr size_t kStackSlots = 1 << 16;
-    static constexpr int kMaxDepth = 2000;
+    static constexpr int kMaxDepth = 1000;
     static constexpr int kMaxExternArgs = 16;
 
     // declarations

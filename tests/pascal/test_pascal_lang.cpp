@@ -60,6 +60,8 @@ const TResultCase kResults[] = {
     {"IntegerWrapsOnStore",
      "function f: integer; var i: integer; begin i := 2147483647; i := i + 1; Result := i; end;",
      "-2147483648"},
+    {"IntermediateWrapsWithoutOverflow",
+     EXPR("integer", "(2147483647 * 2147483647 * 2147483647 * 4) div 4"), "-1"},
     {"ByteWrapsOnStore",
      "function f: integer; var b: byte; begin b := 250; b := b + 10; Result := b; end;", "4"},
     {"SingleKeepsSinglePrecision",
@@ -353,6 +355,31 @@ TEST(ScriptBudget, EndlessLoopStopsAtStepLimit) {
     EXPECT_EQ(s.Error().message, QStringLiteral("The call ran more than 10000 statements"));
     EXPECT_EQ(s.Error().routine, QStringLiteral("task"));
     EXPECT_EQ(s.Error().line, 3);
+}
+
+TEST(ScriptLimits, DeepNestingIsACompileError) {
+    TScript s;
+    const QString deep = QStringLiteral("function f: integer; begin Result := ") +
+                         QString(300, u'(') + u'1' + QString(300, u')') + QStringLiteral("; end;");
+    EXPECT_FALSE(s.Compile(deep));
+    EXPECT_EQ(s.Error().message, QStringLiteral("Nesting deeper than 200 levels"));
+    QString ifs = QStringLiteral("procedure task; begin ");
+    for (int i = 0; i < 300; ++i)
+        ifs += QStringLiteral("if true then ");
+    EXPECT_FALSE(s.Compile(ifs + QStringLiteral("; end;")));
+    EXPECT_TRUE(s.Compile(QStringLiteral("function f: integer; begin Result := ") +
+                          QString(100, u'(') + u'1' + QString(100, u')') +
+                          QStringLiteral("; end;")));
+}
+
+TEST(ScriptLimits, TextsCannotGrowWithoutBound) {
+    TScript s;
+    ASSERT_TRUE(s.Compile(
+        QStringLiteral("function f: integer; var t: string; i: integer; begin t := 'ab';\n"
+                       "for i := 1 to 40 do t := t + t; Result := Length(t); end;")));
+    EXPECT_FALSE(s.Call(QStringLiteral("f")));
+    EXPECT_EQ(s.Error().message, QStringLiteral("String longer than 16777216 characters"));
+    EXPECT_EQ(s.Error().line, 2);
 }
 
 TEST(ScriptBudget, TimeLimitReadsTheGivenClock) {
