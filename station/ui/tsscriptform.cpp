@@ -2,6 +2,7 @@
 
 #include "uS_Script.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -55,8 +56,17 @@ TS_ScriptForm::TS_ScriptForm(TS_Script& script, QWidget* parent)
     connect(console_check, &QCheckBox::toggled, this,
             [this](bool on) { script_.SetConsoleOn(on); });
     connect(clear_button, &QPushButton::clicked, this, [this] { script_.ConsoleClear(); });
-    // The script runs on the main thread, as this window does.
-    script_.OnChange = [this] { Refresh(); };
+    // The script runs on the main thread, as this window does; a call of "task" may change the
+    // console many times, the window follows once afterwards.
+    script_.OnChange = [this] {
+        if (refresh_pending_)
+            return;
+        refresh_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            refresh_pending_ = false;
+            Refresh();
+        });
+    };
     script_.OnShow = [this] {
         show();
         raise();

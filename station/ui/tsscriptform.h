@@ -17,7 +17,7 @@ public:
     explicit TS_ScriptForm(TS_Script& script, QWidget* parent = nullptr);
     ~TS_ScriptForm() override;
 
-    // Takes the script's state into the controls.
+    // Takes the script's state into the controls (after changes: once the events are run).
     void Refresh();
 
     QLabel* status_panel = nullptr;
@@ -34,4 +34,5 @@ protected:
 
 private:
     TS_Script& script_;
+    bool refresh_pending_ = false;
 };

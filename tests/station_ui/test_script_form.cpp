@@ -12,6 +12,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+namespace {
+
+// The window follows the script's changes once the pending events have run.
+void Follow() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 class ScriptWindow : public StationFolder {
 protected:
     void SetUp() override {
@@ -38,6 +47,7 @@ TEST_F(ScriptWindow, ShowsTextCompileMessageConsoleAndWatchPanel) {
     const QString text =
         QStringLiteral("procedure task; begin Console_log('x'); Console_num(1, 2); end;");
     ASSERT_TRUE(S_Script.Compile(text, nullptr));
+    Follow();
     EXPECT_EQ(form.script_memo->toPlainText(), text);
     EXPECT_TRUE(form.script_memo->isReadOnly());
     EXPECT_EQ(form.compile_label->text(), QStringLiteral("script_ok"));
@@ -46,13 +56,16 @@ TEST_F(ScriptWindow, ShowsTextCompileMessageConsoleAndWatchPanel) {
     EXPECT_TRUE(S_Script.ConsoleOn());
     S_Script.TimerEnable(true);
     S_Script.Timer1Tick();
+    Follow();
     EXPECT_EQ(form.console_memo->toPlainText(), QStringLiteral("> x"));
     EXPECT_TRUE(form.watch_label->text().startsWith(QStringLiteral("num1:")));
     form.clear_button->click();
+    Follow();
     EXPECT_TRUE(form.console_memo->toPlainText().isEmpty());
 
     form.show();
     form.close(); // closing unticks the console
+    Follow();
     EXPECT_FALSE(S_Script.ConsoleOn());
     EXPECT_EQ(form.watch_label->text(), QStringLiteral("???"));
 }
@@ -64,6 +77,7 @@ TEST_F(ScriptWindow, RunTimeErrorTurnsThePanelRedAndShowsTheWindow) {
     S_Script.TimerEnable(true);
     EXPECT_FALSE(form.isVisible());
     S_Script.Timer1Tick();
+    Follow();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.status_panel->text(), QStringLiteral("bład wykonania - skrypt zatrzymany"));
     EXPECT_EQ(form.status_panel->palette().color(QPalette::Window), QColor(Qt::red));
@@ -73,6 +87,7 @@ TEST_F(ScriptWindow, CompileErrorIsShownBelowTheText) {
     TS_ScriptForm form(S_Script);
     EXPECT_FALSE(
         S_Script.Compile(QStringLiteral("procedure task;\nbegin\n  y := 1;\nend;"), nullptr));
+    Follow();
     EXPECT_EQ(form.compile_label->text(), QStringLiteral("W:3 K:3 > Undeclared identifier: 'y'"));
     EXPECT_EQ(form.status_panel->palette().color(QPalette::Window), QColor(Qt::red));
 }
