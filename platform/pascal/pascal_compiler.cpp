@@ -847,6 +847,8 @@ PStmt TParser::identStatement() {
         case TSymKind::Global:
         case TSymKind::Local:
             target = designator(*s, at, false);
+            if (target->op == EOp::Builtin)
+                fail(at, QStringLiteral("Characters of a text cannot be assigned to"));
             break;
         default:
             fail(at, QStringLiteral("Left side cannot be assigned to"));
@@ -1097,9 +1099,22 @@ PExpr TParser::designator(const TSym& s, const TToken& at, bool wholeArray) {
     PExpr e = node(op, s.type->base, at);
     e->a = s.slot;
     if (s.type->dims == 0) {
-        if (sym("["))
+        if (!sym("["))
+            return e;
+        if (s.type->base != TType::String)
             fail(cur(), QStringLiteral("Array type required"));
-        return e;
+        // one character of a text, read only
+        const TToken& it = cur();
+        next();
+        PExpr i = expr();
+        if (CatOf(i->type) != TCat::Int)
+            fail(it, QStringLiteral("Ordinal type required"));
+        expectSym("]");
+        auto ch = node(EOp::Builtin, TType::String, it);
+        ch->a = int32_t(TBuiltin::CharAt);
+        ch->args.push_back(std::move(e));
+        ch->args.push_back(std::move(i));
+        return ch;
     }
     e->arr = s.type;
     if (!sym("[")) {

@@ -519,6 +519,14 @@ TValue TScript::TImpl::Builtin(const TExpr& e) {
         return TValue::Real(std::min(arg(0).d, arg(1).d));
     case TBuiltin::MaxR:
         return TValue::Real(std::max(arg(0).d, arg(1).d));
+    case TBuiltin::CharAt: {
+        const TValue t = arg(0);
+        const int64_t i = arg(1).i;
+        if (i < 1 || i > t.s.size())
+            Fail(
+                QStringLiteral("Range check error: index %1 outside 1..%2").arg(i).arg(t.s.size()));
+        return TValue::Str(QString(t.s[qsizetype(i - 1)]));
+    }
     }
     Fail(QStringLiteral("Invalid operation"));
 }

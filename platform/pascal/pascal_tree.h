@@ -129,6 +129,7 @@ enum class TBuiltin : uint8_t {
     IntToHex,
     Frac,
     Int,
+    CharAt, // s[i]
 };
 
 struct TExpr {

@@ -1,6 +1,7 @@
 #include "uS_Script.h"
 
 #include "platform/clock.h"
+#include "platform/rounding.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
@@ -29,11 +30,6 @@ template <class T> T Relaxed(T& field) {
 
 bool ValidSv(int64_t sv) {
     return sv >= 1 && sv <= kMaxSlots;
-}
-
-int64_t RoundHalfEven(double v) {
-    const double r = std::nearbyint(v);
-    return std::isfinite(r) && std::fabs(r) < 9.2e18 ? int64_t(r) : 0;
 }
 
 // Counter c (0..4) of one range record, as GetCount reads it.
@@ -318,7 +314,7 @@ TValue TS_Script::CallMethod(const pas::TCall& call) {
         const int64_t c = I(1), r = I(2);
         if (!s || c < 0 || c > 4 || r < 0 || r > 2)
             return TValue::Int(0);
-        return TValue::Int(RoundHalfEven(Counter(SVData[s].ct[size_t(r)], c)));
+        return TValue::Int(plat::Round32(Counter(SVData[s].ct[size_t(r)], c)));
     }
     case Api::GetParams: {
         const int64_t p = I(1);

@@ -177,6 +177,11 @@ const TResultCase kResults[] = {
      "1"},
     // strings
     {"QuoteAndCharCodes", EXPR("string", "'it''s'#13#10'x'#$41"), "it's\r\nxA"},
+    {"CharOfText",
+     "function f: string; var t: string; i: integer; begin t := 'abc'; for i := Length(t) downto 1 "
+     "do "
+     "Result := Result + t[i]; end;",
+     "cba"},
     {"Length", EXPR("integer", "Length('abcd') + Length('')"), "4"},
     {"CopyMiddle", EXPR("string", "Copy('abcdef', 2, 3)"), "bcd"},
     {"CopyCountClamped", EXPR("string", "Copy('abcdef', 5, 100)"), "ef"},
@@ -277,6 +282,8 @@ const TCompileCase kCompileErrors[] = {
      "Expression expected: 'p' is a procedure"},
     {"UnsatisfiedForward", "procedure p; forward;\nprocedure task; begin p; end;", 1, 11,
      "Unsatisfied forward declaration: 'p'"},
+    {"CharOfTextIsReadOnly", "var t: string;\nprocedure task; begin t[1] := 'x'; end;", 2, 23,
+     "Characters of a text cannot be assigned to"},
     {"IllegalCharacter", "procedure task; begin ? end;", 1, 23, "Illegal character '?'"},
     {"LoopVariableMustBeOrdinal", "var d: double;\nprocedure task; begin for d := 1 to 2 do ; end;",
      2, 27, "For loop control variable must be a simple ordinal variable"},
@@ -320,6 +327,9 @@ const TRunCase kRunErrors[] = {
      "var a: array[1..2, 1..3] of integer;\nfunction f: integer;\nvar i: integer;\nbegin\n"
      "  a[1, i] := 5;\nend;",
      5, "Range check error: index 0 outside 1..3", "f"},
+    {"CharIndexOutsideText",
+     "function f: string;\nvar t: string;\nbegin\n  t := 'ab';\n  Result := t[3];\nend;", 5,
+     "Range check error: index 3 outside 1..2", "f"},
     {"FailedConversion", "function f: integer;\nbegin\n  Result := StrToInt('12a');\nend;", 3,
      "'12a' is not a valid integer value", "f"},
     {"FailedFloatConversion", "function f: double;\nbegin\n  Result := StrToFloat('1,5');\nend;", 3,
