@@ -112,6 +112,30 @@ TEST_F(ScriptHost, SetKInActsOnInputs65To111Only) {
     EXPECT_EQ(S_Script.Console(), (QStringList{"> flag 65", "> on 65", "> on 65", "> on 65"}));
 }
 
+TEST_F(ScriptHost, MachineSignalsAndBreakInputsWithTheirNegation) {
+    cfg_sv[3].we.koncentrator = 2;
+    cfg_sv[3].we.weG = 70;
+    cfg_sv[3].we.pt1 = 71;
+    cfg_sv[3].we.pt2 = 72;
+    cfg_sv[3].we.pt2n = true;
+    s_inputs.LoadCfg();
+    start(QStringLiteral(
+        "var done: boolean;\n"
+        "procedure task;\n"
+        "begin\n"
+        "  if not done then begin SetKIn(2, 70, true); SetKIn(2, 71, true); done := true; end;\n"
+        "  Console_log(IntToStr(Ord(GetSVin(3, false))) + IntToStr(Ord(GetPTin(3, 1))) +\n"
+        "    IntToStr(Ord(GetPTin(3, 2))) + IntToStr(Ord(GetPTin(3, 3))) +\n"
+        "    IntToStr(Ord(GetSVin(0, false))));\n"
+        "end;"));
+    ticks(1);
+    settle();
+    ticks(1);
+    EXPECT_EQ(S_Script.Console(), (QStringList{"> 00100", "> 11100"}));
+    cfg_sv[3] = TCFGSV();
+    s_inputs.LoadCfg();
+}
+
 TEST_F(ScriptHost, TwoSetStatusInOneSecondSendOneCommand) {
     SVData[5].NrStatus = 1;
     start(QStringLiteral("procedure task; begin SetStatus(5, 3); SetStatus(6, 0); end;"));
