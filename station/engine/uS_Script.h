@@ -84,8 +84,8 @@ public:
     QString compile_message;
     // Compiles script_text; "script_ok" or "W:" line " K:" column " > " message.
     bool kompiluj();
-    // Start-up: takes the text, compiles it and starts the calls; false (message set) when it
-    // does not compile.
+    // Start-up: takes the text and compiles it; false (message set) when it does not compile.
+    // TimerEnable(true) then starts the calls.
     bool Compile(const QString& text, QString* message);
     // Starts (after a good compile) or stops Timer1 and Timer2.
     void TimerEnable(bool on);
