@@ -1,5 +1,8 @@
 #include "tstacjaform.h"
 
+#include "tsscriptform.h"
+#include "uS_Script.h"
+
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uS_TOOL.h"
@@ -118,6 +121,8 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     connect(&core_, &TStacjaCore::startLogLine, start_memo, &QPlainTextEdit::appendPlainText);
     connect(&core_, &TStacjaCore::cfgGrid, this, &TStacjaForm::fillGrid);
     connect(reload_button, &QPushButton::clicked, &core_, &TStacjaCore::XiButton1Click);
+    script_form = new TS_ScriptForm(S_Script, this);
+    connect(&core_, &TStacjaCore::showScriptWindow, script_form, &QWidget::show);
     connect(test_error_button, &QPushButton::clicked, this, [this] {
         core_.AppException(QStringLiteral("Błąd testowy"), QStringLiteral("Exception"));
     });

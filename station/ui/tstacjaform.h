@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class TS_ScriptForm;
 
 class TStacjaForm : public QMainWindow {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     QPushButton* eureka_button = nullptr;
     QPlainTextEdit* log_memo = nullptr;
     QWidget* debugger_panel = nullptr;
+    // The control script's window ("SCR"); shown by the start-up when the script fails.
+    TS_ScriptForm* script_form = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -3,7 +3,9 @@
 
 #include "station_fixture.h"
 #include "tstacjacore.h"
+#include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
+#include "uS_Script.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,6 +23,30 @@ QCoreApplication& app() {
     // Never destroyed: the application must outlive every static object of the program.
     static QCoreApplication* a = new QCoreApplication(argc, argv);
     return *a;
+}
+
+// Puts a control script into the station's master configuration; false when it cannot.
+bool SetControlScript(const QString& text, int use) {
+    TpFIBDatabase db;
+    db.Name = QStringLiteral("script");
+    db.DBName = StationDb().baza + QStringLiteral("vintu_mes.fdb");
+    db.DBParams = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
+                              QStringLiteral("lc_ctype=UTF8")};
+    if (!db.Open())
+        return false;
+    TpFIBTransaction tr(&db);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    if (!tr.StartTransaction())
+        return false;
+    q.SQL = QStringList{QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1")};
+    q.Params(0).SetValue(text.toUtf8());
+    q.Params(1).SetValue(use);
+    if (!q.ExecQuery()) {
+        tr.Rollback();
+        return false;
+    }
+    return tr.Commit();
 }
 
 } // namespace
@@ -220,4 +246,44 @@ TEST_F(StationStart, MissingDatabaseEndsTheStartWithoutTouchingTheCache) {
     EXPECT_FALSE(dialog->shown.isEmpty()); // the connection error was shown
     core.CloseActions(false);
     EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+}
+
+TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
+    struct TCase {
+        const char* name;
+        const char* script;
+        bool compiles;
+    };
+    const TCase cases[] = {
+        {"Compiles", "procedure task; begin SetTimer(1, 5); end;", true},
+        {"DoesNotCompile", "procedure task;\nbegin\n  x := 1;\nend;", false},
+    };
+    // Whatever happens, the other tests find the configuration without a script.
+    struct TRestore {
+        ~TRestore() {
+            SetControlScript(QString(), 0);
+            S_Script.Reset();
+            stacja.MERROR.ErrorReset();
+        }
+    } restore;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetControlScript(QString::fromUtf8(c.script), 1));
+        S_Script.Reset();
+        stacja.MERROR.ErrorReset();
+        TStacjaCore core;
+        bool shown = false;
+        QObject::connect(&core, &TStacjaCore::showScriptWindow, [&shown] { shown = true; });
+        ASSERT_TRUE(core.FormCreate());
+        ASSERT_TRUE(core.Start_Stacji());
+        EXPECT_TRUE(core.StartLog().last().endsWith(QStringLiteral("init script")));
+        EXPECT_EQ(S_Script.Running(), c.compiles);
+        EXPECT_EQ(stacja.MERROR.Flags().script_error, !c.compiles);
+        EXPECT_EQ(shown, !c.compiles);
+        EXPECT_EQ(S_Script.compile_message,
+                  c.compiles ? QStringLiteral("script_ok")
+                             : QStringLiteral("W:3 K:3 > Undeclared identifier: 'x'"));
+        core.CloseActions(false);
+        EXPECT_FALSE(S_Script.Running());
+    }
 }
