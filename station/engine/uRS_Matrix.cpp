@@ -352,6 +352,10 @@ void TMES_RS_Rec::Timer1Timer() {
 TPortsMenager::TPortsMenager() = default;
 
 TPortsMenager::~TPortsMenager() {
+    Release();
+}
+
+void TPortsMenager::Release() {
     Stop();
     for (auto& r : rs)
         r.reset();

@@ -160,6 +160,9 @@ public:
     void Start();
     // Closes the real links (orderly stop).
     void Stop();
+    // Closes the real links and ends their threads, at the end of the program: no thread of a
+    // link outlives the objects it calls. Init makes the links again.
+    void Release();
     // Once a second: refreshes tmout; true when any link is timed out.
     bool testTimeout();
     // "1, 3": the links timed out at the last check.
