@@ -242,15 +242,12 @@ TEST_F(RsLink, ModuleCountSelectsTheInputBytes) {
 }
 
 TEST_F(RsLink, FrameConstantsAreSettings) {
-    const TRSFrameKeys builtIn = RSFrameKeys();
     TRSFrameKeys other;
     other.start = {0x11, 0x22, 0x44};
     other.addend = {1, 2, 3, 4};
-    SetRSFrameKeys(other);
     auto l = std::make_unique<FakeLine>(clock);
     FakeLine* ol = l.get();
-    TMES_RS_Rec r(std::move(l));
-    SetRSFrameKeys(builtIn);
+    TMES_RS_Rec r(std::move(l), other);
     ASSERT_TRUE(r.OpenPort(1, 10, 1, 4, 1));
     const Inputs x = Sample(7);
     const Bytes mine = Frame(x, other), theirs = Frame(x);
@@ -541,6 +538,65 @@ TEST_F(RsManager, ReadsTheLinksAndReportsThem) {
     EXPECT_FALSE(lines[1]->timer_on);
     EXPECT_FALSE(lines[1]->is_open);
 }
+
+struct FrameKeysCase {
+    const char* name;
+    const char* section; // [rs_frame] of serwer.ini
+    TRSFrameKeys keys;
+    bool logged; // a value was refused
+};
+
+// The built-in keys with some bytes changed.
+TRSFrameKeys Keys(std::array<uint8_t, 3> start, std::array<uint8_t, 4> addend) {
+    TRSFrameKeys k;
+    k.start = start;
+    k.addend = addend;
+    return k;
+}
+
+class RsFrameKeys : public RsManager, public ::testing::WithParamInterface<FrameKeysCase> {};
+
+TEST_P(RsFrameKeys, ReadFromTheSettingsWithTheBuiltInValuesAsDefaults) {
+    const FrameKeysCase& c = GetParam();
+    slog.lines.clear();
+    init(QByteArray("[k1]\r\nport_mode=4\r\nport_nr=1\r\nreopen=1\r\n[rs_frame]\r\n") +
+         c.section);
+    EXPECT_EQ(mgr.keys, c.keys);
+    EXPECT_EQ(slog.lines.join("\n").contains("[rs_frame]"), c.logged) << slog.lines.join("\n").toStdString();
+    // The link decodes frames of these keys only and polls with the first start byte.
+    mgr.Start();
+    ASSERT_TRUE(mgr.rs[1]);
+    TMES_RS_Rec& link = *mgr.rs[1];
+    const Inputs x = Sample(5);
+    if (c.keys != TRSFrameKeys()) {
+        const Bytes builtIn = Frame(x);
+        link.ComPort1RxChar_handler(builtIn.data(), int(builtIn.size()));
+        EXPECT_EQ(link.count_pakiet, 0);
+    }
+    const Bytes mine = Frame(x, c.keys);
+    link.ComPort1RxChar_handler(mine.data(), int(mine.size()));
+    EXPECT_EQ(link.count_pakiet, 1);
+    EXPECT_EQ(link.Inputs(), Packed(x));
+    ASSERT_FALSE(lines[1]->events.empty());
+    EXPECT_EQ(lines[1]->events.back().rfind("poll " + std::to_string(c.keys.Poll()) + " @", 0), 0u)
+        << lines[1]->events.back();
+    mgr.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RsFrameKeys,
+    ::testing::Values(
+        FrameKeysCase{"Absent", "", TRSFrameKeys(), false},
+        FrameKeysCase{"AllSet",
+                      "start1=$11\r\nstart2=0x22\r\nstart3=68\r\naddend1=1\r\naddend2=2\r\n"
+                      "addend3=3\r\naddend4=255\r\n",
+                      Keys({0x11, 0x22, 0x44}, {1, 2, 3, 255}), false},
+        FrameKeysCase{"SomeSet", "start2=0\r\naddend4=$80\r\n",
+                      Keys({0x5A, 0x00, 0x3C}, {0x17, 0x2B, 0x4D, 0x80}), false},
+        FrameKeysCase{"OutOfRangeKeepsTheBuiltIn", "start1=256\r\naddend2=-1\r\nstart3=7\r\n",
+                      Keys({0x5A, 0xA5, 0x07}, {0x17, 0x2B, 0x4D, 0x71}), true},
+        FrameKeysCase{"NotANumberReadsTheBuiltIn", "start1=five\r\n", TRSFrameKeys(), false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(RsManager, AllSimulatedWithoutSettings) {
     init("");
