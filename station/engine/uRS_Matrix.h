@@ -154,7 +154,7 @@ public:
     std::array<TRSButton, 9> btn{};                 // 1..8
     std::array<bool, 9> tmout{};                    // 1..8, at the last check
     int32_t p_time = 1;
-    TRSFrameKeys keys; // [rs_frame], the same for every link
+    TRSFrameKeys keys;    // [rs_frame], the same for every link
     bool started = false; // Start ran
 
     // Reads serwer.ini in the program folder (main window creation): the links' settings and

@@ -18,8 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -331,7 +331,8 @@ bool writeSynced(const QString& fileName, const char* data, size_t size) {
 
 // Makes a rename in folder survive a power cut.
 void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -353,8 +354,7 @@ bool Tstacjatool::File_svData_Save() {
         // data_sv_data.dat is never half written, not even after a power cut.
         const QString tmp = main + QStringLiteral(".new");
         ok = writeSynced(tmp, image.data(), image.size()) &&
-             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(main).constData()) ==
-                 0;
+             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(main).constData()) == 0;
         if (ok)
             syncFolder(folder);
         else
@@ -376,9 +376,9 @@ bool Tstacjatool::File_svData_Save() {
 
 namespace {
 
-constexpr uint8_t kCacheMaxStatus = 6;                   // work
+constexpr uint8_t kCacheMaxStatus = 6;                     // work
 constexpr uint8_t kCacheMaxReason = uint8_t(kSRSlots - 1); // reason slots 0..24
-constexpr uint8_t kCacheMaxAndon = 5;                    // call kinds 1..5
+constexpr uint8_t kCacheMaxAndon = 5;                      // call kinds 1..5
 
 bool readWhole(const QString& fileName, std::vector<char>& out) {
     QFile f(fileName);

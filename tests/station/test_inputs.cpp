@@ -224,9 +224,9 @@ TEST_F(InputImage, RealConcentratorReadsItsLinkAndNotTheSimulator) {
     ASSERT_TRUE(ports.rs[2]);
 
     std::array<uint8_t, 9> bytes{};
-    bytes[1] = 0x01;                                         // input 1
-    bytes[2] = 0x80;                                         // input 16
-    bytes[8] = 0x80;                                         // input 64
+    bytes[1] = 0x01;                                  // input 1
+    bytes[2] = 0x80;                                  // input 16
+    bytes[8] = 0x80;                                  // input 64
     const Bytes f = Frame({bytes, 0x01, 0x80, 0x21}); // inputs 112 and 127
     ports.rs[2]->ComPort1RxChar_handler(f.data(), int(f.size()));
     ASSERT_EQ(ports.rs[2]->count_pakiet.load(), 1);
@@ -805,4 +805,60 @@ TEST_F(InputImage, AndonSwitchState) {
         settle();
         EXPECT_EQ(in->GetAndonPKState(1), c.state) << c.name;
     }
+}
+
+// --- the engine thread's accessors ---
+
+TEST_F(InputImage, EngineAccessorsAnswerFromThePassCopy) {
+    // Machine 1: main input 5 of concentrator 2; status, break and andon inputs on 3.
+    TCFGSV& s = machine(1, 2, 5);
+    s.model = 1;
+    s.we.koncentrator2 = 3;
+    s.we.weA = 10;
+    s.we.weB = 11;
+    s.we.pt1 = 12;
+    s.we.pt2 = 13;
+    s.we.an1 = 14;
+    s.we.an2 = 15;
+    cfg_model[1].status.tryb = 4;
+    cfg_model[1].status.sr_input[4] = 2; // A alone: slot 4
+    cfg_model[1].andon.mode = 5;
+    cfg_model[1].andon.pz1 = 2;
+    cfg_as[7].koncentrator = 2;
+    cfg_as[7].weG = 20;
+    for (int i : {5, 20})
+        in->SetSimInput(2, i, true);
+    for (int i : {10, 12, 14})
+        in->SetSimInput(3, i, true);
+    load();
+    settle();
+
+    // Both kinds of accessor have the same names, so one question list asks either.
+    const auto ask = [](const auto& a) {
+        return std::vector<int>{a.GetSvIn(1),          a.GK(1),
+                                a.GetSvABCDIn(1, 0),   a.GetSvABCDIn(1, 1),
+                                a.GetSvABCD(1),        a.GetSvABCConwert(1, 2),
+                                a.GetSvABCDConwert(1), a.GetT1ABConwert(1, 3),
+                                a.getPT1(1),           a.getPT2(1),
+                                a.getASIn(7),          a.GetAndon(1, 1),
+                                a.GetAndon(1, 2),      a.GetAndonPKState(1),
+                                a.GetAndon(0, 1),      a.GK(100000)};
+    };
+    const std::vector<int> expected = {1, 3, 1, 0, 1, 6, 4, 6, 1, 0, 1, 1, 0, 3, 0, 1};
+    EXPECT_EQ(ask(*in), expected);
+    EXPECT_EQ(ask(in->Pass()), expected);
+
+    // A new configuration: the locked accessors answer from it at once, the engine's from the
+    // next pass on, so one pass sees one configuration throughout.
+    cfg_sv[1].we.not_weG = true;
+    cfg_sv[1].we.koncentrator2 = 0; // the other inputs move to concentrator 2
+    in->LoadCfg();
+    EXPECT_FALSE(in->GetSvIn(1));
+    EXPECT_EQ(in->GK(1), 2);
+    EXPECT_TRUE(in->Pass().GetSvIn(1));
+    EXPECT_EQ(in->Pass().GK(1), 3);
+    passes(1);
+    EXPECT_FALSE(in->Pass().GetSvIn(1));
+    EXPECT_EQ(in->Pass().GK(1), 2);
+    EXPECT_EQ(ask(in->Pass()), ask(*in));
 }

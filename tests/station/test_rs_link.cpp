@@ -559,10 +559,10 @@ class RsFrameKeys : public RsManager, public ::testing::WithParamInterface<Frame
 TEST_P(RsFrameKeys, ReadFromTheSettingsWithTheBuiltInValuesAsDefaults) {
     const FrameKeysCase& c = GetParam();
     slog.lines.clear();
-    init(QByteArray("[k1]\r\nport_mode=4\r\nport_nr=1\r\nreopen=1\r\n[rs_frame]\r\n") +
-         c.section);
+    init(QByteArray("[k1]\r\nport_mode=4\r\nport_nr=1\r\nreopen=1\r\n[rs_frame]\r\n") + c.section);
     EXPECT_EQ(mgr.keys, c.keys);
-    EXPECT_EQ(slog.lines.join("\n").contains("[rs_frame]"), c.logged) << slog.lines.join("\n").toStdString();
+    EXPECT_EQ(slog.lines.join("\n").contains("[rs_frame]"), c.logged)
+        << slog.lines.join("\n").toStdString();
     // The link decodes frames of these keys only and polls with the first start byte.
     mgr.Start();
     ASSERT_TRUE(mgr.rs[1]);

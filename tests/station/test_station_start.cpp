@@ -45,8 +45,7 @@ public:
     bool WaitFor(const QByteArray& step) {
         QElapsedTimer t;
         t.start();
-        while (!out.contains(">" + step) && t.elapsed() < 30000 &&
-               p.state() == QProcess::Running) {
+        while (!out.contains(">" + step) && t.elapsed() < 30000 && p.state() == QProcess::Running) {
             p.waitForReadyRead(20);
             out += p.readAllStandardOutput();
             Answer();
@@ -324,8 +323,8 @@ TEST_F(StationWithLink, StopSignalsAreBlockedInEveryThread) {
     EXPECT_TRUE(station.Stop(SIGINT)) << station.Outcome();
     QFile log(path("log_stacji.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll())
-                    .contains("Zamknięcie stacji z powodu zamknięcia systemu"));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll()).contains("Zamknięcie stacji z powodu zamknięcia systemu"));
 }
 
 // Stops at three moments of the start-up, over and over: a stop asked for during the start-up
