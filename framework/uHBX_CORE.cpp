@@ -222,7 +222,8 @@ void THBXCore::Start(bool full) {
     if (S.serwer_ini_name.isEmpty())
         S.serwer_ini_name = QStringLiteral("serwer.ini");
     A.SerwerIniFileName = place.folder + S.serwer_ini_name;
-    A.SerwerIni = std::make_unique<TIniFile>(A.SerwerIniFileName);
+    // It may hold the mail password: a file made here is the owner's alone.
+    A.SerwerIni = std::make_unique<TIniFile>(A.SerwerIniFileName, TIniAccess::OwnerOnly);
     A.path_SerwerDataBase =
         A.SerwerIni->ReadString(QStringLiteral("sql"), QStringLiteral("baza"), QString());
 
@@ -269,8 +270,9 @@ void THBXCore::Start(bool full) {
     // 8. Per-program settings files.
     A.SetIniFile = user + A.FileNameNoExt + QStringLiteral("Sets.ini");
     A.SetLIniFile = user + A.FileNameNoExt + QStringLiteral("SetsLSets.ini");
-    A.AppIniFile = std::make_unique<TIniFile>(A.SetIniFile);
-    A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile);
+    // Per-account files (the stored auto-login password among their keys).
+    A.AppIniFile = std::make_unique<TIniFile>(A.SetIniFile, TIniAccess::OwnerOnly);
+    A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile, TIniAccess::OwnerOnly);
     config_info << QStringLiteral("set_ini: ") + A.SetIniFile;
 
     // 9. Developer file.

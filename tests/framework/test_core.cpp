@@ -112,6 +112,23 @@ TEST(FrameworkStart, ReadsServerSettingsAndDeveloperFile) {
     EXPECT_TRUE(HBX.config_info.contains("set_ini: " + HBX.CFG->A.SetIniFile));
 }
 
+TEST(FrameworkStart, FilesWithSecretsAreMadePrivate) {
+    QTemporaryDir prog;
+    const mode_t old = ::umask(022);
+    HBX_SetProgramPlace(prog.path(), QStringLiteral("Vintu_OEE_MES_Client"));
+    HBX.CFG->S = THBX_ConfigSet();
+    HBX.Start(false);
+    HBX.CFG->A.SerwerIni->WriteString(QStringLiteral("mail"), QStringLiteral("pass"),
+                                      QStringLiteral("x"));
+    HBX.CFG->A.AppIniFile->WriteBool(QStringLiteral("spec_sys_set"), QStringLiteral("dxskf"), true);
+    ::umask(old);
+    for (const QString& f : {HBX.CFG->A.SerwerIniFileName, HBX.CFG->A.SetIniFile}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+    }
+}
+
 // The temporary folder is this user's own, even when another user made its name first.
 struct TempCase {
     const char* name;
