@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -709,4 +710,22 @@ TEST_F(RsSerial, DeviceThatDoesNotExistWarns) {
     EXPECT_EQ(
         dialog->shown,
         QStringList({"stop: Błąd otwarcia portu COM7<br> Niewłaściwy numer lub port zajęty!"}));
+}
+
+TEST_F(RsSerial, LinkThreadHasItsOwnAltStack) {
+    // A stack overflow on the link thread must still end in a crash report.
+    const std::unique_ptr<IRSLine> line = MakeSerialRSLine();
+    bool has = false;
+    const void* mainStack = nullptr;
+    const void* linkStack = nullptr;
+    stack_t now{};
+    if (::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE))
+        mainStack = now.ss_sp;
+    line->RunOnLinkThread([&] {
+        stack_t ss{};
+        has = ::sigaltstack(nullptr, &ss) == 0 && !(ss.ss_flags & SS_DISABLE);
+        linkStack = ss.ss_sp;
+    });
+    EXPECT_TRUE(has);
+    EXPECT_NE(linkStack, mainStack);
 }
