@@ -41,7 +41,10 @@ QString TSingleInstance::RuntimeFolder(QString* error) {
 }
 
 QString TSingleInstance::LockFilePath(const QString& name) {
-    return RuntimeFolder() + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
 }
 
 bool TSingleInstance::Acquire(const QString& name) {
@@ -51,10 +54,9 @@ bool TSingleInstance::Acquire(const QString& name) {
         error_ = QStringLiteral("empty lock name");
         return false;
     }
-    const QString folder = RuntimeFolder(&error_);
-    if (folder.isEmpty())
+    if (RuntimeFolder(&error_).isEmpty())
         return false;
-    const QString path = folder + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
+    const QString path = LockFilePath(name);
     // Read access is enough for flock.
     const int fd = OpenPrivateFile(path, O_RDONLY, &error_);
     if (fd < 0)

@@ -28,7 +28,7 @@ public:
 
     // plat::UserRuntimeFolder; empty when there is no safe one.
     static QString RuntimeFolder(QString* error = nullptr);
-    // The lock file a name uses.
+    // The lock file a name uses; empty when there is no safe runtime folder.
     static QString LockFilePath(const QString& name);
 
 private:
