@@ -692,6 +692,9 @@ TEST_F(RsSerial, LinkOverAPseudoTerminal) {
         }
     }
     EXPECT_GE(polls, 5);
+    // The link counts a poll after its byte went out, so the count may trail what was read.
+    while (!deadline.hasExpired() && rec.count_q < 5)
+        pty.read(1);
     EXPECT_GE(rec.count_q, 5);
     EXPECT_FALSE(mgr.testTimeout());
 
