@@ -50,6 +50,9 @@ enum CaptureState : int { kIdle, kAsked, kWriting, kDone };
 void* g_captured[kMaxFrames];
 std::atomic<int> g_capturedCount{0};
 std::atomic<int> g_captureState{kIdle};
+// The thread asked: a signal that reaches another one late (after its asker gave up) is not
+// taken for the answer to a later request.
+std::atomic<pthread_t> g_captureTarget{};
 std::mutex g_captureMutex;
 std::once_flag g_captureHandlerOnce;
 
@@ -198,7 +201,8 @@ void OnTerminate() {
 
 void OnStackRequest(int) {
     int asked = kAsked;
-    if (!g_captureState.compare_exchange_strong(asked, kWriting))
+    if (!pthread_equal(g_captureTarget.load(), pthread_self()) ||
+        !g_captureState.compare_exchange_strong(asked, kWriting))
         return;
     const int savedErrno = errno;
     g_capturedCount.store(::backtrace(g_captured, kMaxFrames));
@@ -305,6 +309,7 @@ int THBX_CrashReport::CaptureStack(pthread_t thread, void** frames, int max, int
         return 0;
     InstallStackHandler();
     std::lock_guard<std::mutex> one(g_captureMutex);
+    g_captureTarget.store(thread);
     g_captureState.store(kAsked);
     if (::pthread_kill(thread, StackSignal()) != 0) {
         g_captureState.store(kIdle);

@@ -467,6 +467,19 @@ int32_t THBX_USR::FindByDigest(const QString& digest, QString* column) {
     return q->Fields(0).AsInteger();
 }
 
+// Whether any active user still has a digest of the older form (no rounds in the text), so
+// a login spends no time on a second digest once every such value was rewritten.
+bool THBX_USR::HasOlderDigests() {
+    const QString withRounds = kDigestPrefix + QLatin1Char('i');
+    if (!Run(Query(),
+             QStringLiteral("select first 1 id from zq_users where status = 0 and "
+                            "((pass starting with :p and pass not starting with :r) or "
+                            "(passa starting with :p and passa not starting with :r))"),
+             {kDigestPrefix, withRounds}, false, &last_error_))
+        return true; // unknown: look
+    return Query()->RecordCount() > 0;
+}
+
 int32_t THBX_USR::FindUserByPassword(const QString& password) {
     TpFIBQuery* q = Query();
     const QByteArray salt = Salt();
@@ -480,7 +493,7 @@ int32_t THBX_USR::FindUserByPassword(const QString& password) {
 
     // A digest of an older installation, with its fewer rounds: rewritten with the rounds of
     // today the moment it matches.
-    if (rounds != THBX_PassDigest::kLegacyIterations) {
+    if (rounds != THBX_PassDigest::kLegacyIterations && HasOlderDigests()) {
         QString column;
         const int32_t old = FindByDigest(
             THBX_PassDigest::Digest(password, salt, THBX_PassDigest::kLegacyIterations), &column);

@@ -211,6 +211,7 @@ private:
     // column: which of the two matched.
     int32_t FindByDigest(const QString& digest, QString* column);
     void LoginFailed();
+    bool HasOlderDigests();
     int64_t NowMs() const;
     void EnsureTimer();
 

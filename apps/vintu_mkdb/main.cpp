@@ -18,6 +18,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,11 +34,24 @@ void Fail(const QString& text) {
     std::fprintf(stderr, "vintu_mkdb: %s\n", text.toLocal8Bit().constData());
 }
 
-// The first line of standard input without its line end.
+// The first line of standard input without its line end; typed at a terminal, it is not
+// echoed.
 QString ReadPasswordLine() {
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fprintf(stderr, "SYSDBA password: ");
+    }
     QByteArray line;
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
         line.append(static_cast<char>(c));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
     if (line.endsWith('\r'))
         line.chop(1);
     return QString::fromLocal8Bit(line);

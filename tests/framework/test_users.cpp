@@ -523,6 +523,9 @@ TEST_F(Users, OlderDigestsAreRewrittenAtTheirNextGoodLogin) {
     usr_->wyloguj();
     EXPECT_TRUE(usr_->logowanie_s("UR"));
     EXPECT_EQ(usr_->CU.id, 6);
+    // Nothing of the older form is left: a wrong password is looked up once, without fault.
+    EXPECT_FALSE(usr_->logowanie_s("zle"));
+    EXPECT_TRUE(usr_->LastError().isEmpty()) << usr_->LastError().toStdString();
 }
 
 TEST_F(Users, TheRoundsOfADatabaseAreKeptBesideItsSalt) {
