@@ -74,22 +74,26 @@ bool EnsurePrivateFolder(const QString& folderArg, bool parents, QString* error)
 }
 
 QString UserRuntimeFolder(QString* error) {
-    QString folder = qEnvironmentVariable("VINTU_RUNTIME_DIR");
-    bool parents = true;
-    if (folder.isEmpty()) {
-        const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!xdg.isEmpty()) {
-            folder = Chopped(xdg) + QStringLiteral("/vintu");
-            parents = false; // the session made it; a missing one is no place to invent
-        } else {
-            folder = QStringLiteral("/tmp/vintu-runtime-%1").arg(::geteuid());
-            parents = false;
-        }
+    const QString own = qEnvironmentVariable("VINTU_RUNTIME_DIR");
+    if (!own.isEmpty()) {
+        const QString folder = Chopped(own);
+        return EnsurePrivateFolder(folder, true, error) ? folder : QString();
     }
-    folder = Chopped(folder);
-    if (!EnsurePrivateFolder(folder, parents, error))
-        return QString();
-    return folder;
+    // The session's folder first; a missing or unusable one is no place to invent parents in.
+    QString why;
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty()) {
+        const QString folder = Chopped(xdg) + QStringLiteral("/vintu");
+        if (EnsurePrivateFolder(folder, false, &why))
+            return folder;
+        why += QStringLiteral("; ");
+    }
+    const QString folder = QStringLiteral("/tmp/vintu-runtime-%1").arg(::geteuid());
+    QString tmpWhy;
+    if (EnsurePrivateFolder(folder, false, &tmpWhy))
+        return folder;
+    SetError(error, why + tmpWhy);
+    return QString();
 }
 
 bool IsOwnRegularFile(int fd) {

@@ -13,7 +13,8 @@ namespace plat {
 bool EnsurePrivateFolder(const QString& folder, bool parents, QString* error);
 
 // This user's folder for locks and other runtime files, made and checked as above:
-// $VINTU_RUNTIME_DIR when set, else $XDG_RUNTIME_DIR/vintu, else /tmp/vintu-runtime-<uid>.
+// $VINTU_RUNTIME_DIR when set, else $XDG_RUNTIME_DIR/vintu, else (no session folder, or an
+// unusable one) /tmp/vintu-runtime-<uid>.
 // Empty (with the reason in *error) when no such folder can be had.
 QString UserRuntimeFolder(QString* error = nullptr);
 

@@ -351,6 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"SessionFolder", nullptr, "x", "x/vintu",
                                  [](const QString& b) { QDir(b).mkdir(QStringLiteral("x")); }},
                       FolderCase{"PerUserTmpFolder", nullptr, nullptr, "tmp", nullptr},
+                      FolderCase{"MissingSessionFolderFallsBack", nullptr, "gone", "tmp", nullptr},
                       FolderCase{"OpenToOthersRefused", "open", nullptr, "",
                                  [](const QString& b) {
                                      QDir(b).mkdir(QStringLiteral("open"));
