@@ -25,7 +25,7 @@ public:
     static constexpr int kIterations = 56000;
     static constexpr int kLegacyIterations = 20000;
     static constexpr int kMinIterations = 1000;
-    static constexpr int kMaxIterations = 100000000;
+    static constexpr int kMaxIterations = 10000000;
     static constexpr int kKeyBytes = 32;
     static bool ValidIterations(int n);
     // "$pbkdf2-sha256$i<rounds>$" + 64 hex digits ("$pbkdf2-sha256$" + 64 hex digits for
