@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <pthread.h>
 
 class THBX_CrashReport {
 public:
@@ -22,6 +23,23 @@ public:
     static bool WriteFromThread(const char* reason);
     // The same, to an open descriptor.
     static bool WriteTo(int fd, const char* reason);
+    // A report whose backtrace is another thread's (the freeze watch reports the stalled main
+    // thread, not itself). Says so in the report when that thread did not answer in time.
+    static bool WriteFromThreadFor(pthread_t thread, const char* reason, int timeout_ms = 2000);
+
+    // Asks the thread, by the signal StackSignal(), to record its own backtrace and waits up to
+    // timeout_ms for it. The number of frames stored in frames (at most max), 0 when the
+    // thread did not answer. One capture at a time; never call it for the calling thread from
+    // inside a signal handler.
+    static int CaptureStack(pthread_t thread, void** frames, int max, int timeout_ms);
+    // The signal the stack capture uses (a real-time signal, SIGRTMIN + 6), kept for it alone.
+    static int StackSignal();
+
+    // Gives the calling thread an alternate signal stack of its own, so that a stack overflow
+    // on it still ends in a report: the kernel sets such a stack per thread. Every thread
+    // start of ours calls it first thing; calling it again does nothing. The stack is freed
+    // when the thread ends.
+    static void PrepareThread();
 
     // Fault signals (SEGV, BUS, FPE, ILL, ABRT) and std::terminate; the previous handlers are
     // restored by Uninstall. SIGTERM and SIGINT stay with the orderly stop.
@@ -29,7 +47,8 @@ public:
     static void Uninstall();
     static bool Installed();
 
-    // Keeps at most the newest `keep` reports of the file; run outside any handler.
+    // Keeps at most the newest `keep` reports of the file; run outside any handler. The file
+    // is replaced as a whole (never cut in place), and left alone when it is a link.
     static void Prune(const QString& fileName, int keep);
 
     // Report separators, so the file can be split into reports.

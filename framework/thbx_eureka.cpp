@@ -143,6 +143,9 @@ void THBX_EUREKA::Eureka_AntiFreze(bool on, int seconds) {
         freeze_watch = false;
         return;
     }
+    // The thread that arms the watch is the one that beats (the main thread): its stack is
+    // what a freeze report must show.
+    watched_thread_ = pthread_self();
     watch_->Arm(seconds, [this](int64_t stalled) { WriteFreezeReport(stalled); });
     freeze_watch = true;
     // The heartbeat comes from the main thread's event loop: when that loop stops, so does
@@ -167,7 +170,7 @@ void THBX_EUREKA::Heartbeat() {
 void THBX_EUREKA::WriteFreezeReport(int64_t stalled_ms) {
     const QByteArray reason = QByteArray("freeze: the main thread did not answer for ") +
                               QByteArray::number(stalled_ms / 1000) + " s";
-    THBX_CrashReport::WriteFromThread(reason.constData());
+    THBX_CrashReport::WriteFromThreadFor(watched_thread_, reason.constData());
 }
 
 void THBX_EUREKA::Eureka_LogView() {

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <cstdint>
 #include <memory>
+#include <pthread.h>
 
 class QTimer;
 class THBX_FreezeWatch;
@@ -70,4 +71,5 @@ private:
     std::unique_ptr<THBX_FreezeWatch> watch_;
     std::unique_ptr<QTimer> beat_timer_;
     int64_t context_at_ms_ = -1;
+    pthread_t watched_thread_ = pthread_self(); // the thread whose heartbeat is watched
 };

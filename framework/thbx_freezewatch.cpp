@@ -1,5 +1,7 @@
 #include "thbx_freezewatch.h"
 
+#include "thbx_crashreport.h"
+
 #include <chrono>
 
 THBX_FreezeWatch::THBX_FreezeWatch(const plat::IClock* clock) : clock_(clock) {}
@@ -61,6 +63,7 @@ void THBX_FreezeWatch::StartThread(int poll_ms) {
         stop_ = false;
     }
     thread_ = std::thread([this, poll_ms] {
+        THBX_CrashReport::PrepareThread();
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
             wake_.wait_for(lock, std::chrono::milliseconds(poll_ms), [this] { return stop_; });

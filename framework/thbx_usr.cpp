@@ -16,7 +16,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -53,7 +55,7 @@ bool SameText(const QByteArray& a, const QByteArray& b) {
 // PBKDF2-HMAC-SHA256 (RFC 8018), the same bytes QPasswordDigestor::deriveKeyPbkdf2 gives.
 // Written on QtCore's HMAC so the framework does not load QtNetwork into every program that
 // only needs a digest (the tests compare both).
-QByteArray Pbkdf2(const QString& text, const QByteArray& salt) {
+QByteArray Pbkdf2(const QString& text, const QByteArray& salt, int iterations) {
     const QByteArray password = text.toUpper().toUtf8();
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     QByteArray key;
@@ -68,7 +70,7 @@ QByteArray Pbkdf2(const QString& text, const QByteArray& salt) {
         mac.addData(index);
         QByteArray u = mac.result();
         QByteArray t = u;
-        for (int i = 1; i < THBX_PassDigest::kIterations; ++i) {
+        for (int i = 1; i < iterations; ++i) {
             mac.reset();
             mac.addData(u);
             u = mac.result();
@@ -194,31 +196,79 @@ QByteArray AccountKey(QString file, bool create) {
 // ---------------------------------------------------------------------------------------------
 // THBX_PassDigest
 
-QString THBX_PassDigest::Digest(const QString& text, const QByteArray& salt) {
-    return kDigestPrefix + QString::fromLatin1(Pbkdf2(text, salt).toHex());
+namespace {
+
+// The rounds written in a digest after the prefix ("i56000$"); the older form has none.
+// Returns the rounds and moves pos past them; 0 when the text after pos is not a count.
+int ParseRounds(const QString& stored, qsizetype& pos) {
+    if (pos >= stored.size() || stored[pos] != QLatin1Char('i'))
+        return THBX_PassDigest::kLegacyIterations;
+    const qsizetype end = stored.indexOf(QLatin1Char('$'), pos);
+    if (end < 0)
+        return 0;
+    bool ok = false;
+    const int n = QStringView(stored).mid(pos + 1, end - pos - 1).toInt(&ok);
+    if (!ok || !THBX_PassDigest::ValidIterations(n) ||
+        QString::number(n) != QStringView(stored).mid(pos + 1, end - pos - 1))
+        return 0;
+    pos = end + 1;
+    return n;
+}
+
+QString RoundsPart(int iterations) {
+    if (iterations == THBX_PassDigest::kLegacyIterations)
+        return QString();
+    return QLatin1Char('i') + QString::number(iterations) + QLatin1Char('$');
+}
+
+} // namespace
+
+bool THBX_PassDigest::ValidIterations(int n) {
+    return n >= kMinIterations && n <= kMaxIterations;
+}
+
+QString THBX_PassDigest::Digest(const QString& text, const QByteArray& salt, int iterations) {
+    if (!ValidIterations(iterations))
+        return QString();
+    return kDigestPrefix + RoundsPart(iterations) +
+           QString::fromLatin1(Pbkdf2(text, salt, iterations).toHex());
+}
+
+int THBX_PassDigest::Iterations(const QString& stored) {
+    if (!stored.startsWith(kDigestPrefix))
+        return 0;
+    qsizetype pos = kDigestPrefix.size();
+    const int n = ParseRounds(stored, pos);
+    if (n == 0 || stored.size() - pos != 2 * kKeyBytes || !IsLowerHex(QStringView(stored).mid(pos)))
+        return 0;
+    return n;
 }
 
 bool THBX_PassDigest::IsDigest(const QString& stored) {
-    return stored.size() == kDigestPrefix.size() + 2 * kKeyBytes &&
-           stored.startsWith(kDigestPrefix) &&
-           IsLowerHex(QStringView(stored).mid(kDigestPrefix.size()));
+    return Iterations(stored) != 0;
 }
 
-QString THBX_PassDigest::MakeSettingDigest(const QString& text) {
+QString THBX_PassDigest::MakeSettingDigest(const QString& text, int iterations) {
+    if (!ValidIterations(iterations))
+        return QString();
     const QByteArray salt = RandomBytes(16);
-    return kDigestPrefix + QString::fromLatin1(salt.toHex()) + QLatin1Char('$') +
-           QString::fromLatin1(Pbkdf2(text, salt).toHex());
+    return kDigestPrefix + RoundsPart(iterations) + QString::fromLatin1(salt.toHex()) +
+           QLatin1Char('$') + QString::fromLatin1(Pbkdf2(text, salt, iterations).toHex());
 }
 
 bool THBX_PassDigest::SettingMatches(const QString& setting, const QString& text) {
     if (setting.isEmpty() || !setting.startsWith(kDigestPrefix))
         return false;
-    const QStringList parts = setting.mid(kDigestPrefix.size()).split(QLatin1Char('$'));
+    qsizetype pos = kDigestPrefix.size();
+    const int rounds = ParseRounds(setting, pos);
+    if (rounds == 0)
+        return false;
+    const QStringList parts = setting.mid(pos).split(QLatin1Char('$'));
     if (parts.size() != 2 || parts[0].isEmpty() || parts[0].size() % 2 != 0 ||
         !IsLowerHex(parts[0]) || parts[1].size() != 2 * kKeyBytes || !IsLowerHex(parts[1]))
         return false;
     const QByteArray salt = QByteArray::fromHex(parts[0].toLatin1());
-    return SameText(Pbkdf2(text, salt).toHex(), parts[1].toLatin1());
+    return SameText(Pbkdf2(text, salt, rounds).toHex(), parts[1].toLatin1());
 }
 
 QByteArray THBX_PassDigest::DatabaseSalt(TpFIBQuery* q, QString* error) {
@@ -246,6 +296,32 @@ QByteArray THBX_PassDigest::DatabaseSalt(TpFIBQuery* q, QString* error) {
     if (error)
         *error = QStringLiteral("the password salt of the database cannot be made");
     return QByteArray();
+}
+
+int THBX_PassDigest::DatabaseIterations(TpFIBQuery* q, int make_with, QString* error) {
+    const QString read = QStringLiteral("select salt from ZQ_SECRET where id = 2");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!Run(q, read, {}, false, error))
+            return 0;
+        if (q->RecordCount() > 0) {
+            bool ok = false;
+            const int n = q->Fields(0).AsString().trimmed().toInt(&ok);
+            if (!ok || !ValidIterations(n)) {
+                if (error)
+                    *error = QStringLiteral("the digest rounds of the database are not valid");
+                return 0;
+            }
+            return n;
+        }
+        if (attempt == 0 && ValidIterations(make_with)) {
+            // As with the salt: a concurrent maker's row wins, and it is read again either way.
+            Run(q, QStringLiteral("insert into ZQ_SECRET (id, salt) values (2, ?)"),
+                {QString::number(make_with)}, true, nullptr);
+        }
+    }
+    if (error)
+        *error = QStringLiteral("the digest rounds of the database cannot be made");
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,14 +432,52 @@ void THBX_USR::wyloguj() {
 QByteArray THBX_USR::Salt() {
     TpFIBQuery* q = Query();
     const QString db = DatabaseOf(q);
-    if (!salt_.isEmpty() && db == salt_db_)
+    if (!salt_.isEmpty() && rounds_ > 0 && db == salt_db_)
         return salt_;
     QString error;
     salt_ = THBX_PassDigest::DatabaseSalt(q, &error);
+    rounds_ =
+        salt_.isEmpty() ? 0 : THBX_PassDigest::DatabaseIterations(q, Cfg.digest_iterations, &error);
     salt_db_ = db;
-    if (salt_.isEmpty())
+    if (salt_.isEmpty() || rounds_ == 0) {
         last_error_ = error;
+        salt_.clear();
+        rounds_ = 0;
+    }
     return salt_;
+}
+
+int THBX_USR::Rounds() {
+    Salt();
+    return rounds_;
+}
+
+int32_t THBX_USR::FindByDigest(const QString& digest, QString* column) {
+    TpFIBQuery* q = Query();
+    if (!Run(q,
+             QStringLiteral("select id, pass from zq_users where status = 0 and "
+                            "(pass = :d or passa = :d) order by id"),
+             {digest}, false, &last_error_))
+        return -1;
+    if (q->RecordCount() == 0 || q->Fields(0).AsInteger() == 0)
+        return 0;
+    if (column)
+        *column =
+            q->Fields(1).AsString() == digest ? QStringLiteral("pass") : QStringLiteral("passa");
+    return q->Fields(0).AsInteger();
+}
+
+// Whether any active user still has a digest of the older form (no rounds in the text), so
+// a login spends no time on a second digest once every such value was rewritten.
+bool THBX_USR::HasOlderDigests() {
+    const QString withRounds = kDigestPrefix + QLatin1Char('i');
+    if (!Run(Query(),
+             QStringLiteral("select first 1 id from zq_users where status = 0 and "
+                            "((pass starting with :p and pass not starting with :r) or "
+                            "(passa starting with :p and passa not starting with :r))"),
+             {kDigestPrefix, withRounds}, false, &last_error_))
+        return true; // unknown: look
+    return Query()->RecordCount() > 0;
 }
 
 int32_t THBX_USR::FindUserByPassword(const QString& password) {
@@ -371,15 +485,24 @@ int32_t THBX_USR::FindUserByPassword(const QString& password) {
     const QByteArray salt = Salt();
     if (salt.isEmpty())
         return -1;
-    const QString digest = THBX_PassDigest::Digest(password, salt);
-    if (!Run(
-            q,
-            QStringLiteral("select id from zq_users where status = 0 and (pass = :d or passa = :d) "
-                           "order by id"),
-            {digest}, false, &last_error_))
-        return -1;
-    if (q->RecordCount() > 0 && q->Fields(0).AsInteger() != 0)
-        return q->Fields(0).AsInteger();
+    const int rounds = rounds_;
+    const QString digest = THBX_PassDigest::Digest(password, salt, rounds);
+    const int32_t id = FindByDigest(digest, nullptr);
+    if (id != 0)
+        return id;
+
+    // A digest of an older installation, with its fewer rounds: rewritten with the rounds of
+    // today the moment it matches.
+    if (rounds != THBX_PassDigest::kLegacyIterations && HasOlderDigests()) {
+        QString column;
+        const int32_t old = FindByDigest(
+            THBX_PassDigest::Digest(password, salt, THBX_PassDigest::kLegacyIterations), &column);
+        if (old != 0) {
+            if (old > 0)
+                myFib.UpdateString(q, old, digest, QStringLiteral("zq_users"), column);
+            return old;
+        }
+    }
 
     // Values an older installation kept in the clear: compared here, not in SQL, so the typed
     // text never travels to the server; a match is replaced by its digest at once.
@@ -393,14 +516,14 @@ int32_t THBX_USR::FindUserByPassword(const QString& password) {
     int32_t found = 0;
     QString column;
     for (q->First(); !q->Eof(); q->Next()) {
-        const int32_t id = q->Fields(0).AsInteger();
-        if (id == 0)
+        const int32_t rowId = q->Fields(0).AsInteger();
+        if (rowId == 0)
             continue;
         for (int c = 1; c <= 2; ++c) {
             const QString stored = q->Fields(c).AsString();
             if (!stored.isEmpty() && !THBX_PassDigest::IsDigest(stored) &&
                 stored.toUpper() == typed) {
-                found = id;
+                found = rowId;
                 column = c == 1 ? QStringLiteral("pass") : QStringLiteral("passa");
                 break;
             }
@@ -413,6 +536,31 @@ int32_t THBX_USR::FindUserByPassword(const QString& password) {
     return found;
 }
 
+int32_t THBX_USR::LoginDelayMs(int32_t failures) {
+    if (failures <= 2)
+        return 0;
+    return 1000 << std::min(failures - 3, 4);
+}
+
+void THBX_USR::SetLoginSleeper(std::function<void(int32_t)> sleeper) {
+    sleeper_ = std::move(sleeper);
+}
+
+// Each wrong password in a row costs more waiting, so guessing through the login is slow.
+// What was typed is never logged.
+void THBX_USR::LoginFailed() {
+    if (failed_logins_ < 1000)
+        ++failed_logins_;
+    const int32_t wait = LoginDelayMs(failed_logins_);
+    qWarning("login: wrong password, %d in a row; waiting %d ms", int(failed_logins_), int(wait));
+    if (wait <= 0)
+        return;
+    if (sleeper_)
+        sleeper_(wait);
+    else
+        QThread::msleep(static_cast<unsigned long>(wait));
+}
+
 bool THBX_USR::logowanie_s(const QString& password) {
     last_error_.clear();
     const QString pw = TrimLeft(password);
@@ -423,8 +571,11 @@ bool THBX_USR::logowanie_s(const QString& password) {
     const int32_t id = FindUserByPassword(pw);
     if (id <= 0) {
         ClearCurrentUser();
+        if (id == 0)
+            LoginFailed();
         return false;
     }
+    failed_logins_ = 0;
     CU.id = id;
     CU.zalogowany = true;
     GetUserData(id, CU);
@@ -766,7 +917,7 @@ bool THBX_USR::SetUserPassword(int32_t id, const QString& field, const QString& 
         const QByteArray salt = Salt();
         if (salt.isEmpty())
             return false;
-        stored = THBX_PassDigest::Digest(pw, salt);
+        stored = THBX_PassDigest::Digest(pw, salt, rounds_);
     }
     return Run(Query(),
                QStringLiteral("update zq_users set ") + column +
@@ -783,7 +934,7 @@ bool THBX_USR::SetUserPin(int32_t id, int32_t pin) {
         const QByteArray salt = Salt();
         if (salt.isEmpty())
             return false;
-        stored = THBX_PassDigest::Digest(QString::number(pin), salt);
+        stored = THBX_PassDigest::Digest(QString::number(pin), salt, rounds_);
     }
     return Run(Query(), QStringLiteral("update zq_users set uc4 = ? where id = ?"), {stored, id},
                true, &last_error_) &&
@@ -802,14 +953,24 @@ bool THBX_USR::PasswordInUse(const QString& password, int32_t except_id) {
         !Run(q, QStringLiteral("select id, pass, passa from zq_users where id <> :e"), {except_id},
              false, &last_error_))
         return true; // unknown counts as taken, so nothing ambiguous is saved
-    const QString digest = THBX_PassDigest::Digest(pw, salt);
+    // One digest per number of rounds found among the stored ones.
+    std::map<int, QString> digests;
     const QString typed = pw.toUpper();
     for (q->First(); !q->Eof(); q->Next()) {
         for (int c = 1; c <= 2; ++c) {
             const QString stored = q->Fields(c).AsString();
             if (stored.isEmpty())
                 continue;
-            if (THBX_PassDigest::IsDigest(stored) ? stored == digest : stored.toUpper() == typed)
+            const int rounds = THBX_PassDigest::Iterations(stored);
+            if (rounds == 0) {
+                if (stored.toUpper() == typed)
+                    return true;
+                continue;
+            }
+            auto it = digests.find(rounds);
+            if (it == digests.end())
+                it = digests.emplace(rounds, THBX_PassDigest::Digest(pw, salt, rounds)).first;
+            if (stored == it->second)
                 return true;
         }
     }

@@ -9,9 +9,43 @@
 #include <QtCore/QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TpFIBQuery;
+
+// Digests of passwords and PINs: PBKDF2-HMAC-SHA256 of the upper-cased UTF-8 text. Rows of
+// zq_users use the salt of their database (so a login can search by digest); settings carry a
+// salt of their own (so they do not depend on which database the program opens). A digest
+// names its rounds ("$pbkdf2-sha256$i56000$..."); one without them was made with
+// kLegacyIterations by an older installation and is still read.
+class THBX_PassDigest {
+public:
+    // About 100 ms per digest on the reference machine (bench/bench_digest measures it).
+    static constexpr int kIterations = 56000;
+    static constexpr int kLegacyIterations = 20000;
+    static constexpr int kMinIterations = 1000;
+    static constexpr int kMaxIterations = 10000000;
+    static constexpr int kKeyBytes = 32;
+    static bool ValidIterations(int n);
+    // "$pbkdf2-sha256$i<rounds>$" + 64 hex digits ("$pbkdf2-sha256$" + 64 hex digits for
+    // kLegacyIterations); empty for rounds outside the valid range.
+    static QString Digest(const QString& text, const QByteArray& salt, int iterations);
+    // The rounds of a stored value in the digest form; 0 for anything else (an older
+    // clear-text value).
+    static int Iterations(const QString& stored);
+    static bool IsDigest(const QString& stored);
+    // "$pbkdf2-sha256$i<rounds>$" + salt hex + "$" + 64 hex digits, with a fresh random salt.
+    static QString MakeSettingDigest(const QString& text, int iterations = kIterations);
+    // False for an empty or malformed setting.
+    static bool SettingMatches(const QString& setting, const QString& text);
+    // The salt of the database behind q (table ZQ_SECRET, row 1); made once, on first use,
+    // from the system's random source. Empty when the database cannot be read.
+    static QByteArray DatabaseSalt(TpFIBQuery* q, QString* error = nullptr);
+    // The rounds of the new digests of that database (ZQ_SECRET row 2, kept beside the salt);
+    // made once, on first use, with make_with. 0 when the database cannot be read.
+    static int DatabaseIterations(TpFIBQuery* q, int make_with, QString* error = nullptr);
+};
 
 // One permission entry: the name shown in lists and the key the code asks by.
 struct THBX_USR_UPR {
@@ -34,6 +68,8 @@ struct THBX_USR_SET {
     bool lcd = false;
     QString
         em_master_pass; // setting digest (THBX_PassDigest::MakeSettingDigest); empty never matches
+    // The rounds a database gets for its digests when it has none yet.
+    int32_t digest_iterations = THBX_PassDigest::kIterations;
 };
 
 struct THBX_USER {
@@ -63,26 +99,6 @@ struct THBX_usr_rtu {
     QString funkcja;
     QString wydzial;
     bool su = false;
-};
-
-// Digests of passwords and PINs: PBKDF2-HMAC-SHA256 of the upper-cased UTF-8 text. Rows of
-// zq_users use the salt of their database (so a login can search by digest); settings carry a
-// salt of their own (so they do not depend on which database the program opens).
-class THBX_PassDigest {
-public:
-    static constexpr int kIterations = 20000;
-    static constexpr int kKeyBytes = 32;
-    // "$pbkdf2-sha256$" + 64 hex digits.
-    static QString Digest(const QString& text, const QByteArray& salt);
-    // A stored value in the digest form; anything else is an older clear-text value.
-    static bool IsDigest(const QString& stored);
-    // "$pbkdf2-sha256$" + salt hex + "$" + 64 hex digits, with a fresh random salt.
-    static QString MakeSettingDigest(const QString& text);
-    // False for an empty or malformed setting.
-    static bool SettingMatches(const QString& setting, const QString& text);
-    // The salt of the database behind q (table ZQ_SECRET, row 1); made once, on first use,
-    // from the system's random source. Empty when the database cannot be read.
-    static QByteArray DatabaseSalt(TpFIBQuery* q, QString* error = nullptr);
 };
 
 // The windows of the user layer; windowed programs install theirs. The default has no window:
@@ -172,6 +188,13 @@ public:
     bool PasswordInUse(const QString& password, int32_t except_id);
 
     bool EmActionDone() const { return asEMAction_; }
+    // Failed password logins in a row; a good login clears it.
+    int32_t FailedLogins() const { return failed_logins_; }
+    // The wait after the n-th failed login in a row, in ms: none for the first two (typing
+    // slips), then 1 s doubling up to 16 s.
+    static int32_t LoginDelayMs(int32_t failures);
+    // Waits after a failed login (ms); the default sleeps the calling thread. Tests record.
+    void SetLoginSleeper(std::function<void(int32_t ms)> sleeper);
     // Why the last database step failed (never holds a password).
     const QString& LastError() const { return last_error_; }
 
@@ -182,6 +205,13 @@ private:
     // The id of the active user the password belongs to; 0 none, -1 database failure.
     int32_t FindUserByPassword(const QString& password);
     QByteArray Salt();
+    // The rounds of new digests of the current database; 0 when it cannot be read.
+    int Rounds();
+    // The id of the active user whose pass or passa is the given digest; 0 none, -1 failure.
+    // column: which of the two matched.
+    int32_t FindByDigest(const QString& digest, QString* column);
+    void LoginFailed();
+    bool HasOlderDigests();
     int64_t NowMs() const;
     void EnsureTimer();
 
@@ -196,5 +226,8 @@ private:
     std::unique_ptr<THBX_USR_Windows> windows_;
     QByteArray salt_;
     QString salt_db_; // the database the cached salt came from
+    int rounds_ = 0;  // of salt_db_
+    int32_t failed_logins_ = 0;
+    std::function<void(int32_t)> sleeper_;
     QString last_error_;
 };

@@ -1,6 +1,7 @@
 #include "uHBX_CORE.h"
 
 #include "platform/clock.h"
+#include "platform/private_files.h"
 #include "platform/single_instance.h"
 #include "platform/tdatetime.h"
 #include "thbx_debuger.h"
@@ -18,10 +19,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <clocale>
+#include <cstdlib>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------------------------
 // Program place
@@ -218,7 +222,8 @@ void THBXCore::Start(bool full) {
     if (S.serwer_ini_name.isEmpty())
         S.serwer_ini_name = QStringLiteral("serwer.ini");
     A.SerwerIniFileName = place.folder + S.serwer_ini_name;
-    A.SerwerIni = std::make_unique<TIniFile>(A.SerwerIniFileName);
+    // It may hold the mail password: a file made here is the owner's alone.
+    A.SerwerIni = std::make_unique<TIniFile>(A.SerwerIniFileName, TIniAccess::OwnerOnly);
     A.path_SerwerDataBase =
         A.SerwerIni->ReadString(QStringLiteral("sql"), QStringLiteral("baza"), QString());
 
@@ -265,8 +270,9 @@ void THBXCore::Start(bool full) {
     // 8. Per-program settings files.
     A.SetIniFile = user + A.FileNameNoExt + QStringLiteral("Sets.ini");
     A.SetLIniFile = user + A.FileNameNoExt + QStringLiteral("SetsLSets.ini");
-    A.AppIniFile = std::make_unique<TIniFile>(A.SetIniFile);
-    A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile);
+    // Per-account files (the stored auto-login password among their keys).
+    A.AppIniFile = std::make_unique<TIniFile>(A.SetIniFile, TIniAccess::OwnerOnly);
+    A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile, TIniAccess::OwnerOnly);
     config_info << QStringLiteral("set_ini: ") + A.SetIniFile;
 
     // 9. Developer file.
@@ -282,11 +288,22 @@ void THBXCore::Start(bool full) {
         A.dbg_1stdatabase_test = false;
     }
 
-    // 10. Temporary folder, one level below the system's; left uncreated when that is missing.
+    // 10. Temporary folder, one level below the system's and this user's own: under a fixed
+    // shared name another user could plant files or links first. When the name is taken by
+    // someone else, a fresh private folder stands in. Left uncreated when the system's
+    // temporary folder is missing.
     const QString sysTemp = withSlash(QDir::tempPath());
-    A.path_temp_directory = sysTemp + QStringLiteral("palvex_temporary/");
-    if (QFileInfo(sysTemp).isDir())
-        QDir().mkdir(A.path_temp_directory);
+    A.path_temp_directory = sysTemp + QStringLiteral("palvex_temporary_%1/").arg(::geteuid());
+    if (QFileInfo(sysTemp).isDir()) {
+        QString refused;
+        if (!plat::EnsurePrivateFolder(A.path_temp_directory, false, &refused)) {
+            QByteArray pattern = QFile::encodeName(
+                sysTemp + QStringLiteral("palvex_temporary_%1_XXXXXX").arg(::geteuid()));
+            if (const char* made = ::mkdtemp(pattern.data()))
+                A.path_temp_directory = QFile::decodeName(made) + QLatin1Char('/');
+            config_info << QStringLiteral("temp refused: ") + refused;
+        }
+    }
     config_info << QStringLiteral("temp: ") + A.path_temp_directory;
 
     // 11.

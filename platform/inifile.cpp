@@ -14,6 +14,16 @@
 namespace {
 
 enum class Encoding { Utf8, Cp1250 };
+
+// "; Windows-1250: ąęłńóśźż" in Windows-1250; its letters are no UTF-8 sequence.
+const QByteArray kCp1250Marker = "; Windows-1250: \xB9\xEA\xB3\xF1\xF3\x9C\x9F\xBF";
+
+bool IsAscii(const QByteArray& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
 // One line of the file. raw keeps the bytes exactly as read so that a line nobody wrote to
@@ -143,6 +153,7 @@ bool IsWritableKey(const QString& k) {
 struct TCustomIniFile::Impl {
     QString fileName;
     bool profile = false;
+    TIniAccess access = TIniAccess::Default;
     bool loaded = false;
     bool readFailed = false; // the file is there but could not be read: never overwrite it
     bool bom = false;
@@ -375,6 +386,11 @@ struct TCustomIniFile::Impl {
             out.append(l.raw);
             out.append(l.eol);
         }
+        // A Windows-1250 file whose remaining letters happen to form valid UTF-8 (a write
+        // replaced the only bytes that did not) would be read as UTF-8 next time, and every
+        // untouched letter would change. A comment line that is not UTF-8 keeps it Windows-1250.
+        if (encoding == Encoding::Cp1250 && !IsAscii(out) && plat::IsValidUtf8(out))
+            out.prepend(kCp1250Marker + defaultEol);
         return out;
     }
 
@@ -386,9 +402,17 @@ struct TCustomIniFile::Impl {
         }
         // Written beside the file and renamed over it: a crash leaves the old or the new
         // file, never half of one. QSaveFile keeps the permissions of the file it replaces.
+        const bool creating = !StampOf(fileName).exists;
         QSaveFile f(fileName);
         if (!f.open(QIODevice::WriteOnly)) {
             error = QStringLiteral("cannot write %1: %2").arg(fileName, f.errorString());
+            return false;
+        }
+        // Set on the new file before anything is written into it.
+        if (creating && access == TIniAccess::OwnerOnly &&
+            !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            error = QStringLiteral("cannot make %1 private: %2").arg(fileName, f.errorString());
+            f.cancelWriting();
             return false;
         }
         const QByteArray bytes = Bytes();
@@ -403,9 +427,11 @@ struct TCustomIniFile::Impl {
     }
 };
 
-TCustomIniFile::TCustomIniFile(const QString& fileName, bool profileKind) : d(new Impl) {
+TCustomIniFile::TCustomIniFile(const QString& fileName, bool profileKind, TIniAccess access)
+    : d(new Impl) {
     d->fileName = fileName;
     d->profile = profileKind;
+    d->access = access;
     d->Load();
 }
 
@@ -534,10 +560,12 @@ const QString& TCustomIniFile::ErrorText() const {
 
 void TCustomIniFile::AfterWrite() {}
 
-TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName, true) {}
+TIniFile::TIniFile(const QString& fileName, TIniAccess access)
+    : TCustomIniFile(fileName, true, access) {}
 
 void TIniFile::AfterWrite() {
     UpdateFile();
 }
 
-TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName, false) {}
+TMemIniFile::TMemIniFile(const QString& fileName, TIniAccess access)
+    : TCustomIniFile(fileName, false, access) {}

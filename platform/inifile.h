@@ -14,10 +14,11 @@
 // writes only on UpdateFile.
 //
 // A file that exists but cannot be read reads as empty and is never overwritten (UpdateFile
-// answers false). Files are replaced atomically and keep their permissions. A write whose
-// section or key could not be read back as written (empty, '=' or ']' in it, line breaks) is
-// refused; line breaks in values become spaces. The profile kind quotes a value that would
-// otherwise lose its surrounding blanks or quotes on read. Before a write the profile kind
+// answers false). Files are replaced atomically and keep their permissions; a file the object
+// creates gets the default mode, or 0600 with TIniAccess::OwnerOnly (files holding secrets). A
+// write whose section or key could not be read back as written (empty, '=' or ']' in it, line
+// breaks) is refused; line breaks in values become spaces. The profile kind quotes a value that
+// would otherwise lose its surrounding blanks or quotes on read. Before a write the profile kind
 // reloads the file when another program changed it, so that program's change is kept.
 // Not thread-safe: one object per thread, or a lock around it.
 
@@ -25,9 +26,13 @@
 #include <QtCore/QStringList>
 #include <memory>
 
+// Who may read a file that a write creates.
+enum class TIniAccess { Default, OwnerOnly };
+
 class TCustomIniFile {
 public:
-    explicit TCustomIniFile(const QString& fileName, bool profileKind);
+    TCustomIniFile(const QString& fileName, bool profileKind,
+                   TIniAccess access = TIniAccess::Default);
     virtual ~TCustomIniFile();
     TCustomIniFile(const TCustomIniFile&) = delete;
     TCustomIniFile& operator=(const TCustomIniFile&) = delete;
@@ -73,7 +78,7 @@ private:
 
 class TIniFile : public TCustomIniFile {
 public:
-    explicit TIniFile(const QString& fileName);
+    explicit TIniFile(const QString& fileName, TIniAccess access = TIniAccess::Default);
 
 protected:
     void AfterWrite() override; // saves at once
@@ -81,5 +86,5 @@ protected:
 
 class TMemIniFile : public TCustomIniFile {
 public:
-    explicit TMemIniFile(const QString& fileName);
+    explicit TMemIniFile(const QString& fileName, TIniAccess access = TIniAccess::Default);
 };

@@ -61,34 +61,58 @@ bool TSharedMemoryBlock::Create(const QString& name, size_t size) {
         return false;
     }
     const QByteArray shm = ShmName(name);
-    // A block left by a crashed owner would keep its old size and contents.
-    ::shm_unlink(shm.constData());
-    const int fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (!creator_lock_.Acquire(QStringLiteral("shm.") + name)) {
+        error_ = QStringLiteral("cannot create shared memory %1: %2")
+                     .arg(QString::fromLatin1(shm), creator_lock_.ErrorText());
+        return false;
+    }
+    int fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // No running creator (we hold its lock): a block of ours is stale and would keep its
+        // old size and contents. Another user's block is not ours to remove.
+        const int old = ::shm_open(shm.constData(), O_RDONLY | O_CLOEXEC, 0);
+        struct stat st {};
+        const bool ours = old >= 0 && ::fstat(old, &st) == 0 && st.st_uid == ::geteuid();
+        if (old >= 0)
+            ::close(old);
+        if (!ours) {
+            error_ = QStringLiteral("cannot create shared memory %1: the name is taken by "
+                                    "another user")
+                         .arg(QString::fromLatin1(shm));
+            creator_lock_.Release();
+            return false;
+        }
+        ::shm_unlink(shm.constData());
+        fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
         error_ = QStringLiteral("cannot create shared memory %1: %2")
                      .arg(QString::fromLatin1(shm), ErrnoText(errno));
+        creator_lock_.Release();
         return false;
     }
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        error_ = QStringLiteral("cannot size shared memory %1: %2")
-                     .arg(QString::fromLatin1(shm), ErrnoText(errno));
+    struct stat st {};
+    ::fstat(fd, &st);
+    auto fail = [&](const char* what, int err) {
+        error_ = QStringLiteral("cannot %1 shared memory %2: %3")
+                     .arg(QLatin1String(what), QString::fromLatin1(shm), ErrnoText(err));
         ::close(fd);
         ::shm_unlink(shm.constData());
+        creator_lock_.Release();
         return false;
-    }
+    };
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        return fail("size", errno);
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    const int mapErr = errno;
+    if (p == MAP_FAILED)
+        return fail("map", errno);
     ::close(fd);
-    if (p == MAP_FAILED) {
-        error_ = QStringLiteral("cannot map shared memory %1: %2")
-                     .arg(QString::fromLatin1(shm), ErrnoText(mapErr));
-        ::shm_unlink(shm.constData());
-        return false;
-    }
     data_ = static_cast<uint8_t*>(p);
     size_ = size;
     name_ = name;
     owner_ = true;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
     return true;
 }
 
@@ -107,7 +131,13 @@ bool TSharedMemoryBlock::Open(const QString& name) {
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        error_ = QStringLiteral("shared memory %1 belongs to another user")
+                     .arg(QString::fromLatin1(shm));
+        ::close(fd);
+        return false;
+    }
+    if (st.st_size <= 0) {
         error_ = QStringLiteral("shared memory %1 has no size").arg(QString::fromLatin1(shm));
         ::close(fd);
         return false;
@@ -131,13 +161,26 @@ bool TSharedMemoryBlock::Open(const QString& name) {
 void TSharedMemoryBlock::Close() {
     if (data_) {
         ::munmap(data_, size_);
-        if (owner_)
-            ::shm_unlink(ShmName(name_).constData());
+        if (owner_) {
+            // The name may have been removed and made again by someone else since.
+            const QByteArray shm = ShmName(name_);
+            const int fd = ::shm_open(shm.constData(), O_RDONLY | O_CLOEXEC, 0);
+            struct stat st {};
+            const bool same =
+                fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+            if (fd >= 0)
+                ::close(fd);
+            if (same)
+                ::shm_unlink(shm.constData());
+        }
     }
     data_ = nullptr;
     size_ = 0;
     name_.clear();
     owner_ = false;
+    dev_ = 0;
+    ino_ = 0;
+    creator_lock_.Release();
 }
 
 // Accesses outside the block are dropped (reads give 0): a wrong offset from a layout table

@@ -1,12 +1,13 @@
 #include "single_instance.h"
 
+#include "private_files.h"
+
 #include <QtCore/QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -15,21 +16,6 @@ namespace {
 
 QString ErrnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-// mkdir -p, each missing level with the given mode.
-bool MakePath(const QByteArray& path, mode_t mode) {
-    if (path.isEmpty())
-        return false;
-    for (qsizetype i = 1; i <= path.size(); ++i) {
-        if (i != path.size() && path.at(i) != '/')
-            continue;
-        const QByteArray part = path.left(i);
-        if (::mkdir(part.constData(), mode) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -50,18 +36,15 @@ TSingleInstance::~TSingleInstance() {
     Release();
 }
 
-QString TSingleInstance::RuntimeFolder() {
-    QString folder = qEnvironmentVariable("VINTU_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral("/tmp/vintu-runtime");
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    MakePath(QFile::encodeName(folder), 0755);
-    return folder;
+QString TSingleInstance::RuntimeFolder(QString* error) {
+    return UserRuntimeFolder(error);
 }
 
 QString TSingleInstance::LockFilePath(const QString& name) {
-    return RuntimeFolder() + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
+    const QString folder = RuntimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
 }
 
 bool TSingleInstance::Acquire(const QString& name) {
@@ -71,15 +54,13 @@ bool TSingleInstance::Acquire(const QString& name) {
         error_ = QStringLiteral("empty lock name");
         return false;
     }
-    const QByteArray path = QFile::encodeName(LockFilePath(name));
-    // The lock file lives in a shared folder: never follow a link planted there. Read access
-    // is enough for flock, so a file made by another user still answers "held" or "free".
-    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        error_ = QStringLiteral("cannot open lock file %1: %2")
-                     .arg(QFile::decodeName(path), ErrnoText(errno));
+    if (RuntimeFolder(&error_).isEmpty())
         return false;
-    }
+    const QString path = LockFilePath(name);
+    // Read access is enough for flock.
+    const int fd = OpenPrivateFile(path, O_RDONLY, &error_);
+    if (fd < 0)
+        return false;
     int rc = 0;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -87,10 +68,9 @@ bool TSingleInstance::Acquire(const QString& name) {
     if (rc != 0) {
         const int err = errno;
         ::close(fd);
-        error_ =
-            err == EWOULDBLOCK
-                ? QStringLiteral("%1 is held by another process").arg(name)
-                : QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(path), ErrnoText(err));
+        error_ = err == EWOULDBLOCK
+                     ? QStringLiteral("%1 is held by another process").arg(name)
+                     : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText(err));
         return false;
     }
     fd_ = fd;

@@ -1,7 +1,8 @@
 #pragma once
 // Named single-instance lock: an exclusive flock on "<runtime folder>/<name>.lock". The kernel
 // drops the lock when the process dies, so a crashed program never blocks the next start.
-// The runtime folder is $VINTU_RUNTIME_DIR when set, else /tmp/vintu-runtime.
+// The runtime folder is this user's own (plat::UserRuntimeFolder): no other user can hold the
+// lock or plant something in its place.
 
 #include <QtCore/QString>
 
@@ -25,9 +26,9 @@ public:
     bool Held() const { return fd_ >= 0; }
     const QString& ErrorText() const { return error_; }
 
-    // Created (mode 0755) when missing.
-    static QString RuntimeFolder();
-    // The lock file a name uses.
+    // plat::UserRuntimeFolder; empty when there is no safe one.
+    static QString RuntimeFolder(QString* error = nullptr);
+    // The lock file a name uses; empty when there is no safe runtime folder.
     static QString LockFilePath(const QString& name);
 
 private:

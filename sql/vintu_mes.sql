@@ -78,7 +78,8 @@ CREATE INDEX zq_users_status ON zq_users (status);
 CREATE INDEX zq_users_uc4 ON zq_users (uc4);
 
 -- The salt of the password and PIN digests of this database. Row 1 is made by the programs on
--- first use from the system's random source, so no two databases share it.
+-- first use from the system's random source, so no two databases share it. Row 2 holds, as
+-- its text, the PBKDF2 rounds of the digests the programs write into this database.
 CREATE TABLE ZQ_SECRET (
     ID      INTEGER NOT NULL PRIMARY KEY,
     SALT    VARCHAR(64) DEFAULT '' NOT NULL

@@ -1,12 +1,13 @@
 // vintu_mkdb: creates vintu_mes.fdb, vintu_station.fdb and foto_base.fdb with the whole schema
 // in a folder (embedded engine) or in a server's folder ("host:folder", "host/port:folder").
 //
-//   vintu_mkdb --folder DIR [--sysdba-password P] [--config FILE]
+//   vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE]
 //
 // --config stores FILE (a master configuration text, UTF-8) in the new main database.
-// The password is the server's SYSDBA password (the embedded engine needs none); without the
-// option VINTU_DB_PASSWORD is used. Existing databases are never touched. Exit code 0 on
-// success, 1 when a database cannot be created, 2 on wrong arguments.
+// The server's SYSDBA password (the embedded engine needs none) comes from VINTU_DB_PASSWORD,
+// or with --sysdba-password-stdin from the first line of standard input. It is never taken
+// from the command line, where every local user could read it. Existing databases are never
+// touched. Exit code 0 on success, 1 when a database cannot be created, 2 on wrong arguments.
 
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB_CFG.h"
@@ -17,15 +18,43 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr, "usage: vintu_mkdb --folder DIR [--sysdba-password P] [--config FILE]\n");
+    std::fprintf(stderr,
+                 "usage: vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE]\n"
+                 "  the SYSDBA password comes from VINTU_DB_PASSWORD or, with\n"
+                 "  --sysdba-password-stdin, from the first line of standard input\n");
 }
 
 void Fail(const QString& text) {
     std::fprintf(stderr, "vintu_mkdb: %s\n", text.toLocal8Bit().constData());
+}
+
+// The first line of standard input without its line end; typed at a terminal, it is not
+// echoed.
+QString ReadPasswordLine() {
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fprintf(stderr, "SYSDBA password: ");
+    }
+    QByteArray line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line.append(static_cast<char>(c));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
 }
 
 } // namespace
@@ -40,8 +69,14 @@ int main(int argc, char** argv) {
         const QString& a = args[i];
         if (a == QLatin1String("--folder") && i + 1 < args.size()) {
             folder = args[++i];
-        } else if (a == QLatin1String("--sysdba-password") && i + 1 < args.size()) {
-            password = args[++i];
+        } else if (a == QLatin1String("--sysdba-password") ||
+                   a.startsWith(QLatin1String("--sysdba-password="))) {
+            Fail(QStringLiteral("--sysdba-password is refused: a password on the command line "
+                                "is visible to every local user; set VINTU_DB_PASSWORD or "
+                                "give --sysdba-password-stdin and write it to standard input"));
+            return 2;
+        } else if (a == QLatin1String("--sysdba-password-stdin")) {
+            password = ReadPasswordLine();
         } else if (a == QLatin1String("--config") && i + 1 < args.size()) {
             config = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {

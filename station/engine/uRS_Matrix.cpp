@@ -1,5 +1,6 @@
 #include "uRS_Matrix.h"
 
+#include "thbx_crashreport.h"
 #include "tmessatacjainfo.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -28,6 +29,7 @@ public:
         thread_.setObjectName(QStringLiteral("rs_link"));
         thread_.start();
         RunOnLinkThread([this] {
+            THBX_CrashReport::PrepareThread();
             port_ = new QSerialPort(&context_);
             timer_ = new QTimer(&context_);
             timer_->setInterval(kTickMs);

@@ -84,7 +84,8 @@ void TStacjaCore::terminate(int code) {
 
 bool TStacjaCore::FormCreate() {
     can_save_lbase = false;
-    sini = std::make_unique<TIniFile>(HBX_ProgramPlace().folder + QStringLiteral("serwer.ini"));
+    sini = std::make_unique<TIniFile>(HBX_ProgramPlace().folder + QStringLiteral("serwer.ini"),
+                                      TIniAccess::OwnerOnly);
     uniquestr =
         QStringLiteral("vintu_mes_station_") +
         QString::number(sini->ReadInteger(QStringLiteral("Config"), QStringLiteral("sysno"), 1));

@@ -17,6 +17,9 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +145,209 @@ TEST(CrashReport, PruneKeepsNewestFive) {
     EXPECT_TRUE(text.contains("reason: 3\n"));
     EXPECT_TRUE(text.contains("reason: 7\n"));
     THBX_CrashReport::SetTarget(QString(), QString());
+}
+
+// Things planted where the report file should be: the report goes nowhere rather than
+// through them, and the writer never waits.
+struct PlantCase {
+    const char* name;
+    bool (*plant)(const QByteArray& path, const QByteArray& elsewhere);
+};
+
+class CrashPlant : public ::testing::TestWithParam<PlantCase> {};
+
+TEST_P(CrashPlant, NoReportThroughIt) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("r.elf")));
+    const QByteArray elsewhere = QFile::encodeName(dir.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(GetParam().plant(path, elsewhere));
+    THBX_CrashReport::SetTarget(QFile::decodeName(path), QStringLiteral("p"));
+    EXPECT_FALSE(THBX_CrashReport::WriteFromThread("r"));
+    EXPECT_TRUE(ReadAll(QFile::decodeName(elsewhere)).isEmpty());
+    THBX_CrashReport::Prune(QFile::decodeName(path), 1);
+    THBX_CrashReport::SetTarget(QString(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, CrashPlant,
+                         ::testing::Values(PlantCase{"Symlink",
+                                                     [](const QByteArray& p, const QByteArray& e) {
+                                                         QFile f(QFile::decodeName(e));
+                                                         return f.open(QIODevice::WriteOnly) &&
+                                                                ::symlink(e.constData(),
+                                                                          p.constData()) == 0;
+                                                     }},
+                                           PlantCase{"Fifo",
+                                                     [](const QByteArray& p, const QByteArray&) {
+                                                         return ::mkfifo(p.constData(), 0600) == 0;
+                                                     }}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(CrashReport, PruneReplacesTheFileInsteadOfCuttingIt) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.elf"));
+    const QString before = dir.filePath(QStringLiteral("before.elf"));
+    THBX_CrashReport::SetTarget(file, QStringLiteral("p"));
+    for (int i = 1; i <= 7; ++i)
+        ASSERT_TRUE(THBX_CrashReport::WriteFromThread(QByteArray::number(i).constData()));
+    // A second name for the old file: cutting it in place would cut this one too.
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(before).constData()),
+              0);
+    THBX_CrashReport::Prune(file, 5);
+    EXPECT_EQ(ReadAll(file).count(THBX_CrashReport::kBegin), 5);
+    EXPECT_EQ(ReadAll(before).count(THBX_CrashReport::kBegin), 7);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    THBX_CrashReport::SetTarget(QString(), QString());
+}
+
+namespace {
+
+// Recurses until the stack runs out; the test of depth keeps the compiler from proving it.
+__attribute__((noinline)) int Deeper(volatile int* depth) {
+    volatile char pad[4096];
+    pad[0] = static_cast<char>(*depth);
+    *depth = *depth + 1;
+    if (*depth < 0)
+        return 0;
+    return Deeper(depth) + pad[0];
+}
+
+bool HasAltStack() {
+    stack_t now{};
+    return ::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE);
+}
+
+} // namespace
+
+TEST(CrashReport, StackOverflowOnAnotherThreadIsReported) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("so.elf"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        THBX_CrashReport::SetTarget(file, QStringLiteral("so"));
+        THBX_CrashReport::Install();
+        std::thread t([] {
+            THBX_CrashReport::PrepareThread();
+            volatile int depth = 0;
+            Deeper(&depth);
+        });
+        t.join();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const QByteArray text = ReadAll(file);
+    EXPECT_TRUE(text.contains("reason: signal SIGSEGV (invalid memory access)\n")) << text.data();
+    EXPECT_TRUE(text.contains(THBX_CrashReport::kEnd));
+}
+
+TEST(CrashReport, PreparedThreadHasItsOwnAltStack) {
+    bool fresh = true, prepared = false, again = false;
+    void* first = nullptr;
+    std::thread([&] {
+        fresh = HasAltStack();
+        THBX_CrashReport::PrepareThread();
+        prepared = HasAltStack();
+        stack_t a{}, b{};
+        ::sigaltstack(nullptr, &a);
+        THBX_CrashReport::PrepareThread(); // a second call keeps the first stack
+        ::sigaltstack(nullptr, &b);
+        first = a.ss_sp;
+        again = a.ss_sp == b.ss_sp;
+    }).join();
+    EXPECT_FALSE(fresh);
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(again);
+    EXPECT_NE(first, nullptr);
+}
+
+TEST(FreezeWatchThread, WatchThreadHasAnAltStack) {
+    plat::TSimClock clock(45000);
+    THBX_FreezeWatch w(&clock);
+    std::promise<bool> seen;
+    ASSERT_TRUE(w.Arm(1, [&](int64_t) { seen.set_value(HasAltStack()); }));
+    clock.AdvanceMs(1000);
+    w.StartThread(1);
+    std::future<bool> f = seen.get_future();
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(f.get());
+    w.Stop();
+}
+
+namespace {
+
+// Where the stalled thread waits; its frames must show in the freeze report.
+__attribute__((noinline)) void StallForFreezeReport(std::atomic<bool>* waiting,
+                                                    const std::atomic<bool>* stop) {
+    waiting->store(true);
+    while (!stop->load())
+        ::usleep(1000);
+    asm volatile("" ::: "memory"); // no tail call: the frame stays
+}
+
+// The return addresses a report's backtrace lists ("... [0x55d1c0de]").
+std::vector<uintptr_t> FrameAddresses(const QByteArray& text) {
+    std::vector<uintptr_t> out;
+    for (qsizetype p = text.indexOf("[0x"); p >= 0; p = text.indexOf("[0x", p + 1)) {
+        const qsizetype end = text.indexOf(']', p);
+        bool ok = false;
+        const uintptr_t a = text.mid(p + 3, end - p - 3).toULongLong(&ok, 16);
+        if (ok)
+            out.push_back(a);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CrashReport, FreezeReportShowsTheStalledThreadsStack) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fz.elf"));
+    THBX_CrashReport::SetTarget(file, QStringLiteral("fz"));
+    std::atomic<bool> waiting{false}, stop{false};
+    std::thread stalled(StallForFreezeReport, &waiting, &stop);
+    while (!waiting.load())
+        std::this_thread::yield();
+    ASSERT_TRUE(THBX_CrashReport::WriteFromThreadFor(stalled.native_handle(), "freeze"));
+    stop.store(true);
+    stalled.join();
+    const QByteArray text = ReadAll(file);
+    EXPECT_TRUE(text.contains("backtrace of the stalled thread:\n")) << text.data();
+    const auto start = reinterpret_cast<uintptr_t>(&StallForFreezeReport);
+    bool inStall = false;
+    for (uintptr_t a : FrameAddresses(text))
+        inStall = inStall || (a > start && a < start + 512);
+    EXPECT_TRUE(inStall) << text.data();
+    THBX_CrashReport::SetTarget(QString(), QString());
+}
+
+TEST(CrashReport, StackCaptureOfAThreadThatDoesNotAnswer) {
+    // The signal is blocked on that thread: the capture gives up after its time-out.
+    std::atomic<bool> ready{false}, stop{false};
+    std::thread deaf([&] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, THBX_CrashReport::StackSignal());
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        ready.store(true);
+        while (!stop.load())
+            ::usleep(1000);
+    });
+    while (!ready.load())
+        std::this_thread::yield();
+    void* frames[8];
+    EXPECT_EQ(THBX_CrashReport::CaptureStack(deaf.native_handle(), frames, 8, 50), 0);
+    stop.store(true);
+    deaf.join(); // the pending signal dies with the thread
+    std::thread other([&] {
+        // The next capture is not confused by the one given up on.
+        EXPECT_GT(THBX_CrashReport::CaptureStack(pthread_self(), frames, 8, 2000), 0);
+    });
+    other.join();
 }
 
 struct PathCase {
@@ -366,6 +572,7 @@ TEST(Eureka, FreezeReportGoesToTheLogFile) {
         e.none();
         const QByteArray text = ReadAll(e.Eureka_log_Path);
         EXPECT_TRUE(text.contains("reason: freeze: the main thread did not answer for 2 s\n"));
+        EXPECT_TRUE(text.contains("backtrace of the stalled thread:\n"));
     }
     plat::SetClock(nullptr);
     THBX_CrashReport::SetTarget(QString(), QString());

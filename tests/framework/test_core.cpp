@@ -9,6 +9,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,11 +108,66 @@ TEST(FrameworkStart, ReadsServerSettingsAndDeveloperFile) {
     EXPECT_EQ(HBX.CFG->A.SerwerIniFileName, prog.path() + "/serwer.ini");
     EXPECT_TRUE(HBX.CFG->A.dbg_lock_splash);
     EXPECT_FALSE(HBX.CFG->A.dbg_1stdatabase_test);
-    EXPECT_TRUE(HBX.CFG->A.path_temp_directory.endsWith("/palvex_temporary/"));
-    EXPECT_TRUE(QDir(HBX.CFG->A.path_temp_directory).exists());
     EXPECT_TRUE(HBX.config_info.contains("serwer: dbhost:/srv/vintu/"));
     EXPECT_TRUE(HBX.config_info.contains("set_ini: " + HBX.CFG->A.SetIniFile));
 }
+
+TEST(FrameworkStart, FilesWithSecretsAreMadePrivate) {
+    QTemporaryDir prog;
+    const mode_t old = ::umask(022);
+    HBX_SetProgramPlace(prog.path(), QStringLiteral("Vintu_OEE_MES_Client"));
+    HBX.CFG->S = THBX_ConfigSet();
+    HBX.Start(false);
+    HBX.CFG->A.SerwerIni->WriteString(QStringLiteral("mail"), QStringLiteral("pass"),
+                                      QStringLiteral("x"));
+    HBX.CFG->A.AppIniFile->WriteBool(QStringLiteral("spec_sys_set"), QStringLiteral("dxskf"), true);
+    ::umask(old);
+    for (const QString& f : {HBX.CFG->A.SerwerIniFileName, HBX.CFG->A.SetIniFile}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+    }
+}
+
+// The temporary folder is this user's own, even when another user made its name first.
+struct TempCase {
+    const char* name;
+    mode_t planted; // mode of a folder made under the name before the start; 0: none
+    bool ownName;   // the per-user name is used (else a fresh private folder)
+};
+
+class FrameworkTemp : public ::testing::TestWithParam<TempCase> {};
+
+TEST_P(FrameworkTemp, PrivateFolder) {
+    const TempCase& c = GetParam();
+    QTemporaryDir prog, tmp;
+    const QString own = tmp.path() + QStringLiteral("/palvex_temporary_%1/").arg(::geteuid());
+    if (c.planted) {
+        ASSERT_TRUE(QDir().mkdir(own));
+        ::chmod(QFile::encodeName(own).constData(), c.planted);
+    }
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    HBX_SetProgramPlace(prog.path(), QStringLiteral("Vintu_OEE_MES_Client"));
+    HBX.CFG->S = THBX_ConfigSet();
+    HBX.Start(false);
+    qunsetenv("TMPDIR");
+    const QString got = HBX.CFG->A.path_temp_directory;
+    EXPECT_EQ(got == own, c.ownName) << got.toStdString();
+    EXPECT_TRUE(got.startsWith(own.chopped(1))) << got.toStdString();
+    EXPECT_TRUE(got.endsWith(QLatin1Char('/')));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(got).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(HBX.config_info.contains("temp: " + got));
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, FrameworkTemp,
+                         ::testing::Values(TempCase{"Fresh", 0, true},
+                                           TempCase{"OwnKept", 0700, true},
+                                           TempCase{"OpenToOthersAvoided", 0777, false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(FrameworkStart, UncreatableUserFolderIsAClearError) {
     QTemporaryDir prog, data;

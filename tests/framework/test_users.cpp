@@ -53,6 +53,9 @@ public:
     void UsersList(const QString& caption, bool) override { lists << caption; }
 };
 
+// Digests of the tests: the fewest rounds allowed, so that tests stay fast.
+constexpr int kTestRounds = THBX_PassDigest::kMinIterations;
+
 QStringList* g_messages = nullptr;
 void Capture(QtMsgType, const QMessageLogContext&, const QString& msg) {
     if (g_messages)
@@ -126,11 +129,7 @@ protected:
         ASSERT_TRUE(conn_->db.Connected());
         HBX.InstallDialog(std::make_unique<ScriptDialog>());
         dialog_ = dynamic_cast<ScriptDialog*>(HBX.D);
-        usr_ = std::make_unique<THBX_USR>();
-        usr_->SetQuery(&conn_->q);
-        auto w = std::make_unique<RecordingWindows>();
-        windows_ = w.get();
-        usr_->InstallWindows(std::move(w));
+        MakeUsr();
         RegisterPermissions(*usr_);
         HBX.CFG->S.a_pass.clear();
         plat::SetClock(&clock_);
@@ -158,6 +157,17 @@ protected:
         conn_.reset();
     }
 
+    // A user layer on the test database with few digest rounds (fast) and a recording wait.
+    void MakeUsr() {
+        usr_ = std::make_unique<THBX_USR>();
+        usr_->SetQuery(&conn_->q);
+        usr_->Cfg.digest_iterations = kTestRounds;
+        usr_->SetLoginSleeper([this](int32_t ms) { waits_.push_back(ms); });
+        auto w = std::make_unique<RecordingWindows>();
+        windows_ = w.get();
+        usr_->InstallWindows(std::move(w));
+    }
+
     QString Column(int id, const char* col) {
         EXPECT_TRUE(conn_->Exec(
             QStringLiteral("select ") + col + QStringLiteral(" from zq_users where id = ?"), {id}));
@@ -170,6 +180,7 @@ protected:
     ScriptDialog* dialog_ = nullptr;
     RecordingWindows* windows_ = nullptr;
     plat::TSimClock clock_{45000.5};
+    std::vector<int32_t> waits_;
 };
 
 QString* Users::path_ = nullptr;
@@ -258,9 +269,10 @@ TEST_F(Users, EmergencyPasswordsOpenTheUserListAndNeverLogIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HBX.CFG->S.a_pass = *c.a_pass ? THBX_PassDigest::MakeSettingDigest(c.a_pass) : QString();
+        HBX.CFG->S.a_pass =
+            *c.a_pass ? THBX_PassDigest::MakeSettingDigest(c.a_pass, kTestRounds) : QString();
         usr_->Cfg.em_master_pass =
-            *c.master ? THBX_PassDigest::MakeSettingDigest(c.master) : QString();
+            *c.master ? THBX_PassDigest::MakeSettingDigest(c.master, kTestRounds) : QString();
         if (std::string(c.name).find("clear") != std::string::npos)
             HBX.CFG->S.a_pass = "Awaria!";
         usr_->Cfg.close_em_pass = c.close_em_pass;
@@ -270,11 +282,7 @@ TEST_F(Users, EmergencyPasswordsOpenTheUserListAndNeverLogIn) {
         EXPECT_EQ(usr_->CU.id, 0);
         EXPECT_EQ(usr_->EmActionDone(), c.emergency);
         EXPECT_EQ(windows_->lists, c.emergency ? QStringList{"Lista użytkownikow"} : QStringList{});
-        usr_ = std::make_unique<THBX_USR>(); // a fresh flag for the next case
-        usr_->SetQuery(&conn_->q);
-        auto w = std::make_unique<RecordingWindows>();
-        windows_ = w.get();
-        usr_->InstallWindows(std::move(w));
+        MakeUsr(); // a fresh flag for the next case
     }
     EXPECT_FALSE(THBX_PassDigest::SettingMatches("", ""));
     EXPECT_FALSE(THBX_PassDigest::SettingMatches("$pbkdf2-sha256$zz$00", "x"));
@@ -399,24 +407,142 @@ TEST_F(Users, TheTimedSessionEndsOnTheSimulatedClock) {
     EXPECT_LT(usr_->CU.logtime, clock_.Now() - 0.5);
 }
 
-TEST(UserDigest, IsPbkdf2HmacSha256OfTheUpperCasedText) {
+struct DigestCase {
+    const char* name;
+    int rounds;
+    const char* form; // what follows the prefix before the hex digits
+};
+
+class UserDigest : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(UserDigest, IsPbkdf2HmacSha256OfTheUpperCasedText) {
+    const DigestCase& c = GetParam();
     for (const char* text : {"Tajne1", "zażółć gęślą", "", "  a b  "}) {
         SCOPED_TRACE(text);
         const QByteArray salt = "salt of some database";
         const QByteArray want = QPasswordDigestor::deriveKeyPbkdf2(
-            QCryptographicHash::Sha256, QString::fromUtf8(text).toUpper().toUtf8(), salt,
-            THBX_PassDigest::kIterations, THBX_PassDigest::kKeyBytes);
-        const QString got = THBX_PassDigest::Digest(QString::fromUtf8(text), salt);
-        EXPECT_EQ(got, "$pbkdf2-sha256$" + QString::fromLatin1(want.toHex()));
+            QCryptographicHash::Sha256, QString::fromUtf8(text).toUpper().toUtf8(), salt, c.rounds,
+            THBX_PassDigest::kKeyBytes);
+        const QString got = THBX_PassDigest::Digest(QString::fromUtf8(text), salt, c.rounds);
+        EXPECT_EQ(got, "$pbkdf2-sha256$" + QString::fromLatin1(c.form) +
+                           QString::fromLatin1(want.toHex()));
         EXPECT_TRUE(THBX_PassDigest::IsDigest(got));
-        EXPECT_EQ(THBX_PassDigest::Digest(QString::fromUtf8(text).toLower(), salt), got);
-        EXPECT_NE(THBX_PassDigest::Digest(QString::fromUtf8(text), salt + "x"), got);
+        EXPECT_EQ(THBX_PassDigest::Iterations(got), c.rounds);
+        EXPECT_EQ(THBX_PassDigest::Digest(QString::fromUtf8(text).toLower(), salt, c.rounds), got);
+        EXPECT_NE(THBX_PassDigest::Digest(QString::fromUtf8(text), salt + "x", c.rounds), got);
     }
-    EXPECT_FALSE(THBX_PassDigest::IsDigest("Tajne1"));
-    const QString setting = THBX_PassDigest::MakeSettingDigest("Awaria!");
+    const QString setting = THBX_PassDigest::MakeSettingDigest("Awaria!", c.rounds);
+    EXPECT_TRUE(setting.startsWith("$pbkdf2-sha256$" + QString::fromLatin1(c.form)));
     EXPECT_TRUE(THBX_PassDigest::SettingMatches(setting, "AWARIA!"));
     EXPECT_FALSE(THBX_PassDigest::SettingMatches(setting, "Awaria"));
-    EXPECT_NE(THBX_PassDigest::MakeSettingDigest("Awaria!"), setting); // own random salt
+    EXPECT_NE(THBX_PassDigest::MakeSettingDigest("Awaria!", c.rounds), setting); // own salt
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, UserDigest,
+    ::testing::Values(DigestCase{"Fewest", THBX_PassDigest::kMinIterations, "i1000$"},
+                      DigestCase{"OlderFormHasNoCount", THBX_PassDigest::kLegacyIterations, ""}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(UserDigestForm, MalformedValuesAreNoDigests) {
+    const QString hex(64, QLatin1Char('a'));
+    struct {
+        const char* name;
+        QString value;
+        int rounds;
+    } const cases[] = {
+        {"clear text", "Tajne1", 0},
+        {"older form", "$pbkdf2-sha256$" + hex, THBX_PassDigest::kLegacyIterations},
+        {"with rounds", "$pbkdf2-sha256$i56000$" + hex, 56000},
+        {"rounds below the least", "$pbkdf2-sha256$i999$" + hex, 0},
+        {"rounds not a number", "$pbkdf2-sha256$ix$" + hex, 0},
+        {"rounds with a sign", "$pbkdf2-sha256$i+5000$" + hex, 0},
+        {"short digest", "$pbkdf2-sha256$i5000$" + hex.left(62), 0},
+        {"upper-case hex", "$pbkdf2-sha256$i5000$" + hex.toUpper(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(THBX_PassDigest::Iterations(c.value), c.rounds);
+        EXPECT_EQ(THBX_PassDigest::IsDigest(c.value), c.rounds != 0);
+    }
+    EXPECT_TRUE(THBX_PassDigest::Digest("x", "salt", 999).isEmpty());
+    EXPECT_TRUE(THBX_PassDigest::MakeSettingDigest("x", 0).isEmpty());
+    EXPECT_FALSE(THBX_PassDigest::SettingMatches("$pbkdf2-sha256$i5$00$" + hex, "x"));
+}
+
+TEST(LoginDelay, GrowsAfterTheFirstSlipsAndStopsGrowing) {
+    const int32_t expect[] = {0, 0, 0, 1000, 2000, 4000, 8000, 16000, 16000, 16000};
+    for (int32_t n = 0; n < 10; ++n)
+        EXPECT_EQ(THBX_USR::LoginDelayMs(n), expect[n]) << n;
+}
+
+TEST_F(Users, FailedLoginsWaitLongerAndAreLoggedWithoutTheText) {
+    QStringList messages;
+    g_messages = &messages;
+    const QtMessageHandler old = qInstallMessageHandler(Capture);
+    struct Step {
+        const char* typed;
+        bool ok;
+        int failures; // in a row, after the step
+        int32_t wait; // 0: none
+    } const steps[] = {
+        {"zle1", false, 1, 0},    {"zle2", false, 2, 0}, {"zle3", false, 3, 1000},
+        {"zle4", false, 4, 2000}, {"anna", true, 0, 0},  {"zle5", false, 1, 0},
+        {"", false, 1, 0},        {"   ", false, 1, 0}, // nothing typed is no attempt
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.typed);
+        waits_.clear();
+        EXPECT_EQ(usr_->logowanie_s(QString::fromUtf8(st.typed)), st.ok);
+        EXPECT_EQ(usr_->FailedLogins(), st.failures);
+        EXPECT_EQ(waits_, st.wait ? std::vector<int32_t>{st.wait} : std::vector<int32_t>{});
+    }
+    qInstallMessageHandler(old);
+    g_messages = nullptr;
+    EXPECT_EQ(messages.filter("wrong password").size(), 5);
+    for (const QString& line : messages)
+        EXPECT_FALSE(line.contains("zle")) << line.toStdString();
+}
+
+TEST_F(Users, OlderDigestsAreRewrittenAtTheirNextGoodLogin) {
+    const QByteArray salt = THBX_PassDigest::DatabaseSalt(&conn_->q);
+    const QString older = THBX_PassDigest::Digest("UR", salt, THBX_PassDigest::kLegacyIterations);
+    ASSERT_TRUE(conn_->Exec(
+        "update zq_users set pass = ?, passa = ? where id = 6",
+        {older, THBX_PassDigest::Digest("KARTA-6", salt, THBX_PassDigest::kLegacyIterations)}));
+    EXPECT_TRUE(usr_->PasswordInUse("ur", 1)); // still counts as taken
+    ASSERT_TRUE(usr_->logowanie_s("ur"));
+    EXPECT_EQ(usr_->CU.id, 6);
+    EXPECT_EQ(THBX_PassDigest::Iterations(Column(6, "pass")), kTestRounds);
+    EXPECT_EQ(Column(6, "pass"), THBX_PassDigest::Digest("UR", salt, kTestRounds));
+    EXPECT_EQ(THBX_PassDigest::Iterations(Column(6, "passa")),
+              THBX_PassDigest::kLegacyIterations); // not typed yet: left as it is
+    ASSERT_TRUE(usr_->logowanie_s("karta-6"));
+    EXPECT_EQ(usr_->CU.id, 6);
+    EXPECT_EQ(THBX_PassDigest::Iterations(Column(6, "passa")), kTestRounds);
+    usr_->wyloguj();
+    EXPECT_TRUE(usr_->logowanie_s("UR"));
+    EXPECT_EQ(usr_->CU.id, 6);
+    // Nothing of the older form is left: a wrong password is looked up once, without fault.
+    EXPECT_FALSE(usr_->logowanie_s("zle"));
+    EXPECT_TRUE(usr_->LastError().isEmpty()) << usr_->LastError().toStdString();
+}
+
+TEST_F(Users, TheRoundsOfADatabaseAreKeptBesideItsSalt) {
+    // Made once, by the first program that needed them (the fixture's), then only read.
+    EXPECT_EQ(THBX_PassDigest::DatabaseIterations(&conn_->q, 77777), kTestRounds);
+    EXPECT_TRUE(conn_->Exec("select salt from ZQ_SECRET where id = 2"));
+    EXPECT_EQ(conn_->q.Fields(0).AsString(), QString::number(kTestRounds));
+    for (const char* col : {"pass", "passa"})
+        EXPECT_EQ(THBX_PassDigest::Iterations(Column(1, col)), kTestRounds) << col;
+    // A fresh database takes the rounds of its first user layer.
+    const QString other =
+        dbtest::MakeDatabase("users_rounds.fdb", HBX_SchemaScript(THBX_Schema::Main));
+    ASSERT_FALSE(other.isEmpty());
+    Conn conn2(other);
+    EXPECT_EQ(THBX_PassDigest::DatabaseIterations(&conn2.q, 0), 0); // nothing to make it with
+    EXPECT_EQ(THBX_PassDigest::DatabaseIterations(&conn2.q, 5000), 5000);
+    EXPECT_EQ(THBX_PassDigest::DatabaseIterations(&conn2.q, 9000), 5000);
 }
 
 TEST_F(Users, DigestsHideTheTextAndDependOnTheDatabase) {
@@ -432,7 +558,7 @@ TEST_F(Users, DigestsHideTheTextAndDependOnTheDatabase) {
     const QByteArray salt = THBX_PassDigest::DatabaseSalt(&conn_->q);
     EXPECT_EQ(salt.size(), 64);
     EXPECT_EQ(THBX_PassDigest::DatabaseSalt(&conn_->q), salt);
-    EXPECT_EQ(pass, THBX_PassDigest::Digest("TAJNE1", salt));
+    EXPECT_EQ(pass, THBX_PassDigest::Digest("TAJNE1", salt, kTestRounds));
     // Another database has another salt, so the same password has another digest.
     const QString other =
         dbtest::MakeDatabase("users_other.fdb", HBX_SchemaScript(THBX_Schema::Main));
@@ -441,7 +567,7 @@ TEST_F(Users, DigestsHideTheTextAndDependOnTheDatabase) {
     const QByteArray salt2 = THBX_PassDigest::DatabaseSalt(&conn2.q);
     EXPECT_EQ(salt2.size(), 64);
     EXPECT_NE(salt2, salt);
-    EXPECT_NE(THBX_PassDigest::Digest("Tajne1", salt2), pass);
+    EXPECT_NE(THBX_PassDigest::Digest("Tajne1", salt2, kTestRounds), pass);
     // Uniqueness compares digests (and older clear values) in both columns.
     EXPECT_TRUE(usr_->PasswordInUse("tajne1", 2));
     EXPECT_TRUE(usr_->PasswordInUse("badge-001", 2));
@@ -507,7 +633,7 @@ TEST_F(Users, NoPasswordTextReachesAnyLogOrWindow) {
     QStringList messages;
     g_messages = &messages;
     const QtMessageHandler old = qInstallMessageHandler(Capture);
-    HBX.CFG->S.a_pass = THBX_PassDigest::MakeSettingDigest("Awaria!");
+    HBX.CFG->S.a_pass = THBX_PassDigest::MakeSettingDigest("Awaria!", kTestRounds);
     dialog_->answers = {"Tajne1", "zlehaslo", "awaria!", "badge-001"};
     usr_->logowanie(0);
     usr_->logowanie(0);

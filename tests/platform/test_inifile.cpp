@@ -344,6 +344,105 @@ TEST_F(IniTest, Cp1250FileIsReadAndWrittenAsCp1250) {
               QStringLiteral("ąęłńóśźż ĄĘŁŃÓŚŹŻ"));
 }
 
+// Every section with its "key=value" lines, as a reader sees them.
+QStringList AllValues(const TCustomIniFile& ini) {
+    QStringList out;
+    for (const QString& sec : ini.ReadSections())
+        out << QLatin1Char('[') + sec + QLatin1Char(']') << ini.ReadSectionValues(sec);
+    return out;
+}
+
+// Windows-1250 files whose last bytes that are no UTF-8 a change removes: what is left must
+// still read as the same Windows-1250 text, and the file stays Windows-1250.
+struct Cp1250KeepCase {
+    const char* name;
+    QByteArray file;
+    void (*change)(TCustomIniFile&);
+};
+
+class IniCp1250Kept : public IniTest, public ::testing::WithParamInterface<Cp1250KeepCase> {};
+
+TEST_P(IniCp1250Kept, ReadsBackTheSameText) {
+    const Cp1250KeepCase& c = GetParam();
+    ASSERT_FALSE(plat::IsValidUtf8(c.file));
+    WriteAll(Path(), c.file);
+    QStringList expect;
+    {
+        TMemIniFile ini(Path());
+        c.change(ini);
+        expect = AllValues(ini);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_FALSE(plat::IsValidUtf8(ReadAll(Path())));
+    TMemIniFile again(Path());
+    EXPECT_EQ(AllValues(again), expect);
+    // The key "ł=" of the fuzz case is the Windows-1250 "Ĺ‚", not UTF-8 "ł".
+    EXPECT_FALSE(again.ValueExists("a", QStringLiteral("ł")));
+    // A second round changes nothing more.
+    const QByteArray once = ReadAll(Path());
+    TMemIniFile(Path()).UpdateFile();
+    EXPECT_EQ(ReadAll(Path()), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, IniCp1250Kept,
+    ::testing::Values(Cp1250KeepCase{"WriteOverTheOnlyByte", "[a]\nk=\xEF\n\xC5\x82=\n",
+                                     [](TCustomIniFile& i) { i.WriteString("a", "k", "v"); }},
+                      Cp1250KeepCase{"DeleteTheOnlyByte", "[a]\r\nk=\xEF\r\n\xC5\x82=1\r\n",
+                                     [](TCustomIniFile& i) { i.DeleteKey("a", "k"); }},
+                      Cp1250KeepCase{"EraseTheSectionWithIt",
+                                     "[b]\r\nk=\xB3\r\n[a]\r\n\xC5\x82=\r\n",
+                                     [](TCustomIniFile& i) { i.EraseSection("b"); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(IniTest, Cp1250FileLeftAsciiNeedsNoMark) {
+    WriteAll(Path(), "[a]\r\nk=\xEF\r\n");
+    TMemIniFile ini(Path());
+    ini.WriteString("a", "k", "v");
+    EXPECT_EQ(ini.ToBytes(), QByteArray("[a]\r\nk=v\r\n"));
+}
+
+// Files holding secrets are made private; a file that exists keeps the mode it has.
+struct AccessCase {
+    const char* name;
+    bool profile;
+    TIniAccess access;
+    int existing; // mode of a file there before; -1: none
+    unsigned expect;
+};
+
+class IniAccess : public IniTest, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(IniAccess, ModeOfTheFile) {
+    const AccessCase& c = GetParam();
+    const mode_t old = ::umask(022);
+    if (c.existing >= 0) {
+        WriteAll(Path(), "[S]\nk=1\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), mode_t(c.existing)), 0);
+    }
+    if (c.profile) {
+        TIniFile(Path(), c.access).WriteString("S", "k", "2");
+    } else {
+        TMemIniFile ini(Path(), c.access);
+        ini.WriteString("S", "k", "2");
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.expect);
+    EXPECT_EQ(TMemIniFile(Path()).ReadString("S", "k", ""), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, IniAccess,
+    ::testing::Values(AccessCase{"NewDefault", true, TIniAccess::Default, -1, 0644},
+                      AccessCase{"NewPrivateProfile", true, TIniAccess::OwnerOnly, -1, 0600},
+                      AccessCase{"NewPrivateMem", false, TIniAccess::OwnerOnly, -1, 0600},
+                      AccessCase{"ExistingKeepsItsMode", true, TIniAccess::OwnerOnly, 0640, 0640},
+                      AccessCase{"ExistingOpenStaysOpen", false, TIniAccess::Default, 0664, 0664}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(IniTest, Cp1250CannotHoldEveryCharacter) {
     WriteAll(Path(), "[S]\r\na=\xB3\r\n");
     TMemIniFile ini(Path());

@@ -2,18 +2,21 @@
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/private_files.h"
 #include "platform/rounding.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"
 #include "test_print.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -227,6 +230,149 @@ TEST_F(SingleInstanceTest, LockFileIsNotInherited) {
     EXPECT_TRUE(found);
 }
 
+// Runs f in a child process that is killed after 10 s, so a call that blocks for good fails
+// the test instead of hanging it: 1 when f answered true, 0 when false, -1 when it hung.
+template <typename F> int InChildWithin10s(F f) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        ::_exit(f() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user for the files and folders planted by the tests; root only can make them.
+constexpr uid_t kOtherUid = 65534;
+
+TEST_F(SingleInstanceTest, LockFileIsPrivateAndRegular) {
+    TSingleInstance lock;
+    ASSERT_TRUE(lock.Acquire(QStringLiteral("private"))) << qPrintable(lock.ErrorText());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(TSingleInstance::LockFilePath("private")).constData(), &st),
+              0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(folder_).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+struct PlantCase {
+    const char* name;
+    // Puts something at the lock file's place; false when the test cannot (not root).
+    bool (*plant)(const QByteArray& path, const QByteArray& elsewhere);
+};
+
+class LockPlant : public SingleInstanceTest, public ::testing::WithParamInterface<PlantCase> {};
+
+TEST_P(LockPlant, RefusedWithoutBlocking) {
+    TSingleInstance probe; // makes the folder
+    ASSERT_TRUE(probe.Acquire(QStringLiteral("probe"))) << qPrintable(probe.ErrorText());
+    const QByteArray path = QFile::encodeName(TSingleInstance::LockFilePath("planted"));
+    const QByteArray elsewhere = QFile::encodeName(dir_.filePath(QStringLiteral("elsewhere")));
+    if (!GetParam().plant(path, elsewhere))
+        GTEST_SKIP() << "planting a file of another user needs root";
+    EXPECT_EQ(InChildWithin10s([] {
+                  TSingleInstance lock;
+                  return lock.Acquire(QStringLiteral("planted")) || lock.ErrorText().isEmpty();
+              }),
+              0);
+    struct stat st {};
+    EXPECT_NE(::stat(elsewhere.constData(), &st), 0); // nothing made through a link
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, LockPlant,
+    ::testing::Values(
+        PlantCase{"Fifo",
+                  [](const QByteArray& p, const QByteArray&) { return ::mkfifo(p, 0666) == 0; }},
+        PlantCase{"Symlink",
+                  [](const QByteArray& p, const QByteArray& e) { return ::symlink(e, p) == 0; }},
+        PlantCase{"Folder",
+                  [](const QByteArray& p, const QByteArray&) { return ::mkdir(p, 0700) == 0; }},
+        PlantCase{"OtherUsersFile",
+                  [](const QByteArray& p, const QByteArray&) {
+                      if (::geteuid() != 0)
+                          return false;
+                      const int fd = ::open(p, O_CREAT | O_WRONLY, 0644);
+                      const bool ok = fd >= 0 && ::fchown(fd, kOtherUid, kOtherUid) == 0;
+                      ::close(fd);
+                      return ok;
+                  }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct FolderCase {
+    const char* name;
+    const char* vintu_env; // VINTU_RUNTIME_DIR below the temporary folder; null: unset
+    const char* xdg_env;   // XDG_RUNTIME_DIR below the temporary folder; null: unset
+    const char* expect;    // below the temporary folder; "" refused; "tmp" the per-user /tmp one
+    void (*prepare)(const QString& base);
+};
+
+class RuntimeFolderRule : public ::testing::TestWithParam<FolderCase> {
+protected:
+    void TearDown() override {
+        qunsetenv("VINTU_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_P(RuntimeFolderRule, OwnPrivateFolderOrNone) {
+    const FolderCase& c = GetParam();
+    qunsetenv("VINTU_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    if (c.vintu_env)
+        qputenv("VINTU_RUNTIME_DIR", QFile::encodeName(dir_.filePath(c.vintu_env)));
+    if (c.xdg_env)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath(c.xdg_env)));
+    if (c.prepare)
+        c.prepare(dir_.path());
+    QString error;
+    const QString got = UserRuntimeFolder(&error);
+    const QString expect = QByteArray(c.expect) == "tmp"
+                               ? QStringLiteral("/tmp/vintu-runtime-%1").arg(::geteuid())
+                           : *c.expect ? dir_.filePath(QString::fromLatin1(c.expect))
+                                       : QString();
+    EXPECT_EQ(got, expect) << qPrintable(error);
+    EXPECT_EQ(error.isEmpty(), !expect.isEmpty()) << qPrintable(error);
+    if (!got.isEmpty()) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(got).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 022, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuntimeFolderRule,
+    ::testing::Values(FolderCase{"VintuSettingFirst", "v/run", "x", "v/run", nullptr},
+                      FolderCase{"SessionFolder", nullptr, "x", "x/vintu",
+                                 [](const QString& b) { QDir(b).mkdir(QStringLiteral("x")); }},
+                      FolderCase{"PerUserTmpFolder", nullptr, nullptr, "tmp", nullptr},
+                      FolderCase{"MissingSessionFolderFallsBack", nullptr, "gone", "tmp", nullptr},
+                      FolderCase{"OpenToOthersRefused", "open", nullptr, "",
+                                 [](const QString& b) {
+                                     QDir(b).mkdir(QStringLiteral("open"));
+                                     ::chmod(QFile::encodeName(b + QStringLiteral("/open")), 0777);
+                                 }},
+                      FolderCase{"LinkRefused", "link", nullptr, "",
+                                 [](const QString& b) {
+                                     QDir(b).mkdir(QStringLiteral("real"));
+                                     ::symlink(QFile::encodeName(b + QStringLiteral("/real")),
+                                               QFile::encodeName(b + QStringLiteral("/link")));
+                                 }},
+                      FolderCase{"OtherUsersRefused", "theirs", nullptr, "",
+                                 [](const QString& b) {
+                                     const QByteArray p =
+                                         QFile::encodeName(b + QStringLiteral("/theirs"));
+                                     ::mkdir(p, 0700);
+                                     if (::chown(p, kOtherUid, kOtherUid) != 0)
+                                         ::chmod(p, 0777); // not root: refused for its mode instead
+                                 }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // ---- Shared memory ----
 
 class SharedMemoryTest : public ::testing::Test {
@@ -314,6 +460,112 @@ TEST_F(SharedMemoryTest, OwnerCloseRemovesTheName) {
     EXPECT_FALSE(late.ErrorText().isEmpty());
     EXPECT_FALSE(late.Create(QString(), 8));
     EXPECT_FALSE(late.Create(name_, 0));
+}
+
+// A child process that made a block and keeps it until told to end.
+class BlockInChild {
+public:
+    BlockInChild(const QString& name, bool closeAtEnd) {
+        int ready[2], end[2];
+        if (::pipe(ready) != 0 || ::pipe(end) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(end[1]);
+            TSharedMemoryBlock b;
+            const char ok = b.Create(name, 16) ? 1 : 0;
+            b.WriteBytes(0, "child", 5);
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            (void)!::read(end[0], &c, 1);
+            if (closeAtEnd)
+                b.Close();
+            ::_exit(0); // without Close: as if it had crashed
+        }
+        ::close(ready[1]);
+        ::close(end[0]);
+        end_ = end[1];
+        char ok = 0;
+        created_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
+        ::close(ready[0]);
+    }
+    ~BlockInChild() { End(); }
+    void End() {
+        if (end_ >= 0) {
+            ::close(end_);
+            end_ = -1;
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Created() const { return created_; }
+
+private:
+    pid_t pid_ = -1;
+    int end_ = -1;
+    bool created_ = false;
+};
+
+TEST_F(SharedMemoryTest, CreateLeavesARunningProgramsBlockAlone) {
+    BlockInChild child(name_, true);
+    ASSERT_TRUE(child.Created());
+    TSharedMemoryBlock mine;
+    EXPECT_FALSE(mine.Create(name_, 32));
+    EXPECT_FALSE(mine.ErrorText().isEmpty());
+    TSharedMemoryBlock reader;
+    ASSERT_TRUE(reader.Open(name_));
+    EXPECT_EQ(reader.Size(), 16u);
+    EXPECT_EQ(std::memcmp(reader.Data(), "child", 5), 0);
+    reader.Close();
+    child.End();
+    EXPECT_TRUE(mine.Create(name_, 32)) << qPrintable(mine.ErrorText());
+}
+
+TEST_F(SharedMemoryTest, BlockOfADeadCreatorIsReplaced) {
+    BlockInChild child(name_, false);
+    ASSERT_TRUE(child.Created());
+    child.End();
+    TSharedMemoryBlock left;
+    ASSERT_TRUE(left.Open(name_)); // still there: its creator never closed it
+    left.Close();
+    TSharedMemoryBlock mine;
+    ASSERT_TRUE(mine.Create(name_, 32)) << qPrintable(mine.ErrorText());
+    EXPECT_EQ(mine.ReadU8(0), 0);
+}
+
+TEST_F(SharedMemoryTest, CloseLeavesANameMadeAgainByAnother) {
+    const QByteArray shm = "/" + name_.toLatin1();
+    TSharedMemoryBlock owner;
+    ASSERT_TRUE(owner.Create(name_, 8));
+    ASSERT_EQ(::shm_unlink(shm.constData()), 0);
+    const int fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    owner.Close();
+    const int again = ::shm_open(shm.constData(), O_RDONLY, 0);
+    EXPECT_GE(again, 0);
+    if (again >= 0)
+        ::close(again);
+    ::shm_unlink(shm.constData());
+}
+
+TEST_F(SharedMemoryTest, AnotherUsersBlockIsNeitherOpenedNorReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a block of another user needs root to make";
+    const QByteArray shm = "/" + name_.toLatin1();
+    const int fd = ::shm_open(shm.constData(), O_CREAT | O_EXCL | O_RDWR, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 8), 0);
+    ASSERT_EQ(::fchown(fd, kOtherUid, kOtherUid), 0);
+    TSharedMemoryBlock b;
+    EXPECT_FALSE(b.Open(name_));
+    EXPECT_FALSE(b.Create(name_, 8));
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUid);
+    EXPECT_EQ(st.st_nlink, 1u); // still linked under its name
+    ::close(fd);
+    ::shm_unlink(shm.constData());
 }
 
 TEST_F(SharedMemoryTest, NameCannotLeaveItsNamespace) {

@@ -9,6 +9,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -672,6 +676,9 @@ TEST_F(RsSerial, LinkOverAPseudoTerminal) {
         }
     }
     EXPECT_GE(polls, 5);
+    // The link counts a poll after its byte went out, so the count may trail what was read.
+    while (!deadline.hasExpired() && rec.count_q < 5)
+        pty.read(1);
     EXPECT_GE(rec.count_q, 5);
     EXPECT_FALSE(mgr.testTimeout());
 
@@ -690,4 +697,22 @@ TEST_F(RsSerial, DeviceThatDoesNotExistWarns) {
     EXPECT_EQ(
         dialog->shown,
         QStringList({"stop: Błąd otwarcia portu COM7<br> Niewłaściwy numer lub port zajęty!"}));
+}
+
+TEST_F(RsSerial, LinkThreadHasItsOwnAltStack) {
+    // A stack overflow on the link thread must still end in a crash report.
+    const std::unique_ptr<IRSLine> line = MakeSerialRSLine();
+    bool has = false;
+    const void* mainStack = nullptr;
+    const void* linkStack = nullptr;
+    stack_t now{};
+    if (::sigaltstack(nullptr, &now) == 0 && !(now.ss_flags & SS_DISABLE))
+        mainStack = now.ss_sp;
+    line->RunOnLinkThread([&] {
+        stack_t ss{};
+        has = ::sigaltstack(nullptr, &ss) == 0 && !(ss.ss_flags & SS_DISABLE);
+        linkStack = ss.ss_sp;
+    });
+    EXPECT_TRUE(has);
+    EXPECT_NE(linkStack, mainStack);
 }
