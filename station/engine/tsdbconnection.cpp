@@ -197,7 +197,8 @@ struct TSDBConnection::Impl {
         const int n = s.in ? s.in->sqld : 0;
         if (int(values.size()) != n) {
             err.fault = TSDBFault::Refused;
-            err.text = QStringLiteral("statement takes %1 values, %2 given").arg(n).arg(values.size());
+            err.text =
+                QStringLiteral("statement takes %1 values, %2 given").arg(n).arg(values.size());
             return false;
         }
         for (int k = 0; k < n; ++k) {
@@ -299,9 +300,9 @@ struct TSDBConnection::Impl {
                     iv = *reinterpret_cast<const ISC_LONG*>(p);
                 else
                     iv = *reinterpret_cast<const ISC_INT64*>(p);
-                row.push_back(v.sqlscale == 0 ? TSDBValue::Int(iv)
-                                              : TSDBValue::Float(double(iv) *
-                                                                 std::pow(10.0, v.sqlscale)));
+                row.push_back(v.sqlscale == 0
+                                  ? TSDBValue::Int(iv)
+                                  : TSDBValue::Float(double(iv) * std::pow(10.0, v.sqlscale)));
                 break;
             }
             case SQL_FLOAT:
@@ -312,7 +313,8 @@ struct TSDBConnection::Impl {
                 row.push_back(TSDBValue::Float(*reinterpret_cast<const double*>(p)));
                 break;
             case SQL_TIMESTAMP:
-                row.push_back(TSDBValue::Time(FromStamp(*reinterpret_cast<const ISC_TIMESTAMP*>(p))));
+                row.push_back(
+                    TSDBValue::Time(FromStamp(*reinterpret_cast<const ISC_TIMESTAMP*>(p))));
                 break;
             case SQL_TEXT:
                 row.push_back(TSDBValue::Text(QString::fromUtf8(p, v.sqllen).trimmed()));
@@ -358,8 +360,8 @@ bool TSDBConnection::Open(const QString& dbname, const QString& user, const QStr
     add(char(isc_dpb_lc_ctype), charset.toUtf8());
     add(char(isc_dpb_sql_dialect), QByteArray(1, char(3)));
     const QByteArray name = dbname.toUtf8();
-    if (isc_attach_database(d->st, short(name.size()), name.constData(), &d->db,
-                            short(dpb.size()), dpb.constData())) {
+    if (isc_attach_database(d->st, short(name.size()), name.constData(), &d->db, short(dpb.size()),
+                            dpb.constData())) {
         d->db = 0;
         return d->Fail(err);
     }

@@ -63,8 +63,8 @@ bool TSDBJournal::ParseJob(const QByteArray& body, TSDBJob& job) {
     if (job.data.kind <= int32_t(TSDBJobKind::None) ||
         job.data.kind > int32_t(TSDBJobKind::CommentComment) || job.data.key <= 0)
         return false;
-    job.text = QString::fromUtf8(body.constData() + sizeof(TSDBJobData),
-                                 qsizetype(job.data.text_len));
+    job.text =
+        QString::fromUtf8(body.constData() + sizeof(TSDBJobData), qsizetype(job.data.text_len));
     return true;
 }
 
@@ -113,9 +113,8 @@ bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
     }
     if (pos < n) {
         if (note)
-            *note = QStringLiteral("%1: %2 damaged bytes at the end ignored")
-                        .arg(path_)
-                        .arg(n - pos);
+            *note =
+                QStringLiteral("%1: %2 damaged bytes at the end ignored").arg(path_).arg(n - pos);
         if (!file_.resize(pos) || !Flush(file_)) {
             if (error)
                 *error = QStringLiteral("cannot cut %1: %2").arg(path_, file_.errorString());

@@ -17,33 +17,64 @@ struct TSDBColumn {
 };
 
 const std::vector<TSDBColumn>& Columns(TSDBJobKind k) {
-    static const std::vector<TSDBColumn> ev = {
-        {"sv", 'i', kEvSv},        {"mode", 'i', kEvMode},     {"modeg", 'i', kEvModeg},
-        {"ctime", 't', kEvCtime},  {"tyr", 'i', kEvTyr},       {"tmc", 'i', kEvTmc},
-        {"tdy", 'i', kEvTdy},      {"thr", 'i', kEvThr},       {"tshift", 'i', kEvTshift},
-        {"id_task", 'i', kEvIdTask}, {"id_op", 'i', kEvIdOp},  {"id_u", 'i', kEvIdU},
-        {"id_cmt", 'i', kEvIdCmt}, {"old_st", 'i', kEvOldSt},  {"new_st", 'i', kEvNewSt},
-        {"par1", 'i', kEvPar1},    {"par2", 'i', kEvPar2},     {"p", 'i', kEvP},
-        {"v1", 'f', kEvV1},        {"v2", 'f', kEvV2},         {"m_t", 'i', kEvMT},
-        {"m_d", 'i', kEvMD},       {"m_w", 'i', kEvMW},        {"m_j", 'i', kEvMJ},
-        {"m_oee", 'i', kEvMOee},   {"m_p", 'f', kEvMP},        {"m_br", 'i', kEvMBr},
-        {"m_sc", 'i', kEvMSc},     {"mark_uid", 'i', kEvMarkUid}, {"mark_cmt", 'i', kEvMarkCmt},
-        {"mark", 'i', kEvMark},    {"mark_t", 't', kEvMarkT}};
+    static const std::vector<TSDBColumn> ev = {{"sv", 'i', kEvSv},
+                                               {"mode", 'i', kEvMode},
+                                               {"modeg", 'i', kEvModeg},
+                                               {"ctime", 't', kEvCtime},
+                                               {"tyr", 'i', kEvTyr},
+                                               {"tmc", 'i', kEvTmc},
+                                               {"tdy", 'i', kEvTdy},
+                                               {"thr", 'i', kEvThr},
+                                               {"tshift", 'i', kEvTshift},
+                                               {"id_task", 'i', kEvIdTask},
+                                               {"id_op", 'i', kEvIdOp},
+                                               {"id_u", 'i', kEvIdU},
+                                               {"id_cmt", 'i', kEvIdCmt},
+                                               {"old_st", 'i', kEvOldSt},
+                                               {"new_st", 'i', kEvNewSt},
+                                               {"par1", 'i', kEvPar1},
+                                               {"par2", 'i', kEvPar2},
+                                               {"p", 'i', kEvP},
+                                               {"v1", 'f', kEvV1},
+                                               {"v2", 'f', kEvV2},
+                                               {"m_t", 'i', kEvMT},
+                                               {"m_d", 'i', kEvMD},
+                                               {"m_w", 'i', kEvMW},
+                                               {"m_j", 'i', kEvMJ},
+                                               {"m_oee", 'i', kEvMOee},
+                                               {"m_p", 'f', kEvMP},
+                                               {"m_br", 'i', kEvMBr},
+                                               {"m_sc", 'i', kEvMSc},
+                                               {"mark_uid", 'i', kEvMarkUid},
+                                               {"mark_cmt", 'i', kEvMarkCmt},
+                                               {"mark", 'i', kEvMark},
+                                               {"mark_t", 't', kEvMarkT}};
     static const std::vector<TSDBColumn> cmt = {{"SV", 'i', kCmtSv}, {"NOTE", 'x', 0}};
     static const std::vector<TSDBColumn> onoff = {
         {"CTIME", 't', kOnCtime}, {"SV", 'i', kOnSv}, {"SVA", 'i', kOnSva}, {"CMD", 'i', kOnCmd}};
-    static const std::vector<TSDBColumn> msg = {{"IDU", 'i', kMsgIdu}, {"ATIME", 't', kMsgAtime},
-                                                {"LTIME", 't', kMsgLtime}, {"NOTE", 'x', 0},
-                                                {"SV", 'i', kMsgSv},   {"W", 'i', kMsgW}};
+    static const std::vector<TSDBColumn> msg = {
+        {"IDU", 'i', kMsgIdu}, {"ATIME", 't', kMsgAtime}, {"LTIME", 't', kMsgLtime},
+        {"NOTE", 'x', 0},      {"SV", 'i', kMsgSv},       {"W", 'i', kMsgW}};
     static const std::vector<TSDBColumn> sys = {
         {"CTIME", 't', kSysCtime}, {"EV", 'i', kSysEv}, {"PAR", 'i', kSysPar}, {"SLOG", 'x', 0}};
-    static const std::vector<TSDBColumn> tex = {
-        {"ID_TEX", 'i', kTexIdTex},   {"MODE", 'i', kTexMode},   {"SV", 'i', kTexSv},
-        {"CTIME", 't', kTexCtime},    {"tyr", 'i', kTexTyr},     {"tmc", 'i', kTexTmc},
-        {"tdy", 'i', kTexTdy},        {"thr", 'i', kTexThr},     {"tshift", 'i', kTexTshift},
-        {"id_u", 'i', kTexIdU},       {"ID_OP", 'i', kTexIdOp},  {"ID_TASK", 'i', kTexIdTask},
-        {"ID_PRODUCT", 'i', kTexIdProduct}, {"SVS", 'i', kTexSvs}, {"SVSR", 'i', kTexSvsr},
-        {"CSTART_TASK", 't', kTexCstart}, {"CSTART_TASK_S", 'i', kTexCstartS}, {"NOTE", 'x', 0}};
+    static const std::vector<TSDBColumn> tex = {{"ID_TEX", 'i', kTexIdTex},
+                                                {"MODE", 'i', kTexMode},
+                                                {"SV", 'i', kTexSv},
+                                                {"CTIME", 't', kTexCtime},
+                                                {"tyr", 'i', kTexTyr},
+                                                {"tmc", 'i', kTexTmc},
+                                                {"tdy", 'i', kTexTdy},
+                                                {"thr", 'i', kTexThr},
+                                                {"tshift", 'i', kTexTshift},
+                                                {"id_u", 'i', kTexIdU},
+                                                {"ID_OP", 'i', kTexIdOp},
+                                                {"ID_TASK", 'i', kTexIdTask},
+                                                {"ID_PRODUCT", 'i', kTexIdProduct},
+                                                {"SVS", 'i', kTexSvs},
+                                                {"SVSR", 'i', kTexSvsr},
+                                                {"CSTART_TASK", 't', kTexCstart},
+                                                {"CSTART_TASK_S", 'i', kTexCstartS},
+                                                {"NOTE", 'x', 0}};
     static const std::vector<TSDBColumn> none;
     switch (k) {
     case TSDBJobKind::Event:
@@ -84,7 +115,9 @@ const char* TableOf(TSDBJobKind k) {
     return nullptr;
 }
 
-TSDBRow Values(const TSDBJob& j) {
+} // namespace
+
+TSDBRow TSDBWriter::RowValues(const TSDBJob& j) {
     TSDBRow row;
     row.push_back(TSDBValue::Int(j.data.key));
     for (const TSDBColumn& c : Columns(TSDBJobKind(j.data.kind))) {
@@ -105,6 +138,18 @@ TSDBRow Values(const TSDBJob& j) {
     }
     return row;
 }
+
+QString TSDBWriter::InsertSql(TSDBJobKind kind) {
+    QString cols = QStringLiteral("JOB_KEY"), marks = QStringLiteral("?");
+    for (const TSDBColumn& c : Columns(kind)) {
+        cols += QLatin1Char(',') + QLatin1String(c.name);
+        marks += QStringLiteral(",?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
+        .arg(QLatin1String(TableOf(kind) ? TableOf(kind) : "sv_ev"), cols, marks);
+}
+
+namespace {
 
 int64_t WallMs() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -317,15 +362,9 @@ bool TSDBWriter::Connect() {
     bool ok = true;
     for (int k = int(TSDBJobKind::Event); k <= int(TSDBJobKind::ToolexHist); ++k) {
         const auto kind = TSDBJobKind(k);
-        QString cols = QStringLiteral("JOB_KEY"), marks = QStringLiteral("?");
-        for (const TSDBColumn& c : Columns(kind)) {
-            cols += QLatin1Char(',') + QLatin1String(c.name);
-            marks += QStringLiteral(",?");
-        }
-        const QString table = QLatin1String(TableOf(kind));
-        st_.ins[k] = prep(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
-                              .arg(table, cols, marks));
-        st_.find[k] = prep(QStringLiteral("SELECT ID FROM %1 WHERE JOB_KEY = ?").arg(table));
+        st_.ins[k] = prep(InsertSql(kind));
+        st_.find[k] = prep(QStringLiteral("SELECT ID FROM %1 WHERE JOB_KEY = ?")
+                               .arg(QLatin1String(TableOf(kind))));
         ok = ok && st_.ins[k] >= 0 && st_.find[k] >= 0;
     }
     st_.savepoint = prep(QStringLiteral("SAVEPOINT SDB_JOB"));
@@ -339,15 +378,16 @@ bool TSDBWriter::Connect() {
     st_.ccMark = prep(QStringLiteral("update sv_ev set mark = ? where id = ?"));
     static const char* const kPerson[4] = {"uop", "uld", "uur", "usetup"};
     for (int p = 0; p < 4; ++p)
-        st_.person[p] = prep(QStringLiteral("UPDATE sv_crr set %1_id = ?, %1_change = ? WHERE id = ?")
-                                 .arg(QLatin1String(kPerson[p])));
+        st_.person[p] =
+            prep(QStringLiteral("UPDATE sv_crr set %1_id = ?, %1_change = ? WHERE id = ?")
+                     .arg(QLatin1String(kPerson[p])));
     st_.status = prep(QStringLiteral("UPDATE sv_crr set status = ?, statusr = ?, statusr_id = ?, "
                                      "status_change = ? WHERE id = ?"));
     st_.andon = prep(QStringLiteral("update ANDON_S SET CTIME = ?, STATE = ? WHERE id = ?"));
     st_.eic = prep(QStringLiteral("update sv_cfg set e_ic = ? where id = ?"));
     st_.email = prep(QStringLiteral("update sv_cfg set e_mail = ? where id = ?"));
-    for (int h : {st_.note, st_.savepoint, st_.rollbackTo, st_.toolex, st_.ccRead, st_.ccNote, st_.ccCmt,
-                  st_.ccMark, st_.status, st_.andon, st_.eic, st_.email, st_.person[0],
+    for (int h : {st_.note, st_.savepoint, st_.rollbackTo, st_.toolex, st_.ccRead, st_.ccNote,
+                  st_.ccCmt, st_.ccMark, st_.status, st_.andon, st_.eic, st_.email, st_.person[0],
                   st_.person[1], st_.person[2], st_.person[3]})
         ok = ok && h >= 0;
     if (!ok || !conn_.Commit(err)) {
@@ -415,8 +455,8 @@ bool TSDBWriter::ReadNote(int32_t id, QString& note) {
 
 // The operation the lost-connection line quotes: the one of the oldest waiting job.
 QString TSDBWriter::OpName() const {
-    static const char* const kOps[] = {"Crr_Status_update", "EvSaveRec",  "AddComment",
-                                       "EVOnOff",           "AddMessage", "AddSysLog",
+    static const char* const kOps[] = {"Crr_Status_update", "EvSaveRec",        "AddComment",
+                                       "EVOnOff",           "AddMessage",       "AddSysLog",
                                        "AddToolexHist",     "AddCommentComment"};
     int k = pending_.empty() ? 0 : pending_.front().job.data.kind;
     if (k < 0 || k >= int(std::size(kOps)))
@@ -654,7 +694,7 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
             }
             j.data.i[kEvIdCmt] = cid;
         }
-        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, Values(j), err);
+        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
     }
     case TSDBJobKind::Comment: {
         TSDBJob row = j;
@@ -670,7 +710,7 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
                 text += QStringLiteral("\rC:") + j.text;
             row.text = text;
         }
-        if (!Insert(st_.ins[int(kind)], st_.find[int(kind)], w, Values(row), err))
+        if (!Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(row), err))
             return false;
         cmtIds_[j.data.key] = w.id;
         cmtThisTurn_.push_back(j.data.key);
@@ -680,7 +720,7 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
     case TSDBJobKind::Message:
     case TSDBJobKind::SysLog:
     case TSDBJobKind::ToolexHist:
-        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, Values(j), err);
+        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
     case TSDBJobKind::CommentComment: {
         std::vector<TSDBRow> rows;
         if (!conn_.Select(st_.ccRead, {TSDBValue::Int(j.data.i[kCcEvId])}, rows, err))
@@ -698,10 +738,10 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
             const QString old = ev[4].AsText();
             // A replayed job whose note is already there is not appended twice.
             if (!(w.replayed && old.endsWith(QLatin1Char('\r') + j.text))) {
-                if (!conn_.Exec(st_.ccNote,
-                                {TSDBValue::Text(old + QLatin1Char('\r') + j.text),
-                                 TSDBValue::Int(cmt)},
-                                nullptr, err))
+                if (!conn_.Exec(
+                        st_.ccNote,
+                        {TSDBValue::Text(old + QLatin1Char('\r') + j.text), TSDBValue::Int(cmt)},
+                        nullptr, err))
                     return false;
             }
             w.id = cmt;
@@ -714,18 +754,18 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
             WJob cw;
             cw.job = c;
             cw.replayed = w.replayed;
-            if (!Insert(st_.ins[int(TSDBJobKind::Comment)], st_.find[int(TSDBJobKind::Comment)],
-                        cw, Values(c), err))
+            if (!Insert(st_.ins[int(TSDBJobKind::Comment)], st_.find[int(TSDBJobKind::Comment)], cw,
+                        RowValues(c), err))
                 return false;
             if (!conn_.Exec(st_.ccCmt, {TSDBValue::Int(cw.id), TSDBValue::Int(j.data.i[kCcEvId])},
                             nullptr, err))
                 return false;
             w.id = cw.id;
         }
-        return conn_.Exec(st_.ccMark,
-                          {TSDBValue::Int(std::max(mark, j.data.i[kCcMark])),
-                           TSDBValue::Int(j.data.i[kCcEvId])},
-                          nullptr, err);
+        return conn_.Exec(
+            st_.ccMark,
+            {TSDBValue::Int(std::max(mark, j.data.i[kCcMark])), TSDBValue::Int(j.data.i[kCcEvId])},
+            nullptr, err);
     }
     default:
         break;

@@ -28,9 +28,33 @@
 namespace sdbslot {
 // sv_ev
 enum EvI {
-    kEvSv, kEvMode, kEvModeg, kEvTyr, kEvTmc, kEvTdy, kEvThr, kEvTshift, kEvIdTask, kEvIdOp,
-    kEvIdU, kEvIdCmt, kEvOldSt, kEvNewSt, kEvPar1, kEvPar2, kEvP, kEvMT, kEvMD, kEvMW, kEvMJ,
-    kEvMOee, kEvMBr, kEvMSc, kEvMarkUid, kEvMarkCmt, kEvMark
+    kEvSv,
+    kEvMode,
+    kEvModeg,
+    kEvTyr,
+    kEvTmc,
+    kEvTdy,
+    kEvThr,
+    kEvTshift,
+    kEvIdTask,
+    kEvIdOp,
+    kEvIdU,
+    kEvIdCmt,
+    kEvOldSt,
+    kEvNewSt,
+    kEvPar1,
+    kEvPar2,
+    kEvP,
+    kEvMT,
+    kEvMD,
+    kEvMW,
+    kEvMJ,
+    kEvMOee,
+    kEvMBr,
+    kEvMSc,
+    kEvMarkUid,
+    kEvMarkCmt,
+    kEvMark
 };
 enum EvF { kEvV1, kEvV2, kEvMP };
 enum EvT { kEvCtime, kEvMarkT };
@@ -47,8 +71,21 @@ enum SysI { kSysEv, kSysPar };
 enum SysT { kSysCtime };
 // TOOLEX_HIST
 enum TexI {
-    kTexIdTex, kTexMode, kTexSv, kTexTyr, kTexTmc, kTexTdy, kTexThr, kTexTshift, kTexIdU,
-    kTexIdOp, kTexIdTask, kTexIdProduct, kTexSvs, kTexSvsr, kTexCstartS
+    kTexIdTex,
+    kTexMode,
+    kTexSv,
+    kTexTyr,
+    kTexTmc,
+    kTexTdy,
+    kTexThr,
+    kTexTshift,
+    kTexIdU,
+    kTexIdOp,
+    kTexIdTask,
+    kTexIdProduct,
+    kTexSvs,
+    kTexSvsr,
+    kTexCstartS
 };
 enum TexT { kTexCtime, kTexCstart };
 // AddCommentComment: event id, mark; the text is the stamp line, a CR and the note
@@ -101,10 +138,10 @@ struct TSDBWriterSettings {
     QString password; // never logged
     QString charset = QStringLiteral("UTF8");
     QString name = QStringLiteral("BaseDataBase"); // the component name the log lines quote
-    QString folder;                                 // where the journal and reject file live
-    int retryMs = 1000;                             // pause between two connection attempts
-    int maxBatch = 2000;                            // jobs in one transaction at most
-    qint64 compactBytes = 4 << 20;                  // journal size emptied once all is done
+    QString folder;                                // where the journal and reject file live
+    int retryMs = 1000;                            // pause between two connection attempts
+    int maxBatch = 2000;                           // jobs in one transaction at most
+    qint64 compactBytes = 4 << 20;                 // journal size emptied once all is done
 };
 
 class TSDBWriter {
@@ -131,8 +168,11 @@ public:
 
     // Hands a job over (any thread, never waits). after runs on the writer thread once the job
     // is committed or refused, with the row's id (0 when refused); it is not journalled.
-    TSDBTicket Submit(TSDBJob job, std::function<void(const TSDBJob&, int32_t id, bool stored)>
-                                       after = nullptr);
+    TSDBTicket Submit(TSDBJob job,
+                      std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
+    // The insert a journalled kind is written with, and the values of one job in its order.
+    static QString InsertSql(TSDBJobKind kind);
+    static TSDBRow RowValues(const TSDBJob& job);
     // A new job key (any thread).
     int64_t NewKey();
 
@@ -204,9 +244,9 @@ private:
     std::atomic<int64_t> rejected_{0};
 
     // Writer thread only.
-    std::deque<WJob> pending_;            // journalled, not yet committed, in order
-    std::map<int64_t, int32_t> cmtIds_;   // comment job key -> comment id
-    std::vector<int64_t> cmtThisTurn_;    // comment keys added in the open transaction
+    std::deque<WJob> pending_;          // journalled, not yet committed, in order
+    std::map<int64_t, int32_t> cmtIds_; // comment job key -> comment id
+    std::vector<int64_t> cmtThisTurn_;  // comment keys added in the open transaction
     bool everConnected_ = false;
     struct Stmts {
         int ins[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -2,12 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/rounding.h"
+#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
-#include "thbx_usr.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
@@ -491,7 +491,8 @@ TSDBTicket Ts_db::EvSaveRec(int nrsv) {
             if (cmt != 0)
                 w->ReadNote(cmt, note);
             if (mail->UseRZMail(nrsv)) {
-                QString line = when + QStringLiteral(">> ") + ev + QStringLiteral("     OP:") + user;
+                QString line =
+                    when + QStringLiteral(">> ") + ev + QStringLiteral("     OP:") + user;
                 if (!note.isEmpty()) {
                     QString flat = note;
                     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -553,8 +554,9 @@ bool Byte(int v) {
 } // namespace
 
 bool Ts_db::EVCMT(int nrsv, int32_t id_usr, TSDBCmt id_cmt, int32_t temat) {
-    return Make(nrsv, [&] { return Builder(nrsv, 0, id_usr, id_cmt); },
-                [temat](TSV_EV_Rec& e) { e.cmt_temat = temat; });
+    return Make(
+        nrsv, [&] { return Builder(nrsv, 0, id_usr, id_cmt); },
+        [temat](TSV_EV_Rec& e) { e.cmt_temat = temat; });
 }
 
 bool Ts_db::EVStatus(int nrsv, int32_t id_usr, int olds, int news, TSDBCmt id_cmt, bool autom) {
@@ -568,8 +570,9 @@ bool Ts_db::EVStatus(int nrsv, int32_t id_usr, int olds, int news, TSDBCmt id_cm
 }
 
 bool Ts_db::EVOp2(int nrsv, int mode, int32_t id_usr, int32_t id_op, TSDBCmt id_cmt) {
-    return Make(nrsv, [&] { return mode >= 10 && mode <= 17 && Builder(nrsv, mode, id_usr, id_cmt); },
-                [id_op](TSV_EV_Rec& e) { e.id_op = id_op; });
+    return Make(
+        nrsv, [&] { return mode >= 10 && mode <= 17 && Builder(nrsv, mode, id_usr, id_cmt); },
+        [id_op](TSV_EV_Rec& e) { e.id_op = id_op; });
 }
 
 bool Ts_db::EVOp(int nrsv, int mode, int32_t id_usr, int32_t id_op) {
@@ -577,7 +580,8 @@ bool Ts_db::EVOp(int nrsv, int mode, int32_t id_usr, int32_t id_op) {
 }
 
 bool Ts_db::EVP(int nrsv, int mode, int32_t p1, int32_t p2) {
-    return Make(nrsv, [&] { return Builder(nrsv, mode, kStationUser, TSDBCmt()); }, Pars(p1, p2));
+    return Make(
+        nrsv, [&] { return Builder(nrsv, mode, kStationUser, TSDBCmt()); }, Pars(p1, p2));
 }
 
 bool Ts_db::EVPC(int nrsv, int mode, int32_t p1, int32_t p2, const QString& cmt) {
@@ -592,8 +596,9 @@ bool Ts_db::EVPC(int nrsv, int mode, int32_t p1, int32_t p2, const QString& cmt)
 }
 
 bool Ts_db::EVAndon(int nrsv, int nr, int32_t id_usr, TSDBCmt id_cmt, int32_t v1, int32_t v2) {
-    return Make(nrsv, [&] { return nr >= 0 && nr <= 5 && Builder(nrsv, 30 + nr, id_usr, id_cmt); },
-                Pars(v1, v2));
+    return Make(
+        nrsv, [&] { return nr >= 0 && nr <= 5 && Builder(nrsv, 30 + nr, id_usr, id_cmt); },
+        Pars(v1, v2));
 }
 
 bool Ts_db::EVTask(int nrsv, int32_t id_usr, TSDBCmt id_cmt) {
@@ -601,13 +606,15 @@ bool Ts_db::EVTask(int nrsv, int32_t id_usr, TSDBCmt id_cmt) {
 }
 
 bool Ts_db::EVTaskClose(int nrsv, int32_t old_tid, int32_t id_usr, TSDBCmt id_cmt) {
-    return Make(nrsv, [&] { return Builder(nrsv, 41, id_usr, id_cmt); },
-                [old_tid](TSV_EV_Rec& e) { e.old_task_id = old_tid; });
+    return Make(
+        nrsv, [&] { return Builder(nrsv, 41, id_usr, id_cmt); },
+        [old_tid](TSV_EV_Rec& e) { e.old_task_id = old_tid; });
 }
 
 bool Ts_db::EVTaskParams(int nr, int nrsv, int32_t id_usr, TSDBCmt id_cmt, float v1, float v2) {
-    return Make(nrsv, [&] { return nr >= 0 && nr <= 3 && Builder(nrsv, 42 + nr, id_usr, id_cmt); },
-                Vals(v1, v2));
+    return Make(
+        nrsv, [&] { return nr >= 0 && nr <= 3 && Builder(nrsv, 42 + nr, id_usr, id_cmt); },
+        Vals(v1, v2));
 }
 
 bool Ts_db::EVTaskFP(int nrsv, int32_t id_usr, TSDBCmt id_cmt) {
@@ -629,8 +636,9 @@ void Ts_db::EV_EndShift() {
             task = SVDataCrr[size_t(n)].Task.id;
         }
         if (task != 0)
-            Make(n, [&] { return Builder(n, 51, kStationUser, TSDBCmt()); },
-                 Pars(mes_shift.is_shift(), 0));
+            Make(
+                n, [&] { return Builder(n, 51, kStationUser, TSDBCmt()); },
+                Pars(mes_shift.is_shift(), 0));
     }
 }
 
@@ -641,11 +649,13 @@ bool Ts_db::EVTaskSuspendRestore(int command, int nrsv, int32_t id_usr, TSDBCmt 
 }
 
 bool Ts_db::EVToolOn(int nrsv, int32_t id_usr, TSDBCmt id_cmt, int32_t id_tool) {
-    return Make(nrsv, [&] { return Builder(nrsv, 54, id_usr, id_cmt); }, Pars(id_tool, 0));
+    return Make(
+        nrsv, [&] { return Builder(nrsv, 54, id_usr, id_cmt); }, Pars(id_tool, 0));
 }
 
 bool Ts_db::EVToolOff(int nrsv, int32_t id_usr, TSDBCmt id_cmt, int32_t id_tool) {
-    return Make(nrsv, [&] { return Builder(nrsv, 55, id_usr, id_cmt); }, Pars(id_tool, 0));
+    return Make(
+        nrsv, [&] { return Builder(nrsv, 55, id_usr, id_cmt); }, Pars(id_tool, 0));
 }
 
 bool Ts_db::EVSubTask(int nrsv, int32_t id_usr, TSDBCmt id_cmt) {
@@ -653,31 +663,35 @@ bool Ts_db::EVSubTask(int nrsv, int32_t id_usr, TSDBCmt id_cmt) {
 }
 
 bool Ts_db::EVMarketOp(int nrsv, int32_t id_usr, int32_t p_kmp, int32_t p_ile) {
-    return Make(nrsv, [&] { return EVSet(nrsv, 61, id_usr, TSDBCmt()); }, Pars(p_kmp, p_ile));
+    return Make(
+        nrsv, [&] { return EVSet(nrsv, 61, id_usr, TSDBCmt()); }, Pars(p_kmp, p_ile));
 }
 
 bool Ts_db::EVBraki(int nrsv, int32_t id_usr, int32_t p_mode, int32_t p_ile, TSDBCmt id_cmt) {
-    return Make(nrsv, [&] { return EVSet(nrsv, 70, id_usr, id_cmt); }, Pars(p_mode, p_ile));
+    return Make(
+        nrsv, [&] { return EVSet(nrsv, 70, id_usr, id_cmt); }, Pars(p_mode, p_ile));
 }
 
-bool Ts_db::EVBrakiKorekta(int nrsv, int32_t id_usr, int32_t p_mode, int32_t p_ile,
-                           TSDBCmt id_cmt, int32_t taskid) {
-    return Make(nrsv, [&] { return EVSet(nrsv, 71, id_usr, id_cmt); },
-                [=](TSV_EV_Rec& e) {
-                    e.par1 = p_mode;
-                    e.par2 = p_ile;
-                    e.task_id = taskid;
-                });
+bool Ts_db::EVBrakiKorekta(int nrsv, int32_t id_usr, int32_t p_mode, int32_t p_ile, TSDBCmt id_cmt,
+                           int32_t taskid) {
+    return Make(
+        nrsv, [&] { return EVSet(nrsv, 71, id_usr, id_cmt); },
+        [=](TSV_EV_Rec& e) {
+            e.par1 = p_mode;
+            e.par2 = p_ile;
+            e.task_id = taskid;
+        });
 }
 
 bool Ts_db::EVManualProduct(int nrsv, int32_t id_usr, TSDBCmt id_cmt, float ile) {
-    return Make(nrsv, [&] { return EVSet(nrsv, 75, id_usr, id_cmt); }, Vals(ile, 0));
+    return Make(
+        nrsv, [&] { return EVSet(nrsv, 75, id_usr, id_cmt); }, Vals(ile, 0));
 }
 
 bool Ts_db::EVProduktKorekta(int nrsv, int32_t id_usr, int32_t p_ile, TSDBCmt id_cmt,
                              int32_t idtask) {
-    return Make(nrsv, [&] { return EVSet(nrsv, 76, id_usr, id_cmt); },
-                Vals(float(p_ile), 0, idtask));
+    return Make(
+        nrsv, [&] { return EVSet(nrsv, 76, id_usr, id_cmt); }, Vals(float(p_ile), 0, idtask));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,8 +52,7 @@ inline Env& TheEnv() {
         if (HBX_PrepareFirebirdRoot(env.root, &env.error)) {
             env.db = env.root + QStringLiteral("vintu_mes.fdb");
             THBX_DBTool::CreateDatabaseWithSchema(env.db, QStringLiteral("SYSDBA"), QString(),
-                                                  HBX_SchemaScript(THBX_Schema::Main),
-                                                  &env.error);
+                                                  HBX_SchemaScript(THBX_Schema::Main), &env.error);
         }
     }
     return env;
@@ -126,8 +125,8 @@ protected:
         for (auto& m : cfg_model)
             m = TCFGModel();
         reader = std::make_unique<Reader>(e.db);
-        for (const char* t : {"sv_ev", "SV_COMMENTS", "SV_ONOFF", "MESSAGES", "SYS_STATION",
-                              "TOOLEX_HIST"})
+        for (const char* t :
+             {"sv_ev", "SV_COMMENTS", "SV_ONOFF", "MESSAGES", "SYS_STATION", "TOOLEX_HIST"})
             ASSERT_TRUE(reader->Exec(QStringLiteral("delete from ") + QLatin1String(t)));
         ASSERT_TRUE(reader->Exec("update sv_crr set uop_id = 0, uld_id = 0, uur_id = 0, "
                                  "usetup_id = 0, status = 0, statusr = 0, statusr_id = 0"));

@@ -67,70 +67,71 @@ struct BuilderCase {
 };
 
 const BuilderCase kBuilders[] = {
-    {"comment with topic 2", [](Ts_db& d) { return d.EVCMT(kSv, kUser, 0, 2); },
-     0, 3, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"comment with an unknown topic", [](Ts_db& d) { return d.EVCMT(kSv, kUser, 0, 9); },
-     0, 22, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"comment with topic 2", [](Ts_db& d) { return d.EVCMT(kSv, kUser, 0, 2); }, 0, 3, 1, kUser, 0,
+     0, 0, 0, 6, 6, kTask, kTool},
+    {"comment with an unknown topic", [](Ts_db& d) { return d.EVCMT(kSv, kUser, 0, 9); }, 0, 22, 1,
+     kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
     {"status from failure to work, automatic",
-     [](Ts_db& d) { return d.EVStatus(kSv, kUser, 5, 6, 0, true); },
-     1, 7, 1, kUser, 0, 1, 0, 0, 5, 6, kTask, kTool},
-    {"status from failure to a stop", [](Ts_db& d) { return d.EVStatus(kSv, kUser, 5, 3, 0, false); },
-     1, 6, 1, kUser, 0, 0, 0, 0, 5, 3, kTask, kTool},
-    {"status into failure", [](Ts_db& d) { return d.EVStatus(kSv, kUser, 6, 5, 0, false); },
-     1, 7, 1, kUser, 0, 0, 0, 0, 6, 5, kTask, kTool},
-    {"operator set", [](Ts_db& d) { return d.EVOp2(kSv, 10, kUser, kOperator, 0); },
-     10, 8, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"repair worker set", [](Ts_db& d) { return d.EVOp2(kSv, 12, kUser, 3, 0); },
-     12, 9, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"leader cleared", [](Ts_db& d) { return d.EVOp2(kSv, 15, kUser, 0, 0); },
-     15, 0, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"work resumed after a break", [](Ts_db& d) { return d.EVP(kSv, 20, 120, 0); },
-     20, 16, 1, 30001, 120, 0, 0, 0, 6, 6, kTask, kTool},
-    {"long failure", [](Ts_db& d) { return d.EVP(kSv, 21, 600, 0); },
-     21, 17, 1, 30001, 600, 0, 0, 0, 6, 6, kTask, kTool},
-    {"target reached", [](Ts_db& d) { return d.EVP(kSv, 47, 0, 0); },
-     47, 14, 1, 30001, 0, 0, 0, 0, 6, 6, kTask, kTool},
+     [](Ts_db& d) { return d.EVStatus(kSv, kUser, 5, 6, 0, true); }, 1, 7, 1, kUser, 0, 1, 0, 0, 5,
+     6, kTask, kTool},
+    {"status from failure to a stop",
+     [](Ts_db& d) { return d.EVStatus(kSv, kUser, 5, 3, 0, false); }, 1, 6, 1, kUser, 0, 0, 0, 0, 5,
+     3, kTask, kTool},
+    {"status into failure", [](Ts_db& d) { return d.EVStatus(kSv, kUser, 6, 5, 0, false); }, 1, 7,
+     1, kUser, 0, 0, 0, 0, 6, 5, kTask, kTool},
+    {"operator set", [](Ts_db& d) { return d.EVOp2(kSv, 10, kUser, kOperator, 0); }, 10, 8, 1,
+     kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"repair worker set", [](Ts_db& d) { return d.EVOp2(kSv, 12, kUser, 3, 0); }, 12, 9, 1, kUser,
+     0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"leader cleared", [](Ts_db& d) { return d.EVOp2(kSv, 15, kUser, 0, 0); }, 15, 0, 1, kUser, 0,
+     0, 0, 0, 6, 6, kTask, kTool},
+    {"work resumed after a break", [](Ts_db& d) { return d.EVP(kSv, 20, 120, 0); }, 20, 16, 1,
+     30001, 120, 0, 0, 0, 6, 6, kTask, kTool},
+    {"long failure", [](Ts_db& d) { return d.EVP(kSv, 21, 600, 0); }, 21, 17, 1, 30001, 600, 0, 0,
+     0, 6, 6, kTask, kTool},
+    {"target reached", [](Ts_db& d) { return d.EVP(kSv, 47, 0, 0); }, 47, 14, 1, 30001, 0, 0, 0, 0,
+     6, 6, kTask, kTool},
     {"andon cancelled from state 3", [](Ts_db& d) { return d.EVAndon(kSv, 0, kUser, 0, 3, 45); },
      30, 12, 1, kUser, 3, 45, 0, 0, 6, 6, kTask, kTool},
-    {"andon cancelled from state 4", [](Ts_db& d) { return d.EVAndon(kSv, 0, kUser, 0, 4, 5); },
-     30, 13, 1, kUser, 4, 5, 0, 0, 6, 6, kTask, kTool},
-    {"andon cancelled from state 0", [](Ts_db& d) { return d.EVAndon(kSv, 0, kUser, 0, 0, 0); },
-     30, 0, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"andon call 2", [](Ts_db& d) { return d.EVAndon(kSv, 2, kUser, 0, 0, 0); },
-     32, 11, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"task created", [](Ts_db& d) { return d.EVTask(kSv, kUser, 0); },
-     40, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"task closed", [](Ts_db& d) { return d.EVTaskClose(kSv, 800, kUser, 0); },
-     41, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"target changed", [](Ts_db& d) { return d.EVTaskParams(0, kSv, kUser, 0, 1500, 1000); },
-     42, 15, 1, kUser, 0, 0, 1500, 1000, 6, 6, kTask, kTool},
-    {"weight changed", [](Ts_db& d) { return d.EVTaskParams(3, kSv, kUser, 0, 2.5f, 2); },
-     45, 15, 1, kUser, 0, 0, 2.5, 2, 6, 6, kTask, kTool},
-    {"formal confirmation", [](Ts_db& d) { return d.EVTaskFP(kSv, kUser, 0); },
-     49, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"control point", [](Ts_db& d) { return d.EVTaskPK(kSv, kUser, 0); },
-     50, 19, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"task suspended", [](Ts_db& d) { return d.EVTaskSuspendRestore(52, kSv, kUser, 0); },
-     52, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"task restored", [](Ts_db& d) { return d.EVTaskSuspendRestore(53, kSv, kUser, 0); },
-     53, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"tool on", [](Ts_db& d) { return d.EVToolOn(kSv, kUser, 0, 44); },
-     54, 15, 0, kUser, 44, 0, 0, 0, 6, 6, kTask, 44},
-    {"tool off", [](Ts_db& d) { return d.EVToolOff(kSv, kUser, 0, 45); },
-     55, 15, 0, kUser, 45, 0, 0, 0, 6, 6, kTask, 45},
-    {"subtask", [](Ts_db& d) { return d.EVSubTask(kSv, kUser, 0); },
-     59, 14, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
-    {"market topped up", [](Ts_db& d) { return d.EVMarketOp(kSv, kUser, 3, 50); },
-     61, 12, 0, kUser, 3, 50, 0, 0, 6, 6, kTask, kTool},
-    {"defects added", [](Ts_db& d) { return d.EVBraki(kSv, kUser, 1, 4, 0); },
-     70, 4, 0, kUser, 1, 4, 0, 0, 6, 6, kTask, kTool},
+    {"andon cancelled from state 4", [](Ts_db& d) { return d.EVAndon(kSv, 0, kUser, 0, 4, 5); }, 30,
+     13, 1, kUser, 4, 5, 0, 0, 6, 6, kTask, kTool},
+    {"andon cancelled from state 0", [](Ts_db& d) { return d.EVAndon(kSv, 0, kUser, 0, 0, 0); }, 30,
+     0, 1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"andon call 2", [](Ts_db& d) { return d.EVAndon(kSv, 2, kUser, 0, 0, 0); }, 32, 11, 1, kUser,
+     0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"task created", [](Ts_db& d) { return d.EVTask(kSv, kUser, 0); }, 40, 14, 1, kUser, 0, 0, 0, 0,
+     6, 6, kTask, kTool},
+    {"task closed", [](Ts_db& d) { return d.EVTaskClose(kSv, 800, kUser, 0); }, 41, 14, 1, kUser, 0,
+     0, 0, 0, 6, 6, kTask, kTool},
+    {"target changed", [](Ts_db& d) { return d.EVTaskParams(0, kSv, kUser, 0, 1500, 1000); }, 42,
+     15, 1, kUser, 0, 0, 1500, 1000, 6, 6, kTask, kTool},
+    {"weight changed", [](Ts_db& d) { return d.EVTaskParams(3, kSv, kUser, 0, 2.5f, 2); }, 45, 15,
+     1, kUser, 0, 0, 2.5, 2, 6, 6, kTask, kTool},
+    {"formal confirmation", [](Ts_db& d) { return d.EVTaskFP(kSv, kUser, 0); }, 49, 14, 1, kUser, 0,
+     0, 0, 0, 6, 6, kTask, kTool},
+    {"control point", [](Ts_db& d) { return d.EVTaskPK(kSv, kUser, 0); }, 50, 19, 1, kUser, 0, 0, 0,
+     0, 6, 6, kTask, kTool},
+    {"task suspended", [](Ts_db& d) { return d.EVTaskSuspendRestore(52, kSv, kUser, 0); }, 52, 14,
+     1, kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"task restored", [](Ts_db& d) { return d.EVTaskSuspendRestore(53, kSv, kUser, 0); }, 53, 14, 1,
+     kUser, 0, 0, 0, 0, 6, 6, kTask, kTool},
+    {"tool on", [](Ts_db& d) { return d.EVToolOn(kSv, kUser, 0, 44); }, 54, 15, 0, kUser, 44, 0, 0,
+     0, 6, 6, kTask, 44},
+    {"tool off", [](Ts_db& d) { return d.EVToolOff(kSv, kUser, 0, 45); }, 55, 15, 0, kUser, 45, 0,
+     0, 0, 6, 6, kTask, 45},
+    {"subtask", [](Ts_db& d) { return d.EVSubTask(kSv, kUser, 0); }, 59, 14, 1, kUser, 0, 0, 0, 0,
+     6, 6, kTask, kTool},
+    {"market topped up", [](Ts_db& d) { return d.EVMarketOp(kSv, kUser, 3, 50); }, 61, 12, 0, kUser,
+     3, 50, 0, 0, 6, 6, kTask, kTool},
+    {"defects added", [](Ts_db& d) { return d.EVBraki(kSv, kUser, 1, 4, 0); }, 70, 4, 0, kUser, 1,
+     4, 0, 0, 6, 6, kTask, kTool},
     {"defect correction of another task",
-     [](Ts_db& d) { return d.EVBrakiKorekta(kSv, kUser, 0, -2, 0, 777); },
-     71, 4, 1, kUser, 0, -2, 0, 0, 6, 6, 777, kTool},
-    {"product by hand", [](Ts_db& d) { return d.EVManualProduct(kSv, kUser, 0, 2.5f); },
-     75, 21, 0, kUser, 0, 0, 2.5, 0, 6, 6, kTask, kTool},
-    {"product correction", [](Ts_db& d) { return d.EVProduktKorekta(kSv, kUser, -3, 0, 778); },
-     76, 22, 1, kUser, 0, 0, -3, 0, 6, 6, 778, kTool},
+     [](Ts_db& d) { return d.EVBrakiKorekta(kSv, kUser, 0, -2, 0, 777); }, 71, 4, 1, kUser, 0, -2,
+     0, 0, 6, 6, 777, kTool},
+    {"product by hand", [](Ts_db& d) { return d.EVManualProduct(kSv, kUser, 0, 2.5f); }, 75, 21, 0,
+     kUser, 0, 0, 2.5, 0, 6, 6, kTask, kTool},
+    {"product correction", [](Ts_db& d) { return d.EVProduktKorekta(kSv, kUser, -3, 0, 778); }, 76,
+     22, 1, kUser, 0, 0, -3, 0, 6, 6, 778, kTool},
 };
 
 TEST_F(SdbRows, EveryBuilderWritesTheColumnsOfItsEvent) {
@@ -220,9 +221,9 @@ TEST_F(SdbRows, TheDelayedEventQueueWritesThroughTheWriter) {
     ASSERT_TRUE(reader->Exec("select note from SV_COMMENTS where id = ?", {qlonglong(cmt)}));
     reader->q.First();
     EXPECT_EQ(reader->q.Fields(0).AsString(), QStringLiteral("śruby  < 10"));
-    EXPECT_EQ(reader->Int("select count(*) from SV_ONOFF where SV = ? and SVA = 4 and CMD = 1",
-                          {kSv}),
-              1);
+    EXPECT_EQ(
+        reader->Int("select count(*) from SV_ONOFF where SV = ? and SVA = 4 and CMD = 1", {kSv}),
+        1);
     KolejkaEV.Clear();
 }
 
@@ -259,7 +260,8 @@ TEST_F(SdbRows, ANoteIsAppendedToAnEventsCommentOrBecomesItsFirstComment) {
     Idle();
     const int64_t withCmt = reader->Int("select min(id) from sv_ev");
     const int64_t without = reader->Int("select max(id) from sv_ev");
-    const TSDBTicket a = db.AddCommentComment(int32_t(withCmt), kUser, 2, QStringLiteral("dopisek"));
+    const TSDBTicket a =
+        db.AddCommentComment(int32_t(withCmt), kUser, 2, QStringLiteral("dopisek"));
     const TSDBTicket b = db.AddCommentComment(int32_t(without), kUser, 1, QStringLiteral("nowa"));
     Idle();
     EXPECT_EQ(a.Id(), c.Id());
@@ -314,9 +316,9 @@ TEST_F(SdbRows, MessagesOnOffAndSystemLogRows) {
     EXPECT_EQ(reader->q.Fields(2).AsInteger(), 2);
     EXPECT_NEAR(reader->q.Fields(4).AsDateTime() - reader->q.Fields(3).AsDateTime(), 7.0, 1e-6);
     EXPECT_EQ(reader->q.Fields(5).AsString(), QStringLiteral("przegląd"));
-    EXPECT_EQ(reader->Int("select count(*) from SV_ONOFF where SV = ? and SVA = 9 and CMD = 0",
-                          {kSv}),
-              1);
+    EXPECT_EQ(
+        reader->Int("select count(*) from SV_ONOFF where SV = ? and SVA = 9 and CMD = 0", {kSv}),
+        1);
     EXPECT_EQ(reader->Int("select count(*) from SYS_STATION where EV = 5 and PAR = 3 and "
                           "SLOG = 'RS Timeout [2, 5]'"),
               1);
@@ -487,8 +489,10 @@ const Damage kDamages[] = {
     {"a head cut short", [](QByteArray& b) { b.chop(b.size() - (b.lastIndexOf("SDBJ") + 9)); }},
     {"a body cut short", [](QByteArray& b) { b.chop(3); }},
     {"a flipped byte", [](QByteArray& b) { b[b.size() - 2] = char(b[b.size() - 2] ^ 0x40); }},
-    {"garbage appended", [](QByteArray& b) { b += QByteArray("\x01\x02\x03\x04garbage-garbage", 19); }},
-    {"a length beyond the file", [](QByteArray& b) {
+    {"garbage appended",
+     [](QByteArray& b) { b += QByteArray("\x01\x02\x03\x04garbage-garbage", 19); }},
+    {"a length beyond the file",
+     [](QByteArray& b) {
          const qsizetype at = b.lastIndexOf("SDBJ");
          b[at + 6] = char(0x7f);
      }},
@@ -500,12 +504,11 @@ TEST(SdbJournal, ATornOrDamagedLastRecordIsIgnoredAndCutOff) {
         QTemporaryDir dir;
         QByteArray bytes;
         for (int k = 1; k <= 3; ++k)
-            bytes += TSDBJournal::Record(TSDBJournal::kJob,
-                                         TSDBJournal::JobBody(Job(k, QStringLiteral("wpis %1").arg(k))));
-        const qsizetype good = TSDBJournal::Record(TSDBJournal::kJob,
-                                                   TSDBJournal::JobBody(Job(1, "wpis 1")))
-                                   .size() *
-                               2;
+            bytes += TSDBJournal::Record(
+                TSDBJournal::kJob, TSDBJournal::JobBody(Job(k, QStringLiteral("wpis %1").arg(k))));
+        const qsizetype good =
+            TSDBJournal::Record(TSDBJournal::kJob, TSDBJournal::JobBody(Job(1, "wpis 1"))).size() *
+            2;
         d.apply(bytes);
         QFile f(QDir(dir.path()).filePath(TSDBJournal::kFile));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -549,7 +552,8 @@ TEST(SdbJournal, JobsUpToTheDoneMarkAreNotReplayed) {
 }
 
 TEST(SdbJournal, TheRecordLayoutIsFixed) {
-    const QByteArray rec = TSDBJournal::Record(TSDBJournal::kJob, TSDBJournal::JobBody(Job(7, "ab")));
+    const QByteArray rec =
+        TSDBJournal::Record(TSDBJournal::kJob, TSDBJournal::JobBody(Job(7, "ab")));
     ASSERT_EQ(rec.size(), 16 + 216 + 2);
     EXPECT_EQ(rec.left(4), QByteArray("SDBJ"));
     uint32_t len = 0;
