@@ -189,7 +189,7 @@ bool TSDBTicket::Wait(int ms) const {
 
 // ---------------------------------------------------------------------------------------------
 
-TSDBWriter::TSDBWriter() = default;
+TSDBWriter::TSDBWriter() : nextKey_(WallMs() << 20) {}
 
 TSDBWriter::~TSDBWriter() {
     Stop(0);
@@ -218,7 +218,9 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
     if (!note.isEmpty())
         Log(note, 0);
     // Keys grow across restarts: above anything in the journal and above the clock's value.
-    nextKey_ = std::max(journal_.LastKey() + 1, WallMs() << 20);
+    int64_t next = std::max(journal_.LastKey() + 1, WallMs() << 20);
+    for (int64_t cur = nextKey_.load(); cur < next && !nextKey_.compare_exchange_weak(cur, next);)
+        next = std::max(next, cur);
     std::vector<TSDBJob> replay = journal_.TakePending();
     for (auto& j : replay) {
         WJob w;
@@ -230,7 +232,7 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
     {
         std::lock_guard<std::mutex> g(m_);
         stop_ = false;
-        backlog_ = int(pending_.size());
+        backlog_ += int(pending_.size());
     }
     if (!pending_.empty())
         Log(QStringLiteral("Zaległe wpisy do bazy danych: %1").arg(pending_.size()), 4);

@@ -481,7 +481,7 @@ TSDBTicket Ts_db::EvSaveRec(int nrsv) {
         const QString when = DateTimeText(now);
         const bool hasTask = taskId != 0;
         const int modeg = i[kEvModeg];
-        IEvMail* mail = mail_.get();
+        std::shared_ptr<IEvMail> mail = mail_;
         TSDBWriter* w = &writer_;
         after = [=](const TSDBJob& done, int32_t, bool) {
             if (!mail->mUse(nrsv))

@@ -187,7 +187,7 @@ private:
     TSDBWriter writer_;
     std::recursive_mutex lock_; // EVRec and the builders
     std::unique_ptr<IEvMicroReport> micro_;
-    std::unique_ptr<IEvMail> mail_;
+    std::shared_ptr<IEvMail> mail_; // shared with the hand-overs still waiting for their row
     std::unique_ptr<class TKolejkaToSDB> kolejka_;
 };
 

@@ -14,6 +14,7 @@
 #include <QtCore/QJsonObject>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 using namespace sdbtest;
 
@@ -338,6 +339,58 @@ TEST_F(SdbRows, EndOfShiftWritesEvent51ForMachinesInUseWithATask) {
     EXPECT_EQ(reader->Int("select sv from sv_ev where mode = 51"), kSv);
     EXPECT_EQ(reader->Int("select id_u from sv_ev where mode = 51"), 30001);
     EXPECT_EQ(reader->Int("select par1 from sv_ev where mode = 51"), mes_shift.is_shift());
+}
+
+// A mail engine that takes everything and records what it was given.
+class TRecordingMail : public IEvMail {
+public:
+    struct Shared {
+        std::mutex m;
+        QStringList lists[2];
+        QStringList mails; // title + "|" + body
+        QList<int> modes;
+    };
+    explicit TRecordingMail(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
+    bool mUse(int) override { return true; }
+    bool UseRZMail(int) override { return true; }
+    bool UseRTaskMail(int) override { return true; }
+    bool UseEvMail(int, int, int) override { return true; }
+    void AddEvList(int, int kind, const QString& line) override {
+        std::lock_guard<std::mutex> g(s_->m);
+        s_->lists[kind & 1] << line;
+    }
+    void AddEvMail(int, int mode, int, const QString& title, const QString& body) override {
+        std::lock_guard<std::mutex> g(s_->m);
+        s_->mails << title + QLatin1Char('|') + body;
+        s_->modes << mode;
+    }
+
+private:
+    std::shared_ptr<Shared> s_;
+};
+
+TEST_F(SdbRows, OnlyNotifiedEventsGoToTheMailEngineWithTheirCommentOnOneLine) {
+    auto shared = std::make_shared<TRecordingMail::Shared>();
+    db.InstallMail(std::make_unique<TRecordingMail>(shared));
+    cfg_sv[kSv].nazwa = QStringLiteral("Prasa 7");
+    db.EVMarketOp(kSv, kUser, 1, 5);
+    db.EVBraki(kSv, kUser, 0, 2, 0);
+    db.EVBrakiKorekta(kSv, kUser, 0, -1, 0, kTask);
+    const TSDBTicket c = db.AddComment(kSv, QStringLiteral("brak\r\nmateriału"));
+    db.EVAndon(kSv, 1, kUser, c, 0, 0);
+    Idle();
+    db.InstallMail(nullptr);
+    std::lock_guard<std::mutex> g(shared->m);
+    EXPECT_EQ(shared->modes, (QList<int>{71, 31}));
+    ASSERT_EQ(shared->lists[0].size(), 2);
+    EXPECT_EQ(shared->lists[1], shared->lists[0]); // the machine has a task
+    EXPECT_TRUE(shared->lists[0][1].startsWith(QStringLiteral("2026-03-07 08:05:30>> ")));
+    EXPECT_TRUE(shared->lists[0][1].endsWith(QStringLiteral("    [ brak  materiału ]")))
+        << shared->lists[0][1].toStdString();
+    ASSERT_EQ(shared->mails.size(), 2);
+    EXPECT_TRUE(shared->mails[1].startsWith(QStringLiteral("Prasa 7 ")));
+    EXPECT_TRUE(shared->mails[1].contains(QStringLiteral("2026-03-07 08:05:30  Prasa 7\n\r")));
+    EXPECT_TRUE(shared->mails[1].endsWith(QStringLiteral("\n\rComment:\n\rbrak\r\nmateriału")));
 }
 
 // ---------------------------------------------------------------------------------------------
