@@ -5,6 +5,7 @@
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
+#include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -117,12 +118,39 @@ void Ts_db::init() {
     TMES_DB_BASE::init();
 }
 
-void Ts_db::init2() {}
+void Ts_db::init2() {
+    if (!HBX.DB)
+        return;
+    HBX.DB->pFibErrorHandler1.OnFIBError = [this](TpFIBDatabase& db, const TFIBError&) {
+        pFibErrorHandler1FIBErrorEvent(db.Name);
+    };
+}
+
+// The framework's own connections (readers, the task writer) report their lost links here;
+// the writer thread reports its own.
+void Ts_db::pFibErrorHandler1FIBErrorEvent(const QString& component) {
+    if (fwLost_.exchange(true))
+        return;
+    slog.DoLogu(QStringLiteral("Utrata połaczenia z bazą danych ") + component +
+                    QStringLiteral(" ") + ECMT.Get(),
+                0);
+    stacja.MERROR.ErrorNoConnect();
+}
+
+void Ts_db::pFIBDBAfterConnect() {
+    if (!fwLost_.exchange(false))
+        return;
+    slog.DoLogu(QStringLiteral("Przywrócenie połączenia z bazą danych"), 4);
+    stacja.MERROR.ErrorReset();
+}
 
 void Ts_db::after_connect() {
     TpFIBDatabase* db = HBX.DB ? HBX.DB->BaseDataBase : nullptr;
     if (!db)
         return;
+    db->AutoReconnect = true;
+    HBX.DB->autoReconect = true;
+    db->AfterConnect = [this](TpFIBDatabase&) { pFIBDBAfterConnect(); };
     TSDBWriterSettings s;
     s.dbname = db->DBName;
     s.user = db->Param(QStringLiteral("user_name"));

@@ -12,9 +12,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace sdbtest;
 
@@ -518,6 +520,46 @@ TEST_F(SdbRows, AJobCommittedButNotMarkedDoneIsNotWrittenTwice) {
     EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), 3);
     EXPECT_EQ(reader->Int("select count(*) from SV_COMMENTS"), 1);
     EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 0 and id_cmt = ?", {c.Id()}), 1);
+}
+
+TEST_F(SdbTest, TheFourthLostConnectionIsLoggedOnceAndLaterOnesAreNotCounted) {
+    TSDBWriterSettings s = Settings();
+    s.dbname = folder.path() + QStringLiteral("/no_such.fdb");
+    s.retryMs = 20;
+    std::mutex m;
+    QStringList logged;
+    db.Writer().OnLog = [&](const QString& text, int type) {
+        std::lock_guard<std::mutex> g(m);
+        logged << text;
+        slog.DoLogu(text, type);
+    };
+    QString error;
+    ASSERT_TRUE(db.StartWriter(s, &error)) << error.toStdString();
+    stacja.MERROR.ErrorReset();
+    db.AddSysLog(1, 0, QStringLiteral("czeka")); // a job makes the writer try again and again
+    for (int k = 0; k < 500 && !db.go_error(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(db.go_error());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // more failed attempts
+    EXPECT_EQ(db.l_polaczen(), 4);
+    EXPECT_TRUE(stacja.MERROR.Flags().dbNoConnect);
+    int lost = 0, limit = 0;
+    {
+        std::lock_guard<std::mutex> g(m);
+        for (const QString& l : logged) {
+            lost += l.contains(QStringLiteral("Utrata połaczenia z bazą danych")) ? 1 : 0;
+            limit += l.contains(QStringLiteral("przekroczona ilość prób")) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(limit, 1);
+    EXPECT_EQ(db.Writer().Backlog(), 1); // the row waits in the journal
+    db.Stop(0);
+    TSDBJournal j;
+    ASSERT_TRUE(j.Open(folder.path(), nullptr));
+    const std::vector<TSDBJob> p = j.TakePending();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].text, QStringLiteral("czeka"));
 }
 
 // ---------------------------------------------------------------------------------------------
