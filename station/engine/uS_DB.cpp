@@ -210,8 +210,8 @@ int Ts_db::CrrStatus(int nrsv) const {
 }
 
 TSDBTicket Ts_db::Submit(TSDBJob job, std::function<void(const TSDBJob&, int32_t, bool)> after) {
-    if (!writer_.Running())
-        slog.DoLogu(QStringLiteral("Ts_db: zapis bez połączenia z bazą (brak modułu zapisu)"), 0);
+    if (!writer_.Running() && !noWriterLogged_.exchange(true))
+        slog.DoLogu(QStringLiteral("Ts_db: wpisy czekają na uruchomienie zapisu do bazy"), 0);
     return writer_.Submit(std::move(job), std::move(after));
 }
 

@@ -191,6 +191,7 @@ private:
     TSDBWriter writer_;
     std::recursive_mutex lock_; // EVRec and the builders
     std::atomic<bool> fwLost_{false};
+    std::atomic<bool> noWriterLogged_{false};
     std::unique_ptr<IEvMicroReport> micro_;
     std::shared_ptr<IEvMail> mail_; // shared with the hand-overs still waiting for their row
     std::unique_ptr<class TKolejkaToSDB> kolejka_;

@@ -5,6 +5,7 @@
 #include "sdb_fixture.h"
 
 #include "tmessatacjainfo.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uS_TOOL.h"
 
@@ -13,6 +14,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -190,6 +192,34 @@ TEST_F(SdbRows, AStatusEventCarriesTheMicroReportOfTheMachine) {
     ASSERT_TRUE(db.EVStatus(kSv, kUser, 2, 6, 0, false));
     Idle();
     EXPECT_EQ(LastEvent()["m_t"].toInt(), 1);
+}
+
+TEST_F(SdbRows, TheDefaultMicroReportTakesTheTaskRangeOrTheShiftRangeOfTheModel) {
+    SVA.Create();
+    db.InstallMicroReport(std::make_unique<TSVAMicroReport>());
+    ASSERT_TRUE(db.EVStatus(kSv, kUser, 6, 2, 0, false));
+    Idle();
+    QVariantMap r = LastEvent();
+    const TMesOEE& task = SVA[kSv].OEE[2];
+    EXPECT_EQ(r["m_t"].toInt(), 1);
+    EXPECT_EQ(r["m_sc"].toInt(), 3600); // the task started an hour ago
+    EXPECT_EQ(r["m_d"].toInt(), int(std::nearbyint(task.D.Procent)));
+    EXPECT_EQ(r["m_w"].toInt(), int(std::nearbyint(task.W.Procent)));
+    EXPECT_EQ(r["m_j"].toInt(), int(std::nearbyint(task.J.Procent)));
+    EXPECT_EQ(r["m_oee"].toInt(), int(std::nearbyint(task.OEE.AsSingle)));
+    EXPECT_DOUBLE_EQ(r["m_p"].toDouble(), double(task.J.produkt));
+
+    {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[kSv].Task.id = 0;
+    }
+    ASSERT_TRUE(db.EVStatus(kSv, kUser, 2, 6, 0, false));
+    Idle();
+    r = LastEvent();
+    EXPECT_EQ(r["m_t"].toInt(), 0);
+    EXPECT_EQ(r["m_sc"].toInt(), int(mes_shift.SecFromShiftStart()));
+    EXPECT_EQ(r["id_task"].toInt(), 0);
+    EXPECT_EQ(r["mark_uid"].toInt(), kTool); // the tool stays on the machine
 }
 
 TEST_F(SdbRows, OutOfRangeMachinesAndCodesAreRefusedBeforeAnythingIsWritten) {
