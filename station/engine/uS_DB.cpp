@@ -172,7 +172,9 @@ bool Ts_db::StartWriter(const TSDBWriterSettings& settings, QString* error) {
         kolejka_ = std::make_unique<TKolejkaToSDB>(*this);
     KolejkaEV.SetWriter(kolejka_.get());
     slog.OnSysLog = [this](int type, const QString& text) { AddSysLog(type, 0, text); };
-    slog.IsDbConnected = [this] { return writer_.Connected(); };
+    // Until the first attempt has told otherwise the rows are journalled as usual; during a
+    // known loss the log keeps its lines in the memo and the file only.
+    slog.IsDbConnected = [this] { return writer_.Connected() || writer_.l_polaczen() == 0; };
     return true;
 }
 
