@@ -592,6 +592,25 @@ TEST_F(SdbTest, TheFourthLostConnectionIsLoggedOnceAndLaterOnesAreNotCounted) {
     EXPECT_EQ(p[0].text, QStringLiteral("czeka"));
 }
 
+TEST_F(SdbTest, ALostFrameworkConnectionIsLoggedOnceAndItsReturnClearsTheWarning) {
+    stacja.MERROR.ErrorReset();
+    const int before = int(slog.Lines().size());
+    db.pFibErrorHandler1FIBErrorEvent(QStringLiteral("BaseDataBase"));
+    db.pFibErrorHandler1FIBErrorEvent(QStringLiteral("BaseDataBase"));
+    EXPECT_TRUE(stacja.MERROR.Flags().dbNoConnect);
+    QStringList lines = slog.Lines();
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Utrata połaczenia z bazą danych BaseDataBase")));
+    EXPECT_EQ(int(lines.size()), std::min(before + 1, int(TStacjaLog::kMemoLines)));
+    db.pFIBDBAfterConnect();
+    EXPECT_FALSE(stacja.MERROR.Flags().dbNoConnect);
+    EXPECT_TRUE(slog.Lines()[0].contains(QStringLiteral("Przywrócenie połączenia z bazą danych")));
+    db.pFIBDBAfterConnect(); // nothing was lost: nothing logged
+    EXPECT_TRUE(slog.Lines()[0].contains(QStringLiteral("Przywrócenie")));
+    EXPECT_FALSE(slog.Lines().size() > 1 &&
+                 slog.Lines()[1].contains(QStringLiteral("Przywrócenie")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The journal's records
 
