@@ -1,4 +1,4 @@
--- Schema of the main database (vintu_mes.fdb), version 10 (cfg_ver.db_nr).
+-- Schema of the main database (vintu_mes.fdb), version 11 (cfg_ver.db_nr).
 --
 -- Executed statement by statement by the database tool: a statement ends at the current
 -- terminator outside quotes and comments; SET TERM changes the terminator for PSQL bodies.
@@ -213,7 +213,8 @@ CREATE GENERATOR GEN_SV_COMMENTS_ID;
 CREATE TABLE SV_COMMENTS (
     ID      INTEGER NOT NULL PRIMARY KEY,
     SV      INTEGER DEFAULT 0,
-    NOTE    BLOB SUB_TYPE TEXT
+    NOTE    BLOB SUB_TYPE TEXT,
+    JOB_KEY BIGINT
 );
 
 CREATE GENERATOR gen_sv_ev_id;
@@ -251,7 +252,8 @@ CREATE TABLE sv_ev (
     mark_uid    INTEGER DEFAULT 0,
     mark_cmt    INTEGER DEFAULT 0,
     mark        INTEGER DEFAULT 0,
-    mark_t      TIMESTAMP
+    mark_t      TIMESTAMP,
+    job_key     BIGINT
 );
 
 CREATE INDEX sv_ev_sv_ctime ON sv_ev (sv, ctime);
@@ -265,7 +267,8 @@ CREATE TABLE SV_ONOFF (
     CTIME   TIMESTAMP,
     SV      INTEGER DEFAULT 0,
     SVA     INTEGER DEFAULT 0,
-    CMD     INTEGER DEFAULT 0
+    CMD     INTEGER DEFAULT 0,
+    JOB_KEY BIGINT
 );
 
 CREATE GENERATOR gen_messages_id;
@@ -277,7 +280,8 @@ CREATE TABLE MESSAGES (
     LTIME   TIMESTAMP,
     NOTE    BLOB SUB_TYPE TEXT,
     SV      INTEGER DEFAULT 0,
-    W       INTEGER DEFAULT 0
+    W       INTEGER DEFAULT 0,
+    JOB_KEY BIGINT
 );
 
 CREATE GENERATOR gen_sys_station_id;
@@ -287,7 +291,8 @@ CREATE TABLE SYS_STATION (
     CTIME   TIMESTAMP,
     EV      INTEGER DEFAULT 0,
     PAR     INTEGER DEFAULT 0,
-    SLOG    VARCHAR(2000) DEFAULT ''
+    SLOG    VARCHAR(2000) DEFAULT '',
+    JOB_KEY BIGINT
 );
 
 CREATE INDEX sys_station_ctime ON SYS_STATION (CTIME);
@@ -313,8 +318,19 @@ CREATE TABLE TOOLEX_HIST (
     SVSR            INTEGER DEFAULT 0,
     CSTART_TASK     TIMESTAMP,
     CSTART_TASK_S   INTEGER DEFAULT 0,
-    NOTE            VARCHAR(2000) DEFAULT ''
+    NOTE            VARCHAR(2000) DEFAULT '',
+    JOB_KEY         BIGINT
 );
+
+-- The station writer's job keys: a row it wrote keeps the key of its job, so a job written
+-- again after a crash or a lost commit finds its row instead of doubling it. Rows written by
+-- other programs have none (several NULLs are allowed in a unique index).
+CREATE UNIQUE INDEX sv_comments_job ON SV_COMMENTS (JOB_KEY);
+CREATE UNIQUE INDEX sv_ev_job ON sv_ev (job_key);
+CREATE UNIQUE INDEX sv_onoff_job ON SV_ONOFF (JOB_KEY);
+CREATE UNIQUE INDEX messages_job ON MESSAGES (JOB_KEY);
+CREATE UNIQUE INDEX sys_station_job ON SYS_STATION (JOB_KEY);
+CREATE UNIQUE INDEX toolex_hist_job ON TOOLEX_HIST (JOB_KEY);
 
 -- Production bars, tool use, defects by code, single cycles ------------------------------------
 
@@ -717,4 +733,4 @@ SET TERM ; ^
 
 INSERT INTO CFG_CFG (ID, ini, script, script_use) VALUES (1, '', '', 0);
 INSERT INTO cfg_ml (id, mlist1, mlist2, mlist3, mlist4) VALUES (1, '', '', '', '');
-INSERT INTO cfg_ver (id, db_nr) VALUES (1, 10);
+INSERT INTO cfg_ver (id, db_nr) VALUES (1, 11);

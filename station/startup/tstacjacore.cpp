@@ -298,6 +298,9 @@ void TStacjaCore::CloseActions(bool) {
     endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
+    // The rows still waiting get a few seconds; what is left stays in the journal for the next
+    // start.
+    SDB.Stop();
     state_ = TState::Stopped;
 }
 

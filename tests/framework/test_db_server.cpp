@@ -2,34 +2,20 @@
 // through .ci/firebird-server): connect, survive a server restart between two statements,
 // and refuse a wrong password without showing it. Skipped when no server is configured.
 
+#include "fb_server_env.h"
 #include "test_db_fixture.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 
 #include <atomic>
 
 namespace {
 
-struct Server {
-    QString location; // VINTU_FB_SERVER: host/port
-    QString folder;   // VINTU_FB_SERVER_FOLDER: database folder as the server sees it
-    QString password; // VINTU_FB_SERVER_PASSWORD
-    QString control;  // the script that restarts the server
-};
+using fbserver::Server;
 
 bool ServerFromEnv(Server& s) {
-    s.location = qEnvironmentVariable("VINTU_FB_SERVER");
-    s.folder = qEnvironmentVariable("VINTU_FB_SERVER_FOLDER");
-    s.password = qEnvironmentVariable("VINTU_FB_SERVER_PASSWORD");
-    s.control = qEnvironmentVariable("VINTU_FB_SERVER_CTL");
-    if (s.control.isEmpty())
-        s.control = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/../../.ci/firebird-server");
-    if (!s.folder.endsWith(QLatin1Char('/')))
-        s.folder += QLatin1Char('/');
-    return !s.location.isEmpty() && !s.password.isEmpty() && s.folder.size() > 1;
+    return fbserver::ServerFromEnv(s, __FILE__);
 }
 
 TEST(DbServer, TheHelperSurvivesAServerRestartBetweenTwoStatements) {
@@ -37,6 +23,7 @@ TEST(DbServer, TheHelperSurvivesAServerRestartBetweenTwoStatements) {
     if (!ServerFromEnv(s))
         GTEST_SKIP() << "no Firebird server configured (VINTU_FB_SERVER, "
                         "VINTU_FB_SERVER_FOLDER, VINTU_FB_SERVER_PASSWORD)";
+    const fbserver::ServerLock serverLock;
     dbtest::TheEnv();
     const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
     ASSERT_TRUE(loc.IsServer());
@@ -94,6 +81,7 @@ TEST(DbServer, AWrongPasswordFailsWithoutShowingIt) {
     Server s;
     if (!ServerFromEnv(s))
         GTEST_SKIP() << "no Firebird server configured";
+    const fbserver::ServerLock serverLock;
     dbtest::TheEnv();
     const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
     TpFIBDatabase db;

@@ -1,0 +1,846 @@
+#include "tsdbwriter.h"
+
+#include "platform/clock.h"
+
+#include <QtCore/QDateTime>
+#include <chrono>
+
+using namespace sdbslot;
+
+namespace {
+
+// One column of a journalled row: where its value sits in the job record.
+struct TSDBColumn {
+    const char* name;
+    char src; // 'i' int slot, 'f' float slot, 't' date-time slot, 'x' the text
+    int slot;
+};
+
+const std::vector<TSDBColumn>& Columns(TSDBJobKind k) {
+    static const std::vector<TSDBColumn> ev = {{"sv", 'i', kEvSv},
+                                               {"mode", 'i', kEvMode},
+                                               {"modeg", 'i', kEvModeg},
+                                               {"ctime", 't', kEvCtime},
+                                               {"tyr", 'i', kEvTyr},
+                                               {"tmc", 'i', kEvTmc},
+                                               {"tdy", 'i', kEvTdy},
+                                               {"thr", 'i', kEvThr},
+                                               {"tshift", 'i', kEvTshift},
+                                               {"id_task", 'i', kEvIdTask},
+                                               {"id_op", 'i', kEvIdOp},
+                                               {"id_u", 'i', kEvIdU},
+                                               {"id_cmt", 'i', kEvIdCmt},
+                                               {"old_st", 'i', kEvOldSt},
+                                               {"new_st", 'i', kEvNewSt},
+                                               {"par1", 'i', kEvPar1},
+                                               {"par2", 'i', kEvPar2},
+                                               {"p", 'i', kEvP},
+                                               {"v1", 'f', kEvV1},
+                                               {"v2", 'f', kEvV2},
+                                               {"m_t", 'i', kEvMT},
+                                               {"m_d", 'i', kEvMD},
+                                               {"m_w", 'i', kEvMW},
+                                               {"m_j", 'i', kEvMJ},
+                                               {"m_oee", 'i', kEvMOee},
+                                               {"m_p", 'f', kEvMP},
+                                               {"m_br", 'i', kEvMBr},
+                                               {"m_sc", 'i', kEvMSc},
+                                               {"mark_uid", 'i', kEvMarkUid},
+                                               {"mark_cmt", 'i', kEvMarkCmt},
+                                               {"mark", 'i', kEvMark},
+                                               {"mark_t", 't', kEvMarkT}};
+    static const std::vector<TSDBColumn> cmt = {{"SV", 'i', kCmtSv}, {"NOTE", 'x', 0}};
+    static const std::vector<TSDBColumn> onoff = {
+        {"CTIME", 't', kOnCtime}, {"SV", 'i', kOnSv}, {"SVA", 'i', kOnSva}, {"CMD", 'i', kOnCmd}};
+    static const std::vector<TSDBColumn> msg = {
+        {"IDU", 'i', kMsgIdu}, {"ATIME", 't', kMsgAtime}, {"LTIME", 't', kMsgLtime},
+        {"NOTE", 'x', 0},      {"SV", 'i', kMsgSv},       {"W", 'i', kMsgW}};
+    static const std::vector<TSDBColumn> sys = {
+        {"CTIME", 't', kSysCtime}, {"EV", 'i', kSysEv}, {"PAR", 'i', kSysPar}, {"SLOG", 'x', 0}};
+    static const std::vector<TSDBColumn> tex = {{"ID_TEX", 'i', kTexIdTex},
+                                                {"MODE", 'i', kTexMode},
+                                                {"SV", 'i', kTexSv},
+                                                {"CTIME", 't', kTexCtime},
+                                                {"tyr", 'i', kTexTyr},
+                                                {"tmc", 'i', kTexTmc},
+                                                {"tdy", 'i', kTexTdy},
+                                                {"thr", 'i', kTexThr},
+                                                {"tshift", 'i', kTexTshift},
+                                                {"id_u", 'i', kTexIdU},
+                                                {"ID_OP", 'i', kTexIdOp},
+                                                {"ID_TASK", 'i', kTexIdTask},
+                                                {"ID_PRODUCT", 'i', kTexIdProduct},
+                                                {"SVS", 'i', kTexSvs},
+                                                {"SVSR", 'i', kTexSvsr},
+                                                {"CSTART_TASK", 't', kTexCstart},
+                                                {"CSTART_TASK_S", 'i', kTexCstartS},
+                                                {"NOTE", 'x', 0}};
+    static const std::vector<TSDBColumn> none;
+    switch (k) {
+    case TSDBJobKind::Event:
+        return ev;
+    case TSDBJobKind::Comment:
+        return cmt;
+    case TSDBJobKind::OnOff:
+        return onoff;
+    case TSDBJobKind::Message:
+        return msg;
+    case TSDBJobKind::SysLog:
+        return sys;
+    case TSDBJobKind::ToolexHist:
+        return tex;
+    default:
+        break;
+    }
+    return none;
+}
+
+const char* TableOf(TSDBJobKind k) {
+    switch (k) {
+    case TSDBJobKind::Event:
+        return "sv_ev";
+    case TSDBJobKind::Comment:
+        return "SV_COMMENTS";
+    case TSDBJobKind::OnOff:
+        return "SV_ONOFF";
+    case TSDBJobKind::Message:
+        return "MESSAGES";
+    case TSDBJobKind::SysLog:
+        return "SYS_STATION";
+    case TSDBJobKind::ToolexHist:
+        return "TOOLEX_HIST";
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TSDBRow TSDBWriter::RowValues(const TSDBJob& j) {
+    TSDBRow row;
+    row.push_back(TSDBValue::Int(j.data.key));
+    for (const TSDBColumn& c : Columns(TSDBJobKind(j.data.kind))) {
+        switch (c.src) {
+        case 'i':
+            row.push_back(TSDBValue::Int(j.data.i[c.slot]));
+            break;
+        case 'f':
+            row.push_back(TSDBValue::Float(j.data.f[c.slot]));
+            break;
+        case 't':
+            row.push_back(TSDBValue::Time(j.data.t[c.slot]));
+            break;
+        default:
+            row.push_back(TSDBValue::Text(j.text));
+            break;
+        }
+    }
+    return row;
+}
+
+QString TSDBWriter::InsertSql(TSDBJobKind kind) {
+    QString cols = QStringLiteral("JOB_KEY"), marks = QStringLiteral("?");
+    for (const TSDBColumn& c : Columns(kind)) {
+        cols += QLatin1Char(',') + QLatin1String(c.name);
+        marks += QStringLiteral(",?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ID")
+        .arg(QLatin1String(TableOf(kind) ? TableOf(kind) : "sv_ev"), cols, marks);
+}
+
+namespace {
+
+int64_t WallMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool TSDBTicket::Done() const {
+    if (!s)
+        return false;
+    std::lock_guard<std::mutex> g(s->m);
+    return s->done;
+}
+
+bool TSDBTicket::Stored() const {
+    if (!s)
+        return false;
+    std::lock_guard<std::mutex> g(s->m);
+    return s->stored;
+}
+
+int32_t TSDBTicket::Id() const {
+    if (!s)
+        return 0;
+    std::lock_guard<std::mutex> g(s->m);
+    return s->id;
+}
+
+bool TSDBTicket::Wait(int ms) const {
+    if (!s)
+        return false;
+    std::unique_lock<std::mutex> g(s->m);
+    return s->cv.wait_for(g, std::chrono::milliseconds(ms), [this] { return s->done; });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSDBWriter::TSDBWriter() : nextKey_(WallMs() << 20) {}
+
+TSDBWriter::~TSDBWriter() {
+    Stop(0);
+}
+
+QString TSDBWriter::JournalFile() const {
+    return journal_.FileName();
+}
+
+QString TSDBWriter::RejectFile() const {
+    return journal_.RejectFileName();
+}
+
+void TSDBWriter::Log(const QString& text, int type) {
+    if (OnLog)
+        OnLog(text, type);
+}
+
+bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
+    if (Running())
+        return true;
+    set_ = settings;
+    QString note;
+    if (!journal_.Open(set_.folder, error, &note))
+        return false;
+    if (!note.isEmpty())
+        Log(note, 0);
+    // Keys grow across restarts: above anything in the journal and above the clock's value.
+    int64_t next = std::max(journal_.LastKey() + 1, WallMs() << 20);
+    for (int64_t cur = nextKey_.load(); cur < next && !nextKey_.compare_exchange_weak(cur, next);)
+        next = std::max(next, cur);
+    std::vector<TSDBJob> replay = journal_.TakePending();
+    for (auto& j : replay) {
+        WJob w;
+        w.job = std::move(j);
+        w.replayed = true;
+        w.ticket = std::make_shared<TSDBTicket::State>();
+        pending_.push_back(std::move(w));
+    }
+    {
+        std::lock_guard<std::mutex> g(m_);
+        stop_ = false;
+        backlog_ += int(pending_.size());
+    }
+    if (!pending_.empty())
+        Log(QStringLiteral("Zaległe wpisy do bazy danych: %1").arg(pending_.size()), 4);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void TSDBWriter::Stop(int waitMs) {
+    if (!thread_.joinable())
+        return;
+    if (waitMs > 0)
+        WaitIdle(waitMs);
+    {
+        std::lock_guard<std::mutex> g(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    conn_.Close();
+    connected_ = false;
+    journal_.Close();
+    // The thread journalled everything handed over before the stop; the jobs not written wait
+    // in the journal for the next start.
+    std::lock_guard<std::mutex> g(m_);
+    queue_.clear();
+    pending_.clear();
+    backlog_ = 0;
+}
+
+int64_t TSDBWriter::NewKey() {
+    return nextKey_.fetch_add(1);
+}
+
+TSDBTicket TSDBWriter::Submit(TSDBJob job,
+                              std::function<void(const TSDBJob&, int32_t, bool)> after) {
+    TSDBTicket t;
+    if (job.data.key == 0)
+        job.data.key = NewKey();
+    t.key = job.data.key;
+    t.s = std::make_shared<TSDBTicket::State>();
+    WJob w;
+    w.job = std::move(job);
+    w.ticket = t.s;
+    w.after = std::move(after);
+    {
+        std::lock_guard<std::mutex> g(m_);
+        queue_.push_back(std::move(w));
+        ++backlog_;
+    }
+    cv_.notify_all();
+    return t;
+}
+
+void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
+    if (nrsv < 1 || nrsv > kMaxSlot || parts == 0)
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        TSDBCrrRow& r = crr_[size_t(nrsv)];
+        for (int p = 0; p < 4; ++p) {
+            if (parts & (kCrrPerson0 << p)) {
+                r.uid[size_t(p)] = v.uid[size_t(p)];
+                r.uchange[size_t(p)] = v.uchange[size_t(p)];
+            }
+        }
+        if (parts & kCrrStatus) {
+            r.status = v.status;
+            r.statusr = v.statusr;
+            r.statusr_id = v.statusr_id;
+            r.status_change = v.status_change;
+        }
+        if (parts & kCrrAndon) {
+            r.andon_state = v.andon_state;
+            r.andon_time = v.andon_time;
+        }
+        if (parts & kCrrEic)
+            r.e_ic = v.e_ic;
+        if (parts & kCrrEmail)
+            r.e_mail = v.e_mail;
+        dirty_[size_t(nrsv)] |= parts;
+        known_[size_t(nrsv)] |= parts;
+        anyDirty_ = true;
+    }
+    cv_.notify_all();
+}
+
+TSDBCrrRow TSDBWriter::Crr(int nrsv) const {
+    std::lock_guard<std::mutex> g(m_);
+    if (nrsv < 0 || nrsv > kMaxSlot)
+        return TSDBCrrRow();
+    return crr_[size_t(nrsv)];
+}
+
+int TSDBWriter::Backlog() const {
+    std::lock_guard<std::mutex> g(m_);
+    return backlog_;
+}
+
+bool TSDBWriter::Idle() const {
+    return backlog_ == 0 && !anyDirty_ && !busy_;
+}
+
+bool TSDBWriter::WaitIdle(int ms) const {
+    std::unique_lock<std::mutex> g(m_);
+    return idleCv_.wait_for(g, std::chrono::milliseconds(ms), [this] { return Idle(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The thread
+
+bool TSDBWriter::Connect() {
+    conn_.Close();
+    st_ = Stmts();
+    TSDBError err;
+    if (!conn_.Open(set_.dbname, set_.user, set_.password, set_.charset, err)) {
+        Lost(err);
+        return false;
+    }
+    auto prep = [&](const QString& sql) {
+        const int h = conn_.Prepare(sql, err);
+        if (h < 0)
+            Log(QStringLiteral("Ts_db: ") + err.text + QStringLiteral(" [") + sql + "]", 0);
+        return h;
+    };
+    if (!conn_.Start(err)) {
+        Lost(err);
+        return false;
+    }
+    bool ok = true;
+    for (int k = int(TSDBJobKind::Event); k <= int(TSDBJobKind::ToolexHist); ++k) {
+        const auto kind = TSDBJobKind(k);
+        st_.ins[k] = prep(InsertSql(kind));
+        st_.find[k] = prep(QStringLiteral("SELECT ID FROM %1 WHERE JOB_KEY = ?")
+                               .arg(QLatin1String(TableOf(kind))));
+        ok = ok && st_.ins[k] >= 0 && st_.find[k] >= 0;
+    }
+    st_.savepoint = prep(QStringLiteral("SAVEPOINT SDB_JOB"));
+    st_.rollbackTo = prep(QStringLiteral("ROLLBACK TO SAVEPOINT SDB_JOB"));
+    st_.note = prep(QStringLiteral("select note from SV_COMMENTS where id = ?"));
+    st_.toolex = prep(QStringLiteral("select id, name, symbol from toolex where id = ?"));
+    st_.ccRead = prep(QStringLiteral("select e.id, e.sv, e.id_cmt, e.mark, C.note from sv_ev E "
+                                     "left join sv_comments C on c.id = e.id_cmt where E.id = ?"));
+    st_.ccNote = prep(QStringLiteral("update sv_comments set note = ? where id = ?"));
+    st_.ccCmt = prep(QStringLiteral("update sv_ev set id_cmt = ? where id = ?"));
+    st_.ccMark = prep(QStringLiteral("update sv_ev set mark = ? where id = ?"));
+    static const char* const kPerson[4] = {"uop", "uld", "uur", "usetup"};
+    for (int p = 0; p < 4; ++p)
+        st_.person[p] =
+            prep(QStringLiteral("UPDATE sv_crr set %1_id = ?, %1_change = ? WHERE id = ?")
+                     .arg(QLatin1String(kPerson[p])));
+    st_.status = prep(QStringLiteral("UPDATE sv_crr set status = ?, statusr = ?, statusr_id = ?, "
+                                     "status_change = ? WHERE id = ?"));
+    st_.andon = prep(QStringLiteral("update ANDON_S SET CTIME = ?, STATE = ? WHERE id = ?"));
+    st_.eic = prep(QStringLiteral("update sv_cfg set e_ic = ? where id = ?"));
+    st_.email = prep(QStringLiteral("update sv_cfg set e_mail = ? where id = ?"));
+    for (int h : {st_.note, st_.savepoint, st_.rollbackTo, st_.toolex, st_.ccRead, st_.ccNote,
+                  st_.ccCmt, st_.ccMark, st_.status, st_.andon, st_.eic, st_.email, st_.person[0],
+                  st_.person[1], st_.person[2], st_.person[3]})
+        ok = ok && h >= 0;
+    if (!ok || !conn_.Commit(err)) {
+        if (err.fault == TSDBFault::Lost)
+            Lost(err);
+        conn_.Close();
+        return false;
+    }
+    connected_ = true;
+    const bool wasLost = lostCount_.load() > 0;
+    if (wasLost)
+        Log(QStringLiteral("Przywrócenie połączenia z bazą danych"), 4);
+    // The count starts again after every successful connection, and so does the limit: a
+    // station that lost the link four times keeps reporting the fifth.
+    lostCount_ = 0;
+    goError_ = false;
+    {
+        // Whatever the station set may have missed the database while it was away.
+        std::lock_guard<std::mutex> g(m_);
+        if (everConnected_) {
+            for (int n = 1; n <= kMaxSlot; ++n) {
+                dirty_[size_t(n)] |= known_[size_t(n)];
+                if (known_[size_t(n)] != 0)
+                    anyDirty_ = true;
+            }
+        }
+    }
+    everConnected_ = true;
+    if (wasLost && OnConnection)
+        OnConnection(true);
+    return true;
+}
+
+void TSDBWriter::Lost(const TSDBError& err) {
+    const bool wasConnected = connected_.exchange(false);
+    conn_.Close();
+    if (goError_)
+        return;
+    const int32_t n = lostCount_.load();
+    if (n == 0)
+        Log(QStringLiteral("Utrata połaczenia z bazą danych ") + set_.name + QStringLiteral(" ") +
+                OpName(),
+            0);
+    if (!err.text.isEmpty())
+        Log(QStringLiteral("Ts_db: ") + err.text, 0);
+    lostCount_ = n + 1;
+    if (n + 1 > 3) {
+        goError_ = true;
+        Log(QStringLiteral("przekroczona ilość prób nawiązania połączenia z bazą SQL!"), 0);
+    }
+    if ((wasConnected || n == 0) && OnConnection)
+        OnConnection(false);
+}
+
+bool TSDBWriter::ReadNote(int32_t id, QString& note) {
+    TSDBError err;
+    if (!connected_ || st_.note < 0 || !conn_.Start(err))
+        return false;
+    TSDBRow out;
+    const bool ok = conn_.Exec(st_.note, {TSDBValue::Int(id)}, &out, err);
+    conn_.Commit(err);
+    if (ok && !out.empty())
+        note = out[0].AsText();
+    return ok;
+}
+
+// The operation the lost-connection line quotes: the one of the oldest waiting job.
+QString TSDBWriter::OpName() const {
+    static const char* const kOps[] = {"Crr_Status_update", "EvSaveRec",        "AddComment",
+                                       "EVOnOff",           "AddMessage",       "AddSysLog",
+                                       "AddToolexHist",     "AddCommentComment"};
+    int k = pending_.empty() ? 0 : pending_.front().job.data.kind;
+    if (k < 0 || k >= int(std::size(kOps)))
+        k = 0;
+    return QStringLiteral("Ts_db.") + QLatin1String(kOps[k]);
+}
+
+void TSDBWriter::Run() {
+    using namespace std::chrono;
+    lastAttempt_ = steady_clock::now();
+    Connect();
+    for (;;) {
+        std::vector<WJob> batch;
+        {
+            std::unique_lock<std::mutex> g(m_);
+            auto ready = [this] {
+                return stop_ || !queue_.empty() || (connected_ && (anyDirty_ || !pending_.empty()));
+            };
+            if (connected_)
+                cv_.wait(g, ready);
+            else
+                cv_.wait_for(g, milliseconds(set_.retryMs), ready);
+            batch.swap(queue_);
+            busy_ = true;
+        }
+        const bool stopping = [this] {
+            std::lock_guard<std::mutex> g(m_);
+            return stop_;
+        }();
+        if (!batch.empty()) {
+            std::vector<const TSDBJob*> ptrs;
+            ptrs.reserve(batch.size());
+            for (const WJob& w : batch)
+                ptrs.push_back(&w.job);
+            QString error;
+            if (!journal_.Append(ptrs, &error))
+                Log(QStringLiteral("Ts_db: ") + error, 0);
+            for (WJob& w : batch)
+                pending_.push_back(std::move(w));
+        }
+        if (stopping)
+            break;
+        if (!connected_) {
+            // New jobs wake the thread to be journalled; a new attempt waits for its turn.
+            const auto now = steady_clock::now();
+            if (now - lastAttempt_ >= milliseconds(set_.retryMs)) {
+                lastAttempt_ = now;
+                Connect();
+            }
+        }
+        if (connected_) {
+            while (!pending_.empty() || anyDirty_) {
+                if (!WriteTurn())
+                    break;
+                std::lock_guard<std::mutex> g(m_);
+                if (!queue_.empty() || stop_)
+                    break;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> g(m_);
+            busy_ = false;
+            if (pending_.empty() && queue_.empty())
+                journal_.Compact(set_.compactBytes);
+        }
+        idleCv_.notify_all();
+    }
+    std::lock_guard<std::mutex> g(m_);
+    busy_ = false;
+    idleCv_.notify_all();
+}
+
+// One transaction: the waiting jobs in order, then the dirty current-state rows. False when
+// the turn could not be committed (the jobs stay pending).
+bool TSDBWriter::WriteTurn() {
+    TSDBError err;
+    cmtThisTurn_.clear();
+    if (!conn_.Start(err)) {
+        Lost(err);
+        return false;
+    }
+    const size_t n = std::min(pending_.size(), size_t(std::max(1, set_.maxBatch)));
+    size_t done = 0;
+    bool busy = false;
+    for (; done < n; ++done) {
+        WJob& w = pending_[done];
+        w.refused = false;
+        w.reason.clear();
+        TSDBError e;
+        if (!conn_.Exec(st_.savepoint, {}, nullptr, e)) {
+            err = e;
+            break;
+        }
+        if (RunJob(w, e))
+            continue;
+        if (e.fault == TSDBFault::Lost) {
+            err = e;
+            break;
+        }
+        TSDBError e2;
+        if (!conn_.Exec(st_.rollbackTo, {}, nullptr, e2)) {
+            err = e2;
+            break;
+        }
+        if (e.fault == TSDBFault::Busy) {
+            busy = true; // this job and the ones after it wait for the next turn
+            break;
+        }
+        w.refused = true;
+        w.reason = e.text;
+        w.id = 0;
+    }
+    if (err.fault == TSDBFault::Lost) {
+        conn_.Rollback();
+        Undo({});
+        Lost(err);
+        return false;
+    }
+    std::vector<std::pair<int, uint16_t>> crrWritten;
+    if (!busy && done == pending_.size()) {
+        if (!WriteCrr(crrWritten, err)) {
+            conn_.Rollback();
+            Undo(crrWritten);
+            if (err.fault == TSDBFault::Lost)
+                Lost(err);
+            return false;
+        }
+    }
+    if (!conn_.Commit(err)) {
+        // Whether the commit reached the database is not known: the jobs are looked up
+        // before they are written again.
+        for (size_t k = 0; k < done; ++k)
+            pending_[k].replayed = true;
+        Undo(crrWritten);
+        if (err.fault == TSDBFault::Lost)
+            Lost(err);
+        else
+            Log(QStringLiteral("Ts_db: ") + err.text, 0);
+        return false;
+    }
+    int64_t lastKey = 0;
+    for (size_t k = 0; k < done; ++k) {
+        WJob& w = pending_.front();
+        lastKey = w.job.data.key;
+        Finish(w);
+        pending_.pop_front();
+    }
+    if (lastKey)
+        journal_.MarkDone(lastKey);
+    while (cmtIds_.size() > 20000)
+        cmtIds_.erase(cmtIds_.begin());
+    for (auto& [nr, parts] : crrWritten) {
+        (void)parts;
+        if (OnCrrWritten)
+            OnCrrWritten(nr);
+    }
+    if (busy) {
+        // Give the other program time to end its transaction.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// What a turn that was not committed leaves: its comments' ids are unknown again and its
+// current-state rows are dirty again.
+void TSDBWriter::Undo(const std::vector<std::pair<int, uint16_t>>& crr) {
+    for (int64_t k : cmtThisTurn_)
+        cmtIds_.erase(k);
+    cmtThisTurn_.clear();
+    if (crr.empty())
+        return;
+    std::lock_guard<std::mutex> g(m_);
+    for (const auto& [nr, parts] : crr)
+        dirty_[size_t(nr)] |= parts;
+    anyDirty_ = true;
+}
+
+void TSDBWriter::Finish(WJob& w) {
+    if (w.refused) {
+        ++rejected_;
+        QString error;
+        if (!journal_.Reject(w.job, w.reason, plat::Clock().Now(), &error))
+            Log(QStringLiteral("Ts_db: ") + error, 0);
+        const char* table = TableOf(TSDBJobKind(w.job.data.kind));
+        Log(QStringLiteral("Ts_db: wpis odrzucony przez bazę danych (%1, klucz %2): %3")
+                .arg(QLatin1String(table ? table : "sv_ev"))
+                .arg(w.job.data.key)
+                .arg(w.reason),
+            0);
+    } else {
+        ++committed_;
+    }
+    if (w.after)
+        w.after(w.job, w.id, !w.refused);
+    if (w.ticket) {
+        {
+            std::lock_guard<std::mutex> g(w.ticket->m);
+            w.ticket->done = true;
+            w.ticket->stored = !w.refused;
+            w.ticket->id = w.id;
+        }
+        w.ticket->cv.notify_all();
+    }
+    std::lock_guard<std::mutex> g(m_);
+    --backlog_;
+}
+
+// Inserts one row; a replayed job first looks for the row it may have written already.
+bool TSDBWriter::Insert(int stmt, int findStmt, WJob& w, const TSDBRow& values, TSDBError& err) {
+    TSDBRow out;
+    if (w.replayed) {
+        if (!conn_.Exec(findStmt, {TSDBValue::Int(w.job.data.key)}, &out, err))
+            return false;
+        if (!out.empty()) {
+            w.id = int32_t(out[0].AsInt());
+            return true;
+        }
+    }
+    if (!conn_.Exec(stmt, values, &out, err))
+        return false;
+    w.id = out.empty() ? 0 : int32_t(out[0].AsInt());
+    return true;
+}
+
+bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
+    TSDBJob& j = w.job;
+    const auto kind = TSDBJobKind(j.data.kind);
+    switch (kind) {
+    case TSDBJobKind::Event: {
+        if (j.data.cmt_job != 0) {
+            // The comment this event points to: its id when it was written, else none.
+            int32_t cid = 0;
+            auto it = cmtIds_.find(j.data.cmt_job);
+            if (it != cmtIds_.end()) {
+                cid = it->second;
+            } else if (w.replayed) {
+                // The comment may have been written before a crash or a lost commit.
+                TSDBRow out;
+                if (!conn_.Exec(st_.find[int(TSDBJobKind::Comment)],
+                                {TSDBValue::Int(j.data.cmt_job)}, &out, err))
+                    return false;
+                cid = out.empty() ? 0 : int32_t(out[0].AsInt());
+            }
+            j.data.i[kEvIdCmt] = cid;
+        }
+        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
+    }
+    case TSDBJobKind::Comment: {
+        TSDBJob row = j;
+        if (j.data.i[kCmtToolId] != 0) {
+            std::vector<TSDBRow> rows;
+            if (!conn_.Select(st_.toolex, {TSDBValue::Int(j.data.i[kCmtToolId])}, rows, err))
+                return false;
+            const QString symbol = rows.empty() ? QString() : rows[0][2].AsText();
+            const QString name = rows.empty() ? QString() : rows[0][1].AsText();
+            QString text = j.data.i[kCmtToolMode] != 0 ? QStringLiteral("[ ! ] ") : QString();
+            text += symbol + QLatin1Char('\r') + name;
+            if (!j.text.isEmpty())
+                text += QStringLiteral("\rC:") + j.text;
+            row.text = text;
+        }
+        if (!Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(row), err))
+            return false;
+        cmtIds_[j.data.key] = w.id;
+        cmtThisTurn_.push_back(j.data.key);
+        return true;
+    }
+    case TSDBJobKind::OnOff:
+    case TSDBJobKind::Message:
+    case TSDBJobKind::SysLog:
+    case TSDBJobKind::ToolexHist:
+        return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
+    case TSDBJobKind::CommentComment: {
+        std::vector<TSDBRow> rows;
+        if (!conn_.Select(st_.ccRead, {TSDBValue::Int(j.data.i[kCcEvId])}, rows, err))
+            return false;
+        if (rows.empty()) {
+            err.fault = TSDBFault::Refused;
+            err.text = QStringLiteral("no event %1").arg(j.data.i[kCcEvId]);
+            return false;
+        }
+        const TSDBRow& ev = rows[0];
+        const int32_t sv = int32_t(ev[1].AsInt());
+        const int32_t cmt = int32_t(ev[2].AsInt());
+        const int32_t mark = int32_t(ev[3].AsInt());
+        if (cmt != 0) {
+            const QString old = ev[4].AsText();
+            // A replayed job whose note is already there is not appended twice.
+            if (!(w.replayed && old.endsWith(QLatin1Char('\r') + j.text))) {
+                if (!conn_.Exec(
+                        st_.ccNote,
+                        {TSDBValue::Text(old + QLatin1Char('\r') + j.text), TSDBValue::Int(cmt)},
+                        nullptr, err))
+                    return false;
+            }
+            w.id = cmt;
+        } else {
+            TSDBJob c;
+            c.data.key = j.data.key;
+            c.data.kind = int32_t(TSDBJobKind::Comment);
+            c.data.i[kCmtSv] = sv;
+            c.text = j.text;
+            WJob cw;
+            cw.job = c;
+            cw.replayed = w.replayed;
+            if (!Insert(st_.ins[int(TSDBJobKind::Comment)], st_.find[int(TSDBJobKind::Comment)], cw,
+                        RowValues(c), err))
+                return false;
+            if (!conn_.Exec(st_.ccCmt, {TSDBValue::Int(cw.id), TSDBValue::Int(j.data.i[kCcEvId])},
+                            nullptr, err))
+                return false;
+            w.id = cw.id;
+        }
+        return conn_.Exec(
+            st_.ccMark,
+            {TSDBValue::Int(std::max(mark, j.data.i[kCcMark])), TSDBValue::Int(j.data.i[kCcEvId])},
+            nullptr, err);
+    }
+    default:
+        break;
+    }
+    err.fault = TSDBFault::Refused;
+    err.text = QStringLiteral("unknown job kind %1").arg(j.data.kind);
+    return false;
+}
+
+bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err) {
+    std::array<TSDBCrrRow, kMaxSlot + 1> rows;
+    std::array<uint16_t, kMaxSlot + 1> parts{};
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (!anyDirty_)
+            return true;
+        rows = crr_;
+        parts = dirty_;
+        dirty_.fill(0);
+        anyDirty_ = false;
+    }
+    for (int n = 1; n <= kMaxSlot; ++n) {
+        const uint16_t p = parts[size_t(n)];
+        if (!p)
+            continue;
+        written.emplace_back(n, p);
+        const TSDBCrrRow& r = rows[size_t(n)];
+        auto run = [&](int stmt, const TSDBRow& v) {
+            TSDBError e;
+            if (conn_.Exec(stmt, v, nullptr, e))
+                return true;
+            if (e.fault == TSDBFault::Refused) {
+                // Nothing else to do with a row the database will not take: it is logged.
+                Log(QStringLiteral("Ts_db: sv_crr %1: %2").arg(n).arg(e.text), 0);
+                return true;
+            }
+            err = e;
+            return false;
+        };
+        bool ok = true;
+        for (int k = 0; k < 4 && ok; ++k) {
+            if (p & (kCrrPerson0 << k))
+                ok = run(st_.person[k], {TSDBValue::Int(r.uid[size_t(k)]),
+                                         TSDBValue::Time(r.uchange[size_t(k)]), TSDBValue::Int(n)});
+        }
+        if (ok && (p & kCrrStatus))
+            ok = run(st_.status, {TSDBValue::Int(r.status), TSDBValue::Int(r.statusr),
+                                  TSDBValue::Int(r.statusr_id), TSDBValue::Time(r.status_change),
+                                  TSDBValue::Int(n)});
+        if (ok && (p & kCrrAndon))
+            ok = run(st_.andon, {TSDBValue::Time(r.andon_time), TSDBValue::Int(r.andon_state),
+                                 TSDBValue::Int(n)});
+        if (ok && (p & kCrrEic))
+            ok = run(st_.eic, {TSDBValue::Int(r.e_ic), TSDBValue::Int(n)});
+        if (ok && (p & kCrrEmail))
+            ok = run(st_.email, {TSDBValue::Int(r.e_mail), TSDBValue::Int(n)});
+        if (!ok) {
+            // Everything not yet written goes back to dirty; the caller restores the rest.
+            std::lock_guard<std::mutex> g(m_);
+            for (int m = n + 1; m <= kMaxSlot; ++m)
+                dirty_[size_t(m)] |= parts[size_t(m)];
+            anyDirty_ = true;
+            return false;
+        }
+    }
+    return true;
+}

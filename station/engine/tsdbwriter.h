@@ -1,0 +1,261 @@
+#pragma once
+// The station's database writer thread. It alone owns the station's writing connection; the
+// main thread and the engine threads hand it jobs through a queue and never wait on the
+// database. Every turn it takes all waiting jobs at once, appends them to the journal with
+// one flush, writes them in one transaction with a savepoint per job (a refused row does not
+// undo the others), commits and marks them done. A lost connection keeps the jobs in the
+// journal; they are written after the reconnect, in order. The current-state rows (sv_crr,
+// ANDON_S, the sv_cfg switches) are not journalled: each is kept in memory, marked dirty and
+// rewritten from memory, also after every reconnect.
+
+#include "tsdbconnection.h"
+#include "tsdbjournal.h"
+
+#include <QtCore/QString>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Slots of the job record per kind (TSDBJobData.i / .f / .t).
+namespace sdbslot {
+// sv_ev
+enum EvI {
+    kEvSv,
+    kEvMode,
+    kEvModeg,
+    kEvTyr,
+    kEvTmc,
+    kEvTdy,
+    kEvThr,
+    kEvTshift,
+    kEvIdTask,
+    kEvIdOp,
+    kEvIdU,
+    kEvIdCmt,
+    kEvOldSt,
+    kEvNewSt,
+    kEvPar1,
+    kEvPar2,
+    kEvP,
+    kEvMT,
+    kEvMD,
+    kEvMW,
+    kEvMJ,
+    kEvMOee,
+    kEvMBr,
+    kEvMSc,
+    kEvMarkUid,
+    kEvMarkCmt,
+    kEvMark
+};
+enum EvF { kEvV1, kEvV2, kEvMP };
+enum EvT { kEvCtime, kEvMarkT };
+// SV_COMMENTS; with a tool id the writer puts the tool's symbol and name before the note
+enum CmtI { kCmtSv, kCmtToolId, kCmtToolMode };
+// SV_ONOFF
+enum OnOffI { kOnSv, kOnSva, kOnCmd };
+enum OnOffT { kOnCtime };
+// MESSAGES
+enum MsgI { kMsgIdu, kMsgSv, kMsgW };
+enum MsgT { kMsgAtime, kMsgLtime };
+// SYS_STATION
+enum SysI { kSysEv, kSysPar };
+enum SysT { kSysCtime };
+// TOOLEX_HIST
+enum TexI {
+    kTexIdTex,
+    kTexMode,
+    kTexSv,
+    kTexTyr,
+    kTexTmc,
+    kTexTdy,
+    kTexThr,
+    kTexTshift,
+    kTexIdU,
+    kTexIdOp,
+    kTexIdTask,
+    kTexIdProduct,
+    kTexSvs,
+    kTexSvsr,
+    kTexCstartS
+};
+enum TexT { kTexCtime, kTexCstart };
+// AddCommentComment: event id, mark; the text is the stamp line, a CR and the note
+enum CcI { kCcEvId, kCcMark, kCcSv };
+} // namespace sdbslot
+
+// The outcome of one job, for a caller that needs the row's id (a comment an event points to).
+// Reading never waits; Wait is for tests and the benchmark.
+class TSDBTicket {
+public:
+    struct State {
+        mutable std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        bool stored = false;
+        int32_t id = 0;
+    };
+    int64_t key = 0;
+    std::shared_ptr<State> s;
+
+    bool Done() const;
+    bool Stored() const;
+    int32_t Id() const; // 0 until written, and for a refused row
+    bool Wait(int ms) const;
+};
+
+// The current-state values of one machine as the station last set them.
+struct TSDBCrrRow {
+    std::array<int32_t, 4> uid{};
+    std::array<TDateTime, 4> uchange{};
+    int32_t status = 0, statusr = 0, statusr_id = 0;
+    TDateTime status_change = 0;
+    int32_t andon_state = 0;
+    TDateTime andon_time = 0;
+    int32_t e_ic = 0, e_mail = 0;
+};
+
+// Parts of a current-state row, as dirty bits.
+enum TSDBCrrPart : uint16_t {
+    kCrrPerson0 = 1, // persons 0..3: kCrrPerson0 << nr
+    kCrrStatus = 1 << 4,
+    kCrrAndon = 1 << 5,
+    kCrrEic = 1 << 6,
+    kCrrEmail = 1 << 7,
+};
+
+struct TSDBWriterSettings {
+    QString dbname;   // as TpFIBDatabase::DBName
+    QString user;     // never logged
+    QString password; // never logged
+    QString charset = QStringLiteral("UTF8");
+    QString name = QStringLiteral("BaseDataBase"); // the component name the log lines quote
+    QString folder;                                // where the journal and reject file live
+    int retryMs = 1000;                            // pause between two connection attempts
+    int maxBatch = 2000;                           // jobs in one transaction at most
+    qint64 compactBytes = 4 << 20;                 // journal size emptied once all is done
+};
+
+class TSDBWriter {
+public:
+    static constexpr int kMaxSlot = 512;
+
+    TSDBWriter();
+    ~TSDBWriter();
+    TSDBWriter(const TSDBWriter&) = delete;
+    TSDBWriter& operator=(const TSDBWriter&) = delete;
+
+    // Called on the writer thread. Log lines carry the station log's types (0 errors, 4 the
+    // restored connection); OnConnection(false) when the link is lost, (true) when restored.
+    std::function<void(const QString& text, int type)> OnLog;
+    std::function<void(bool connected)> OnConnection;
+    // After a current-state row was written (the row's change counter moves now).
+    std::function<void(int nrsv)> OnCrrWritten;
+
+    // Opens the journal (its unfinished jobs go first) and starts the thread.
+    bool Start(const TSDBWriterSettings& settings, QString* error);
+    // Writes what it can within waitMs, then ends the thread; unwritten jobs stay journalled.
+    void Stop(int waitMs = 5000);
+    bool Running() const { return thread_.joinable(); }
+
+    // Hands a job over (any thread, never waits). after runs on the writer thread once the job
+    // is committed or refused, with the row's id (0 when refused); it is not journalled.
+    TSDBTicket Submit(TSDBJob job,
+                      std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
+    // The insert a journalled kind is written with, and the values of one job in its order.
+    static QString InsertSql(TSDBJobKind kind);
+    static TSDBRow RowValues(const TSDBJob& job);
+    // A new job key (any thread).
+    int64_t NewKey();
+
+    // Current-state rows: sets the parts given and marks them dirty (any thread).
+    void SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& values);
+    TSDBCrrRow Crr(int nrsv) const;
+
+    bool Connected() const { return connected_.load(); }
+    int32_t l_polaczen() const { return lostCount_.load(); }
+    bool go_error() const { return goError_.load(); }
+    // Jobs handed over and not yet committed or refused.
+    int Backlog() const;
+    // Until nothing waits (tests and the benchmark); false on timeout.
+    bool WaitIdle(int ms) const;
+    // Counts since start.
+    int64_t Committed() const { return committed_.load(); }
+    int64_t Rejected() const { return rejected_.load(); }
+    // The note of a comment, for the after-callbacks (writer thread only).
+    bool ReadNote(int32_t id, QString& note);
+    QString JournalFile() const;
+    QString RejectFile() const;
+
+private:
+    struct WJob {
+        TSDBJob job;
+        bool replayed = false; // may already be in the database: look before writing
+        bool refused = false;
+        QString reason;
+        int32_t id = 0;
+        std::shared_ptr<TSDBTicket::State> ticket;
+        std::function<void(const TSDBJob&, int32_t, bool)> after;
+    };
+
+    void Run();
+    bool Connect();
+    void Lost(const TSDBError& err);
+    bool WriteTurn();
+    bool RunJob(WJob& w, TSDBError& err);
+    bool Insert(int stmt, int findStmt, WJob& w, const TSDBRow& values, TSDBError& err);
+    bool WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err);
+    void Undo(const std::vector<std::pair<int, uint16_t>>& crr);
+    void Finish(WJob& w);
+    bool Idle() const;
+    void Log(const QString& text, int type);
+    QString OpName() const;
+
+    TSDBWriterSettings set_;
+    TSDBJournal journal_;
+    TSDBConnection conn_;
+    std::thread thread_;
+
+    mutable std::mutex m_; // the queue, the current-state rows and the flags below
+    mutable std::condition_variable cv_;
+    mutable std::condition_variable idleCv_;
+    std::vector<WJob> queue_;
+    std::array<TSDBCrrRow, kMaxSlot + 1> crr_{};
+    std::array<uint16_t, kMaxSlot + 1> dirty_{};
+    std::array<uint16_t, kMaxSlot + 1> known_{};
+    std::atomic<bool> anyDirty_{false}; // also read by the thread between turns
+    bool stop_ = false;
+    bool busy_ = false; // the thread holds jobs taken from the queue
+    int backlog_ = 0;
+
+    std::atomic<int64_t> nextKey_{0};
+    std::atomic<bool> connected_{false};
+    std::atomic<int32_t> lostCount_{0};
+    std::atomic<bool> goError_{false};
+    std::atomic<int64_t> committed_{0};
+    std::atomic<int64_t> rejected_{0};
+
+    // Writer thread only.
+    std::deque<WJob> pending_;          // journalled, not yet committed, in order
+    std::map<int64_t, int32_t> cmtIds_; // comment job key -> comment id
+    std::vector<int64_t> cmtThisTurn_;  // comment keys added in the open transaction
+    bool everConnected_ = false;
+    std::chrono::steady_clock::time_point lastAttempt_{};
+    struct Stmts {
+        int ins[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        int find[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        int savepoint = -1, rollbackTo = -1;
+        int note = -1, toolex = -1, ccRead = -1, ccNote = -1, ccCmt = -1, ccMark = -1;
+        int person[4] = {-1, -1, -1, -1};
+        int status = -1, andon = -1, eic = -1, email = -1;
+    } st_;
+};
