@@ -2,6 +2,7 @@
 // the log file place and the freeze watch in simulated time.
 
 #include "platform/clock.h"
+#include "test_common.h"
 #include "thbx_crashreport.h"
 #include "thbx_eureka.h"
 #include "thbx_freezewatch.h"
@@ -19,11 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct ContextGuard {
     ~ContextGuard() {
@@ -47,7 +43,7 @@ TEST(CrashReport, WriterAppendsReportWithBacktraceAndContext) {
     THBX_CrashReport::SetContext(THBX_EUREKA::ContextLines());
     ASSERT_TRUE(THBX_CrashReport::WriteFromThread("signal SIGSEGV (invalid memory access)"));
     ASSERT_TRUE(THBX_CrashReport::Write("second"));
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_EQ(text.count(THBX_CrashReport::kBegin), 2);
     EXPECT_EQ(text.count(THBX_CrashReport::kEnd), 2);
     for (const char* part :
@@ -135,7 +131,7 @@ TEST(CrashReport, PruneKeepsNewestFive) {
     for (int i = 1; i <= 7; ++i)
         ASSERT_TRUE(THBX_CrashReport::WriteFromThread(QByteArray::number(i).constData()));
     THBX_CrashReport::Prune(file, 5);
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_EQ(text.count(THBX_CrashReport::kBegin), 5);
     EXPECT_TRUE(text.startsWith(THBX_CrashReport::kBegin));
     EXPECT_FALSE(text.contains("reason: 2\n"));
@@ -364,7 +360,7 @@ TEST(Eureka, FreezeReportGoesToTheLogFile) {
         clock.AdvanceMs(2000);
         EXPECT_TRUE(e.Watch().Check());
         e.none();
-        const QByteArray text = ReadAll(e.Eureka_log_Path);
+        const QByteArray text = ReadFile(e.Eureka_log_Path);
         EXPECT_TRUE(text.contains("reason: freeze: the main thread did not answer for 2 s\n"));
     }
     plat::SetClock(nullptr);

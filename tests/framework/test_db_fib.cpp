@@ -2,6 +2,7 @@
 // row and a failing statement, the identifier check, and the transaction each leaves behind.
 
 #include "test_db_fixture.h"
+#include "test_dialog.h"
 
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -48,15 +49,8 @@ TDateTime Stamp() {
 }
 
 // Records what the framework would have shown.
-class TestDialog : public THBX_Dialog {
-public:
-    QStringList stops, infos;
-    void OK_Stop(const QString& html) override { stops << html; }
-    void OK_Info(const QString& html) override { infos << html; }
-};
-
-TestDialog* Dialog() {
-    return dynamic_cast<TestDialog*>(HBX.D);
+TTestDialog* Dialog() {
+    return dynamic_cast<TTestDialog*>(HBX.D);
 }
 
 enum class Kind { Present, Missing, Failing };
@@ -78,7 +72,7 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(path_->isEmpty());
-        HBX.InstallDialog(std::make_unique<TestDialog>());
+        InstallTestDialog();
         c = std::make_unique<Conn>(*path_);
         ASSERT_TRUE(c->db.Connected()) << c->db.LastError().text.toStdString();
         ASSERT_TRUE(c->Exec(QStringLiteral("delete from t_child")));

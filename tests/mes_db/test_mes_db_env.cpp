@@ -32,12 +32,7 @@ class MesDbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         TEnv& env = Env();
-        static int argc = 1;
-        static char name[] = "test_mes_db";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: QtSql needs it until the last static object is gone.
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        TestCoreApp();
         if (!Folder().isValid()) {
             env.error = QStringLiteral("no temporary folder");
             return;
@@ -48,9 +43,7 @@ public:
         if (!MES_LoadPhrases(&env.error))
             return;
         env.error.clear();
-        auto dialog = std::make_unique<TRecordingDialog>();
-        env.dialog = dialog.get();
-        HBX.InstallDialog(std::move(dialog));
+        env.dialog = InstallTestDialog();
         env.clock.Set(plat::EncodeDateTime(2024, 5, 10, 10, 0, 0));
         plat::SetClock(&env.clock);
     }

@@ -2,6 +2,7 @@
 // a scripted line in simulated time, and one real serial link over a pseudo-terminal pair.
 
 #include "station_fixture.h"
+#include "test_common.h"
 #include "tmessatacjainfo.h"
 #include "uRS_Matrix.h"
 #include "uS_TOOL.h"
@@ -18,16 +19,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_station";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-    return *a;
-}
 
 // The plain input bytes a concentrator reports: in[n] for inputs 8(n-1)+1.., n 1..8, and the
 // virtual inputs 112..119 and 120..127.
@@ -635,7 +626,7 @@ struct Pty {
 class RsSerial : public StationFolder {
 protected:
     void SetUp() override {
-        app();
+        TestCoreApp();
         StationFolder::SetUp();
         stacja.MERROR.ErrorReset();
     }

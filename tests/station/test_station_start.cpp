@@ -2,6 +2,7 @@
 // itself in a temporary station folder.
 
 #include "station_fixture.h"
+#include "test_common.h"
 #include "tstacjacore.h"
 #include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
@@ -12,23 +13,10 @@
 #include <QtCore/QProcess>
 #include <csignal>
 
-namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_station";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    static QCoreApplication* a = new QCoreApplication(argc, argv);
-    return *a;
-}
-
-} // namespace
-
 class StationStart : public StationFolder {
 protected:
     void SetUp() override {
-        app();
+        TestCoreApp();
         StationFolder::SetUp();
         writeIni();
     }
