@@ -9,6 +9,64 @@
 TmyFibDataBase myFib;
 
 // ---------------------------------------------------------------------------------------------
+// The statement cycle
+
+TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st) {
+    TFIBError err;
+    if (!q) {
+        err.text = QStringLiteral("no database query");
+        return err;
+    }
+    TpFIBTransaction* tr = q->Transaction();
+    // Whatever failed, nothing of the statement stays open.
+    auto fail = [&](const TFIBError& e) {
+        if (tr && tr->Active())
+            tr->Rollback();
+        q->SetError(e);
+        return e;
+    };
+    auto failText = [&](const QString& text) {
+        TFIBError e;
+        e.text = text;
+        return fail(e);
+    };
+    if (!tr) {
+        q->Close();
+        return failText(QStringLiteral("query has no transaction"));
+    }
+    if (tr->Active())
+        tr->Rollback();
+    q->Close();
+    if (!tr->StartTransaction())
+        return fail(tr->LastError());
+    q->SQL = st.sql.split(QLatin1Char('\n'));
+    if (st.named.empty() && q->ParamCount() != st.values.size())
+        return failText(QStringLiteral("parameter count does not match the statement"));
+    for (int i = 0; i < st.values.size(); ++i)
+        q->Params(i).SetValue(st.values[i]);
+    for (const auto& [name, value] : st.named) {
+        if (!q->HasParam(name))
+            return failText(QStringLiteral("the statement has no parameter ") + name);
+        q->ParamByName(name).SetValue(value);
+    }
+    if (!q->ExecQuery())
+        return fail(q->LastError());
+    if (!tr->Active()) {
+        // The attachment was lost after the statement and not had again: a reader has its
+        // rows, a writer does not know whether anything was kept.
+        if (st.writer)
+            return failText(QStringLiteral("the connection was lost before the commit"));
+        return err;
+    }
+    if (!tr->Commit() && st.writer) {
+        const TFIBError e = tr->LastError();
+        q->Close();
+        return fail(e);
+    }
+    return err;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TmyFibDataBase
 
 namespace {
@@ -33,49 +91,9 @@ bool Safe(std::initializer_list<QString> names) {
 
 } // namespace
 
-// The statement cycle: roll back what is open, start, set the text and the parameters in
-// order, execute; writers commit, readers end their transaction once the rows are in memory.
 bool TmyFibDataBase::Run(TpFIBQuery* IBQ, const QString& sql, const QVariantList& values,
                          bool writer) {
-    if (!IBQ)
-        return false;
-    TpFIBTransaction* tr = IBQ->Transaction();
-    if (!tr) {
-        IBQ->Close();
-        IBQ->SetError(QStringLiteral("query has no transaction"));
-        return false;
-    }
-    if (tr->Active())
-        tr->Rollback();
-    IBQ->Close();
-    if (!tr->StartTransaction()) {
-        IBQ->SetError(tr->LastError());
-        return false;
-    }
-    IBQ->SQL = sql.split(QLatin1Char('\n'));
-    if (IBQ->ParamCount() != values.size()) {
-        IBQ->SetError(QStringLiteral("parameter count does not match the statement"));
-        tr->Rollback();
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        IBQ->Params(i).SetValue(values[i]);
-    if (!IBQ->ExecQuery()) {
-        const TFIBError err = IBQ->LastError();
-        tr->Rollback();
-        IBQ->SetError(err);
-        return false;
-    }
-    if (!tr->Active()) // lost with a failed re-attach; nothing to end
-        return !writer;
-    if (!tr->Commit()) {
-        if (writer) {
-            IBQ->Close();
-            IBQ->SetError(tr->LastError());
-            return false;
-        }
-    }
-    return true;
+    return FIB_Execute(IBQ, {sql, values, writer}).IsEmpty();
 }
 
 namespace {

@@ -126,41 +126,34 @@ bool TpFIBDatabase::RestoreConnect() {
     return true;
 }
 
-QStringList TpFIBDatabase::UserTableNames() {
+// The first column of every row of a catalogue select, trimmed and upper case.
+QStringList TpFIBDatabase::CatalogueNames(const QString& sql, const QVariantList& values) {
     QStringList names;
     TpFIBTransaction tr(this);
     TpFIBQuery q;
     q.SetTransaction(&tr);
-    q.SQL << QStringLiteral("select rdb$relation_name from rdb$relations")
-          << QStringLiteral("where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null");
-    if (!tr.StartTransaction() || !q.ExecQuery()) {
-        error_ = q.LastError().IsEmpty() ? tr.LastError() : q.LastError();
-        tr.Rollback();
+    const TFIBError e = FIB_Execute(&q, {sql, values});
+    if (!e.IsEmpty()) {
+        error_ = e;
         return names;
     }
     for (q.First(); !q.Eof(); q.Next())
         names << q.Fields(0).AsString().trimmed().toUpper();
-    tr.Commit();
     return names;
 }
 
+QStringList TpFIBDatabase::UserTableNames() {
+    return CatalogueNames(QStringLiteral("select rdb$relation_name from rdb$relations\n"
+                                         "where coalesce(rdb$system_flag, 0) = 0 and "
+                                         "rdb$view_blr is null"),
+                          {});
+}
+
 QStringList TpFIBDatabase::FieldNames(const QString& table) {
-    QStringList names;
-    TpFIBTransaction tr(this);
-    TpFIBQuery q;
-    q.SetTransaction(&tr);
-    q.SQL << QStringLiteral("select rdb$field_name from rdb$relation_fields")
-          << QStringLiteral("where upper(rdb$relation_name) = :t order by rdb$field_position");
-    q.ParamByName(QStringLiteral("t")).SetString(table.trimmed().toUpper());
-    if (!tr.StartTransaction() || !q.ExecQuery()) {
-        error_ = q.LastError().IsEmpty() ? tr.LastError() : q.LastError();
-        tr.Rollback();
-        return names;
-    }
-    for (q.First(); !q.Eof(); q.Next())
-        names << q.Fields(0).AsString().trimmed().toUpper();
-    tr.Commit();
-    return names;
+    return CatalogueNames(QStringLiteral("select rdb$field_name from rdb$relation_fields\n"
+                                         "where upper(rdb$relation_name) = :t order by "
+                                         "rdb$field_position"),
+                          {table.trimmed().toUpper()});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,16 +72,7 @@ struct Conn {
     }
     // Runs one statement in its own committed transaction; the rows stay in q.
     bool Exec(const QString& sql, const QVariantList& values = {}) {
-        if (!tr.StartTransaction())
-            return false;
-        q.SQL = QStringList{sql};
-        for (int i = 0; i < values.size(); ++i)
-            q.Params(i).SetValue(values[i]);
-        if (!q.ExecQuery()) {
-            tr.Rollback();
-            return false;
-        }
-        return tr.Commit();
+        return FIB_Execute(&q, {sql, values, true}).IsEmpty();
     }
 };
 

@@ -61,20 +61,10 @@ struct TFixtureConn {
         q.SetTransaction(&tr);
     }
     bool Run(const QString& sql, const QVariantList& values) {
-        if (tr.Active())
-            tr.Rollback();
-        q.Close();
-        if (!tr.StartTransaction())
-            return false;
-        q.SQL = QStringList{sql};
-        for (int i = 0; i < values.size(); ++i)
-            q.Params(i).SetValue(values[i]);
-        if (!q.ExecQuery()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.LastError().text.toStdString();
-            tr.Rollback();
-            return false;
-        }
-        return tr.Commit();
+        const TFIBError e = FIB_Execute(&q, {sql, values, true});
+        if (!e.IsEmpty())
+            ADD_FAILURE() << sql.toStdString() << ": " << e.text.toStdString();
+        return e.IsEmpty();
     }
 };
 
