@@ -1,4 +1,5 @@
-# Fails when a library includes a header of a library above it.
+# Fails when a library includes a header of a library above it, or publishes an include
+# folder other than its own.
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 # Every library folder below lists the folders it may include from: its own and those below
 # it. An include is resolved the way the compiler finds it: "platform/x.h" in platform/, a path
@@ -85,7 +86,32 @@ foreach(layer IN LISTS LAYERS)
     endforeach()
 endforeach()
 
+# Every library publishes its own folder only (the platform a folder holding only a link to
+# its own): an include path into another folder would let it include what it does not link.
+foreach(layer IN LISTS LAYERS)
+    set(lists "${SOURCE_DIR}/${layer}/CMakeLists.txt")
+    if(NOT EXISTS "${lists}")
+        continue()
+    endif()
+    file(READ "${lists}" text)
+    string(REGEX MATCHALL "target_include_directories\\([^)]*\\)" calls "${text}")
+    foreach(call IN LISTS calls)
+        string(REGEX REPLACE "target_include_directories\\([ \t\n]*[A-Za-z0-9_]+" "" dirs
+                             "${call}")
+        string(REGEX REPLACE "\\)$" "" dirs "${dirs}")
+        string(REGEX REPLACE "(PUBLIC|PRIVATE|INTERFACE|SYSTEM|BEFORE|AFTER)" "" dirs "${dirs}")
+        string(REGEX REPLACE "[ \t\n]+" ";" dirs "${dirs}")
+        foreach(dir IN LISTS dirs)
+            if(dir AND NOT dir STREQUAL "\${CMAKE_CURRENT_SOURCE_DIR}"
+               AND NOT dir STREQUAL "\${VINTU_PLATFORM_INCLUDE}")
+                message(SEND_ERROR "${layer}/CMakeLists.txt publishes ${dir}")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
 if(faults GREATER 0)
-    message(FATAL_ERROR "check_layers: ${faults} include(s) of a library above")
+    message(FATAL_ERROR "check_layers: ${faults} fault(s)")
 endif()
-message(STATUS "check_layers: ${checked} files, no include of a library above")
+message(STATUS "check_layers: ${checked} files, no include of a library above, every library publishes its own folder")
