@@ -18,6 +18,14 @@
 //
 // Isolation. QIBASE starts every transaction as a snapshot; readers therefore end their
 // transaction as soon as the rows are read, so no old snapshot is held.
+//
+// Statements. FIB_Execute is the one statement cycle (start, bind, run, commit or roll back,
+// report the error); the helper and every module's reads and writes go through it.
+//
+// Sources: uHBXL_FIB_client.cpp (the Firebird client calls QtSql lacks), _registry.cpp (the
+// connections of the threads), _values.cpp, _params.cpp (the placeholder parser),
+// _components.cpp, and uHBXL_FIB.cpp (the statement cycle and the helper); the parts they
+// share are in uHBXL_FIB_internal.h.
 
 #include "platform/tdatetime.h"
 #include <QtCore/QByteArray>
