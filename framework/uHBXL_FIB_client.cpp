@@ -158,16 +158,33 @@ bool FIB_IsLostConnectionCode(intptr_t code) {
     }
 }
 
+namespace {
+
+// A client call failed: the caller gets the text.
+bool Failed(TFIBError* error, const QString& text) {
+    if (error) {
+        error->Clear();
+        error->text = text;
+    }
+    return false;
+}
+
+bool Succeeded(TFIBError* error) {
+    if (error)
+        error->Clear();
+    return true;
+}
+
+const QString kNoClient =
+    QStringLiteral("the Firebird client library (libfbclient) is not available");
+
+} // namespace
+
 bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QString& password,
                         TFIBError* error) {
-    TFIBError err;
     const FbClient& fb = Fb();
-    if (!fb.ok) {
-        err.text = QStringLiteral("the Firebird client library (libfbclient) is not available");
-        if (error)
-            *error = err;
-        return false;
-    }
+    if (!fb.ok)
+        return Failed(error, kNoClient);
     const QString sql = QStringLiteral("CREATE DATABASE ") + Quoted(dbname) +
                         QStringLiteral(" USER ") + Quoted(user) + QStringLiteral(" PASSWORD ") +
                         Quoted(password) +
@@ -177,29 +194,18 @@ bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QStrin
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     fb.execImmediate(st, &db, &tr, 0, text.constData(), 3, nullptr);
-    if (StatusFailed(st)) {
-        err.text = StatusText(st);
-        if (error)
-            *error = err;
-        return false;
-    }
+    if (StatusFailed(st))
+        return Failed(error, StatusText(st));
     ISC_STATUS_ARRAY st2{};
     fb.detach(st2, &db);
-    if (error)
-        error->Clear();
-    return true;
+    return Succeeded(error);
 }
 
 bool FIB_DropDatabase(const QString& dbname, const QString& user, const QString& password,
                       TFIBError* error) {
-    TFIBError err;
     const FbClient& fb = Fb();
-    if (!fb.ok) {
-        err.text = QStringLiteral("the Firebird client library (libfbclient) is not available");
-        if (error)
-            *error = err;
-        return false;
-    }
+    if (!fb.ok)
+        return Failed(error, kNoClient);
     QByteArray dpb(1, char(isc_dpb_version1));
     const auto add = [&dpb](char tag, const QByteArray& v) {
         const QByteArray value = v.left(255);
@@ -216,16 +222,12 @@ bool FIB_DropDatabase(const QString& dbname, const QString& user, const QString&
     if (!StatusFailed(st))
         fb.drop(st, &db);
     if (StatusFailed(st)) {
-        err.text = StatusText(st);
+        const QString failure = StatusText(st);
         if (db) {
             ISC_STATUS_ARRAY st2{};
             fb.detach(st2, &db);
         }
-        if (error)
-            *error = err;
-        return false;
+        return Failed(error, failure);
     }
-    if (error)
-        error->Clear();
-    return true;
+    return Succeeded(error);
 }
