@@ -21,14 +21,18 @@ function(vintu_library name)
     endif()
 endfunction()
 
-# A GoogleTest executable registered with CTest. Usage: vintu_test(name SOURCES ... LIBS ...)
+# A GoogleTest executable registered with CTest, one CTest test per case. Usage:
+# vintu_test(name SOURCES ... LIBS ...). Every test program gets the shared test helpers and
+# the printers of Qt values; the names of parameterised cases stay their index, so they are the
+# same in every run.
 function(vintu_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} vintu_test_common GTest::gtest
+                                          GTest::gtest_main)
     vintu_warnings(${name})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QtCore/QString>
+                              ${CMAKE_SOURCE_DIR}/tests/common/test_qt_print.h)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -33,36 +33,10 @@ bool SafeFieldName(const QString& name) {
 bool RunNamed(TpFIBQuery* q, const QString& sql,
               const std::vector<std::pair<QString, QVariant>>& params, bool writer,
               QString* error) {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!q || !q->Transaction())
-        return fail(QStringLiteral("no database query"));
-    TpFIBTransaction* tr = q->Transaction();
-    if (tr->Active())
-        tr->Rollback();
-    q->Close();
-    if (!tr->StartTransaction())
-        return fail(tr->LastError().text);
-    q->SQL = sql.split(QLatin1Char('\n'));
-    for (const auto& [name, value] : params) {
-        if (!q->HasParam(name)) {
-            tr->Rollback();
-            return fail(QStringLiteral("the statement has no parameter ") + name);
-        }
-        q->ParamByName(name).SetValue(value);
-    }
-    if (!q->ExecQuery()) {
-        const QString why = q->LastError().text;
-        if (tr->Active())
-            tr->Rollback();
-        return fail(why);
-    }
-    if (tr->Active() && !tr->Commit() && writer)
-        return fail(tr->LastError().text);
-    return true;
+    const TFIBError e = FIB_Execute(q, TFIBStatement::Named(sql, params, writer));
+    if (error)
+        *error = e.text;
+    return e.IsEmpty();
 }
 
 } // namespace

@@ -94,42 +94,10 @@ QString TrimLeft(const QString& s) {
 // end their transaction after the rows are read (they stay in q).
 bool Run(TpFIBQuery* q, const QString& sql, const QVariantList& values, bool writer,
          QString* error) {
-    if (!q || !q->Transaction()) {
-        if (error)
-            *error = QStringLiteral("no database query");
-        return false;
-    }
-    TpFIBTransaction* tr = q->Transaction();
-    if (tr->Active())
-        tr->Rollback();
-    q->Close();
-    if (!tr->StartTransaction()) {
-        if (error)
-            *error = tr->LastError().text;
-        return false;
-    }
-    q->SQL = QStringList{sql};
-    if (q->ParamCount() != values.size()) {
-        tr->Rollback();
-        if (error)
-            *error = QStringLiteral("parameter count does not match the statement");
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        q->Params(i).SetValue(values[i]);
-    if (!q->ExecQuery()) {
-        if (error)
-            *error = q->LastError().text;
-        if (tr->Active())
-            tr->Rollback();
-        return false;
-    }
-    if (tr->Active() && !tr->Commit() && writer) {
-        if (error)
-            *error = tr->LastError().text;
-        return false;
-    }
-    return true;
+    const TFIBError e = FIB_Execute(q, {sql, values, writer});
+    if (error)
+        *error = e.text;
+    return e.IsEmpty();
 }
 
 QString DatabaseOf(TpFIBQuery* q) {

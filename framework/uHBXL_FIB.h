@@ -18,6 +18,14 @@
 //
 // Isolation. QIBASE starts every transaction as a snapshot; readers therefore end their
 // transaction as soon as the rows are read, so no old snapshot is held.
+//
+// Statements. FIB_Execute is the one statement cycle (start, bind, run, commit or roll back,
+// report the error); the helper and every module's reads and writes go through it.
+//
+// Sources: uHBXL_FIB_client.cpp (the Firebird client calls QtSql lacks), _registry.cpp (the
+// connections of the threads), _values.cpp, _params.cpp (the placeholder parser),
+// _components.cpp, and uHBXL_FIB.cpp (the statement cycle and the helper); the parts they
+// share are in uHBXL_FIB_internal.h.
 
 #include "platform/tdatetime.h"
 #include <QtCore/QByteArray>
@@ -27,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TpFIBDatabase;
@@ -104,6 +113,35 @@ private:
     QVariant v_;
 };
 
+// One statement to run in a transaction of its own: the text, and the values bound to its
+// placeholders in order ("?" and the first appearance of every ":name") or by name.
+struct TFIBStatement {
+    using TNamedValues = std::vector<std::pair<QString, QVariant>>;
+
+    QString sql;
+    QVariantList values;
+    TNamedValues named;
+    // A writer's failed commit is its failure. A reader's rows are in memory once it ran, so it
+    // only ends its transaction (no snapshot is held).
+    bool writer = false;
+
+    TFIBStatement(QString text, QVariantList inOrder = {}, bool writes = false)
+        : sql(std::move(text)), values(std::move(inOrder)), writer(writes) {}
+    static TFIBStatement Named(QString text, TNamedValues byName, bool writes = false) {
+        TFIBStatement st(std::move(text), {}, writes);
+        st.named = std::move(byName);
+        return st;
+    }
+};
+
+// The statement cycle every database write and read goes through: rolls back what is open in
+// the query's transaction, starts a fresh one, binds every value, runs the statement, commits
+// a writer and ends a reader's transaction; on failure rolls back. The rows of a select (and
+// the values of an INSERT ... RETURNING, its one row) stay in the query; the query's
+// ParamCheck says whether the text has placeholders. Returns the error, empty on success; the
+// query's LastError tells the same.
+TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
+
 using TFIBLostConnectionEvent = std::function<void(TpFIBDatabase& db, const TFIBError& error)>;
 
 // The database component: where the database is and how to log in. Connected says whether the
@@ -147,6 +185,7 @@ public:
     Impl* impl() const { return d.get(); }
 
 private:
+    QStringList CatalogueNames(const QString& sql, const QVariantList& values);
     std::unique_ptr<Impl> d;
     TFIBError error_;
 };
@@ -230,6 +269,7 @@ public:
 protected:
     friend class TmyFibDataBase;
     friend class TpFIBTransaction;
+    friend TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
     void SetError(const QString& text);
     void SetError(const TFIBError& error) { error_ = error; }
     size_t CurrentRow() const { return row_; }

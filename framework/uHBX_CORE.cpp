@@ -206,19 +206,19 @@ void THBXCore::Start(bool full) {
     THBX_ConfigAfter& A = CFG->A;
     const THBX_ProgramPlace& place = HBX_ProgramPlace();
 
-    // 1. Fixed number and date formats for the whole process, whatever the machine's locale:
+    // Fixed number and date formats for the whole process, whatever the machine's locale:
     // "." as decimal separator, ISO dates, 24-hour times.
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, "C");
     if (QCoreApplication::instance())
         QCoreApplication::setApplicationName(QString::fromUtf8(CFG->V.S.AppName));
 
-    // 2.
+    // The configuration info list starts with the program and its version.
     config_info.clear();
     config_info << QStringLiteral("application: ") + QString::fromUtf8(CFG->V.S.AppName);
     config_info << QStringLiteral("version: ") + CFG->V.ProgramId;
 
-    // 3. Server settings file beside the program; a missing file reads as empty.
+    // Server settings file beside the program; a missing file reads as empty.
     if (S.serwer_ini_name.isEmpty())
         S.serwer_ini_name = QStringLiteral("serwer.ini");
     A.SerwerIniFileName = place.folder + S.serwer_ini_name;
@@ -227,12 +227,12 @@ void THBXCore::Start(bool full) {
     A.path_SerwerDataBase =
         A.SerwerIni->ReadString(QStringLiteral("sql"), QStringLiteral("baza"), QString());
 
-    // 4.
+    // The program's own folder and file name.
     A.path_exe = place.folder;
     A.FileNameNoExt = QFileInfo(place.fileName).completeBaseName();
     SetProgramFolder(place.folder);
 
-    // 5. User folder mode.
+    // The user folder: beside the program, or in the user's or the common application data.
     const QString mode =
         A.SerwerIni->ReadString(QStringLiteral("local"), QStringLiteral("path"), QString());
     S.path_user_ini_controll = !mode.isEmpty();
@@ -259,7 +259,7 @@ void THBXCore::Start(bool full) {
     forceFolder(user);
     A.path_user_folder = user.toUtf8();
 
-    // 6., 7.
+    // The local databases live in the user folder.
     A.local_database_path = user + QStringLiteral("bazy/");
     config_info << QString();
     config_info << QStringLiteral("serwerini: ") + A.SerwerIniFileName;
@@ -267,7 +267,7 @@ void THBXCore::Start(bool full) {
     config_info << QStringLiteral("path_user: ") + user;
     config_info << QStringLiteral("local_database_path: ") + A.local_database_path;
 
-    // 8. Per-program settings files.
+    // Per-program settings files.
     A.SetIniFile = user + A.FileNameNoExt + QStringLiteral("Sets.ini");
     A.SetLIniFile = user + A.FileNameNoExt + QStringLiteral("SetsLSets.ini");
     // Per-account files (the stored auto-login password among their keys).
@@ -275,7 +275,7 @@ void THBXCore::Start(bool full) {
     A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile, TIniAccess::OwnerOnly);
     config_info << QStringLiteral("set_ini: ") + A.SetIniFile;
 
-    // 9. Developer file.
+    // The developer file.
     const QString dbg = place.folder + QStringLiteral("_hbx.ini");
     if (QFileInfo::exists(dbg)) {
         A.dbg_inifile = std::make_unique<TIniFile>(dbg);
@@ -288,7 +288,7 @@ void THBXCore::Start(bool full) {
         A.dbg_1stdatabase_test = false;
     }
 
-    // 10. Temporary folder, one level below the system's and this user's own: under a fixed
+    // Temporary folder, one level below the system's and this user's own: under a fixed
     // shared name another user could plant files or links first. When the name is taken by
     // someone else, a fresh private folder stands in. Left uncreated when the system's
     // temporary folder is missing.
@@ -306,12 +306,12 @@ void THBXCore::Start(bool full) {
     }
     config_info << QStringLiteral("temp: ") + A.path_temp_directory;
 
-    // 11.
+    // The debug console, when the settings ask for it.
     A.console_active = S.use_console;
     if (A.console_active)
         DEBUG->Init();
 
-    // 12. Database objects; connecting is the program's next step.
+    // Database objects; connecting is the program's next step.
     if (full) {
         D->RegisterDialogForComponents();
         QString error;

@@ -544,23 +544,12 @@ bool THBX_DBTool::RunScript(TpFIBDatabase* db, const QString& script, QString* e
     q.ParamCheck = false;
     q.SetTransaction(&tr);
     for (int i = 0; i < statements.size(); ++i) {
-        q.SQL = QStringList{statements[i]};
-        bool ok = tr.StartTransaction();
-        if (!ok) {
-            err = tr.LastError().text;
-        } else if (!q.ExecQuery()) {
-            err = q.LastError().text;
-            tr.Rollback();
-            ok = false;
-        } else if (!tr.Commit()) {
-            err = tr.LastError().text;
-            ok = false;
-        }
-        if (!ok) {
+        const TFIBError e = FIB_Execute(&q, {statements[i], {}, true});
+        if (!e.IsEmpty()) {
             if (error)
                 *error = QStringLiteral("statement %1 (%2): %3")
                              .arg(i + 1)
-                             .arg(statements[i].section(QLatin1Char('\n'), 0, 0).left(80), err);
+                             .arg(statements[i].section(QLatin1Char('\n'), 0, 0).left(80), e.text);
             return false;
         }
     }

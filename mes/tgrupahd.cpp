@@ -191,13 +191,9 @@ void TGrupaHD::Calculate(bool wp) {
     }
 
     for (int r = 0; r < kGroupRanges; ++r) {
-        try {
-            st[size_t(r)].Reset();
-            st[size_t(r)].LoadFromTC(sx[size_t(r)]);
-            st[size_t(r)].Recalc(false);
-        } catch (...) {
-            // A figure that cannot be derived stays empty; the group's other figures stand.
-        }
+        st[size_t(r)].Reset();
+        st[size_t(r)].LoadFromTC(sx[size_t(r)]);
+        st[size_t(r)].Recalc(false);
     }
 
     m_count_str = QString::number(m_counts[0]);

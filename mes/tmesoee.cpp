@@ -135,11 +135,11 @@ void TMesOEE::calc() {
     if (!dwe.status_time)
         empty.emplace();
     TSVCountersClass& ct = dwe.status_time ? *dwe.status_time : *empty;
-    // 1.
+    // The counters' own figures first: every factor below is read from them.
     ct.Recalc(false);
     const auto& t = ct.STData.times;
 
-    // 2. Ordered time.
+    // Ordered time.
     const int64_t Tz = ct.ST.suma;
     COP.czas_zamowiony = Tz;
     COP.CzasZamowionyAsTxt = timeText(Tz);
@@ -150,7 +150,7 @@ void TMesOEE::calc() {
                             ? timeText(COP.delta_z_b)
                             : QStringLiteral("-") + timeText(std::llabs(COP.delta_z_b));
 
-    // 3. Operating time: the ordered time without planned stops and the planned part of
+    // Operating time: the ordered time without planned stops and the planned part of
     // changeover and setup.
     const uint8_t pm = dwe.przezbrajanie_tryb;
     const uint8_t um = dwe.ustawianie_tryb;
@@ -181,7 +181,7 @@ void TMesOEE::calc() {
         COP.legenda = l;
     }
 
-    // 4. Available time: the operating time without unplanned stops, failures and the loss
+    // Available time: the operating time without unplanned stops, failures and the loss
     // part of changeover and setup.
     D.error = false;
     const int64_t L = t[4] + t[5] + lossPart(pm, t[2], t[11]) + lossPart(um, t[3], t[12]);
@@ -210,12 +210,12 @@ void TMesOEE::calc() {
         D.legenda = l;
     }
 
-    // 5. Total availability: every stop counts, whatever the loss modes say.
+    // Total availability: every stop counts, whatever the loss modes say.
     D.total_sec = Tz - ct.ST.suma_total;
     D.total_procent = clampQuiet(100.0 - double(myMath.procent(Tz, ct.ST.suma_total)));
     D.total_procentTXT = fmt(kFmtFactor, D.total_procent);
 
-    // 6. Cavity: product against the reference product.
+    // Cavity: product against the reference product.
     CAV.product = ct.CData.dt_d[0];
     CAV.oproduct = ct.CData.dt_d[4];
     CAV.pdiference = CAV.oproduct - CAV.product;
@@ -225,7 +225,7 @@ void TMesOEE::calc() {
     CAV.cav = myMath.procent(CAV.oproduct, CAV.product);
     CAV.asString = fmt(kFmtCav, CAV.cav);
 
-    // 7. Used time and performance.
+    // Used time and performance.
     W.error = false;
     int64_t Tw = t[6];
     if (dwe.mp_notloss)
@@ -264,7 +264,7 @@ void TMesOEE::calc() {
                                  W.ProcentWithoutCvTXT + QStringLiteral("] ")
                            : QString();
 
-    // 8. Quality on whole pieces.
+    // Quality on whole pieces.
     J.error = false;
     const double product = ct.PB.produkt;
     const float defects = ct.PB.braki;
@@ -283,7 +283,7 @@ void TMesOEE::calc() {
                 QStringLiteral(" [") + fmt(QStringLiteral("0"), defects) + QLatin1Char(']');
     J.pbTxt = J.produktAsStr + QStringLiteral(" - ") + J.brakiAsStr;
 
-    // 9. OEE and the total OEE that ignores the loss modes.
+    // OEE and the total OEE that ignores the loss modes.
     const double w = W.Procent, d = D.Procent, j = J.Procent;
     OEE.AsSingle = float(w / 100.0 * d / 100.0 * j / 100.0 * 100.0);
     OEE.TotalAsSingle = float(w / 100.0 * double(D.total_procent) / 100.0 * j / 100.0 * 100.0);
@@ -295,11 +295,11 @@ void TMesOEE::calc() {
     OEE.TotalWInfo = QStringLiteral("Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = ") +
                      timeText(OEE.TotalDeltaSec);
 
-    // 10.
+    // The colours of the OEE level.
     OEE.color = GetOEEColor(1, OEE.AsSingle);
     OEE.color2 = GetOEEColor(2, OEE.AsSingle);
 
-    // 11. Failures, rounded half to even.
+    // Failures, rounded half to even.
     UR.Awarii = ct.STData.counts[5];
     UR.AwariiStr = QString::number(UR.Awarii);
     if (UR.Awarii != 0) {

@@ -79,15 +79,11 @@ void TSVCountersClass::LoadFromTC(const TSVCounters& tc) {
 void TSVCountersClass::LoadData(int nrsv, int nr) {
     if (nrsv < 1 || nrsv > kMaxSlots)
         return;
-    try {
-        Reset();
-        if (nr < 0 || nr >= int(std::size(SVData[0].ct)))
-            return;
-        LoadFromTC(SVData[size_t(nrsv)].ct[nr]);
-        Recalc(false);
-    } catch (...) {
-        // A screen shows what was computed so far; the next reload repairs the rest.
-    }
+    Reset();
+    if (nr < 0 || nr >= int(std::size(SVData[0].ct)))
+        return;
+    LoadFromTC(SVData[size_t(nrsv)].ct[nr]);
+    Recalc(false);
 }
 
 // Most slots of a record are empty; their texts are the same every time.
@@ -126,11 +122,11 @@ void TSVCountersClass::Recalc(bool simple) {
 
 void TSVCountersClass::RecalcStatus() {
     const auto& t = STData.times;
-    // 1. Slots 11 and 12 are parts of 2 and 3 and never enter a sum.
+    // Sums of the status times. Slots 11 and 12 are parts of 2 and 3 and never enter a sum.
     ST.suma = sumOf(t, 0, 10);
     ST.suma_w = sumOf(t, 0, 6);
 
-    // 2.
+    // Every status class's time as text.
     for (int j = 0; j < kStatusClasses; ++j) {
         const int64_t v = t[size_t(j)];
         const size_t k = size_t(j);
@@ -150,7 +146,7 @@ void TSVCountersClass::RecalcStatus() {
         }
     }
 
-    // 3. Without ordered time nothing more is derived.
+    // Shares of the ordered time. Without ordered time nothing more is derived.
     if (ST.suma == 0)
         return;
     for (int k = 0; k <= 10; ++k) {
@@ -183,7 +179,7 @@ void TSVCountersClass::RecalcStatus() {
     ST.procent_pp = myMath.procent(ST.suma, t[0] + t[1]);
     ST.procent_setup = myMath.procent(ST.suma, t[2] + t[3]);
 
-    // 4. Failures: mean time to repair and between failures, rounded half to even.
+    // Failures: mean time to repair and between failures, rounded half to even.
     const int32_t f = STData.counts[5];
     if (f != 0) {
         ST.MTTR = plat::Round(double(t[5]) / double(f));
@@ -197,7 +193,7 @@ void TSVCountersClass::RecalcStatus() {
     ST.awarii = f;
     ST.AwariiStr = slang(237) + QStringLiteral(": ") + QString::number(f);
 
-    // 5.
+    // Repair time.
     ST.naprawa_time = CData.dt_i[11];
     ST.naprawa_time_str = myTime.SecTcDGM(ST.naprawa_time);
     ST.naprawa_time_lg_str_NZ =
@@ -323,7 +319,7 @@ void TSVCountersClass::RecalcCycles() {
     Cykl.ttc = Cykl.takt != 0 ? 100.0f - myMath.procent(Cykl.takt, Cykl.cykle) : 0.0f;
     Cykl.ttcStr = fmt(kFmtQtyPercent, Cykl.ttc);
 
-    // 10. Seconds per cycle.
+    // Seconds per cycle.
     const int64_t t6 = STData.times[6];
     const int32_t c = Cykl.cykle;
     auto perCycle = [c](int64_t s) { return c != 0 ? float(double(s) / double(c)) : 0.0f; };
@@ -336,7 +332,7 @@ void TSVCountersClass::RecalcCycles() {
     Cykl.acc_nppStr = fmt(kFmtSecPerCycle, Cykl.acc_npp);
     Cykl.acc_allStr = fmt(kFmtSecPerCycle, Cykl.acc_all);
 
-    // 11. Pieces per hour.
+    // Pieces per hour.
     const double p = PB.produkt;
     auto perHour = [p](int64_t s) { return s != 0 ? float(p * 3600.0 / double(s)) : 0.0f; };
     Cykl.ap_ep = perHour(t6);

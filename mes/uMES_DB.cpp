@@ -40,32 +40,6 @@ QString hostOf(const THBX_DBLocation& loc) {
     return loc.IsServer() ? loc.host : QStringLiteral("localhost");
 }
 
-// Starts a fresh read on a query that owns its transaction.
-bool startRead(TpFIBQuery* q, const QString& sql) {
-    TpFIBTransaction* tr = q->Transaction();
-    if (!tr)
-        return false;
-    if (tr->Active())
-        tr->Rollback();
-    q->Close();
-    if (!tr->StartTransaction())
-        return false;
-    q->SQL = QStringList{sql};
-    return true;
-}
-
-// Ends a read: the rows stay in memory, the snapshot is released.
-void endRead(TpFIBQuery* q) {
-    if (q->Transaction() && q->Transaction()->Active())
-        q->Transaction()->Commit();
-}
-
-void failRead(TpFIBQuery* q) {
-    if (q->Transaction() && q->Transaction()->Active())
-        q->Transaction()->Rollback();
-    q->Close();
-}
-
 float singleOf(const TpFIBQuery* q, const QString& field) {
     return MES_ToSingle(q->FieldByName(field).AsFloat());
 }
@@ -205,11 +179,10 @@ bool TMES_CRR_DB::GetSV(int nrsv) {
         return false;
     const TCFGModel& m = ModelOfSV(nrsv);
     TpFIBQuery* q = IBQ;
-    if (!startRead(q, QStringLiteral("select * from sv_crr where id = :id ")))
-        return false;
-    q->ParamByName(QStringLiteral("id")).SetInteger(nrsv);
-    if (!q->ExecQuery() || q->RecordCount() == 0) {
-        failRead(q);
+    if (!FIB_Execute(q, {QStringLiteral("select * from sv_crr where id = :id "), {nrsv}})
+             .IsEmpty() ||
+        q->RecordCount() == 0) {
+        q->Close();
         return false;
     }
 
@@ -266,7 +239,6 @@ bool TMES_CRR_DB::GetSV(int nrsv) {
         t.program_nr = text("task_code_nr");
     }
     q->Close();
-    endRead(q);
 
     // The multiplicity as the model counts it. The cycle parameters below read the task's
     // own multiplicity only in the modes this leaves untouched.
@@ -332,13 +304,8 @@ bool TMES_CRR_DB::GetMarketByID(int nrsv, int32_t idd) {
     if (!Ready())
         return false;
     TpFIBQuery* q = IBQ;
-    if (!startRead(q, QStringLiteral("select * from markets where id = :id ")))
+    if (!FIB_Execute(q, {QStringLiteral("select * from markets where id = :id "), {idd}}).IsEmpty())
         return false;
-    q->ParamByName(QStringLiteral("id")).SetInteger(idd);
-    if (!q->ExecQuery()) {
-        failRead(q);
-        return false;
-    }
     if (q->RecordCount() == 0) {
         r.Clear();
     } else {
@@ -358,7 +325,6 @@ bool TMES_CRR_DB::GetMarketByID(int nrsv, int32_t idd) {
         r.use = id != 0;
     }
     q->Close();
-    endRead(q);
     return true;
 }
 

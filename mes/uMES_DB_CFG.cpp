@@ -277,18 +277,9 @@ bool MES_LoadLocalSVSets(TpFIBQuery* q, QString* error) {
     };
     if (!q || !q->Transaction())
         return fail(QStringLiteral("sv_cfg: brak połączenia z bazą danych"));
-    TpFIBTransaction* tr = q->Transaction();
-    if (tr->Active())
-        tr->Rollback();
-    q->Close();
-    if (!tr->StartTransaction())
-        return fail(QStringLiteral("sv_cfg: ") + tr->LastError().text);
-    q->SQL = QStringList{QStringLiteral("select * from sv_cfg")};
-    if (!q->ExecQuery()) {
-        const QString text = DbError(q);
-        tr->Rollback();
-        return fail(QStringLiteral("sv_cfg: ") + text);
-    }
+    const TFIBError e = FIB_Execute(q, {QStringLiteral("select * from sv_cfg")});
+    if (!e.IsEmpty())
+        return fail(QStringLiteral("sv_cfg: ") + e.text);
     auto local = std::make_unique<std::array<TSLocalSVCFG, kMaxSlots + 1>>(LocalSVCFG);
     for (q->First(); !q->Eof(); q->Next()) {
         const int32_t id = q->FieldByName(QStringLiteral("id")).AsInteger();
@@ -307,7 +298,6 @@ bool MES_LoadLocalSVSets(TpFIBQuery* q, QString* error) {
         l.market_id = q->FieldByName(QStringLiteral("mk_id")).AsInteger();
     }
     q->Close();
-    tr->Commit();
     {
         TMesCfgWriteLock lock;
         local->swap(LocalSVCFG);

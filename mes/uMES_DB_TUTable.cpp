@@ -11,24 +11,7 @@ namespace {
 // Runs a select on a query that owns its transaction; the rows stay in the query, the
 // transaction is ended.
 bool runSelect(TpFIBQuery* q, const QString& sql, const QVariantList& values = {}) {
-    TpFIBTransaction* tr = q->Transaction();
-    if (!tr)
-        return false;
-    if (tr->Active())
-        tr->Rollback();
-    q->Close();
-    if (!tr->StartTransaction())
-        return false;
-    q->SQL = QStringList{sql};
-    for (int i = 0; i < values.size(); ++i)
-        q->Params(i).SetValue(values[i]);
-    if (!q->ExecQuery()) {
-        tr->Rollback();
-        q->Close();
-        return false;
-    }
-    tr->Commit();
-    return true;
+    return FIB_Execute(q, {sql, values}).IsEmpty();
 }
 
 } // namespace

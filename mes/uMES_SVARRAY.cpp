@@ -144,7 +144,7 @@ void TSVStateClass::LoadData(int nrsv) {
     static const TanyTool tool;
     const TDateTime now = plat::Clock().Now();
 
-    // 1. Status and its names.
+    // Status and its names.
     Status.nr = liveField(L.NrStatus);
     Status.nrR = liveField(L.NrStatusR);
     Status.nazwa = st.GetName(Status.nr, true);
@@ -154,7 +154,7 @@ void TSVStateClass::LoadData(int nrsv) {
     Status.nazwaR = st.GetSRnameFromCfg(nrsv, Status.nrR);
     Status.nazwaFull = st.getFullName(nrsv, autoMark);
 
-    // 2, 3. Technological break.
+    // Technological break.
     Status.usePT = m.status.pt_use;
     Status.nazwaActivePT = Flags.pt2   ? m.status.pt2_name
                            : Flags.pt1 ? m.status.pt1_name
@@ -164,20 +164,20 @@ void TSVStateClass::LoadData(int nrsv) {
     Status.ActivePTTimeSec = saturate32(plat::SecondsBetween(Status.ActivePTTime, now));
     Status.ActivePTTimeSecStr = myTime.SecTcDGM(Status.ActivePTTimeSec);
 
-    // 4. Last status change.
+    // Last status change.
     Status.TimeChange = liveField(L.svDT.tevstatus);
     Status.TimeChangeStr = dateTimeText(Status.TimeChange);
     Status.SecFromChange = plat::SecondsBetween(Status.TimeChange, now);
     Status.SecFromChangeStr = myTime.SecTcDGM(Status.SecFromChange);
 
-    // 5. Colours of the status class, for machines whose status the model controls.
+    // Colours of the status class, for machines whose status the model controls.
     const int32_t mode = cfg_sv[size_t(nrsv)].FC.tryb;
     if (mode == 0 || (mode == 1 && m.status.trybT1 != 0)) {
         Status.Color = st.getColor(Status.nr);
         Status.bgColor = st.getBGColor(Status.nr);
     }
 
-    // 6. Performance.
+    // Performance.
     const TSVCyklParams& cp = SVCyklParams[size_t(nrsv)];
     cykl.performance = liveField(L.wydajnosc);
     cykl.performanceStr = QString::number(cykl.performance);
@@ -188,7 +188,7 @@ void TSVStateClass::LoadData(int nrsv) {
     cykl.performanceWithOpt =
         cykl.performanceStrEx + QStringLiteral(" [") + cykl.opt_performanceStr + QLatin1Char(']');
 
-    // 7. Cycle time against the base.
+    // Cycle time against the base.
     cykl.CycleTime = float(liveField(L.CzasCyklu)) / 10.0f;
     cykl.CycleTimeStr = myStr.FormatFloat(QStringLiteral("0.0s."), double(cykl.CycleTime));
     cykl.CycleTimeBase = cp.czas_cyklu.load(std::memory_order_relaxed);
@@ -196,7 +196,7 @@ void TSVStateClass::LoadData(int nrsv) {
     cykl.CycleTimeWithBaseStr =
         cykl.CycleTimeStr + QStringLiteral(" [") + cykl.CycleTimeBaseStr + QLatin1Char(']');
 
-    // 8. Cycle time ratio: positive when slower than the base, negative when faster.
+    // Cycle time ratio: positive when slower than the base, negative when faster.
     const double cycle = double(cykl.CycleTime);
     const double base = double(cykl.CycleTimeBase);
     if (base == 0 || cycle == 0)
@@ -214,7 +214,7 @@ void TSVStateClass::LoadData(int nrsv) {
     }
     cykl.cycleTimeFullStr = cykl.CycleTimeWithBaseStr + QStringLiteral("  CTR:") + cykl.CTRStr;
 
-    // 9. Cycle times.
+    // Time since the last cycle and since the work began.
     time_on = liveField(L.svDT.tev);
     time_off = liveField(L.svDT.tevoff);
     SecFromLast = plat::SecondsBetween(time_on, now);
@@ -223,7 +223,7 @@ void TSVStateClass::LoadData(int nrsv) {
     secFromBeginWorkStr =
         begin != 0 ? myTime.SecTcDGM(plat::SecondsBetween(begin, now)) : QStringLiteral("-- -- --");
 
-    // 10. Andon.
+    // Andon.
     andon_state = liveField(L.Andon_status);
     andonStr = TSVARRAYProvider::AndonName ? TSVARRAYProvider::AndonName(nrsv) : QString();
     andonChange = liveField(L.svDT.tevandon);
@@ -291,34 +291,30 @@ void TSVARRAYProvider::DataReload(int nrsv) {
         return;
     TSVARRAYClass& e = SVA[nrsv];
     TSVAWriteLock lock;
-    try {
-        e.State.LoadData(nrsv);
-        const TCFGModel& m = ModelOfSV(nrsv);
-        const TMesTaskRec& task = SVDataCrr[size_t(nrsv)].Task;
-        const bool cv =
-            m.oee.use_cv && m.tryb == 0 && (m.task.use_mode == 0 || m.task.p_optkrotnosc);
-        for (int k = 0; k < kRanges; ++k) {
-            e.CT[size_t(k)].LoadData(nrsv, k);
-            TMesOEE_dwe& d = e.OEE[size_t(k)].dwe;
-            d.przezbrajanie_tryb = m.oee.modep;
-            d.ustawianie_tryb = m.oee.modeu;
-            d.przebrajanie_time = m.oee.tpz;
-            d.ustawianie_time = m.oee.tpu;
-            d.mp_notloss = m.oee.mp_notloss;
-            d.pt1_notloss = m.oee.pt1_notloss;
-            d.oee_p_min = m.oee.level1;
-            d.oee_p_opt = m.oee.level2;
-            d.przebrajanie_time_task = task.opt_p;
-            d.ustawianie_time_task = task.opt_u;
-            d.cv_in_w = cv;
-            e.OEE[size_t(k)].calc();
-        }
-        e.Task.recalc(nrsv);
-        e.User.LoadDataAfterChange(nrsv);
-        e.sv_data_ready = true;
-    } catch (...) {
-        // The element stays partly updated; the next reload repairs it.
+    e.State.LoadData(nrsv);
+    const TCFGModel& m = ModelOfSV(nrsv);
+    const TMesTaskRec& task = SVDataCrr[size_t(nrsv)].Task;
+    const bool cv =
+        m.oee.use_cv && m.tryb == 0 && (m.task.use_mode == 0 || m.task.p_optkrotnosc);
+    for (int k = 0; k < kRanges; ++k) {
+        e.CT[size_t(k)].LoadData(nrsv, k);
+        TMesOEE_dwe& d = e.OEE[size_t(k)].dwe;
+        d.przezbrajanie_tryb = m.oee.modep;
+        d.ustawianie_tryb = m.oee.modeu;
+        d.przebrajanie_time = m.oee.tpz;
+        d.ustawianie_time = m.oee.tpu;
+        d.mp_notloss = m.oee.mp_notloss;
+        d.pt1_notloss = m.oee.pt1_notloss;
+        d.oee_p_min = m.oee.level1;
+        d.oee_p_opt = m.oee.level2;
+        d.przebrajanie_time_task = task.opt_p;
+        d.ustawianie_time_task = task.opt_u;
+        d.cv_in_w = cv;
+        e.OEE[size_t(k)].calc();
     }
+    e.Task.recalc(nrsv);
+    e.User.LoadDataAfterChange(nrsv);
+    e.sv_data_ready = true;
 }
 
 void TSVARRAYProvider::TaskReload(int nrsv) {

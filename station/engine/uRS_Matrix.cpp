@@ -230,11 +230,7 @@ bool TMES_RS_Rec::bity_rs(int n, int i) const {
 void TMES_RS_Rec::ComPort1RxChar_handler(const uint8_t* data, int count) {
     for (int k = 0; k < count; ++k) {
         count_bytes.fetch_add(1, std::memory_order_relaxed);
-        try {
-            dekoder(data[k]);
-        } catch (...) {
-            // One bad byte must not stop the link; the next one is handled normally.
-        }
+        dekoder(data[k]);
     }
 }
 
@@ -325,15 +321,11 @@ void TMES_RS_Rec::sendrs() {
 
 // Runs on the link's thread with the tick, so no window messages wait on it.
 void TMES_RS_Rec::reconnect() {
-    try {
-        line_->StopTimer();
-        line_->Close();
-        line_->Pause(kReopenPauseMs);
-        line_->Open(DeviceOf(port_nr, device));
-        line_->StartTimer();
-    } catch (...) {
-        // A failed reconnect is tried again by the next 4-s tick.
-    }
+    line_->StopTimer();
+    line_->Close();
+    line_->Pause(kReopenPauseMs);
+    line_->Open(DeviceOf(port_nr, device));
+    line_->StartTimer();
     count_reopen.fetch_add(1);
     lw = 0;
 }

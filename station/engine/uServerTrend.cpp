@@ -105,12 +105,10 @@ void TTRENDServer::ReadDatabaseSize(TpFIBDatabase& db) {
     TpFIBQuery q;
     q.Database = &db;
     q.SetTransaction(&tr);
-    q.SQL = QStringList{QStringLiteral("select mon$pages, mon$page_size from mon$database")};
-    if (tr.StartTransaction() && q.ExecQuery() && q.RecordCount() > 0)
+    const TFIBError e =
+        FIB_Execute(&q, {QStringLiteral("select mon$pages, mon$page_size from mon$database")});
+    if (e.IsEmpty() && q.RecordCount() > 0)
         rozmiarDBasStr = Bytes(double(q.Fields(0).AsInt64()) * double(q.Fields(1).AsInt64()));
-    q.Close();
-    if (tr.Active())
-        tr.Rollback();
 }
 
 void TTRENDServer::LoadFromDatabase() {

@@ -140,10 +140,10 @@ bool TStacjaCore::Start_Stacji() {
 
 bool TStacjaCore::startUp() {
     state_ = TState::Starting;
-    // 1.
+    // Show where the station listens.
     emit localIp(QStringLiteral("Local IP: ") + localAddresses());
     emit infoLabel(QStringLiteral("DB Conect ..."));
-    // 2.
+    // The framework and the MES start-up.
     application_mode = 1;
     try {
         QMES_HBX.hbx_init(1);
@@ -153,24 +153,24 @@ bool TStacjaCore::startUp() {
         return false;
     }
     QCoreApplication::processEvents();
-    // 3.
+    // The station's database objects.
     SDB.init();
     SDB.init2();
     sdbtask.init();
     SIC.init();
-    // 4.
+    // Connect the databases.
     log(QStringLiteral("connect SQL ...."));
     if (!MES_DB_Provider.ConnectAllDatabase(QString(), false)) {
         terminate(kExitDatabase);
         return false;
     }
-    // 5.
+    // The master configuration.
     SDB.after_connect();
     log(QStringLiteral("connect SQL OK "));
     log(QStringLiteral("load config"));
     MES_CFG_Set.LoadConfig();
     sHTTP_Lang.after_config();
-    // 6.
+    // The maintenance database.
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS..."));
     if (!MES_DB_Provider.ConnectCMMS()) {
@@ -179,11 +179,11 @@ bool TStacjaCore::startUp() {
     }
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS OK "));
-    // 7.
+    // The stored trend.
     log(QStringLiteral("load timeline"));
     TRENDServer.SetDatabase(HBX.CFG->A.path_SerwerDataBase + QStringLiteral("vintu_station.fdb"));
     TRENDServer.Load();
-    // 8.
+    // The machine-state cache and the shift calendar.
     log(QStringLiteral("load local db"));
     if (stacja.File_svData_Load() == TSVDataLoad::Unreadable) {
         terminate(kExitCache);
@@ -192,19 +192,19 @@ bool TStacjaCore::startUp() {
     mes_shift.OnWarning = [](const QString& text) { slog.DoLogu(text, 0); };
     mes_shift.zdysku();
     log(QStringLiteral("load sv data"));
-    // 9.
+    // Users, machines, their settings and markets from the database.
     MES_DB_TUTable.GetUsers();
     SDB.GetLocalSV();
     MesDBCrr.GetAllSV();
     MesDBCrr.GetLocalSVSets();
     MesDBCrr.GetAllMarkets();
-    // 10. Machines without a status source count as working.
+    // Machines without a status source count as working.
     for (int n = 1; n <= kMaxSV; ++n) {
         const TCFGModel& m = ModelOfSV(n);
         if (m.status.tryb == 0 || (m.tryb == 1 && m.status.trybT1 == 0))
             SVData[static_cast<size_t>(n)].NrStatus = 6;
     }
-    // 11.
+    // The concentrator links, mail and the delayed-event queue.
     log(QStringLiteral("init RS ports"));
     PortsMenager.Start();
     // The acquisition pass works from its own copy of the machines' input settings.
@@ -214,11 +214,11 @@ bool TStacjaCore::startUp() {
     log(QStringLiteral("kEV start"));
     KolejkaEV.Start();
     emit reloadEnabled(true);
-    // 12.
+    // Log how long the start took.
     log(QStringLiteral("start "));
     const int64_t since = plat::SecondsBetween(stacja.Czas_Startu(), plat::Clock().Now());
     slog.DoLogu(QStringLiteral("Start stacji po ") + myTime.SecTcDGM(since), 1);
-    // 13.
+    // The freeze watch and the engine threads.
     log(QStringLiteral("cGWP"));
     can_save_lbase = true;
     if (stacja.CFG.use_eureka)
@@ -228,16 +228,16 @@ bool TStacjaCore::startUp() {
     PT_Engine.init_after_connect();
     SEngine.CreateAndBeginGWP();
     Timer200.start();
-    // 14.
+    // The injection-cycle engine.
     log(QStringLiteral("SIC"));
     SIC.Start();
-    // 15.
+    // The TCP data port and the HTTP server.
     log(QStringLiteral("start HTTP"));
     TCPServer.ServerStart(masterCFG.port_bazowy);
     slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
     ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);
     time_start = plat::Clock().Now();
-    // 16.
+    // The control script.
     if (masterCFG.script_use) {
         log(QStringLiteral("init script"));
         QString message;
@@ -248,7 +248,7 @@ bool TStacjaCore::startUp() {
             emit showScriptWindow();
         }
     }
-    // 17.
+    // Show the configuration and the identity, then run.
     emit cfgGrid(stpp.CfgGrid());
     emit identityText(HBX.CFG->V.ProgramId);
     if (stacja.CFG.use_eureka)

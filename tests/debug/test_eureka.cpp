@@ -2,6 +2,7 @@
 // the log file place and the freeze watch in simulated time.
 
 #include "platform/clock.h"
+#include "test_common.h"
 #include "thbx_crashreport.h"
 #include "thbx_eureka.h"
 #include "thbx_freezewatch.h"
@@ -22,11 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct ContextGuard {
     ~ContextGuard() {
@@ -50,7 +46,7 @@ TEST(CrashReport, WriterAppendsReportWithBacktraceAndContext) {
     THBX_CrashReport::SetContext(THBX_EUREKA::ContextLines());
     ASSERT_TRUE(THBX_CrashReport::WriteFromThread("signal SIGSEGV (invalid memory access)"));
     ASSERT_TRUE(THBX_CrashReport::Write("second"));
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_EQ(text.count(THBX_CrashReport::kBegin), 2);
     EXPECT_EQ(text.count(THBX_CrashReport::kEnd), 2);
     for (const char* part :
@@ -138,7 +134,7 @@ TEST(CrashReport, PruneKeepsNewestFive) {
     for (int i = 1; i <= 7; ++i)
         ASSERT_TRUE(THBX_CrashReport::WriteFromThread(QByteArray::number(i).constData()));
     THBX_CrashReport::Prune(file, 5);
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_EQ(text.count(THBX_CrashReport::kBegin), 5);
     EXPECT_TRUE(text.startsWith(THBX_CrashReport::kBegin));
     EXPECT_FALSE(text.contains("reason: 2\n"));
@@ -570,7 +566,7 @@ TEST(Eureka, FreezeReportGoesToTheLogFile) {
         clock.AdvanceMs(2000);
         EXPECT_TRUE(e.Watch().Check());
         e.none();
-        const QByteArray text = ReadAll(e.Eureka_log_Path);
+        const QByteArray text = ReadFile(e.Eureka_log_Path);
         EXPECT_TRUE(text.contains("reason: freeze: the main thread did not answer for 2 s\n"));
         EXPECT_TRUE(text.contains("backtrace of the stalled thread:\n"));
     }

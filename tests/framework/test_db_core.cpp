@@ -1,7 +1,9 @@
 // Database objects and connections: locations, the login settings, the factory, the schema
 // scripts, the list builder, the private Firebird root and two processes on one database.
 
+#include "test_common.h"
 #include "test_db_fixture.h"
+#include "test_dialog.h"
 
 #include "platform/inifile.h"
 #include "uHBX_CORE.h"
@@ -17,23 +19,6 @@
 using dbtest::Conn;
 
 namespace {
-
-class TestDialog : public THBX_Dialog {
-public:
-    QStringList stops;
-    void OK_Stop(const QString& html) override { stops << html; }
-};
-
-TestDialog* InstallTestDialog() {
-    HBX.InstallDialog(std::make_unique<TestDialog>());
-    return dynamic_cast<TestDialog*>(HBX.D);
-}
-
-void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Locations
@@ -394,9 +379,15 @@ TEST_F(DbSchema, TheScriptsCreateEveryTableWithItsColumnsAndStartingRows) {
     }
 }
 
+// Inserts go to databases of their own: the other tests of the suite check the starting rows.
 TEST_F(DbSchema, NewRowsGetTheirIdsFromTheDatabase) {
-    ASSERT_TRUE(ok_) << error_->toStdString();
-    Conn mes(Path(THBX_Schema::Main)), foto(Path(THBX_Schema::Foto));
+    const QString folder = dbtest::Folder() + "inserts/db/";
+    QString error;
+    ASSERT_TRUE(THBX_DBTool::CreateSchemaDatabases(folder, dbtest::Folder(), "SYSDBA", QString(),
+                                                   nullptr, &error))
+        << error.toStdString();
+    Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main)),
+        foto(folder + HBX_SchemaFileName(THBX_Schema::Foto));
     struct Case {
         Conn* c;
         const char* sql;
@@ -436,7 +427,7 @@ TEST_F(DbSchema, ExistingDatabasesAreNeverOverwritten) {
 // The framework's own connection path: serwer.ini's folder, both databases, the version probe.
 TEST_F(DbSchema, TheFrameworkConnectsTheMainDatabaseAndThePhotoBase) {
     ASSERT_TRUE(ok_) << error_->toStdString();
-    TestDialog* dialog = InstallTestDialog();
+    TTestDialog* dialog = InstallTestDialog();
     HBX.CFG->A.path_exe = dbtest::Folder();
     HBX.CFG->A.path_SerwerDataBase = "plant/db/";
     HBX.CFG->A.network = true;

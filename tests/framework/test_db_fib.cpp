@@ -2,6 +2,7 @@
 // row and a failing statement, the identifier check, and the transaction each leaves behind.
 
 #include "test_db_fixture.h"
+#include "test_dialog.h"
 
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -48,15 +49,8 @@ TDateTime Stamp() {
 }
 
 // Records what the framework would have shown.
-class TestDialog : public THBX_Dialog {
-public:
-    QStringList stops, infos;
-    void OK_Stop(const QString& html) override { stops << html; }
-    void OK_Info(const QString& html) override { infos << html; }
-};
-
-TestDialog* Dialog() {
-    return dynamic_cast<TestDialog*>(HBX.D);
+TTestDialog* Dialog() {
+    return dynamic_cast<TTestDialog*>(HBX.D);
 }
 
 enum class Kind { Present, Missing, Failing };
@@ -67,18 +61,16 @@ const char* KindName(Kind k) {
 
 class DbFib : public ::testing::Test {
 protected:
+    // One database for the process: the statement-cycle cases are a suite of their own.
     static void SetUpTestSuite() {
-        path_ = new QString(
-            dbtest::MakeDatabase(QStringLiteral("fib.fdb"), QString::fromUtf8(kScript)));
-    }
-    static void TearDownTestSuite() {
-        delete path_;
-        path_ = nullptr;
+        if (!path_)
+            path_ = new QString(
+                dbtest::MakeDatabase(QStringLiteral("fib.fdb"), QString::fromUtf8(kScript)));
     }
 
     void SetUp() override {
         ASSERT_FALSE(path_->isEmpty());
-        HBX.InstallDialog(std::make_unique<TestDialog>());
+        InstallTestDialog();
         c = std::make_unique<Conn>(*path_);
         ASSERT_TRUE(c->db.Connected()) << c->db.LastError().text.toStdString();
         ASSERT_TRUE(c->Exec(QStringLiteral("delete from t_child")));
@@ -238,6 +230,109 @@ TEST_F(DbFib, AReadRollsBackWhatAnEarlierStatementLeftOpenAndSeesNewData) {
     Conn other(*path_);
     ASSERT_TRUE(other.Exec(QStringLiteral("update t_case set n = 6 where id = 1")));
     EXPECT_EQ(myFib.GetInteger(&c->q, 1, kTable, "n"), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The statement cycle
+
+struct ExecCase {
+    const char* name;
+    TFIBStatement st;
+    const char* error; // part of the error; empty when the statement succeeds
+    QVariant first;    // the first value of the first row; invalid when none is expected
+    const char* check; // a select on another connection after it, and its value
+    QVariant checked;
+};
+
+const ExecCase kExecCases[] = {
+    {"reader_by_position", {"select s from t_case where id = ?", {1}}, "", U("żółw"), "", {}},
+    {"reader_by_name",
+     TFIBStatement::Named("select id from t_case where k = :k and n > :n", {{"k", 7}, {"N", 0}}),
+     "",
+     1,
+     "",
+     {}},
+    {"writer_commits",
+     {"update t_case set n = ? where id = ?", {42, 2}, true},
+     "",
+     {},
+     "select n from t_case where id = 2",
+     42},
+    {"insert_returning_gives_the_new_id",
+     {"insert into t_case (n, s) values (?, ?) returning id", {8, "r"}, true},
+     "",
+     101,
+     "select s from t_case where id = 101",
+     "r"},
+    {"too_few_values",
+     {"select 1 from t_case where id = ? and n = ?", {1}},
+     "parameter count does not match the statement",
+     {},
+     "",
+     {}},
+    {"too_many_values",
+     {"update t_case set n = ? where id = 2", {1, 2}, true},
+     "parameter count does not match the statement",
+     {},
+     "select n from t_case where id = 2",
+     0},
+    {"unknown_name",
+     TFIBStatement::Named("update t_case set n = :n where id = 2", {{"nope", 1}}, true),
+     "the statement has no parameter nope",
+     {},
+     "select n from t_case where id = 2",
+     0},
+    {"failing_writer_changes_nothing",
+     {"insert into t_case (id, n) values (?, ?)", {1, 3}, true},
+     "PRIMARY",
+     {},
+     "select n from t_case where id = 1",
+     5},
+    {"failing_reader", {"select nope from t_case", {}}, "NOPE", {}, "", {}},
+};
+
+class DbExec : public DbFib, public ::testing::WithParamInterface<ExecCase> {};
+
+TEST_P(DbExec, RunsOneStatementInATransactionOfItsOwn) {
+    const ExecCase& cs = GetParam();
+    const TFIBError e = FIB_Execute(&c->q, cs.st);
+    EXPECT_EQ(e.text, c->q.LastError().text);
+    if (*cs.error) {
+        EXPECT_TRUE(e.text.contains(U(cs.error), Qt::CaseInsensitive)) << e.text.toStdString();
+    } else {
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+    }
+    // Whatever happened, nothing is left open.
+    EXPECT_FALSE(c->tr.Active());
+    if (cs.first.isValid()) {
+        ASSERT_GE(c->q.RecordCount(), 1);
+        EXPECT_EQ(c->q.Fields(0).AsString(), cs.first.toString());
+    }
+    if (*cs.check) {
+        EXPECT_EQ(Read(U(cs.check)).toString(), cs.checked.toString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbExec, ::testing::ValuesIn(kExecCases),
+                         [](const ::testing::TestParamInfo<ExecCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(DbFib, TheStatementCycleRollsBackWhatWasLeftOpen) {
+    ASSERT_TRUE(c->tr.StartTransaction());
+    c->q.SQL = QStringList{"insert into t_case (id, n) values (50, 1)"};
+    ASSERT_TRUE(c->q.ExecQuery());
+    const TFIBError e = FIB_Execute(&c->q, {"select count(*) from t_case where id = 50"});
+    ASSERT_TRUE(e.IsEmpty()) << e.text.toStdString();
+    EXPECT_EQ(c->q.Fields(0).AsInteger(), 0);
+    EXPECT_FALSE(Read("select id from t_case where id = 50").isValid());
+}
+
+TEST_F(DbFib, TheStatementCycleNeedsAQueryOnATransaction) {
+    EXPECT_EQ(FIB_Execute(nullptr, {"select 1 from rdb$database"}).text, "no database query");
+    TpFIBQuery alone;
+    EXPECT_EQ(FIB_Execute(&alone, {"select 1 from rdb$database"}).text, "query has no transaction");
+    EXPECT_EQ(alone.LastError().text, "query has no transaction");
 }
 
 // ---------------------------------------------------------------------------------------------

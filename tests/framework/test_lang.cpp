@@ -1,6 +1,7 @@
 // The language layer: built-in phrases, markers, parameters, the lang folder with its
 // translation and long-text files, the test label and the Polish export.
 
+#include "test_common.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -13,19 +14,10 @@
 
 namespace {
 
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 void writeFile(const QString& name, const QByteArray& bytes) {
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-QByteArray readFile(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A program folder with a lang sub-folder holding the given files.
@@ -340,7 +332,7 @@ TEST(Lang, PolishExportReadsBackAsATranslation) {
         lang.AfterLoad();
         EXPECT_TRUE(lang.load_error.isEmpty()) << lang.load_error.toStdString();
     }
-    const QByteArray texts = readFile(folder.lang() + QStringLiteral("text_pl_read_only.txt"));
+    const QByteArray texts = ReadFile(folder.lang() + QStringLiteral("text_pl_read_only.txt"));
     EXPECT_TRUE(texts.startsWith("###000\r\n\r\n###001\r\nhelp one\r\n###002\r\n"));
     EXPECT_TRUE(texts.endsWith("###099\r\n\r\n"));
     EXPECT_EQ(texts.count("###"), 100);

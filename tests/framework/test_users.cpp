@@ -3,6 +3,7 @@
 // stored digests and the auto-login store.
 
 #include "test_db_fixture.h"
+#include "test_dialog.h"
 
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -21,31 +22,6 @@
 using dbtest::Conn;
 
 namespace {
-
-// Answers the password dialog from a script and keeps everything the user would have seen.
-class ScriptDialog : public THBX_Dialog {
-public:
-    std::deque<QString> answers;
-    int asked = 0;
-    QStringList seen; // "kind: text"
-    ScriptDialog() {
-        SetLogSink([this](const QString& kind, const QString& text) {
-            seen << kind + QStringLiteral(": ") + text;
-        });
-    }
-    QString GetPassword() override {
-        ++asked;
-        if (answers.empty())
-            return QString();
-        QString a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QString GetTouchKey(const QString&, bool) override { return GetPassword(); }
-    int Count(const QString& kind) const {
-        return int(seen.filter(QRegularExpression(QStringLiteral("^") + kind + ": ")).size());
-    }
-};
 
 class RecordingWindows : public THBX_USR_Windows {
 public:
@@ -127,8 +103,7 @@ protected:
         ASSERT_FALSE(path_->isEmpty());
         conn_ = std::make_unique<Conn>(*path_);
         ASSERT_TRUE(conn_->db.Connected());
-        HBX.InstallDialog(std::make_unique<ScriptDialog>());
-        dialog_ = dynamic_cast<ScriptDialog*>(HBX.D);
+        dialog_ = InstallTestDialog();
         MakeUsr();
         RegisterPermissions(*usr_);
         HBX.CFG->S.a_pass.clear();
@@ -177,7 +152,7 @@ protected:
     static QString* path_;
     std::unique_ptr<Conn> conn_;
     std::unique_ptr<THBX_USR> usr_;
-    ScriptDialog* dialog_ = nullptr;
+    TTestDialog* dialog_ = nullptr;
     RecordingWindows* windows_ = nullptr;
     plat::TSimClock clock_{45000.5};
     std::vector<int32_t> waits_;
@@ -225,12 +200,12 @@ TEST_F(Users, ManualLoginAsksTheDialogAndReportsTheResult) {
     dialog_->answers = {"anna", "zle", ""};
     EXPECT_TRUE(usr_->logowanie(0));
     EXPECT_EQ(dialog_->Count("message"), 1);
-    EXPECT_TRUE(dialog_->seen.last().contains("Nowak Anna"));
+    EXPECT_TRUE(dialog_->logged.last().contains("Nowak Anna"));
     EXPECT_FALSE(usr_->logowanie(0));
-    EXPECT_TRUE(dialog_->seen.last().contains("Hasło nieprawidłowe !"));
-    const int shown = int(dialog_->seen.size());
+    EXPECT_TRUE(dialog_->logged.last().contains("Hasło nieprawidłowe !"));
+    const int shown = int(dialog_->logged.size());
     EXPECT_FALSE(usr_->logowanie(0)); // cancelled: silent
-    EXPECT_EQ(dialog_->seen.size(), shown);
+    EXPECT_EQ(dialog_->logged.size(), shown);
     EXPECT_FALSE(usr_->logowanie(7)); // unknown mode: not even asked
     EXPECT_EQ(dialog_->asked, 3);
 }
@@ -626,7 +601,7 @@ TEST_F(Users, TheAutoLoginPasswordIsStoredProtected) {
     usr_->autologin_key_file = dir.path() + "/other/autologin.key";
     EXPECT_EQ(usr_->GetAutologin(), "");
     EXPECT_FALSE(usr_->logowanie(2));
-    EXPECT_TRUE(dialog_->seen.last().contains("Nieprawidłowe Hasło AutoLogowania"));
+    EXPECT_TRUE(dialog_->logged.last().contains("Nieprawidłowe Hasło AutoLogowania"));
 }
 
 TEST_F(Users, NoPasswordTextReachesAnyLogOrWindow) {
@@ -643,8 +618,8 @@ TEST_F(Users, NoPasswordTextReachesAnyLogOrWindow) {
     usr_->TU(9, false);
     qInstallMessageHandler(old);
     g_messages = nullptr;
-    const QStringList all = messages + dialog_->seen;
-    EXPECT_FALSE(dialog_->seen.isEmpty());
+    const QStringList all = messages + dialog_->logged;
+    EXPECT_FALSE(dialog_->logged.isEmpty());
     for (const char* secret : {"Tajne1", "zlehaslo", "awaria!", "badge-001", "legacy"})
         for (const QString& line : all)
             EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive))

@@ -1,9 +1,11 @@
 // Files and folders, special folders and the shell calls (recorded, never run).
 
+#include "test_common.h"
 #include "test_util_locale.h"
 #include "uHBXL.h"
 #include "uHBX_RES.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,10 +15,6 @@
 #include <thread>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 void WriteFile(const QString& path, qint64 size) {
     QFile f(path);
@@ -200,8 +198,12 @@ protected:
 };
 
 TEST_F(UtilFolders, ProgramFolder) {
+    // Unset, it is the folder of the executable, or the current folder before the application
+    // object is made (a database test of the same program may have made it).
     SetProgramFolder(QString());
-    EXPECT_EQ(ProgramFolder(), ForceBackslash(QDir::currentPath())); // no application object
+    EXPECT_EQ(ProgramFolder(),
+              ForceBackslash(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                          : QDir::currentPath()));
     SetProgramFolder(tmp_.path());
     EXPECT_EQ(ProgramFolder(), tmp_.path() + "/");
     EXPECT_EQ(MojKatalog(), tmp_.path() + "/");

@@ -1,5 +1,6 @@
 // Percentages, bits, EAN codes, Base64, the password scrambler and colour arithmetic.
 
+#include "test_common.h"
 #include "test_util_locale.h"
 #include "uHBXL.h"
 
@@ -7,10 +8,6 @@
 #include <set>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 TEST(UtilNum, Percentages) {
     EXPECT_EQ(myMath.procent(0, 5), 0.0f);

@@ -1,5 +1,6 @@
 // Text operations and number pictures: the same texts under the C and the Polish locale.
 
+#include "test_common.h"
 #include "test_util_locale.h"
 #include "uHBXL.h"
 
@@ -8,10 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 struct TextCase {
     const char* name;

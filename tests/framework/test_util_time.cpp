@@ -1,5 +1,6 @@
 // Date and time texts, codes and calendar tests, on a simulated clock and under two locales.
 
+#include "test_common.h"
 #include "test_util_locale.h"
 #include "uHBXL.h"
 
@@ -8,10 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 TDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return plat::EncodeDateTime(y, mo, d, h, mi, s, ms);

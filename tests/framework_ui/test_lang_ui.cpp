@@ -1,6 +1,7 @@
 // Translating a window: its title, the captions and hints of its controls, the yes/no texts
 // of editors, and the memo pop-up menu's captions.
 
+#include "test_common.h"
 #include "uHBX_Lang.h"
 #include "uHBX_Lang_ui.h"
 
@@ -20,10 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QApplication& App() {
     return TestApp();

@@ -1,6 +1,7 @@
 // The GUI half of the utilities: grey scale, thumbnails, window placement, system colours and
 // the memo commands of the resource module. Runs on the offscreen platform.
 
+#include "test_common.h"
 #include "uHBXL_ui.h"
 #include "uHBX_RES_DM.h"
 
@@ -20,10 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QApplication& App() {
     return TestApp();

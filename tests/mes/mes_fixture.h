@@ -2,7 +2,8 @@
 // Shared fixtures of the MES tests: the phrase table loaded once, and one eight-hour shift of
 // a machine whose figures the counter and OEE tests work out by hand.
 
-#include "../platform/test_print.h"
+#include "test_common.h"
+#include "test_print.h"
 #include "uMES_BASE.h"
 
 #include <QtCore/QString>
@@ -51,10 +52,6 @@ inline TSVCounters ShiftRecord() {
     c.dt_s[6] = 50;
     c.dt_s[7] = 200;
     return c;
-}
-
-inline QString U(const char* s) {
-    return QString::fromUtf8(s);
 }
 
 } // namespace mestest

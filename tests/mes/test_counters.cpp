@@ -8,7 +8,6 @@
 #include <new>
 
 using mestest::ShiftRecord;
-using mestest::U;
 
 namespace {
 

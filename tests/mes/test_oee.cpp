@@ -2,6 +2,7 @@
 // edge cases of the factors, colours, texts and legend.
 
 #include "mes_fixture.h"
+#include "test_dialog.h"
 #include "tmesoee.h"
 #include "tsvcountersclass.h"
 #include "uHBX_CORE.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using mestest::ShiftRecord;
-using mestest::U;
 
 namespace {
 
@@ -359,29 +359,14 @@ TEST(Oee, ClassificationWithoutMinutes) {
     EXPECT_EQ(o.u_time(0), U("0 min."));
 }
 
-namespace {
-
-class RecordingDialog : public THBX_Dialog {
-public:
-    QStringList shown;
-    QString InfoBox(const QString& html) override {
-        shown << html;
-        return {};
-    }
-};
-
-} // namespace
-
 TEST(Oee, LegendAndItsInfoBox) {
-    auto dialog = std::make_unique<RecordingDialog>();
-    RecordingDialog* rec = dialog.get();
-    HBX.InstallDialog(std::move(dialog));
+    TTestDialog* rec = InstallTestDialog();
     TMesOEE o;
     const QString quiet = o.legenda(false);
-    EXPECT_TRUE(rec->shown.isEmpty());
+    EXPECT_TRUE(rec->boxes.isEmpty());
     const QString shown = o.legenda(true);
-    ASSERT_EQ(rec->shown.size(), 1);
-    EXPECT_EQ(rec->shown[0], U("<br><br>") + shown + U("<br><br>"));
+    ASSERT_EQ(rec->boxes.size(), 1);
+    EXPECT_EQ(rec->boxes[0], U("<br><br>") + shown + U("<br><br>"));
     EXPECT_EQ(quiet, shown);
 
     const QStringList lines = shown.split(U("<br>"));

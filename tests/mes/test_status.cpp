@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-using mestest::U;
-
 namespace {
 
 // Machine 5 runs model 3 (extended reasons, status mode 2); machine 6 runs model 4 (status

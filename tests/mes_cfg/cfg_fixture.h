@@ -2,6 +2,7 @@
 // Shared helpers of the configuration tests: tables back to their program-start state, texts
 // written as the tests need them.
 
+#include "test_common.h"
 #include "uMES_DB_CFG.h"
 
 #include <QtCore/QByteArray>
@@ -27,10 +28,6 @@ inline void ResetTables() {
 // A text as a test writes it: "\n" lines, UTF-8, no byte-order mark.
 inline QByteArray T(const char* text) {
     return QByteArray(text);
-}
-
-inline QString U(const char* s) {
-    return QString::fromUtf8(s);
 }
 
 } // namespace cfgtest

@@ -12,8 +12,6 @@
 #include <functional>
 #include <string>
 
-using cfgtest::U;
-
 namespace {
 
 class CfgLoad : public ::testing::Test {

@@ -4,9 +4,10 @@
 // folder with a scripted dialog, and simulated time. Helpers run fixture statements and put
 // the configuration tables back to their program-start state.
 
-#include "../platform/test_print.h"
 #include "platform/clock.h"
-#include "uHBX_D.h"
+#include "test_common.h"
+#include "test_dialog.h"
+#include "test_print.h"
 #include "uMES_BASE.h"
 
 #include <QtCore/QString>
@@ -16,22 +17,11 @@
 
 namespace mesdb {
 
-// Records what the program would have shown.
-class TRecordingDialog : public THBX_Dialog {
-public:
-    QStringList stops;
-    QStringList warnings;
-    void OK_Stop(const QString& html) override { stops << html; }
-    void OK_Warning(const QString& html) override { warnings << html; }
-    void OK_Info(const QString&) override {}
-    bool YesNo(const QString&, bool def) override { return def; }
-};
-
 struct TEnv {
     QString root;  // with trailing "/"
     QString baza;  // [sql] baza of the schema databases, relative to root
     QString error; // why the set-up failed; empty when it worked
-    TRecordingDialog* dialog = nullptr;
+    TTestDialog* dialog = nullptr;
     plat::TSimClock clock;
     bool dbReady = false;
 };
@@ -51,10 +41,6 @@ bool Connect();
 
 // Every configuration table, the current-state records and the models as at program start.
 void ResetTables();
-
-inline QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // A database test: the environment must be ready and the main database connected.
 class DbTest : public ::testing::Test {

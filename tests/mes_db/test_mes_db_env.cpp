@@ -32,12 +32,7 @@ class MesDbEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         TEnv& env = Env();
-        static int argc = 1;
-        static char name[] = "test_mes_db";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: QtSql needs it until the last static object is gone.
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        TestCoreApp();
         if (!Folder().isValid()) {
             env.error = QStringLiteral("no temporary folder");
             return;
@@ -48,9 +43,7 @@ public:
         if (!MES_LoadPhrases(&env.error))
             return;
         env.error.clear();
-        auto dialog = std::make_unique<TRecordingDialog>();
-        env.dialog = dialog.get();
-        HBX.InstallDialog(std::move(dialog));
+        env.dialog = InstallTestDialog();
         env.clock.Set(plat::EncodeDateTime(2024, 5, 10, 10, 0, 0));
         plat::SetClock(&env.clock);
     }
@@ -68,20 +61,10 @@ struct TFixtureConn {
         q.SetTransaction(&tr);
     }
     bool Run(const QString& sql, const QVariantList& values) {
-        if (tr.Active())
-            tr.Rollback();
-        q.Close();
-        if (!tr.StartTransaction())
-            return false;
-        q.SQL = QStringList{sql};
-        for (int i = 0; i < values.size(); ++i)
-            q.Params(i).SetValue(values[i]);
-        if (!q.ExecQuery()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.LastError().text.toStdString();
-            tr.Rollback();
-            return false;
-        }
-        return tr.Commit();
+        const TFIBError e = FIB_Execute(&q, {sql, values, true});
+        if (!e.IsEmpty())
+            ADD_FAILURE() << sql.toStdString() << ": " << e.text.toStdString();
+        return e.IsEmpty();
     }
 };
 

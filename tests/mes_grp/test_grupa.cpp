@@ -1,6 +1,7 @@
 // Machine groups over hand-made configuration tables and runtime-model elements: selection,
 // member lists, stepping, and the group figures.
 
+#include "test_common.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uMES_DB_CFG.h"
@@ -471,12 +472,7 @@ TEST_F(Groups, CreationGivesAFreshSet) {
 }
 
 TEST_F(Groups, ReaderOnAnotherThreadSeesWholeMemberLists) {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "test_mes_grp";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    TestCoreApp();
     auto setList = [](std::initializer_list<int> ids) {
         TMesCfgWriteLock lock;
         for (auto& s : cfg_grupa[1].lsv)

@@ -1,7 +1,8 @@
 // Display texts of the configuration: name tables, andon texts, event-log texts, task
 // parameters and side-grid rows, with the built-in Polish phrases.
 
-#include "../platform/test_print.h"
+#include "test_common.h"
+#include "test_print.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
@@ -10,10 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Machine 7 runs model 5 (empty first user-call name, second one named); machine 8 has no
 // model.

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/inifile.h"
+#include "test_common.h"
 #include "test_print.h"
 
 #include <QtCore/QDir>
@@ -15,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -263,7 +259,7 @@ TEST_P(IniEdit, KeepsOtherLinesByteForByte) {
             ASSERT_TRUE(ini->UpdateFile());
         }
     }
-    EXPECT_EQ(ReadAll(Path()), WithEol(c.expected, eol));
+    EXPECT_EQ(ReadFile(Path()), WithEol(c.expected, eol));
 }
 
 const EditCase kEdits[] = {
@@ -304,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, IniEdit,
 TEST_F(IniTest, LastLineWithoutLineEndGetsOne) {
     WriteAll(Path(), "[A]\nx=1");
     TIniFile(Path()).WriteString("A", "y", "2");
-    EXPECT_EQ(ReadAll(Path()), QByteArray("[A]\nx=1\ny=2\n"));
+    EXPECT_EQ(ReadFile(Path()), QByteArray("[A]\nx=1\ny=2\n"));
 }
 
 TEST_F(IniTest, NewFileIsUtf8WithCrlf) {
@@ -313,7 +309,7 @@ TEST_F(IniTest, NewFileIsUtf8WithCrlf) {
     ini.WriteString("Sekcja", "klucz", QStringLiteral("zażółć"));
     ini.WriteString("Sekcja", "drugi", "2");
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadAll(Path()), QByteArray("[Sekcja]\r\nklucz=zażółć\r\ndrugi=2\r\n"));
+    EXPECT_EQ(ReadFile(Path()), QByteArray("[Sekcja]\r\nklucz=zażółć\r\ndrugi=2\r\n"));
 }
 
 TEST_F(IniTest, Utf8BomIsKept) {
@@ -322,7 +318,7 @@ TEST_F(IniTest, Utf8BomIsKept) {
     TIniFile ini(Path());
     EXPECT_EQ(ini.ReadString("s", "NAME", ""), QStringLiteral("zażółć"));
     ini.WriteString("S", "other", QStringLiteral("ąęłńóśźż"));
-    EXPECT_EQ(ReadAll(Path()), bom + "[S]\r\nname=zażółć\r\nother=ąęłńóśźż\r\n");
+    EXPECT_EQ(ReadFile(Path()), bom + "[S]\r\nname=zażółć\r\nother=ąęłńóśźż\r\n");
 }
 
 TEST_F(IniTest, Cp1250FileIsReadAndWrittenAsCp1250) {
@@ -339,7 +335,7 @@ TEST_F(IniTest, Cp1250FileIsReadAndWrittenAsCp1250) {
                                 "\r\n; " + plat::ToCp1250(QStringLiteral("uwaga: ąę")) +
                                 "\r\nopis=\xB9\xEA\xB3\xF1\xF3\x9C\x9F\xBF "
                                 "\xA5\xCA\xA3\xD1\xD3\x8C\x8F\xAF\r\n";
-    EXPECT_EQ(ReadAll(Path()), expected);
+    EXPECT_EQ(ReadFile(Path()), expected);
     EXPECT_EQ(TMemIniFile(Path()).ReadString("Sekcja", "opis", ""),
               QStringLiteral("ąęłńóśźż ĄĘŁŃÓŚŹŻ"));
 }
@@ -509,7 +505,7 @@ TEST_F(IniTest, ReadOnlyFolderReportsFailure) {
     ini.WriteString("S", "k", "2");
     EXPECT_FALSE(ini.UpdateFile());
     ::chmod(QFile::encodeName(sub).constData(), 0755);
-    EXPECT_EQ(ReadAll(sub + "/a.ini"), QByteArray("[S]\nk=1\n"));
+    EXPECT_EQ(ReadFile(sub + "/a.ini"), QByteArray("[S]\nk=1\n"));
 }
 
 TEST_F(IniTest, UnreadableFileIsNeverOverwritten) {
@@ -531,7 +527,7 @@ TEST_F(IniTest, RewriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("test.ini")});
-    EXPECT_EQ(ReadAll(Path()), QByteArray("[S]\nk=2\n"));
+    EXPECT_EQ(ReadFile(Path()), QByteArray("[S]\nk=2\n"));
 }
 
 TEST_F(IniTest, ProfileValuesReadBackAsWritten) {
@@ -553,7 +549,7 @@ TEST_F(IniTest, LineBreakInValueCannotAddLines) {
     TIniFile ini(Path());
     EXPECT_FALSE(ini.SectionExists("Evil"));
     EXPECT_EQ(ini.ReadString("S", "k", ""), QStringLiteral("v  [Evil] x=1"));
-    EXPECT_EQ(ReadAll(Path()), QByteArray("[S]\r\nk=v  [Evil] x=1\r\n"));
+    EXPECT_EQ(ReadFile(Path()), QByteArray("[S]\r\nk=v  [Evil] x=1\r\n"));
 }
 
 TEST_F(IniTest, ProfileKindKeepsAnotherWritersChange) {

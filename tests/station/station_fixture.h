@@ -2,6 +2,8 @@
 // A station folder in a temporary directory, simulated time and a scripted dialog facade.
 
 #include "platform/clock.h"
+#include "test_common.h"
+#include "test_dialog.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
@@ -11,20 +13,6 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Records what the station would have shown and answers the way the test says.
-class TScriptedDialog : public THBX_Dialog {
-public:
-    QStringList shown;
-    bool answer = false;
-    void OK_Stop(const QString& html) override { shown << "stop: " + html; }
-    void OK_Warning(const QString& html) override { shown << "warning: " + html; }
-    void OK_Info(const QString& html) override { shown << "info: " + html; }
-    bool YesNo(const QString& html, bool) override {
-        shown << "question: " + html;
-        return answer;
-    }
-};
 
 // The station's databases, made once per test process in a folder that lives as long as the
 // process (the database client keeps the engine root of its first use).
@@ -55,9 +43,7 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         qputenv("VINTU_RUNTIME_DIR", runtime.path().toUtf8());
         HBX_SetProgramPlace(home.path(), QStringLiteral("Vintu_OEE_MES_Stacja"));
-        auto d = std::make_unique<TScriptedDialog>();
-        dialog = d.get();
-        HBX.InstallDialog(std::move(d));
+        dialog = InstallTestDialog();
         clock.Set(plat::EncodeDateTime(2026, 3, 7, 8, 5, 30));
         plat::SetClock(&clock);
         SVData = TSVDataArray{};
@@ -77,14 +63,10 @@ protected:
         ASSERT_TRUE(db.error.isEmpty()) << db.error.toStdString();
         write("serwer.ini", settings + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
     }
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    void write(const QString& name, const QByteArray& bytes) const { WriteFile(path(name), bytes); }
 
     QTemporaryDir home;
     QTemporaryDir runtime;
     plat::TSimClock clock;
-    TScriptedDialog* dialog = nullptr;
+    TTestDialog* dialog = nullptr;
 };

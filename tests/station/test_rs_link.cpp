@@ -3,6 +3,7 @@
 
 #include "concentrator.h"
 #include "station_fixture.h"
+#include "test_common.h"
 #include "tmessatacjainfo.h"
 #include "uRS_Matrix.h"
 #include "uS_TOOL.h"
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_station";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                              : new QCoreApplication(argc, argv);
-    return *a;
-}
 
 Inputs Sample(uint8_t seed) {
     Inputs x;
@@ -620,7 +611,7 @@ TEST_F(RsManager, AllSimulatedWithoutSettings) {
 class RsSerial : public StationFolder {
 protected:
     void SetUp() override {
-        app();
+        TestCoreApp();
         StationFolder::SetUp();
         stacja.MERROR.ErrorReset();
     }
@@ -668,8 +659,9 @@ TEST_F(RsSerial, LinkOverAPseudoTerminal) {
     EXPECT_EQ(rec.count_error, 1);
     EXPECT_EQ(rec.Inputs(), Packed(Sample(5)));
     EXPECT_EQ(rec.VirtualInputs(), uint16_t(Sample(5).v112 | Sample(5).v120 << 8));
-    // All five frames were answered by a poll.
-    while (!deadline.hasExpired() && polls < 5) {
+    // All five frames were answered by a poll. The link counts a poll after writing it, so the
+    // count may trail the bytes read here for a moment.
+    while (!deadline.hasExpired() && (polls < 5 || rec.count_q < 5)) {
         for (uint8_t b : pty.read(20)) {
             EXPECT_EQ(b, pollByte);
             ++polls;

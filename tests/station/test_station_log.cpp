@@ -2,6 +2,7 @@
 // per-machine arrays beside the live record.
 
 #include "station_fixture.h"
+#include "test_common.h"
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
 
@@ -34,11 +35,6 @@ struct TSysRow {
     int type;
     QString text;
 };
-
-QByteArray readFile(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -102,7 +98,7 @@ TEST_P(StationLogTypes, MemoFileAndRow) {
     slog.DoLogu(QStringLiteral("Zdarzenie"), c.type);
     const QString line = QStringLiteral("2026-03-07 08:05:30 > Zdarzenie");
     EXPECT_EQ(slog.Lines(), c.inMemo ? QStringList{line} : QStringList{});
-    EXPECT_EQ(readFile(path("log_stacji.txt")), c.inMemo ? line.toUtf8() + "\r\n" : QByteArray());
+    EXPECT_EQ(ReadFile(path("log_stacji.txt")), c.inMemo ? line.toUtf8() + "\r\n" : QByteArray());
     ASSERT_EQ(rows.size(), c.row ? 1u : 0u);
     if (c.row) {
         EXPECT_EQ(rows[0].type, c.type);
@@ -140,7 +136,7 @@ TEST_F(StationLog, KeepsFiftyNewestFirstFortyInHtmlAndRowCutAt1000) {
     EXPECT_TRUE(memo.last().contains("linia 10 "));
 
     const QStringList file =
-        QString::fromUtf8(readFile(path("log_stacji.txt"))).split("\r\n", Qt::SkipEmptyParts);
+        QString::fromUtf8(ReadFile(path("log_stacji.txt"))).split("\r\n", Qt::SkipEmptyParts);
     EXPECT_EQ(file, memo);
 
     const QString html = slog.HtmlLog();
@@ -443,12 +439,7 @@ TEST_F(StationLog, HoldOffsCountDownOnlyWithTheTimer) {
 }
 
 TEST_F(StationLog, StartEnablesBothTimersOnTheMainThread) {
-    static int argc = 1;
-    static char name[] = "test_station";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+    TestCoreApp();
     EXPECT_FALSE(KolejkaEV.Timer1Active());
     KolejkaEV.Start();
     EXPECT_TRUE(KolejkaEV.Started());

@@ -3,6 +3,7 @@
 
 #include "concentrator.h"
 #include "station_fixture.h"
+#include "test_common.h"
 #include "tstacjacore.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
@@ -18,15 +19,6 @@
 #include <string>
 
 namespace {
-
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_station";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the application must outlive every static object of the program.
-    static QCoreApplication* a = new QCoreApplication(argc, argv);
-    return *a;
-}
 
 // Puts a control script into the station's master configuration; false when it cannot.
 bool SetControlScript(const QString& text, int use) {
@@ -125,7 +117,7 @@ uint64_t MaskOf(const QByteArray& status, const QByteArray& field) {
 class StationStart : public StationFolder {
 protected:
     void SetUp() override {
-        app();
+        TestCoreApp();
         StationFolder::SetUp();
         writeIni();
     }

@@ -2,6 +2,7 @@
 // Shared set-up of the database tests: the application object QtSql needs for its drivers, a
 // private Firebird root and a temporary folder for embedded databases, made once per process.
 
+#include "test_common.h"
 #include "uHBX_CORE_DB.h"
 
 #include <QtCore/QCoreApplication>
@@ -14,7 +15,6 @@
 namespace dbtest {
 
 struct Env {
-    std::unique_ptr<QCoreApplication> app;
     QTemporaryDir dir;
     QString folder; // with trailing "/"
     QString rootError;
@@ -25,12 +25,7 @@ inline Env& TheEnv() {
     static Env env;
     if (!env.ready) {
         env.ready = true;
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_framework";
-            static char* argv[] = {name, nullptr};
-            env.app = std::make_unique<QCoreApplication>(argc, argv);
-        }
+        TestCoreApp();
         env.folder = env.dir.path() + QLatin1Char('/');
         HBX_PrepareFirebirdRoot(env.folder, &env.rootError);
     }
@@ -77,16 +72,7 @@ struct Conn {
     }
     // Runs one statement in its own committed transaction; the rows stay in q.
     bool Exec(const QString& sql, const QVariantList& values = {}) {
-        if (!tr.StartTransaction())
-            return false;
-        q.SQL = QStringList{sql};
-        for (int i = 0; i < values.size(); ++i)
-            q.Params(i).SetValue(values[i]);
-        if (!q.ExecQuery()) {
-            tr.Rollback();
-            return false;
-        }
-        return tr.Commit();
+        return FIB_Execute(&q, {sql, values, true}).IsEmpty();
     }
 };
 

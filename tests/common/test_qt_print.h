@@ -1,8 +1,10 @@
 #pragma once
-// Readable Qt values and table rows in test failure messages.
+// Readable Qt values in test failure messages. Every test program gets this header through its
+// precompiled header, so an EXPECT_EQ on two texts prints the texts, not their bytes.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -27,10 +29,12 @@ inline void PrintTo(const QByteArray& b, std::ostream* os) {
     *os << '"';
 }
 
-namespace {
-// Table rows print as their case name (also in the test names CTest lists).
-template <typename T>
-auto operator<<(std::ostream& os, const T& row) -> decltype(void(row.name), os) {
-    return os << row.name;
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (qsizetype i = 0; i < l.size(); ++i) {
+        if (i > 0)
+            *os << ", ";
+        PrintTo(l[i], os);
+    }
+    *os << '}';
 }
-} // namespace

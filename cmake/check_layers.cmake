@@ -1,0 +1,117 @@
+# Fails when a library includes a header of a library above it, or publishes an include
+# folder other than its own.
+#   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
+# Every library folder below lists the folders it may include from: its own and those below
+# it. An include is resolved the way the compiler finds it: "platform/x.h" in platform/, a path
+# with a folder relative to the including file, a bare name in the library folder that holds a
+# header of that name. Names found in no library folder (Qt, the standard library) are not ours.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
+endif()
+
+set(LAYERS platform framework framework/ui mes station/engine station/servers station/startup
+           station/ui)
+set(BELOW_platform "")
+set(BELOW_framework platform)
+set(BELOW_framework/ui framework platform)
+set(BELOW_mes framework platform)
+set(BELOW_station/engine mes framework platform)
+set(BELOW_station/servers station/engine mes framework platform)
+set(BELOW_station/startup station/servers station/engine mes framework platform)
+set(BELOW_station/ui station/startup station/servers station/engine mes framework/ui framework
+                     platform)
+
+# The library folder of every header by its file name.
+foreach(layer IN LISTS LAYERS)
+    file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")
+    foreach(h IN LISTS headers)
+        get_filename_component(name "${h}" NAME)
+        set("OWNER_${name}" "${layer}")
+    endforeach()
+endforeach()
+
+# The library folder a path lies in directly; empty when none.
+function(layer_of path out)
+    get_filename_component(dir "${path}" DIRECTORY)
+    set(found "")
+    foreach(layer IN LISTS LAYERS)
+        if(dir STREQUAL "${SOURCE_DIR}/${layer}")
+            set(found "${layer}")
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(faults 0)
+set(checked 0)
+foreach(layer IN LISTS LAYERS)
+    file(GLOB sources LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h"
+         "${SOURCE_DIR}/${layer}/*.cpp")
+    set(allowed "${layer}" ${BELOW_${layer}})
+    foreach(src IN LISTS sources)
+        math(EXPR checked "${checked} + 1")
+        file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" inc
+                                 "${line}")
+            set(owner "")
+            if(inc MATCHES "^platform/")
+                if(EXISTS "${SOURCE_DIR}/${inc}")
+                    set(owner platform)
+                endif()
+            elseif(inc MATCHES "/")
+                get_filename_component(dir "${src}" DIRECTORY)
+                get_filename_component(target "${dir}/${inc}" ABSOLUTE)
+                if(EXISTS "${target}")
+                    layer_of("${target}" owner)
+                    if(NOT owner)
+                        set(owner "(${inc})") # a folder that is no library of its own
+                    endif()
+                endif()
+            else()
+                get_filename_component(dir "${src}" DIRECTORY)
+                if(EXISTS "${dir}/${inc}")
+                    set(owner "${layer}")
+                elseif(DEFINED "OWNER_${inc}")
+                    set(owner "${OWNER_${inc}}")
+                endif()
+            endif()
+            if(owner AND NOT owner IN_LIST allowed)
+                file(RELATIVE_PATH rel "${SOURCE_DIR}" "${src}")
+                message(SEND_ERROR "${rel} (${layer}) includes ${inc} of ${owner}")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+# Every library publishes its own folder only (the platform a folder holding only a link to
+# its own): an include path into another folder would let it include what it does not link.
+foreach(layer IN LISTS LAYERS)
+    set(lists "${SOURCE_DIR}/${layer}/CMakeLists.txt")
+    if(NOT EXISTS "${lists}")
+        continue()
+    endif()
+    file(READ "${lists}" text)
+    string(REGEX MATCHALL "target_include_directories\\([^)]*\\)" calls "${text}")
+    foreach(call IN LISTS calls)
+        string(REGEX REPLACE "target_include_directories\\([ \t\n]*[A-Za-z0-9_]+" "" dirs
+                             "${call}")
+        string(REGEX REPLACE "\\)$" "" dirs "${dirs}")
+        string(REGEX REPLACE "(PUBLIC|PRIVATE|INTERFACE|SYSTEM|BEFORE|AFTER)" "" dirs "${dirs}")
+        string(REGEX REPLACE "[ \t\n]+" ";" dirs "${dirs}")
+        foreach(dir IN LISTS dirs)
+            if(dir AND NOT dir STREQUAL "\${CMAKE_CURRENT_SOURCE_DIR}"
+               AND NOT dir STREQUAL "\${VINTU_PLATFORM_INCLUDE}")
+                message(SEND_ERROR "${layer}/CMakeLists.txt publishes ${dir}")
+                math(EXPR faults "${faults} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults GREATER 0)
+    message(FATAL_ERROR "check_layers: ${faults} fault(s)")
+endif()
+message(STATUS "check_layers: ${checked} files, no include of a library above, every library publishes its own folder")

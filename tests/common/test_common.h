@@ -1,0 +1,24 @@
+#pragma once
+// Helpers every test program shares: the application object, texts and files.
+
+#include "test_qt_print.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class QCoreApplication;
+
+// The one application object of a test program without windows (QtSql needs one for its
+// drivers, timers and sockets need one for their events): made on first use, or the one that
+// already exists. Never destroyed: Qt's clean-up must not run after the static objects it uses.
+QCoreApplication& TestCoreApp();
+
+// A UTF-8 literal as text.
+inline QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The whole file; empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+// Replaces the file with bytes; a test failure when that is not possible.
+void WriteFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,3 @@
+#pragma once
+// A framework window.
+#include "f.h"

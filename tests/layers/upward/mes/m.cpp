@@ -1,0 +1,3 @@
+// An MES source that reaches sideways into the framework windows.
+#include "m.h"
+#include "w.h"

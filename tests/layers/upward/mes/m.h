@@ -1,0 +1,3 @@
+#pragma once
+// An MES header.
+#include "f.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Bottom layer of the fixture.
