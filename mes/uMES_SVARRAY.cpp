@@ -91,6 +91,14 @@ void TSVARRAY::Create() {
     });
 }
 
+void TSVARRAY::Reset() {
+    if (!Created())
+        return;
+    TSVAWriteLock lock;
+    for (auto& item : items_)
+        item = std::make_unique<TSVARRAYClass>();
+}
+
 bool TSVARRAY::Created() const {
     return created_.load(std::memory_order_acquire);
 }

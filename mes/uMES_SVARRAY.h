@@ -175,6 +175,9 @@ public:
     // Makes the 513 elements; later calls do nothing.
     void Create();
     bool Created() const;
+    // Every element back to a fresh one (nothing made when the array was not created yet).
+    // Only while no reader holds an element, as between tests.
+    void Reset();
 
 private:
     std::once_flag once_;

@@ -127,10 +127,9 @@ bool TStacjaCore::Start_Stacji() {
     // 1.
     emit localIp(QStringLiteral("Local IP: ") + localAddresses());
     emit infoLabel(QStringLiteral("DB Conect ..."));
-    // 2.
-    application_mode = 1;
+    // The MES start-up: phrases, users, dictionaries and the framework.
     try {
-        QMES_HBX.hbx_init(1);
+        QMES_HBX.hbx_init(1, TMesProgramRole::Station);
     } catch (const THBX_StartError& e) {
         HBX.D->OK_Stop(QString::fromStdString(e.what()));
         terminate(kExitFolder);

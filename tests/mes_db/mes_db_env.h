@@ -5,6 +5,7 @@
 // the configuration tables back to their program-start state.
 
 #include "../platform/test_print.h"
+#include "mes_state.h"
 #include "platform/clock.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
@@ -49,9 +50,6 @@ int64_t Scalar(const QString& sql, const QVariantList& values = {});
 // Connects the framework's main database through the MES provider (station start-up).
 bool Connect();
 
-// Every configuration table, the current-state records and the models as at program start.
-void ResetTables();
-
 inline QString U(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -62,10 +60,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(PrepareDatabase()) << Env().error.toStdString();
         ASSERT_TRUE(Connect());
-        ResetTables();
+        MES_ResetGlobals();
         Env().dialog->stops.clear();
     }
-    void TearDown() override { ResetTables(); }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 } // namespace mesdb

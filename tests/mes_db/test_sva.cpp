@@ -24,7 +24,7 @@ constexpr int kSV = 33;
 class RuntimeModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetTables();
+        MES_ResetGlobals();
         CreateMesToolAfterHBXInit();
         CreateSVArrayAfterHBXInit();
         cfg_sv[kSV].use = true;
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         TSVARRAYProvider::AndonName = saved;
         MesStacjaInfo = TMesSatacjaInfo{};
-        ResetTables();
+        MES_ResetGlobals();
     }
     TSVARRAYClass& E() { return SVA[kSV]; }
     TDateTime now = 0;

@@ -95,11 +95,11 @@ const ProgressCase kCases[] = {
 class TaskProgress : public ::testing::TestWithParam<ProgressCase> {
 protected:
     void SetUp() override {
-        ResetTables();
+        MES_ResetGlobals();
         CreateMesToolAfterHBXInit();
         CreateSVArrayAfterHBXInit();
     }
-    void TearDown() override { ResetTables(); }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 TEST_P(TaskProgress, FiguresAndForecasts) {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskProgress, ::testing::ValuesIn(kCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(TaskTexts, NamesIdAndTarget) {
-    ResetTables();
+    MES_ResetGlobals();
     CreateSVArrayAfterHBXInit();
     struct Case {
         const char* name;
@@ -195,7 +195,7 @@ TEST(TaskTexts, NamesIdAndTarget) {
     k.LoadDataAfterChange(0);
     k.recalc(513);
     EXPECT_TRUE(k.idStr.isEmpty());
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(TaskTexts, EmptyTaskAndMultiplicityModes) {
