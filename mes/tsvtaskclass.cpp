@@ -62,7 +62,8 @@ void TSVTaskClass::recalc(int nrsv) {
     doZrobieniaPrStr = myStr.MyFormatFloat(kPercent, doZrobieniaPr);
 
     pakiet = ct.PB.pakiety;
-    pakietStr = ct.PB.pakietyStr;
+    // As the counters show packs; their own text is only made when a screen reads it.
+    pakietStr = myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), ct.PB.pakiety);
     doZrobieniaPakiet = task.pakiet != 0 ? doZrobienia / task.pakiet : 0;
     doZrobieniaPakietStr = myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), doZrobieniaPakiet);
 
