@@ -9,7 +9,9 @@
 // Threads. The model is written on the main thread. DataReload and TaskReload hold the model's
 // lock while they rewrite one element; a reader on another thread holds a TSVAReadLock while it
 // reads one element, so it never sees an element half rebuilt. Main-thread readers need no
-// lock.
+// lock. The counters' and OEE texts are formatted on their first read after a rebuild, under
+// the object's own mutex, so readers on both sides of that rule may ask for them at once
+// (tlazytext.h).
 
 #include "tmesoee.h"
 #include "tsvcountersclass.h"

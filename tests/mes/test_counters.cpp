@@ -445,6 +445,28 @@ TEST(CounterClass, ReloadReplacesEveryValue) {
     EXPECT_EQ(c.PBText().brakiWithP, U("0"));
 }
 
+// Without a reset in between, a record without ordered time must not keep the shares and means
+// of the record before it.
+TEST(CounterClass, RecordWithoutOrderedTimeKeepsNothingOfThePreviousOne) {
+    TSVCountersClass c = Loaded(ShiftRecord());
+    ASSERT_GT(c.ST.procent[6], 0);
+    TSVCounters idle{};
+    idle.dt_i[11] = 600;
+    c.LoadFromTC(idle);
+    c.Recalc(false);
+    EXPECT_EQ(c.ST.suma, 0);
+    EXPECT_EQ(c.ST.procent[6], 0);
+    EXPECT_EQ(c.ST.procent_w[0], 0);
+    EXPECT_EQ(c.ST.MTTR, 0);
+    EXPECT_EQ(c.ST.MTBF, 0);
+    EXPECT_EQ(c.ST.awarii, 0);
+    EXPECT_EQ(c.ST.suma_work, 0);
+    EXPECT_EQ(c.ST.naprawa_time, 0);
+    EXPECT_EQ(c.STText().procent_str[6], QString());
+    EXPECT_EQ(c.STText().MTTRStr, QString());
+    EXPECT_EQ(c.STText().time_str[6], U("00:00:00"));
+}
+
 TEST(CounterClass, RecalcFollowsEveryChangeOfItsInputs) {
     TSVCountersClass c = Loaded(ShiftRecord());
     c.Recalc(false); // same inputs: same results
