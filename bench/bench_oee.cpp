@@ -6,9 +6,11 @@
 
 #include "mes_phrases.h"
 #include "tmesoee.h"
+#include "tmestool.h"
 #include "tsvcountersclass.h"
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
+#include "uMES_SVARRAY.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -159,9 +161,28 @@ void BM_RefreshAndReadEveryText(benchmark::State& state) {
     });
 }
 
+// The whole model refresh of the station: state, six ranges, task and people per machine.
+void BM_ModelDataReload512Machines(benchmark::State& state) {
+    const int reasons = int(state.range(0));
+    MakeMachines(reasons);
+    CreateMesToolAfterHBXInit();
+    cfg_model[1].use = true;
+    for (int n = 1; n <= kMachines; ++n) {
+        cfg_sv[size_t(n)].use = true;
+        cfg_sv[size_t(n)].model = 1;
+    }
+    SVA.Create();
+    Measure(state, "whole model refresh (svaProvider.DataReload)", [](TMachines&) {
+        for (int n = 1; n <= kMachines; ++n)
+            svaProvider.DataReload(n);
+        benchmark::DoNotOptimize(SVA[kMachines].OEE[5].OEE.AsSingle);
+    });
+}
+
 } // namespace
 
 // A typical plant uses a handful of reasons per model; 25 is the worst case.
 BENCHMARK(BM_Refresh512Machines)->Arg(5)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelDataReload512Machines)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshAndReadEveryText)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
