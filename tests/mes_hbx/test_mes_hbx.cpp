@@ -8,11 +8,13 @@
 #include "thbx_dic.h"
 #include "thbx_ldict.h"
 #include "thbx_usr.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
+#include "uMES_DB.h"
 #include "uMES_HBX.h"
 
 #include <QtCore/QCoreApplication>
@@ -210,6 +212,73 @@ TEST_F(MesStartUp, PermissionsByPrefixForAnOrdinaryProfile) {
     // Logged out: no right is held.
     HBX.USR->wyloguj();
     EXPECT_FALSE(HBX.USR->PTU(QStringLiteral("status"), false));
+}
+
+// The same through a real login: a planner and an administrator of the schema database sign in
+// by password after the station's start-up and are asked for permissions by prefix.
+TEST_F(MesStartUp, LoggedInUsersHoldTheirPermissionsByPrefix) {
+    // Lives as long as the process: the database client keeps the engine root of its first use.
+    static QTemporaryDir* db = new QTemporaryDir;
+    ASSERT_TRUE(db->isValid());
+    const QString root = db->path() + QLatin1Char('/');
+    QString error;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        ASSERT_TRUE(HBX_PrepareFirebirdRoot(root, &error)) << error.toStdString();
+        ASSERT_TRUE(THBX_DBTool::CreateSchemaDatabases(root + "db/", root, "SYSDBA", QString(),
+                                                       nullptr, &error))
+            << error.toStdString();
+    }
+    WriteFile(folder_ + "serwer.ini", "[sql]\r\nbaza=" + root.toUtf8() + "db/\r\n");
+    Start(TMesProgramRole::Station);
+    ASSERT_TRUE(MES_DB_Provider.ConnectAllDatabase(QString(), false));
+
+    struct User {
+        int id;
+        int profil;
+        const char* flags;
+        const char* password;
+    } users[] = {{601, 4, "u2 = 1, u10 = 1, u16 = 1", "planista-1"}, {602, 0, "u1 = 0", "admin-1"}};
+    for (const User& u : users) {
+        TpFIBTransaction tr;
+        tr.SetDefaultDatabase(HBX.DB->BaseDataBase);
+        TpFIBQuery q;
+        q.SetTransaction(&tr);
+        ASSERT_TRUE(tr.StartTransaction());
+        q.SQL = QStringList{QStringLiteral("delete from zq_users where id = ?")};
+        q.Params(0).SetValue(u.id);
+        ASSERT_TRUE(q.ExecQuery());
+        q.SQL = QStringList{QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, "
+                                           "status) values (?, 'Nowak', 'Anna', ?, 0)")};
+        q.Params(0).SetValue(u.id);
+        q.Params(1).SetValue(u.profil);
+        ASSERT_TRUE(q.ExecQuery()) << q.LastError().text.toStdString();
+        q.SQL = QStringList{QStringLiteral("update zq_users set ") + QString::fromUtf8(u.flags) +
+                            QStringLiteral(" where id = ?")};
+        q.Params(0).SetValue(u.id);
+        ASSERT_TRUE(q.ExecQuery()) << q.LastError().text.toStdString();
+        ASSERT_TRUE(tr.Commit());
+        ASSERT_TRUE(HBX.USR->SetUserPassword(u.id, "pass", U(u.password)));
+    }
+    struct Case {
+        const char* password;
+        const char* prefix;
+        bool granted;
+    } cases[] = {
+        {"planista-1", "status", true},   {"planista-1", "TASK", true},
+        {"planista-1", "andon", true},    {"planista-1", "randon", false},
+        {"planista-1", "cklient", false}, {"planista-1", "", false},
+        {"admin-1", "randon", true},      {"admin-1", "ptaskg", true},
+        {"admin-1", "cklient", true},     {"admin-1", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.password) + " " + c.prefix);
+        ASSERT_TRUE(HBX.USR->logowanie_s(U(c.password)));
+        EXPECT_EQ(HBX.USR->PTU(U(c.prefix), false), c.granted);
+    }
+    EXPECT_EQ(HBX.USR->CU.profil, 0);
+    HBX.DB->BaseDataBase->Close();
 }
 
 // ---------------------------------------------------------------------------------------------
