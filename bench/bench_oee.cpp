@@ -1,15 +1,20 @@
 // The station's 990 ms model refresh recomputes, for every machine, six counters objects and
-// six OEE objects with all their texts. This measures that work for 512 machines; the figure
-// must stay well below the 990 ms period it runs in.
+// six OEE objects. This measures that work for 512 machines and prints it as a share of the
+// 990 ms period it runs in (aim: 10 ms, about 1 %). The texts are formatted when first read;
+// the second benchmark measures a reader that then asks for every text of every machine once,
+// the most a refresh can cost its readers.
 
 #include "mes_phrases.h"
 #include "tmesoee.h"
+#include "tmestool.h"
 #include "tsvcountersclass.h"
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
+#include "uMES_SVARRAY.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -17,6 +22,7 @@ namespace {
 
 constexpr int kMachines = 512;
 constexpr int kRanges = 6;
+constexpr double kPeriodMs = 990.0;
 
 // A busy shift, varied per machine and range so no two records are alike; `reasons` of the 25
 // extended reason slots carry time.
@@ -66,14 +72,15 @@ struct TMachine {
     std::array<TMesOEE, kRanges> OEE;
 };
 
-void BM_Refresh512Machines(benchmark::State& state) {
-    const int reasons = int(state.range(0));
+using TMachines = std::vector<std::unique_ptr<TMachine>>;
+
+TMachines MakeMachines(int reasons) {
     nlang.Init(QString());
     MES_LoadPhrases();
     for (int n = 1; n <= kMachines; ++n)
         for (int r = 0; r < 7; ++r)
             SVData[size_t(n)].ct[r] = Record(n, r, reasons);
-    std::vector<std::unique_ptr<TMachine>> machines;
+    TMachines machines;
     for (int n = 0; n <= kMachines; ++n) {
         machines.push_back(std::make_unique<TMachine>());
         for (int r = 0; r < kRanges; ++r) {
@@ -85,24 +92,97 @@ void BM_Refresh512Machines(benchmark::State& state) {
             o.dwe.mp_notloss = n % 5 == 0;
         }
     }
-    for (auto _ : state) {
-        for (int n = 1; n <= kMachines; ++n) {
-            TMachine& m = *machines[size_t(n)];
-            for (int r = 0; r < kRanges; ++r) {
-                m.CT[size_t(r)].LoadData(n, r);
-                m.OEE[size_t(r)].calc();
-            }
+    return machines;
+}
+
+void Refresh(TMachines& machines) {
+    for (int n = 1; n <= kMachines; ++n) {
+        TMachine& m = *machines[size_t(n)];
+        for (int r = 0; r < kRanges; ++r) {
+            m.CT[size_t(r)].LoadData(n, r);
+            m.OEE[size_t(r)].calc();
         }
-        benchmark::DoNotOptimize(machines[kMachines]->OEE[5].OEE.AsSingle);
     }
-    state.SetLabel(QStringLiteral("512 machines x 6 ranges, %1 reason slots in use; reference: "
-                                  "the 990 ms refresh period")
+}
+
+// Every text group of every object once.
+size_t ReadAllTexts(const TMachines& machines) {
+    size_t chars = 0;
+    for (int n = 1; n <= kMachines; ++n) {
+        const TMachine& m = *machines[size_t(n)];
+        for (int r = 0; r < kRanges; ++r) {
+            const TSVCountersClass& c = m.CT[size_t(r)];
+            const TMesOEE& o = m.OEE[size_t(r)];
+            chars += size_t(c.STText().time_str[6].size() + c.PBText().produktStr.size() +
+                            c.CyklText().cykleStr.size() + c.AndonText()[0].timeStr.size());
+            chars += size_t(o.COPText().SecTXT.size() + o.DText().SecTXT.size() +
+                            o.WText().SecTXT.size() + o.JText().ProcentTXT.size() +
+                            o.URText().MTBFStr.size() + o.OEEText().AsString.size() +
+                            o.CAVText().asString.size());
+        }
+    }
+    return chars;
+}
+
+// Runs pass once per iteration on a fresh set of machines and reports its mean time as a share
+// of the refresh period.
+template <typename F> void Measure(benchmark::State& state, const char* what, F pass) {
+    const int reasons = int(state.range(0));
+    TMachines machines = MakeMachines(reasons);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pass(machines);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                  .count();
+    }
+    const double per = state.iterations() ? ms / double(state.iterations()) : 0;
+    state.counters["ms"] = per;
+    state.counters["period_%"] = per * 100.0 / kPeriodMs;
+    state.SetLabel(QStringLiteral("%1, 512 machines x 6 ranges, %2 reason slots in use; "
+                                  "reference: the 990 ms refresh period (aim 10 ms)")
+                       .arg(QString::fromUtf8(what))
                        .arg(reasons)
                        .toStdString());
+}
+
+void BM_Refresh512Machines(benchmark::State& state) {
+    Measure(state, "figures", [](TMachines& machines) {
+        Refresh(machines);
+        benchmark::DoNotOptimize(machines[kMachines]->OEE[5].OEE.AsSingle);
+    });
+}
+
+// A reader (a screen or an HTTP page) asks for every text after each refresh.
+void BM_RefreshAndReadEveryText(benchmark::State& state) {
+    Measure(state, "figures and one read of every text", [](TMachines& machines) {
+        Refresh(machines);
+        benchmark::DoNotOptimize(ReadAllTexts(machines));
+    });
+}
+
+// The whole model refresh of the station: state, six ranges, task and people per machine.
+void BM_ModelDataReload512Machines(benchmark::State& state) {
+    const int reasons = int(state.range(0));
+    MakeMachines(reasons);
+    CreateMesToolAfterHBXInit();
+    cfg_model[1].use = true;
+    for (int n = 1; n <= kMachines; ++n) {
+        cfg_sv[size_t(n)].use = true;
+        cfg_sv[size_t(n)].model = 1;
+    }
+    SVA.Create();
+    Measure(state, "whole model refresh (svaProvider.DataReload)", [](TMachines&) {
+        for (int n = 1; n <= kMachines; ++n)
+            svaProvider.DataReload(n);
+        benchmark::DoNotOptimize(SVA[kMachines].OEE[5].OEE.AsSingle);
+    });
 }
 
 } // namespace
 
 // A typical plant uses a handful of reasons per model; 25 is the worst case.
 BENCHMARK(BM_Refresh512Machines)->Arg(5)->Arg(25)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelDataReload512Machines)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshAndReadEveryText)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,17 +15,21 @@ QString TanyTool::getKBNameById(int id) const {
 }
 
 QString TanyTool::DT(bool tsec, TDateTime t) const {
+    // One reading of the clock for the day and the age, so both agree at midnight.
+    const TDateTime now = plat::Clock().Now();
+    const TDateTime day = plat::DateOf(t);
+    const TDateTime today = plat::DateOf(now);
     QString s;
-    if (myTime.IsToday(t))
+    if (day == today)
         s = myTime.TimeStr(t);
-    else if (myTime.IsTomorrow(t))
+    else if (day == today + 1)
         s = slang(49) + QLatin1Char(' ') + myTime.TimeStr(t);
-    else if (myTime.IsYesterday(t))
+    else if (day == today - 1)
         s = slang(48) + QLatin1Char(' ') + myTime.TimeStr(t);
     else
         s = myTime.AsStr(t, 1);
     if (tsec)
-        s += QStringLiteral("  [") + myTime.SecTcDGM(plat::SecondsBetween(t, plat::Clock().Now())) +
+        s += QStringLiteral("  [") + myTime.SecTcDGM(plat::SecondsBetween(t, now)) +
              QLatin1Char(']');
     return s;
 }

@@ -35,6 +35,7 @@ const QString kFmtQuality = QStringLiteral("0.00%");
 const QString kFmtDelta = QStringLiteral("00.00%");
 const QString kFmtCav = QStringLiteral("0.00%");
 const QString kFmtQty = QStringLiteral("## ### ##0.##");
+const QString kFmtCountersQty = QStringLiteral("# ### ##0.##");
 
 QString fmt(const QString& picture, double v) {
     return myStr.MyFormatFloat(picture, v);
@@ -135,20 +136,24 @@ void TMesOEE::calc() {
     if (!dwe.status_time)
         empty.emplace();
     TSVCountersClass& ct = dwe.status_time ? *dwe.status_time : *empty;
-    // The counters' own figures first: every factor below is read from them.
     ct.Recalc(false);
     const auto& t = ct.STData.times;
+    in_.t = t;
+    in_.product = ct.PB.produkt;
+    in_.defects = ct.PB.braki;
+    in_.pm = dwe.przezbrajanie_tryb;
+    in_.um = dwe.ustawianie_tryb;
+    in_.mp_notloss = dwe.mp_notloss;
+    in_.pt1_notloss = dwe.pt1_notloss;
+    in_.base = dwe.CzasBazowy;
+    in_.oee_format = dwe.oee_format;
+    calculated_ = true;
+    InvalidateTexts();
 
     // Ordered time.
     const int64_t Tz = ct.ST.suma;
     COP.czas_zamowiony = Tz;
-    COP.CzasZamowionyAsTxt = timeText(Tz);
-    COP.CzasZamowionyAsTxtEx = slang(kTz) + QStringLiteral(" = ") + COP.CzasZamowionyAsTxt;
-    COP.CzasBazowyAsTxt = timeText(dwe.CzasBazowy);
     COP.delta_z_b = dwe.CzasBazowy - Tz;
-    COP.delta_z_b_str = Tz < dwe.CzasBazowy
-                            ? timeText(COP.delta_z_b)
-                            : QStringLiteral("-") + timeText(std::llabs(COP.delta_z_b));
 
     // Operating time: the ordered time without planned stops and the planned part of
     // changeover and setup.
@@ -159,71 +164,26 @@ void TMesOEE::calc() {
     COP.Sec = Top;
     COP.RezerwaSec = Tz - Top;
     COP.Procent = myMath.procent(Tz, Top);
-    COP.ProcentTXT = fmt(kFmtFactor, COP.Procent);
     COP.total_sec = Tz;
-    COP.SecTXT = timeText(Top);
-    COP.SecTXTex = slang(kTop) + QStringLiteral(" = ") + COP.SecTXT;
-    COP.RezerwaSecTxt = timeText(COP.RezerwaSec);
-    COP.RezerwaSecTxtEx = slang(294) + QStringLiteral(" = ") + COP.RezerwaSecTxt;
-    COP.RezerwaSecTxtEx2 = slang(294) + QStringLiteral(": ") + COP.RezerwaSecTxt;
-    {
-        QString l = slang(kTop) + QStringLiteral(" = ") + slang(kTz);
-        l += legendTerm(kTpp, t[0]);
-        l += legendTerm(kTpm, t[1]);
-        if (pm == 0)
-            l += legendTerm(kTpz, t[2]);
-        else if (pm == 2 || pm == 3)
-            l += legendTerm(kTpzn, t[2] - t[11]);
-        if (um == 0)
-            l += legendTerm(kTus, t[3]);
-        else if (um == 2 || um == 3)
-            l += legendTerm(kTusn, t[3] - t[12]);
-        COP.legenda = l;
-    }
 
-    // Available time: the operating time without unplanned stops, failures and the loss
-    // part of changeover and setup.
+    // Available time: the operating time without unplanned stops, failures and the loss part
+    // of changeover and setup.
     D.error = false;
     const int64_t L = t[4] + t[5] + lossPart(pm, t[2], t[11]) + lossPart(um, t[3], t[12]);
     const int64_t Td = Top - L;
     D.Sec = Td;
-    D.SecTXT = timeText(Td);
-    D.SecTXTex = slang(kTd) + QStringLiteral(" = ") + D.SecTXT;
     D.Procent = clampFlagged(100.0 - double(myMath.procent(Top, L)), D.error);
-    D.ProcentTXT = fmt(kFmtFactor, D.Procent);
     D.Strata = Top - Td;
-    D.StrataTXT = timeText(D.Strata);
-    D.StrataTXTEx = slang(295) + QStringLiteral(" = ") + D.StrataTXT;
-    D.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + D.StrataTXT;
-    {
-        QString l = slang(kTd) + QStringLiteral(" = ") + slang(kTop);
-        l += legendTerm(kTpnp, t[4]);
-        l += legendTerm(kTaw, t[5]);
-        if (pm == 1)
-            l += legendTerm(kTpz, t[2]);
-        else if (pm == 2 || pm == 3)
-            l += legendTerm(kTpzpn, t[11]);
-        if (um == 1)
-            l += legendTerm(kTus, t[3]);
-        else if (um == 2 || um == 3)
-            l += legendTerm(kTuspn, t[12]);
-        D.legenda = l;
-    }
 
     // Total availability: every stop counts, whatever the loss modes say.
     D.total_sec = Tz - ct.ST.suma_total;
     D.total_procent = clampQuiet(100.0 - double(myMath.procent(Tz, ct.ST.suma_total)));
-    D.total_procentTXT = fmt(kFmtFactor, D.total_procent);
 
     // Cavity: product against the reference product.
     CAV.product = ct.CData.dt_d[0];
     CAV.oproduct = ct.CData.dt_d[4];
     CAV.pdiference = CAV.oproduct - CAV.product;
-    CAV.productStr = fmt(kFmtQty, CAV.product);
-    CAV.oproductStr = fmt(kFmtQty, CAV.oproduct);
-    CAV.pdiferenceStr = fmt(kFmtQty, CAV.pdiference);
     CAV.cav = myMath.procent(CAV.oproduct, CAV.product);
-    CAV.asString = fmt(kFmtCav, CAV.cav);
 
     // Used time and performance.
     W.error = false;
@@ -235,34 +195,14 @@ void TMesOEE::calc() {
     W.Sec = Tw;
     W.Procent = clampFlagged(myMath.procent(Td, Tw), W.error);
     W.ProcentWithoutCv = W.Procent;
-    W.ProcentWithoutCvTXT = fmt(kFmtFactor, W.ProcentWithoutCv);
     if (dwe.cv_in_w && CAV.cav != 0 && CAV.cav != 100) {
         W.use_cv = true;
         W.Procent = clampFlagged(double(CAV.cav) * double(W.Procent) / 100.0, W.error);
     } else {
         W.use_cv = false;
     }
-    W.ProcentTXT = fmt(kFmtFactor, W.Procent);
     W.Strata = Td - Tw;
-    W.StrataTXT = timeText(W.Strata);
-    W.StrataTXTEx = slang(296) + QStringLiteral(" = ") + W.StrataTXT;
-    W.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + W.StrataTXT;
     W.total_sec = Tw;
-    W.SecTXT = timeText(Tw);
-    QString suffix;
-    if (dwe.mp_notloss || dwe.pt1_notloss) {
-        suffix = QStringLiteral("   Ep");
-        if (dwe.mp_notloss)
-            suffix += QStringLiteral("+Mp");
-        if (dwe.pt1_notloss)
-            suffix += QStringLiteral("+Pt1");
-    }
-    W.SecTXTex = slang(kTw) + QStringLiteral(" = ") + W.SecTXT + suffix;
-    W.legenda = slang(kTw) + QStringLiteral(" = ") + slang(kTep) + QStringLiteral(" [") + W.SecTXT +
-                QLatin1Char(']');
-    W.legendaCV = W.use_cv ? QStringLiteral("W%= CV[") + CAV.asString + QStringLiteral("]  *  W[") +
-                                 W.ProcentWithoutCvTXT + QStringLiteral("] ")
-                           : QString();
 
     // Quality on whole pieces.
     J.error = false;
@@ -271,37 +211,20 @@ void TMesOEE::calc() {
     J.Procent = clampFlagged(
         100.0 - double(myMath.procent(plat::Round(product), plat::Round(double(defects)))),
         J.error);
-    J.ProcentTXT = fmt(kFmtQuality, J.Procent);
     J.produkt = float(product);
-    J.produktAsStr = fmt(kFmtQty, product);
-    J.produktAsStrEx = slang(292) + QStringLiteral(" = ") + J.produktAsStr;
     J.braki = defects;
-    J.brakiAsStr = ct.PB.brakiStr;
-    J.brakiAsStrEx = slang(315) + QStringLiteral(" = ") + J.brakiAsStr;
-    J.legenda = slang(315) + QStringLiteral(" = ") + slang(292) + QStringLiteral(" [") +
-                fmt(QStringLiteral("0"), product) + QStringLiteral("] - ") + slang(315) +
-                QStringLiteral(" [") + fmt(QStringLiteral("0"), defects) + QLatin1Char(']');
-    J.pbTxt = J.produktAsStr + QStringLiteral(" - ") + J.brakiAsStr;
 
     // OEE and the total OEE that ignores the loss modes.
     const double w = W.Procent, d = D.Procent, j = J.Procent;
     OEE.AsSingle = float(w / 100.0 * d / 100.0 * j / 100.0 * 100.0);
     OEE.TotalAsSingle = float(w / 100.0 * double(D.total_procent) / 100.0 * j / 100.0 * 100.0);
-    OEE.AsString = fmt(dwe.oee_format, OEE.AsSingle);
-    OEE.TotalAsString = fmt(dwe.oee_format, OEE.TotalAsSingle);
     OEE.TotalDelta = OEE.AsSingle - OEE.TotalAsSingle;
-    OEE.TotalDeltaStr = fmt(kFmtDelta, OEE.TotalDelta);
     OEE.TotalDeltaSec = int32_t(COP.RezerwaSec + D.Strata);
-    OEE.TotalWInfo = QStringLiteral("Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = ") +
-                     timeText(OEE.TotalDeltaSec);
-
-    // The colours of the OEE level.
     OEE.color = GetOEEColor(1, OEE.AsSingle);
     OEE.color2 = GetOEEColor(2, OEE.AsSingle);
 
     // Failures, rounded half to even.
     UR.Awarii = ct.STData.counts[5];
-    UR.AwariiStr = QString::number(UR.Awarii);
     if (UR.Awarii != 0) {
         const double f = UR.Awarii;
         UR.MTTR = plat::Round(double(t[5]) / f);
@@ -311,10 +234,163 @@ void TMesOEE::calc() {
     } else {
         UR.MTTR = UR.MTBF = UR.MTBF2 = UR.MTBF3 = 0;
     }
-    UR.MTTRStr = timeText(UR.MTTR);
-    UR.MTBFStr = timeText(UR.MTBF);
-    UR.MTTRStrNZ = UR.MTTR == 0 ? QString() : UR.MTTRStr;
-    UR.MTBFStrNZ = UR.MTBF == 0 ? QString() : UR.MTBFStr;
+}
+
+void TMesOEE::InvalidateTexts() {
+    cop_text_.Invalidate();
+    d_text_.Invalidate();
+    w_text_.Invalidate();
+    j_text_.Invalidate();
+    ur_text_.Invalidate();
+    oee_text_.Invalidate();
+    cav_text_.Invalidate();
+}
+
+const TMesOEE_COPText& TMesOEE::COPText() const {
+    return cop_text_.Get(text_mutex_.get(), [this](TMesOEE_COPText& T) { FormatCOP(T); });
+}
+const TMesOEE_DText& TMesOEE::DText() const {
+    return d_text_.Get(text_mutex_.get(), [this](TMesOEE_DText& T) { FormatD(T); });
+}
+const TMesOEE_WText& TMesOEE::WText() const {
+    return w_text_.Get(text_mutex_.get(), [this](TMesOEE_WText& T) { FormatW(T); });
+}
+const TMesOEE_JText& TMesOEE::JText() const {
+    return j_text_.Get(text_mutex_.get(), [this](TMesOEE_JText& T) { FormatJ(T); });
+}
+const TMesOEE_URText& TMesOEE::URText() const {
+    return ur_text_.Get(text_mutex_.get(), [this](TMesOEE_URText& T) { FormatUR(T); });
+}
+const TMesOEE_OEEText& TMesOEE::OEEText() const {
+    return oee_text_.Get(text_mutex_.get(), [this](TMesOEE_OEEText& T) { FormatOEE(T); });
+}
+const TMesOEE_CAVText& TMesOEE::CAVText() const {
+    return cav_text_.Get(text_mutex_.get(), [this](TMesOEE_CAVText& T) { FormatCAV(T); });
+}
+
+void TMesOEE::FormatCOP(TMesOEE_COPText& T) const {
+    if (!calculated_)
+        return;
+    const auto& t = in_.t;
+    const int64_t Tz = COP.czas_zamowiony;
+    T.CzasZamowionyAsTxt = timeText(Tz);
+    T.CzasZamowionyAsTxtEx = slang(kTz) + QStringLiteral(" = ") + T.CzasZamowionyAsTxt;
+    T.CzasBazowyAsTxt = timeText(in_.base);
+    T.delta_z_b_str = Tz < in_.base ? timeText(COP.delta_z_b)
+                                    : QStringLiteral("-") + timeText(std::llabs(COP.delta_z_b));
+    T.ProcentTXT = fmt(kFmtFactor, COP.Procent);
+    T.SecTXT = timeText(COP.Sec);
+    T.SecTXTex = slang(kTop) + QStringLiteral(" = ") + T.SecTXT;
+    T.RezerwaSecTxt = timeText(COP.RezerwaSec);
+    T.RezerwaSecTxtEx = slang(294) + QStringLiteral(" = ") + T.RezerwaSecTxt;
+    T.RezerwaSecTxtEx2 = slang(294) + QStringLiteral(": ") + T.RezerwaSecTxt;
+    QString l = slang(kTop) + QStringLiteral(" = ") + slang(kTz);
+    l += legendTerm(kTpp, t[0]);
+    l += legendTerm(kTpm, t[1]);
+    if (in_.pm == 0)
+        l += legendTerm(kTpz, t[2]);
+    else if (in_.pm == 2 || in_.pm == 3)
+        l += legendTerm(kTpzn, t[2] - t[11]);
+    if (in_.um == 0)
+        l += legendTerm(kTus, t[3]);
+    else if (in_.um == 2 || in_.um == 3)
+        l += legendTerm(kTusn, t[3] - t[12]);
+    T.legenda = l;
+}
+
+void TMesOEE::FormatD(TMesOEE_DText& T) const {
+    if (!calculated_)
+        return;
+    const auto& t = in_.t;
+    T.SecTXT = timeText(D.Sec);
+    T.SecTXTex = slang(kTd) + QStringLiteral(" = ") + T.SecTXT;
+    T.ProcentTXT = fmt(kFmtFactor, D.Procent);
+    T.StrataTXT = timeText(D.Strata);
+    T.StrataTXTEx = slang(295) + QStringLiteral(" = ") + T.StrataTXT;
+    T.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + T.StrataTXT;
+    T.total_procentTXT = fmt(kFmtFactor, D.total_procent);
+    QString l = slang(kTd) + QStringLiteral(" = ") + slang(kTop);
+    l += legendTerm(kTpnp, t[4]);
+    l += legendTerm(kTaw, t[5]);
+    if (in_.pm == 1)
+        l += legendTerm(kTpz, t[2]);
+    else if (in_.pm == 2 || in_.pm == 3)
+        l += legendTerm(kTpzpn, t[11]);
+    if (in_.um == 1)
+        l += legendTerm(kTus, t[3]);
+    else if (in_.um == 2 || in_.um == 3)
+        l += legendTerm(kTuspn, t[12]);
+    T.legenda = l;
+}
+
+void TMesOEE::FormatW(TMesOEE_WText& T) const {
+    if (!calculated_)
+        return;
+    T.ProcentWithoutCvTXT = fmt(kFmtFactor, W.ProcentWithoutCv);
+    T.ProcentTXT = fmt(kFmtFactor, W.Procent);
+    T.StrataTXT = timeText(W.Strata);
+    T.StrataTXTEx = slang(296) + QStringLiteral(" = ") + T.StrataTXT;
+    T.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + T.StrataTXT;
+    T.SecTXT = timeText(W.Sec);
+    QString suffix;
+    if (in_.mp_notloss || in_.pt1_notloss) {
+        suffix = QStringLiteral("   Ep");
+        if (in_.mp_notloss)
+            suffix += QStringLiteral("+Mp");
+        if (in_.pt1_notloss)
+            suffix += QStringLiteral("+Pt1");
+    }
+    T.SecTXTex = slang(kTw) + QStringLiteral(" = ") + T.SecTXT + suffix;
+    T.legenda = slang(kTw) + QStringLiteral(" = ") + slang(kTep) + QStringLiteral(" [") + T.SecTXT +
+                QLatin1Char(']');
+    T.legendaCV = W.use_cv ? QStringLiteral("W%= CV[") + fmt(kFmtCav, CAV.cav) +
+                                 QStringLiteral("]  *  W[") + T.ProcentWithoutCvTXT +
+                                 QStringLiteral("] ")
+                           : QString();
+}
+
+void TMesOEE::FormatJ(TMesOEE_JText& T) const {
+    if (!calculated_)
+        return;
+    T.ProcentTXT = fmt(kFmtQuality, J.Procent);
+    T.produktAsStr = fmt(kFmtQty, in_.product);
+    T.produktAsStrEx = slang(292) + QStringLiteral(" = ") + T.produktAsStr;
+    // The defects read as the counters show them.
+    T.brakiAsStr = fmt(kFmtCountersQty, in_.defects);
+    T.brakiAsStrEx = slang(315) + QStringLiteral(" = ") + T.brakiAsStr;
+    T.legenda = slang(315) + QStringLiteral(" = ") + slang(292) + QStringLiteral(" [") +
+                fmt(QStringLiteral("0"), in_.product) + QStringLiteral("] - ") + slang(315) +
+                QStringLiteral(" [") + fmt(QStringLiteral("0"), in_.defects) + QLatin1Char(']');
+    T.pbTxt = T.produktAsStr + QStringLiteral(" - ") + T.brakiAsStr;
+}
+
+void TMesOEE::FormatUR(TMesOEE_URText& T) const {
+    if (!calculated_)
+        return;
+    T.AwariiStr = QString::number(UR.Awarii);
+    T.MTTRStr = timeText(UR.MTTR);
+    T.MTBFStr = timeText(UR.MTBF);
+    T.MTTRStrNZ = UR.MTTR == 0 ? QString() : T.MTTRStr;
+    T.MTBFStrNZ = UR.MTBF == 0 ? QString() : T.MTBFStr;
+}
+
+void TMesOEE::FormatOEE(TMesOEE_OEEText& T) const {
+    if (!calculated_)
+        return;
+    T.AsString = fmt(in_.oee_format, OEE.AsSingle);
+    T.TotalAsString = fmt(in_.oee_format, OEE.TotalAsSingle);
+    T.TotalDeltaStr = fmt(kFmtDelta, OEE.TotalDelta);
+    T.TotalWInfo = QStringLiteral("Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = ") +
+                   timeText(OEE.TotalDeltaSec);
+}
+
+void TMesOEE::FormatCAV(TMesOEE_CAVText& T) const {
+    if (!calculated_)
+        return;
+    T.productStr = fmt(kFmtQty, CAV.product);
+    T.oproductStr = fmt(kFmtQty, CAV.oproduct);
+    T.pdiferenceStr = fmt(kFmtQty, CAV.pdiference);
+    T.asString = fmt(kFmtCav, CAV.cav);
 }
 
 TColor TMesOEE::GetOEEColor(int nr, double aValue) const {

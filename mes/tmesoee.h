@@ -3,11 +3,14 @@
 // the time chain ordered -> operating -> available -> used time, availability, performance,
 // quality and their product, the "total" OEE, MTTR / MTBF and the cavity ratio, with the
 // texts and the formula legend screens show. The model decides which changeover and setup
-// time is a loss.
+// time is a loss. calc computes the figures; each part's texts are formatted when first read
+// and kept until the next calc (see tlazytext.h for the threads that may read them).
 
+#include "tlazytext.h"
 #include "uHBXL.h"
 
 #include <QtCore/QString>
+#include <array>
 #include <cstdint>
 
 class TSVCountersClass;
@@ -46,72 +49,84 @@ struct TMesOEE_DA {
 
 struct TMesOEE_COP {
     int64_t Sec = 0; // operating time Top
+    float Procent = 0;
+    int64_t RezerwaSec = 0;
+    int64_t total_sec = 0;
+    int64_t czas_zamowiony = 0; // ordered time Tz
+    int64_t delta_z_b = 0;
+};
+
+struct TMesOEE_COPText {
     QString SecTXT;
     QString SecTXTex;
-    float Procent = 0;
     QString ProcentTXT;
-    int64_t RezerwaSec = 0;
     QString RezerwaSecTxt;
     QString RezerwaSecTxtEx;
     QString RezerwaSecTxtEx2;
     QString legenda;
-    int64_t total_sec = 0;
     QString CzasZamowionyAsTxt;
     QString CzasZamowionyAsTxtEx;
     QString CzasBazowyAsTxt;
-    int64_t czas_zamowiony = 0; // ordered time Tz
-    int64_t delta_z_b = 0;
     QString delta_z_b_str;
 };
 
 struct TMesOEE_D {
     int64_t Sec = 0; // available time Td
-    QString SecTXT;
-    QString SecTXTex;
     float Procent = 0;
-    QString ProcentTXT;
     int64_t Strata = 0;
-    QString StrataTXT;
-    QString StrataTXTEx;
-    QString StrataTXTEx2;
     bool error = false;
     int64_t total_sec = 0;
     float total_procent = 0;
+};
+
+struct TMesOEE_DText {
+    QString SecTXT;
+    QString SecTXTex;
+    QString ProcentTXT;
+    QString StrataTXT;
+    QString StrataTXTEx;
+    QString StrataTXTEx2;
     QString total_procentTXT;
     QString legenda;
 };
 
 struct TMesOEE_W {
     int64_t Sec = 0; // used time Tw
-    QString SecTXT;
-    QString SecTXTex;
     float Procent = 0;
-    QString ProcentTXT;
     float ProcentWithoutCv = 0;
-    QString ProcentWithoutCvTXT;
     bool use_cv = false;
     int64_t Strata = 0;
+    bool error = false;
+    int64_t total_sec = 0;
+};
+
+struct TMesOEE_WText {
+    QString SecTXT;
+    QString SecTXTex;
+    QString ProcentTXT;
+    QString ProcentWithoutCvTXT;
     QString StrataTXT;
     QString StrataTXTEx;
     QString StrataTXTEx2;
-    bool error = false;
-    int64_t total_sec = 0;
     QString legenda;
     QString legendaCV;
 };
 
 struct TMesOEE_J {
     float Procent = 0;
-    QString ProcentTXT;
     float produkt = 0;
+    float braki = 0;
+    bool error = false;
+};
+
+struct TMesOEE_JText {
+    QString ProcentTXT;
     QString produktAsStr;
     QString produktAsStrEx;
-    float braki = 0;
     QString brakiAsStr;
     QString brakiAsStrEx;
     QString pbTxt;
     QString legenda;
-    bool error = false;
 };
 
 struct TMesOEE_UR {
@@ -119,35 +134,44 @@ struct TMesOEE_UR {
     int64_t MTBF2 = 0; // over the time without planned stops
     int64_t MTBF3 = 0; // over the work time
     int64_t MTTR = 0;
+    int32_t Awarii = 0;
+};
+
+struct TMesOEE_URText {
     QString MTBFStr;
     QString MTTRStr;
     QString MTBFStrNZ;
     QString MTTRStrNZ;
-    int32_t Awarii = 0;
     QString AwariiStr;
 };
 
 struct TMesOEE_OEE {
     float AsSingle = 0;
-    QString AsString;
     float TotalAsSingle = 0;
-    QString TotalAsString;
     float TotalDelta = 0;
-    QString TotalDeltaStr;
     int32_t TotalDeltaSec = 0;
-    QString TotalWInfo;
     TColor color = 0;
     TColor color2 = 0;
 };
 
+struct TMesOEE_OEEText {
+    QString AsString;
+    QString TotalAsString;
+    QString TotalDeltaStr;
+    QString TotalWInfo;
+};
+
 struct TMesOEE_CAV {
     double product = 0;
-    QString productStr;
     double oproduct = 0; // reference product
-    QString oproductStr;
     double pdiference = 0;
-    QString pdiferenceStr;
     float cav = 0;
+};
+
+struct TMesOEE_CAVText {
+    QString productStr;
+    QString oproductStr;
+    QString pdiferenceStr;
     QString asString;
 };
 
@@ -165,9 +189,18 @@ public:
     TMesOEE_OEE OEE;
     TMesOEE_CAV CAV;
 
-    // Recomputes everything from dwe and the counters object (which it recalculates first).
+    // Recomputes every figure from dwe and the counters object (which it recalculates first).
     // Without a counters object every figure is that of an empty record.
     void calc();
+
+    // The texts of each part, from the figures and settings of the last calc.
+    const TMesOEE_COPText& COPText() const;
+    const TMesOEE_DText& DText() const;
+    const TMesOEE_WText& WText() const;
+    const TMesOEE_JText& JText() const;
+    const TMesOEE_URText& URText() const;
+    const TMesOEE_OEEText& OEEText() const;
+    const TMesOEE_CAVText& CAVText() const;
     // Colour of a value against the thresholds; nr 2 selects the second palette, where 0 is
     // grey.
     TColor GetOEEColor(int nr, double aValue) const;
@@ -177,4 +210,38 @@ public:
     QString u_time(int nrsv) const;
     // The symbol legend as HTML; with dialog it is also shown in an information box.
     QString legenda(bool dialog) const;
+
+private:
+    // What the texts need besides the figures, as it stood at the last calc.
+    struct TTextInputs {
+        std::array<int64_t, 13> t{}; // status times of the counters
+        double product = 0;
+        float defects = 0;
+        uint8_t pm = 0; // loss modes
+        uint8_t um = 0;
+        bool mp_notloss = false;
+        bool pt1_notloss = false;
+        int64_t base = 0; // CzasBazowy
+        QString oee_format;
+    };
+    TTextInputs in_{};
+    bool calculated_ = false;
+
+    void InvalidateTexts();
+    void FormatCOP(TMesOEE_COPText& T) const;
+    void FormatD(TMesOEE_DText& T) const;
+    void FormatW(TMesOEE_WText& T) const;
+    void FormatJ(TMesOEE_JText& T) const;
+    void FormatUR(TMesOEE_URText& T) const;
+    void FormatOEE(TMesOEE_OEEText& T) const;
+    void FormatCAV(TMesOEE_CAVText& T) const;
+
+    TTextMutex text_mutex_;
+    TLazyText<TMesOEE_COPText> cop_text_;
+    TLazyText<TMesOEE_DText> d_text_;
+    TLazyText<TMesOEE_WText> w_text_;
+    TLazyText<TMesOEE_JText> j_text_;
+    TLazyText<TMesOEE_URText> ur_text_;
+    TLazyText<TMesOEE_OEEText> oee_text_;
+    TLazyText<TMesOEE_CAVText> cav_text_;
 };

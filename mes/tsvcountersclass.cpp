@@ -49,12 +49,38 @@ bool TSVCountersClass::TInputs::operator==(const TInputs& o) const {
 
 void TSVCountersClass::Reset() {
     last_valid_ = false;
+    has_status_ = false;
+    has_full_ = false;
     STData = {};
     CData = {};
     ST = {};
     PB = {};
     Cykl = {};
     Andon = {};
+    InvalidateTexts();
+}
+
+void TSVCountersClass::InvalidateTexts() {
+    st_text_.Invalidate();
+    pb_text_.Invalidate();
+    cykl_text_.Invalidate();
+    andon_text_.Invalidate();
+}
+
+const TSVCountersSTText& TSVCountersClass::STText() const {
+    return st_text_.Get(text_mutex_.get(), [this](TSVCountersSTText& t) { FormatST(t); });
+}
+
+const TSVCountersPBText& TSVCountersClass::PBText() const {
+    return pb_text_.Get(text_mutex_.get(), [this](TSVCountersPBText& t) { FormatPB(t); });
+}
+
+const TSVCountersCyklText& TSVCountersClass::CyklText() const {
+    return cykl_text_.Get(text_mutex_.get(), [this](TSVCountersCyklText& t) { FormatCykl(t); });
+}
+
+const TSVCountersAndonTexts& TSVCountersClass::AndonText() const {
+    return andon_text_.Get(text_mutex_.get(), [this](TSVCountersAndonTexts& t) { FormatAndon(t); });
 }
 
 void TSVCountersClass::LoadFromTC(const TSVCounters& tc) {
@@ -87,13 +113,13 @@ void TSVCountersClass::LoadData(int nrsv, int nr) {
 }
 
 // Most slots of a record are empty; their texts are the same every time.
-QString TSVCountersClass::TimeText(int64_t s) const {
+QString TSVCountersClass::TimeText(bool time_str_zero, int64_t s) {
     if (s == 0) {
         static const QString zeroClock = myTime.SecTcDGM(0);
         static const QString zeroPlain = myTime.SecTcDGM2(0);
-        return CFG.time_str_zero ? zeroPlain : zeroClock;
+        return time_str_zero ? zeroPlain : zeroClock;
     }
-    return CFG.time_str_zero ? myTime.SecTcDGM2(s) : myTime.SecTcDGM(s);
+    return time_str_zero ? myTime.SecTcDGM2(s) : myTime.SecTcDGM(s);
 }
 
 QString TSVCountersClass::HoursText(int64_t s) {
@@ -110,6 +136,10 @@ void TSVCountersClass::Recalc(bool simple) {
         return;
     last_valid_ = false;
     RecalcStatus();
+    status_in_ = {STData.times, STData.counts, CFG.time_str_zero, CFG.time_procent_format};
+    has_status_ = true;
+    // The reason texts belong to the status part's texts but keep the last full figures.
+    st_text_.Invalidate();
     if (simple)
         return;
     RecalcReasons();
@@ -118,55 +148,38 @@ void TSVCountersClass::Recalc(bool simple) {
     RecalcCycles();
     last_ = {STData, CData, CFG.time_str_zero, CFG.time_procent_format};
     last_valid_ = true;
+    has_full_ = true;
+    InvalidateTexts();
 }
 
 void TSVCountersClass::RecalcStatus() {
     const auto& t = STData.times;
-    // Sums of the status times. Slots 11 and 12 are parts of 2 and 3 and never enter a sum.
+    // Slots 11 and 12 are parts of 2 and 3 and never enter a sum.
     ST.suma = sumOf(t, 0, 10);
     ST.suma_w = sumOf(t, 0, 6);
 
-    // Every status class's time as text.
-    for (int j = 0; j < kStatusClasses; ++j) {
-        const int64_t v = t[size_t(j)];
-        const size_t k = size_t(j);
-        ST.time_str[k] = TimeText(v);
-        ST.time_str_nz[k] = v == 0              ? QString()
-                            : CFG.time_str_zero ? myTime.SecTcDGM(v)
-                                                : ST.time_str[k];
-        ST.time_h_str[k] = HoursText(v);
-        ST.time_h_str_nz[k] = nonZero(v == 0, ST.time_h_str[k]);
-        if (j < kStatusCounts) {
-            const int32_t c = STData.counts[k];
-            ST.count_str[k] = QString::number(c);
-            ST.count_str_nz[k] = nonZero(c == 0, ST.count_str[k]);
-        } else {
-            ST.count_str[k].clear();
-            ST.count_str_nz[k].clear();
-        }
-    }
-
-    // Shares of the ordered time. Without ordered time nothing more is derived.
-    if (ST.suma == 0)
+    // Without ordered time nothing more is derived: every share and mean is that of an empty
+    // record.
+    if (ST.suma == 0) {
+        const int64_t sumaW = ST.suma_w;
+        const int64_t sR = ST.sR_suma;
+        const auto sRp = ST.sR_procent;
+        const auto sRc = ST.sR_ccount;
+        ST = {};
+        ST.suma_w = sumaW;
+        ST.sR_suma = sR;
+        ST.sR_procent = sRp;
+        ST.sR_ccount = sRc;
         return;
-    for (int k = 0; k <= 10; ++k) {
-        ST.procent[size_t(k)] = myMath.procent(ST.suma, t[size_t(k)]);
-        ST.procent_str[size_t(k)] = fmt(CFG.time_procent_format, ST.procent[size_t(k)]);
     }
+    for (int k = 0; k <= 10; ++k)
+        ST.procent[size_t(k)] = myMath.procent(ST.suma, t[size_t(k)]);
     ST.procent[11] = 0;
     ST.procent[12] = 0;
-    for (int l = 0; l < kWorkSlots; ++l) {
+    for (int l = 0; l < kWorkSlots; ++l)
         ST.procent_w[size_t(l)] = myMath.procent(ST.suma_w, t[size_t(l)]);
-        ST.procent_w_str[size_t(l)] = fmt(CFG.time_procent_format, ST.procent_w[size_t(l)]);
-    }
     ST.pz_pn_time = t[11];
-    ST.pz_pn_time_str = myTime.SecTcDGM(ST.pz_pn_time);
-    ST.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? ST.pz_pn_time_str : QString();
-    ST.pz_pn_time_h_nz = ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
     ST.pu_pn_time = t[12];
-    ST.pu_pn_time_str = myTime.SecTcDGM(ST.pu_pn_time);
-    ST.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? ST.pu_pn_time_str : QString();
-    ST.pu_pn_time_h_nz = ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
 
     ST.suma_work = sumOf(t, 6, 10);
     ST.suma_pu = t[2] + t[3];
@@ -188,18 +201,9 @@ void TSVCountersClass::RecalcStatus() {
         ST.MTTR = 0;
         ST.MTBF = 0;
     }
-    ST.MTTRStr = myTime.SecTcDGM(ST.MTTR);
-    ST.MTBFStr = myTime.SecTcDGM(ST.MTBF);
     ST.awarii = f;
-    ST.AwariiStr = slang(237) + QStringLiteral(": ") + QString::number(f);
-
-    // Repair time.
     ST.naprawa_time = CData.dt_i[11];
-    ST.naprawa_time_str = myTime.SecTcDGM(ST.naprawa_time);
-    ST.naprawa_time_lg_str_NZ =
-        ST.naprawa_time == 0 ? QString() : myTime.LhToLhStr(double(ST.naprawa_time));
     ST.setup_time = CData.dt_i[12];
-    ST.setup_time_str = myTime.SecTcDGM(ST.setup_time);
 }
 
 void TSVCountersClass::RecalcReasons() {
@@ -208,47 +212,23 @@ void TSVCountersClass::RecalcReasons() {
         sum += v;
     ST.sR_suma = sum;
     for (size_t k = 0; k < size_t(kSRSlots); ++k) {
-        const int64_t v = STData.sR_times[k];
-        ST.sR_time_str[k] = TimeText(v);
-        ST.sR_time_h_str[k] = HoursText(v);
         ST.sR_ccount[k] = STData.sR_counts[k];
-        ST.sR_ccount_str[k] = QString::number(ST.sR_ccount[k]);
-        if (sum != 0) {
-            ST.sR_procent[k] = myMath.procent(sum, v);
-            ST.sR_procent_str[k] = fmt(CFG.time_procent_format, ST.sR_procent[k]);
-        } else {
-            ST.sR_procent[k] = 0;
-            ST.sR_procent_str[k].clear();
-        }
+        ST.sR_procent[k] = sum != 0 ? myMath.procent(sum, STData.sR_times[k]) : 0;
     }
 }
 
 void TSVCountersClass::RecalcAndon() {
     for (size_t k = 0; k < size_t(kAndonKinds); ++k) {
         Andon[k].counts = CData.dt_w[k];
-        Andon[k].countsStr = fmt(kFmtInt, Andon[k].counts);
         Andon[k].time = CData.dt_i[4 + k];
-        Andon[k].timeStr = myTime.SecTcDGM(Andon[k].time);
     }
 }
 
 void TSVCountersClass::RecalcProduction() {
     PB.produkt = CData.dt_d[0];
-    PB.produktStr = fmt(kFmtQty, PB.produkt);
-    PB.produktStrZ = nonZero(PB.produkt == 0, PB.produktStr);
     PB.produktABS = CData.dt_d[1];
-    PB.produktABSStr = fmt(kFmtQty, PB.produktABS);
-
     PB.braki = CData.dt_s[0];
-    PB.brakiStr = fmt(kFmtQty, PB.braki);
-    PB.brakiStrZ = nonZero(PB.braki == 0, PB.brakiStr);
     PB.brakiP = myMath.procent(PB.produkt, double(PB.braki));
-    PB.brakiPStr = fmt(kFmtQtyPercent, PB.brakiP);
-    PB.brakiPStrZ = nonZero(PB.brakiP == 0, PB.brakiPStr);
-    PB.brakiWithP = PB.braki != 0
-                        ? PB.brakiStr + QStringLiteral(" [ ") + PB.brakiPStr + QStringLiteral(" ]")
-                        : PB.brakiStr;
-    PB.brakiWithPLong = slang(315) + QLatin1Char(' ') + PB.brakiWithP;
     if (PB.produkt > 0) {
         PB.DPM = double(PB.braki) * 1000000.0 / PB.produkt;
         PB.DPT = double(PB.braki) * 1000.0 / PB.produkt;
@@ -256,68 +236,31 @@ void TSVCountersClass::RecalcProduction() {
         PB.DPM = 0;
         PB.DPT = 0;
     }
-    PB.DPMStr = fmt(kFmtQty, PB.DPM);
-    PB.DPTStr = fmt(kFmtQty, PB.DPT);
-    PB.DPSTSrrLong = QStringLiteral("DPM: ") + PB.DPMStr + QStringLiteral("   DPT: ") + PB.DPTStr;
-
     PB.odpad = CData.dt_s[1];
-    PB.odpadStr = fmt(kFmtQty, PB.odpad);
     PB.produktNetto = PB.produkt - double(PB.braki);
-    PB.produktNettoStr = fmt(kFmtQty, PB.produktNetto);
     PB.pakiety = CData.dt_s[2];
-    PB.pakietyStr = fmt(kFmtTwo, PB.pakiety);
-
     PB.material_g = CData.dt_d[3];
-    PB.material_gStr = fmt(kFmtGram, PB.material_g);
     PB.material_kg = PB.material_g / 1000.0;
-    PB.material_kgStr = fmt(kFmtKg, PB.material_kg);
     PB.material_t = PB.material_kg / 1000.0;
-    PB.material_tStr = fmt(kFmtTon, PB.material_t);
-    PB.materialStr_kgt = PB.material_kg > 1000 ? PB.material_kgStr + QStringLiteral(" [ ") +
-                                                     PB.material_tStr + QStringLiteral(" ]")
-                                               : PB.material_kgStr;
-
     PB.kwh = CData.dt_d[2];
-    PB.kwhStr = fmt(kFmtKwh, PB.kwh);
     PB.kwh_pp = CData.dt_s[4];
-    PB.kwh_ppStr = fmt(kFmtKwh, PB.kwh_pp);
     PB.kwh_pnp = CData.dt_s[5];
-    PB.kwh_pnpStr = fmt(kFmtKwh, PB.kwh_pnp);
     PB.kwh_piu = CData.dt_s[6];
-    PB.kwh_piuStr = fmt(kFmtKwh, PB.kwh_piu);
     PB.kwh_awarie = CData.dt_s[7];
-    PB.kwh_awarieStr = fmt(kFmtKwh, PB.kwh_awarie);
     PB.kwh_praca = float(PB.kwh - double(PB.kwh_pp) - double(PB.kwh_pnp) - double(PB.kwh_piu) -
                          double(PB.kwh_awarie));
-    PB.kwh_pracaStr = fmt(kFmtKwh, PB.kwh_praca);
     PB.kwh_pracaE = CData.dt_s[3];
-    PB.kwh_pracaEStr = fmt(kFmtKwh, PB.kwh_pracaE);
-    if (PB.kwh != 0 && PB.produkt != 0) {
-        PB.kwh_pert = float(PB.kwh / (PB.produkt / 1000.0));
-        PB.kwh_pertStr = fmt(kFmtTwo, PB.kwh_pert);
-    } else {
-        PB.kwh_pert = 0;
-        PB.kwh_pertStr = QStringLiteral("---");
-    }
+    PB.kwh_pert = (PB.kwh != 0 && PB.produkt != 0) ? float(PB.kwh / (PB.produkt / 1000.0)) : 0;
     PB.material_kwh = (PB.kwh != 0 && PB.material_kg != 0) ? float(PB.kwh / PB.material_kg) : 0;
-    PB.material_kwhStr = fmt(kFmtTwo, PB.material_kwh);
 }
 
 void TSVCountersClass::RecalcCycles() {
     Cykl.cykle = CData.dt_i[2];
-    Cykl.cykleStr = fmt(kFmtInt, Cykl.cykle);
-    Cykl.cykleStrNoZero = nonZero(Cykl.cykle == 0, Cykl.cykleStr);
     Cykl.cykleABS = CData.dt_i[0];
-    Cykl.cykleABSStr = fmt(kFmtInt, Cykl.cykleABS);
-    Cykl.cykleABSStrNoZero = nonZero(Cykl.cykleABS == 0, Cykl.cykleABSStr);
     Cykl.operacje = CData.dt_i[1];
-    Cykl.operacjeStr = fmt(kFmtInt, double(Cykl.operacje));
     Cykl.takt = CData.dt_i[3];
-    Cykl.tastStr = fmt(kFmtInt, Cykl.takt);
     Cykl.takt_cykl = int32_t(int64_t(Cykl.takt) - int64_t(Cykl.cykle));
-    Cykl.takt_cyklStr = fmt(kFmtInt, Cykl.takt_cykl);
     Cykl.ttc = Cykl.takt != 0 ? 100.0f - myMath.procent(Cykl.takt, Cykl.cykle) : 0.0f;
-    Cykl.ttcStr = fmt(kFmtQtyPercent, Cykl.ttc);
 
     // Seconds per cycle.
     const int64_t t6 = STData.times[6];
@@ -327,10 +270,6 @@ void TSVCountersClass::RecalcCycles() {
     Cykl.acc_work = perCycle(ST.suma_work);
     Cykl.acc_npp = perCycle(ST.suma_bpp);
     Cykl.acc_all = perCycle(ST.suma);
-    Cykl.acc_epStr = fmt(kFmtSecPerCycle, Cykl.acc_ep);
-    Cykl.acc_workStr = fmt(kFmtSecPerCycle, Cykl.acc_work);
-    Cykl.acc_nppStr = fmt(kFmtSecPerCycle, Cykl.acc_npp);
-    Cykl.acc_allStr = fmt(kFmtSecPerCycle, Cykl.acc_all);
 
     // Pieces per hour.
     const double p = PB.produkt;
@@ -339,8 +278,128 @@ void TSVCountersClass::RecalcCycles() {
     Cykl.ap_work = perHour(ST.suma_work);
     Cykl.ap_npp = perHour(ST.suma_bpp);
     Cykl.ap_all = perHour(ST.suma);
-    Cykl.ap_ecStr = fmt(kFmtPerHour, Cykl.ap_ep);
-    Cykl.ap_workStr = fmt(kFmtPerHour, Cykl.ap_work);
-    Cykl.ap_nppStr = fmt(kFmtPerHour, Cykl.ap_npp);
-    Cykl.ap_allStr = fmt(kFmtPerHour, Cykl.ap_all);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void TSVCountersClass::FormatST(TSVCountersSTText& T) const {
+    if (has_status_) {
+        const TStatusInputs& in = status_in_;
+        const auto& t = in.times;
+        for (size_t k = 0; k < size_t(kStatusClasses); ++k) {
+            const int64_t v = t[k];
+            T.time_str[k] = TimeText(in.time_str_zero, v);
+            T.time_str_nz[k] = v == 0             ? QString()
+                               : in.time_str_zero ? myTime.SecTcDGM(v)
+                                                  : T.time_str[k];
+            T.time_h_str[k] = HoursText(v);
+            T.time_h_str_nz[k] = nonZero(v == 0, T.time_h_str[k]);
+            if (k < size_t(kStatusCounts)) {
+                const int32_t c = in.counts[k];
+                T.count_str[k] = QString::number(c);
+                T.count_str_nz[k] = nonZero(c == 0, T.count_str[k]);
+            }
+        }
+        if (ST.suma != 0) {
+            for (size_t k = 0; k <= 10; ++k)
+                T.procent_str[k] = fmt(in.time_procent_format, ST.procent[k]);
+            for (size_t l = 0; l < size_t(kWorkSlots); ++l)
+                T.procent_w_str[l] = fmt(in.time_procent_format, ST.procent_w[l]);
+            T.pz_pn_time_str = myTime.SecTcDGM(ST.pz_pn_time);
+            T.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? T.pz_pn_time_str : QString();
+            T.pz_pn_time_h_nz =
+                ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
+            T.pu_pn_time_str = myTime.SecTcDGM(ST.pu_pn_time);
+            T.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? T.pu_pn_time_str : QString();
+            T.pu_pn_time_h_nz =
+                ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
+            T.MTTRStr = myTime.SecTcDGM(ST.MTTR);
+            T.MTBFStr = myTime.SecTcDGM(ST.MTBF);
+            T.AwariiStr = slang(237) + QStringLiteral(": ") + QString::number(ST.awarii);
+            T.naprawa_time_str = myTime.SecTcDGM(ST.naprawa_time);
+            T.naprawa_time_lg_str_NZ =
+                ST.naprawa_time == 0 ? QString() : myTime.LhToLhStr(double(ST.naprawa_time));
+            T.setup_time_str = myTime.SecTcDGM(ST.setup_time);
+        }
+    }
+    if (!has_full_)
+        return;
+    const TInputs& in = last_;
+    for (size_t k = 0; k < size_t(kSRSlots); ++k) {
+        const int64_t v = in.st.sR_times[k];
+        T.sR_time_str[k] = TimeText(in.time_str_zero, v);
+        T.sR_time_h_str[k] = HoursText(v);
+        T.sR_ccount_str[k] = QString::number(ST.sR_ccount[k]);
+        if (ST.sR_suma != 0)
+            T.sR_procent_str[k] = fmt(in.time_procent_format, ST.sR_procent[k]);
+    }
+}
+
+void TSVCountersClass::FormatAndon(TSVCountersAndonTexts& T) const {
+    if (!has_full_)
+        return;
+    for (size_t k = 0; k < size_t(kAndonKinds); ++k) {
+        T[k].countsStr = fmt(kFmtInt, Andon[k].counts);
+        T[k].timeStr = myTime.SecTcDGM(Andon[k].time);
+    }
+}
+
+void TSVCountersClass::FormatPB(TSVCountersPBText& T) const {
+    if (!has_full_)
+        return;
+    T.produktStr = fmt(kFmtQty, PB.produkt);
+    T.produktStrZ = nonZero(PB.produkt == 0, T.produktStr);
+    T.produktABSStr = fmt(kFmtQty, PB.produktABS);
+    T.brakiStr = fmt(kFmtQty, PB.braki);
+    T.brakiStrZ = nonZero(PB.braki == 0, T.brakiStr);
+    T.brakiPStr = fmt(kFmtQtyPercent, PB.brakiP);
+    T.brakiPStrZ = nonZero(PB.brakiP == 0, T.brakiPStr);
+    T.brakiWithP = PB.braki != 0
+                       ? T.brakiStr + QStringLiteral(" [ ") + T.brakiPStr + QStringLiteral(" ]")
+                       : T.brakiStr;
+    T.brakiWithPLong = slang(315) + QLatin1Char(' ') + T.brakiWithP;
+    T.DPMStr = fmt(kFmtQty, PB.DPM);
+    T.DPTStr = fmt(kFmtQty, PB.DPT);
+    T.DPSTSrrLong = QStringLiteral("DPM: ") + T.DPMStr + QStringLiteral("   DPT: ") + T.DPTStr;
+    T.odpadStr = fmt(kFmtQty, PB.odpad);
+    T.produktNettoStr = fmt(kFmtQty, PB.produktNetto);
+    T.pakietyStr = fmt(kFmtTwo, PB.pakiety);
+    T.material_gStr = fmt(kFmtGram, PB.material_g);
+    T.material_kgStr = fmt(kFmtKg, PB.material_kg);
+    T.material_tStr = fmt(kFmtTon, PB.material_t);
+    T.materialStr_kgt = PB.material_kg > 1000 ? T.material_kgStr + QStringLiteral(" [ ") +
+                                                    T.material_tStr + QStringLiteral(" ]")
+                                              : T.material_kgStr;
+    T.kwhStr = fmt(kFmtKwh, PB.kwh);
+    T.kwh_ppStr = fmt(kFmtKwh, PB.kwh_pp);
+    T.kwh_pnpStr = fmt(kFmtKwh, PB.kwh_pnp);
+    T.kwh_piuStr = fmt(kFmtKwh, PB.kwh_piu);
+    T.kwh_awarieStr = fmt(kFmtKwh, PB.kwh_awarie);
+    T.kwh_pracaStr = fmt(kFmtKwh, PB.kwh_praca);
+    T.kwh_pracaEStr = fmt(kFmtKwh, PB.kwh_pracaE);
+    T.kwh_pertStr =
+        (PB.kwh != 0 && PB.produkt != 0) ? fmt(kFmtTwo, PB.kwh_pert) : QStringLiteral("---");
+    T.material_kwhStr = fmt(kFmtTwo, PB.material_kwh);
+}
+
+void TSVCountersClass::FormatCykl(TSVCountersCyklText& T) const {
+    if (!has_full_)
+        return;
+    T.cykleStr = fmt(kFmtInt, Cykl.cykle);
+    T.cykleStrNoZero = nonZero(Cykl.cykle == 0, T.cykleStr);
+    T.cykleABSStr = fmt(kFmtInt, Cykl.cykleABS);
+    T.cykleABSStrNoZero = nonZero(Cykl.cykleABS == 0, T.cykleABSStr);
+    T.operacjeStr = fmt(kFmtInt, double(Cykl.operacje));
+    T.tastStr = fmt(kFmtInt, Cykl.takt);
+    T.takt_cyklStr = fmt(kFmtInt, Cykl.takt_cykl);
+    T.ttcStr = fmt(kFmtQtyPercent, Cykl.ttc);
+    T.acc_epStr = fmt(kFmtSecPerCycle, Cykl.acc_ep);
+    T.acc_workStr = fmt(kFmtSecPerCycle, Cykl.acc_work);
+    T.acc_nppStr = fmt(kFmtSecPerCycle, Cykl.acc_npp);
+    T.acc_allStr = fmt(kFmtSecPerCycle, Cykl.acc_all);
+    T.ap_ecStr = fmt(kFmtPerHour, Cykl.ap_ep);
+    T.ap_workStr = fmt(kFmtPerHour, Cykl.ap_work);
+    T.ap_nppStr = fmt(kFmtPerHour, Cykl.ap_npp);
+    T.ap_allStr = fmt(kFmtPerHour, Cykl.ap_all);
 }

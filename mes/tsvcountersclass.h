@@ -2,8 +2,11 @@
 // Everything screens, reports and the OEE read about one machine's counters over one range:
 // status times and their sums, percentages, MTTR / MTBF, production, defects, material,
 // energy and cycle figures, each with its display text. Loaded from a TSVCounters record,
-// which it only reads.
+// which it only reads. The figures are computed when the record is loaded; the texts of each
+// part are formatted when they are first read and kept until the figures change (see
+// tlazytext.h for the threads that may read them).
 
+#include "tlazytext.h"
 #include "uMES_BASE.h"
 
 #include <QtCore/QString>
@@ -30,6 +33,33 @@ struct TSVCountersST {
     float procent_setup = 0;
 
     std::array<float, kStatusClasses> procent{};
+    std::array<float, kWorkSlots> procent_w{};
+
+    // Kept for screens; not filled here.
+    float work_procent = 0;
+
+    int64_t pz_pn_time = 0; // changeover beyond the normative time
+    int64_t pu_pn_time = 0; // setup beyond the normative time
+
+    int64_t sR_suma = 0;
+    std::array<float, kSRSlots> sR_procent{};
+    std::array<int32_t, kSRSlots> sR_ccount{};
+
+    int64_t MTBF = 0;
+    int64_t MTTR = 0;
+    int32_t awarii = 0;
+    int64_t naprawa_time = 0; // seconds with a repair worker logged on
+    int64_t setup_time = 0;   // seconds with a setter logged on
+
+    // Kept for screens; not filled here.
+    int32_t naprawa = 0;
+    float naprawa_time_LG = 0;
+    int32_t setup = 0;
+    int32_t sR_Count = 0;
+};
+
+// The texts of the status part.
+struct TSVCountersSTText {
     std::array<QString, kStatusClasses> procent_str;
     std::array<QString, kStatusClasses> time_str;
     std::array<QString, kStatusClasses> time_str_nz;
@@ -37,142 +67,131 @@ struct TSVCountersST {
     std::array<QString, kStatusClasses> time_h_str_nz;
     std::array<QString, kStatusClasses> count_str;
     std::array<QString, kStatusClasses> count_str_nz;
-    std::array<float, kWorkSlots> procent_w{};
     std::array<QString, kWorkSlots> procent_w_str;
-
     // Kept for screens; not filled here.
     QString work_time_str;
     QString work_time_str_nz;
-    float work_procent = 0;
-
-    int64_t pz_pn_time = 0; // changeover beyond the normative time
     QString pz_pn_time_str;
     QString pz_pn_time_str_nz;
     QString pz_pn_time_h_nz;
-    int64_t pu_pn_time = 0; // setup beyond the normative time
     QString pu_pn_time_str;
     QString pu_pn_time_str_nz;
     QString pu_pn_time_h_nz;
-
-    int64_t sR_suma = 0;
     std::array<QString, kSRSlots> sR_time_str;
     std::array<QString, kSRSlots> sR_time_h_str;
-    std::array<float, kSRSlots> sR_procent{};
     std::array<QString, kSRSlots> sR_procent_str;
-    std::array<int32_t, kSRSlots> sR_ccount{};
     std::array<QString, kSRSlots> sR_ccount_str;
-
-    int64_t MTBF = 0;
-    int64_t MTTR = 0;
     QString MTBFStr;
     QString MTTRStr;
     QString AwariiStr;
-    int32_t awarii = 0;
-    int64_t naprawa_time = 0; // seconds with a repair worker logged on
     QString naprawa_time_str;
     QString naprawa_time_lg_str_NZ;
-    int64_t setup_time = 0; // seconds with a setter logged on
     QString setup_time_str;
-
     // Kept for screens; not filled here.
-    int32_t naprawa = 0;
-    float naprawa_time_LG = 0;
     QString naprawa_time_str_NZ;
-    int32_t setup = 0;
-    int32_t sR_Count = 0;
 };
 
 struct TSVCountersPB {
     double produkt = 0;
+    double produktNetto = 0;
+    double produktABS = 0;
+    float braki = 0;
+    float brakiP = 0;
+    double DPM = 0;
+    double DPT = 0;
+    float odpad = 0;
+    float pakiety = 0;
+    double material_g = 0;
+    double material_kg = 0;
+    double material_t = 0;
+    float material_kwh = 0;
+    double kwh = 0;
+    float kwh_pp = 0;
+    float kwh_pnp = 0;
+    float kwh_piu = 0;
+    float kwh_awarie = 0;
+    float kwh_praca = 0;
+    float kwh_pracaE = 0;
+    float kwh_pert = 0; // kWh per 1000 pieces
+};
+
+struct TSVCountersPBText {
     QString produktStr;
     QString produktStrZ;
-    double produktNetto = 0;
     QString produktNettoStr;
-    double produktABS = 0;
     QString produktABSStr;
-    float braki = 0;
     QString brakiStr;
     QString brakiStrZ;
-    float brakiP = 0;
     QString brakiPStr;
     QString brakiPStrZ;
     QString brakiWithP;
     QString brakiWithPLong;
-    double DPM = 0;
     QString DPMStr;
-    double DPT = 0;
     QString DPTStr;
     QString DPSTSrrLong;
-    float odpad = 0;
     QString odpadStr;
-    float pakiety = 0;
     QString pakietyStr;
-    double material_g = 0;
     QString material_gStr;
-    double material_kg = 0;
     QString material_kgStr;
-    double material_t = 0;
     QString material_tStr;
     QString materialStr_kgt;
-    float material_kwh = 0;
     QString material_kwhStr;
-    double kwh = 0;
     QString kwhStr;
-    float kwh_pp = 0;
     QString kwh_ppStr;
-    float kwh_pnp = 0;
     QString kwh_pnpStr;
-    float kwh_piu = 0;
     QString kwh_piuStr;
-    float kwh_awarie = 0;
     QString kwh_awarieStr;
-    float kwh_praca = 0;
     QString kwh_pracaStr;
-    float kwh_pracaE = 0;
     QString kwh_pracaEStr;
-    float kwh_pert = 0; // kWh per 1000 pieces
     QString kwh_pertStr;
 };
 
 struct TSVCountersCykl {
     int32_t cykle = 0;
+    int32_t cykleABS = 0;
+    int64_t operacje = 0;
+    int32_t takt = 0;
+    int32_t takt_cykl = 0;
+    float ttc = 0;
+    float acc_ep = 0; // seconds per cycle
+    float acc_work = 0;
+    float acc_npp = 0;
+    float acc_all = 0;
+    float ap_ep = 0; // pieces per hour
+    float ap_work = 0;
+    float ap_npp = 0;
+    float ap_all = 0;
+};
+
+struct TSVCountersCyklText {
     QString cykleStr;
     QString cykleStrNoZero;
-    int32_t cykleABS = 0;
     QString cykleABSStr;
     QString cykleABSStrNoZero;
-    int64_t operacje = 0;
     QString operacjeStr;
-    int32_t takt = 0;
     QString tastStr;
-    int32_t takt_cykl = 0;
     QString takt_cyklStr;
-    float ttc = 0;
     QString ttcStr;
-    float acc_ep = 0; // seconds per cycle
     QString acc_epStr;
-    float acc_work = 0;
     QString acc_workStr;
-    float acc_npp = 0;
     QString acc_nppStr;
-    float acc_all = 0;
     QString acc_allStr;
-    float ap_ep = 0; // pieces per hour
     QString ap_ecStr;
-    float ap_work = 0;
     QString ap_workStr;
-    float ap_npp = 0;
     QString ap_nppStr;
-    float ap_all = 0;
     QString ap_allStr;
 };
 
 struct TSVCountersAndon {
     int32_t counts = 0;
-    QString countsStr;
     int32_t time = 0;
+};
+
+struct TSVCountersAndonText {
+    QString countsStr;
     QString timeStr;
 };
+using TSVCountersAndonTexts = std::array<TSVCountersAndonText, kAndonKinds>;
 
 // The status part of the record, widened.
 struct TSVCountersSTData {
@@ -207,6 +226,12 @@ public:
     TSVCountersCData CData;
     TSVCountersCFG CFG;
 
+    // The texts of each part, formatted from the current figures on first read.
+    const TSVCountersSTText& STText() const;
+    const TSVCountersPBText& PBText() const;
+    const TSVCountersCyklText& CyklText() const;
+    const TSVCountersAndonTexts& AndonText() const;
+
     // Empties every value and text (the settings in CFG stay).
     void Reset();
     // Range nr (0..6) of machine nrsv (1..512) from the live records, then Recalc(false). A
@@ -229,12 +254,35 @@ private:
     };
     TInputs last_{}; // the inputs of the last full recalculation
     bool last_valid_ = false;
+    // What the texts are formatted from: the status inputs of the last recalculation of any
+    // kind, and the inputs of the last full one (the figures alone are not enough: a time
+    // text needs the time, not only its share).
+    struct TStatusInputs {
+        std::array<int64_t, kStatusClasses> times{};
+        std::array<int32_t, kStatusCounts> counts{};
+        bool time_str_zero = false;
+        QString time_procent_format;
+    };
+    TStatusInputs status_in_{};
+    bool has_status_ = false; // a recalculation ran since the last reset
+    bool has_full_ = false;   // a full one did
 
     void RecalcStatus();
     void RecalcReasons();
     void RecalcAndon();
     void RecalcProduction();
     void RecalcCycles();
-    QString TimeText(int64_t s) const;
+    void InvalidateTexts();
+    void FormatST(TSVCountersSTText& t) const;
+    void FormatPB(TSVCountersPBText& t) const;
+    void FormatCykl(TSVCountersCyklText& t) const;
+    void FormatAndon(TSVCountersAndonTexts& t) const;
+    static QString TimeText(bool time_str_zero, int64_t s);
     static QString HoursText(int64_t s);
+
+    TTextMutex text_mutex_;
+    TLazyText<TSVCountersSTText> st_text_;
+    TLazyText<TSVCountersPBText> pb_text_;
+    TLazyText<TSVCountersCyklText> cykl_text_;
+    TLazyText<TSVCountersAndonTexts> andon_text_;
 };

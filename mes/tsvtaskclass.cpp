@@ -36,7 +36,27 @@ void TSVTaskClass::LoadDataAfterChange(int nrsv) {
                   p.product_name.toHtmlEscaped();
     p_html_name_2w = p_html_name;
     target = p.target;
-    targetStr = myStr.MyFormatFloat(kQty, target);
+    has_target_ = true;
+    text_.Invalidate();
+}
+
+const TSVTaskText& TSVTaskClass::Text() const {
+    return text_.Get(text_mutex_.get(), [this](TSVTaskText& t) {
+        if (has_target_)
+            t.targetStr = myStr.MyFormatFloat(kQty, target);
+        if (!has_progress_)
+            return;
+        t.produktStr = myStr.MyFormatFloat(kQty, produkt);
+        t.produktABSStr = myStr.MyFormatFloat(kQty, produktABS);
+        t.produktPrStr = myStr.MyFormatFloat(kPercent, produktPr);
+        t.doZrobieniaStr = myStr.MyFormatFloat(kQty, doZrobienia);
+        t.doZrobieniaPrStr = myStr.MyFormatFloat(kPercent, doZrobieniaPr);
+        // As the counters show packs.
+        t.pakietStr = myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), pakiet);
+        t.doZrobieniaPakietStr =
+            myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), doZrobieniaPakiet);
+        t.doZrobieniaCykliStr = myStr.MyFormatFloat(kQty, doZrobieniaCykli);
+    });
 }
 
 void TSVTaskClass::recalc(int nrsv) {
@@ -47,30 +67,24 @@ void TSVTaskClass::recalc(int nrsv) {
     TSVData& live = SVData[size_t(nrsv)];
     static const TanyTool tool;
 
+    has_target_ = true;
+    has_progress_ = true;
+    text_.Invalidate();
     produkt = ct.PB.produkt;
-    produktStr = myStr.MyFormatFloat(kQty, produkt);
     produktABS = ct.PB.produktABS;
-    produktABSStr = myStr.MyFormatFloat(kQty, produktABS);
     target = task.target;
-    targetStr = myStr.MyFormatFloat(kQty, target);
 
     produktPr = myMath.procent(double(target), produkt);
-    produktPrStr = myStr.MyFormatFloat(kPercent, produktPr);
     doZrobienia = float(double(target) - produkt);
-    doZrobieniaStr = myStr.MyFormatFloat(kQty, doZrobienia);
     doZrobieniaPr = 100 - produktPr;
-    doZrobieniaPrStr = myStr.MyFormatFloat(kPercent, doZrobieniaPr);
 
     pakiet = ct.PB.pakiety;
-    pakietStr = ct.PB.pakietyStr;
     doZrobieniaPakiet = task.pakiet != 0 ? doZrobienia / task.pakiet : 0;
-    doZrobieniaPakietStr = myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), doZrobieniaPakiet);
 
     changeStr = tool.DT(true, task.change);
 
     doZrobieniaCykli =
         task.krotnosc != 0 ? plat::Round32(double(doZrobienia) / double(task.krotnosc)) : 0;
-    doZrobieniaCykliStr = myStr.MyFormatFloat(kQty, doZrobieniaCykli);
     prognozaNRsec = plat::Round32(double(doZrobieniaCykli) * double(task.occ));
 
     const TDateTime now = plat::Clock().Now();

@@ -1,9 +1,6 @@
 #include "uMES_BASE.h"
 #include "tmessatacjainfo.h"
 
-uint8_t application_mode = 0;
-bool vintu_client_hd = false;
-
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;

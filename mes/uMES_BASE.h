@@ -13,11 +13,6 @@
 #include <cstdint>
 #include <type_traits>
 
-// 1 station, 2 clients, 0 when the program does not set it (the constructor).
-extern uint8_t application_mode;
-// The client runs the full-HD layout.
-extern bool vintu_client_hd;
-
 // Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
 // alignment bytes kept as explicit zero fields so no byte ever carries stray memory.
 struct TSVCounters {

@@ -12,6 +12,7 @@
 #include "uMES_BASE.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_DB_TUTable.h"
+#include "uMES_HBX.h"
 
 #include <QtCore/QVariantList>
 #include <mutex>
@@ -103,7 +104,7 @@ bool TQMES_DB_Provider::ConnectAllDatabase(const QString& ifile, bool as_constru
         myFib.GetInteger(HBX.DB->TOOLIBQ, 1, QStringLiteral("cfg_ver"), QStringLiteral("db_nr"));
     if (as_constructor || db_read_nr == HBX_DB_NR) {
         // The station reconnects through its own writer's error handling.
-        if (application_mode != 1)
+        if (QMES_HBX.Role() != TMesProgramRole::Station)
             HBX.DB->BindAutoreconnect();
         dbinfo();
         const QString station =

@@ -91,6 +91,14 @@ void TSVARRAY::Create() {
     });
 }
 
+void TSVARRAY::Reset() {
+    if (!Created())
+        return;
+    TSVAWriteLock lock;
+    for (auto& item : items_)
+        item = std::make_unique<TSVARRAYClass>();
+}
+
 bool TSVARRAY::Created() const {
     return created_.load(std::memory_order_acquire);
 }
@@ -180,21 +188,11 @@ void TSVStateClass::LoadData(int nrsv) {
     // Performance.
     const TSVCyklParams& cp = SVCyklParams[size_t(nrsv)];
     cykl.performance = liveField(L.wydajnosc);
-    cykl.performanceStr = QString::number(cykl.performance);
-    cykl.performanceStrEx = cykl.performanceStr + QStringLiteral(" /h");
     cykl.opt_performance = cp.podstawa_wydajnosc.load(std::memory_order_relaxed);
-    cykl.opt_performanceStr = QString::number(cykl.opt_performance);
-    cykl.opt_performanceStrEx = cykl.opt_performanceStr + QStringLiteral(" /h");
-    cykl.performanceWithOpt =
-        cykl.performanceStrEx + QStringLiteral(" [") + cykl.opt_performanceStr + QLatin1Char(']');
 
     // Cycle time against the base.
     cykl.CycleTime = float(liveField(L.CzasCyklu)) / 10.0f;
-    cykl.CycleTimeStr = myStr.FormatFloat(QStringLiteral("0.0s."), double(cykl.CycleTime));
     cykl.CycleTimeBase = cp.czas_cyklu.load(std::memory_order_relaxed);
-    cykl.CycleTimeBaseStr = myStr.FormatFloat(QStringLiteral("0.00s."), double(cykl.CycleTimeBase));
-    cykl.CycleTimeWithBaseStr =
-        cykl.CycleTimeStr + QStringLiteral(" [") + cykl.CycleTimeBaseStr + QLatin1Char(']');
 
     // Cycle time ratio: positive when slower than the base, negative when faster.
     const double cycle = double(cykl.CycleTime);
@@ -205,14 +203,8 @@ void TSVStateClass::LoadData(int nrsv) {
         cykl.CTR = float(cycle * 100.0 / base - 100.0);
     else
         cykl.CTR = float(100.0 - base * 100.0 / cycle);
-    if (cykl.CTR == 0) {
-        cykl.CTRStr.clear();
-    } else {
-        cykl.CTRStr = myStr.MyFormatFloat(QStringLiteral("#00.0%"), double(cykl.CTR));
-        if (cykl.CTR > 0)
-            cykl.CTRStr = QLatin1Char('+') + cykl.CTRStr;
-    }
-    cykl.cycleTimeFullStr = cykl.CycleTimeWithBaseStr + QStringLiteral("  CTR:") + cykl.CTRStr;
+    loaded_ = true;
+    cykl_text_.Invalidate();
 
     // Time since the last cycle and since the work began.
     time_on = liveField(L.svDT.tev);
@@ -233,6 +225,30 @@ void TSVStateClass::LoadData(int nrsv) {
     andonChangeSecStr = myTime.SecTcDGM(andonChangeSec);
     andonUserID = liveField(L.AndonUserId);
     andonUser = MES_DB_TUTable.FindUserAsString(andonUserID);
+}
+
+const TSVStateCyklText& TSVStateClass::CyklText() const {
+    return cykl_text_.Get(text_mutex_.get(), [this](TSVStateCyklText& T) {
+        if (!loaded_)
+            return;
+        T.performanceStr = QString::number(cykl.performance);
+        T.performanceStrEx = T.performanceStr + QStringLiteral(" /h");
+        T.opt_performanceStr = QString::number(cykl.opt_performance);
+        T.opt_performanceStrEx = T.opt_performanceStr + QStringLiteral(" /h");
+        T.performanceWithOpt =
+            T.performanceStrEx + QStringLiteral(" [") + T.opt_performanceStr + QLatin1Char(']');
+        T.CycleTimeStr = myStr.FormatFloat(QStringLiteral("0.0s."), double(cykl.CycleTime));
+        T.CycleTimeBaseStr =
+            myStr.FormatFloat(QStringLiteral("0.00s."), double(cykl.CycleTimeBase));
+        T.CycleTimeWithBaseStr =
+            T.CycleTimeStr + QStringLiteral(" [") + T.CycleTimeBaseStr + QLatin1Char(']');
+        if (cykl.CTR != 0) {
+            T.CTRStr = myStr.MyFormatFloat(QStringLiteral("#00.0%"), double(cykl.CTR));
+            if (cykl.CTR > 0)
+                T.CTRStr = QLatin1Char('+') + T.CTRStr;
+        }
+        T.cycleTimeFullStr = T.CycleTimeWithBaseStr + QStringLiteral("  CTR:") + T.CTRStr;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,8 +9,11 @@
 // Threads. The model is written on the main thread. DataReload and TaskReload hold the model's
 // lock while they rewrite one element; a reader on another thread holds a TSVAReadLock while it
 // reads one element, so it never sees an element half rebuilt. Main-thread readers need no
-// lock.
+// lock. The counters' and OEE texts are formatted on their first read after a rebuild, under
+// the object's own mutex, so readers on both sides of that rule may ask for them at once
+// (tlazytext.h).
 
+#include "tlazytext.h"
 #include "tmesoee.h"
 #include "tsvcountersclass.h"
 #include "tsvtaskclass.h"
@@ -72,19 +75,23 @@ struct TSVStateStatus {
 
 struct TSVStateCykl {
     int32_t performance = 0; // pieces per hour
+    int32_t opt_performance = 0;
+    float CycleTime = 0; // seconds
+    float CycleTimeBase = 0;
+    float CTR = 0; // cycle time ratio, percent; positive: slower than the base
+};
+
+// The performance and cycle texts, formatted when first read (tlazytext.h).
+struct TSVStateCyklText {
     QString performanceStr;
     QString performanceStrEx;
-    int32_t opt_performance = 0;
     QString opt_performanceStr;
     QString opt_performanceStrEx;
     QString performanceWithOpt;
-    float CycleTime = 0; // seconds
     QString CycleTimeStr;
-    float CycleTimeBase = 0;
     QString CycleTimeBaseStr;
     QString CycleTimeWithBaseStr;
     QString cycleTimeFullStr;
-    float CTR = 0; // cycle time ratio, percent; positive: slower than the base
     QString CTRStr;
 };
 
@@ -109,6 +116,12 @@ public:
     QString andonUser;
 
     void LoadData(int nrsv);
+    const TSVStateCyklText& CyklText() const;
+
+private:
+    bool loaded_ = false;
+    TTextMutex text_mutex_;
+    TLazyText<TSVStateCyklText> cykl_text_;
 };
 
 class TSVUserClass {
@@ -175,6 +188,9 @@ public:
     // Makes the 513 elements; later calls do nothing.
     void Create();
     bool Created() const;
+    // Every element back to a fresh one (nothing made when the array was not created yet).
+    // Only while no reader holds an element, as between tests.
+    void Reset();
 
 private:
     std::once_flag once_;

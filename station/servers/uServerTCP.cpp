@@ -2,9 +2,13 @@
 
 #include "platform/clock.h"
 #include "thbx_usr.h"
-#include "uHBX_CORE.h"
 
 TTCPServer TCPServer;
+
+namespace {
+// The special user that acts for the station itself.
+constexpr int32_t kStationUserId = 30001;
+} // namespace
 
 void TTCPServer::ServerStart(int32_t port_bazowy) {
     port_data = port_bazowy;
@@ -18,8 +22,8 @@ void TTCPServer::ServerStop() {
     active = false;
 }
 
-void TTCPServer::set_special_usr() {
-    HBX.USR->CU.id = 30001;
+void TTCPServer::set_special_usr(THBX_USR& users) {
+    users.CU.id = kStationUserId;
 }
 
 void TTCPServer::call_command(int32_t, int32_t, int32_t, int32_t, int32_t, float) {}

@@ -143,10 +143,9 @@ bool TStacjaCore::startUp() {
     // Show where the station listens.
     emit localIp(QStringLiteral("Local IP: ") + localAddresses());
     emit infoLabel(QStringLiteral("DB Conect ..."));
-    // The framework and the MES start-up.
-    application_mode = 1;
+    // The MES start-up: phrases, users, dictionaries and the framework.
     try {
-        QMES_HBX.hbx_init(1);
+        QMES_HBX.hbx_init(1, TMesProgramRole::Station);
     } catch (const THBX_StartError& e) {
         HBX.D->OK_Stop(QString::fromStdString(e.what()));
         terminate(kExitFolder);

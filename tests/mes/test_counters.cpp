@@ -132,18 +132,20 @@ TEST(CounterClass, PercentagesOfTheShift) {
         const char* expectedText;
     };
     const Pct pcts[] = {
-        {"PP of Tz", c.ST.procent[0], 6.25, c.ST.procent_str[0], "6.25%"},
-        {"AW of Tz", c.ST.procent[5], 2400.0 / 288, c.ST.procent_str[5], "8.33%"},
-        {"Ep of Tz", c.ST.procent[6], 56.25, c.ST.procent_str[6], "56.25%"},
-        {"Pt2 of Tz", c.ST.procent[10], 600.0 / 288, c.ST.procent_str[10], "2.08%"},
-        {"PZpn never a share", c.ST.procent[11], 0, c.ST.procent_str[11], ""},
-        {"USpn never a share", c.ST.procent[12], 0, c.ST.procent_str[12], ""},
-        {"Ep of 0..6", c.ST.procent_w[6], 16200.0 * 100 / 24600, c.ST.procent_w_str[6], "65.85%"},
-        {"PP of 0..6", c.ST.procent_w[0], 1800.0 * 100 / 24600, c.ST.procent_w_str[0], "7.32%"},
-        {"reason 2 of reasons", c.ST.sR_procent[2], 2400.0 * 100 / 4500, c.ST.sR_procent_str[2],
-         "53.33%"},
-        {"defects of product", c.PB.brakiP, 2.0, c.PB.brakiPStr, "2.00%"},
-        {"takt not reached", c.Cykl.ttc, 100 - 5000.0 * 100 / 5400, c.Cykl.ttcStr, "7.41%"},
+        {"PP of Tz", c.ST.procent[0], 6.25, c.STText().procent_str[0], "6.25%"},
+        {"AW of Tz", c.ST.procent[5], 2400.0 / 288, c.STText().procent_str[5], "8.33%"},
+        {"Ep of Tz", c.ST.procent[6], 56.25, c.STText().procent_str[6], "56.25%"},
+        {"Pt2 of Tz", c.ST.procent[10], 600.0 / 288, c.STText().procent_str[10], "2.08%"},
+        {"PZpn never a share", c.ST.procent[11], 0, c.STText().procent_str[11], ""},
+        {"USpn never a share", c.ST.procent[12], 0, c.STText().procent_str[12], ""},
+        {"Ep of 0..6", c.ST.procent_w[6], 16200.0 * 100 / 24600, c.STText().procent_w_str[6],
+         "65.85%"},
+        {"PP of 0..6", c.ST.procent_w[0], 1800.0 * 100 / 24600, c.STText().procent_w_str[0],
+         "7.32%"},
+        {"reason 2 of reasons", c.ST.sR_procent[2], 2400.0 * 100 / 4500,
+         c.STText().sR_procent_str[2], "53.33%"},
+        {"defects of product", c.PB.brakiP, 2.0, c.PBText().brakiPStr, "2.00%"},
+        {"takt not reached", c.Cykl.ttc, 100 - 5000.0 * 100 / 5400, c.CyklText().ttcStr, "7.41%"},
     };
     for (const Pct& p : pcts) {
         SCOPED_TRACE(p.name);
@@ -164,64 +166,64 @@ TEST(CounterClass, TextsOfTheShift) {
         const char* expected;
     };
     const Text texts[] = {
-        {"time Ep", c.ST.time_str[6], "04:30:00"},
-        {"time Ep nz", c.ST.time_str_nz[6], "04:30:00"},
-        {"hours Ep", c.ST.time_h_str[6], "4.50"},
-        {"time PZpn", c.ST.time_str[11], "00:05:00"},
-        {"count AW", c.ST.count_str[5], "3"},
-        {"count Mp zero", c.ST.count_str[7], "0"},
-        {"count Mp zero nz", c.ST.count_str_nz[7], ""},
-        {"no count for PZpn", c.ST.count_str[11], ""},
-        {"no count for USpn", c.ST.count_str[12], ""},
-        {"PZpn text", c.ST.pz_pn_time_str, "00:05:00"},
-        {"PZpn hours", c.ST.pz_pn_time_h_nz, "0.08"},
-        {"USpn text", c.ST.pu_pn_time_str_nz, "00:01:40"},
-        {"USpn hours", c.ST.pu_pn_time_h_nz, "0.03"},
-        {"MTTR", c.ST.MTTRStr, "00:13:20"},
-        {"MTBF", c.ST.MTBFStr, "02:40:00"},
-        {"failures", c.ST.AwariiStr, "awarii: 3"},
-        {"repair", c.ST.naprawa_time_str, "00:30:00"},
-        {"repair hours", c.ST.naprawa_time_lg_str_NZ, "0.50"},
-        {"setter", c.ST.setup_time_str, "00:15:00"},
-        {"reason 2 time", c.ST.sR_time_str[2], "00:40:00"},
-        {"reason 1 time zero", c.ST.sR_time_str[1], "00:00:00"},
-        {"reason 0 hours", c.ST.sR_time_h_str[0], "0.33"},
-        {"reason 0 count", c.ST.sR_ccount_str[0], "4"},
-        {"andon 1 calls", c.Andon[0].countsStr, "2"},
-        {"andon 1 time", c.Andon[0].timeStr, "00:02:00"},
-        {"andon 2 time", c.Andon[1].timeStr, "00:01:00"},
-        {"andon 5 time", c.Andon[4].timeStr, "00:00:00"},
-        {"product", c.PB.produktStr, "20 000"},
-        {"product nz", c.PB.produktStrZ, "20 000"},
-        {"absolute product", c.PB.produktABSStr, "20 800"},
-        {"net product", c.PB.produktNettoStr, "19 600"},
-        {"defects", c.PB.brakiStr, "400"},
-        {"defects with share", c.PB.brakiWithP, "400 [ 2.00% ]"},
-        {"defects long", c.PB.brakiWithPLong, "Braki 400 [ 2.00% ]"},
-        {"DPM", c.PB.DPMStr, "20 000"},
-        {"DPT", c.PB.DPTStr, "20"},
-        {"DPM and DPT", c.PB.DPSTSrrLong, "DPM: 20 000   DPT: 20"},
-        {"scrap", c.PB.odpadStr, "100"},
-        {"packs", c.PB.pakietyStr, "40.00"},
-        {"grams", c.PB.material_gStr, "1 500 000.00 g"},
-        {"kilograms", c.PB.material_kgStr, "1 500.00 kg"},
-        {"tonnes", c.PB.material_tStr, "1.50 T"},
-        {"kg above 1000 shows tonnes", c.PB.materialStr_kgt, "1 500.00 kg [ 1.50 T ]"},
-        {"energy", c.PB.kwhStr, "1 500.00 kWh"},
-        {"energy in work", c.PB.kwh_pracaStr, "1 000.00 kWh"},
-        {"energy in effective work", c.PB.kwh_pracaEStr, "900.00 kWh"},
-        {"energy in failures", c.PB.kwh_awarieStr, "200.00 kWh"},
-        {"energy per 1000 pieces", c.PB.kwh_pertStr, "75.00"},
-        {"energy per kg", c.PB.material_kwhStr, "1.00"},
-        {"cycles", c.Cykl.cykleStr, "5 000"},
-        {"absolute cycles", c.Cykl.cykleABSStrNoZero, "5 200"},
-        {"operations", c.Cykl.operacjeStr, "10 400"},
-        {"takt", c.Cykl.tastStr, "5 400"},
-        {"takt minus cycles", c.Cykl.takt_cyklStr, "400"},
-        {"pieces per hour Ep", c.Cykl.ap_ecStr, "4 444/h"},
-        {"pieces per hour work", c.Cykl.ap_workStr, "3 529/h"},
-        {"pieces per hour without planned stops", c.Cykl.ap_nppStr, "2 727/h"},
-        {"pieces per hour all", c.Cykl.ap_allStr, "2 500/h"},
+        {"time Ep", c.STText().time_str[6], "04:30:00"},
+        {"time Ep nz", c.STText().time_str_nz[6], "04:30:00"},
+        {"hours Ep", c.STText().time_h_str[6], "4.50"},
+        {"time PZpn", c.STText().time_str[11], "00:05:00"},
+        {"count AW", c.STText().count_str[5], "3"},
+        {"count Mp zero", c.STText().count_str[7], "0"},
+        {"count Mp zero nz", c.STText().count_str_nz[7], ""},
+        {"no count for PZpn", c.STText().count_str[11], ""},
+        {"no count for USpn", c.STText().count_str[12], ""},
+        {"PZpn text", c.STText().pz_pn_time_str, "00:05:00"},
+        {"PZpn hours", c.STText().pz_pn_time_h_nz, "0.08"},
+        {"USpn text", c.STText().pu_pn_time_str_nz, "00:01:40"},
+        {"USpn hours", c.STText().pu_pn_time_h_nz, "0.03"},
+        {"MTTR", c.STText().MTTRStr, "00:13:20"},
+        {"MTBF", c.STText().MTBFStr, "02:40:00"},
+        {"failures", c.STText().AwariiStr, "awarii: 3"},
+        {"repair", c.STText().naprawa_time_str, "00:30:00"},
+        {"repair hours", c.STText().naprawa_time_lg_str_NZ, "0.50"},
+        {"setter", c.STText().setup_time_str, "00:15:00"},
+        {"reason 2 time", c.STText().sR_time_str[2], "00:40:00"},
+        {"reason 1 time zero", c.STText().sR_time_str[1], "00:00:00"},
+        {"reason 0 hours", c.STText().sR_time_h_str[0], "0.33"},
+        {"reason 0 count", c.STText().sR_ccount_str[0], "4"},
+        {"andon 1 calls", c.AndonText()[0].countsStr, "2"},
+        {"andon 1 time", c.AndonText()[0].timeStr, "00:02:00"},
+        {"andon 2 time", c.AndonText()[1].timeStr, "00:01:00"},
+        {"andon 5 time", c.AndonText()[4].timeStr, "00:00:00"},
+        {"product", c.PBText().produktStr, "20 000"},
+        {"product nz", c.PBText().produktStrZ, "20 000"},
+        {"absolute product", c.PBText().produktABSStr, "20 800"},
+        {"net product", c.PBText().produktNettoStr, "19 600"},
+        {"defects", c.PBText().brakiStr, "400"},
+        {"defects with share", c.PBText().brakiWithP, "400 [ 2.00% ]"},
+        {"defects long", c.PBText().brakiWithPLong, "Braki 400 [ 2.00% ]"},
+        {"DPM", c.PBText().DPMStr, "20 000"},
+        {"DPT", c.PBText().DPTStr, "20"},
+        {"DPM and DPT", c.PBText().DPSTSrrLong, "DPM: 20 000   DPT: 20"},
+        {"scrap", c.PBText().odpadStr, "100"},
+        {"packs", c.PBText().pakietyStr, "40.00"},
+        {"grams", c.PBText().material_gStr, "1 500 000.00 g"},
+        {"kilograms", c.PBText().material_kgStr, "1 500.00 kg"},
+        {"tonnes", c.PBText().material_tStr, "1.50 T"},
+        {"kg above 1000 shows tonnes", c.PBText().materialStr_kgt, "1 500.00 kg [ 1.50 T ]"},
+        {"energy", c.PBText().kwhStr, "1 500.00 kWh"},
+        {"energy in work", c.PBText().kwh_pracaStr, "1 000.00 kWh"},
+        {"energy in effective work", c.PBText().kwh_pracaEStr, "900.00 kWh"},
+        {"energy in failures", c.PBText().kwh_awarieStr, "200.00 kWh"},
+        {"energy per 1000 pieces", c.PBText().kwh_pertStr, "75.00"},
+        {"energy per kg", c.PBText().material_kwhStr, "1.00"},
+        {"cycles", c.CyklText().cykleStr, "5 000"},
+        {"absolute cycles", c.CyklText().cykleABSStrNoZero, "5 200"},
+        {"operations", c.CyklText().operacjeStr, "10 400"},
+        {"takt", c.CyklText().tastStr, "5 400"},
+        {"takt minus cycles", c.CyklText().takt_cyklStr, "400"},
+        {"pieces per hour Ep", c.CyklText().ap_ecStr, "4 444/h"},
+        {"pieces per hour work", c.CyklText().ap_workStr, "3 529/h"},
+        {"pieces per hour without planned stops", c.CyklText().ap_nppStr, "2 727/h"},
+        {"pieces per hour all", c.CyklText().ap_allStr, "2 500/h"},
     };
     for (const Text& t : texts)
         EXPECT_EQ(t.got, U(t.expected)) << t.name;
@@ -235,8 +237,8 @@ TEST(CounterClass, CycleFiguresOfTheShift) {
     EXPECT_FLOAT_EQ(c.Cykl.acc_work, 4.08f);
     EXPECT_FLOAT_EQ(c.Cykl.acc_npp, 5.28f);
     EXPECT_FLOAT_EQ(c.Cykl.acc_all, 5.76f);
-    EXPECT_EQ(c.Cykl.acc_epStr, U("3.24s"));
-    EXPECT_EQ(c.Cykl.acc_allStr, U("5.76s"));
+    EXPECT_EQ(c.CyklText().acc_epStr, U("3.24s"));
+    EXPECT_EQ(c.CyklText().acc_allStr, U("5.76s"));
     EXPECT_NEAR(c.Cykl.ap_ep, 20000.0 * 3600 / 16200, 1e-2);
     EXPECT_NEAR(c.PB.kwh_praca, 1000, 1e-3);
     EXPECT_NEAR(c.PB.kwh_pert, 75, 1e-4);
@@ -295,23 +297,23 @@ TEST(CounterClass, EmptyRecordReadsAsZero) {
         EXPECT_EQ(c.ST.suma, 0);
         EXPECT_EQ(c.ST.MTTR, 0);
         EXPECT_EQ(c.ST.MTBF, 0);
-        EXPECT_EQ(c.ST.MTTRStr, QString());
+        EXPECT_EQ(c.STText().MTTRStr, QString());
         for (int j = 0; j < kStatusClasses; ++j) {
             EXPECT_EQ(c.ST.procent[size_t(j)], 0) << j;
-            EXPECT_EQ(c.ST.procent_str[size_t(j)], QString()) << j;
-            EXPECT_EQ(c.ST.time_str[size_t(j)], zeroStyle ? U("0") : U("00:00:00")) << j;
-            EXPECT_EQ(c.ST.time_str_nz[size_t(j)], QString()) << j;
-            EXPECT_EQ(c.ST.time_h_str_nz[size_t(j)], QString()) << j;
+            EXPECT_EQ(c.STText().procent_str[size_t(j)], QString()) << j;
+            EXPECT_EQ(c.STText().time_str[size_t(j)], zeroStyle ? U("0") : U("00:00:00")) << j;
+            EXPECT_EQ(c.STText().time_str_nz[size_t(j)], QString()) << j;
+            EXPECT_EQ(c.STText().time_h_str_nz[size_t(j)], QString()) << j;
         }
-        EXPECT_EQ(c.ST.sR_procent_str[0], QString());
-        EXPECT_EQ(c.ST.sR_time_str[0], zeroStyle ? U("0") : U("00:00:00"));
+        EXPECT_EQ(c.STText().sR_procent_str[0], QString());
+        EXPECT_EQ(c.STText().sR_time_str[0], zeroStyle ? U("0") : U("00:00:00"));
         EXPECT_EQ(c.PB.brakiP, 0);
-        EXPECT_EQ(c.PB.produktStrZ, QString());
-        EXPECT_EQ(c.PB.kwh_pertStr, U("---"));
+        EXPECT_EQ(c.PBText().produktStrZ, QString());
+        EXPECT_EQ(c.PBText().kwh_pertStr, U("---"));
         EXPECT_EQ(c.Cykl.ttc, 0);
         EXPECT_EQ(c.Cykl.acc_all, 0);
         EXPECT_EQ(c.Cykl.ap_all, 0);
-        EXPECT_EQ(c.Cykl.cykleStrNoZero, QString());
+        EXPECT_EQ(c.CyklText().cykleStrNoZero, QString());
     }
 }
 
@@ -336,26 +338,28 @@ TEST(CounterClass, EdgeRecords) {
              EXPECT_EQ(c.ST.suma_pu, 0);
              EXPECT_EQ(c.ST.procent[11], 0);
              EXPECT_EQ(c.ST.procent[12], 0);
-             EXPECT_EQ(c.ST.count_str[11], QString());
+             EXPECT_EQ(c.STText().count_str[11], QString());
              EXPECT_EQ(c.ST.pz_pn_time, 5000);
          }},
         {"a day and more shows days", [](TSVCounters& r) { r.status_times[6] = 90061; },
-         [](const TSVCountersClass& c) { EXPECT_EQ(c.ST.time_str[6], U("1D 01:01:01")); }},
+         [](const TSVCountersClass& c) { EXPECT_EQ(c.STText().time_str[6], U("1D 01:01:01")); }},
         {"defects without product", [](TSVCounters& r) { r.dt_s[0] = 12; },
          [](const TSVCountersClass& c) {
              EXPECT_EQ(c.PB.brakiP, 0);
              EXPECT_EQ(c.PB.DPM, 0);
              EXPECT_EQ(c.PB.DPT, 0);
-             EXPECT_EQ(c.PB.brakiWithP, U("12 [ 0.00% ]"));
+             EXPECT_EQ(c.PBText().brakiWithP, U("12 [ 0.00% ]"));
          }},
         {"energy without product", [](TSVCounters& r) { r.dt_d[2] = 50; },
          [](const TSVCountersClass& c) {
              EXPECT_EQ(c.PB.kwh_pert, 0);
-             EXPECT_EQ(c.PB.kwh_pertStr, U("---"));
+             EXPECT_EQ(c.PBText().kwh_pertStr, U("---"));
              EXPECT_EQ(c.PB.material_kwh, 0);
          }},
         {"exactly 1000 kg shows kg alone", [](TSVCounters& r) { r.dt_d[3] = 1000000; },
-         [](const TSVCountersClass& c) { EXPECT_EQ(c.PB.materialStr_kgt, U("1 000.00 kg")); }},
+         [](const TSVCountersClass& c) {
+             EXPECT_EQ(c.PBText().materialStr_kgt, U("1 000.00 kg"));
+         }},
         {"cycles without takt", [](TSVCounters& r) { r.dt_i[2] = 10; },
          [](const TSVCountersClass& c) {
              EXPECT_EQ(c.Cykl.ttc, 0);
@@ -376,7 +380,7 @@ TEST(CounterClass, EdgeRecords) {
          },
          [](const TSVCountersClass& c) {
              EXPECT_EQ(c.ST.sR_procent[3], 0);
-             EXPECT_EQ(c.ST.sR_procent_str[3], QString());
+             EXPECT_EQ(c.STText().sR_procent_str[3], QString());
              EXPECT_EQ(c.ST.sR_ccount[3], 2);
          }},
     };
@@ -434,10 +438,32 @@ TEST(CounterClass, ReloadReplacesEveryValue) {
     c.LoadFromTC(TSVCounters{});
     c.Recalc(false);
     EXPECT_EQ(c.ST.suma_bpp, 0);
-    EXPECT_EQ(c.ST.procent_str[6], QString());
-    EXPECT_EQ(c.ST.MTBFStr, QString());
-    EXPECT_EQ(c.ST.AwariiStr, QString());
-    EXPECT_EQ(c.PB.brakiWithP, U("0"));
+    EXPECT_EQ(c.STText().procent_str[6], QString());
+    EXPECT_EQ(c.STText().MTBFStr, QString());
+    EXPECT_EQ(c.STText().AwariiStr, QString());
+    EXPECT_EQ(c.PBText().brakiWithP, U("0"));
+}
+
+// Without a reset in between, a record without ordered time must not keep the shares and means
+// of the record before it.
+TEST(CounterClass, RecordWithoutOrderedTimeKeepsNothingOfThePreviousOne) {
+    TSVCountersClass c = Loaded(ShiftRecord());
+    ASSERT_GT(c.ST.procent[6], 0);
+    TSVCounters idle{};
+    idle.dt_i[11] = 600;
+    c.LoadFromTC(idle);
+    c.Recalc(false);
+    EXPECT_EQ(c.ST.suma, 0);
+    EXPECT_EQ(c.ST.procent[6], 0);
+    EXPECT_EQ(c.ST.procent_w[0], 0);
+    EXPECT_EQ(c.ST.MTTR, 0);
+    EXPECT_EQ(c.ST.MTBF, 0);
+    EXPECT_EQ(c.ST.awarii, 0);
+    EXPECT_EQ(c.ST.suma_work, 0);
+    EXPECT_EQ(c.ST.naprawa_time, 0);
+    EXPECT_EQ(c.STText().procent_str[6], QString());
+    EXPECT_EQ(c.STText().MTTRStr, QString());
+    EXPECT_EQ(c.STText().time_str[6], U("00:00:00"));
 }
 
 TEST(CounterClass, RecalcFollowsEveryChangeOfItsInputs) {
@@ -449,11 +475,11 @@ TEST(CounterClass, RecalcFollowsEveryChangeOfItsInputs) {
     EXPECT_EQ(c.ST.suma, 32400);
     c.CData.dt_d[0] = 0;
     c.Recalc(false);
-    EXPECT_EQ(c.PB.produktStrZ, QString());
+    EXPECT_EQ(c.PBText().produktStrZ, QString());
     c.STData.times[9] = 0;
     c.CFG.time_str_zero = true;
     c.Recalc(false);
-    EXPECT_EQ(c.ST.time_str[9], U("0"));
+    EXPECT_EQ(c.STText().time_str[9], U("0"));
     const TSVCounters rec = ShiftRecord();
     c.Reset();
     c.LoadFromTC(rec);
@@ -463,5 +489,5 @@ TEST(CounterClass, RecalcFollowsEveryChangeOfItsInputs) {
     c.Reset(); // wipes the results; the same record must be derived again
     c.LoadFromTC(rec);
     c.Recalc(false);
-    EXPECT_EQ(c.ST.MTBFStr, U("02:40:00"));
+    EXPECT_EQ(c.STText().MTBFStr, U("02:40:00"));
 }

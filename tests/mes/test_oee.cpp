@@ -105,8 +105,8 @@ TEST_P(OeeModes, TimeChainAndFactors) {
     EXPECT_NEAR(o.OEE.TotalAsSingle, total, 1e-3);
     EXPECT_NEAR(o.OEE.TotalDelta, m.oee - total, 1e-3);
     EXPECT_EQ(o.OEE.TotalDeltaSec, 28800 - m.td);
-    EXPECT_EQ(o.COP.legenda, U(m.copLegend));
-    EXPECT_EQ(o.D.legenda, U(m.dLegend));
+    EXPECT_EQ(o.COPText().legenda, U(m.copLegend));
+    EXPECT_EQ(o.DText().legenda, U(m.dLegend));
     EXPECT_EQ(o.p_klasyfikacja(1), U(m.pText));
     EXPECT_EQ(o.u_klasyfikacja(1), U(m.uText));
     EXPECT_EQ(o.p_time(1), U(m.pTime));
@@ -130,36 +130,37 @@ TEST(Oee, TextsOfTheShiftWithoutLossModes) {
         const char* expected;
     };
     const Text texts[] = {
-        {"ordered time", o.COP.CzasZamowionyAsTxtEx, "Tz = 08:00:00"},
-        {"operating time", o.COP.SecTXTex, "Top = 06:40:00"},
-        {"operating share", o.COP.ProcentTXT, "83.33%"},
-        {"reserve", o.COP.RezerwaSecTxtEx, "Rezerwa (Tz - Top) = 01:20:00"},
-        {"reserve short", o.COP.RezerwaSecTxtEx2, "Rezerwa (Tz - Top): 01:20:00"},
-        {"base time not set", o.COP.CzasBazowyAsTxt, "00:00:00"},
-        {"base minus ordered", o.COP.delta_z_b_str, "-08:00:00"},
-        {"available time", o.D.SecTXTex, "Td = 05:40:00"},
-        {"availability", o.D.ProcentTXT, "85.00%"},
-        {"availability loss", o.D.StrataTXTEx, "Strata (Top - Td) = 01:00:00"},
-        {"availability loss short", o.D.StrataTXTEx2, "Strata: 01:00:00"},
-        {"total availability", o.D.total_procentTXT, "70.83%"},
-        {"used time", o.W.SecTXTex, "Tw = 04:30:00"},
-        {"performance", o.W.ProcentTXT, "79.41%"},
-        {"performance loss", o.W.StrataTXTEx, "Strata (Td - Tw) = 01:10:00"},
-        {"performance legend", o.W.legenda, "Tw = Tep [04:30:00]"},
-        {"no cavity legend", o.W.legendaCV, ""},
-        {"quality", o.J.ProcentTXT, "98.00%"},
-        {"gross product", o.J.produktAsStrEx, "Produkt brutto = 20 000"},
-        {"defects", o.J.brakiAsStrEx, "Braki = 400"},
-        {"quality legend", o.J.legenda, "Braki = Produkt brutto [20000] - Braki [400]"},
-        {"product and defects", o.J.pbTxt, "20 000 - 400"},
-        {"OEE", o.OEE.AsString, "66.15%"},
-        {"loss info", o.OEE.TotalWInfo, "Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = 02:20:00"},
-        {"cavity", o.CAV.asString, "80.00%"},
-        {"reference product", o.CAV.oproductStr, "25 000"},
-        {"cavity difference", o.CAV.pdiferenceStr, "5 000"},
-        {"MTTR", o.UR.MTTRStr, "00:13:20"},
-        {"MTBF", o.UR.MTBFStrNZ, "02:40:00"},
-        {"failures", o.UR.AwariiStr, "3"},
+        {"ordered time", o.COPText().CzasZamowionyAsTxtEx, "Tz = 08:00:00"},
+        {"operating time", o.COPText().SecTXTex, "Top = 06:40:00"},
+        {"operating share", o.COPText().ProcentTXT, "83.33%"},
+        {"reserve", o.COPText().RezerwaSecTxtEx, "Rezerwa (Tz - Top) = 01:20:00"},
+        {"reserve short", o.COPText().RezerwaSecTxtEx2, "Rezerwa (Tz - Top): 01:20:00"},
+        {"base time not set", o.COPText().CzasBazowyAsTxt, "00:00:00"},
+        {"base minus ordered", o.COPText().delta_z_b_str, "-08:00:00"},
+        {"available time", o.DText().SecTXTex, "Td = 05:40:00"},
+        {"availability", o.DText().ProcentTXT, "85.00%"},
+        {"availability loss", o.DText().StrataTXTEx, "Strata (Top - Td) = 01:00:00"},
+        {"availability loss short", o.DText().StrataTXTEx2, "Strata: 01:00:00"},
+        {"total availability", o.DText().total_procentTXT, "70.83%"},
+        {"used time", o.WText().SecTXTex, "Tw = 04:30:00"},
+        {"performance", o.WText().ProcentTXT, "79.41%"},
+        {"performance loss", o.WText().StrataTXTEx, "Strata (Td - Tw) = 01:10:00"},
+        {"performance legend", o.WText().legenda, "Tw = Tep [04:30:00]"},
+        {"no cavity legend", o.WText().legendaCV, ""},
+        {"quality", o.JText().ProcentTXT, "98.00%"},
+        {"gross product", o.JText().produktAsStrEx, "Produkt brutto = 20 000"},
+        {"defects", o.JText().brakiAsStrEx, "Braki = 400"},
+        {"quality legend", o.JText().legenda, "Braki = Produkt brutto [20000] - Braki [400]"},
+        {"product and defects", o.JText().pbTxt, "20 000 - 400"},
+        {"OEE", o.OEEText().AsString, "66.15%"},
+        {"loss info", o.OEEText().TotalWInfo,
+         "Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = 02:20:00"},
+        {"cavity", o.CAVText().asString, "80.00%"},
+        {"reference product", o.CAVText().oproductStr, "25 000"},
+        {"cavity difference", o.CAVText().pdiferenceStr, "5 000"},
+        {"MTTR", o.URText().MTTRStr, "00:13:20"},
+        {"MTBF", o.URText().MTBFStrNZ, "02:40:00"},
+        {"failures", o.URText().AwariiStr, "3"},
     };
     for (const Text& t : texts)
         EXPECT_EQ(t.got, U(t.expected)) << t.name;
@@ -219,7 +220,7 @@ TEST(Oee, UsedTimeSwitches) {
         r.oee.dwe.pt1_notloss = c.pt1;
         r.oee.calc();
         EXPECT_EQ(r.oee.W.Sec, c.tw);
-        EXPECT_EQ(r.oee.W.SecTXTex, U(c.text));
+        EXPECT_EQ(r.oee.WText().SecTXTex, U(c.text));
     }
 }
 
@@ -253,7 +254,7 @@ TEST(Oee, CavityInPerformance) {
         EXPECT_NEAR(r.oee.W.Procent, c.w, 1e-3);
         EXPECT_NEAR(r.oee.W.ProcentWithoutCv, w, 1e-3);
         if (*c.legend) {
-            EXPECT_EQ(r.oee.W.legendaCV, U(c.legend));
+            EXPECT_EQ(r.oee.WText().legendaCV, U(c.legend));
         }
         EXPECT_EQ(r.oee.W.error, c.w == 100);
     }
@@ -312,7 +313,7 @@ TEST(Oee, NoRecordedTime) {
         EXPECT_EQ(r.oee.OEE.color, 255u);
         EXPECT_EQ(r.oee.OEE.color2, TMesOEE::kGrey);
         EXPECT_EQ(r.oee.UR.MTTR, 0);
-        EXPECT_EQ(r.oee.UR.MTTRStrNZ, QString());
+        EXPECT_EQ(r.oee.URText().MTTRStrNZ, QString());
         EXPECT_EQ(r.oee.CAV.cav, 0);
     }
 }
@@ -346,8 +347,8 @@ TEST(Oee, DeltaToTheBaseTime) {
     r.oee.dwe.CzasBazowy = 30600;
     r.oee.calc();
     EXPECT_EQ(r.oee.COP.delta_z_b, 1800);
-    EXPECT_EQ(r.oee.COP.delta_z_b_str, U("00:30:00"));
-    EXPECT_EQ(r.oee.COP.CzasBazowyAsTxt, U("08:30:00"));
+    EXPECT_EQ(r.oee.COPText().delta_z_b_str, U("00:30:00"));
+    EXPECT_EQ(r.oee.COPText().CzasBazowyAsTxt, U("08:30:00"));
 }
 
 TEST(Oee, ClassificationWithoutMinutes) {

@@ -2,6 +2,7 @@
 // MES phrase table.
 
 #include "mes_fixture.h"
+#include "mes_state.h"
 #include "platform/clock.h"
 #include "tanytool.h"
 #include "tstatusclasstool.h"
@@ -48,15 +49,7 @@ protected:
         Cfg_KB_def[4] = {true, 31, U("Wgniecenie")};
         Cfg_KB_def[5] = {false, 32, U("unused")};
     }
-    void TearDown() override {
-        cfg_sv[5] = {};
-        cfg_sv[6] = {};
-        cfg_model[3] = {};
-        cfg_model[4] = {};
-        Cfg_StatusR_def = {};
-        Cfg_KB_def = {};
-        SVData[5] = {};
-    }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// Shared helpers of the configuration tests: tables back to their program-start state, texts
-// written as the tests need them.
+// Shared helpers of the configuration tests: texts written as the tests need them; the tables
+// go back to their program-start state through the library's own reset.
 
 #include "test_common.h"
+#include "mes_state.h"
 #include "uMES_DB_CFG.h"
 
 #include <QtCore/QByteArray>
@@ -11,19 +12,6 @@
 #include <mutex>
 
 namespace cfgtest {
-
-// Every configuration table as at program start (all zero).
-inline void ResetTables() {
-    TMesCfgWriteLock lock;
-    masterCFG = TMasterCFG();
-    Cfg_StatusR_def.fill(Tcfg_status_r_def{});
-    Cfg_KB_def.fill(Tcfg_kb_r_def{});
-    cfg_model.fill(TCFGModel{});
-    cfg_sv.fill(TCFGSV{});
-    cfg_as.fill(TcfgAS{});
-    cfg_grupa.fill(TcfgGrupa{});
-    LocalSVCFG.fill(TSLocalSVCFG{});
-}
 
 // A text as a test writes it: "\n" lines, UTF-8, no byte-order mark.
 inline QByteArray T(const char* text) {

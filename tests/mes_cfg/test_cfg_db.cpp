@@ -56,7 +56,7 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(main_->isEmpty());
-        cfgtest::ResetTables();
+        MES_ResetGlobals();
         c = std::make_unique<Conn>(*main_);
         ASSERT_TRUE(c->db.Connected()) << c->db.LastError().text.toStdString();
         ASSERT_TRUE(c->Exec(QStringLiteral("delete from CFG_CFG")));
@@ -68,7 +68,7 @@ protected:
     }
     void TearDown() override {
         plat::SetClock(nullptr);
-        cfgtest::ResetTables();
+        MES_ResetGlobals();
     }
 
     QByteArray StoredIni() {

@@ -16,8 +16,8 @@ namespace {
 
 class CfgLoad : public ::testing::Test {
 protected:
-    void SetUp() override { cfgtest::ResetTables(); }
-    void TearDown() override { cfgtest::ResetTables(); }
+    void SetUp() override { MES_ResetGlobals(); }
+    void TearDown() override { MES_ResetGlobals(); }
     bool Load(const char* text) { return set.LoadConfigFromText(QByteArray(text)); }
     bool Load(const std::string& text) { return Load(text.c_str()); }
     TQMES_CFG_Set set;

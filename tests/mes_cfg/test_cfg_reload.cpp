@@ -64,7 +64,7 @@ bool ReadIsWhole() {
 }
 
 TEST(CfgReload, ReadersSeeOneWholeConfiguration) {
-    cfgtest::ResetTables();
+    MES_ResetGlobals();
     TQMES_CFG_Set set;
     const QByteArray a = Plant(kA.tag, kA.port, kA.members);
     const QByteArray b = Plant(kB.tag, kB.port, kB.members);
@@ -108,7 +108,7 @@ TEST(CfgReload, ReadersSeeOneWholeConfiguration) {
     // The last text loaded was A: its longer member lists are whole again.
     EXPECT_TRUE(ReadIsWhole());
     EXPECT_EQ(masterCFG.port_bazowy, kA.port);
-    cfgtest::ResetTables();
+    MES_ResetGlobals();
 }
 
 } // namespace

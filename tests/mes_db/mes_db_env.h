@@ -4,6 +4,7 @@
 // folder with a scripted dialog, and simulated time. Helpers run fixture statements and put
 // the configuration tables back to their program-start state.
 
+#include "mes_state.h"
 #include "platform/clock.h"
 #include "test_common.h"
 #include "test_dialog.h"
@@ -39,8 +40,6 @@ int64_t Scalar(const QString& sql, const QVariantList& values = {});
 // Connects the framework's main database through the MES provider (station start-up).
 bool Connect();
 
-// Every configuration table, the current-state records and the models as at program start.
-void ResetTables();
 
 // A database test: the environment must be ready and the main database connected.
 class DbTest : public ::testing::Test {
@@ -48,10 +47,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(PrepareDatabase()) << Env().error.toStdString();
         ASSERT_TRUE(Connect());
-        ResetTables();
+        MES_ResetGlobals();
         Env().dialog->stops.clear();
     }
-    void TearDown() override { ResetTables(); }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 } // namespace mesdb

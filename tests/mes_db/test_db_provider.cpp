@@ -8,6 +8,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB.h"
+#include "uMES_HBX.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -80,7 +81,7 @@ class Provider : public DbTest {
 protected:
     void TearDown() override {
         HBX.CFG->A.SerwerIni.reset();
-        application_mode = 0;
+        QMES_HBX.SetProgramRole(TMesProgramRole::Constructor, false);
         DbTest::TearDown();
     }
     void WriteServerIni(const QByteArray& text) {
@@ -125,12 +126,14 @@ TEST_F(Provider, StationAddressComesFromTheSettingsOrIsTheDatabaseServer) {
 TEST_F(Provider, ClientsReconnectByThemselvesTheStationThroughItsWriter) {
     struct Case {
         const char* name;
-        uint8_t mode;
+        TMesProgramRole role;
         bool reconnect;
-    } cases[] = {{"station", 1, false}, {"client", 2, true}, {"constructor", 0, true}};
+    } cases[] = {{"station", TMesProgramRole::Station, false},
+                 {"client", TMesProgramRole::Client, true},
+                 {"constructor", TMesProgramRole::Constructor, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        application_mode = c.mode;
+        QMES_HBX.SetProgramRole(c.role, false);
         HBX.DB->autoReconect = false;
         ASSERT_TRUE(MES_DB_Provider.ConnectAllDatabase(QString(), false));
         EXPECT_EQ(HBX.DB->autoReconect, c.reconnect);

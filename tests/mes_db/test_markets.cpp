@@ -101,7 +101,7 @@ TEST_F(Markets, EachMachineByItsModelsMarketMode) {
 }
 
 TEST(MarketTools, StatusTexts) {
-    ResetTables();
+    MES_ResetGlobals();
     market_crr[8].id = 3;
     market_crr[8].use = true;
     market_crr[8].name = "Regał <B>";
@@ -124,11 +124,11 @@ TEST(MarketTools, StatusTexts) {
     }
     EXPECT_EQ(Market_tools.statusStr(0), U("Market nie obsługiwany"));
     EXPECT_FALSE(Market_tools.Active(600));
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(MarketTools, DebugInfoEscapesTheNameAndListsTheStock) {
-    ResetTables();
+    MES_ResetGlobals();
     cfg_sv[8].FC.use_market = true;
     market_crr[8].id = 3;
     market_crr[8].use = true;
@@ -144,11 +144,11 @@ TEST(MarketTools, DebugInfoEscapesTheNameAndListsTheStock) {
     market_crr[8].id = 0;
     market_crr[8].use = false;
     EXPECT_EQ(Market_tools.debugInfo(8), U("Market nieaktywny"));
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(MarketTools, StockCellColours) {
-    ResetTables();
+    MES_ResetGlobals();
     struct Case {
         const char* name;
         int32_t stock;
@@ -173,7 +173,7 @@ TEST(MarketTools, StockCellColours) {
     EXPECT_EQ(TMarket_tools::kBelow, 0x84FFFFu);
     EXPECT_EQ(Market_tools.cColor(9, 10), TMarket_tools::kNormal);
     EXPECT_EQ(Market_tools.cColor(0, 0), TMarket_tools::kNormal);
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 } // namespace

@@ -120,21 +120,4 @@ bool Connect() {
     return MES_DB_Provider.ConnectAllDatabase(QString(), false);
 }
 
-void ResetTables() {
-    {
-        TMesCfgWriteLock lock;
-        masterCFG = TMasterCFG();
-        cfg_model.fill(TCFGModel{});
-        cfg_sv.fill(TCFGSV{});
-        LocalSVCFG.fill(TSLocalSVCFG{});
-    }
-    {
-        TSVDataCrrWriteLock lock;
-        SVDataCrr.fill(TSVDataCrr{});
-    }
-    for (TMarketCrr& m : market_crr)
-        m.Clear();
-    SVData = TSVDataArray{};
-}
-
 } // namespace mesdb

@@ -575,8 +575,8 @@ const ParamCase kCases[] = {
 
 class CycleParams : public ::testing::TestWithParam<ParamCase> {
 protected:
-    void SetUp() override { ResetTables(); }
-    void TearDown() override { ResetTables(); }
+    void SetUp() override { MES_ResetGlobals(); }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 TEST_P(CycleParams, EveryModeCombination) {
@@ -649,7 +649,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CycleParams, ::testing::ValuesIn(kCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(CycleParamsText, SummaryLine) {
-    ResetTables();
+    MES_ResetGlobals();
     cfg_sv[4].use = true;
     cfg_sv[4].model = 1;
     cfg_model[1].Time_mp.time_mode = 0;
@@ -663,11 +663,11 @@ TEST(CycleParamsText, SummaryLine) {
     TSVPAramsCalc::Calc(4);
     EXPECT_EQ(SVCyklParams[4].simple_info.Get(),
               "cc:7.5[8]   mp:5   k:2.125 op:1   pw:1020  tpz:1800  tpu:0");
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(CycleParamsText, OverridesAndTheirMark) {
-    ResetTables();
+    MES_ResetGlobals();
     cfg_sv[4].model = 1;
     cfg_model[1].cykl.krotnosc_kx = 2.5f;
     cfg_model[1].Time_mp.time_tt = 4;
@@ -696,7 +696,7 @@ TEST(CycleParamsText, OverridesAndTheirMark) {
     EXPECT_EQ(TSVPAramsCalc::GetKxInfo(0, "*"), "");
     TSVPAramsCalc::Calc(0);   // ignored
     TSVPAramsCalc::Calc(600); // ignored
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(CycleParamsText, NumbersFromOutsideBecomeFiniteSingles) {

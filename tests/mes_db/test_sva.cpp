@@ -24,7 +24,7 @@ constexpr int kSV = 33;
 class RuntimeModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetTables();
+        MES_ResetGlobals();
         CreateMesToolAfterHBXInit();
         CreateSVArrayAfterHBXInit();
         cfg_sv[kSV].use = true;
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         TSVARRAYProvider::AndonName = saved;
         MesStacjaInfo = TMesSatacjaInfo{};
-        ResetTables();
+        MES_ResetGlobals();
     }
     TSVARRAYClass& E() { return SVA[kSV]; }
     TDateTime now = 0;
@@ -63,9 +63,10 @@ TEST_F(RuntimeModel, CycleTimeRatio) {
         SVData[kSV].CzasCyklu = c.live;
         SVCyklParams[kSV].czas_cyklu = c.base;
         svaProvider.DataReload(kSV);
-        const TSVStateCykl& k = E().State.cykl;
-        EXPECT_FLOAT_EQ(k.CycleTime, float(c.live) / 10);
-        EXPECT_NEAR(k.CTR, c.ctr, 1e-4);
+        const TSVStateCykl& f = E().State.cykl;
+        const TSVStateCyklText& k = E().State.CyklText();
+        EXPECT_FLOAT_EQ(f.CycleTime, float(c.live) / 10);
+        EXPECT_NEAR(f.CTR, c.ctr, 1e-4);
         EXPECT_EQ(k.CTRStr, c.text);
         EXPECT_EQ(k.CycleTimeWithBaseStr, k.CycleTimeStr + " [" + k.CycleTimeBaseStr + "]");
         EXPECT_EQ(k.cycleTimeFullStr, k.CycleTimeWithBaseStr + "  CTR:" + c.text);
@@ -73,8 +74,8 @@ TEST_F(RuntimeModel, CycleTimeRatio) {
     SVData[kSV].CzasCyklu = 125;
     SVCyklParams[kSV].czas_cyklu = 10;
     svaProvider.DataReload(kSV);
-    EXPECT_EQ(E().State.cykl.CycleTimeStr, "12.5s");
-    EXPECT_EQ(E().State.cykl.CycleTimeBaseStr, "10.00s");
+    EXPECT_EQ(E().State.CyklText().CycleTimeStr, "12.5s");
+    EXPECT_EQ(E().State.CyklText().CycleTimeBaseStr, "10.00s");
 }
 
 TEST_F(RuntimeModel, OperatorStateAndPeopleLabels) {
@@ -168,9 +169,9 @@ TEST_F(RuntimeModel, StatusNamesColoursAndTexts) {
     E().State.Flags.pt1 = true;
     svaProvider.DataReload(kSV);
     const TSVStateClass& s = E().State;
-    EXPECT_EQ(s.cykl.performanceStrEx, "812 /h");
-    EXPECT_EQ(s.cykl.opt_performanceStrEx, "900 /h");
-    EXPECT_EQ(s.cykl.performanceWithOpt, "812 /h [900]");
+    EXPECT_EQ(s.CyklText().performanceStrEx, "812 /h");
+    EXPECT_EQ(s.CyklText().opt_performanceStrEx, "900 /h");
+    EXPECT_EQ(s.CyklText().performanceWithOpt, "812 /h [900]");
     EXPECT_EQ(s.Status.SecFromChange, 90);
     EXPECT_EQ(s.Status.SecFromChangeStr, "00:01:30");
     EXPECT_EQ(s.SecFromLast, 5);
@@ -333,7 +334,7 @@ TEST_F(RuntimeModel, ReaderOffTheMainThreadSeesWholeElements) {
     std::thread reader([&] {
         while (!done.load()) {
             TSVAReadLock lock;
-            const TSVStateCykl& k = SVA[kSV].State.cykl;
+            const TSVStateCyklText& k = SVA[kSV].State.CyklText();
             const bool slow = k.CycleTimeStr == "12.0s" && k.CTRStr == "+20.0%";
             const bool fast = k.CycleTimeStr == "8.0s" && k.CTRStr == "-25.0%";
             if (!(slow || fast) ||

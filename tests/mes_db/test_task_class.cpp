@@ -95,11 +95,11 @@ const ProgressCase kCases[] = {
 class TaskProgress : public ::testing::TestWithParam<ProgressCase> {
 protected:
     void SetUp() override {
-        ResetTables();
+        MES_ResetGlobals();
         CreateMesToolAfterHBXInit();
         CreateSVArrayAfterHBXInit();
     }
-    void TearDown() override { ResetTables(); }
+    void TearDown() override { MES_ResetGlobals(); }
 };
 
 TEST_P(TaskProgress, FiguresAndForecasts) {
@@ -129,10 +129,10 @@ TEST_P(TaskProgress, FiguresAndForecasts) {
     EXPECT_EQ(k.active, c.task != 0);
     EXPECT_DOUBLE_EQ(k.produkt, c.product);
     EXPECT_EQ(k.target, c.target);
-    EXPECT_EQ(k.produktPrStr, c.produktPr);
+    EXPECT_EQ(k.Text().produktPrStr, c.produktPr);
     EXPECT_FLOAT_EQ(k.doZrobienia, c.doZrobienia);
-    EXPECT_EQ(k.doZrobieniaPrStr, c.doZrobieniaPr);
-    EXPECT_EQ(k.doZrobieniaPakietStr, c.packs);
+    EXPECT_EQ(k.Text().doZrobieniaPrStr, c.doZrobieniaPr);
+    EXPECT_EQ(k.Text().doZrobieniaPakietStr, c.packs);
     EXPECT_FLOAT_EQ(k.pakiet, 12);
     EXPECT_EQ(k.doZrobieniaCykli, c.cycles);
     EXPECT_EQ(k.prognozaNRsec, c.sec);
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Tasks, TaskProgress, ::testing::ValuesIn(kCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(TaskTexts, NamesIdAndTarget) {
-    ResetTables();
+    MES_ResetGlobals();
     CreateSVArrayAfterHBXInit();
     struct Case {
         const char* name;
@@ -187,7 +187,7 @@ TEST(TaskTexts, NamesIdAndTarget) {
         EXPECT_EQ(k.idStr, c.idStr);
         EXPECT_EQ(k.p_html_name, U(c.html));
         EXPECT_EQ(k.p_html_name_2w, U(c.html));
-        EXPECT_EQ(k.targetStr, U(c.targetStr));
+        EXPECT_EQ(k.Text().targetStr, U(c.targetStr));
         EXPECT_EQ(k.p.nazwa, U(c.task));
     }
     // Machines outside the array are ignored.
@@ -195,7 +195,7 @@ TEST(TaskTexts, NamesIdAndTarget) {
     k.LoadDataAfterChange(0);
     k.recalc(513);
     EXPECT_TRUE(k.idStr.isEmpty());
-    ResetTables();
+    MES_ResetGlobals();
 }
 
 TEST(TaskTexts, EmptyTaskAndMultiplicityModes) {

@@ -3,6 +3,7 @@
 
 #include "test_common.h"
 #include "test_print.h"
+#include "mes_state.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
@@ -28,14 +29,7 @@ protected:
         cfg_model[kModel].andon.u2_name = U("Wózek");
     }
     void TearDown() override { Reset(); }
-    static void Reset() {
-        for (int n : {kSV, 8})
-            cfg_sv[size_t(n)] = TCFGSV{};
-        cfg_model[kModel] = TCFGModel{};
-        cfg_as[3] = TcfgAS{};
-        SVData[kSV].Andon_status = 0;
-        MES_info.big_ind = false;
-    }
+    static void Reset() { MES_ResetGlobals(); }
     TCFGModel& M() { return cfg_model[kModel]; }
 };
 

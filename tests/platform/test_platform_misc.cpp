@@ -613,4 +613,17 @@ TEST(ProcessClock, InstallAndRestore) {
     EXPECT_GE(y, 2024); // the real wall clock, not the simulated one
 }
 
+// The real clock applies the zone offset it asked for once per quarter hour: it reads the
+// local wall time the system reports, to the second, on every call.
+TEST(RealClock, ReadsTheLocalWallTime) {
+    TRealClock c;
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+        const TDateTime now = c.Now();
+        const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+        EXPECT_GE(now + 1.0 / 86400, before);
+        EXPECT_LE(now - 1.0 / 86400, after);
+    }
+}
+
 } // namespace

@@ -659,9 +659,9 @@ TEST_F(RsSerial, LinkOverAPseudoTerminal) {
     EXPECT_EQ(rec.count_error, 1);
     EXPECT_EQ(rec.Inputs(), Packed(Sample(5)));
     EXPECT_EQ(rec.VirtualInputs(), uint16_t(Sample(5).v112 | Sample(5).v120 << 8));
-    // All five frames were answered by a poll. The link counts a poll after writing it, so the
-    // count may trail the bytes read here for a moment.
-    while (!deadline.hasExpired() && (polls < 5 || rec.count_q < 5)) {
+    // All five frames were answered by a poll. The link counts a poll after writing it, so
+    // the count may trail the byte the test has read.
+    while (!deadline.hasExpired() && (polls < 5 || rec.count_q.load() < 5)) {
         for (uint8_t b : pty.read(20)) {
             EXPECT_EQ(b, pollByte);
             ++polls;

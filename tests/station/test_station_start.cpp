@@ -4,10 +4,13 @@
 #include "concentrator.h"
 #include "station_fixture.h"
 #include "test_common.h"
+#include "thbx_ldict.h"
+#include "thbx_usr.h"
 #include "tstacjacore.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
 #include "uS_Script.h"
+#include "uMES_HBX.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -149,6 +152,12 @@ TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     EXPECT_TRUE(core.StartLog()[0].startsWith("08:05:32 >"));
     EXPECT_TRUE(slog.lines.join("\n").contains("Start stacji po 00:00:00"));
     EXPECT_TRUE(slog.lines.join("\n").contains("Uruchomienie stacji"));
+    // The station started through the MES start-up: its identity, users and phrase lists.
+    EXPECT_EQ(QMES_HBX.Role(), TMesProgramRole::Station);
+    EXPECT_EQ(HBX.CFG->V.ProgramIDShort, "10.40.1");
+    EXPECT_EQ(HBX.USR->Cfg.profil.size(), 5);
+    EXPECT_EQ(HBX.USR->Cfg.uprawnienia[16].prefix, "andon");
+    EXPECT_EQ(HBX.LD->Count(6), 7);
 
     core.CloseActions(false);
     EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
