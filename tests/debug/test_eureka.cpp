@@ -159,7 +159,7 @@ TEST_P(CrashPlant, NoReportThroughIt) {
     ASSERT_TRUE(GetParam().plant(path, elsewhere));
     THBX_CrashReport::SetTarget(QFile::decodeName(path), QStringLiteral("p"));
     EXPECT_FALSE(THBX_CrashReport::WriteFromThread("r"));
-    EXPECT_TRUE(ReadAll(QFile::decodeName(elsewhere)).isEmpty());
+    EXPECT_TRUE(ReadFile(QFile::decodeName(elsewhere)).isEmpty());
     THBX_CrashReport::Prune(QFile::decodeName(path), 1);
     THBX_CrashReport::SetTarget(QString(), QString());
 }
@@ -189,8 +189,8 @@ TEST(CrashReport, PruneReplacesTheFileInsteadOfCuttingIt) {
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(before).constData()),
               0);
     THBX_CrashReport::Prune(file, 5);
-    EXPECT_EQ(ReadAll(file).count(THBX_CrashReport::kBegin), 5);
-    EXPECT_EQ(ReadAll(before).count(THBX_CrashReport::kBegin), 7);
+    EXPECT_EQ(ReadFile(file).count(THBX_CrashReport::kBegin), 5);
+    EXPECT_EQ(ReadFile(before).count(THBX_CrashReport::kBegin), 7);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -236,7 +236,7 @@ TEST(CrashReport, StackOverflowOnAnotherThreadIsReported) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_TRUE(text.contains("reason: signal SIGSEGV (invalid memory access)\n")) << text.data();
     EXPECT_TRUE(text.contains(THBX_CrashReport::kEnd));
 }
@@ -311,7 +311,7 @@ TEST(CrashReport, FreezeReportShowsTheStalledThreadsStack) {
     ASSERT_TRUE(THBX_CrashReport::WriteFromThreadFor(stalled.native_handle(), "freeze"));
     stop.store(true);
     stalled.join();
-    const QByteArray text = ReadAll(file);
+    const QByteArray text = ReadFile(file);
     EXPECT_TRUE(text.contains("backtrace of the stalled thread:\n")) << text.data();
     const auto start = reinterpret_cast<uintptr_t>(&StallForFreezeReport);
     bool inStall = false;

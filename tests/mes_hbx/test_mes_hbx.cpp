@@ -2,7 +2,7 @@
 // profiles, permissions, flags, identity), permission checks by prefix after it, and the
 // adaptation of phrases and model texts after a configuration load.
 
-#include "../platform/test_print.h"
+#include "test_print.h"
 #include "mes_phrases.h"
 #include "mes_state.h"
 #include "thbx_dic.h"

@@ -369,15 +369,15 @@ TEST_P(IniCp1250Kept, ReadsBackTheSameText) {
         expect = AllValues(ini);
         ASSERT_TRUE(ini.UpdateFile());
     }
-    EXPECT_FALSE(plat::IsValidUtf8(ReadAll(Path())));
+    EXPECT_FALSE(plat::IsValidUtf8(ReadFile(Path())));
     TMemIniFile again(Path());
     EXPECT_EQ(AllValues(again), expect);
     // The key "ł=" of the fuzz case is the Windows-1250 "Ĺ‚", not UTF-8 "ł".
     EXPECT_FALSE(again.ValueExists("a", QStringLiteral("ł")));
     // A second round changes nothing more.
-    const QByteArray once = ReadAll(Path());
+    const QByteArray once = ReadFile(Path());
     TMemIniFile(Path()).UpdateFile();
-    EXPECT_EQ(ReadAll(Path()), once);
+    EXPECT_EQ(ReadFile(Path()), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(
