@@ -68,4 +68,65 @@ void THBX_Dialog::StringListView(const QString&, const QStringList&) {}
 void THBX_Dialog::MSG_Show(const QString& html, int, int) {
     Log(QStringLiteral("message"), html);
 }
+
+bool THBX_Dialog::YesNoB(const QString& html, bool red) {
+    const bool was = dialog_touch;
+    dialog_touch = true;
+    const bool r = YesNo(html, red);
+    dialog_touch = was;
+    return r;
+}
+
+void THBX_Dialog::Balon(const QString& aName, const QString& aBody, int) {
+    Log(QStringLiteral("balloon"), aName + QStringLiteral(": ") + aBody);
+}
+
+int THBX_Dialog::TagPopUp(const QStringList&) {
+    return -1;
+}
+int THBX_Dialog::TagPopUpEx(const TTagPUPTable&) {
+    return -1;
+}
+
+void THBX_Dialog::TagPUAdd(TTagPUPTable& itable, const QString& aname, int ico,
+                           bool ienable) const {
+    if (itable.idx < 0 || itable.idx >= TTagPUPTable::kSlots)
+        return;
+    const auto i = size_t(itable.idx);
+    itable.ItemNames[i] = slangf(aname);
+    itable.ItemIcon[i] = ico;
+    itable.ItemEnabled[i] = ienable;
+    ++itable.idx;
+}
+
+QString THBX_Dialog::SListToHtml(const QStringList& sl) {
+    QString s;
+    for (qsizetype i = 1; i < sl.size(); ++i)
+        s += sl.at(i) + QStringLiteral("<br>");
+    return s;
+}
+
+double THBX_Dialog::MiniCalc(const QString&, double aStartValue) {
+    return aStartValue;
+}
+double THBX_Dialog::bigCalcFloat(const QString&, double aStartValue) {
+    return aStartValue;
+}
+int32_t THBX_Dialog::bigCalcInt(const QString&, int32_t aStartValue) {
+    return aStartValue;
+}
+QString THBX_Dialog::GetBarCode(const QString&) {
+    return {};
+}
+QString THBX_Dialog::GetText(const QString& StartValue, const QString&, int, bool) {
+    return StartValue;
+}
+bool THBX_Dialog::CheckList(int, int) {
+    check_list_set.accept = false;
+    return false;
+}
+QString THBX_Dialog::StringListEdit(const QString&, const QString&, bool, int, int) {
+    return {};
+}
+void THBX_Dialog::BigStringView(const QString&, const QString&, bool) {}
 void THBX_Dialog::RegisterDialogForComponents() {}

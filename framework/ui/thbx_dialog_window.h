@@ -1,20 +1,45 @@
 #pragma once
-// The dialog facade of the windowed programs: message boxes and questions as real windows.
-// Everything it shows also goes to the facade's log, so a station's messages survive in its
-// log when nobody is at the screen.
+// The dialog facade of the windowed programs: the toolkit's message boxes, timed messages,
+// pop-up menus and value dialogs as real windows. Stop and warning boxes also go to the
+// facade's log, so a station's messages survive in its log when nobody is at the screen.
 
 #include "uHBX_D.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QIcon>
+
+class QDialog;
+class QWidget;
+
 class THBX_DialogWindow : public THBX_Dialog {
 public:
+    THBX_DialogWindow();
+
     void OK_Stop(const QString& html) override;
     void OK_Warning(const QString& html) override;
     void OK_Info(const QString& html) override;
     void OK_Note(const QString& html) override;
     bool YesNo(const QString& html, bool red = false) override;
     QString InfoBox(const QString& html) override;
+    void MSG_Show(const QString& html, int style, int atime) override;
+    void Balon(const QString& aName, const QString& aBody, int zTime) override;
+    int TagPopUp(const QStringList& items) override;
+    int TagPopUpEx(const TTagPUPTable& itable) override;
+    // With the icons of il instead of the framework's list.
+    int TagPopUpEx(const TTagPUPTable& itable, const QList<QIcon>& il);
+
     QString GetPassword() override;
     QString GetNewPassword() override;
     QString GetFolder(const QString& directory, const QString& caption,
                       const QString& title) override;
+
+    // The program's main window; the timed message window is placed by it.
+    QPointer<QWidget> master_form;
+
+    // Shows f modally, over a grey (use_Layer 1) or red (2) layer when asked.
+    int _LShowModal(QDialog* f);
+
+private:
+    // The closed box's Tag and result text.
+    std::pair<int, QString> _makeDBox(int styl, const QString& I);
 };
