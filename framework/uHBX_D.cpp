@@ -129,4 +129,7 @@ QString THBX_Dialog::StringListEdit(const QString&, const QString&, bool, int, i
     return {};
 }
 void THBX_Dialog::BigStringView(const QString&, const QString&, bool) {}
+bool THBX_Dialog::IniEditor(const QString&, const QString&) {
+    return false;
+}
 void THBX_Dialog::RegisterDialogForComponents() {}

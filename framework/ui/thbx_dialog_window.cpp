@@ -1,25 +1,35 @@
 #include "thbx_dialog_window.h"
 
+#include "UQ_dialog_link.h"
 #include "ttagpup.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D_BARCODE.h"
+#include "uHBX_D_CALC.h"
+#include "uHBX_D_CheckList.h"
+#include "uHBX_D_GetText.h"
+#include "uHBX_D_INIEdit.h"
+#include "uHBX_D_MEMO.h"
+#include "uHBX_D_PASS.h"
+#include "uHBX_D_TKEY.h"
+
+#include "platform/codepage.h"
+#include "platform/rounding.h"
+
 #include "uHBX_CORE_ui.h"
 #include "uHBX_D_DBOX.h"
 #include "uHBX_D_MSG.h"
 #include "uHBX_D_Tools.h"
 #include "uHBX_RES_DM.h"
+#include <QtCore/QFile>
+#include <QtWidgets/QPlainTextEdit>
 
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSystemTrayIcon>
 
-namespace {
-
-const QString kTitle = QStringLiteral("Vintu OEE MES");
-
-} // namespace
-
 THBX_DialogWindow::THBX_DialogWindow() {
     CreateHBX_RES_DM();
+    THBX_DialogWindow::RegisterDialogForComponents();
 }
 
 int THBX_DialogWindow::_LShowModal(QDialog* f) {
@@ -90,22 +100,163 @@ int THBX_DialogWindow::TagPopUpEx(const TTagPUPTable& itable, const QList<QIcon>
     return p.FireEx(itable, il);
 }
 
+QString THBX_DialogWindow::PasswordDialog(bool asNew) {
+    THBX_D_PASS f;
+    f.dset.big_size = dialog_touch;
+    f.dset.asGetPass = asNew;
+    f.Build();
+    _LShowModal(&f);
+    return f.Tag == 10 ? f.pass : QString();
+}
+
 QString THBX_DialogWindow::GetPassword() {
-    bool ok = false;
-    const QString s =
-        QInputDialog::getText(nullptr, kTitle, QString(), QLineEdit::Password, QString(), &ok);
-    return ok ? s : QString();
+    return PasswordDialog(false);
 }
 
 QString THBX_DialogWindow::GetNewPassword() {
+    return PasswordDialog(true);
+}
+
+QString THBX_DialogWindow::GetTouchKey(const QString& aName, bool) {
+    THBX_D_TKEY f;
+    f.setWindowTitle(aName);
+    f.SetMasked(touch_key_pass);
+    touch_key_pass = false;
+    f.exec();
+    return f.Edit1->text();
+}
+
+QString THBX_DialogWindow::GetBarCode(const QString& aCaption) {
+    THBX_D_BARCODE f;
+    f.setWindowTitle(aCaption);
+    f.exec();
+    return f.resultStr;
+}
+
+QString THBX_DialogWindow::GetText(const QString& StartValue, const QString& caption, int len,
+                                   bool symbol) {
+    THBX_D_GetText f;
+    f.Edit1->setText(StartValue);
+    f.aStart = StartValue;
+    f.aCaption = caption;
+    f.noSymbol = symbol;
+    if (len > 0)
+        f.Edit1->setMaxLength(len);
+    f.Build();
+    f.exec();
+    return f.Tag == 10 ? f.sOut : StartValue;
+}
+
+double THBX_DialogWindow::Calc(const QString& wn, double start, bool big, bool* accepted) {
+    std::unique_ptr<THBX_D_CALC> f;
+    if (big)
+        f = std::make_unique<THBX_D_CALC_BIG>();
+    else
+        f = std::make_unique<THBX_D_CALC>();
+    f->setWindowTitle(wn);
+    f->value = start;
+    f->Build();
+    f->exec();
+    *accepted = f->Tag == 10;
+    return *accepted ? f->value : start;
+}
+
+double THBX_DialogWindow::MiniCalc(const QString& wn, double aStartValue) {
     bool ok = false;
-    const QString a =
-        QInputDialog::getText(nullptr, kTitle, QString(), QLineEdit::Password, QString(), &ok);
+    return Calc(wn, aStartValue, false, &ok);
+}
+
+double THBX_DialogWindow::bigCalcFloat(const QString& wn, double aStartValue) {
+    bool ok = false;
+    return Calc(wn, aStartValue, true, &ok);
+}
+
+int32_t THBX_DialogWindow::bigCalcInt(const QString& wn, int32_t aStartValue) {
+    bool ok = false;
+    const double v = Calc(wn, aStartValue, true, &ok);
     if (!ok)
-        return {};
-    const QString b =
-        QInputDialog::getText(nullptr, kTitle, QString(), QLineEdit::Password, QString(), &ok);
-    return ok && a == b ? a : QString();
+        return aStartValue;
+    // A result beyond the integer range keeps the start value rather than wrapping.
+    if (!(v >= double(INT32_MIN) && v <= double(INT32_MAX)))
+        return aStartValue;
+    return int32_t(plat::Round(v));
+}
+
+bool THBX_DialogWindow::CheckList(int aWidth, int aHeight) {
+    check_list_set.accept = false;
+    THBX_D_CheckList f(check_list_set);
+    f.resize(aWidth, aHeight);
+    f.exec();
+    return f.Tag == 10;
+}
+
+bool THBX_DialogWindow::IniEditor(const QString& aCaption, const QString& file_name) {
+    THBX_D_INIEdit f;
+    f.aCaption = aCaption;
+    f.iniFileName = file_name;
+    f.exec();
+    return f.Tag == 10;
+}
+
+QString THBX_DialogWindow::StringListEdit(const QString& nazwa, const QString& s, bool styler,
+                                          int awidth, int aheight) {
+    THBX_D_MEMO f;
+    f.setWindowTitle(nazwa);
+    f.AdvMemo1->setReadOnly(false);
+    f.AdvMemo1->setPlainText(s);
+    f.XiButton3->hide();
+    f.resize(awidth, aheight);
+    if (styler && HBX_RES_DM)
+        HBX_RES_DM->AdvMemoSet(f.AdvMemo1, true);
+    f.exec();
+    return f.Tag == 10 ? f.AdvMemo1->toPlainText() : QString();
+}
+
+void THBX_DialogWindow::StringListView(const QString& caption, const QStringList& list) {
+    THBX_D_MEMO f;
+    f.setWindowTitle(caption);
+    f.AdvMemo1->setPlainText(list.join(u'\n'));
+    f.exec();
+}
+
+void THBX_DialogWindow::TextFileView(const QString& caption, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        OK_Stop(QStringLiteral("Brak pliku ") + fileName.toHtmlEscaped());
+        return;
+    }
+    const QByteArray b = file.readAll();
+    THBX_D_MEMO f;
+    f.setWindowTitle(caption);
+    f.view_only = true;
+    f.AdvMemo1->setPlainText(plat::IsValidUtf8(b) ? QString::fromUtf8(b) : plat::FromCp1250(b));
+    f.exec();
+}
+
+void THBX_DialogWindow::BigStringView(const QString& nazwa, const QString& txt, bool styler) {
+    THBX_D_MEMO f;
+    f.setWindowTitle(nazwa);
+    f.view_only = true;
+    f.AdvMemo1->setPlainText(txt);
+    if (styler)
+        dialog_tool.AdvMemoSetOnlyStyle(f.AdvMemo1, false);
+    f.exec();
+}
+
+namespace {
+
+int FCB_GetInteger(const QString& caption, int, int, int start) {
+    return int(plat::Round(HBX.D->MiniCalc(caption, start)));
+}
+double FCB_GetFloat(const QString& caption, double, double, double start) {
+    return HBX.D->MiniCalc(caption, start);
+}
+
+} // namespace
+
+void THBX_DialogWindow::RegisterDialogForComponents() {
+    fget_integer_pointer = &FCB_GetInteger;
+    fget_float_pointer = &FCB_GetFloat;
 }
 
 QString THBX_DialogWindow::GetFolder(const QString& directory, const QString& caption,

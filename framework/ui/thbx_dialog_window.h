@@ -32,6 +32,23 @@ public:
     QString GetNewPassword() override;
     QString GetFolder(const QString& directory, const QString& caption,
                       const QString& title) override;
+    QString GetTouchKey(const QString& aName, bool aspassword) override;
+    QString GetBarCode(const QString& aCaption) override;
+    QString GetText(const QString& StartValue, const QString& caption, int len,
+                    bool symbol) override;
+    double MiniCalc(const QString& wn, double aStartValue) override;
+    double bigCalcFloat(const QString& wn, double aStartValue) override;
+    int32_t bigCalcInt(const QString& wn, int32_t aStartValue) override;
+    bool CheckList(int aWidth, int aHeight) override;
+    bool IniEditor(const QString& aCaption, const QString& file_name) override;
+    QString StringListEdit(const QString& nazwa, const QString& s, bool styler, int awidth,
+                           int aheight) override;
+    void StringListView(const QString& caption, const QStringList& list) override;
+    // A missing or unreadable file gives the stop box "Brak pliku " + its path.
+    void TextFileView(const QString& caption, const QString& fileName) override;
+    void BigStringView(const QString& nazwa, const QString& txt, bool styler) override;
+    // Installs the editor fields' value dialogs (MiniCalc and the date pickers).
+    void RegisterDialogForComponents() override;
 
     // The program's main window; the timed message window is placed by it.
     QPointer<QWidget> master_form;
@@ -40,6 +57,8 @@ public:
     int _LShowModal(QDialog* f);
 
 private:
+    QString PasswordDialog(bool asNew);
+    double Calc(const QString& wn, double start, bool big, bool* accepted);
     // The closed box's Tag and result text.
     std::pair<int, QString> _makeDBox(int styl, const QString& I);
 };

@@ -84,7 +84,12 @@ private:
         queue_.pop_front();
         last_ = w;
         Screenshot(w, a.shot);
-        a.act(w);
+        // Run outside the poll, so that a window the answer opens can be answered too.
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [act = std::move(a.act), target] {
+            if (target)
+                act(target);
+        });
     }
     std::deque<TAnswer> queue_;
     QTimer timer_;
