@@ -2,6 +2,7 @@
 
 #include "uHBXL_ui.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
@@ -86,6 +87,19 @@ void THBX_FrameDialog::PlaceCloseButton() {
 void THBX_FrameDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     PlaceCloseButton();
+}
+
+void THBX_FrameDialog::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && OnEnterKey) {
+        e->accept();
+        OnEnterKey();
+    } else if (e->key() == Qt::Key_Escape && OnEscapeKey) {
+        e->accept();
+        OnEscapeKey();
+    } else {
+        QDialog::keyPressEvent(e);
+    }
 }
 
 void THBX_FrameDialog::changeEvent(QEvent* e) {

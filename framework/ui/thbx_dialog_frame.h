@@ -8,6 +8,7 @@
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
+#include <functional>
 
 class QLabel;
 
@@ -40,9 +41,14 @@ public:
     // Ends the dialog with this tag (accept() for tag > 0, reject() otherwise).
     void CloseWith(int tag);
 
+    // What Enter and Escape do; both keys are consumed when set.
+    std::function<void()> OnEnterKey;
+    std::function<void()> OnEscapeKey;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // The "X" button, 10 px from the right edge; it closes with tag 0.
     QPushButton* closeButton_ = nullptr;
     void PlaceCloseButton();

@@ -29,6 +29,11 @@ QPixmap BarcodePicture() {
 
 THBX_D_BARCODE::THBX_D_BARCODE(QWidget* parent) : THBX_FrameDialog(parent, false) {
     dialog_tool.SetMouseDrag(this);
+    OnEnterKey = [this] {
+        resultStr = Edit1->text();
+        CloseWith(1);
+    };
+    OnEscapeKey = [this] { Cancel(); };
     innerLineWidth = 0;
     setFixedSize(359, 125);
     auto* img = new QLabel(this);
@@ -53,17 +58,4 @@ void THBX_D_BARCODE::Cancel() {
 void THBX_D_BARCODE::showEvent(QShowEvent* e) {
     THBX_FrameDialog::showEvent(e);
     Edit1->setFocus();
-}
-
-void THBX_D_BARCODE::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        resultStr = Edit1->text();
-        CloseWith(1);
-    } else if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Cancel();
-    } else {
-        THBX_FrameDialog::keyPressEvent(e);
-    }
 }

@@ -15,7 +15,6 @@ public:
     QLineEdit* Edit1 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -10,6 +10,8 @@
 
 THBX_D_DBOX::THBX_D_DBOX(QWidget* parent) : THBX_FrameDialog(parent) {
     dialog_tool.SetMouseDrag(this);
+    OnEnterKey = [this] { Finish(1, QStringLiteral("OK")); };
+    OnEscapeKey = [this] { Finish(0, QStringLiteral("ANULUJ")); };
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     HTMLabel1 = new THBX_HTMLabel(this);
@@ -96,21 +98,5 @@ void THBX_D_DBOX::showEvent(QShowEvent* e) {
         if (dset.position_mode == 0)
             dialog_tool.mouse_goto(this, 10, 10);
         dialog_tool.fakeEdit(this);
-    }
-}
-
-void THBX_D_DBOX::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        Finish(1, QStringLiteral("OK"));
-        return;
-    case Qt::Key_Escape:
-        e->accept();
-        Finish(0, QStringLiteral("ANULUJ"));
-        return;
-    default:
-        THBX_FrameDialog::keyPressEvent(e);
     }
 }

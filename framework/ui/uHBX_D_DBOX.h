@@ -36,7 +36,6 @@ public:
     QWidget* Panel1 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

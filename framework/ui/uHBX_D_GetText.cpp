@@ -16,6 +16,8 @@ bool THBX_D_GetText::IsRefusedSymbol(QChar c) {
 
 THBX_D_GetText::THBX_D_GetText(QWidget* parent) : THBX_FrameDialog(parent) {
     dialog_tool.SetMouseDrag(this);
+    OnEnterKey = [this] { Accept(); };
+    OnEscapeKey = [this] { Cancel(); };
     setFixedSize(406, 108);
     auto* img = new QLabel(this);
     img->setScaledContents(true);
@@ -80,16 +82,4 @@ bool THBX_D_GetText::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return THBX_FrameDialog::eventFilter(o, e);
-}
-
-void THBX_D_GetText::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        Accept();
-    } else if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Cancel();
-    } else {
-        THBX_FrameDialog::keyPressEvent(e);
-    }
 }

@@ -43,6 +43,8 @@ QLineEdit* PassEdit(QWidget* parent, const char* name) {
 
 THBX_D_PASS::THBX_D_PASS(QWidget* parent) : THBX_FrameDialog(parent) {
     dialog_tool.SetMouseDrag(this);
+    OnEnterKey = [this] { Accept(); };
+    OnEscapeKey = [this] { Cancel(); };
     Image1 = new QLabel(this);
     Image1->setScaledContents(true);
     HTMLabel1 = new THBX_HTMLabel(this);
@@ -131,17 +133,5 @@ void THBX_D_PASS::showEvent(QShowEvent* e) {
         if (dset.position_mode == 0)
             dialog_tool.mouse_goto(this, 10, 10);
         Edit1->setFocus();
-    }
-}
-
-void THBX_D_PASS::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        Accept();
-    } else if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Cancel();
-    } else {
-        THBX_FrameDialog::keyPressEvent(e);
     }
 }

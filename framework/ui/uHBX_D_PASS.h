@@ -29,7 +29,6 @@ public:
     THBX_HTMLabel* HTMLabel1 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

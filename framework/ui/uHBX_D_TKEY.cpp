@@ -20,6 +20,8 @@ const QString kShift = QString::fromUtf8("⇧");
 
 THBX_D_TKEY::THBX_D_TKEY(QWidget* parent) : THBX_FrameDialog(parent, false) {
     setFixedSize(978, 508);
+    OnEnterKey = [this] { CloseWith(1); };
+    OnEscapeKey = [this] { Cancel(); };
     innerFill = 0xFFD7AE; // #AED7FF
     innerLineWidth = 0;
     Edit1 = new QLineEdit(this);
@@ -91,16 +93,4 @@ void THBX_D_TKEY::Press(const QString& caption) {
 void THBX_D_TKEY::Cancel() {
     Edit1->clear();
     CloseWith(0);
-}
-
-void THBX_D_TKEY::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        CloseWith(1);
-    } else if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        Cancel();
-    } else {
-        THBX_FrameDialog::keyPressEvent(e);
-    }
 }

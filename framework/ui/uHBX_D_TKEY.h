@@ -17,8 +17,6 @@ public:
     QPushButton* KeyButton(const QString& caption) const;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     void Cancel();
     void Press(const QString& caption);
