@@ -129,6 +129,9 @@ QString THBX_Dialog::StringListEdit(const QString&, const QString&, bool, int, i
     return {};
 }
 void THBX_Dialog::BigStringView(const QString&, const QString&, bool) {}
+bool THBX_Dialog::StructureUpdateBox(const QString&, const QString&) {
+    return false;
+}
 bool THBX_Dialog::IniEditor(const QString&, const QString&) {
     return false;
 }

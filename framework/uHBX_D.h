@@ -93,6 +93,8 @@ public:
     virtual QString StringListEdit(const QString& nazwa, const QString& s, bool styler, int awidth,
                                    int aheight);
     virtual void BigStringView(const QString& nazwa, const QString& txt, bool styler);
+    // The schema-update script runner (station and constructor); returns false.
+    virtual bool StructureUpdateBox(const QString& ascript, const QString& aname);
     // The ini editor; true when closed with its OK button.
     virtual bool IniEditor(const QString& aCaption, const QString& file_name);
 

@@ -3,6 +3,7 @@
 #include "UQ_dialog_link.h"
 #include "ttagpup.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D_BARCODE.h"
 #include "uHBX_D_CALC.h"
 #include "uHBX_D_CheckList.h"
@@ -10,6 +11,7 @@
 #include "uHBX_D_INIEdit.h"
 #include "uHBX_D_MEMO.h"
 #include "uHBX_D_PASS.h"
+#include "uHBX_D_SU_BOX.h"
 #include "uHBX_D_TKEY.h"
 
 #include "platform/codepage.h"
@@ -196,6 +198,17 @@ bool THBX_DialogWindow::IniEditor(const QString& aCaption, const QString& file_n
     f.iniFileName = file_name;
     f.exec();
     return f.Tag == 10;
+}
+
+bool THBX_DialogWindow::StructureUpdateBox(const QString& ascript, const QString&) {
+    if (!StructureUpdateAllowed || !StructureUpdateAllowed()) {
+        Log(QStringLiteral("refused"), QStringLiteral("SQL script without an administrator login"));
+        return false;
+    }
+    THBX_D_SU_BOX f(HBX.DB ? HBX.DB->TOOLIBQ : nullptr);
+    f.Memo1->setPlainText(ascript);
+    f.exec();
+    return false;
 }
 
 QString THBX_DialogWindow::StringListEdit(const QString& nazwa, const QString& s, bool styler,

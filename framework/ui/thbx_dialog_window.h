@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QIcon>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -41,6 +42,10 @@ public:
     int32_t bigCalcInt(const QString& wn, int32_t aStartValue) override;
     bool CheckList(int aWidth, int aHeight) override;
     bool IniEditor(const QString& aCaption, const QString& file_name) override;
+    // Runs only while StructureUpdateAllowed answers true (the station and the constructor
+    // wire it to their administrator login); otherwise the refusal is logged.
+    bool StructureUpdateBox(const QString& ascript, const QString& aname) override;
+    std::function<bool()> StructureUpdateAllowed;
     QString StringListEdit(const QString& nazwa, const QString& s, bool styler, int awidth,
                            int aheight) override;
     void StringListView(const QString& caption, const QStringList& list) override;
