@@ -129,6 +129,35 @@ QString THBX_Dialog::StringListEdit(const QString&, const QString&, bool, int, i
     return {};
 }
 void THBX_Dialog::BigStringView(const QString&, const QString&, bool) {}
+double THBX_Dialog::GetDate(const QString&, double sdate) {
+    return sdate;
+}
+double THBX_Dialog::GetDateTime(const QString&, double sdate) {
+    return sdate;
+}
+bool THBX_Dialog::GetDateZ(const QString&, double, double) {
+    DT_Return.abort = true;
+    return false;
+}
+bool THBX_Dialog::GetDateTimeZ(const QString&, double, double) {
+    DT_Return.abort = true;
+    return false;
+}
+bool THBX_Dialog::GetFromYear(int, bool) {
+    DT_Return.abort = true;
+    DT_Return.startdt = 0;
+    DT_Return.stopdt = 0;
+    return false;
+}
+double THBX_Dialog::GetDateFromYear(const QString&) {
+    return 0;
+}
+double THBX_Dialog::GetWeek(double dt) {
+    return dt;
+}
+int32_t THBX_Dialog::DGMToSec(const QString&, int32_t StartSec) {
+    return StartSec;
+}
 bool THBX_Dialog::StructureUpdateBox(const QString&, const QString&) {
     return false;
 }

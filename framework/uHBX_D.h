@@ -93,6 +93,17 @@ public:
     virtual QString StringListEdit(const QString& nazwa, const QString& s, bool styler, int awidth,
                                    int aheight);
     virtual void BigStringView(const QString& nazwa, const QString& txt, bool styler);
+    // Date pickers. Cancelled: the start value (GetDate*, GetWeek), false with DT_Return.abort
+    // (ranges), false with DT_Return zeroed (GetFromYear), 0 (GetDateFromYear).
+    virtual double GetDate(const QString& wn, double sdate);
+    virtual double GetDateTime(const QString& wn, double sdate);
+    virtual bool GetDateZ(const QString& wn, double startDT, double stopDT);
+    virtual bool GetDateTimeZ(const QString& wn, double startDT, double stopDT);
+    virtual bool GetFromYear(int aYear, bool aSelect);
+    virtual double GetDateFromYear(const QString& aCaption);
+    virtual double GetWeek(double dt);
+    // A duration in seconds; StartSec when cancelled.
+    virtual int32_t DGMToSec(const QString& aCaption, int32_t StartSec);
     // The schema-update script runner (station and constructor); returns false.
     virtual bool StructureUpdateBox(const QString& ascript, const QString& aname);
     // The ini editor; true when closed with its OK button.

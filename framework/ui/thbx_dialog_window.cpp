@@ -1,18 +1,24 @@
 #include "thbx_dialog_window.h"
 
 #include "UQ_dialog_link.h"
+#include "platform/clock.h"
+#include "thbx_htmlabel.h"
 #include "ttagpup.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D_BARCODE.h"
 #include "uHBX_D_CALC.h"
 #include "uHBX_D_CheckList.h"
+#include "uHBX_D_DTF2.h"
 #include "uHBX_D_GetText.h"
 #include "uHBX_D_INIEdit.h"
 #include "uHBX_D_MEMO.h"
 #include "uHBX_D_PASS.h"
 #include "uHBX_D_SU_BOX.h"
 #include "uHBX_D_TKEY.h"
+#include "uHBX_D_TimeSec.h"
+#include "uHBX_D_WEEK.h"
+#include "uHBX_D_YEAR.h"
 
 #include "platform/codepage.h"
 #include "platform/rounding.h"
@@ -23,6 +29,7 @@
 #include "uHBX_D_Tools.h"
 #include "uHBX_RES_DM.h"
 #include <QtCore/QFile>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <QtWidgets/QFileDialog>
@@ -256,7 +263,98 @@ void THBX_DialogWindow::BigStringView(const QString& nazwa, const QString& txt, 
     f.exec();
 }
 
+double THBX_DialogWindow::DayPicker(const QString& wn, double sdate, bool onlyDate) {
+    THBX_D_DTF1 f;
+    f.Label1->setText(wn);
+    f.only_date = onlyDate;
+    f.start_DateTime = sdate;
+    f.Build();
+    f.exec();
+    if (f.Tag != 10)
+        return sdate;
+    DT_Return.startdt = f.ret_dateTime;
+    return f.ret_dateTime;
+}
+
+double THBX_DialogWindow::GetDate(const QString& wn, double sdate) {
+    return DayPicker(wn, sdate, true);
+}
+
+double THBX_DialogWindow::GetDateTime(const QString& wn, double sdate) {
+    return DayPicker(wn, sdate, false);
+}
+
+bool THBX_DialogWindow::RangePicker(const QString& wn, double startDT, double stopDT,
+                                    bool onlyDate) {
+    THBX_D_DTF2 f;
+    f.Label1->setText(wn);
+    f.only_date = onlyDate;
+    f.start_DateTime = startDT;
+    f.stop_DateTime = stopDT;
+    f.Build();
+    f.exec();
+    if (f.Tag != 10) {
+        DT_Return.abort = true;
+        return false;
+    }
+    DT_Return.startdt = f.ret_start_dateTime;
+    DT_Return.stopdt = f.ret_stop_dateTime;
+    DT_Return.abort = false;
+    return true;
+}
+
+bool THBX_DialogWindow::GetDateZ(const QString& wn, double startDT, double stopDT) {
+    return RangePicker(wn, startDT, stopDT, true);
+}
+
+bool THBX_DialogWindow::GetDateTimeZ(const QString& wn, double startDT, double stopDT) {
+    return RangePicker(wn, startDT, stopDT, false);
+}
+
+bool THBX_DialogWindow::GetFromYear(int aYear, bool aSelect) {
+    THBX_D_YEAR f;
+    f.Build(aYear, aSelect);
+    f.exec();
+    const bool ok = f.Tag == 10;
+    DT_Return.abort = !ok;
+    DT_Return.startdt = ok ? f.dtStart : 0;
+    DT_Return.stopdt = ok && aSelect ? f.dtStop : 0;
+    return ok;
+}
+
+double THBX_DialogWindow::GetDateFromYear(const QString& aCaption) {
+    THBX_D_YEAR f;
+    f.setWindowTitle(aCaption);
+    f.Build(plat::ToQDate(plat::Clock().Now()).year(), false);
+    f.exec();
+    return f.Tag == 10 ? f.dtStart : 0;
+}
+
+double THBX_DialogWindow::GetWeek(double dt) {
+    THBX_D_WEEK f;
+    f.dt = dt;
+    f.Build();
+    f.exec();
+    return f.ret_dt;
+}
+
+int32_t THBX_DialogWindow::DGMToSec(const QString& aCaption, int32_t StartSec) {
+    THBX_D_TimeSec f;
+    f.HTMLabel1->SetHTML(aCaption);
+    f.startsec = StartSec;
+    f.Build();
+    f.exec();
+    return f.Tag == 10 ? f.startsec : StartSec;
+}
+
 namespace {
+
+double FCB_GetDate(const QString& caption, double date) {
+    return HBX.D->GetDate(caption, date);
+}
+double FCB_GetDateTime(const QString& caption, double dateTime) {
+    return HBX.D->GetDateTime(caption, dateTime);
+}
 
 int FCB_GetInteger(const QString& caption, int, int, int start) {
     return int(plat::Round(HBX.D->MiniCalc(caption, start)));
@@ -270,6 +368,8 @@ double FCB_GetFloat(const QString& caption, double, double, double start) {
 void THBX_DialogWindow::RegisterDialogForComponents() {
     fget_integer_pointer = &FCB_GetInteger;
     fget_float_pointer = &FCB_GetFloat;
+    fget_date_pointer = &FCB_GetDate;
+    fget_datetime_pointer = &FCB_GetDateTime;
 }
 
 QString THBX_DialogWindow::GetFolder(const QString& directory, const QString& caption,

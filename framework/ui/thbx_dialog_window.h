@@ -52,6 +52,14 @@ public:
     // A missing or unreadable file gives the stop box "Brak pliku " + its path.
     void TextFileView(const QString& caption, const QString& fileName) override;
     void BigStringView(const QString& nazwa, const QString& txt, bool styler) override;
+    double GetDate(const QString& wn, double sdate) override;
+    double GetDateTime(const QString& wn, double sdate) override;
+    bool GetDateZ(const QString& wn, double startDT, double stopDT) override;
+    bool GetDateTimeZ(const QString& wn, double startDT, double stopDT) override;
+    bool GetFromYear(int aYear, bool aSelect) override;
+    double GetDateFromYear(const QString& aCaption) override;
+    double GetWeek(double dt) override;
+    int32_t DGMToSec(const QString& aCaption, int32_t StartSec) override;
     // Installs the editor fields' value dialogs (MiniCalc and the date pickers).
     void RegisterDialogForComponents() override;
 
@@ -63,6 +71,8 @@ public:
 
 private:
     QString PasswordDialog(bool asNew);
+    double DayPicker(const QString& wn, double sdate, bool onlyDate);
+    bool RangePicker(const QString& wn, double startDT, double stopDT, bool onlyDate);
     double Calc(const QString& wn, double start, bool big, bool* accepted);
     // The closed box's Tag and result text.
     std::pair<int, QString> _makeDBox(int styl, const QString& I);

@@ -30,6 +30,8 @@ using namespace ui_driver;
 THBX_DialogWindow& Installed() {
     static THBX_DialogWindow* w = [] {
         TestApp();
+        if (auto* installed = dynamic_cast<THBX_DialogWindow*>(HBX.D))
+            return installed;
         auto f = std::make_unique<THBX_DialogWindow>();
         THBX_DialogWindow* p = f.get();
         p->SetLogSink([](const QString&, const QString&) {});

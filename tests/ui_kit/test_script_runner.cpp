@@ -51,9 +51,11 @@ TEST(ScriptRunner, ParsesBlocks) {
 
 TEST(ScriptRunner, RunsEachBlockAndLogsTheError) {
     TestApp();
-    const QString path = dbtest::MakeDatabase(
-        QStringLiteral("su_box.fdb"), QStringLiteral("create table T (ID integer, V integer);\n"
-                                                     "insert into T values (1, 0);\n"));
+    static int dbNr = 0;
+    const QString path =
+        dbtest::MakeDatabase(QStringLiteral("su_box_%1.fdb").arg(++dbNr),
+                             QStringLiteral("create table T (ID integer, V integer);\n"
+                                            "insert into T values (1, 0);\n"));
     ASSERT_FALSE(path.isEmpty());
     dbtest::Conn c(path);
     THBX_D_SU_BOX box(&c.q);
