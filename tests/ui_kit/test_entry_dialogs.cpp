@@ -25,25 +25,9 @@ namespace {
 
 using namespace ui_driver;
 
-// The windowed facade installed as the program's, since dialogs ask HBX.D for their own
-// warnings and questions.
-THBX_DialogWindow& Installed() {
-    static THBX_DialogWindow* w = [] {
-        TestApp();
-        if (auto* installed = dynamic_cast<THBX_DialogWindow*>(HBX.D))
-            return installed;
-        auto f = std::make_unique<THBX_DialogWindow>();
-        THBX_DialogWindow* p = f.get();
-        p->SetLogSink([](const QString&, const QString&) {});
-        HBX.InstallDialog(std::move(f));
-        return p;
-    }();
-    return *w;
-}
-
 class Entry : public ::testing::Test {
 protected:
-    Entry() : d(Installed()) {}
+    Entry() : d(Facade()) {}
     void TearDown() override { EXPECT_TRUE(AllAnswered()); }
     THBX_DialogWindow& d;
 };

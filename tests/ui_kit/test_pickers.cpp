@@ -27,22 +27,6 @@ TDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return plat::EncodeDateTime(y, mo, d, h, mi, s, 0);
 }
 
-// The windowed facade as the program's: the pickers ask HBX.D for the year planner and
-// their warnings.
-THBX_DialogWindow& Facade() {
-    static THBX_DialogWindow* w = [] {
-        TestApp();
-        if (auto* installed = dynamic_cast<THBX_DialogWindow*>(HBX.D))
-            return installed;
-        auto f = std::make_unique<THBX_DialogWindow>();
-        THBX_DialogWindow* p = f.get();
-        p->SetLogSink([](const QString&, const QString&) {});
-        HBX.InstallDialog(std::move(f));
-        return p;
-    }();
-    return *w;
-}
-
 class Pickers : public ::testing::Test {
 protected:
     Pickers() : d(Facade()) { plat::SetClock(&clock); }

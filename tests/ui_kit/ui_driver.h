@@ -4,6 +4,8 @@
 // after its screenshot was saved into the build folder's screens/.
 
 #include "test_app.h"
+#include "thbx_dialog_window.h"
+#include "uHBX_CORE.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -96,6 +98,22 @@ private:
     QPointer<QWidget> last_;
     int idle_ = 0;
 };
+
+// The windowed facade installed as the program's (once per process), since dialogs ask HBX.D
+// for their own warnings and questions.
+inline THBX_DialogWindow& Facade() {
+    static THBX_DialogWindow* w = [] {
+        TestApp();
+        if (auto* installed = dynamic_cast<THBX_DialogWindow*>(HBX.D))
+            return installed;
+        auto f = std::make_unique<THBX_DialogWindow>();
+        THBX_DialogWindow* p = f.get();
+        p->SetLogSink([](const QString&, const QString&) {});
+        HBX.InstallDialog(std::move(f));
+        return p;
+    }();
+    return *w;
+}
 
 inline void Answer(std::function<void(QWidget*)> act, const QString& shot = {}) {
     TDriver::I().Push({std::move(act), shot});
