@@ -13,3 +13,6 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_crashreport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_freezewatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_eureka.cpp)
+list(APPEND FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_vcl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp)
