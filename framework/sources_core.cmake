@@ -15,4 +15,5 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_eureka.cpp)
 list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_vcl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thtmlhelp.cpp)

@@ -1,6 +1,10 @@
 #include "uHBX_D.h"
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
 
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <cstdio>
 
@@ -158,6 +162,31 @@ double THBX_Dialog::GetWeek(double dt) {
 int32_t THBX_Dialog::DGMToSec(const QString&, int32_t StartSec) {
     return StartSec;
 }
+void THBX_Dialog::SplashShow(bool) {}
+void THBX_Dialog::SplashStartHide() {}
+void THBX_Dialog::SplashMemo(const QString& txt) {
+    splash_memo.append(myTime.TimeStr(plat::Clock().Now()) + u' ' + txt);
+}
+void THBX_Dialog::FHelpShow(int) {}
+
+void THBX_Dialog::FastHelpZQ(int nr, const QString&) {
+    const QString path = HBX.CFG ? HBX.CFG->S.FastHelpFileZQ : QString();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        OK_Stop(QStringLiteral("Brak pliku ") + path.toHtmlEscaped());
+        return;
+    }
+    const QByteArray b = f.readAll();
+    const QString text = plat::IsValidUtf8(b) ? QString::fromUtf8(b) : plat::FromCp1250(b);
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    const QString out = HBX_FastHelpSection(lines, nr);
+    if (!out.isEmpty())
+        OK_Info(out);
+}
+
 bool THBX_Dialog::StructureUpdateBox(const QString&, const QString&) {
     return false;
 }

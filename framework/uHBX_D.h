@@ -4,6 +4,7 @@
 // implementation of the UI library, the headless station one that logs and takes the default
 // answer, tests a scripted one.
 
+#include "thtmlhelp.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <array>
@@ -104,6 +105,16 @@ public:
     virtual double GetWeek(double dt);
     // A duration in seconds; StartSec when cancelled.
     virtual int32_t DGMToSec(const QString& aCaption, int32_t StartSec);
+    // Splash and help. SplashMemo keeps a time-stamped line of the start log.
+    virtual void SplashShow(bool asInfo);
+    virtual void SplashStartHide();
+    virtual void SplashMemo(const QString& txt);
+    virtual void FHelpShow(int nr);
+    // Section nr of the fast-help file in an info box; a missing file gives the stop box
+    // "Brak pliku " + its path.
+    void FastHelpZQ(int nr, const QString& aCaption);
+    THtmlHelp HHelp;
+
     // The schema-update script runner (station and constructor); returns false.
     virtual bool StructureUpdateBox(const QString& ascript, const QString& aname);
     // The ini editor; true when closed with its OK button.

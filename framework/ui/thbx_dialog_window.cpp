@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
 #include "ttagpup.h"
+#include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D_BARCODE.h"
@@ -11,14 +12,17 @@
 #include "uHBX_D_CheckList.h"
 #include "uHBX_D_DTF2.h"
 #include "uHBX_D_GetText.h"
+#include "uHBX_D_HtmlHelpView.h"
 #include "uHBX_D_INIEdit.h"
 #include "uHBX_D_MEMO.h"
 #include "uHBX_D_PASS.h"
+#include "uHBX_D_SPLASH.h"
 #include "uHBX_D_SU_BOX.h"
 #include "uHBX_D_TKEY.h"
 #include "uHBX_D_TimeSec.h"
 #include "uHBX_D_WEEK.h"
 #include "uHBX_D_YEAR.h"
+#include "uHBX_D_fHELP.h"
 
 #include "platform/codepage.h"
 #include "platform/rounding.h"
@@ -39,6 +43,53 @@
 THBX_DialogWindow::THBX_DialogWindow() {
     CreateHBX_RES_DM();
     THBX_DialogWindow::RegisterDialogForComponents();
+    HHelp.Viewer = [](const QString& address, const QString& strip) {
+        HBX_D_HtmlHelpView()->Navigate(address, strip);
+    };
+}
+
+void THBX_DialogWindow::SplashShow(bool asInfo) {
+    if (!asInfo && HBX.CFG && HBX.CFG->A.dbg_lock_splash)
+        return;
+    THBX_D_SPLASH* s = HBX_D_SPLASH();
+    if (!s->HasPicture()) {
+        // Written as a Windows bitmap whatever its name says; a bad file shows no picture.
+        const QImage img(HBX_ProgramPlace().folder + QStringLiteral("spld.bin"), "BMP");
+        if (!img.isNull())
+            s->SetPicture(img);
+    }
+    if (asInfo && s->isVisible()) {
+        s->close();
+        return;
+    }
+    s->Configure(asInfo);
+    if (asInfo)
+        mySystemUI.FormCenter(s, 0);
+    s->show();
+}
+
+void THBX_DialogWindow::SplashStartHide() {
+    if (THBX_D_SPLASH* s = HBX_D_SPLASH_IfMade())
+        s->Timer1.start();
+}
+
+void THBX_DialogWindow::SplashBmp(const QImage& bmp) {
+    if (THBX_D_SPLASH* s = HBX_D_SPLASH_IfMade())
+        s->SetPicture(bmp);
+}
+
+void THBX_DialogWindow::SplashMemo(const QString& txt) {
+    THBX_Dialog::SplashMemo(txt);
+    if (THBX_D_SPLASH* s = HBX_D_SPLASH_IfMade()) {
+        s->Memo1->appendPlainText(splash_memo.last());
+        s->Memo1->setFocus();
+    }
+}
+
+void THBX_DialogWindow::FHelpShow(int nr) {
+    QString error;
+    if (!HBX_D_fHELP()->ShowPage(HBX_ProgramPlace().folder + QStringLiteral("fhelp/"), nr, &error))
+        OK_Stop(error.toHtmlEscaped());
 }
 
 int THBX_DialogWindow::_LShowModal(QDialog* f) {

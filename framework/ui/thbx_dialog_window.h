@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QImage;
 class QWidget;
 
 class THBX_DialogWindow : public THBX_Dialog {
@@ -60,6 +61,13 @@ public:
     double GetDateFromYear(const QString& aCaption) override;
     double GetWeek(double dt) override;
     int32_t DGMToSec(const QString& aCaption, int32_t StartSec) override;
+    void SplashShow(bool asInfo) override;
+    void SplashStartHide() override;
+    void SplashMemo(const QString& txt) override;
+    // Replaces the splash picture, when the window exists.
+    void SplashBmp(const QImage& bmp);
+    // A missing page text gives the stop box "Brak pliku " + its path.
+    void FHelpShow(int nr) override;
     // Installs the editor fields' value dialogs (MiniCalc and the date pickers).
     void RegisterDialogForComponents() override;
 
