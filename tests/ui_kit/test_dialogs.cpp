@@ -17,9 +17,13 @@ namespace {
 
 using namespace ui_driver;
 
-class Dialogs : public ::testing::Test {
+// The application exists before the facade member is made.
+struct TAppFirst {
+    TAppFirst() { TestApp(); }
+};
+
+class Dialogs : public ::testing::Test, private TAppFirst {
 protected:
-    Dialogs() { TestApp(); }
     void TearDown() override { EXPECT_TRUE(AllAnswered()); }
     THBX_DialogWindow d;
 };
