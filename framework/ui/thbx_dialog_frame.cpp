@@ -1,6 +1,9 @@
 #include "thbx_dialog_frame.h"
 
 #include "uHBXL_ui.h"
+#include "uHBX_D_Tools.h"
+
+#include <QtWidgets/QBoxLayout>
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
@@ -69,6 +72,24 @@ THBX_FrameDialog::THBX_FrameDialog(QWidget* parent, bool borderless) : QDialog(p
         frameTop = 0;
     }
     setModal(true);
+}
+
+QWidget* THBX_FrameDialog::MakeButtonStrip(QPushButton*& ok, QPushButton*& cancel, QWidget* left) {
+    auto* strip = new QWidget(this);
+    ok = HBX_MakeButton(strip, QString(), THBX_ButtonScheme::NeoSky, 10);
+    ok->setObjectName(QStringLiteral("XiButton1"));
+    cancel = HBX_MakeButton(strip, QString(), THBX_ButtonScheme::NeoSky, 10);
+    cancel->setObjectName(QStringLiteral("XiButton2"));
+    dialog_tool.SetYesNoButton(ok, cancel, true);
+    auto* row = new QHBoxLayout(strip);
+    if (left) {
+        left->setParent(strip);
+        row->addWidget(left);
+    }
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return strip;
 }
 
 void THBX_FrameDialog::CloseWith(int tag) {

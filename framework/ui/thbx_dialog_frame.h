@@ -41,6 +41,10 @@ public:
     // Ends the dialog with this tag (accept() for tag > 0, reject() otherwise).
     void CloseWith(int tag);
 
+    // The bottom strip: left (optional, e.g. "Rok") on the left, then the accept button
+    // "XiButton1" and the cancel button "XiButton2" with the OK / cancel phrases on the right.
+    QWidget* MakeButtonStrip(QPushButton*& ok, QPushButton*& cancel, QWidget* left = nullptr);
+
     // What Enter and Escape do; both keys are consumed when set.
     std::function<void()> OnEnterKey;
     std::function<void()> OnEscapeKey;

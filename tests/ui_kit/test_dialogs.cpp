@@ -240,3 +240,31 @@ TEST(DialogFacade, ListToHtmlAndHeadlessDefaults) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dialogs, LayerBehindTheBox) {
+    QWidget main;
+    main.setGeometry(100, 100, 600, 400);
+    main.show();
+    d.use_Layer = 1;
+    QColor layerColour;
+    int layers = 0;
+    Answer([&](QWidget* w) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != w && t != &main && t->isVisible() && t->windowOpacity() < 0.6) {
+                ++layers;
+                layerColour = t->palette().color(QPalette::Window);
+            }
+        Key(Qt::Key_Return)(w);
+    });
+    d.OK_Info(QStringLiteral("nad warstwą"));
+    d.use_Layer = 0;
+    EXPECT_EQ(layers, 1);
+    EXPECT_EQ(layerColour, QColor(0xC0, 0xC0, 0xC0));
+    QApplication::processEvents();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(t->isVisible() && t->windowOpacity() < 0.6);
+}
+
+} // namespace

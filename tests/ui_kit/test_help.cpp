@@ -3,6 +3,7 @@
 #include "thbx_htmlabel.h"
 #include "thtmlhelp.h"
 #include "uHBXL.h"
+#include "uHBX_D_HtmlHelpView.h"
 #include "uHBX_D_SPLASH.h"
 #include "uHBX_D_fHELP.h"
 
@@ -13,6 +14,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,43 @@ TEST_F(HelpWindows, SplashAndAbout) {
     EXPECT_TRUE(s->Memo1->toPlainText().contains(QStringLiteral("baza otwarta")));
     d.SplashShow(true); // the about action toggles
     EXPECT_FALSE(s->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HelpWindows, HelpViewerShowsLocalPagesOnly) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("pomoc.html"));
+    Write(page,
+          "<h2>Pomoc</h2><p>Lista maszyn i <a href=\"https://help.example/x\">więcej</a></p>");
+    THtmlHelp& h = d.HHelp;
+    h.local = true;
+    h.disk_link = dir.path() + u'/';
+    h.lt[3] = QStringLiteral("Pomoc.html");
+    TRecordingShell shell;
+    SetSystemShell(&shell);
+    h.Go(3);
+    THBX_D_HtmlHelpView* v = HBX_D_HtmlHelpView();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), page); // the lower-cased name exists
+    EXPECT_EQ(v->Panel1->text(), QStringLiteral("Pomoc z dysku"));
+    EXPECT_TRUE(v->WebBrowser1->toPlainText().contains(QStringLiteral("Lista maszyn")));
+    Screenshot(v, QStringLiteral("helpviewer"));
+    emit v->WebBrowser1->anchorClicked(QUrl(QStringLiteral("https://help.example/x")));
+    h.lt[4] = QStringLiteral("brak.html");
+    h.Go(4);
+    EXPECT_TRUE(v->WebBrowser1->toPlainText().startsWith(QStringLiteral("Brak pliku ")));
+    h.local = false;
+    h.www_link = QStringLiteral("https://Help.Example/");
+    h.Go(3);
+    SetSystemShell(nullptr);
+    EXPECT_EQ(shell.opened, QStringList({QStringLiteral("url:https://help.example/x"),
+                                         QStringLiteral("url:https://help.example/pomoc.html")}));
+    v->close();
+    h = THtmlHelp();
+    h.Viewer = [](const QString& a, const QString& s) { HBX_D_HtmlHelpView()->Navigate(a, s); };
 }
 
 } // namespace
