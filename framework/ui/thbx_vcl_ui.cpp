@@ -3,10 +3,15 @@
 #include "uHBXL_ui.h"
 #include "uHBX_RES_DM.h"
 
+#include "platform/clock.h"
+
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
@@ -139,6 +144,89 @@ QWidget* THBX_VCLWidgets::CreatePanel(QWidget* parent, TColor color, const QStri
     p->setPalette(pal);
     p->setFrameShape(QFrame::NoFrame);
     return p;
+}
+
+QPushButton* THBX_VCLWidgets::CreateXIButton(QWidget* parent, THBX_ButtonScheme scheme, int width,
+                                             int idx, int tag, int lmargin,
+                                             const QString& caption) {
+    QPushButton* b = HBX_MakeButton(parent, caption, scheme, 10);
+    b->setFixedWidth(width);
+    b->setProperty("Tag", tag);
+    const QList<QIcon> icons = SysImageList();
+    if (idx >= 0 && idx < icons.size())
+        b->setIcon(icons.at(idx));
+    if (parent && parent->layout())
+        parent->layout()->addWidget(b);
+    SetMargin(b, 0, 0, 0, lmargin);
+    return b;
+}
+
+void THBX_VCLWidgets::XibuttonUpDnIcon(QPushButton* b, bool asUp) {
+    if (b && CreateHBX_RES_DM())
+        b->setIcon(QIcon(asUp ? HBX_RES_DM->Image_up : HBX_RES_DM->Image_dn));
+}
+
+void THBX_VCLWidgets::GButtonImgList(QPushButton* b, int idx) {
+    if (!b || !CreateHBX_RES_DM())
+        return;
+    const QList<QIcon>& l = HBX_RES_DM->ImageList_sico;
+    if (idx >= 0 && idx < l.size())
+        b->setIcon(l.at(idx));
+}
+
+QList<QIcon> THBX_VCLWidgets::SysImageList() {
+    return CreateHBX_RES_DM() ? HBX_RES_DM->ImageList_icob : QList<QIcon>();
+}
+
+void THBX_VCLWidgets::ADVMemoSet(QPlainTextEdit* memo) {
+    if (memo && CreateHBX_RES_DM())
+        HBX_RES_DM->AdvMemoSet(memo, true);
+}
+
+void THBX_VCLWidgets::ADVMemoSetOnlyStyle(QPlainTextEdit* memo) {
+    if (memo && CreateHBX_RES_DM())
+        HBX_RES_DM->AdvMemoSetOnlyStyle(memo, true);
+}
+
+void THBX_VCLWidgets::AdvComboBoxStyle(QComboBox* cb) {
+    if (!cb)
+        return;
+    cb->setEditable(false);
+    cb->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid black; padding: 1px 4px; }"
+                                     "QComboBox::drop-down { width: 20px; }"));
+}
+
+void THBX_VCLWidgets::StatusBarStyl(QStatusBar* sb, bool black) {
+    if (!sb)
+        return;
+    sb->setStyleSheet(black
+                          ? QStringLiteral("QStatusBar { background: #2B2B2B; color: #F0F0F0; }"
+                                           "QStatusBar QLabel { color: #F0F0F0; }")
+                          : QStringLiteral("QStatusBar { background: qlineargradient(x1:0, "
+                                           "y1:0, x2:0, y2:1, stop:0 #F4F6F9, stop:1 #D9DEE6); }"));
+}
+
+QLabel* THBX_VCLWidgets::StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int spec) {
+    if (!sb)
+        return nullptr;
+    auto* l = new QLabel(sb);
+    l->setFixedWidth(width);
+    l->setProperty("spec", spec);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(dark ? QFrame::Sunken : QFrame::Plain);
+    const TDateTime now = plat::Clock().Now();
+    if (spec == 1)
+        l->setText(myTime.DateStr(now));
+    else if (spec == 2)
+        l->setText(myTime.TimeStr(now));
+    else if (spec == 3)
+        l->setText(QStringLiteral("NUM"));
+    else if (spec == 4)
+        l->setText(QStringLiteral("CAPS"));
+    else
+        l->setTextFormat(Qt::RichText);
+    sb->addPermanentWidget(l);
+    return l;
 }
 
 void THBX_VCLWidgets::SetMargin(QWidget* c, int mt, int ml, int mb, int mr) {

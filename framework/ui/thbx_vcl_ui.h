@@ -4,8 +4,16 @@
 
 #include "thbx_vcl.h"
 
+#include "thbx_dialog_frame.h"
+
+#include <QtGui/QIcon>
+
+class QComboBox;
 class QLabel;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 
@@ -23,4 +31,18 @@ public:
                                      int lmargin, Qt::Alignment align, const QString& caption);
     static QWidget* CreatePanel(QWidget* parent, TColor color, const QString& caption);
     static void SetMargin(QWidget* c, int mt, int ml, int mb, int mr);
+    // A button in one of the colour schemes with icon idx of the large list (-1: none).
+    static QPushButton* CreateXIButton(QWidget* parent, THBX_ButtonScheme scheme, int width,
+                                       int idx, int tag, int lmargin, const QString& caption);
+    static void XibuttonUpDnIcon(QPushButton* b, bool asUp);
+    static void GButtonImgList(QPushButton* b, int idx);
+    static QList<QIcon> SysImageList();
+    static void ADVMemoSet(QPlainTextEdit* memo);
+    static void ADVMemoSetOnlyStyle(QPlainTextEdit* memo);
+    // Drop-down list, black border, button width 20.
+    static void AdvComboBoxStyle(QComboBox* cb);
+    static void StatusBarStyl(QStatusBar* sb, bool black);
+    // A panel of that width: spec 1 date, 2 time, 3 num-lock, 4 caps-lock, else rich text.
+    // The date and time panels show the clock's text when made; Refresh updates them.
+    static QLabel* StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int spec);
 };

@@ -135,8 +135,12 @@ THBX_RES_DM::THBX_RES_DM(QObject* owner) : QObject(owner) {
     Image_dn = Arrow(false);
     for (int i = 1; i <= 7; ++i)
         ImageD[size_t(i)] = HBX_SvgPixmap(QStringLiteral("d%1").arg(i), 64);
-    for (int i = 0; i <= 9; ++i)
-        ImageList_info_box.append(HBX_SvgPixmap(QStringLiteral("i%1").arg(i), 16));
+    for (int i = 0; i <= 9; ++i) {
+        const QString name = QStringLiteral("i%1").arg(i);
+        ImageList_info_box.append(HBX_SvgPixmap(name, 16));
+        ImageList_icob.append(QIcon(HBX_SvgPixmap(name, 24)));
+        ImageList_sico.append(QIcon(HBX_SvgPixmap(name, 16)));
+    }
     menu_ = new QMenu();
     for (const MenuItem& it : kMemoMenu) {
         if (!it.caption) {

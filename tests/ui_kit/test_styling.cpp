@@ -7,6 +7,8 @@
 #include "test_app.h"
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
@@ -87,6 +89,24 @@ TEST(Styling, TabSchemes) {
     THBX_VCLWidgets::CSS(&l, c);
     EXPECT_TRUE(l.font().bold());
     EXPECT_EQ(l.palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+TEST(Styling, StatusBarAndButtons) {
+    TestApp();
+    QStatusBar sb;
+    THBX_VCLWidgets::StatusBarStyl(&sb, true);
+    QLabel* date = THBX_VCLWidgets::StatusBarAddPanel(&sb, 90, true, 1);
+    QLabel* html = THBX_VCLWidgets::StatusBarAddPanel(&sb, 200, false, 0);
+    EXPECT_EQ(date->width(), 90);
+    EXPECT_EQ(date->text().size(), 10); // yyyy-mm-dd
+    EXPECT_EQ(html->textFormat(), Qt::RichText);
+    QWidget parent;
+    QPushButton* b = THBX_VCLWidgets::CreateXIButton(&parent, THBX_ButtonScheme::NeoSun, 120, 2, 7,
+                                                     4, QStringLiteral("Zapisz"));
+    EXPECT_EQ(b->width(), 120);
+    EXPECT_EQ(b->property("Tag").toInt(), 7);
+    EXPECT_FALSE(b->icon().isNull());
+    EXPECT_EQ(THBX_VCLWidgets::SysImageList().size(), 10);
 }
 
 TEST(HtmlSnippets, ParameterLines) {
