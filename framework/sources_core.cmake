@@ -17,3 +17,7 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_MAIL_Class.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_MAIL_Sender.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_mailreport.cpp)
+list(APPEND FRAMEWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_vcl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thtmlhelp.cpp)

@@ -604,7 +604,7 @@ bool THBX_USR::logowanie(int32_t mode) {
     if (logowanie_s(pw)) {
         HBX.D->MSG_Show(QStringLiteral("Zalogowany <b>") + CU.user2.toHtmlEscaped() +
                             QStringLiteral("</B><br>") + CU.funkcja.toHtmlEscaped(),
-                        3, 3000);
+                        3, 3);
         return true;
     }
     HBX.D->OK_Stop(QStringLiteral("Hasło nieprawidłowe ! "));
@@ -685,7 +685,7 @@ bool THBX_USR::TUNR(int32_t nr) const {
 }
 
 void THBX_USR::nie_masz_uprawnien_msg() {
-    HBX.D->MSG_Note(QStringLiteral("nie masz uprawnień"), 5000);
+    HBX.D->MSG_Note(QStringLiteral("nie masz uprawnień"), 5);
 }
 
 bool THBX_USR::GetUserData(int32_t id, THBX_USER& rec) {

@@ -20,8 +20,16 @@ void HBX_App_Restore() {
     }
 }
 
+namespace {
+QSystemTrayIcon* g_trayIcon = nullptr;
+}
+
+QSystemTrayIcon* HBX_TrayIcon() {
+    return g_trayIcon;
+}
+
 QSystemTrayIcon* HBX_SetSimplyTrayIcon() {
-    static QSystemTrayIcon* icon = nullptr;
+    QSystemTrayIcon*& icon = g_trayIcon;
     if (!icon) {
         icon = new QSystemTrayIcon(qApp->style()->standardIcon(QStyle::SP_ComputerIcon), qApp);
         QObject::connect(icon, &QSystemTrayIcon::activated,

@@ -8,3 +8,5 @@ class QSystemTrayIcon;
 void HBX_App_Restore();
 // Creates the tray icon (once), shows it and makes a double click restore the program.
 QSystemTrayIcon* HBX_SetSimplyTrayIcon();
+// The tray icon when one was made, else nullptr.
+QSystemTrayIcon* HBX_TrayIcon();

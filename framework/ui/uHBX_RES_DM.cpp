@@ -12,10 +12,24 @@
 #include <QtGui/QPolygon>
 #include <QtGui/QSyntaxHighlighter>
 #include <QtGui/QTextCursor>
+#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 
 THBX_RES_DM* HBX_RES_DM = nullptr;
+
+QPixmap HBX_SvgPixmap(const QString& name, int size) {
+    Q_INIT_RESOURCE(ui_icons);
+    QSvgRenderer r(QStringLiteral(":/ui/icons/%1.svg").arg(name));
+    if (!r.isValid())
+        return {};
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    r.render(&p);
+    return pm;
+}
 
 THBX_RES_DM* CreateHBX_RES_DM() {
     if (!HBX_RES_DM)
@@ -119,6 +133,14 @@ THBX_RES_DM::THBX_RES_DM(QObject* owner) : QObject(owner) {
     InstallGuiUtilities();
     Image_up = Arrow(true);
     Image_dn = Arrow(false);
+    for (int i = 1; i <= 7; ++i)
+        ImageD[size_t(i)] = HBX_SvgPixmap(QStringLiteral("d%1").arg(i), 64);
+    for (int i = 0; i <= 9; ++i) {
+        const QString name = QStringLiteral("i%1").arg(i);
+        ImageList_info_box.append(HBX_SvgPixmap(name, 16));
+        ImageList_icob.append(QIcon(HBX_SvgPixmap(name, 24)));
+        ImageList_sico.append(QIcon(HBX_SvgPixmap(name, 16)));
+    }
     menu_ = new QMenu();
     for (const MenuItem& it : kMemoMenu) {
         if (!it.caption) {

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
+#include <array>
 #include <functional>
 
 class QMenu;
@@ -22,6 +23,10 @@ public:
     QList<QIcon> ImageList_sico;
     QPixmap Image_up;
     QPixmap Image_dn;
+    // Pictures of the message styles 1..7 (Imaged1, ImageD2..ImageD7), 64 px; index 0 unused.
+    std::array<QPixmap, 8> ImageD;
+    // The inline pictures of message texts ("imgx0".."imgx9"), 16 px.
+    QList<QPixmap> ImageList_info_box;
 
     // Memo styler words.
     static QStringList BlockStart() { return {"begin", "try", "case", "class", "record"}; }
@@ -52,6 +57,10 @@ private:
     QMenu* menu_ = nullptr;
     QPointer<QPlainTextEdit> menuMemo_;
 };
+
+// One of our own SVG pictures (":/ui/icons/<name>.svg") drawn at size x size; a null pixmap
+// for a name that is not there.
+QPixmap HBX_SvgPixmap(const QString& name, int size);
 
 // The one resource module, made with the application as owner on the first call.
 THBX_RES_DM* CreateHBX_RES_DM();

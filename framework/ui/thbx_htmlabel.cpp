@@ -1,0 +1,148 @@
+#include "thbx_htmlabel.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct NamedColour {
+    const char* name;
+    const char* html;
+};
+
+const NamedColour kNamed[] = {
+    {"clblack", "#000000"},      {"clmaroon", "#800000"},     {"clgreen", "#008000"},
+    {"clolive", "#808000"},      {"clnavy", "#000080"},       {"clpurple", "#800080"},
+    {"clteal", "#008080"},       {"clgray", "#808080"},       {"clgrey", "#808080"},
+    {"clsilver", "#C0C0C0"},     {"clred", "#FF0000"},        {"cllime", "#00FF00"},
+    {"clyellow", "#FFFF00"},     {"clblue", "#0000FF"},       {"clfuchsia", "#FF00FF"},
+    {"claqua", "#00FFFF"},       {"clwhite", "#FFFFFF"},      {"clskyblue", "#A6CAF0"},
+    {"clcream", "#FFFBF0"},      {"clmoneygreen", "#C0DCC0"}, {"clmedgray", "#A4A0A0"},
+    {"clwindowtext", "#000000"},
+};
+
+} // namespace
+
+QString HBX_ColorTextToHtml(const QString& text) {
+    const QString t = text.trimmed();
+    for (const NamedColour& n : kNamed)
+        if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return QLatin1String(n.html);
+    if (t.startsWith(u'$')) {
+        bool ok = false;
+        const uint v = t.mid(1).toUInt(&ok, 16);
+        if (!ok)
+            return {};
+        return QStringLiteral("#%1%2%3")
+            .arg(v & 0xFF, 2, 16, QChar(u'0'))
+            .arg((v >> 8) & 0xFF, 2, 16, QChar(u'0'))
+            .arg((v >> 16) & 0xFF, 2, 16, QChar(u'0'))
+            .toUpper();
+    }
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (hex.match(t).hasMatch())
+        return t.toUpper();
+    // Names Qt knows (red, navy) pass through.
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z]+$"));
+    return word.match(t).hasMatch() ? t : QString();
+}
+
+QString HBX_HtmlToRichText(const QString& html) {
+    QString s = html;
+    static const QRegularExpression img(
+        QStringLiteral("<img\\s+(?:src\\s*=\\s*)?\"idx:(\\d+)\"[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    s.replace(img, QStringLiteral("<img src=\"idx:\\1\">"));
+    static const QRegularExpression ind(QStringLiteral("<ind\\s+x\\s*=\\s*\"?(\\d+)\"?\\s*>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    s.replace(ind, QStringLiteral("<img src=\"spacer:\\1\" width=\"\\1\" height=\"1\">"));
+    static const QRegularExpression colour(QStringLiteral("color\\s*=\\s*\"([^\"]*)\""),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = colour.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        out += s.mid(last, m.capturedStart() - last);
+        const QString c = HBX_ColorTextToHtml(m.captured(1));
+        out += QStringLiteral("color=\"%1\"").arg(c.isEmpty() ? QStringLiteral("#000000") : c);
+        last = m.capturedEnd();
+    }
+    out += s.mid(last);
+    return out;
+}
+
+THBX_HTMLabel::THBX_HTMLabel(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    document()->setDocumentMargin(2);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& u) { emit AnchorClick(u.toString()); });
+}
+
+void THBX_HTMLabel::SetHTML(const QString& html) {
+    html_ = html;
+    setHtml(HBX_HtmlToRichText(html));
+}
+
+void THBX_HTMLabel::SetImages(const QList<QPixmap>& images) {
+    images_ = images;
+    if (!html_.isEmpty())
+        SetHTML(html_);
+}
+
+void THBX_HTMLabel::SetFontColor(const QColor& c) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::WindowText, c);
+    setPalette(pal);
+    setStyleSheet(
+        QStringLiteral("QTextBrowser { background: transparent; color: %1; }").arg(c.name()));
+}
+
+void THBX_HTMLabel::SetFontSize(int pt) {
+    QFont f = font();
+    f.setPointSize(std::max(pt, 1));
+    setFont(f);
+    document()->setDefaultFont(f);
+}
+
+void THBX_HTMLabel::AutoSize(int maxWidth) {
+    QTextDocument* d = document();
+    d->setTextWidth(-1);
+    const qreal ideal = std::min<qreal>(d->idealWidth(), maxWidth);
+    d->setTextWidth(ideal);
+    const QSize s(int(std::ceil(ideal)) + 4, int(std::ceil(d->size().height())) + 4);
+    setFixedSize(s);
+}
+
+QVariant THBX_HTMLabel::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource) {
+        const QString n = name.toString();
+        if (n.startsWith(QLatin1String("idx:"))) {
+            const int i = n.mid(4).toInt();
+            if (i >= 0 && i < images_.size())
+                return images_.at(i);
+            QPixmap none(1, 1);
+            none.fill(Qt::transparent);
+            return none;
+        }
+        if (n.startsWith(QLatin1String("spacer:"))) {
+            QPixmap pm(std::max(1, n.mid(7).toInt()), 1);
+            pm.fill(Qt::transparent);
+            return pm;
+        }
+        return {}; // no remote or file pictures in a label
+    }
+    return QTextBrowser::loadResource(type, name);
+}

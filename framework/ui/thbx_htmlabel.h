@@ -1,0 +1,41 @@
+#pragma once
+// The rich label of the framework windows: shows the suite's HTML-like snippets (bold, italic,
+// underline, font colours by name or value, "<br>", indents, pictures of an image list by
+// index, anchors whose clicks the window handles) and can size itself to its text.
+
+#include <QtCore/QList>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QTextBrowser>
+
+// The snippet as Qt rich text: "<img "idx:3">" and "<IMG src="idx:3">" become images of the
+// label's list, "<IND x="25">" an indent of 25 px, colours such as clRed or $000000FF (the
+// platform's 00BBGGRR value) become #RRGGBB. Everything else is passed on.
+QString HBX_HtmlToRichText(const QString& html);
+// A platform colour text (clRed, $00BBGGRR, #RRGGBB) as #RRGGBB; empty when unreadable.
+QString HBX_ColorTextToHtml(const QString& text);
+
+class THBX_HTMLabel : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THBX_HTMLabel(QWidget* parent = nullptr);
+
+    void SetHTML(const QString& html);
+    QString HTML() const { return html_; }
+    // Pictures for "idx:N"; a missing index shows nothing.
+    void SetImages(const QList<QPixmap>& images);
+    void SetFontColor(const QColor& c);
+    void SetFontSize(int pt);
+    // Resizes the label to its text, wrapping at maxWidth.
+    void AutoSize(int maxWidth = 700);
+
+signals:
+    // The href of the anchor that was clicked.
+    void AnchorClick(const QString& anchor);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString html_;
+    QList<QPixmap> images_;
+};

@@ -1,0 +1,186 @@
+// The date, range, duration, year and week pickers driven through their windows, and the
+// captions of the range selector.
+
+#include "tdtselectortools.h"
+#include "thbx_dialog_window.h"
+#include "thbx_htmlabel.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D_DTF1.h"
+#include "uHBX_D_DTF2.h"
+#include "uHBX_D_TimeSec.h"
+#include "uHBX_D_WEEK.h"
+#include "uHBX_D_YEAR.h"
+
+#include "platform/clock.h"
+#include "ui_driver.h"
+
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QSpinBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui_driver;
+
+TDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return plat::EncodeDateTime(y, mo, d, h, mi, s, 0);
+}
+
+class Pickers : public ::testing::Test {
+protected:
+    Pickers() : d(Facade()) { plat::SetClock(&clock); }
+    ~Pickers() override { plat::SetClock(nullptr); }
+    void TearDown() override { EXPECT_TRUE(AllAnswered()); }
+    plat::TSimClock clock{DT(2025, 6, 18, 9, 30, 0)};
+    THBX_DialogWindow& d;
+};
+
+bool Near(TDateTime a, TDateTime b) {
+    return std::abs(a - b) < 0.5 / 86400.0;
+}
+
+TEST_F(Pickers, MonthListKeepsTheTimeAndClampsTheDay) {
+    THBX_D_DTF1 f;
+    f.start_DateTime = DT(2024, 1, 31, 10, 15, 0);
+    f.Build();
+    f.Side->MonthClick(2);
+    EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 29, 10, 15, 0)));
+    f.Side->MonthDoubleClick(2);
+    EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 1)));
+}
+
+TEST_F(Pickers, TodayKeepsTheStartTime) {
+    Answer(
+        [](QWidget* w) {
+            auto* f = static_cast<THBX_D_DTF1*>(w);
+            f->Side->TodayButton->click();
+            Click("XiButton1")(w);
+        },
+        QStringLiteral("picker_day"));
+    EXPECT_TRUE(Near(d.GetDateTime(QStringLiteral("Data zdarzenia"), DT(2024, 1, 31, 10, 15, 0)),
+                     DT(2025, 6, 18, 10, 15, 0)));
+    EXPECT_TRUE(Near(d.DT_Return.startdt, DT(2025, 6, 18, 10, 15, 0)));
+    Answer(Click("XiButton2"));
+    EXPECT_EQ(d.GetDate(QStringLiteral("x"), DT(2020, 5, 5)), DT(2020, 5, 5));
+    Answer(Click("XiButton1"));
+    EXPECT_EQ(d.GetDate(QStringLiteral("x"), DT(2020, 5, 5, 8, 0, 0)), DT(2020, 5, 5));
+}
+
+TEST_F(Pickers, RangeEndOfMonthAndRefusedRange) {
+    THBX_D_DTF2 f;
+    f.start_DateTime = DT(2023, 1, 10);
+    f.stop_DateTime = DT(2023, 1, 20);
+    f.Build();
+    f.To->Year->setValue(2023);
+    f.To->MonthDoubleClick(2);
+    EXPECT_TRUE(Near(f.To->Value(false), DT(2023, 2, 28, 23, 59, 59)));
+
+    QString warning;
+    Answer([](QWidget* w) { Click("XiButton1")(w); }, QStringLiteral("picker_range"));
+    Answer([&](QWidget* w) {
+        warning = w->findChild<THBX_HTMLabel*>(QStringLiteral("HTMLabel1"))->HTML();
+        Key(Qt::Key_Return)(w);
+    });
+    Answer([](QWidget* w) { // still open: fix the end and accept
+        static_cast<THBX_D_DTF2*>(w)->To->SetDT(DT(2024, 3, 1, 12, 0, 1), DT(2024, 3, 1, 12, 0, 1));
+        Click("XiButton1")(w);
+    });
+    EXPECT_TRUE(d.GetDateTimeZ(QStringLiteral("Zakres"), DT(2024, 3, 1, 12, 0, 0),
+                               DT(2024, 3, 1, 11, 59, 59)));
+    EXPECT_EQ(warning, QStringLiteral("Czas końcowy jest <b>mniejszy</b> od czasu początkowego "));
+    EXPECT_FALSE(d.DT_Return.abort);
+    EXPECT_TRUE(Near(d.DT_Return.stopdt, DT(2024, 3, 1, 12, 0, 1)));
+
+    Answer(Click("XiButton1"));
+    Answer([&](QWidget* w) {
+        warning = w->findChild<THBX_HTMLabel*>(QStringLiteral("HTMLabel1"))->HTML();
+        Key(Qt::Key_Return)(w);
+    });
+    Answer(Click("XiButton2"));
+    EXPECT_FALSE(d.GetDateZ(QStringLiteral("x"), DT(2024, 3, 2), DT(2024, 3, 1)));
+    EXPECT_EQ(warning, QStringLiteral("Data końcowa jest <b>mniejsza</b> od daty początkowej "));
+    EXPECT_TRUE(d.DT_Return.abort);
+}
+
+TEST_F(Pickers, RangeFromTheYearPlanner) {
+    Answer([](QWidget* w) {
+        static_cast<THBX_D_DTF2*>(w)->YearButton();
+        Click("XiButton1")(w);
+    });
+    Answer(
+        [](QWidget* w) {
+            static_cast<THBX_D_YEAR*>(w)->yp1->SetSelection(QDate(2025, 3, 31), QDate(2025, 3, 1));
+            Click("XiButton1")(w);
+        },
+        QStringLiteral("picker_year"));
+    EXPECT_TRUE(d.GetDateTimeZ(QStringLiteral("x"), DT(2025, 1, 1), DT(2025, 1, 2)));
+    EXPECT_TRUE(Near(d.DT_Return.startdt, DT(2025, 3, 1)));
+    EXPECT_TRUE(Near(d.DT_Return.stopdt, DT(2025, 3, 31, 23, 59, 59)));
+}
+
+TEST_F(Pickers, YearPlannerOutcomes) {
+    Answer(Click("XiButton2"));
+    EXPECT_FALSE(d.GetFromYear(2025, false));
+    EXPECT_TRUE(d.DT_Return.abort);
+    EXPECT_EQ(d.DT_Return.startdt, 0);
+    EXPECT_EQ(d.DT_Return.stopdt, 0);
+    Answer([](QWidget* w) { // a double click on a day picks it in day mode
+        auto* y = static_cast<THBX_D_YEAR*>(w)->yp1;
+        QTest::mouseDClick(y, Qt::LeftButton, {}, y->CellRect(5, 17).center());
+    });
+    EXPECT_TRUE(Near(d.GetDateFromYear(QStringLiteral("Dzień")), DT(2025, 5, 17)));
+    Answer([](QWidget* w) {
+        auto* y = static_cast<THBX_D_YEAR*>(w)->yp1;
+        QTest::mouseDClick(y, Qt::LeftButton, {}, y->CellRect(5, 17).center());
+        EXPECT_TRUE(w->isVisible()); // not in range mode
+        Click("XiButton1")(w);
+    });
+    EXPECT_TRUE(d.GetFromYear(2025, true));
+    EXPECT_FALSE(d.DT_Return.abort);
+}
+
+TEST_F(Pickers, Duration) {
+    int dd = -1, h = -1, m = -1;
+    THBX_D_TimeSec::Split(90061, dd, h, m);
+    EXPECT_EQ(std::tie(dd, h, m), std::make_tuple(1, 1, 1));
+    THBX_D_TimeSec::Split(0, dd, h, m);
+    EXPECT_EQ(std::tie(dd, h, m), std::make_tuple(0, 0, 0));
+    Answer(Click("XiButton1"), QStringLiteral("picker_duration"));
+    EXPECT_EQ(d.DGMToSec(QStringLiteral("Czas <b>postoju</b>"), 90061), 90060);
+    Answer(Click("XiButton2"));
+    EXPECT_EQ(d.DGMToSec(QStringLiteral("x"), 77), 77);
+    Answer([](QWidget* w) {
+        w->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(99999);
+        Click("XiButton1")(w);
+    });
+    EXPECT_EQ(d.DGMToSec(QStringLiteral("x"), 0), INT32_MAX);
+}
+
+TEST_F(Pickers, Week) {
+    Answer(
+        [](QWidget* w) {
+            static_cast<THBX_D_WEEK*>(w)->PlannerCalendar1->setSelectedDate(QDate(2025, 6, 20));
+            Click("XiButton1")(w);
+        },
+        QStringLiteral("picker_week"));
+    EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 20));
+    Answer(Click("XiButton_close"));
+    EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 18));
+}
+
+TEST_F(Pickers, SelectorCaptions) {
+    EXPECT_EQ(DtStTool.sico(true), QStringLiteral("<IMG src=\"idx:36\" align=\"top\">  "));
+    EXPECT_EQ(DtStTool.caption_mc(true, 3, DT(2021, 3, 5)),
+              DtStTool.sico(true) + QStringLiteral("<b>03</b>  <i>") + slang(32) +
+                  QStringLiteral("</i><IND x=\"130\">(2021)"));
+    EXPECT_EQ(DtStTool.caption_roknp(false, false, 0),
+              DtStTool.sico(false) + QStringLiteral("<b>") + slang(44) +
+                  QStringLiteral("</b><IND x=\"130\">(2024)"));
+    EXPECT_TRUE(DtStTool.caption_rok(true).endsWith(QStringLiteral("(2025)")));
+    EXPECT_TRUE(DtStTool.caption_bweek(true).endsWith(QStringLiteral("(2025-06-18)")));
+    EXPECT_TRUE(DtStTool.caption_dt(true, DT(2025, 1, 1), DT(2025, 1, 31))
+                    .contains(QStringLiteral("<font color=\"clred\">")));
+}
+
+} // namespace
