@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -556,18 +557,27 @@ TEST_F(SdbTest, TheFourthLostConnectionIsLoggedOnceAndLaterOnesAreNotCounted) {
     TSDBWriterSettings s = Settings();
     s.dbname = folder.path() + QStringLiteral("/no_such.fdb");
     s.retryMs = 20;
-    std::mutex m;
-    QStringList logged;
-    db.Writer().OnLog = [&](const QString& text, int type) {
-        std::lock_guard<std::mutex> g(m);
-        logged << text;
+    // The writer thread may still log after a failed assertion ends the test early, so what it
+    // logs into is shared with it rather than living on this frame.
+    struct Log {
+        std::mutex m;
+        QStringList lines;
+    };
+    const auto log = std::make_shared<Log>();
+    std::mutex& m = log->m;
+    QStringList& logged = log->lines;
+    db.Writer().OnLog = [log](const QString& text, int type) {
+        std::lock_guard<std::mutex> g(log->m);
+        log->lines << text;
         slog.DoLogu(text, type);
     };
     QString error;
     ASSERT_TRUE(db.StartWriter(s, &error)) << error.toStdString();
     stacja.MERROR.ErrorReset();
     db.AddSysLog(1, 0, QStringLiteral("czeka")); // a job makes the writer try again and again
-    for (int k = 0; k < 500 && !db.go_error(); ++k)
+    // Each attempt on a missing file costs the embedded engine a moment; a loaded machine
+    // needs several seconds for four of them.
+    for (int k = 0; k < 6000 && !db.go_error(); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(db.go_error());
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // more failed attempts

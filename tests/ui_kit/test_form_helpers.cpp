@@ -5,7 +5,7 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 
-#include "../framework/test_db_fixture.h"
+#include "test_db_fixture.h"
 #include "platform/inifile.h"
 #include "thbx_htmlabel.h"
 #include "ui_driver.h"

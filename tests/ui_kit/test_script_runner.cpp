@@ -3,7 +3,7 @@
 #include "thbx_dialog_window.h"
 #include "uHBX_D_SU_BOX.h"
 
-#include "../framework/test_db_fixture.h"
+#include "test_db_fixture.h"
 #include "ui_driver.h"
 
 #include <QtWidgets/QPlainTextEdit>
