@@ -149,6 +149,8 @@ void Ts_db::after_connect() {
     if (!db)
         return;
     db->AutoReconnect = true;
+    if (HBX.DB->Use_DataBase_Foto && HBX.DB->FOTODataBase)
+        HBX.DB->FOTODataBase->AutoReconnect = true;
     HBX.DB->autoReconect = true;
     db->AfterConnect = [this](TpFIBDatabase&) { pFIBDBAfterConnect(); };
     TSDBWriterSettings s;
