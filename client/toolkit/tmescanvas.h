@@ -35,6 +35,16 @@ constexpr TColor MesRGB(int r, int g, int b) {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
 
+// The named colours the layouts use.
+inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor clGray = MesRGB(128, 128, 128);
+inline constexpr TColor clRed = MesRGB(255, 0, 0);
+inline constexpr TColor clGreen = MesRGB(0, 128, 0);
+inline constexpr TColor clLime = MesRGB(0, 255, 0);
+inline constexpr TColor clBlue = MesRGB(0, 0, 255);
+inline constexpr TColor clYellow = MesRGB(255, 255, 0);
+inline constexpr TColor clMaroon = MesRGB(128, 0, 0);
+
 // Text alignment of N_TextAlign and N_TextRect.
 enum TMesTextAlign : int { taLeft = 0, taRight = 1, taCenter = 2 };
 

@@ -12,11 +12,6 @@
 #include <algorithm>
 
 namespace {
-constexpr TColor kGrey = MesRGB(128, 128, 128);
-constexpr TColor kSilver = 0xC0C0C0;
-constexpr TColor kRed = MesRGB(255, 0, 0);
-constexpr TColor kGreen = MesRGB(0, 128, 0);
-constexpr TColor kBlue = MesRGB(0, 0, 255);
 
 int R(double v) {
     return plat::Round32(v);
@@ -59,7 +54,7 @@ void TMesGraph::DrawLamp(TMesCanvas& cv, int x, int y, bool lr, bool ly, bool lg
     cv.SetPen(clBlack, 1);
     int yy = y;
     auto separator = [&](int h) {
-        hbxGt.CVGradientF(cv, QRect(x, yy, lwidth, h), clWhite, kGrey, clBlack, gVertical2);
+        hbxGt.CVGradientF(cv, QRect(x, yy, lwidth, h), clWhite, clGray, clBlack, gVertical2);
         yy += h;
     };
     auto segment = [&](bool lit, TColor base, TColor offFrom, TColor offTo) {
@@ -188,58 +183,62 @@ void TMesGraph::ChartCC(TMesCanvas& cv, int x, int y, float cc, float occ, const
                         const QString& sctr) const {
     const float m = std::max(occ, cc);
     const double d = m == 0 ? 1.0 : double(m);
-    cv.N_ColorRect(x, y + 10, 200, 34, clWhite, kSilver);
+    cv.N_ColorRect(x, y + 10, 200, 34, clWhite, clSilver);
     const int b = R(double(occ) * 200.0 / d);
     cv.N_ColorRect(x, y + 10, b, 34, MesRGB(0, 215, 0), clBlack);
     const int bx = x + b;
     cv.N_VLine(bx - 1, y, y + 47, clBlack, 2);
     cv.N_HLine(bx - 2, bx + 10, y, clBlack, 2);
     cv.N_TextOut(bx + 15, y - 12, 10, pname, clBlack);
-    cv.N_TextOut(bx + 75, y - 16, 12, pvalue, kGreen);
+    cv.N_TextOut(bx + 75, y - 16, 12, pvalue, clGreen);
     const int c = R(double(cc) * 200.0 / d);
-    cv.N_FillRect(x + 1, y + 19, c, 16, kGrey, clBlack, 1);
+    cv.N_FillRect(x + 1, y + 19, c, 16, clGray, clBlack, 1);
     const int cx = x + c;
     cv.N_VLine(cx + 1, y + 16, y + 55, clBlack, 2);
     cv.N_HLine(cx, cx + 10, y + 55, clBlack, 2);
     cv.N_TextOut(cx + 15, y + 50, 10, ccname, clBlack);
-    cv.N_TextOut(cx + 75, y + 45, 13, ccvalue, kBlue);
+    cv.N_TextOut(cx + 75, y + 45, 13, ccvalue, clBlue);
     cv.N_TextOut(x + 210, y + 15, 11, QStringLiteral("CTR:"), clBlack);
-    cv.N_TextOut(x + 250, y + 11, 14, sctr, kBlue);
+    cv.N_TextOut(x + 250, y + 11, 14, sctr, clBlue);
 }
 
 void TMesGraph::ChartCC2(TMesCanvas& cv, int x, int y, float cc, float occ,
                          const QString& spodstawa, const QString& scc, const QString& sctr) const {
     const float m = std::max(occ, cc);
     const double d = m == 0 ? 1.0 : double(m);
-    cv.N_ColorRect(x, y + 10, 100, 21, clWhite, kSilver);
+    cv.N_ColorRect(x, y + 10, 100, 21, clWhite, clSilver);
     const int b = R(double(occ) * 100.0 / d);
     cv.N_ColorRect(x, y + 10, b, 21, MesRGB(0, 255, 0), clBlack);
     const int bx = x + b;
     cv.N_VLine(bx - 1, y, y + 10, clBlack, 1);
     cv.N_HLine(bx, bx + 10, y, clBlack, 1);
     cv.N_TextOut(bx + 15, y - 6, 8, QStringLiteral("podstawa"), clBlack);
-    cv.N_TextOut(bx + 70, y - 9, 10, spodstawa, kGreen);
+    cv.N_TextOut(bx + 70, y - 9, 10, spodstawa, clGreen);
     const int c = R(double(cc) * 100.0 / d);
-    cv.N_ColorRect(x, y + 15, c, 11, kBlue, clBlack);
+    cv.N_ColorRect(x, y + 15, c, 11, clBlue, clBlack);
     const int cx = x + c;
     cv.N_VLine(cx, y + 15, y + 41, clBlack, 1);
     cv.N_HLine(cx, cx + 10, y + 40, clBlack, 1);
     cv.N_TextOut(cx + 15, y + 35, 8, QStringLiteral("czas cyklu"), clBlack);
-    cv.N_TextOut(cx + 70, y + 33, 10, scc, kBlue);
+    cv.N_TextOut(cx + 70, y + 33, 10, scc, clBlue);
     cv.N_TextOut(x + 110, y + 11, 12, QStringLiteral("CTR:"), clBlack);
-    cv.N_TextOut(x + 150, y + 11, 12, sctr, kBlue);
+    cv.N_TextOut(x + 150, y + 11, 12, sctr, clBlue);
 }
 
 // ---- numbers
 
-void TMesGraph::DisplayFloat(TMesCanvas& cv, int x, int y, int fsize, int fsizebig, float vx,
-                             const QString& txtb, const QString& txta, TColor fcolor,
-                             TColor fbcolor) const {
+std::pair<QString, QString> TMesGraph::DisplayFloatParts(float vx) {
     const int64_t cents = plat::Round(double(vx) * 100.0);
     const int64_t ip = cents / 100;
     const int64_t dec = std::abs(cents % 100);
-    const QString ipStr = QStringLiteral("%1").arg(ip, 2, 10, QLatin1Char('0'));
-    const QString decStr = QStringLiteral(".%1").arg(dec, 2, 10, QLatin1Char('0'));
+    return {QStringLiteral("%1").arg(ip, 2, 10, QLatin1Char('0')),
+            QStringLiteral(".%1").arg(dec, 2, 10, QLatin1Char('0'))};
+}
+
+void TMesGraph::DisplayFloat(TMesCanvas& cv, int x, int y, int fsize, int fsizebig, float vx,
+                             const QString& txtb, const QString& txta, TColor fcolor,
+                             TColor fbcolor) const {
+    const auto [ipStr, decStr] = DisplayFloatParts(vx);
     cv.N_Transparent(true);
     int xx = x;
     cv.N_Font(fsize, fcolor, false);
@@ -262,7 +261,7 @@ void TMesGraph::DisplayFloat(TMesCanvas& cv, int x, int y, int fsize, int fsizeb
 void TMesGraph::p_produkcji_chart_micro(TMesCanvas& cv, int x, int y, int zamowienie, float product,
                                         const TBlinkFlag& fblink, bool tgt) const {
     const float p = myMath.procent(double(zamowienie), double(product));
-    cv.N_FillRect(x, y, 120, 12, kGrey, clBlack, 1);
+    cv.N_FillRect(x, y, 120, 12, clGray, clBlack, 1);
     cv.N_VLine(x + 4, y - 2, y + 14, clBlack, 2);
     cv.N_VLine(x + 116, y - 2, y + 14, clBlack, 2);
     const int f = TMesCanvas::N_Percent(108, p);
@@ -278,7 +277,7 @@ void TMesGraph::p_produkcji_chart_micro(TMesCanvas& cv, int x, int y, int zamowi
         if (tgt) {
             const QString rest =
                 QStringLiteral(" /") + Fmt(QStringLiteral("# ### ##0"), zamowienie - product);
-            cv.N_TextOut(x + cv.TextWidth(ps) + 10, y + 14, 9, rest, kRed);
+            cv.N_TextOut(x + cv.TextWidth(ps) + 10, y + 14, 9, rest, clRed);
         }
     }
 }
@@ -286,7 +285,7 @@ void TMesGraph::p_produkcji_chart_micro(TMesCanvas& cv, int x, int y, int zamowi
 void TMesGraph::p_produkcji_chart_mini(TMesCanvas& cv, int x, int y, int zamowienie, float product,
                                        const TBlinkFlag& fblink) const {
     const float p = myMath.procent(double(zamowienie), double(product));
-    cv.N_FillRect(x + 40, y + 16, 117, 19, kGrey, clBlack, 1);
+    cv.N_FillRect(x + 40, y + 16, 117, 19, clGray, clBlack, 1);
     cv.N_VLine(x + 45, y + 12, y + 40, clBlack, 2);
     cv.N_VLine(x + 150, y + 12, y + 40, clBlack, 2);
     cv.N_HLine(x + 145, x + 150, y + 12, clBlack, 2);
@@ -302,9 +301,9 @@ void TMesGraph::p_produkcji_chart_mini(TMesCanvas& cv, int x, int y, int zamowie
     cv.N_HLine(x + w + 40, x + w + 50, y + 50, marker, 2);
     const double rest = double(zamowienie) - double(product);
     const bool productLarger = double(product) > rest;
-    cv.N_Font(productLarger ? 14 : 11, kGreen, false);
+    cv.N_Font(productLarger ? 14 : 11, clGreen, false);
     cv.N_TextOutRight(x + w + 38, y + 45, Fmt(QStringLiteral("# ### ##0"), product));
-    cv.N_Font(productLarger ? 11 : 14, kRed, false);
+    cv.N_Font(productLarger ? 11 : 14, clRed, false);
     cv.N_TextOut(x + w + 50, y + 45, Fmt(QStringLiteral("# ### ##0"), rest));
     cv.N_Font(11, clBlack, false);
     cv.N_TextOutRight(x + 215, y + 14, Fmt(QStringLiteral("# ##0.00%"), p));
@@ -333,7 +332,7 @@ void TMesGraph::ST_BarI_CV(TMesCanvas& cv, int x, int y, int height, int prc, in
 void TMesGraph::Bar_CV(TMesCanvas& cv, int x, int y, int height, int width, int prc,
                        TColor bgColor) const {
     const int h = TMesCanvas::N_Percent(height, float(prc));
-    cv.N_Styl(bgColor, kGrey, 1);
+    cv.N_Styl(bgColor, clGray, 1);
     if (h > 0)
         cv.N_Rect(x, y + height - h, x + width, y + height);
     cv.N_HLine(x, x + width, y + height - 1, clBlack, 1);
@@ -352,9 +351,9 @@ void TMesGraph::TimeBar(TMesCanvas& cv, int x, int y, int dim, int step, TColor 
 
 TColor TMesGraph::_alarm_p_color(float procent, float endv) {
     if (procent > 100)
-        return kRed;
+        return clRed;
     if (procent > endv)
-        return kGreen;
+        return clGreen;
     return clBlack;
 }
 

@@ -12,6 +12,7 @@
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 #include <array>
+#include <utility>
 
 class TMesGraph {
 public:
@@ -60,6 +61,9 @@ public:
     static TColor _alarm_p_color(float procent, float endv);
     void test(TMesCanvas& cv, int x, int y) const;
 
+    // The integer part ("00" at least) and "." with the two decimals of a value rounded to two
+    // decimals, as DisplayFloat shows them.
+    static std::pair<QString, QString> DisplayFloatParts(float vx);
     // The size letter of an icon size (s, m, b); empty above 2.
     static QString SizeLetter(int size);
 };

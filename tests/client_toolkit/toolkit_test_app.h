@@ -3,9 +3,13 @@
 
 #include "tmescanvas.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+
+#include "mes_phrases.h"
+#include "uHBX_Lang.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +21,14 @@ inline QApplication& ToolkitApp() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    // The phrase table as the clients have it after start-up (status names, captions), before
+    // anything reads it; no lang folder is read.
+    static const bool phrases = [] {
+        static QTemporaryDir home;
+        nlang.Init(home.path());
+        return MES_LoadPhrases(nullptr);
+    }();
+    Q_UNUSED(phrases);
     return app;
 }
 
