@@ -4,11 +4,15 @@
 #include "toolkit_test_app.h"
 #include "uMES_G.h"
 #include "uMES_G_Art.h"
+#include "uMES_ClientData.h"
 #include "uMES_G_Res.h"
 
 #include "tmestool.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -314,6 +318,28 @@ TEST_F(Graph, CellTableColumns) {
     EXPECT_EQ(g.baseX, 151);
     const QImage& img = s.Done();
     EXPECT_EQ(PixelAt(img, 60, 12), MesRGB(242, 242, 242));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BlinkClock, PhasesAndCounter) {
+    TBlinkFlag b;
+    std::vector<std::tuple<bool, bool, int>> seen;
+    for (int i = 0; i < 6; ++i) {
+        b.Test();
+        seen.emplace_back(b.fast, b.slow, b.count4);
+    }
+    const std::vector<std::tuple<bool, bool, int>> expected = {
+        {true, false, 1}, {false, false, 2}, {true, true, 3},
+        {false, true, 0}, {true, true, 1},   {false, false, 2}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(ClientData, TrendBarsOfAMachineOutsideTheRangeAreEmpty) {
+    EXPECT_EQ(ClientTrendBars(0)[0].pecp, 0);
+    EXPECT_EQ(ClientTrendBars(513)[23].count, 0);
 }
 
 } // namespace
