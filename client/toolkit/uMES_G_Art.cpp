@@ -14,9 +14,14 @@ namespace {
 
 using Painter = std::function<void(TMesCanvas&, int w, int h)>;
 
-// A picture of w x h with a white background, drawn by paint.
-QImage Make(int w, int h, const Painter& paint, TColor bg = clWhite) {
-    QImage img = TMesCanvas::NewImage(w, h, bg);
+// A picture of w x h drawn by paint: on a transparent background (so an icon sits on any
+// panel colour), or on bg.
+QImage Make(int w, int h, const Painter& paint, TColor bg = clNone) {
+    QImage img = TMesCanvas::NewImage(w, h, bg == clNone ? clWhite : bg);
+    if (bg == clNone) {
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+    }
     QPainter p(&img);
     TMesCanvas cv(p);
     paint(cv, w, h);

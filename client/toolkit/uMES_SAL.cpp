@@ -72,8 +72,9 @@ void DrawHours(TMesCanvas& cv, const std::array<TBarHour, kTrendBars>& bars, int
         cv.N_Frame(X, y, 36, 99);
         int bottom = y + 100;
         auto stack = [&](int pixels, TColor c) {
-            // Percentages of one hour; a bad record never paints outside its column.
-            const int p = std::clamp(pixels, 0, 100);
+            // Percentages of one hour; a bad record (shares above 100 in sum) never paints
+            // above its column.
+            const int p = std::clamp(pixels, 0, std::max(0, bottom - (y + 1)));
             if (p > 0)
                 cv.N_FillRect(X + 1, bottom - p, 35, p, c, c, 1);
             bottom -= p;

@@ -2,12 +2,14 @@
 // activity square, status bars, production-order strips, the OEE cascade and the cell table.
 
 #include "toolkit_test_app.h"
+#include "uMES_ClientData.h"
 #include "uMES_G.h"
 #include "uMES_G_Art.h"
-#include "uMES_ClientData.h"
 #include "uMES_G_Res.h"
 
 #include "tmestool.h"
+
+#include <QtCore/QDir>
 
 #include <gtest/gtest.h>
 
@@ -331,15 +333,52 @@ TEST(BlinkClock, PhasesAndCounter) {
         b.Test();
         seen.emplace_back(b.fast, b.slow, b.count4);
     }
-    const std::vector<std::tuple<bool, bool, int>> expected = {
-        {true, false, 1}, {false, false, 2}, {true, true, 3},
-        {false, true, 0}, {true, true, 1},   {false, false, 2}};
+    const std::vector<std::tuple<bool, bool, int>> expected = {{true, false, 1}, {false, false, 2},
+                                                               {true, true, 3},  {false, true, 0},
+                                                               {true, true, 1},  {false, false, 2}};
     EXPECT_EQ(seen, expected);
 }
 
 TEST(ClientData, TrendBarsOfAMachineOutsideTheRangeAreEmpty) {
     EXPECT_EQ(ClientTrendBars(0)[0].pecp, 0);
     EXPECT_EQ(ClientTrendBars(513)[23].count, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Graph, ScreenshotOfTheArtwork) {
+    TestSheet s(900, 420);
+    s.cv.N_Clear(MesRGB(236, 236, 236));
+    int x = 10;
+    for (int size = 0; size < 3; ++size) {
+        for (int n = 0; n <= 6; ++n)
+            MesGraph.DrawStatusIco(s.cv, 10 + 40 * n, 10 + 40 * size, n, size);
+        for (int n = 0; n <= 3; ++n)
+            MesGraph.DrawAndonIco(s.cv, 300 + 40 * n, 10 + 40 * size, n, size);
+        MesGraph.DrawNoPowerIco(s.cv, 470, 10 + 40 * size, 0, size);
+    }
+    for (int n = 1; n <= 42; ++n)
+        s.cv.N_Draw(10 + 70 * ((n - 1) % 12), 140 + 52 * ((n - 1) / 12),
+                    MesGraph.GetMachineIconBitmap(n));
+    for (int n = 1; n <= 5; ++n)
+        MesGraph.DrawOeeEmotion(s.cv, 520 + 40 * n, 10, n);
+    for (int n = 0; n < 6; ++n) {
+        MesGraph.DrawRangeIcon(s.cv, 560 + 32 * n, 50, n);
+        MesGraph.DrawRangeIconSmall(s.cv, 560 + 32 * n, 85, n);
+    }
+    x = 560;
+    for (int k = 0; k < 2; ++k) {
+        MesGraph.DrawOldCycleIcon(s.cv, x, 110, k);
+        MesGraph.DrawBeginCycleIcon(s.cv, x + 30, 110, k);
+        MesGraph.DrawPerformanceIcon(s.cv, x + 60, 110, k);
+        MesGraph.DrawCycleIcon(s.cv, x + 90, 110, k);
+        x += 130;
+    }
+    MesGraph.DrawTaskIcon(s.cv, 820, 110, 0);
+    QDir().mkpath(ScreensDir());
+    ASSERT_TRUE(s.Done().save(ScreensDir() + QStringLiteral("/artwork.png")));
 }
 
 } // namespace

@@ -475,3 +475,24 @@ TEST_F(Sal, ScreenshotsOfTheLargePanels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sal, HourlyBarWithSharesAboveAHundredStaysInItsColumn) {
+    {
+        const TSVTrendWriteLock lock(SVTrend_Lock());
+        for (int n = 0; n < kTrendBars; ++n)
+            SVTrend.bar(6, n) = TTrendBar{};
+        TTrendBar& b = SVTrend.bar(6, 0);
+        b.pecp = 90;
+        b.pstrat = 90;
+    }
+    TestSheet s(1120, 140);
+    MesSAL.DrawMulti24bar(s.cv, 6, 0, 20, 0, 0);
+    const QImage& img = s.Done();
+    EXPECT_EQ(PixelAt(img, 20, 20), clBlack); // the column's top edge, not overpainted
+    EXPECT_EQ(PixelAt(img, 20, 19), clWhite);
+    EXPECT_EQ(PixelAt(img, 20, 25), MesRGB(0, 185, 0));
+}
+
+} // namespace
