@@ -496,3 +496,92 @@ TEST_F(Sal, HourlyBarWithSharesAboveAHundredStaysInItsColumn) {
 }
 
 } // namespace
+
+namespace {
+
+struct NoPowerCase {
+    const char* name;
+    bool assistant, noPower, slow, noBlink;
+    int status;
+    bool result, drawn;
+};
+
+const NoPowerCase kNoPower[] = {
+    {"without the power assistant", false, true, false, false, 6, false, false},
+    {"power on", true, false, false, false, 6, false, false},
+    {"no power, shown", true, true, false, false, 6, true, true},
+    {"no power, slow phase hides it", true, true, true, false, 6, true, false},
+    {"no power, slow phase but no status", true, true, true, false, 0, true, true},
+    {"no power, without blinking", true, true, true, true, 6, true, true},
+};
+
+TEST_F(Sal, NoPowerIcon) {
+    for (const NoPowerCase& c : kNoPower) {
+        SCOPED_TRACE(c.name);
+        SetMachine(1, MState::Work);
+        cfg_sv[1].FC.use_power_asystent = c.assistant;
+        SVA[1].State.Flags.noPower = c.noPower;
+        SVData[1].NrStatus = uint8_t(c.status);
+        TBlinkFlag b;
+        b.slow = c.slow;
+        TestSheet s(40, 40);
+        EXPECT_EQ(MesSAL.DrawNoPowerIco(s.cv, 1, 0, 0, 0, b, c.noBlink), c.result);
+        EXPECT_EQ(PixelAt(s.Done(), 3, 8) == MesRGB(40, 40, 40), c.drawn);
+    }
+    cfg_sv[1].FC.use_power_asystent = false;
+}
+
+TEST_F(Sal, ImagePanelShowsThePowerOffTime) {
+    SetMachine(1, MState::Work);
+    cfg_sv[1].FC.use_power_asystent = true;
+    SVA[1].State.Flags.noPower = true;
+    TBlinkFlag b;
+    TestSheet s(240, 140);
+    MesSAL.BigImagePanel(s.cv, 1, 0, 0, b, false);
+    const QImage& img = s.Done();
+    EXPECT_EQ(PixelAt(img, 180, 80), MesRGB(255, 154, 111));
+    EXPECT_EQ(PixelAt(img, 35, 63), clBlack);
+    EXPECT_EQ(PixelAt(img, 229, 119), MesRGB(128, 128, 128)); // the panel's outline
+    cfg_sv[1].FC.use_power_asystent = false;
+}
+
+TEST_F(Sal, MiniOeeWithoutLabels) {
+    SetMachine(1, MState::Work);
+    TestSheet s(200, 60);
+    MesSAL.DrawMiniOEE(s.cv, 1, 1, 0, 0, 1, false);
+    const QImage& img = s.Done();
+    // Size 1: no operating-time bar, availability first, 130 wide and 9 high: 82 % is 107 px.
+    EXPECT_EQ(PixelAt(img, 100, 4), MesRGB(128, 128, 128));
+    EXPECT_EQ(PixelAt(img, 120, 4), MesRGB(255, 102, 102));
+    EXPECT_EQ(PixelAt(img, 150, 4), clWhite);
+    EXPECT_EQ(PixelAt(img, 50, 14), MesRGB(128, 128, 128)); // performance bar after a gap of 1
+}
+
+TEST_F(Sal, InputIndicator) {
+    SetMachine(1, MState::Work);
+    TestSheet s(40, 40);
+    MesSAL.DrawT1Indicator(s.cv, 1, 0, 0, 20, 10, 0);
+    EXPECT_EQ(PixelAt(s.img, 5, 5), clWhite); // colour code 0: nothing
+    cfg_model[1].t1_aktywny_kolor = 2;
+    MesSAL.DrawT1Indicator(s.cv, 1, 0, 0, 20, 10, 0);
+    EXPECT_EQ(PixelAt(s.img, 5, 5), clSilver);
+    SVA[1].State.Flags.weF = true;
+    MesSAL.DrawT1Indicator(s.cv, 1, 0, 0, 20, 10, 0);
+    EXPECT_EQ(PixelAt(s.Done(), 5, 5), MesRGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(s.img, 0, 0), MesRGB(128, 128, 128));
+}
+
+TEST_F(Sal, BigOrderChartProgressAndMarker) {
+    SetMachine(1, MState::Work); // 65 %: d = 325
+    TBlinkFlag b;
+    TestSheet s(800, 280);
+    MesSAL.DrawTaskChartBig(s.cv, 1, 0, 0, 0, b);
+    const QImage& img = s.Done();
+    EXPECT_EQ(PixelAt(img, 300, 80), MesRGB(181, 230, 29));
+    EXPECT_EQ(PixelAt(img, 152, 53), clBlack);             // bar outline
+    EXPECT_EQ(PixelAt(img, 477, 45), MesRGB(128, 0, 0));   // marker at x + d + 153, width 3
+    EXPECT_EQ(PixelAt(img, 652, 180), clWhite);            // the OEE box at x + d + 170
+    EXPECT_EQ(PixelAt(img, 654, 180), MesRGB(96, 96, 96)); // ... 160 wide
+}
+
+} // namespace
