@@ -10,17 +10,21 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-set(LAYERS platform framework framework/ui mes station/engine station/servers station/startup
-           station/ui)
+set(LAYERS platform platform/pascal framework framework/ui mes station/engine station/servers
+           station/startup station/ui client/shell client/toolkit)
 set(BELOW_platform "")
+set(BELOW_platform/pascal platform)
 set(BELOW_framework platform)
 set(BELOW_framework/ui framework platform)
-set(BELOW_mes framework platform)
-set(BELOW_station/engine mes framework platform)
+set(BELOW_mes framework platform/pascal platform)
+set(BELOW_station/engine mes framework platform/pascal platform)
 set(BELOW_station/servers station/engine mes framework platform)
 set(BELOW_station/startup station/servers station/engine mes framework platform)
 set(BELOW_station/ui station/startup station/servers station/engine mes framework/ui framework
-                     platform)
+                     platform/pascal platform)
+# The client shell's least part sits below the toolkit, which draws what it holds.
+set(BELOW_client/shell mes framework platform/pascal platform)
+set(BELOW_client/toolkit client/shell mes framework/ui framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
@@ -58,7 +62,7 @@ foreach(layer IN LISTS LAYERS)
             set(owner "")
             if(inc MATCHES "^platform/")
                 if(EXISTS "${SOURCE_DIR}/${inc}")
-                    set(owner platform)
+                    layer_of("${SOURCE_DIR}/${inc}" owner)
                 endif()
             elseif(inc MATCHES "/")
                 get_filename_component(dir "${src}" DIRECTORY)

@@ -1,0 +1,12 @@
+#pragma once
+// Our own artwork for every picture the client drawings look up by name: status, andon and
+// no-power icons in three sizes, the 42 machine pictures, the OEE moods, the cycle, order,
+// system-row, market and 24-hour-bar icons, the order chart's background and the two range
+// image lists. Everything is drawn through the canvas layer, so it needs no files.
+
+class TMES_G_Res;
+
+void InstallMesArtwork(TMES_G_Res& res);
+
+// Side lengths of the three icon sizes (s, m, b).
+inline constexpr int kIconSide[3] = {16, 24, 32};

@@ -1,0 +1,159 @@
+// The clients' small widgets: button groups and the range buttons, the calendar selector in
+// its modes, the tile button's painting and the side menu's marking and reported numbers.
+
+#include "toolkit_test_app.h"
+#include "uMGUI.h"
+
+#include "platform/clock.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Widgets : public ::testing::Test {
+protected:
+    Widgets() {
+        ToolkitApp();
+        clock_.Set(plat::EncodeDate(2026, 1, 31) + 0.5);
+        plat::SetClock(&clock_);
+    }
+    ~Widgets() override { plat::SetClock(nullptr); }
+    plat::TSimClock clock_;
+};
+
+TEST_F(Widgets, RangeButtonsReportZeroAtOnceThenTheClickedSlot) {
+    QWidget host;
+    std::vector<QPushButton*> b;
+    for (int i = 0; i < 7; ++i)
+        b.push_back(new QPushButton(&host));
+    std::vector<int> heard;
+    std::unique_ptr<TMXIMenu> m(MesComponents.SimpleRangeSelect(
+        b[0], b[1], b[2], b[3], b[4], b[5], b[6], [&](int t) { heard.push_back(t); }));
+    EXPECT_EQ(heard, std::vector<int>({0}));
+    EXPECT_EQ(ButtonScheme(b[0]), "csNeoGrass");
+    b[2]->click();
+    EXPECT_EQ(heard, std::vector<int>({0, 2}));
+    EXPECT_EQ(ButtonScheme(b[0]), "csNeoSilver");
+    EXPECT_EQ(ButtonScheme(b[2]), "csNeoGrass");
+    m->SetVisible(false);
+    EXPECT_TRUE(b[6]->isHidden());
+    m->SetNr(20); // beyond the slots: ignored, still reported as asked
+    EXPECT_EQ(heard.back(), 20);
+}
+
+TEST_F(Widgets, CalendarMonthOrDayWithoutDayAndShiftIsTheWholeMonth) {
+    QWidget p;
+    TMesRMDZ rm(&p, 4, clWhite);
+    ASSERT_NE(rm.cbz, nullptr);
+    rm.cbd->setCurrentIndex(0); // "--"
+    rm.cbz->setCurrentIndex(0); // "--"
+    rm.Changed(false);
+    EXPECT_EQ(rm.day, 0);
+    EXPECT_EQ(rm.zr, 0);
+    EXPECT_EQ(rm.mc, 1);
+    EXPECT_EQ(rm.year, 2026);
+    EXPECT_DOUBLE_EQ(rm.dtStart, plat::EncodeDate(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(rm.dtStop, plat::EncodeDate(2026, 1, 31) + 0.99999);
+    EXPECT_EQ(rm.rangeStr.count(QStringLiteral(": ")), 2); // year and month only
+    EXPECT_EQ(p.width(), 314);
+}
+
+TEST_F(Widgets, CalendarMonthChangeDropsAMissingDay) {
+    QWidget p;
+    TMesRMDZ rm(&p, 1, clWhite);
+    EXPECT_EQ(rm.day, 31);
+    rm.cbmc->setCurrentIndex(3); // April
+    rm.Changed(true);
+    EXPECT_EQ(rm.day, 1);
+    EXPECT_EQ(rm.cbd->count(), 30);
+    EXPECT_DOUBLE_EQ(rm.dtStart, plat::EncodeDate(2026, 4, 1));
+}
+
+TEST_F(Widgets, CalendarYearOnly) {
+    QWidget p;
+    TMesRMDZ rm(&p, 5, clWhite);
+    EXPECT_EQ(rm.cbmc, nullptr);
+    EXPECT_EQ(rm.cbd, nullptr);
+    EXPECT_EQ(rm.cbz, nullptr);
+    EXPECT_EQ(rm.cbr->count(), 12); // 2015 .. 2026
+    rm.Changed(false);
+    EXPECT_EQ(rm.year, 2026);
+    EXPECT_EQ(rm.dtStart, 0);
+    EXPECT_EQ(rm.dtStop, 0);
+    EXPECT_EQ(p.width(), 430);
+}
+
+TEST_F(Widgets, CalendarShiftList) {
+    QWidget p;
+    TMesRMDZ rm(&p, 3, clWhite);
+    rm.cbz->setCurrentIndex(1);
+    rm.Changed(false);
+    EXPECT_EQ(rm.zr, 2);
+    rm.hide_zr(true);
+    EXPECT_EQ(rm.mode, 1);
+    EXPECT_TRUE(rm.cbz->isHidden());
+}
+
+TEST_F(Widgets, TileColours) {
+    QLabel l;
+    l.resize(150, 80);
+    TPMetroButton t(&l);
+    t.bName = QStringLiteral("Maszyny");
+    t.RD();
+    EXPECT_EQ(PixelAt(t.cv, 140, 70), clWhite); // bColor
+    t.bState = true;
+    t.RD();
+    EXPECT_EQ(PixelAt(t.cv, 140, 70), MesRGB(255, 85, 33));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&l, &enter);
+    EXPECT_TRUE(t.inside);
+    EXPECT_EQ(PixelAt(t.cv, 140, 70), hbxGt.ColorDarkLight(MesRGB(255, 85, 33), -10));
+    EXPECT_EQ(l.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(Widgets, DisabledTileIsSilverWithTheDefaultCursor) {
+    QLabel l;
+    l.resize(150, 80);
+    TPMetroButton t(&l);
+    t.disabled = true;
+    bool drawn = false;
+    t.goDraw = [&](QLabel*) { drawn = true; };
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&l, &enter);
+    EXPECT_EQ(PixelAt(t.cv, 140, 70), clSilver);
+    EXPECT_EQ(l.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(drawn);
+}
+
+TEST_F(Widgets, SideMenuReportsActionsOrSlots) {
+    QWidget p;
+    TMesMenu m(&p, 4);
+    std::vector<int> heard;
+    m.goClick = [&](int n) { heard.push_back(n); };
+    m.addBtn(0, 40, -1, 0, QStringLiteral("Lista"));
+    m.addBtn(1, 40, -1, 7, QStringLiteral("Panele"));
+    m.vbtn[0]->click();
+    m.vbtn[1]->click();
+    EXPECT_EQ(heard, std::vector<int>({0, 7}));
+    EXPECT_FALSE(m.IsOn(0));
+    EXPECT_TRUE(m.IsOn(1));
+    m.SetNr(1);
+    EXPECT_EQ(heard.back(), 1); // SetNr reports the slot, not its action
+    m.single_mode = true;
+    m.vbtn[0]->click();
+    EXPECT_TRUE(m.IsOn(1));
+    EXPECT_FALSE(m.IsOn(0));
+    m.SetEnable(0, false);
+    EXPECT_FALSE(m.vbtn[0]->isEnabled());
+    m.addBtn(40, 40, -1, 0, QStringLiteral("x")); // beyond the slots: ignored
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// One QApplication for the toolkit's tests (offscreen), and pixel helpers.
+
+#include "tmescanvas.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include "mes_phrases.h"
+#include "uHBX_Lang.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+inline QApplication& ToolkitApp() {
+    static int argc = 1;
+    static char name[] = "test_client_toolkit";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    // The phrase table as the clients have it after start-up (status names, captions), before
+    // anything reads it; no lang folder is read.
+    static const bool phrases = [] {
+        static QTemporaryDir home;
+        nlang.Init(home.path());
+        return MES_LoadPhrases(nullptr);
+    }();
+    Q_UNUSED(phrases);
+    return app;
+}
+
+// #RRGGBB as written in the documentation, as a TColor.
+constexpr TColor Html(uint32_t rrggbb) {
+    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+}
+constexpr TColor Rgb(int r, int g, int b) {
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+
+// The pixel as a TColor.
+inline TColor PixelAt(const QImage& img, int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    return Rgb(qRed(p), qGreen(p), qBlue(p));
+}
+
+// A picture of w x h filled white with a painter and canvas on it.
+struct TestSheet {
+    QImage img;
+    QPainter painter;
+    TMesCanvas cv;
+    TestSheet(int w, int h) : img(TMesCanvas::NewImage(w, h)), painter(&img), cv(painter) {}
+    // Ends painting and gives the picture.
+    const QImage& Done() {
+        if (painter.isActive())
+            painter.end();
+        return img;
+    }
+};
+
+inline QString ScreensDir() {
+    return QStringLiteral(VINTU_SCREENS_DIR);
+}
