@@ -305,6 +305,10 @@ void ShutDownConnections() {
 
 } // namespace
 
+void FIB_CloseAllConnections() {
+    ShutDownConnections();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 bool FIB_IsSafeIdentifier(const QString& name) {

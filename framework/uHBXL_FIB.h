@@ -43,6 +43,11 @@ bool FIB_IsLostConnectionCode(intptr_t code);
 QDateTime FIB_ToTimestamp(TDateTime dt);
 TDateTime FIB_FromTimestamp(const QDateTime& ts);
 
+// Ends every open database connection of the process now, on the calling thread, and refuses
+// new ones from then on: the orderly end of a program that stops before it returns. The same
+// runs at exit for a program that does not call it.
+void FIB_CloseAllConnections();
+
 // Why the last operation of a component failed.
 struct TFIBError {
     QString text;         // the driver's and the server's message

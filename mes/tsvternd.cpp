@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 TSVTernd SVTrend{};
 
@@ -50,12 +51,22 @@ bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error) {
     zs.avail_in = uInt(block.size());
     zs.next_out = reinterpret_cast<Bytef*>(tmp.get());
     zs.avail_out = uInt(sizeof(TSVTernd));
-    const int rc = inflate(&zs, Z_FINISH);
-    const uLong produced = zs.total_out;
+    int rc = inflate(&zs, Z_FINISH);
+    if (zs.avail_out == 0 && (rc == Z_OK || rc == Z_BUF_ERROR)) {
+        // A longer record (written by a station that keeps more) gives its first record's
+        // worth; the rest is inflated only to check that the stream is whole.
+        std::vector<Bytef> rest(64 * 1024);
+        do {
+            zs.next_out = rest.data();
+            zs.avail_out = uInt(rest.size());
+            rc = inflate(&zs, Z_NO_FLUSH);
+        } while (rc == Z_OK);
+    }
+    const uint64_t produced = zs.total_out;
     const uInt leftIn = zs.avail_in;
     inflateEnd(&zs);
     if (rc == Z_STREAM_END) {
-        if (produced != sizeof(TSVTernd))
+        if (produced < sizeof(TSVTernd))
             return fail(QStringLiteral("the trend block inflates to %1 bytes instead of %2")
                             .arg(produced)
                             .arg(sizeof(TSVTernd)));
@@ -69,9 +80,6 @@ bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error) {
         }
         return true;
     }
-    if (rc == Z_BUF_ERROR && zs.avail_out == 0)
-        return fail(
-            QStringLiteral("the trend block inflates to more than %1 bytes").arg(sizeof(TSVTernd)));
     if (rc == Z_BUF_ERROR)
         return fail(QStringLiteral("the trend block ends early (%1 bytes inflated)").arg(produced));
     return fail(QStringLiteral("the trend block is not a valid zlib stream"));

@@ -118,8 +118,9 @@ void SVTrendClear();
 
 // The record as one zlib stream (RFC 1950) at the given level; empty on failure.
 QByteArray SVTrendCompress(const TSVTernd& rec, int level = 1);
-// Inflates block into out only when it is one whole zlib stream of exactly the record's size;
-// out is untouched otherwise and error says why. When out is SVTrend the copy is made under
+// Inflates block into out only when it is one whole zlib stream of at least the record's size;
+// of a longer one out gets the first record's worth. out is untouched otherwise and error says
+// why. When out is SVTrend the copy is made under
 // its write guard.
 bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error);
 
@@ -131,7 +132,7 @@ enum class TSVTrendRead {
     Loaded,   // out holds the block
     NotValid, // upd is not 5 (or the row is missing): no trend stored yet
     DbError,  // the row could not be read
-    Refused,  // the block is not a whole record; out untouched
+    Refused,  // the block is no whole stream or shorter than a record; out untouched
 };
 
 // The readers' load: upd of row 1 must be 5, then dat of row 1 is read and inflated into out

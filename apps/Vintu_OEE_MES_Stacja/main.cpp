@@ -6,6 +6,15 @@
 // databases; without it that is the program's own folder. --headless runs the same start-up
 // and orderly stop without windows. SIGTERM and SIGINT stop the station as a system shutdown
 // does.
+//
+// The stop signals reach no signal handler: they are blocked in every thread from the first
+// line of main on, before any thread (Qt's, the database client's, a link's) exists, so every
+// thread inherits the mask, and the main loop reads them from a signalfd. The database client
+// installs handlers of its own for both signals that end its attachments from a thread of its
+// own; run beside the station's stop and the exit, that crashed the station. The stop runs in
+// order (engine threads, links and their threads, database connections, then the cache) and
+// main returns normally: nothing of the station runs any more when the static objects go.
+// A child process inherits the mask: whoever starts one unblocks both signals in it.
 
 #include "thbx_dialog_window.h"
 #include "tstacjacore.h"
@@ -26,19 +35,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <typeinfo>
 #include <unistd.h>
 
 namespace {
-
-int g_signalFd[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    // Only async-signal-safe work here: the main loop reads the byte and stops in order.
-    [[maybe_unused]] const ssize_t n = ::write(g_signalFd[1], &c, 1);
-}
 
 TStacjaCore* g_core = nullptr;
 
@@ -98,9 +100,28 @@ TOptions parseOptions(int argc, char** argv) {
     return o;
 }
 
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const sigset_t stopSignals = StopSignals();
+    if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0) {
+        std::fprintf(stderr, "cannot block the stop signals\n");
+        return 1;
+    }
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd < 0) {
+        std::perror("signalfd");
+        return 1;
+    }
+
     const TOptions opt = parseOptions(argc, argv);
     if (!opt.error.isEmpty()) {
         std::fprintf(stderr, "%s\nusage: Vintu_OEE_MES_Stacja [--headless] [--home DIR]\n",
@@ -129,33 +150,23 @@ int main(int argc, char** argv) {
         HBX_InstallLangUi();
     }
 
-    TStacjaCore core;
+    TStacjaCore core(true);
     g_core = &core;
     if (!core.FormCreate()) {
         std::fprintf(stderr, "a station of this system number already runs\n");
         return core.ExitCode();
     }
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFd) != 0) {
-        std::perror("socketpair");
-        return 1;
-    }
-    QSocketNotifier notifier(g_signalFd[0], QSocketNotifier::Read);
+    QSocketNotifier notifier(signalFd, QSocketNotifier::Read);
     std::unique_ptr<TStacjaForm> form;
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buf[16];
-        [[maybe_unused]] const ssize_t n = ::read(g_signalFd[0], buf, sizeof buf);
+        signalfd_siginfo info;
+        while (::read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        }
         notifier.setEnabled(false);
-        core.SystemShutdown();
-        QCoreApplication::exit(0);
+        core.RequestShutdown();
     });
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-
+    QObject::connect(&core, &TStacjaCore::stopped, [] { QCoreApplication::exit(0); });
     QObject::connect(&core, &TStacjaCore::terminateRequested,
                      [](int code) { QCoreApplication::exit(code); });
     if (opt.headless) {
@@ -173,5 +184,6 @@ int main(int argc, char** argv) {
         form.reset();
     core.FormDestroy();
     g_core = nullptr;
+    ::close(signalFd);
     return rc != 0 ? rc : core.ExitCode();
 }

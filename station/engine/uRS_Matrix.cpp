@@ -15,9 +15,6 @@ TPortsMenager PortsMenager;
 
 namespace {
 
-std::mutex g_keys_lock;
-TRSFrameKeys g_keys;
-
 constexpr int kPollPauseMs = 4;
 constexpr int kReopenPauseMs = 10;
 constexpr int kTickMs = 50;
@@ -111,14 +108,32 @@ private:
 
 } // namespace
 
-TRSFrameKeys RSFrameKeys() {
-    std::lock_guard<std::mutex> g(g_keys_lock);
-    return g_keys;
+namespace {
+
+void readByte(const TCustomIniFile& ini, const QString& key, uint8_t& value) {
+    const QString section = QStringLiteral("rs_frame");
+    const int v = ini.ReadInteger(section, key, value);
+    if (v >= 0 && v <= 255) {
+        value = static_cast<uint8_t>(v);
+        return;
+    }
+    slog.DoLogu(QStringLiteral("serwer.ini [rs_frame] %1=%2 is not a byte value 0..255; the "
+                               "concentrators are read with %1=%3")
+                    .arg(key)
+                    .arg(v)
+                    .arg(int(value)),
+                0);
 }
 
-void SetRSFrameKeys(const TRSFrameKeys& keys) {
-    std::lock_guard<std::mutex> g(g_keys_lock);
-    g_keys = keys;
+} // namespace
+
+TRSFrameKeys ReadRSFrameKeys(const TCustomIniFile& ini) {
+    TRSFrameKeys k;
+    for (size_t i = 0; i < k.start.size(); ++i)
+        readByte(ini, QStringLiteral("start") + QString::number(i + 1), k.start[i]);
+    for (size_t i = 0; i < k.addend.size(); ++i)
+        readByte(ini, QStringLiteral("addend") + QString::number(i + 1), k.addend[i]);
+    return k;
 }
 
 std::unique_ptr<IRSLine> MakeSerialRSLine() {
@@ -127,8 +142,8 @@ std::unique_ptr<IRSLine> MakeSerialRSLine() {
 
 // --- TMES_RS_Rec ---
 
-TMES_RS_Rec::TMES_RS_Rec(std::unique_ptr<IRSLine> line)
-    : line_(line ? std::move(line) : MakeSerialRSLine()), keys_(RSFrameKeys()) {
+TMES_RS_Rec::TMES_RS_Rec(std::unique_ptr<IRSLine> line, const TRSFrameKeys& keys)
+    : line_(line ? std::move(line) : MakeSerialRSLine()), keys_(keys) {
     line_->OnBytes = [this](const uint8_t* data, int count) {
         ComPort1RxChar_handler(data, count);
     };
@@ -352,6 +367,10 @@ void TMES_RS_Rec::Timer1Timer() {
 TPortsMenager::TPortsMenager() = default;
 
 TPortsMenager::~TPortsMenager() {
+    Release();
+}
+
+void TPortsMenager::Release() {
     Stop();
     for (auto& r : rs)
         r.reset();
@@ -378,6 +397,7 @@ void TPortsMenager::Init(const TCustomIniFile& ini) {
         tmout[static_cast<size_t>(i)] = false;
     }
     p_time = ini.ReadInteger(QStringLiteral("kk"), QStringLiteral("ptime"), 1);
+    keys = ReadRSFrameKeys(ini);
     for (int i = 1; i <= 8; ++i) {
         const auto k = static_cast<size_t>(i);
         TRSButton& b = btn[k];
@@ -385,7 +405,7 @@ void TPortsMenager::Init(const TCustomIniFile& ini) {
         b.scheme = cfg[k].sim ? QStringLiteral("csNeoDesert") : QStringLiteral("csNeoSky");
         b.bound = true;
         if (!cfg[k].sim) {
-            rs[k] = std::make_unique<TMES_RS_Rec>(LineFactory ? LineFactory(i) : nullptr);
+            rs[k] = std::make_unique<TMES_RS_Rec>(LineFactory ? LineFactory(i) : nullptr, keys);
             rs[k]->device = cfg[k].device;
             rs[k]->p_time = p_time;
         }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // The fixed bytes of the concentrator protocol. The concentrators in use decide them, so they
 // are settings; every program that talks to a concentrator uses the same values.
@@ -22,11 +21,13 @@ struct TRSFrameKeys {
     std::array<uint8_t, 4> addend{0x17, 0x2B, 0x4D, 0x71}; // de-scramble of frame bytes 3..6
     uint8_t Poll() const { return start[0]; }
     uint8_t Seed() const { return static_cast<uint8_t>(start[0] ^ start[1] ^ start[2]); }
+    bool operator==(const TRSFrameKeys&) const = default;
 };
 
-// The keys links created from now on use. Thread-safe.
-TRSFrameKeys RSFrameKeys();
-void SetRSFrameKeys(const TRSFrameKeys& keys);
+// The keys of serwer.ini section [rs_frame]: start1..start3 (the start pattern) and
+// addend1..addend4 (the de-scramble addends), each one byte written in decimal, $hex or 0xhex.
+// An absent key keeps the built-in value; a value outside 0..255 keeps it too and is logged.
+TRSFrameKeys ReadRSFrameKeys(const TCustomIniFile& ini);
 
 // What a link needs of its serial line. The serial implementation runs on a thread of its own;
 // every call except RunOnLinkThread is made on that thread.
@@ -58,8 +59,10 @@ public:
     static constexpr int kFrameSize = 16;
     static constexpr int kReopenTicks = 80; // 50 ms ticks without a poll: 4 s
 
-    // line: the serial line (null: a QSerialPort line on a new thread).
-    explicit TMES_RS_Rec(std::unique_ptr<IRSLine> line = nullptr);
+    // line: the serial line (null: a QSerialPort line on a new thread); keys: the frame bytes
+    // of the concentrator.
+    explicit TMES_RS_Rec(std::unique_ptr<IRSLine> line = nullptr,
+                         const TRSFrameKeys& keys = TRSFrameKeys());
     ~TMES_RS_Rec();
     TMES_RS_Rec(const TMES_RS_Rec&) = delete;
     TMES_RS_Rec& operator=(const TMES_RS_Rec&) = delete;
@@ -111,7 +114,7 @@ private:
     void reconnect();
 
     std::unique_ptr<IRSLine> line_;
-    TRSFrameKeys keys_;
+    const TRSFrameKeys keys_;
     // Link thread only.
     std::array<uint8_t, kFrameSize> inbuff_{};
     int ls_ = 0;
@@ -151,15 +154,20 @@ public:
     std::array<TRSButton, 9> btn{};                 // 1..8
     std::array<bool, 9> tmout{};                    // 1..8, at the last check
     int32_t p_time = 1;
+    TRSFrameKeys keys;    // [rs_frame], the same for every link
     bool started = false; // Start ran
 
-    // Reads serwer.ini in the program folder (main window creation).
+    // Reads serwer.ini in the program folder (main window creation): the links' settings and
+    // the frame bytes.
     void Init();
     void Init(const TCustomIniFile& ini);
     // Opens the real links, 1 to 8 in order (start-up step "init RS ports").
     void Start();
     // Closes the real links (orderly stop).
     void Stop();
+    // Closes the real links and ends their threads, at the end of the program: no thread of a
+    // link outlives the objects it calls. Init makes the links again.
+    void Release();
     // Once a second: refreshes tmout; true when any link is timed out.
     bool testTimeout();
     // "1, 3": the links timed out at the last check.

@@ -192,7 +192,7 @@ void TS_Inputs::CopyToF() noexcept {
     for (int n = 1; n <= kInFilteredAS; ++n) {
         const size_t nn = idx(n);
         const TInAsCfg& c = pass_.as[nn];
-        const bool in = read(c.koncentrator, c.weG) != c.not_weG;
+        const bool in = asIn(c);
         as_inputs[nn].store(in, kRelaxed);
         filter(in, c.top_on, c.top_off, c.tblokada, as_f_inputs[nn], tia_opOn[nn], tia_opOff[nn],
                tia_blokady[nn]);
@@ -301,16 +301,15 @@ uint8_t TS_Inputs::GetSvABCD(int nrsv) const {
     return abcdCombination(svCfg(nrsv));
 }
 
-uint8_t TS_Inputs::GetSvABCConwert(int nrsv, int mx) const {
+uint8_t TS_Inputs::abcConwert(const TInSvCfg& c, int mx) const {
     static constexpr std::array<uint8_t, 4> kTwo = {0, 6, 5, 2};
-    const uint8_t v = GetSvABCD(nrsv);
+    const uint8_t v = abcdCombination(c);
     if (mx == 2)
         return v < kTwo.size() ? kTwo[v] : kNoChange;
     return v < 7 ? v : 6;
 }
 
-uint8_t TS_Inputs::GetSvABCDConwert(int nrsv) const {
-    const TInSvCfg c = svCfg(nrsv);
+uint8_t TS_Inputs::abcdConwert(const TInSvCfg& c) const {
     const int32_t want = abcdCombination(c) + 1;
     for (int i = 0; i < kSRSlots; ++i)
         if (c.sr_input[idx(i)] == want)
@@ -318,9 +317,8 @@ uint8_t TS_Inputs::GetSvABCDConwert(int nrsv) const {
     return kNoChange;
 }
 
-uint8_t TS_Inputs::GetT1ABConwert(int nrsv, int mx) const {
+uint8_t TS_Inputs::t1ABConwert(const TInSvCfg& c, int mx) const {
     static constexpr std::array<uint8_t, 4> kTwo = {0, 6, 5, 2};
-    const TInSvCfg c = svCfg(nrsv);
     const bool a = abcd(c, 0);
     switch (mx) {
     case 1:
@@ -334,31 +332,14 @@ uint8_t TS_Inputs::GetT1ABConwert(int nrsv, int mx) const {
     }
 }
 
-bool TS_Inputs::getPT1(int nrsv) const {
-    const TInSvCfg c = svCfg(nrsv);
-    return read(c.gk, c.pt1) != c.pt1n;
-}
-
-bool TS_Inputs::getPT2(int nrsv) const {
-    const TInSvCfg c = svCfg(nrsv);
-    return read(c.gk, c.pt2) != c.pt2n;
-}
-
-bool TS_Inputs::getASIn(int nras) const {
-    const TInAsCfg c = asCfg(nras);
-    return read(c.koncentrator, c.weG) != c.not_weG;
-}
-
-bool TS_Inputs::GetAndon(int nrsv, int nr) const {
-    const TInSvCfg c = svCfg(nrsv);
+bool TS_Inputs::andon(const TInSvCfg& c, int nr) const {
     if (c.andon_mode == 0 || c.andon_mode == 1 || nr < 1 || nr > 6)
         return false;
     const int32_t in = c.an[idx(nr)];
     return in != 0 && read(c.gk, in);
 }
 
-int32_t TS_Inputs::GetAndonPKState(int nrsv) const {
-    const TInSvCfg c = svCfg(nrsv);
+int32_t TS_Inputs::andonPK(const TInSvCfg& c) const {
     const int32_t an1 = c.an[1], an2 = c.an[2];
     switch (c.andon_mode) {
     case 4:
@@ -376,6 +357,38 @@ int32_t TS_Inputs::GetAndonPKState(int nrsv) const {
     default:
         return 0;
     }
+}
+
+uint8_t TS_Inputs::GetSvABCConwert(int nrsv, int mx) const {
+    return abcConwert(svCfg(nrsv), mx);
+}
+
+uint8_t TS_Inputs::GetSvABCDConwert(int nrsv) const {
+    return abcdConwert(svCfg(nrsv));
+}
+
+uint8_t TS_Inputs::GetT1ABConwert(int nrsv, int mx) const {
+    return t1ABConwert(svCfg(nrsv), mx);
+}
+
+bool TS_Inputs::getPT1(int nrsv) const {
+    return pt1(svCfg(nrsv));
+}
+
+bool TS_Inputs::getPT2(int nrsv) const {
+    return pt2(svCfg(nrsv));
+}
+
+bool TS_Inputs::getASIn(int nras) const {
+    return asIn(asCfg(nras));
+}
+
+bool TS_Inputs::GetAndon(int nrsv, int nr) const {
+    return andon(svCfg(nrsv), nr);
+}
+
+int32_t TS_Inputs::GetAndonPKState(int nrsv) const {
+    return andonPK(svCfg(nrsv));
 }
 
 int32_t TS_Inputs::GetFiltrOpOn(int nrsv) const {

@@ -9,7 +9,9 @@
 // control script feed it, and any thread reads the image and the signals. Every element is an
 // atomic read and written whole, so a reader may see one pass between two updates. The pass
 // never reads the configuration tables: LoadCfg copies what it needs when the configuration
-// loads, and the pass takes that copy under a short lock it only tries.
+// loads, and the pass takes that copy under a short lock it only tries. The accessors below
+// copy the settings of their machine under that lock; the engine thread asks through Pass(),
+// which reads the pass's own copy without a lock.
 
 #include "uMES_CFG_Rec.h"
 
@@ -104,6 +106,35 @@ public:
     // A script input: k 1..8, n 65..111 only; it reaches the image after the debounce.
     bool SetKIn(int k, int n, bool on);
 
+    // The engine thread's accessors: the same answers as those below, from the settings the
+    // last pass took, with neither a lock nor a copy (the andon checks alone are thousands a
+    // pass). Only the thread that runs CopyToF may use them.
+    class TPass {
+    public:
+        bool GetSvIn(int nrsv) const { return in_.svIn(in_.passSv(nrsv)); }
+        int32_t GK(int nrsv) const { return in_.passSv(nrsv).gk; }
+        bool GetSvABCDIn(int nrsv, int nr) const { return in_.abcd(in_.passSv(nrsv), nr); }
+        uint8_t GetSvABCD(int nrsv) const { return in_.abcdCombination(in_.passSv(nrsv)); }
+        uint8_t GetSvABCConwert(int nrsv, int mx) const {
+            return in_.abcConwert(in_.passSv(nrsv), mx);
+        }
+        uint8_t GetSvABCDConwert(int nrsv) const { return in_.abcdConwert(in_.passSv(nrsv)); }
+        uint8_t GetT1ABConwert(int nrsv, int mx) const {
+            return in_.t1ABConwert(in_.passSv(nrsv), mx);
+        }
+        bool getPT1(int nrsv) const { return in_.pt1(in_.passSv(nrsv)); }
+        bool getPT2(int nrsv) const { return in_.pt2(in_.passSv(nrsv)); }
+        bool getASIn(int nras) const { return in_.asIn(in_.passAs(nras)); }
+        bool GetAndon(int nrsv, int nr) const { return in_.andon(in_.passSv(nrsv), nr); }
+        int32_t GetAndonPKState(int nrsv) const { return in_.andonPK(in_.passSv(nrsv)); }
+
+    private:
+        friend class TS_Inputs;
+        explicit TPass(const TS_Inputs& in) : in_(in) {}
+        const TS_Inputs& in_;
+    };
+    const TPass& Pass() const { return pass_view_; }
+
     // --- accessors (any thread) ---
     // Debounced input n (0..128) of concentrator k (0..8); off outside.
     bool GetKIn(int k, int n) const;
@@ -153,12 +184,28 @@ public:
 
 private:
     bool read(int32_t k, int32_t n) const;
+    // The answers of the accessors from one machine's or assistant's settings.
     bool svIn(const TInSvCfg& c) const;
     bool abcd(const TInSvCfg& c, int nr) const;
     uint8_t abcdCombination(const TInSvCfg& c) const;
+    uint8_t abcConwert(const TInSvCfg& c, int mx) const;
+    uint8_t abcdConwert(const TInSvCfg& c) const;
+    uint8_t t1ABConwert(const TInSvCfg& c, int mx) const;
+    bool pt1(const TInSvCfg& c) const { return read(c.gk, c.pt1) != c.pt1n; }
+    bool pt2(const TInSvCfg& c) const { return read(c.gk, c.pt2) != c.pt2n; }
+    bool asIn(const TInAsCfg& c) const { return read(c.koncentrator, c.weG) != c.not_weG; }
+    bool andon(const TInSvCfg& c, int nr) const;
+    int32_t andonPK(const TInSvCfg& c) const;
     // A copy of one machine's or assistant's settings (entry 0 outside the table).
     TInSvCfg svCfg(int nrsv) const;
     TInAsCfg asCfg(int nras) const;
+    // The pass's own settings of one machine or assistant (entry 0 outside); engine thread.
+    const TInSvCfg& passSv(int nrsv) const {
+        return pass_.sv[(nrsv >= 1 && nrsv <= kMaxSlots) ? static_cast<size_t>(nrsv) : 0];
+    }
+    const TInAsCfg& passAs(int nras) const {
+        return pass_.as[(nras >= 1 && nras <= kMaxAS) ? static_cast<size_t>(nras) : 0];
+    }
     static void filter(bool raw, int32_t on, int32_t off, int32_t blk, std::atomic<bool>& f,
                        std::atomic<int32_t>& tOn, std::atomic<int32_t>& tOff,
                        std::atomic<int32_t>& tBlk);
@@ -174,6 +221,7 @@ private:
     std::atomic<uint64_t> generation_{0};
     std::atomic<bool> loaded_{false};
     TInCfg pass_; // engine thread only
+    const TPass pass_view_{*this};
 };
 
 extern TS_Inputs s_inputs;

@@ -15,9 +15,12 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 Tstacjatool stacja;
@@ -303,34 +306,58 @@ void Tstacjatool::Czas_Startu_zapis() {
 // ---------------------------------------------------------------------------------------------
 // Machine-state cache
 
+namespace {
+
+// Writes the bytes into fileName (created or truncated) and forces them to the disk before the
+// answer: a file that is renamed over another must hold its data when the name moves.
+bool writeSynced(const QString& fileName, const char* data, size_t size) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Makes a rename in folder survive a power cut.
+void syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
 bool Tstacjatool::File_svData_Save() {
     const QString folder = StateFolder();
     const QString twin = folder + QLatin1String(kCacheTwin);
     const QString main = folder + QLatin1String(kCacheFile);
-    bool ok = false;
-    {
-        // The image is taken in one copy so the file holds one moment of every record.
-        std::vector<char> image(sizeof(TSVDataArray));
-        std::memcpy(image.data(), SVData.data(), image.size());
-        QFile f(twin);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            ok = f.write(image.data(), static_cast<qint64>(image.size())) ==
-                 static_cast<qint64>(image.size());
-            ok = f.flush() && ok;
-            f.close();
-            ok = ok && f.error() == QFileDevice::NoError;
-        }
-    }
+    // The image is taken in one copy so the files hold one moment of every record.
+    std::vector<char> image(sizeof(TSVDataArray));
+    std::memcpy(image.data(), SVData.data(), image.size());
+    bool ok = writeSynced(twin, image.data(), image.size());
     if (ok) {
-        // Copy through a temporary name and rename, so data_sv_data.dat is never half written.
+        // The copy goes through a temporary name that is synced and then renamed, so
+        // data_sv_data.dat is never half written, not even after a power cut.
         const QString tmp = main + QStringLiteral(".new");
-        QFile::remove(tmp);
-        ok = QFile::copy(twin, tmp);
-        if (ok) {
-            ok = std::rename(QFile::encodeName(tmp).constData(),
-                             QFile::encodeName(main).constData()) == 0;
-        }
-        if (!ok)
+        ok = writeSynced(tmp, image.data(), image.size()) &&
+             ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(main).constData()) == 0;
+        if (ok)
+            syncFolder(folder);
+        else
             QFile::remove(tmp);
     }
     // One write of the whole comment cache, not one per key.
@@ -348,6 +375,10 @@ bool Tstacjatool::File_svData_Save() {
 }
 
 namespace {
+
+constexpr uint8_t kCacheMaxStatus = 6;                     // work
+constexpr uint8_t kCacheMaxReason = uint8_t(kSRSlots - 1); // reason slots 0..24
+constexpr uint8_t kCacheMaxAndon = 5;                      // call kinds 1..5
 
 bool readWhole(const QString& fileName, std::vector<char>& out) {
     QFile f(fileName);
@@ -392,10 +423,14 @@ TSVDataLoad Tstacjatool::File_svData_Load() {
         return TSVDataLoad::Unreadable;
     }
     std::memcpy(SVData.data(), image.data(), image.size());
-    // Booleans of the record are bytes; a file from elsewhere can hold any value in them.
+    // A file from elsewhere (or a damaged one) can hold any value: booleans are bytes, and
+    // the status, reason slot and andon state index tables of their ranges.
     for (TSVData& r : SVData) {
         r.tool_instal = r.tool_instal ? 1 : 0;
         r.isPower = r.isPower ? 1 : 0;
+        r.NrStatus = std::min(r.NrStatus, kCacheMaxStatus);
+        r.NrStatusR = std::min(r.NrStatusR, kCacheMaxReason);
+        r.Andon_status = std::min(r.Andon_status, kCacheMaxAndon);
     }
     for (int n = 1; n <= kMaxSlots; ++n) {
         TSVData& r = SVData[static_cast<size_t>(n)];

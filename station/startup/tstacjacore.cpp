@@ -4,6 +4,7 @@
 #include "thbx_eureka.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
@@ -55,7 +56,8 @@ QString localAddresses() {
 
 } // namespace
 
-TStacjaCore::TStacjaCore(QObject* parent) : QObject(parent) {
+TStacjaCore::TStacjaCore(bool endsProcess, QObject* parent)
+    : QObject(parent), ends_process_(endsProcess) {
     Timer_op.setInterval(1000);
     Timer200.setInterval(200);
     Timer990.setInterval(990);
@@ -133,6 +135,19 @@ void TStacjaCore::Timer_opTick() {
 }
 
 bool TStacjaCore::Start_Stacji() {
+    const bool ok = startUp();
+    if (shutdown_pending_) {
+        shutdown_pending_ = false;
+        // A start-up that terminated the station ends the program with its own code.
+        if (state_ != TState::Terminated) {
+            SystemShutdown();
+            emit stopped();
+        }
+    }
+    return ok;
+}
+
+bool TStacjaCore::startUp() {
     state_ = TState::Starting;
     // 1.
     emit localIp(QStringLiteral("Local IP: ") + localAddresses());
@@ -253,6 +268,15 @@ bool TStacjaCore::Start_Stacji() {
     return true;
 }
 
+void TStacjaCore::RequestShutdown() {
+    if (state_ == TState::Starting) {
+        shutdown_pending_ = true;
+        return;
+    }
+    SystemShutdown();
+    emit stopped();
+}
+
 void TStacjaCore::SystemShutdown() {
     auto_close = true;
     slog.DoLogu(QStringLiteral("Zamknięcie stacji z powodu zamknięcia systemu"), 2);
@@ -273,12 +297,16 @@ void TStacjaCore::CloseActions(bool) {
     TCPServer.ServerStop();
     ServerHTTP.ServerStop();
     stacja.Czas_Startu_zapis();
+    // Whatever changes the machine records has stopped before the cache is written: the
+    // engine threads, the links, the queue and the script, and with the database connections
+    // the writers on them.
     SEngine.Suspend();
     setool.status.Stop();
     PortsMenager.Stop();
     KolejkaEV.Stop();
     if (masterCFG.script_use)
         S_Script.TimerEnable(false);
+    endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
     // The rows still waiting get a few seconds; what is left stays in the journal for the next
@@ -287,7 +315,15 @@ void TStacjaCore::CloseActions(bool) {
     state_ = TState::Stopped;
 }
 
+void TStacjaCore::endProcessResources() {
+    if (!ends_process_)
+        return;
+    PortsMenager.Release();
+    FIB_CloseAllConnections();
+}
+
 void TStacjaCore::FormDestroy() {
+    endProcessResources();
     mutex_.Release();
 }
 

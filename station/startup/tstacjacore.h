@@ -17,7 +17,10 @@
 class TStacjaCore : public QObject {
     Q_OBJECT
 public:
-    explicit TStacjaCore(QObject* parent = nullptr);
+    // endsProcess: this station is the program; its stop also ends the link threads and every
+    // database connection of the process (none can be opened afterwards) before the cache is
+    // written. A station run inside another program (a test) leaves both.
+    explicit TStacjaCore(bool endsProcess = false, QObject* parent = nullptr);
     ~TStacjaCore() override;
 
     enum class TState { Created, Terminated, Delaying, Starting, Running, Stopped };
@@ -55,6 +58,11 @@ public:
     void CloseActions(bool mode);
     // A system shutdown (SIGTERM): logs it and stops without asking.
     void SystemShutdown();
+    // SystemShutdown, then stopped(). Asked for while the start-up runs (it lets events
+    // through between its steps), the stop waits for the start-up to end.
+    void RequestShutdown();
+    // The end of the station: releases the single-instance lock; a station that is the
+    // program also ends its link threads and database connections here when no stop ran.
     void FormDestroy();
     // "Ponowny odczyt konfiguracji".
     void XiButton1Click();
@@ -82,16 +90,22 @@ signals:
     void showScriptWindow();
     // The station ends itself (second instance, database or cache failure).
     void terminateRequested(int exitCode);
+    // A requested shutdown has stopped the station: the program may end.
+    void stopped();
 
 private:
     void log(const QString& text);
     void terminate(int code);
     void stimer1Sec1();
     void stimer1Prog(int k);
+    bool startUp();
+    void endProcessResources();
 
     TState state_ = TState::Created;
     int exit_code_ = 0;
     bool closed_ = false;
+    bool ends_process_ = false;
+    bool shutdown_pending_ = false;
     QStringList start_log_;
     plat::TSingleInstance mutex_;
 };

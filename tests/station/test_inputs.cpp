@@ -1,6 +1,7 @@
 // The input image: its sources, the debounce, the machine and assistant filters in simulated
 // time (one pass a millisecond, the filter clocks once a second) and the input accessors.
 
+#include "concentrator.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "uMES_CFG_Rec.h"
@@ -28,34 +29,6 @@ public:
     void Pause(int) override {}
     bool open = false;
 };
-
-// A good frame carrying the plain input bytes in[1..8] (inputs 8(n-1)+1..) and the virtual
-// inputs 112..119, 120..127.
-std::vector<uint8_t> Frame(const std::array<uint8_t, 9>& in, uint8_t v112, uint8_t v120) {
-    const TRSFrameKeys k = RSFrameKeys();
-    const uint8_t key = 0x21;
-    std::vector<uint8_t> f(16, 0);
-    f[0] = k.start[0];
-    f[1] = k.start[1];
-    f[2] = k.start[2];
-    f[12] = key;
-    const auto mask = [&](size_t a) { return static_cast<uint8_t>(key + k.addend[a]); };
-    f[3] = in[2] ^ mask(0);
-    f[4] = in[1] ^ mask(1);
-    f[5] = in[4] ^ mask(2);
-    f[6] = in[3] ^ mask(3);
-    f[8] = in[6];
-    f[9] = in[5];
-    f[10] = in[8];
-    f[11] = in[7];
-    f[13] = v112;
-    f[14] = v120;
-    uint8_t sum = 0;
-    for (size_t i = 0; i <= 14; ++i)
-        sum ^= f[i];
-    f[15] = sum;
-    return f;
-}
 
 void ClearCfg() {
     for (auto& s : cfg_sv)
@@ -251,10 +224,10 @@ TEST_F(InputImage, RealConcentratorReadsItsLinkAndNotTheSimulator) {
     ASSERT_TRUE(ports.rs[2]);
 
     std::array<uint8_t, 9> bytes{};
-    bytes[1] = 0x01;                                         // input 1
-    bytes[2] = 0x80;                                         // input 16
-    bytes[8] = 0x80;                                         // input 64
-    const std::vector<uint8_t> f = Frame(bytes, 0x01, 0x80); // inputs 112 and 127
+    bytes[1] = 0x01;                                  // input 1
+    bytes[2] = 0x80;                                  // input 16
+    bytes[8] = 0x80;                                  // input 64
+    const Bytes f = Frame({bytes, 0x01, 0x80, 0x21}); // inputs 112 and 127
     ports.rs[2]->ComPort1RxChar_handler(f.data(), int(f.size()));
     ASSERT_EQ(ports.rs[2]->count_pakiet.load(), 1);
     in->SetSimInput(2, 2, true); // a real concentrator ignores its switches
@@ -276,7 +249,7 @@ TEST_F(InputImage, RealConcentratorReadsItsLinkAndNotTheSimulator) {
 
     // A link's change reaches the image after the debounce.
     bytes[1] = 0x00;
-    const std::vector<uint8_t> g = Frame(bytes, 0x00, 0x00);
+    const Bytes g = Frame({bytes, 0x00, 0x00, 0x21});
     ports.rs[2]->ComPort1RxChar_handler(g.data(), int(g.size()));
     passes(1);
     EXPECT_FALSE(in->GetKIn(2, 1));
@@ -832,4 +805,60 @@ TEST_F(InputImage, AndonSwitchState) {
         settle();
         EXPECT_EQ(in->GetAndonPKState(1), c.state) << c.name;
     }
+}
+
+// --- the engine thread's accessors ---
+
+TEST_F(InputImage, EngineAccessorsAnswerFromThePassCopy) {
+    // Machine 1: main input 5 of concentrator 2; status, break and andon inputs on 3.
+    TCFGSV& s = machine(1, 2, 5);
+    s.model = 1;
+    s.we.koncentrator2 = 3;
+    s.we.weA = 10;
+    s.we.weB = 11;
+    s.we.pt1 = 12;
+    s.we.pt2 = 13;
+    s.we.an1 = 14;
+    s.we.an2 = 15;
+    cfg_model[1].status.tryb = 4;
+    cfg_model[1].status.sr_input[4] = 2; // A alone: slot 4
+    cfg_model[1].andon.mode = 5;
+    cfg_model[1].andon.pz1 = 2;
+    cfg_as[7].koncentrator = 2;
+    cfg_as[7].weG = 20;
+    for (int i : {5, 20})
+        in->SetSimInput(2, i, true);
+    for (int i : {10, 12, 14})
+        in->SetSimInput(3, i, true);
+    load();
+    settle();
+
+    // Both kinds of accessor have the same names, so one question list asks either.
+    const auto ask = [](const auto& a) {
+        return std::vector<int>{a.GetSvIn(1),          a.GK(1),
+                                a.GetSvABCDIn(1, 0),   a.GetSvABCDIn(1, 1),
+                                a.GetSvABCD(1),        a.GetSvABCConwert(1, 2),
+                                a.GetSvABCDConwert(1), a.GetT1ABConwert(1, 3),
+                                a.getPT1(1),           a.getPT2(1),
+                                a.getASIn(7),          a.GetAndon(1, 1),
+                                a.GetAndon(1, 2),      a.GetAndonPKState(1),
+                                a.GetAndon(0, 1),      a.GK(100000)};
+    };
+    const std::vector<int> expected = {1, 3, 1, 0, 1, 6, 4, 6, 1, 0, 1, 1, 0, 3, 0, 1};
+    EXPECT_EQ(ask(*in), expected);
+    EXPECT_EQ(ask(in->Pass()), expected);
+
+    // A new configuration: the locked accessors answer from it at once, the engine's from the
+    // next pass on, so one pass sees one configuration throughout.
+    cfg_sv[1].we.not_weG = true;
+    cfg_sv[1].we.koncentrator2 = 0; // the other inputs move to concentrator 2
+    in->LoadCfg();
+    EXPECT_FALSE(in->GetSvIn(1));
+    EXPECT_EQ(in->GK(1), 2);
+    EXPECT_TRUE(in->Pass().GetSvIn(1));
+    EXPECT_EQ(in->Pass().GK(1), 3);
+    passes(1);
+    EXPECT_FALSE(in->Pass().GetSvIn(1));
+    EXPECT_EQ(in->Pass().GK(1), 2);
+    EXPECT_EQ(ask(in->Pass()), ask(*in));
 }

@@ -1,6 +1,7 @@
 // The concentrator link: frame decoding, the change filter, time-outs and the reopen policy on
 // a scripted line in simulated time, and one real serial link over a pseudo-terminal pair.
 
+#include "concentrator.h"
 #include "station_fixture.h"
 #include "tmessatacjainfo.h"
 #include "uRS_Matrix.h"
@@ -8,16 +9,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 QCoreApplication& app() {
     static int argc = 1;
@@ -27,40 +22,6 @@ QCoreApplication& app() {
     static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
                                                               : new QCoreApplication(argc, argv);
     return *a;
-}
-
-// The plain input bytes a concentrator reports: in[n] for inputs 8(n-1)+1.., n 1..8, and the
-// virtual inputs 112..119 and 120..127.
-struct Inputs {
-    std::array<uint8_t, 9> in{};
-    uint8_t v112 = 0;
-    uint8_t v120 = 0;
-    uint8_t key = 0x33;
-};
-
-Bytes Frame(const Inputs& x, const TRSFrameKeys& k = TRSFrameKeys()) {
-    Bytes f(16, 0);
-    f[0] = k.start[0];
-    f[1] = k.start[1];
-    f[2] = k.start[2];
-    f[12] = x.key;
-    const auto mask = [&](int a) { return static_cast<uint8_t>(x.key + k.addend[size_t(a)]); };
-    f[3] = x.in[2] ^ mask(0);
-    f[4] = x.in[1] ^ mask(1);
-    f[5] = x.in[4] ^ mask(2);
-    f[6] = x.in[3] ^ mask(3);
-    f[7] = 0x11;
-    f[8] = x.in[6];
-    f[9] = x.in[5];
-    f[10] = x.in[8];
-    f[11] = x.in[7];
-    f[13] = x.v112;
-    f[14] = x.v120;
-    uint8_t sum = 0;
-    for (int i = 0; i <= 14; ++i)
-        sum ^= f[size_t(i)];
-    f[15] = sum;
-    return f;
 }
 
 Inputs Sample(uint8_t seed) {
@@ -281,15 +242,12 @@ TEST_F(RsLink, ModuleCountSelectsTheInputBytes) {
 }
 
 TEST_F(RsLink, FrameConstantsAreSettings) {
-    const TRSFrameKeys builtIn = RSFrameKeys();
     TRSFrameKeys other;
     other.start = {0x11, 0x22, 0x44};
     other.addend = {1, 2, 3, 4};
-    SetRSFrameKeys(other);
     auto l = std::make_unique<FakeLine>(clock);
     FakeLine* ol = l.get();
-    TMES_RS_Rec r(std::move(l));
-    SetRSFrameKeys(builtIn);
+    TMES_RS_Rec r(std::move(l), other);
     ASSERT_TRUE(r.OpenPort(1, 10, 1, 4, 1));
     const Inputs x = Sample(7);
     const Bytes mine = Frame(x, other), theirs = Frame(x);
@@ -581,6 +539,65 @@ TEST_F(RsManager, ReadsTheLinksAndReportsThem) {
     EXPECT_FALSE(lines[1]->is_open);
 }
 
+struct FrameKeysCase {
+    const char* name;
+    const char* section; // [rs_frame] of serwer.ini
+    TRSFrameKeys keys;
+    bool logged; // a value was refused
+};
+
+// The built-in keys with some bytes changed.
+TRSFrameKeys Keys(std::array<uint8_t, 3> start, std::array<uint8_t, 4> addend) {
+    TRSFrameKeys k;
+    k.start = start;
+    k.addend = addend;
+    return k;
+}
+
+class RsFrameKeys : public RsManager, public ::testing::WithParamInterface<FrameKeysCase> {};
+
+TEST_P(RsFrameKeys, ReadFromTheSettingsWithTheBuiltInValuesAsDefaults) {
+    const FrameKeysCase& c = GetParam();
+    slog.lines.clear();
+    init(QByteArray("[k1]\r\nport_mode=4\r\nport_nr=1\r\nreopen=1\r\n[rs_frame]\r\n") + c.section);
+    EXPECT_EQ(mgr.keys, c.keys);
+    EXPECT_EQ(slog.lines.join("\n").contains("[rs_frame]"), c.logged)
+        << slog.lines.join("\n").toStdString();
+    // The link decodes frames of these keys only and polls with the first start byte.
+    mgr.Start();
+    ASSERT_TRUE(mgr.rs[1]);
+    TMES_RS_Rec& link = *mgr.rs[1];
+    const Inputs x = Sample(5);
+    if (c.keys != TRSFrameKeys()) {
+        const Bytes builtIn = Frame(x);
+        link.ComPort1RxChar_handler(builtIn.data(), int(builtIn.size()));
+        EXPECT_EQ(link.count_pakiet, 0);
+    }
+    const Bytes mine = Frame(x, c.keys);
+    link.ComPort1RxChar_handler(mine.data(), int(mine.size()));
+    EXPECT_EQ(link.count_pakiet, 1);
+    EXPECT_EQ(link.Inputs(), Packed(x));
+    ASSERT_FALSE(lines[1]->events.empty());
+    EXPECT_EQ(lines[1]->events.back().rfind("poll " + std::to_string(c.keys.Poll()) + " @", 0), 0u)
+        << lines[1]->events.back();
+    mgr.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RsFrameKeys,
+    ::testing::Values(
+        FrameKeysCase{"Absent", "", TRSFrameKeys(), false},
+        FrameKeysCase{"AllSet",
+                      "start1=$11\r\nstart2=0x22\r\nstart3=68\r\naddend1=1\r\naddend2=2\r\n"
+                      "addend3=3\r\naddend4=255\r\n",
+                      Keys({0x11, 0x22, 0x44}, {1, 2, 3, 255}), false},
+        FrameKeysCase{"SomeSet", "start2=0\r\naddend4=$80\r\n",
+                      Keys({0x5A, 0x00, 0x3C}, {0x17, 0x2B, 0x4D, 0x80}), false},
+        FrameKeysCase{"OutOfRangeKeepsTheBuiltIn", "start1=256\r\naddend2=-1\r\nstart3=7\r\n",
+                      Keys({0x5A, 0xA5, 0x07}, {0x17, 0x2B, 0x4D, 0x71}), true},
+        FrameKeysCase{"NotANumberReadsTheBuiltIn", "start1=five\r\n", TRSFrameKeys(), false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST_F(RsManager, AllSimulatedWithoutSettings) {
     init("");
     EXPECT_EQ(mgr.p_time, 1);
@@ -595,42 +612,6 @@ TEST_F(RsManager, AllSimulatedWithoutSettings) {
 }
 
 // --- a real serial link over a pseudo-terminal pair ---
-
-namespace {
-
-// The concentrator's side of a pseudo-terminal pair.
-struct Pty {
-    int master = -1;
-    QString slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return;
-        slave = QString::fromLocal8Bit(ptsname(master));
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty() {
-        if (master >= 0)
-            close(master);
-    }
-    // Bytes the station wrote, waiting at most ms for the first.
-    Bytes read(int ms) const {
-        Bytes out;
-        pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0)
-            return out;
-        uint8_t buf[256];
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n > 0)
-            out.assign(buf, buf + n);
-        return out;
-    }
-    bool write(const Bytes& b) const {
-        return ::write(master, b.data(), b.size()) == ssize_t(b.size());
-    }
-};
-
-} // namespace
 
 class RsSerial : public StationFolder {
 protected:

@@ -7,7 +7,52 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The test program's own fsync and rename stand before the C library's, so the order in which
+// the cache reaches the disk can be watched; while nothing watches they only pass the call on.
+namespace {
+
+std::atomic<bool> g_watch{false};
+std::mutex g_calls_lock;
+std::vector<std::string> g_calls;
+
+void Record(const std::string& call) {
+    if (!g_watch.load())
+        return;
+    std::lock_guard<std::mutex> g(g_calls_lock);
+    g_calls.push_back(call);
+}
+
+std::string PathOf(int fd) {
+    char buf[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
+}
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (g_watch.load())
+        Record("fsync " + PathOf(fd));
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static const auto real =
+        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    Record(std::string("rename ") + from + " " + to);
+    return real(from, to);
+}
 
 namespace {
 
@@ -143,6 +188,71 @@ TEST_F(StationFolder, FailedCacheWriteKeepsTheLastGoodFile) {
     fillMachine(1, 1);
     EXPECT_FALSE(stacja.File_svData_Save());
     EXPECT_EQ(readAll(path(Tstacjatool::kCacheFile)), good);
+}
+
+// Both files are on the disk before the new one takes the name, and the name change is synced
+// with the folder: a power cut leaves the old cache or the new one, never an empty file.
+TEST_F(StationFolder, CacheReachesTheDiskBeforeItTakesItsName) {
+    fillMachine(1, 6);
+    ASSERT_TRUE(stacja.File_svData_Save()); // a cache to overwrite
+    const std::string folder = QFileInfo(home.path()).canonicalFilePath().toStdString();
+    const std::string main = folder + "/" + Tstacjatool::kCacheFile;
+    const std::string twin = folder + "/" + Tstacjatool::kCacheTwin;
+    const std::string fresh = main + ".new";
+    // rename names the files as the station does.
+    const std::string asNamed = stacja.StateFolder().toStdString() + Tstacjatool::kCacheFile;
+    {
+        std::lock_guard<std::mutex> g(g_calls_lock);
+        g_calls.clear();
+    }
+    g_watch = true;
+    const bool saved = stacja.File_svData_Save();
+    g_watch = false;
+    ASSERT_TRUE(saved);
+    std::vector<std::string> calls;
+    {
+        std::lock_guard<std::mutex> g(g_calls_lock);
+        // Only the cache's own files and its folder (the comment cache has its own way).
+        for (const std::string& c : g_calls)
+            if (c.rfind("rename " + asNamed + ".new ", 0) == 0 || c == "fsync " + folder ||
+                c == "fsync " + twin || c == "fsync " + fresh || c == "fsync " + main)
+                calls.push_back(c);
+    }
+    const std::vector<std::string> expected = {"fsync " + twin, "fsync " + fresh,
+                                               "rename " + asNamed + ".new " + asNamed,
+                                               "fsync " + folder};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), kImage);
+    EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile) + ".new"));
+}
+
+// Values a station never writes are brought into their ranges by the load.
+TEST_F(StationFolder, LoadClampsStatusReasonAndAndon) {
+    struct Case {
+        const char* name;
+        uint8_t status, reason, andon;
+        uint8_t wantStatus, wantReason, wantAndon;
+    };
+    const Case cases[] = {
+        {"in range", 5, 24, 5, 5, 24, 5},
+        {"just above", 7, 25, 6, 6, 24, 5},
+        {"far above", 255, 200, 99, 6, 24, 5},
+        {"zero", 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SVData = TSVDataArray{};
+        TSVData& r = SVData[4];
+        r.NrStatus = c.status;
+        r.NrStatusR = c.reason;
+        r.Andon_status = c.andon;
+        ASSERT_TRUE(stacja.File_svData_Save());
+        SVData = TSVDataArray{};
+        ASSERT_EQ(stacja.File_svData_Load(), TSVDataLoad::Loaded);
+        EXPECT_EQ(SVData[4].NrStatus, c.wantStatus);
+        EXPECT_EQ(SVData[4].NrStatusR, c.wantReason);
+        EXPECT_EQ(SVData[4].Andon_status, c.wantAndon);
+    }
 }
 
 TEST_F(StationFolder, StopTimeFile) {

@@ -1,16 +1,19 @@
 // The station's start-up and orderly stop: in-process with simulated time, and the program
 // itself in a temporary station folder.
 
+#include "concentrator.h"
 #include "station_fixture.h"
 #include "tstacjacore.h"
 #include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -21,6 +24,74 @@ QCoreApplication& app() {
     // Never destroyed: the application must outlive every static object of the program.
     static QCoreApplication* a = new QCoreApplication(argc, argv);
     return *a;
+}
+
+// The station program in a station folder. While it is waited for, a concentrator on pty
+// answers every poll with a frame, so the link's thread is busy whenever the stop comes.
+class TStationProgram {
+public:
+    TStationProgram(const QString& home, const QString& runtime, const Pty* pty = nullptr)
+        : home_(home), pty_(pty) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VINTU_RUNTIME_DIR", runtime);
+        p.setProcessEnvironment(env);
+    }
+    bool Start() {
+        out.clear();
+        p.start(STATION_EXE, {"--headless", "--home", home_});
+        return p.waitForStarted(10000);
+    }
+    // Reads the start-up log until it shows ">" + step; false when the program ended first.
+    bool WaitFor(const QByteArray& step) {
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(">" + step) && t.elapsed() < 30000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(20);
+            out += p.readAllStandardOutput();
+            Answer();
+        }
+        return out.contains(">" + step);
+    }
+    // Sends sig and waits for the end; true when the program ended by itself with code 0.
+    bool Stop(int sig) {
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        QElapsedTimer t;
+        t.start();
+        while (!p.waitForFinished(20) && t.elapsed() < 20000) {
+            out += p.readAllStandardOutput();
+            Answer();
+        }
+        out += p.readAllStandardOutput();
+        return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    std::string Outcome() {
+        return "exit status " + std::to_string(int(p.exitStatus())) + ", code " +
+               std::to_string(p.exitCode()) + "\n" + out.toStdString() +
+               p.readAllStandardError().toStdString();
+    }
+
+    QProcess p;
+    QByteArray out;
+
+private:
+    void Answer() {
+        if (!pty_)
+            return;
+        const Bytes frame = Frame(Inputs{});
+        for (size_t n = pty_->read(0).size(); n > 0; --n)
+            pty_->write(frame);
+    }
+    QString home_;
+    const Pty* pty_;
+};
+
+// The bits of a signal mask line of /proc/PID/task/TID/status ("SigBlk:\t0000000000004002").
+uint64_t MaskOf(const QByteArray& status, const QByteArray& field) {
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(field + ":"))
+            return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
+    return 0;
 }
 
 } // namespace
@@ -88,6 +159,41 @@ TEST_F(StationStart, ShutdownLogsBeforeTheStopLine) {
     ASSERT_GE(slog.lines.size(), 2);
     EXPECT_TRUE(slog.lines[0].endsWith("Zamknięcie stacji"));
     EXPECT_TRUE(slog.lines[1].endsWith("Zamknięcie stacji z powodu zamknięcia systemu"));
+}
+
+TEST_F(StationStart, StopAskedDuringTheStartUpWaitsForItsEnd) {
+    {
+        TStacjaCore core;
+        ASSERT_TRUE(core.FormCreate());
+        QStringList logAtStop;
+        int stops = 0;
+        QObject::connect(&core, &TStacjaCore::stopped, [&] {
+            ++stops;
+            logAtStop = core.StartLog();
+        });
+        QObject::connect(&core, &TStacjaCore::startLogLine, [&](const QString& line) {
+            if (line.endsWith(">connect SQL ...."))
+                core.RequestShutdown();
+        });
+        EXPECT_TRUE(core.Start_Stacji());
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
+        EXPECT_TRUE(core.auto_close);
+        ASSERT_FALSE(logAtStop.isEmpty());
+        EXPECT_TRUE(logAtStop.last().endsWith(">start HTTP"));
+        EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
+    }
+    QFile::remove(path(Tstacjatool::kCacheFile));
+    // Outside the start-up the stop runs at once.
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    int stops = 0;
+    QObject::connect(&core, &TStacjaCore::stopped, [&] { ++stops; });
+    core.RequestShutdown();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
+    EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
 }
 
 TEST_F(StationStart, OneStationPerSystemNumber) {
@@ -169,35 +275,71 @@ TEST_F(StationStart, ExceptionIsLoggedAndWarned) {
 // first in order.
 TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
     writeIni("[Config]\r\nstart_delay=1\r\nsysno=7\r\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VINTU_RUNTIME_DIR", runtime.path());
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(STATION_EXE, {"--headless", "--home", home.path()});
-    ASSERT_TRUE(first.waitForStarted(10000));
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(">start HTTP") && t.elapsed() < 30000 &&
-           first.state() == QProcess::Running) {
-        first.waitForReadyRead(500);
-        out += first.readAllStandardOutput();
-    }
-    ASSERT_TRUE(out.contains(">start HTTP")) << out.constData();
-    EXPECT_LT(out.indexOf(">connect SQL ...."), out.indexOf(">load local db"));
+    TStationProgram first(home.path(), runtime.path());
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitFor("start HTTP")) << first.Outcome();
+    EXPECT_LT(first.out.indexOf(">connect SQL ...."), first.out.indexOf(">load local db"));
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(STATION_EXE, {"--headless", "--home", home.path()});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), TStacjaCore::kExitSecondInstance);
+    TStationProgram second(home.path(), runtime.path());
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.p.waitForFinished(10000));
+    EXPECT_EQ(second.p.exitCode(), TStacjaCore::kExitSecondInstance);
 
-    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(20000));
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(first.Stop(SIGTERM)) << first.Outcome();
     EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
     EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
+}
+
+// A station with a real link over a pseudo-terminal pair.
+class StationWithLink : public StationStart {
+protected:
+    void SetUp() override {
+        StationStart::SetUp();
+        ASSERT_FALSE(pty.slave.isEmpty()) << "no pseudo-terminal";
+        writeIni("[Config]\r\nstart_delay=1\r\n[k1]\r\nport_mode=4\r\nport_nr=1\r\n"
+                 "timeout=30\r\nreopen=1\r\ndevice=" +
+                 pty.slave.toUtf8() + "\r\n");
+    }
+    Pty pty;
+};
+
+// No thread of the running station (the link's, the database client's, Qt's) takes the stop
+// signals: they wait for the main loop, whose stop ends the program with code 0.
+TEST_F(StationWithLink, StopSignalsAreBlockedInEveryThread) {
+    TStationProgram station(home.path(), runtime.path(), &pty);
+    ASSERT_TRUE(station.Start());
+    ASSERT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(station.p.processId());
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_GE(threads.size(), 2); // the main thread and the link's at least
+    const uint64_t stopBits = (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGINT - 1));
+    for (const QString& tid : threads) {
+        QFile f(tasks + "/" + tid + "/status");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << tid.toStdString();
+        const QByteArray status = f.readAll();
+        EXPECT_EQ(MaskOf(status, "SigBlk") & stopBits, stopBits)
+            << "thread " << tid.toStdString() << " " << MaskOf(status, "Name");
+    }
+    EXPECT_TRUE(station.Stop(SIGINT)) << station.Outcome();
+    QFile log(path("log_stacji.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll()).contains("Zamknięcie stacji z powodu zamknięcia systemu"));
+}
+
+// Stops at three moments of the start-up, over and over: a stop asked for during the start-up
+// waits for its end, and every stop ends the program with code 0.
+TEST_F(StationWithLink, StopsThirtyTimesInARowWithExitCodeZero) {
+    const QByteArray moments[] = {"connect SQL ....", "init RS ports", "start HTTP"};
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE("stop " + std::to_string(i + 1));
+        TStationProgram station(home.path(), runtime.path(), &pty);
+        ASSERT_TRUE(station.Start());
+        ASSERT_TRUE(station.WaitFor(moments[i % 3])) << station.Outcome();
+        ASSERT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
+        EXPECT_TRUE(station.out.contains(">start HTTP")) << station.Outcome();
+        EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
+    }
 }
 
 TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {

@@ -360,7 +360,7 @@ TEST_F(Trend, FirstStoreOfARunMarksTheBlockValid) {
     EXPECT_EQ(TRENDServer.upd_count, 2);
 }
 
-TEST_F(Trend, BlockThatIsNotAWholeRecordIsRefused) {
+TEST_F(Trend, BlockThatIsNoWholeStreamOrShorterThanARecordIsRefused) {
     UseDatabase();
     auto rec = std::make_unique<TSVTernd>();
     FillPattern(*rec);
@@ -376,7 +376,13 @@ TEST_F(Trend, BlockThatIsNotAWholeRecordIsRefused) {
     const Case cases[] = {
         {"not zlib", QByteArray("this is not a zlib stream")},
         {"inflates short", qCompress(shorter, 1).mid(4)},
-        {"inflates long", qCompress(longer, 1).mid(4)},
+        {"inflates long, bad check sum",
+         [&] {
+             QByteArray b = qCompress(longer, 1).mid(4);
+             b[b.size() - 1] = char(b[b.size() - 1] ^ 0x55);
+             return b;
+         }()},
+        {"inflates long, cut off", qCompress(longer, 1).mid(4).chopped(8)},
         {"cut off", whole.left(whole.size() / 2)},
         {"bytes after the stream", whole + QByteArray("tail")},
         {"bad check sum",
@@ -408,6 +414,32 @@ TEST_F(Trend, BlockThatIsNotAWholeRecordIsRefused) {
                    .mid(4));
     TRENDServer.Load();
     EXPECT_TRUE(TRENDServer.last_error.isEmpty()) << TRENDServer.last_error.toStdString();
+    EXPECT_EQ(std::memcmp(&SVTrend, rec.get(), sizeof(TSVTernd)), 0);
+}
+
+// A record that inflates longer (a station that keeps more) loads its first record's worth:
+// the store that follows keeps the 72 hours.
+TEST_F(Trend, LongerBlockLoadsItsFirstRecordsWorth) {
+    UseDatabase();
+    auto rec = std::make_unique<TSVTernd>();
+    FillPattern(*rec);
+    QByteArray longer(reinterpret_cast<const char*>(rec.get()), sizeof(TSVTernd));
+    longer.append(QByteArray(3 * 1024 * 1024, 'x'));
+    StoreBlock(qCompress(longer, 1).mid(4));
+    SVTrendClear();
+    TRENDServer.Load();
+    EXPECT_TRUE(TRENDServer.last_error.isEmpty()) << TRENDServer.last_error.toStdString();
+    EXPECT_EQ(std::memcmp(&SVTrend, rec.get(), sizeof(TSVTernd)), 0);
+    // A client's read takes the same bytes.
+    auto client = std::make_unique<TSVTernd>();
+    QString why;
+    EXPECT_EQ(SVTrendReadFromDatabase(q_.get(), *client, &why), TSVTrendRead::Loaded)
+        << why.toStdString();
+    EXPECT_EQ(std::memcmp(client.get(), rec.get(), sizeof(TSVTernd)), 0);
+    // The next store writes the loaded trend back, one record long.
+    ASSERT_TRUE(TRENDServer.SaveToDatabase()) << TRENDServer.last_error.toStdString();
+    SVTrendClear();
+    TRENDServer.Load();
     EXPECT_EQ(std::memcmp(&SVTrend, rec.get(), sizeof(TSVTernd)), 0);
 }
 
