@@ -6,6 +6,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -76,10 +77,19 @@ bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
     path_ = QDir(folder).filePath(QString::fromLatin1(kFile));
     rejectPath_ = QDir(folder).filePath(QString::fromLatin1(kRejectFile));
     file_.setFileName(path_);
+    const bool existed = file_.exists();
     if (!file_.open(QIODevice::ReadWrite)) {
         if (error)
             *error = QStringLiteral("cannot open %1: %2").arg(path_, file_.errorString());
         return false;
+    }
+    if (!existed) {
+        // A new file's name must reach the disk too, or a crash can lose the whole journal.
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
     const QByteArray all = file_.readAll();
     std::vector<TSDBJob> jobs;

@@ -254,8 +254,8 @@ void TSDBWriter::Stop(int waitMs) {
     conn_.Close();
     connected_ = false;
     journal_.Close();
-    // Jobs never journalled (the thread ended before it took them) are dropped with the
-    // process either way; the ones taken are in the journal.
+    // The thread journalled everything handed over before the stop; the jobs not written wait
+    // in the journal for the next start.
     std::lock_guard<std::mutex> g(m_);
     queue_.clear();
     pending_.clear();
@@ -412,7 +412,8 @@ bool TSDBWriter::Connect() {
         if (everConnected_) {
             for (int n = 1; n <= kMaxSlot; ++n) {
                 dirty_[size_t(n)] |= known_[size_t(n)];
-                anyDirty_ = anyDirty_ || known_[size_t(n)] != 0;
+                if (known_[size_t(n)] != 0)
+                    anyDirty_ = true;
             }
         }
     }
@@ -468,6 +469,8 @@ QString TSDBWriter::OpName() const {
 
 void TSDBWriter::Run() {
     using namespace std::chrono;
+    lastAttempt_ = steady_clock::now();
+    Connect();
     for (;;) {
         std::vector<WJob> batch;
         {
@@ -475,7 +478,7 @@ void TSDBWriter::Run() {
             auto ready = [this] {
                 return stop_ || !queue_.empty() || (connected_ && (anyDirty_ || !pending_.empty()));
             };
-            if (connected_ || (pending_.empty() && !anyDirty_))
+            if (connected_)
                 cv_.wait(g, ready);
             else
                 cv_.wait_for(g, milliseconds(set_.retryMs), ready);
@@ -499,8 +502,14 @@ void TSDBWriter::Run() {
         }
         if (stopping)
             break;
-        if (!connected_)
-            Connect();
+        if (!connected_) {
+            // New jobs wake the thread to be journalled; a new attempt waits for its turn.
+            const auto now = steady_clock::now();
+            if (now - lastAttempt_ >= milliseconds(set_.retryMs)) {
+                lastAttempt_ = now;
+                Connect();
+            }
+        }
         if (connected_) {
             while (!pending_.empty() || anyDirty_) {
                 if (!WriteTurn())

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -231,7 +232,7 @@ private:
     std::array<TSDBCrrRow, kMaxSlot + 1> crr_{};
     std::array<uint16_t, kMaxSlot + 1> dirty_{};
     std::array<uint16_t, kMaxSlot + 1> known_{};
-    bool anyDirty_ = false;
+    std::atomic<bool> anyDirty_{false}; // also read by the thread between turns
     bool stop_ = false;
     bool busy_ = false; // the thread holds jobs taken from the queue
     int backlog_ = 0;
@@ -248,6 +249,7 @@ private:
     std::map<int64_t, int32_t> cmtIds_; // comment job key -> comment id
     std::vector<int64_t> cmtThisTurn_;  // comment keys added in the open transaction
     bool everConnected_ = false;
+    std::chrono::steady_clock::time_point lastAttempt_{};
     struct Stmts {
         int ins[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
         int find[8] = {-1, -1, -1, -1, -1, -1, -1, -1};

@@ -5,6 +5,7 @@
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
+#include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -117,12 +118,39 @@ void Ts_db::init() {
     TMES_DB_BASE::init();
 }
 
-void Ts_db::init2() {}
+void Ts_db::init2() {
+    if (!HBX.DB)
+        return;
+    HBX.DB->pFibErrorHandler1.OnFIBError = [this](TpFIBDatabase& db, const TFIBError&) {
+        pFibErrorHandler1FIBErrorEvent(db.Name);
+    };
+}
+
+// The framework's own connections (readers, the task writer) report their lost links here;
+// the writer thread reports its own.
+void Ts_db::pFibErrorHandler1FIBErrorEvent(const QString& component) {
+    if (fwLost_.exchange(true))
+        return;
+    slog.DoLogu(QStringLiteral("Utrata połaczenia z bazą danych ") + component +
+                    QStringLiteral(" ") + ECMT.Get(),
+                0);
+    stacja.MERROR.ErrorNoConnect();
+}
+
+void Ts_db::pFIBDBAfterConnect() {
+    if (!fwLost_.exchange(false))
+        return;
+    slog.DoLogu(QStringLiteral("Przywrócenie połączenia z bazą danych"), 4);
+    stacja.MERROR.ErrorReset();
+}
 
 void Ts_db::after_connect() {
     TpFIBDatabase* db = HBX.DB ? HBX.DB->BaseDataBase : nullptr;
     if (!db)
         return;
+    db->AutoReconnect = true;
+    HBX.DB->autoReconect = true;
+    db->AfterConnect = [this](TpFIBDatabase&) { pFIBDBAfterConnect(); };
     TSDBWriterSettings s;
     s.dbname = db->DBName;
     s.user = db->Param(QStringLiteral("user_name"));
@@ -144,7 +172,9 @@ bool Ts_db::StartWriter(const TSDBWriterSettings& settings, QString* error) {
         kolejka_ = std::make_unique<TKolejkaToSDB>(*this);
     KolejkaEV.SetWriter(kolejka_.get());
     slog.OnSysLog = [this](int type, const QString& text) { AddSysLog(type, 0, text); };
-    slog.IsDbConnected = [this] { return writer_.Connected(); };
+    // Until the first attempt has told otherwise the rows are journalled as usual; during a
+    // known loss the log keeps its lines in the memo and the file only.
+    slog.IsDbConnected = [this] { return writer_.Connected() || writer_.l_polaczen() == 0; };
     return true;
 }
 
@@ -182,8 +212,8 @@ int Ts_db::CrrStatus(int nrsv) const {
 }
 
 TSDBTicket Ts_db::Submit(TSDBJob job, std::function<void(const TSDBJob&, int32_t, bool)> after) {
-    if (!writer_.Running())
-        slog.DoLogu(QStringLiteral("Ts_db: zapis bez połączenia z bazą (brak modułu zapisu)"), 0);
+    if (!writer_.Running() && !noWriterLogged_.exchange(true))
+        slog.DoLogu(QStringLiteral("Ts_db: wpisy czekają na uruchomienie zapisu do bazy"), 0);
     return writer_.Submit(std::move(job), std::move(after));
 }
 

@@ -14,6 +14,7 @@
 #include "uMES_DB.h"
 
 #include <QtCore/QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +110,9 @@ public:
     bool StartWriter(const TSDBWriterSettings& settings, QString* error);
     // Writes what it can within waitMs and ends the writer thread.
     void Stop(int waitMs = 5000);
+    // The framework connections' lost-link report and reconnection (any thread).
+    void pFibErrorHandler1FIBErrorEvent(const QString& component);
+    void pFIBDBAfterConnect();
     // The writer restores a lost connection by itself; kept for the callers' order.
     void dbmaintenance() {}
     void InstallMicroReport(std::unique_ptr<IEvMicroReport> m);
@@ -186,6 +190,8 @@ private:
 
     TSDBWriter writer_;
     std::recursive_mutex lock_; // EVRec and the builders
+    std::atomic<bool> fwLost_{false};
+    std::atomic<bool> noWriterLogged_{false};
     std::unique_ptr<IEvMicroReport> micro_;
     std::shared_ptr<IEvMail> mail_; // shared with the hand-overs still waiting for their row
     std::unique_ptr<class TKolejkaToSDB> kolejka_;

@@ -2,8 +2,13 @@
 // The Firebird server that .ci/run starts through .ci/firebird-server, as the environment
 // names it. Tests that need it skip when it is not configured.
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QString>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fbserver {
 
@@ -27,5 +32,27 @@ inline bool ServerFromEnv(Server& s, const char* sourceFile) {
         s.folder += QLatin1Char('/');
     return !s.location.isEmpty() && !s.password.isEmpty() && s.folder.size() > 1;
 }
+
+// Held by every test that uses the server for its whole run: ctest runs test programs side by
+// side, and a test that stops or restarts the server would break another one's statements.
+class ServerLock {
+public:
+    ServerLock() {
+        const QByteArray path =
+            (QDir::tempPath() + QStringLiteral("/vintu-fbserver-tests.lock")).toLocal8Bit();
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~ServerLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ServerLock(const ServerLock&) = delete;
+    ServerLock& operator=(const ServerLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace fbserver

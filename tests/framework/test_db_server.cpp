@@ -23,6 +23,7 @@ TEST(DbServer, TheHelperSurvivesAServerRestartBetweenTwoStatements) {
     if (!ServerFromEnv(s))
         GTEST_SKIP() << "no Firebird server configured (VINTU_FB_SERVER, "
                         "VINTU_FB_SERVER_FOLDER, VINTU_FB_SERVER_PASSWORD)";
+    const fbserver::ServerLock serverLock;
     dbtest::TheEnv();
     const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
     ASSERT_TRUE(loc.IsServer());
@@ -80,6 +81,7 @@ TEST(DbServer, AWrongPasswordFailsWithoutShowingIt) {
     Server s;
     if (!ServerFromEnv(s))
         GTEST_SKIP() << "no Firebird server configured";
+    const fbserver::ServerLock serverLock;
     dbtest::TheEnv();
     const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
     TpFIBDatabase db;

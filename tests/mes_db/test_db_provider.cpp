@@ -32,10 +32,10 @@ struct VersionCase {
 };
 
 const VersionCase kVersionCases[] = {
-    {"current_version_connects", 10, false, true, ""},
-    {"older_version_stops_the_program", 9, false, false,
-     "Program wymaga wersji bazy 10  wykryta wersja 9<br><br>niezgodność wersji bazy danych"},
-    {"newer_version_stops_the_program", 11, false, false, "wykryta wersja 11"},
+    {"current_version_connects", 11, false, true, ""},
+    {"older_version_stops_the_program", 10, false, false,
+     "Program wymaga wersji bazy 11  wykryta wersja 10<br><br>niezgodność wersji bazy danych"},
+    {"newer_version_stops_the_program", 12, false, false, "wykryta wersja 12"},
     {"missing_version_row_names_minus_one", -1, false, false, "wykryta wersja -1"},
     {"constructor_opens_an_older_version", 9, true, true, ""},
     {"constructor_opens_a_database_without_version", -1, true, true, ""},

@@ -129,6 +129,7 @@ TEST_F(SdbCrash, EventsWrittenWhileTheServerIsDownArriveOnceAndInOrderAfterItIsB
     if (!ServerFromEnv(s))
         GTEST_SKIP() << "no Firebird server configured (VINTU_FB_SERVER, "
                         "VINTU_FB_SERVER_FOLDER, VINTU_FB_SERVER_PASSWORD)";
+    const fbserver::ServerLock serverLock;
     const THBX_DBLocation loc = HBX_ParseDBLocation(s.location + ":" + s.folder, QString());
     ASSERT_TRUE(loc.IsServer());
     const QString name =

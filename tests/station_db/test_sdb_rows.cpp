@@ -5,6 +5,7 @@
 #include "sdb_fixture.h"
 
 #include "tmessatacjainfo.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uS_TOOL.h"
 
@@ -12,9 +13,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using namespace sdbtest;
 
@@ -188,6 +192,34 @@ TEST_F(SdbRows, AStatusEventCarriesTheMicroReportOfTheMachine) {
     ASSERT_TRUE(db.EVStatus(kSv, kUser, 2, 6, 0, false));
     Idle();
     EXPECT_EQ(LastEvent()["m_t"].toInt(), 1);
+}
+
+TEST_F(SdbRows, TheDefaultMicroReportTakesTheTaskRangeOrTheShiftRangeOfTheModel) {
+    SVA.Create();
+    db.InstallMicroReport(std::make_unique<TSVAMicroReport>());
+    ASSERT_TRUE(db.EVStatus(kSv, kUser, 6, 2, 0, false));
+    Idle();
+    QVariantMap r = LastEvent();
+    const TMesOEE& task = SVA[kSv].OEE[2];
+    EXPECT_EQ(r["m_t"].toInt(), 1);
+    EXPECT_EQ(r["m_sc"].toInt(), 3600); // the task started an hour ago
+    EXPECT_EQ(r["m_d"].toInt(), int(std::nearbyint(task.D.Procent)));
+    EXPECT_EQ(r["m_w"].toInt(), int(std::nearbyint(task.W.Procent)));
+    EXPECT_EQ(r["m_j"].toInt(), int(std::nearbyint(task.J.Procent)));
+    EXPECT_EQ(r["m_oee"].toInt(), int(std::nearbyint(task.OEE.AsSingle)));
+    EXPECT_DOUBLE_EQ(r["m_p"].toDouble(), double(task.J.produkt));
+
+    {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[kSv].Task.id = 0;
+    }
+    ASSERT_TRUE(db.EVStatus(kSv, kUser, 2, 6, 0, false));
+    Idle();
+    r = LastEvent();
+    EXPECT_EQ(r["m_t"].toInt(), 0);
+    EXPECT_EQ(r["m_sc"].toInt(), int(mes_shift.SecFromShiftStart()));
+    EXPECT_EQ(r["id_task"].toInt(), 0);
+    EXPECT_EQ(r["mark_uid"].toInt(), kTool); // the tool stays on the machine
 }
 
 TEST_F(SdbRows, OutOfRangeMachinesAndCodesAreRefusedBeforeAnythingIsWritten) {
@@ -518,6 +550,65 @@ TEST_F(SdbRows, AJobCommittedButNotMarkedDoneIsNotWrittenTwice) {
     EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), 3);
     EXPECT_EQ(reader->Int("select count(*) from SV_COMMENTS"), 1);
     EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 0 and id_cmt = ?", {c.Id()}), 1);
+}
+
+TEST_F(SdbTest, TheFourthLostConnectionIsLoggedOnceAndLaterOnesAreNotCounted) {
+    TSDBWriterSettings s = Settings();
+    s.dbname = folder.path() + QStringLiteral("/no_such.fdb");
+    s.retryMs = 20;
+    std::mutex m;
+    QStringList logged;
+    db.Writer().OnLog = [&](const QString& text, int type) {
+        std::lock_guard<std::mutex> g(m);
+        logged << text;
+        slog.DoLogu(text, type);
+    };
+    QString error;
+    ASSERT_TRUE(db.StartWriter(s, &error)) << error.toStdString();
+    stacja.MERROR.ErrorReset();
+    db.AddSysLog(1, 0, QStringLiteral("czeka")); // a job makes the writer try again and again
+    for (int k = 0; k < 500 && !db.go_error(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(db.go_error());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // more failed attempts
+    EXPECT_EQ(db.l_polaczen(), 4);
+    EXPECT_TRUE(stacja.MERROR.Flags().dbNoConnect);
+    int lost = 0, limit = 0;
+    {
+        std::lock_guard<std::mutex> g(m);
+        for (const QString& l : logged) {
+            lost += l.contains(QStringLiteral("Utrata połaczenia z bazą danych")) ? 1 : 0;
+            limit += l.contains(QStringLiteral("przekroczona ilość prób")) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(limit, 1);
+    EXPECT_EQ(db.Writer().Backlog(), 1); // the row waits in the journal
+    db.Stop(0);
+    TSDBJournal j;
+    ASSERT_TRUE(j.Open(folder.path(), nullptr));
+    const std::vector<TSDBJob> p = j.TakePending();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].text, QStringLiteral("czeka"));
+}
+
+TEST_F(SdbTest, ALostFrameworkConnectionIsLoggedOnceAndItsReturnClearsTheWarning) {
+    stacja.MERROR.ErrorReset();
+    const int before = int(slog.Lines().size());
+    db.pFibErrorHandler1FIBErrorEvent(QStringLiteral("BaseDataBase"));
+    db.pFibErrorHandler1FIBErrorEvent(QStringLiteral("BaseDataBase"));
+    EXPECT_TRUE(stacja.MERROR.Flags().dbNoConnect);
+    QStringList lines = slog.Lines();
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Utrata połaczenia z bazą danych BaseDataBase")));
+    EXPECT_EQ(int(lines.size()), std::min(before + 1, int(TStacjaLog::kMemoLines)));
+    db.pFIBDBAfterConnect();
+    EXPECT_FALSE(stacja.MERROR.Flags().dbNoConnect);
+    EXPECT_TRUE(slog.Lines()[0].contains(QStringLiteral("Przywrócenie połączenia z bazą danych")));
+    db.pFIBDBAfterConnect(); // nothing was lost: nothing logged
+    EXPECT_TRUE(slog.Lines()[0].contains(QStringLiteral("Przywrócenie")));
+    EXPECT_FALSE(slog.Lines().size() > 1 &&
+                 slog.Lines()[1].contains(QStringLiteral("Przywrócenie")));
 }
 
 // ---------------------------------------------------------------------------------------------
