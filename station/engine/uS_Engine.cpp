@@ -98,10 +98,10 @@ void TS_Engine_Tool::Andon_we() {
             continue;
         int state = -1;
         for (int kind = 1; kind <= 5 && state < 0; ++kind) {
-            if (s_inputs.GetAndon(n, kind))
+            if (s_inputs.Pass().GetAndon(n, kind))
                 state = kind;
         }
-        if (state < 0 && s_inputs.GetAndon(n, 6))
+        if (state < 0 && s_inputs.Pass().GetAndon(n, 6))
             state = 0;
         if (state < 0 || SvLoad(SVData[size_t(n)].Andon_status) == state)
             continue;
@@ -119,7 +119,7 @@ void TS_Engine_Tool::andonPushButtons() {
         int32_t timer = old_andon_timer[i].load(kRelaxed);
         if (timer > 0)
             old_andon_timer[i].store(--timer, kRelaxed);
-        const int32_t s = s_inputs.GetAndonPKState(n);
+        const int32_t s = s_inputs.Pass().GetAndonPKState(n);
         const int32_t current = SvLoad(SVData[i].Andon_status);
         if (s < 0 || s > 5)
             continue;

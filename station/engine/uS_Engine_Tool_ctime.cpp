@@ -263,8 +263,8 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv) {
             const int tf = TF[n].load(kRelaxed);
             return (mode == 1 && in) || (mode == 2 && in && tf != kWork);
         };
-        const bool b1 = active(m.status.pt1_mode, s_inputs.getPT1(nrsv));
-        const bool b2 = active(m.status.pt2_mode, s_inputs.getPT2(nrsv));
+        const bool b1 = active(m.status.pt1_mode, s_inputs.Pass().getPT1(nrsv));
+        const bool b2 = active(m.status.pt2_mode, s_inputs.Pass().getPT2(nrsv));
         if (b2) {
             TFPT[n].store(2, kRelaxed);
         } else if (b1) {

@@ -262,8 +262,8 @@ void TS_Engine_Tool_status::inputRules(int nrsv) {
     if (m.tryb == 0 && tryb >= 4 && tryb <= 7) {
         const bool reason = tryb >= 6;
         auto read = [&] {
-            return int(reason ? s_inputs.GetSvABCDConwert(nrsv)
-                              : s_inputs.GetSvABCConwert(nrsv, tryb == 4 ? 2 : 3));
+            return int(reason ? s_inputs.Pass().GetSvABCDConwert(nrsv)
+                              : s_inputs.Pass().GetSvABCConwert(nrsv, tryb == 4 ? 2 : 3));
         };
         const int v = read();
         const int current = reason ? SvLoad(r.NrStatusR) : st;
@@ -284,7 +284,7 @@ void TS_Engine_Tool_status::inputRules(int nrsv) {
     }
     // 3. The inputs of an aggregate: a change of the value is enough.
     if (m.tryb == 1 && m.status.trybT1 >= 1 && m.status.trybT1 <= 3) {
-        const int v = s_inputs.GetT1ABConwert(nrsv, m.status.trybT1);
+        const int v = s_inputs.Pass().GetT1ABConwert(nrsv, m.status.trybT1);
         if (v != TS_Inputs::kNoChange && v != old_status[n].load(kRelaxed) && v != st &&
             validStatus(v)) {
             request(nrsv, false, v, delay, kStationUser, 0, QString(), false);
