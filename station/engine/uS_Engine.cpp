@@ -14,8 +14,9 @@
 #include <pthread.h>
 #include <sched.h>
 
-TS_Engine SEngine;
+// The parts outlive the threads that use them: SEngine goes first at exit.
 TS_Engine_Tool setool;
+TS_Engine SEngine;
 
 namespace {
 

@@ -372,6 +372,7 @@ void TStacjaCore::OnTimer200() {
             S_Counts.ResetCounts(n, 0);
         mes_shift.flag_mc_change = false;
     }
+    PortsMenager.InfoOkCount();
 }
 
 void TStacjaCore::OnTimer990() {
@@ -383,7 +384,21 @@ void TStacjaCore::OnTimer990() {
     }
 }
 
-void TStacjaCore::stimer1Sec1() {}
+void TStacjaCore::stimer1Sec1() {
+    const bool timedOut = PortsMenager.testTimeout();
+    if (timedOut && !rs_tout_flag) {
+        rs_tout_flag = true;
+        stacja.MERROR.ErrorRCTimeout(true);
+        slog.DoLogu(QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() +
+                        QStringLiteral("]"),
+                    5);
+    } else if (!timedOut && rs_tout_flag) {
+        rs_tout_flag = false;
+        stacja.MERROR.ErrorRCTimeout(false);
+        slog.DoLogu(QStringLiteral("RS Timeout OK"), 6);
+    }
+    PortsMenager.InfoTimeout();
+}
 
 void TStacjaCore::stimer1Prog(int k) {
     switch (k) {
