@@ -3,6 +3,7 @@
 // time classes of the working seconds; the andon inputs of the acquisition pass.
 
 #include "engine_fixture.h"
+#include "uS_STimer.h"
 
 #include <cmath>
 
@@ -245,6 +246,81 @@ TEST_F(CycleTest, NoMachinesNoWork) {
     seconds(2);
     EXPECT_EQ(sv(1).ct[6].dt_i[0], 0);
     EXPECT_GT(SEngine.test_count.load(), 0);
+}
+
+TEST_F(CycleTest, PushButtonAndonHoldsOffABouncingButton) {
+    TCFGModel& m = machine(1, 6);
+    m.andon.mode = 4;
+    m.andon.pz1 = 1;
+    cfg_sv[1].we.an1 = 30;
+    load();
+    int commands = 0;
+    int last = -1;
+    auto drain = [&] {
+        EngineCommands.Drain([&](const TEngineCommand& c) {
+            ++commands;
+            last = c.p1;
+        });
+    };
+    seconds(2);
+    statusInput(30, true);
+    seconds(3);
+    drain();
+    EXPECT_EQ(commands, 0) << "a new state waits out the hold-off";
+    seconds(2);
+    drain();
+    EXPECT_EQ(commands, 1);
+    EXPECT_EQ(last, 2) << "kind pz1 + 1";
+    statusInput(30, false); // flips back and returns within 4 seconds
+    seconds(2);
+    statusInput(30, true);
+    seconds(6);
+    drain();
+    EXPECT_EQ(commands, 1) << "no second command";
+    EXPECT_EQ(sv(1).Andon_status, 2);
+}
+
+TEST_F(CycleTest, MachinesBeyond500NeverGetAndonFromInputs) {
+    masterCFG.max_sv = kMaxSlots;
+    TCFGSV& s = cfg_sv[501];
+    s.use = true;
+    s.model = 1;
+    s.we.koncentrator = kSignalRow;
+    s.we.koncentrator2 = kStatusRow;
+    s.we.an1 = 21;
+    cfg_model[1].use = true;
+    cfg_model[1].andon.mode = 2;
+    sv(501).NrStatus = 6;
+    load();
+    statusInput(21, true);
+    seconds(2);
+    EXPECT_EQ(sv(501).Andon_status, 0);
+    EXPECT_EQ(EngineCommands.Count(), 0);
+}
+
+TEST(StationTimer, SecondsAndPeriods) {
+    Tstimer t;
+    t.Ti_czas = {3, 0, 1, 2};
+    t.Ti_enable = {true, true, true, false};
+    int secs = 0;
+    std::array<int, 4> fired{};
+    t.OnSec1 = [&] { ++secs; };
+    for (int k = 0; k < 4; ++k)
+        t.OnProg[size_t(k)] = [&fired, k] { ++fired[size_t(k)]; };
+    TDateTime now = plat::EncodeDateTime(2026, 3, 7, 8, 0, 0);
+    for (int tick = 0; tick < 60; ++tick) { // 12 seconds of 200 ms ticks
+        t.testing(now);
+        now += 0.2 / 86400.0;
+    }
+    EXPECT_EQ(secs, 12);
+    EXPECT_EQ(fired[0], 3) << "every Ti + 1 seconds";
+    EXPECT_EQ(fired[1], 0) << "a period of 0 never fires";
+    EXPECT_EQ(fired[2], 6);
+    EXPECT_EQ(fired[3], 0) << "not enabled";
+    // A main thread blocked for 3 seconds: one second event, the periods advance by one.
+    now += 3.0 / 86400.0;
+    t.testing(now);
+    EXPECT_EQ(secs, 13);
 }
 
 } // namespace
