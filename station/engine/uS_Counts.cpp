@@ -151,13 +151,13 @@ void TS_Counts::IncAndon(int nrsv, int kind) {
     eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) { SvAdd(c.dt_w[kind], 1); });
 }
 
-void TS_Counts::IncProduct(int nrsv, double x) {
+void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
     const TCFGModel& m = ModelOfSV(nrsv);
     double ref = x;
     if (m.tryb == 0 && m.task.use_mode == 0 && m.task.p_optkrotnosc) {
-        const TCountsTask t = CountsTaskOf(nrsv);
+        const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
         if (t.id != 0 && t.opt_kr != 0)
             ref = t.opt_kr;
     }
@@ -201,20 +201,20 @@ void TS_Counts::InckWh(int nrsv, double x, bool work) {
     });
 }
 
-void TS_Counts::IncGramatura(int nrsv) {
+void TS_Counts::IncGramatura(int nrsv, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
-    const TCountsTask t = CountsTaskOf(nrsv);
+    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
     if (t.id == 0 || t.gramatura == 0)
         return;
     IncGroupDTD(nrsv, 3, double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed),
                 false);
 }
 
-void TS_Counts::IncPakiet(int nrsv) {
+void TS_Counts::IncPakiet(int nrsv, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
-    const TCountsTask t = CountsTaskOf(nrsv);
+    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
     if (t.id == 0 || t.pakiet == 0)
         return;
     IncGroupDTS(nrsv, 2, SVCyklParams[size_t(nrsv)].kx.load(kRelaxed) / t.pakiet, false);

@@ -15,6 +15,16 @@
 #include <atomic>
 #include <cstdint>
 
+// What the counters need of a machine's current task, read under the current-state lock.
+struct TCountsTask {
+    int32_t id = 0;
+    int32_t target = 0;
+    int32_t opt_kr = 0;
+    float pakiet = 0;
+    float gramatura = 0;
+};
+TCountsTask CountsTaskOf(int nrsv);
+
 class TS_Counts {
 public:
     // Time classes of status_times beyond the status classes 0..5.
@@ -41,10 +51,12 @@ public:
     // kind 0..4 = andon call kind 1..5.
     void IncAndon(int nrsv, int kind);
     void IncProductABS(int nrsv, double x) { IncGroupDTD(nrsv, 1, x, true); }
-    void IncProduct(int nrsv, double x);
+    // The task-dependent increments take the machine's task as the caller read it, or read it
+    // themselves.
+    void IncProduct(int nrsv, double x, const TCountsTask* task = nullptr);
     void InckWh(int nrsv, double x, bool work);
-    void IncGramatura(int nrsv);
-    void IncPakiet(int nrsv);
+    void IncGramatura(int nrsv, const TCountsTask* task = nullptr);
+    void IncPakiet(int nrsv, const TCountsTask* task = nullptr);
     void IncBraki(int nrsv, float x) { IncGroupDTS(nrsv, 0, x, true); }
     void IncOdpad(int nrsv, float x) { IncGroupDTS(nrsv, 1, x, true); }
     void DecMarket(int nrsv, int32_t x);
@@ -74,12 +86,3 @@ private:
 
 extern TS_Counts S_Counts;
 
-// What the counters need of a machine's current task, read under the current-state lock.
-struct TCountsTask {
-    int32_t id = 0;
-    int32_t target = 0;
-    int32_t opt_kr = 0;
-    float pakiet = 0;
-    float gramatura = 0;
-};
-TCountsTask CountsTaskOf(int nrsv);

@@ -54,17 +54,17 @@ void TS_Engine_Tool_counters::procuctInc(int nrsv, double x) {
     }
     if (setool.cTime.TFPT[n].load(kRelaxed) == 1)
         return;
+    const TCountsTask t = CountsTaskOf(nrsv);
     S_Counts.IncCykle(nrsv);
-    S_Counts.IncProduct(nrsv, x);
-    S_Counts.IncPakiet(nrsv);
-    S_Counts.IncGramatura(nrsv);
+    S_Counts.IncProduct(nrsv, x, &t);
+    S_Counts.IncPakiet(nrsv, &t);
+    S_Counts.IncGramatura(nrsv, &t);
     S_Counts.DecMarket(nrsv, SatCast<int32_t>(std::nearbyint(x)));
     const TSVCyklParams& p = SVCyklParams[n];
     setool.cTime.pwork_count[n].store(p.ccyklum.load(kRelaxed) + p.czas_mp.load(kRelaxed),
                                       kRelaxed);
     if (m.tryb != 0 || !m.task.zamowienie)
         return;
-    const TCountsTask t = CountsTaskOf(nrsv);
     if (t.id == 0)
         return;
     const int pct = m.evp.task_procent_p != 0 ? m.evp.task_procent_p : kDefaultTargetPercent;

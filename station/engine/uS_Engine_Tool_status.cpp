@@ -28,11 +28,22 @@ int maxSv() {
     return std::clamp(masterCFG.max_sv, 0, kMaxSlots);
 }
 
-// The station log writes a file: only the main thread logs a refused request.
-void logRefused(const QString& text) {
-    if (QCoreApplication::instance() == nullptr ||
-        QThread::currentThread() == QCoreApplication::instance()->thread())
-        slog.DoLogu(text, 5);
+// Requests refused on another thread, logged by the main thread's next tick.
+std::atomic<int32_t> g_refusedElsewhere{0};
+
+bool onMainThread() {
+    return QCoreApplication::instance() == nullptr ||
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// The station log writes a file: only the main thread logs; the engine threads count.
+void logRefused(const char* what, int nrsv, int nr) {
+    if (onMainThread())
+        slog.DoLogu(QString::fromUtf8(what) + QStringLiteral(": sv ") + QString::number(nrsv) +
+                        QStringLiteral(" ") + QString::number(nr),
+                    5);
+    else
+        g_refusedElsewhere.fetch_add(1, kRelaxed);
 }
 
 } // namespace
@@ -90,8 +101,7 @@ void TS_Engine_Tool_status::request(int nrsv, bool reason, int nr, int32_t timer
 bool TS_Engine_Tool_status::SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id,
                                       const QString& cmd) {
     if (!machine(nrsv) || !validStatus(nr)) {
-        logRefused(QStringLiteral("Status poza zakresem: sv ") + QString::number(nrsv) +
-                   QStringLiteral(" status ") + QString::number(nr));
+        logRefused("Status poza zakresem", nrsv, nr);
         return false;
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatus))
@@ -103,8 +113,7 @@ bool TS_Engine_Tool_status::SetStatus(int nrsv, int nr, int32_t u_id, int32_t cm
 bool TS_Engine_Tool_status::SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id,
                                        const QString& cmd) {
     if (!machine(nrsv) || !validReason(nrsv, nr)) {
-        logRefused(QStringLiteral("Przyczyna poza zakresem: sv ") + QString::number(nrsv) +
-                   QStringLiteral(" przyczyna ") + QString::number(nr));
+        logRefused("Przyczyna poza zakresem", nrsv, nr);
         return false;
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatusR))
@@ -150,6 +159,10 @@ void TS_Engine_Tool_status::SetAutoPraca(int nrsv) {
 }
 
 void TS_Engine_Tool_status::Timer1Timer() {
+    if (const int32_t refused = g_refusedElsewhere.exchange(0, kRelaxed); refused > 0)
+        slog.DoLogu(QStringLiteral("Odrzucone żądania statusu poza zakresem: ") +
+                        QString::number(refused),
+                    5);
     const int last = maxSv();
     for (int n = 1; n <= last; ++n) {
         TStatusPending c;
