@@ -50,8 +50,7 @@ void TS_Counts::InsGroupST(int nrsv, int k, int32_t x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.status_times)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar,
-              [&](TSVCounters& c) { SvAdd(c.status_times[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.status_times[k], x); });
 }
 
 void TS_Counts::IncGroupDTI(int nrsv, int k, int32_t x, bool withBar) {
@@ -112,7 +111,8 @@ void TS_Counts::IncStatus_R(int nrsv) {
     if (slot >= kSRSlots)
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) { SvAdd(c.status_R_times[slot], 1); });
+    eachRange(SVData[size_t(nrsv)], true,
+              [&](TSVCounters& c) { SvAdd(c.status_R_times[slot], 1); });
 }
 
 void TS_Counts::IncPTTime(int nrsv, int k) {
@@ -207,8 +207,7 @@ void TS_Counts::IncGramatura(int nrsv, const TCountsTask* task) {
     const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
     if (t.id == 0 || t.gramatura == 0)
         return;
-    IncGroupDTD(nrsv, 3, double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed),
-                false);
+    IncGroupDTD(nrsv, 3, double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed), false);
 }
 
 void TS_Counts::IncPakiet(int nrsv, const TCountsTask* task) {

@@ -85,4 +85,3 @@ private:
 };
 
 extern TS_Counts S_Counts;
-

@@ -258,8 +258,7 @@ void TS_Engine::EndGwp() {
 }
 
 QString TS_Engine::SchedulingInfo() const {
-    return realtime_.load(kRelaxed) ? QStringLiteral("SCHED_FIFO")
-                                    : QStringLiteral("best effort");
+    return realtime_.load(kRelaxed) ? QStringLiteral("SCHED_FIFO") : QStringLiteral("best effort");
 }
 
 void TS_Engine::Clear() {

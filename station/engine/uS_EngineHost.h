@@ -29,8 +29,7 @@ public:
 class TEngineHostSDB : public IEngineHost {
 public:
     void CloseProductionRow(int nrsv, TDateTime save_time) override;
-    void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id,
-                  bool autom) override;
+    void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id, bool autom) override;
     void Crr_Status_update(int nrsv) override;
     void ReportFailure(int32_t user, int nrsv, const QString& comment) override;
 };

@@ -282,8 +282,8 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv) {
     // 6. The time class of this second.
     const int tfpt = TFPT[n].load(kRelaxed);
     if (tfpt != 0) {
-        S_Counts.IncPTTime(nrsv, flag(nrsv, &TStacjaFlag::pt2) ? TS_Counts::kBreak2
-                                                               : TS_Counts::kBreak1);
+        S_Counts.IncPTTime(nrsv,
+                           flag(nrsv, &TStacjaFlag::pt2) ? TS_Counts::kBreak2 : TS_Counts::kBreak1);
         TF[n].store(kStopped, kRelaxed);
     } else {
         switch (TF[n].load(kRelaxed)) {
@@ -345,8 +345,8 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv) {
 
 void TS_Engine_Tool_ctime::Clear() {
     for (size_t n = 0; n <= kMaxSlots; ++n) {
-        for (TI* a : {&TF, &TFPT, &tp_work, &tp_mp, &cpCC, &cpLicznikCzasCyklu, &pwork_count,
-                      &TFPT_f})
+        for (TI* a :
+             {&TF, &TFPT, &tp_work, &tp_mp, &cpCC, &cpLicznikCzasCyklu, &pwork_count, &TFPT_f})
             (*a)[n].store(0, kRelaxed);
         time_up[n].store(0, kRelaxed);
         cpWydajnosc[n].store(0, kRelaxed);

@@ -80,8 +80,10 @@ bool TS_Engine_Tool_status::validStatus(int nr) {
 bool TS_Engine_Tool_status::validReason(int nrsv, int nr) {
     if (nr < 0 || nr >= kSRSlots)
         return false;
+    // A reason stands for one of the status classes a machine can be in.
     const TCFGModel& m = ModelOfSV(nrsv);
-    return m.status.sr_count == 0 || nr < m.status.sr_count;
+    const int base = m.status.sr_base[size_t(nr)];
+    return (m.status.sr_count == 0 || nr < m.status.sr_count) && base >= 0 && base <= kMaxStatus;
 }
 
 void TS_Engine_Tool_status::request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id,
@@ -205,7 +207,8 @@ void TS_Engine_Tool_status::apply(int nrsv, const TStatusPending& c) {
         if (c.StatusR) {
             oldValue = SvLoad(r.NrStatusR);
             SvStore(r.NrStatusR, c.StatusNR);
-            newStatus = std::clamp(m.status.sr_base[size_t(c.StatusNR)], 0, kMaxStatus);
+            newStatus = std::clamp(m.status.sr_base[size_t(c.StatusNR)], 0,
+                                   kMaxStatus); // checked at the request
         } else {
             oldValue = oldStatus;
             newStatus = c.StatusNR;

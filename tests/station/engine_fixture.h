@@ -52,7 +52,9 @@ public:
         QString cmt;
     };
     std::vector<E> got;
-    void EVP(int nrsv, int mode, int p1, int p2) override { got.push_back({nrsv, mode, p1, p2, {}}); }
+    void EVP(int nrsv, int mode, int p1, int p2) override {
+        got.push_back({nrsv, mode, p1, p2, {}});
+    }
     void EVPC(int nrsv, int mode, int p1, int p2, const QString& c) override {
         got.push_back({nrsv, mode, p1, p2, c});
     }
@@ -108,8 +110,8 @@ inline void ResetEngineWorld() {
 
 class EngineTest : public ::testing::Test {
 protected:
-    static constexpr int kSignalRow = 1;   // concentrator of the signals
-    static constexpr int kStatusRow = 2;   // concentrator of status, break and andon inputs
+    static constexpr int kSignalRow = 1; // concentrator of the signals
+    static constexpr int kStatusRow = 2; // concentrator of status, break and andon inputs
 
     void SetUp() override {
         clock.Set(plat::EncodeDateTime(2026, 3, 7, 8, 5, 30));

@@ -40,8 +40,8 @@ TEST_F(EngineTest, EveryIncrementReachesItsRangesAtOnce) {
          [](const TSVCounters& c) { return c.status_times[6]; }, 1, kSix},
         {"break 2 second", 6, [] { S_Counts.IncPTTime(1, 10); },
          [](const TSVCounters& c) { return c.status_times[10]; }, 1, kSix},
-        {"cycle", 6, [] { S_Counts.IncCykle(1); },
-         [](const TSVCounters& c) { return c.dt_i[2]; }, 1, kSix},
+        {"cycle", 6, [] { S_Counts.IncCykle(1); }, [](const TSVCounters& c) { return c.dt_i[2]; },
+         1, kSix},
         {"andon second", 6,
          [] {
              SVData[1].Andon_status = 3;

@@ -48,8 +48,12 @@ TEST_F(StatusTest, RequestsTable) {
     };
     const Case cases[] = {
         {"the current status is ignored", 4, {{0, 4}}, 3000, 4, 0},
-        {"the current status is ignored even with a change pending", 4, {{0, 5}, {300, 4}},
-         3000, 5, 1},
+        {"the current status is ignored even with a change pending",
+         4,
+         {{0, 5}, {300, 4}},
+         3000,
+         5,
+         1},
         {"two requests in one second: the last one", 0, {{0, 5}, {400, 2}}, 3000, 2, 1},
         {"out of range changes nothing", 0, {{0, 7}}, 3000, 0, 0},
         {"negative changes nothing", 0, {{0, -1}}, 3000, 0, 0},
@@ -88,9 +92,11 @@ TEST_F(StatusTest, ReasonRequestsTakeTheBaseClassOfTheirSlot) {
     TCFGModel& m = machine(1, 0);
     m.status.tryb = 2;
     m.status.useSR = true;
-    m.status.sr_count = 3;
-    m.status.sr_base = {0, 6, 4};
-    EXPECT_FALSE(setool.status.SetStatusR(1, 3, 5, 0, QString())) << "outside the model's list";
+    m.status.sr_count = 4;
+    m.status.sr_base = {0, 6, 4, 9};
+    EXPECT_FALSE(setool.status.SetStatusR(1, 4, 5, 0, QString())) << "outside the model's list";
+    EXPECT_FALSE(setool.status.SetStatusR(1, 3, 5, 0, QString())) << "a base beyond the classes";
+    EXPECT_FALSE(setool.status.SetStatusR(1, 25, 5, 0, QString()));
     EXPECT_TRUE(setool.status.SetStatusR(1, 2, 5, 0, QString()));
     seconds(3);
     EXPECT_EQ(sv(1).NrStatusR, 2);
