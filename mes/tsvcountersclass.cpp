@@ -108,7 +108,7 @@ void TSVCountersClass::LoadData(int nrsv, int nr) {
     Reset();
     if (nr < 0 || nr >= int(std::size(SVData[0].ct)))
         return;
-    LoadFromTC(SVData[size_t(nrsv)].ct[nr]);
+    LoadFromTC(SVData_CopyRange(nrsv, nr));
     Recalc(false);
 }
 

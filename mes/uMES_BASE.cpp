@@ -6,6 +6,59 @@ std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
 TMesSatacjaInfo MesStacjaInfo{};
 
+namespace {
+std::array<std::mutex, kMaxSlots + 1>& svLocks() {
+    static std::array<std::mutex, kMaxSlots + 1> locks;
+    return locks;
+}
+bool svInRange(int n) {
+    return n >= 0 && n <= kMaxSlots;
+}
+} // namespace
+
+std::mutex& SVData_Lock(int nrsv) {
+    return svLocks()[svInRange(nrsv) ? size_t(nrsv) : 0];
+}
+
+TSVCounters& SVData_Range(TSVData& r, int range) {
+    if (range == kRangeDelta)
+        return r.delta;
+    if (range == kRangeB24)
+        return r.b24_delta;
+    return r.ct[size_t(range)];
+}
+
+TSVCounters SVData_CopyRange(int nrsv, int range) {
+    if (!svInRange(nrsv) || range < 0 || range > kRangeB24)
+        return {};
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    return SVData_Range(SVData[size_t(nrsv)], range);
+}
+
+TSVCounters SVData_TakeRange(int nrsv, int range) {
+    if (!svInRange(nrsv) || range < 0 || range > kRangeB24)
+        return {};
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    TSVCounters& c = SVData_Range(SVData[size_t(nrsv)], range);
+    const TSVCounters out = c;
+    c = TSVCounters{};
+    return out;
+}
+
+TSVData SVData_Copy(int nrsv) {
+    if (!svInRange(nrsv))
+        return {};
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    return SVData[size_t(nrsv)];
+}
+
+void SVData_Image(TSVDataArray& out) {
+    for (int n = 0; n <= kMaxSlots; ++n) {
+        std::lock_guard<std::mutex> g(SVData_Lock(n));
+        out[size_t(n)] = SVData[size_t(n)];
+    }
+}
+
 const TCFGModel& ModelOfSV(int n) {
     if (n < 1 || n > kMaxSlots)
         return cfg_model[0];

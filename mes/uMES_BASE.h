@@ -9,8 +9,12 @@
 
 #include <QtCore/QString>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <mutex>
 #include <type_traits>
 
 // Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
@@ -118,7 +122,61 @@ using TSVDataArray = std::array<TSVData, kMaxSlots + 1>;
 static_assert(sizeof(TSVDataArray) == 1879632);
 
 // The live records of every machine slot 0..512 (the station's own, the clients' copies).
+//
+// Threads. The station's engine threads, its main thread and its HTTP workers share the
+// records. Every write of a field happens under the machine's lock (SVData_Lock) and through
+// SvStore / SvAdd, so a copy taken under the lock is whole and no increment is lost between a
+// copy and a clear; a reader without the lock reads single fields with SvLoad (it may see one
+// field before and another after an update). The lock is held for a few stores or one copy,
+// never across I/O, and is the innermost lock a thread takes.
 extern TSVDataArray SVData;
+
+// The lock of machine n's record (0..512; other numbers share slot 0's lock).
+std::mutex& SVData_Lock(int nrsv);
+
+template <class T> inline T SvLoad(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+template <class T, class V> inline void SvStore(T& field, V value) {
+    std::atomic_ref<T>(field).store(static_cast<T>(value), std::memory_order_relaxed);
+}
+template <class T, class V> inline void SvAdd(T& field, V x) {
+    std::atomic_ref<T>(field).fetch_add(static_cast<T>(x), std::memory_order_relaxed);
+}
+
+// Counter ranges of a record: 0..6 the ct ranges, 7 delta, 8 b24_delta.
+inline constexpr int kRangeDelta = 7;
+inline constexpr int kRangeB24 = 8;
+TSVCounters& SVData_Range(TSVData& r, int range);
+// Copy of one range taken under the machine's lock (zeros for a range or machine outside).
+TSVCounters SVData_CopyRange(int nrsv, int range);
+// Copy of one range and its clearing as one locked step (the production row, the hourly bar).
+TSVCounters SVData_TakeRange(int nrsv, int range);
+// The whole record under its lock.
+TSVData SVData_Copy(int nrsv);
+// Every record, each under its own lock (the cache image).
+void SVData_Image(TSVDataArray& out);
+
+// Integer conversions of counters and times that saturate instead of wrapping.
+template <class To, class From> inline To SatCast(From v) {
+    using L = std::numeric_limits<To>;
+    if constexpr (std::is_floating_point_v<From>) {
+        if (std::isnan(v))
+            return To(0);
+        if (v <= static_cast<From>(L::min()))
+            return L::min();
+        if (v >= static_cast<From>(L::max()))
+            return L::max();
+        return static_cast<To>(v);
+    } else {
+        using C = std::common_type_t<From, To, long long>;
+        if (static_cast<C>(v) < static_cast<C>(L::min()))
+            return L::min();
+        if (static_cast<C>(v) > static_cast<C>(L::max()))
+            return L::max();
+        return static_cast<To>(v);
+    }
+}
 // Last failure description and last andon comment per machine.
 extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;

@@ -314,9 +314,10 @@ void TMES_RS_Rec::sendrs() {
         return;
     lw = 0;
     line_->Pause(kPollPauseMs);
+    // Counted before it leaves, so whoever sees the poll on the line sees it counted.
+    count_q.fetch_add(1, std::memory_order_relaxed);
     if (line_->IsOpen())
         line_->Write(keys_.Poll()); // a failed write is retried by the 4-s tick
-    count_q.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Runs on the link's thread with the tick, so no window messages wait on it.

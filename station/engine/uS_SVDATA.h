@@ -43,6 +43,9 @@ struct TScriptVar {
     std::atomic<bool> f_operator{false};
 
     void Clear();
+    // The reader's side: the flag's state, cleared in the same atomic step, so a flag the
+    // engine raises between a read and a clear is never lost.
+    static bool Take(std::atomic<bool>& flag) { return flag.exchange(false); }
 };
 // Machines 1..512; entry 0 is not used.
 extern std::array<TScriptVar, kMaxSlots + 1> ScriptVar;

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 Tstacjatool stacja;
@@ -345,9 +346,14 @@ bool Tstacjatool::File_svData_Save() {
     const QString folder = StateFolder();
     const QString twin = folder + QLatin1String(kCacheTwin);
     const QString main = folder + QLatin1String(kCacheFile);
-    // The image is taken in one copy so the files hold one moment of every record.
+    // The image is taken in one copy, each record under its machine's lock, so the files hold
+    // one moment of every record while the engine goes on counting.
     std::vector<char> image(sizeof(TSVDataArray));
-    std::memcpy(image.data(), SVData.data(), image.size());
+    {
+        auto records = std::make_unique<TSVDataArray>();
+        SVData_Image(*records);
+        std::memcpy(image.data(), records->data(), image.size());
+    }
     bool ok = writeSynced(twin, image.data(), image.size());
     if (ok) {
         // The copy goes through a temporary name that is synced and then renamed, so

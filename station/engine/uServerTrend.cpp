@@ -237,8 +237,10 @@ void TTRENDServer::InsertBarData(int nrsv) {
     const size_t n = size_t(nrsv);
     const TDateTime now = plat::Clock().Now();
 
+    // The bar takes the increments since the last one and clears them in one locked step, so
+    // a second counted meanwhile lands in the next bar.
     TSVCountersClass counters;
-    counters.LoadFromTC(SVData[n].b24_delta);
+    counters.LoadFromTC(SVData_TakeRange(nrsv, kRangeB24));
     counters.Recalc(false);
 
     TTrendBar bar;
@@ -270,7 +272,6 @@ void TTRENDServer::InsertBarData(int nrsv) {
     flags.change_task = false;
     flags.change_op = false;
     flags.andon = false;
-    SVData[n].b24_delta = TSVCounters{};
 }
 
 bool TTRENDServer::SaveToDatabase() {

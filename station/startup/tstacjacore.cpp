@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "thbx_eureka.h"
+#include "thbx_usr.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -12,12 +13,15 @@
 #include "uMES_DB_CFG.h"
 #include "uMES_DB_TUTable.h"
 #include "uMES_HBX.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
 #include "uS_DB.h"
 #include "uS_DB_Task.h"
+#include "uS_Counts.h"
 #include "uS_Engine.h"
+#include "uS_EngineHost.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
 #include "uS_MailEngine.h"
@@ -29,6 +33,7 @@
 #include "uServerTrend.h"
 
 #include <QtCore/QCoreApplication>
+#include <algorithm>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
 #include <sys/resource.h>
@@ -60,6 +65,12 @@ TStacjaCore::TStacjaCore(bool endsProcess, QObject* parent)
     connect(&Timer_op, &QTimer::timeout, this, &TStacjaCore::Timer_opTick);
     connect(&Timer200, &QTimer::timeout, this, &TStacjaCore::OnTimer200);
     connect(&Timer990, &QTimer::timeout, this, &TStacjaCore::OnTimer990);
+    // Periods of 30, 12, 2 and 4 minutes.
+    stimer1.Ti_czas = {1799, 719, 119, 239};
+    stimer1.Ti_enable = {true, true, true, true};
+    stimer1.OnSec1 = [this] { stimer1Sec1(); };
+    for (int k = 0; k < 4; ++k)
+        stimer1.OnProg[size_t(k)] = [this, k] { stimer1Prog(k + 1); };
 }
 
 TStacjaCore::~TStacjaCore() {
@@ -226,6 +237,7 @@ bool TStacjaCore::startUp() {
         HBX.EUREKA->none();
     PT_Engine.init_after_connect();
     SEngine.CreateAndBeginGWP();
+    setool.status.Start();
     Timer200.start();
     // The injection-cycle engine.
     log(QStringLiteral("SIC"));
@@ -290,6 +302,7 @@ void TStacjaCore::CloseActions(bool) {
     // engine threads, the links, the queue and the script, and with the database connections
     // the writers on them.
     SEngine.Suspend();
+    setool.status.Stop();
     PortsMenager.Stop();
     KolejkaEV.Stop();
     if (masterCFG.script_use)
@@ -334,6 +347,81 @@ void TStacjaCore::AppException(const QString& message, const QString& className)
     stacja.MERROR.ErrorExcept(true);
 }
 
-void TStacjaCore::OnTimer200() {}
+void TStacjaCore::RunEngineCommands() {
+    EngineCommands.Drain([](const TEngineCommand& c) {
+        if (HBX.USR)
+            TCPServer.set_special_usr(*HBX.USR);
+        TCPServer.call_command(c.nrsv, c.command, c.p1, c.p2, c.p3, c.p4);
+    });
+}
 
-void TStacjaCore::OnTimer990() {}
+void TStacjaCore::OnTimer200() {
+    const TDateTime now = plat::Clock().Now();
+    RunEngineCommands();
+    stimer1.testing(now);
+    mes_shift.TimeTest(now);
+    const int last = std::clamp(masterCFG.max_sv, 0, kMaxSlots);
+    if (mes_shift.flag_shift_change) {
+        mes_shift.flag_shift_change = false;
+        SDB.EV_EndShift();
+        for (int n = 1; n <= last; ++n)
+            S_Counts.PushShift(n);
+        for (int n = 1; n <= kMaxSlots; ++n)
+            S_Counts.ResetCounts(n, 1);
+    }
+    if (mes_shift.flag_mc_change) {
+        for (int n = 1; n <= kMaxSlots; ++n)
+            S_Counts.ResetCounts(n, 0);
+        mes_shift.flag_mc_change = false;
+    }
+    PortsMenager.InfoOkCount();
+}
+
+void TStacjaCore::OnTimer990() {
+    for (int n = 1; n <= kMaxSV; ++n) {
+        if (!cfg_sv[size_t(n)].use)
+            continue;
+        svaProvider.DataReload(n);
+        svaProvider.TaskReload(n);
+    }
+}
+
+void TStacjaCore::stimer1Sec1() {
+    const bool timedOut = PortsMenager.testTimeout();
+    if (timedOut && !rs_tout_flag) {
+        rs_tout_flag = true;
+        stacja.MERROR.ErrorRCTimeout(true);
+        slog.DoLogu(QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() +
+                        QStringLiteral("]"),
+                    5);
+    } else if (!timedOut && rs_tout_flag) {
+        rs_tout_flag = false;
+        stacja.MERROR.ErrorRCTimeout(false);
+        slog.DoLogu(QStringLiteral("RS Timeout OK"), 6);
+    }
+    PortsMenager.InfoTimeout();
+}
+
+void TStacjaCore::stimer1Prog(int k) {
+    switch (k) {
+    case 1:
+        setool.cTime.WyznaczWydajnosc(3);
+        break;
+    case 2:
+        setool.cTime.WyznaczWydajnosc(2);
+        break;
+    case 3:
+        setool.cTime.WyznaczWydajnosc(0);
+        setool.count.ResetAutostart(2);
+        break;
+    case 4:
+        setool.cTime.WyznaczWydajnosc(1);
+        TRENDServer.SaveTrends();
+        setool.count.ResetAutostart(1);
+        if (can_save_lbase)
+            stacja.File_svData_Save();
+        break;
+    default:
+        break;
+    }
+}

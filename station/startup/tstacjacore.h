@@ -8,6 +8,7 @@
 #include "platform/single_instance.h"
 #include "platform/tdatetime.h"
 #include "uS_PP.h"
+#include "uS_STimer.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
@@ -71,6 +72,13 @@ public:
     QTimer Timer_op;
     QTimer Timer200;
     QTimer Timer990;
+    Tstimer stimer1;
+
+    // The timers' handlers, callable directly so time can be simulated.
+    void OnTimer200();
+    void OnTimer990();
+    // The commands the engine threads queued for the station's own command handler.
+    static void RunEngineCommands();
 
 signals:
     void startLogLine(const QString& line);
@@ -88,10 +96,10 @@ signals:
 private:
     void log(const QString& text);
     void terminate(int code);
+    void stimer1Sec1();
+    void stimer1Prog(int k);
     bool startUp();
     void endProcessResources();
-    void OnTimer200();
-    void OnTimer990();
 
     TState state_ = TState::Created;
     int exit_code_ = 0;

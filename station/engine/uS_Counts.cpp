@@ -1,0 +1,306 @@
+#include "uS_Counts.h"
+
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
+#include "uMARKET_tool.h"
+#include "uS_TOOL.h"
+
+#include <cmath>
+
+TS_Counts S_Counts;
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kEvMarketAlarm = 60;
+
+bool machine(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots;
+}
+
+// The ranges every increment reaches: month, shift, task, total, delta and, for most, the
+// hourly delta.
+template <class F> void eachRange(TSVData& r, bool withBar, F&& f) {
+    f(r.ct[0]);
+    f(r.ct[1]);
+    f(r.ct[2]);
+    f(r.ct[6]);
+    f(r.delta);
+    if (withBar)
+        f(r.b24_delta);
+}
+
+} // namespace
+
+TCountsTask CountsTaskOf(int nrsv) {
+    TCountsTask t;
+    if (!machine(nrsv))
+        return t;
+    TSVDataCrrReadLock lock;
+    const TMesTaskRec& task = SVDataCrr[size_t(nrsv)].Task;
+    t.id = task.id;
+    t.target = task.target;
+    t.opt_kr = task.opt_kr;
+    t.pakiet = task.pakiet;
+    t.gramatura = task.gramatura;
+    return t;
+}
+
+void TS_Counts::InsGroupST(int nrsv, int k, int32_t x, bool withBar) {
+    if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.status_times)))
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.status_times[k], x); });
+}
+
+void TS_Counts::IncGroupDTI(int nrsv, int k, int32_t x, bool withBar) {
+    if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_i)))
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_i[k], x); });
+}
+
+void TS_Counts::IncGroupDTD(int nrsv, int k, double x, bool withBar) {
+    if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_d)))
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_d[k], x); });
+}
+
+void TS_Counts::IncGroupDTS(int nrsv, int k, float x, bool withBar) {
+    if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_s)))
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_s[k], x); });
+}
+
+void TS_Counts::IncStatus(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    TSVData& r = SVData[size_t(nrsv)];
+    const int s = SvLoad(r.NrStatus);
+    if (s <= 5)
+        InsGroupST(nrsv, s, 1);
+    const TCFGModel& m = ModelOfSV(nrsv);
+    if (m.tryb != 0 || (s != 2 && s != 3))
+        return;
+    if (CountsTaskOf(nrsv).id == 0)
+        return;
+    const TSVCyklParams& p = SVCyklParams[size_t(nrsv)];
+    bool over = false;
+    {
+        std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+        if (s == 2) {
+            const int32_t v = SvLoad(r.lp_przezbrajanie);
+            SvStore(r.lp_przezbrajanie, v < INT32_MAX ? v + 1 : v);
+            over = m.oee.modep >= 2 && v + 1 > p.czas_np.load(kRelaxed);
+        } else {
+            const int32_t v = SvLoad(r.lp_ustawianie);
+            SvStore(r.lp_ustawianie, v < INT32_MAX ? v + 1 : v);
+            over = m.oee.modeu >= 2 && v + 1 > p.czas_nu.load(kRelaxed);
+        }
+    }
+    if (over)
+        InsGroupST(nrsv, s == 2 ? kOverChangeover : kOverSetup, 1);
+}
+
+void TS_Counts::IncStatus_R(int nrsv) {
+    if (!machine(nrsv) || !ModelOfSV(nrsv).status.useSR)
+        return;
+    const int slot = SvLoad(SVData[size_t(nrsv)].NrStatusR);
+    if (slot >= kSRSlots)
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], true,
+              [&](TSVCounters& c) { SvAdd(c.status_R_times[slot], 1); });
+}
+
+void TS_Counts::IncPTTime(int nrsv, int k) {
+    if (k == kBreak1 || k == kBreak2)
+        InsGroupST(nrsv, k, 1);
+}
+
+void TS_Counts::IncMotogodziny(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    TSVData& r = SVData[size_t(nrsv)];
+    eachRange(r, true, [&](TSVCounters& c) { SvAdd(c.dt_i[9], 1); });
+    const int32_t s = SvLoad(r.cmms1) + 1;
+    if (s >= 60) {
+        SvStore(r.cmms1, 0);
+        const int32_t m = SvLoad(r.cmms2);
+        SvStore(r.cmms2, m < INT32_MAX ? m + 1 : m);
+    } else {
+        SvStore(r.cmms1, s);
+    }
+}
+
+void TS_Counts::IncAndonTime(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    const int s = SvLoad(SVData[size_t(nrsv)].Andon_status);
+    if (s >= 1 && s <= 5)
+        IncGroupDTI(nrsv, 3 + s, 1, false);
+}
+
+void TS_Counts::IncAndon(int nrsv, int kind) {
+    if (!machine(nrsv) || kind < 0 || kind > 4)
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) { SvAdd(c.dt_w[kind], 1); });
+}
+
+void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
+    if (!machine(nrsv))
+        return;
+    const TCFGModel& m = ModelOfSV(nrsv);
+    double ref = x;
+    if (m.tryb == 0 && m.task.use_mode == 0 && m.task.p_optkrotnosc) {
+        const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
+        if (t.id != 0 && t.opt_kr != 0)
+            ref = t.opt_kr;
+    }
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) {
+        SvAdd(c.dt_d[0], x);
+        SvAdd(c.dt_d[4], ref);
+    });
+}
+
+void TS_Counts::InckWh(int nrsv, double x, bool work) {
+    if (!machine(nrsv))
+        return;
+    int cls = -1;
+    switch (SvLoad(SVData[size_t(nrsv)].NrStatus)) {
+    case 0:
+    case 1:
+        cls = 4;
+        break;
+    case 2:
+    case 3:
+        cls = 6;
+        break;
+    case 4:
+        cls = 5;
+        break;
+    case 5:
+        cls = 7;
+        break;
+    case 6:
+        cls = work ? 3 : -1;
+        break;
+    default:
+        break;
+    }
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) {
+        SvAdd(c.dt_d[2], x);
+        if (cls >= 0)
+            SvAdd(c.dt_s[cls], float(x));
+    });
+}
+
+void TS_Counts::IncGramatura(int nrsv, const TCountsTask* task) {
+    if (!machine(nrsv))
+        return;
+    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
+    if (t.id == 0 || t.gramatura == 0)
+        return;
+    IncGroupDTD(nrsv, 3, double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed), false);
+}
+
+void TS_Counts::IncPakiet(int nrsv, const TCountsTask* task) {
+    if (!machine(nrsv))
+        return;
+    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
+    if (t.id == 0 || t.pakiet == 0)
+        return;
+    IncGroupDTS(nrsv, 2, SVCyklParams[size_t(nrsv)].kx.load(kRelaxed) / t.pakiet, false);
+}
+
+void TS_Counts::DecMarket(int nrsv, int32_t x) {
+    if (!machine(nrsv))
+        return;
+    const size_t n = size_t(nrsv);
+    const TMarketCrr& mk = market_crr[n];
+    if (!mk.use.load(kRelaxed))
+        return;
+    TSVData& r = SVData[n];
+    for (int i = 1; i <= kMarketComponents; ++i) {
+        const Tmarket_rec& k = mk.k[size_t(i)];
+        if (!k.use.load(kRelaxed))
+            continue;
+        const int32_t onCycle = k.onCycle.load(kRelaxed);
+        const int32_t d = onCycle != 0 ? onCycle : x;
+        int32_t left = 0;
+        {
+            std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+            int32_t& m = r.markets[size_t(i - 1)];
+            left = SvLoad(m);
+            if (d < left)
+                left -= d;
+            // A remainder not larger than one deduction counts as used up.
+            if (d >= left)
+                left = 0;
+            SvStore(m, left);
+        }
+        const int32_t alarm = k.alarm.load(kRelaxed);
+        std::atomic<bool>& fp = market_fp[n][size_t(i - 1)];
+        if (left < alarm && !fp.exchange(true, kRelaxed))
+            KolejkaEV.AddEx(nrsv, kEvMarketAlarm, i, 0,
+                            k.name.Get() + QStringLiteral("  < ") + QString::number(alarm));
+        bool any = false;
+        for (const std::atomic<bool>& f : market_fp[n])
+            any = any || f.load(kRelaxed);
+        SvStore(stacja.SFlag[n].market, any);
+    }
+}
+
+void TS_Counts::ResetCounts(int nrsv, int range) {
+    if (nrsv < 0 || nrsv > kMaxSlots || range < 0 || range > 6)
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    TSVData& r = SVData[size_t(nrsv)];
+    r.ct[size_t(range)] = TSVCounters{};
+    if (range == 2) {
+        SvStore(r.lp_przezbrajanie, 0);
+        SvStore(r.lp_ustawianie, 0);
+    }
+}
+
+void TS_Counts::ResetDelta(int nrsv) {
+    SVData_TakeRange(nrsv, kRangeDelta);
+}
+
+void TS_Counts::ResetDeltaBar(int nrsv) {
+    SVData_TakeRange(nrsv, kRangeB24);
+}
+
+void TS_Counts::PushShift(int nrsv) {
+    if (nrsv < 0 || nrsv > kMaxSlots)
+        return;
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    TSVData& r = SVData[size_t(nrsv)];
+    r.ct[5] = r.ct[4];
+    r.ct[4] = r.ct[3];
+    r.ct[3] = r.ct[1];
+}
+
+bool TS_Counts::MarketFP(int nrsv, int i) const {
+    if (nrsv < 0 || nrsv > kMaxSlots || i < 0 || i > 9)
+        return false;
+    return market_fp[size_t(nrsv)][size_t(i)].load(kRelaxed);
+}
+
+void TS_Counts::ClearMarketFP(int nrsv, int i) {
+    if (nrsv < 0 || nrsv > kMaxSlots || i < 0 || i > 9)
+        return;
+    market_fp[size_t(nrsv)][size_t(i)].store(false, kRelaxed);
+}
+
+void TS_Counts::Clear() {
+    for (auto& m : market_fp)
+        for (auto& f : m)
+            f.store(false, kRelaxed);
+}

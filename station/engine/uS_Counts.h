@@ -1,0 +1,87 @@
+#pragma once
+// The one place that adds to a machine's counters. Every addition goes to several counter
+// ranges at once (month, shift, task, running total and the two deltas since the last
+// production row and the last hourly bar), all in one hold of the machine's lock, so the
+// ranges stay consistent with each other and a range copied and cleared under the same lock
+// never loses an increment.
+//
+// Threads. The engine's acquisition thread and the main thread call the increments; the
+// resets run on the main thread. The configuration tables are read as they stand: a caller
+// off the main thread holds a TMesCfgReadLock around its pass.
+
+#include "uMES_BASE.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// What the counters need of a machine's current task, read under the current-state lock.
+struct TCountsTask {
+    int32_t id = 0;
+    int32_t target = 0;
+    int32_t opt_kr = 0;
+    float pakiet = 0;
+    float gramatura = 0;
+};
+TCountsTask CountsTaskOf(int nrsv);
+
+class TS_Counts {
+public:
+    // Time classes of status_times beyond the status classes 0..5.
+    static constexpr int kWork = 6, kMicroStop = 7, kNone = 8, kBreak1 = 9, kBreak2 = 10;
+    static constexpr int kOverChangeover = 11, kOverSetup = 12;
+
+    // Status seconds: status 0..5, and the changeover and setup seconds of a running task.
+    void IncStatus(int nrsv);
+    void IncStatus_R(int nrsv);
+    void IncWorkTime(int nrsv) { InsGroupST(nrsv, kWork, 1); }
+    void IncMpTime(int nrsv) { InsGroupST(nrsv, kMicroStop, 1); }
+    void IncNoneTime(int nrsv) { InsGroupST(nrsv, kNone, 1); }
+    // k 9 (break 1) or 10 (break 2); anything else is refused.
+    void IncPTTime(int nrsv, int k);
+    void IncCykleABS(int nrsv) { IncGroupDTI(nrsv, 0, 1, true); }
+    void IncOperacje(int nrsv) { IncGroupDTI(nrsv, 1, 1, true); }
+    void IncCykle(int nrsv) { IncGroupDTI(nrsv, 2, 1, true); }
+    void IncTakt(int nrsv) { IncGroupDTI(nrsv, 3, 1, true); }
+    void IncT_activ_user_ur(int nrsv) { IncGroupDTI(nrsv, 11, 1, true); }
+    void IncT_activ_user_setup(int nrsv) { IncGroupDTI(nrsv, 12, 1, true); }
+    void IncMotogodziny(int nrsv);
+    void IncAndonTime(int nrsv);
+    void IncNoPowerTime(int nrsv) { IncGroupDTI(nrsv, 10, 1, false); }
+    // kind 0..4 = andon call kind 1..5.
+    void IncAndon(int nrsv, int kind);
+    void IncProductABS(int nrsv, double x) { IncGroupDTD(nrsv, 1, x, true); }
+    // The task-dependent increments take the machine's task as the caller read it, or read it
+    // themselves.
+    void IncProduct(int nrsv, double x, const TCountsTask* task = nullptr);
+    void InckWh(int nrsv, double x, bool work);
+    void IncGramatura(int nrsv, const TCountsTask* task = nullptr);
+    void IncPakiet(int nrsv, const TCountsTask* task = nullptr);
+    void IncBraki(int nrsv, float x) { IncGroupDTS(nrsv, 0, x, true); }
+    void IncOdpad(int nrsv, float x) { IncGroupDTS(nrsv, 1, x, true); }
+    void DecMarket(int nrsv, int32_t x);
+
+    // Resets (main thread). range 0..6; the task range also clears the changeover and setup
+    // seconds.
+    void ResetCounts(int nrsv, int range);
+    void ResetDelta(int nrsv);
+    void ResetDeltaBar(int nrsv);
+    // Shift roll: range 4 to 5, 3 to 4, 1 to 3, one machine in one locked step.
+    void PushShift(int nrsv);
+
+    // The reported market alarms; cleared by the market commands.
+    bool MarketFP(int nrsv, int i) const;
+    void ClearMarketFP(int nrsv, int i);
+    void Clear();
+
+    // The additions to the six (or, without the hourly delta, five) ranges.
+    void InsGroupST(int nrsv, int k, int32_t x, bool withBar = true);
+    void IncGroupDTI(int nrsv, int k, int32_t x, bool withBar);
+    void IncGroupDTD(int nrsv, int k, double x, bool withBar);
+    void IncGroupDTS(int nrsv, int k, float x, bool withBar);
+
+private:
+    std::array<std::array<std::atomic<bool>, 10>, kMaxSlots + 1> market_fp{};
+};
+
+extern TS_Counts S_Counts;

@@ -1,0 +1,357 @@
+#include "uS_Engine_Tool_ctime.h"
+
+#include "platform/clock.h"
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
+#include "uMES_BASE.h"
+#include "uS_Counts.h"
+#include "uS_Inputs.h"
+#include "uS_SVDATA.h"
+#include "uS_TOOL.h"
+#include "uServerTrend.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr int kEvResumed = 20;
+
+bool machine(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots;
+}
+
+int maxSv() {
+    return std::clamp(masterCFG.max_sv, 0, kMaxSlots);
+}
+
+bool pulseMode(const TCFGModel& m) {
+    return m.Time_mp.time_mode != 0;
+}
+
+int status(int nrsv) {
+    return SvLoad(SVData[size_t(nrsv)].NrStatus);
+}
+
+void setFlag(int nrsv, bool TStacjaFlag::*f, bool v) {
+    SvStore(stacja.SFlag[size_t(nrsv)].*f, v);
+}
+
+bool flag(int nrsv, bool TStacjaFlag::*f) {
+    return SvLoad(stacja.SFlag[size_t(nrsv)].*f);
+}
+
+void setTime(int nrsv, double TSVDT::*f, TDateTime t) {
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    SvStore(SVData[size_t(nrsv)].svDT.*f, t);
+}
+
+// Ticks a trend activity timer: set while the activity is seen, one second less otherwise.
+void trendTick(std::atomic<int32_t>& timer, std::atomic<bool>& bit, bool seen) {
+    int32_t t = timer.load(kRelaxed);
+    if (seen)
+        t = TS_Engine_Tool_ctime::kTrendSeconds;
+    else if (t > 0)
+        --t;
+    timer.store(t, kRelaxed);
+    bit.store(t != 0, kRelaxed);
+}
+
+// An edge counts only at work; elsewhere it only clears the deviation flag.
+bool edgeAtWork(int nrsv) {
+    if (!machine(nrsv))
+        return false;
+    if (status(nrsv) == 6)
+        return true;
+    setFlag(nrsv, &TStacjaFlag::d_cycle_time, false);
+    return false;
+}
+
+} // namespace
+
+void TS_Engine_Tool_ctime::InputUp(int nrsv) {
+    if (!edgeAtWork(nrsv))
+        return;
+    const size_t n = size_t(nrsv);
+    const TCFGModel& m = ModelOfSV(nrsv);
+    const TSVCyklParams& p = SVCyklParams[n];
+    const TDateTime now = plat::Clock().Now();
+    TF[n].store(kWork, kRelaxed);
+    if (pulseMode(m))
+        tp_work[n].store(p.ccyklum.load(kRelaxed) + 1, kRelaxed);
+    time_up[n].store(now, kRelaxed);
+    if (m.Time_mp.podstawa_wydajnosci < 4)
+        cpWydajnosc[n].fetch_add(p.kx.load(kRelaxed), kRelaxed);
+    if (!m.Time_mp.czas_cyklu_on_off)
+        CzasCykluCalc(nrsv, 1);
+    TSVData& r = SVData[n];
+    if (m.evp.wznowienie) {
+        const int64_t s = plat::SecondsBetween(SvLoad(r.svDT.tev), now);
+        if (s > int64_t(m.evp.wznowienie_t) * 60)
+            KolejkaEV.Add(nrsv, kEvResumed, SatCast<int32_t>(s));
+    }
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    SvStore(r.svDT.tev, now);
+    if (SvLoad(r.svDT.tev_cpakiet) == 0)
+        SvStore(r.svDT.tev_cpakiet, now);
+}
+
+void TS_Engine_Tool_ctime::InputDown(int nrsv) {
+    if (!edgeAtWork(nrsv))
+        return;
+    const size_t n = size_t(nrsv);
+    const TCFGModel& m = ModelOfSV(nrsv);
+    if (pulseMode(m))
+        return;
+    TF[n].store(kMicroStop, kRelaxed);
+    tp_mp[n].store(0, kRelaxed);
+    setTime(nrsv, &TSVDT::tevoff, plat::Clock().Now());
+    if (m.Time_mp.czas_cyklu_on_off)
+        CzasCykluCalc(nrsv, 0);
+}
+
+void TS_Engine_Tool_ctime::AfterStatusChange(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    status_changed_[size_t(nrsv)].store(true, kRelaxed);
+    any_status_changed_.store(true, std::memory_order_release);
+}
+
+void TS_Engine_Tool_ctime::TakeStatusChanges() {
+    if (!any_status_changed_.exchange(false, std::memory_order_acquire))
+        return;
+    for (int n = 1; n <= kMaxSlots; ++n) {
+        if (status_changed_[size_t(n)].exchange(false, kRelaxed))
+            afterStatus(n);
+    }
+}
+
+void TS_Engine_Tool_ctime::afterStatus(int nrsv) {
+    const size_t n = size_t(nrsv);
+    if (status(nrsv) != 6) {
+        TF[n].store(kStopped, kRelaxed);
+        return;
+    }
+    if (!pulseMode(ModelOfSV(nrsv)) && s_inputs.SvF(nrsv))
+        InputUp(nrsv);
+}
+
+void TS_Engine_Tool_ctime::Inc_cpCzasCyklu(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    const size_t n = size_t(nrsv);
+    cpCC[n].fetch_add(1, kRelaxed);
+    if (s_inputs.SvF(nrsv) && ModelOfSV(nrsv).Time_mp.czas_cyklu_on_off)
+        cpLicznikCzasCyklu[n].fetch_add(1, kRelaxed);
+}
+
+void TS_Engine_Tool_ctime::CzasCykluCalc(int nrsv, int mode) {
+    if (!machine(nrsv))
+        return;
+    const size_t n = size_t(nrsv);
+    int32_t value = 0;
+    if (mode == 1) {
+        const int32_t ticks = cpCC[n].exchange(0, kRelaxed);
+        cpLicznikCzasCyklu[n].store(0, kRelaxed);
+        auto& kept = PomiaryCyklu[n];
+        std::copy(kept.begin() + 1, kept.begin() + kSlots, kept.begin());
+        kept[kSlots - 1] = ticks;
+        std::array<int32_t, kSlots> sorted{};
+        std::copy_n(kept.begin(), kSlots, sorted.begin());
+        std::sort(sorted.begin(), sorted.end());
+        value = sorted[2];
+    } else {
+        value = cpLicznikCzasCyklu[n].exchange(0, kRelaxed);
+    }
+    SvStore(SVData[n].CzasCyklu, value);
+    const float norm = SVCyklParams[n].czas_cyklu.load(kRelaxed);
+    if (norm != 0) {
+        const double c = value / 10.0;
+        double r = 100;
+        if (c > norm)
+            r = c * 100 / norm - 100;
+        else if (c != 0)
+            r = 100 - norm * 100 / c;
+        setFlag(nrsv, &TStacjaFlag::d_cycle_time, r > 10 || r < -10);
+        setFlag(nrsv, &TStacjaFlag::d_cycle_time2, r > 20 || r < -20);
+    } else {
+        setFlag(nrsv, &TStacjaFlag::d_cycle_time, false);
+    }
+    PoliczWydajnoscZCyklu(nrsv);
+}
+
+void TS_Engine_Tool_ctime::PoliczWydajnoscZCyklu(int nrsv) {
+    if (ModelOfSV(nrsv).Time_mp.podstawa_wydajnosci != 4)
+        return;
+    const size_t n = size_t(nrsv);
+    const int32_t cc = SvLoad(SVData[n].CzasCyklu);
+    const double v =
+        cc != 0 ? std::nearbyint(36000.0 / cc * SVCyklParams[n].kx.load(kRelaxed)) : 0.0;
+    cpWydajnosc[n].store(float(v), kRelaxed);
+    SvStore(SVData[n].wydajnosc, SatCast<int32_t>(v));
+}
+
+void TS_Engine_Tool_ctime::PoliczWydajnoscZCyklu_2s(int nrsv) {
+    if (ModelOfSV(nrsv).Time_mp.podstawa_wydajnosci != 4)
+        return;
+    const size_t n = size_t(nrsv);
+    if (status(nrsv) != 6 || TF[n].load(kRelaxed) == kStopped) {
+        SvStore(SVData[n].wydajnosc, 0);
+        cpWydajnosc[n].store(0, kRelaxed);
+    }
+    WydajnoscSrAdd(nrsv, SvLoad(SVData[n].wydajnosc));
+}
+
+void TS_Engine_Tool_ctime::WyznaczWydajnosc(int basis) {
+    static constexpr int kFactor[] = {30, 15, 5, 2};
+    const int mult = basis >= 0 && basis <= 3 ? kFactor[basis] : 0;
+    for (int n = 1; n <= maxSv(); ++n) {
+        if (ModelOfSV(n).Time_mp.podstawa_wydajnosci != basis)
+            continue;
+        const float acc = cpWydajnosc[size_t(n)].exchange(0, kRelaxed);
+        SvStore(SVData[size_t(n)].wydajnosc, SatCast<int32_t>(std::nearbyint(double(acc) * mult)));
+    }
+}
+
+void TS_Engine_Tool_ctime::closk_1s() {
+    for (int n = 1; n <= maxSv(); ++n)
+        secondOf(n);
+}
+
+void TS_Engine_Tool_ctime::secondOf(int nrsv) {
+    const size_t n = size_t(nrsv);
+    const TCFGModel& m = ModelOfSV(nrsv);
+    const TSVCyklParams& p = SVCyklParams[n];
+    const TDateTime now = plat::Clock().Now();
+    const int st = status(nrsv);
+
+    // 1. People at the machine.
+    {
+        TSVDataCrrReadLock lock;
+        const TSVDataCrr& crr = SVDataCrr[n];
+        if (crr.UUser[2].id != 0)
+            S_Counts.IncT_activ_user_ur(nrsv);
+        if (crr.UUser[3].id != 0)
+            S_Counts.IncT_activ_user_setup(nrsv);
+    }
+    // 2., 3. Pulse work running out; a micro-stop turning into a stop.
+    if (pulseMode(m) && TF[n].load(kRelaxed) == kWork) {
+        const int32_t left = tp_work[n].load(kRelaxed) - 1;
+        tp_work[n].store(left, kRelaxed);
+        if (left <= 0) {
+            TF[n].store(kMicroStop, kRelaxed);
+            tp_mp[n].store(0, kRelaxed);
+            setTime(nrsv, &TSVDT::tevoff, now);
+        }
+    }
+    if (TF[n].load(kRelaxed) == kMicroStop) {
+        const int32_t mp = tp_mp[n].load(kRelaxed) + 1;
+        tp_mp[n].store(mp, kRelaxed);
+        if (mp > p.czas_mp.load(kRelaxed))
+            TF[n].store(kStopped, kRelaxed);
+    }
+    // 4. The working flag of a counted product.
+    int32_t pw = pwork_count[n].load(kRelaxed);
+    if (pw > 0)
+        pwork_count[n].store(--pw, kRelaxed);
+    setFlag(nrsv, &TStacjaFlag::working_ss, pw > 0);
+    // 5. Technological breaks.
+    const bool signal = s_inputs.SvF(nrsv);
+    if (st == 6) {
+        auto active = [&](int mode, bool in) {
+            const int tf = TF[n].load(kRelaxed);
+            return (mode == 1 && in) || (mode == 2 && in && tf != kWork);
+        };
+        const bool b1 = active(m.status.pt1_mode, s_inputs.Pass().getPT1(nrsv));
+        const bool b2 = active(m.status.pt2_mode, s_inputs.Pass().getPT2(nrsv));
+        if (b2) {
+            TFPT[n].store(2, kRelaxed);
+        } else if (b1) {
+            TFPT[n].store(1, kRelaxed);
+        } else {
+            // The cycle restarts at the end of a break.
+            if (TFPT[n].load(kRelaxed) != 0 && !pulseMode(m) && signal)
+                InputUp(nrsv);
+            TFPT[n].store(0, kRelaxed);
+        }
+    } else {
+        TFPT[n].store(0, kRelaxed);
+        TF[n].store(kStopped, kRelaxed);
+    }
+    // 6. The time class of this second.
+    const int tfpt = TFPT[n].load(kRelaxed);
+    if (tfpt != 0) {
+        S_Counts.IncPTTime(nrsv,
+                           flag(nrsv, &TStacjaFlag::pt2) ? TS_Counts::kBreak2 : TS_Counts::kBreak1);
+        TF[n].store(kStopped, kRelaxed);
+    } else {
+        switch (TF[n].load(kRelaxed)) {
+        case kWork:
+            S_Counts.IncWorkTime(nrsv);
+            break;
+        case kMicroStop:
+            S_Counts.IncMpTime(nrsv);
+            break;
+        default:
+            if (st == 6)
+                S_Counts.IncNoneTime(nrsv);
+            break;
+        }
+    }
+    // 7. Lamps and break flags.
+    const int tf = TF[n].load(kRelaxed);
+    setFlag(nrsv, &TStacjaFlag::lred, tf == kStopped);
+    setFlag(nrsv, &TStacjaFlag::lyellow, tf == kMicroStop);
+    setFlag(nrsv, &TStacjaFlag::lgreen, tf == kWork);
+    if (tf == kStopped)
+        setTime(nrsv, &TSVDT::tev_cpakiet, 0);
+    setFlag(nrsv, &TStacjaFlag::pt1, tfpt == 1);
+    setFlag(nrsv, &TStacjaFlag::pt2, tfpt == 2);
+    if (tfpt != TFPT_f[n].load(kRelaxed)) {
+        TFPT_f[n].store(tfpt, kRelaxed);
+        setTime(nrsv, &TSVDT::tevptn, now);
+    }
+    // 8. Motor hours.
+    bool motor = false;
+    switch (m.Time_mp.motogodziny_mode) {
+    case 0:
+        motor = tf == kWork;
+        break;
+    case 1:
+        motor = tf == kWork || tf == kMicroStop;
+        break;
+    case 2:
+        motor = st == 6;
+        break;
+    case 3:
+        motor = st != 0;
+        break;
+    default:
+        break;
+    }
+    if (motor)
+        S_Counts.IncMotogodziny(nrsv);
+    // 9. Trend activity.
+    TrendSErverRec& t = TRENDServer.TRD[n];
+    trendTick(t.timertb, t.trendbit, tf == kWork && st == 6);
+    trendTick(t.timerPT, t.trendPT, tfpt == 1 && st == 6);
+    trendTick(t.timertwe, t.trendwe, signal && st != 6);
+    trendTick(t.timerAs, t.tbit_as, false);
+    // 10. Andon time and the efficiency sample.
+    S_Counts.IncAndonTime(nrsv);
+    PoliczWydajnoscZCyklu_2s(nrsv);
+}
+
+void TS_Engine_Tool_ctime::Clear() {
+    for (size_t n = 0; n <= kMaxSlots; ++n) {
+        for (TI* a :
+             {&TF, &TFPT, &tp_work, &tp_mp, &cpCC, &cpLicznikCzasCyklu, &pwork_count, &TFPT_f})
+            (*a)[n].store(0, kRelaxed);
+        time_up[n].store(0, kRelaxed);
+        cpWydajnosc[n].store(0, kRelaxed);
+        PomiaryCyklu[n].fill(0);
+        status_changed_[n].store(false, kRelaxed);
+    }
+    any_status_changed_.store(false, kRelaxed);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The status machine: a change of a machine's status or extended reason is first requested
+// (commands, groups, status inputs, assistants, autostart), waits as the machine's pending
+// change with a short countdown, and is then applied in one step on the main thread: the
+// production row is closed, the event written, the current-state row updated, the entry
+// counted and the HTTP clients told. The newest request wins.
+//
+// Threads. Requests come from the main thread and the engine's acquisition thread; each
+// machine's pending record (it holds a text) is read and written under that machine's own
+// short lock, never held across a call out. The applying timer runs on the main thread.
+
+#include "uMES_CFG_Rec.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class QTimer;
+
+struct TStatusPending {
+    bool Use = false;
+    bool StatusR = false;
+    int32_t StatusNR = 0;
+    bool autoStart = false;
+    int32_t timer = 0;
+    bool no_action = false;
+    int32_t comment_id = 0;
+    QString comment_txt;
+    int32_t user = 0;
+    uint8_t test_abcd = 0;
+    bool _progress = false;
+};
+
+class TS_Engine_Tool_status {
+public:
+    static constexpr int32_t kDelay = 2; // seconds before a requested change applies
+    static constexpr int32_t kStationUser = 30001;
+    static constexpr int32_t kNoReading = 100;
+    static constexpr int kEvFailureLasts = 21, kEvStopLasts = 22;
+    static constexpr int kFailureOver = 60; // seconds of failure that make it the last failure
+
+    TS_Engine_Tool_status();
+    ~TS_Engine_Tool_status();
+    TS_Engine_Tool_status(const TS_Engine_Tool_status&) = delete;
+    TS_Engine_Tool_status& operator=(const TS_Engine_Tool_status&) = delete;
+
+    // Requests. A value out of range (status outside 0..6, a reason outside the model's list)
+    // changes nothing, is logged and answers false; so does a request for the current value.
+    bool SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd);
+    bool SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd);
+    void SetStatusGroup(bool work, int nrsv, int32_t u_id);
+    void SetAutoPraca(int nrsv);
+
+    // The per-second part (acquisition thread).
+    void clock_1s();
+    // The applying part (main thread, every second).
+    void Timer1Timer();
+    // Starts the one-second timer on the main thread; without an application object the
+    // ticks are driven by hand.
+    void Start();
+    void Stop();
+
+    // A copy of the machine's pending change.
+    TStatusPending Pending(int nrsv) const;
+    int32_t PsTimer(int nrsv) const;
+    bool LockAutoPraca(int nrsv) const;
+    // Forgets every pending change and timer.
+    void Clear();
+
+private:
+    void request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id, int32_t cmt_id,
+                 const QString& cmd, bool autoStart);
+    void apply(int nrsv, const TStatusPending& c);
+    void inputRules(int nrsv);
+    static bool validStatus(int nr);
+    static bool validReason(int nrsv, int nr);
+
+    std::array<TStatusPending, kMaxSlots + 1> sch{};
+    mutable std::array<std::mutex, kMaxSlots + 1> sch_mx_;
+    std::array<std::atomic<int32_t>, kMaxSlots + 1> ps_timers{};
+    std::array<std::atomic<int32_t>, kMaxSlots + 1> old_status{};
+    std::array<std::atomic<bool>, kMaxSlots + 1> lock_auto_praca{};
+    QPointer<QTimer> Timer1;
+};
