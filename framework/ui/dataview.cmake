@@ -1,0 +1,8 @@
+# List windows bound to SQL: the grid, the list views with their find box and colours, and the
+# export window. A library of its own over the toolkit, so the dialogs build without it.
+vintu_library(vintu_framework_dataview
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/UQXDBGrid.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_dataView.cpp
+    LIBS vintu_framework_ui Qt6::Widgets)
+target_include_directories(vintu_framework_dataview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
