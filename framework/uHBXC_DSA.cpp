@@ -180,7 +180,8 @@ void THBXC_DSA::ScrollHandling(int nr) {
     ++s.Scroll_Count;
     s.IDx = s.OldID = id;
     if (sa[nr] && onScrollName)
-        onScrollName(QStringLiteral("scroll A:%1 lp:%2 ID%3").arg(nr).arg(s.Scroll_Count).arg(s.IDx));
+        onScrollName(
+            QStringLiteral("scroll A:%1 lp:%2 ID%3").arg(nr).arg(s.Scroll_Count).arg(s.IDx));
     if (sa[nr])
         sa[nr](*s.DS);
     s.ScrollTimerCount = 0;
@@ -355,8 +356,8 @@ bool THBXC_DSA::IsIdInTable(int nr, int32_t id, const QString& table) {
 
 bool THBXC_DSA::MarkerChange_before(int nr, const QString& field) {
     LockId(nr);
-    const bool ok = myFib.UpdateInt(A[nr].Q.get(), A[nr].LockId, A[nr].table, field,
-                                    FBNL(nr, field) ? 0 : 1);
+    const bool ok =
+        myFib.UpdateInt(A[nr].Q.get(), A[nr].LockId, A[nr].table, field, FBNL(nr, field) ? 0 : 1);
     Disable(nr);
     return ok;
 }
@@ -424,9 +425,8 @@ bool THBXC_DSA::RecordDeleteProcedure(int nr, const QString& procedure, const QS
                       true))
         return false;
     TpFIBQuery* q = A[nr].Q.get();
-    if (myFib.CommandSQL_ID(q, QStringLiteral("Execute Procedure ") + procedure +
-                                   QStringLiteral("(:p)"),
-                            ID(nr)))
+    if (myFib.CommandSQL_ID(
+            q, QStringLiteral("Execute Procedure ") + procedure + QStringLiteral("(:p)"), ID(nr)))
         return true;
     HBX.D->OK_Stop(q->LastError().text.toUpper().contains(QStringLiteral("FOREIGN"))
                        ? HBX.LANG->fraza(126)
@@ -434,8 +434,7 @@ bool THBXC_DSA::RecordDeleteProcedure(int nr, const QString& procedure, const QS
     return false;
 }
 
-bool THBXC_DSA::ExtFind(int nr, bool forward, const QString& text, const QString& field,
-                        int mode) {
+bool THBXC_DSA::ExtFind(int nr, bool forward, const QString& text, const QString& field, int mode) {
     if (!Active(nr) || text.isEmpty() || A[nr].rows->FieldIndex(field) < 0)
         return false;
     const int n = A[nr].view->rowCount();

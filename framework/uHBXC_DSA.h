@@ -26,7 +26,7 @@ struct TDSARRAYREC {
     std::unique_ptr<TpFIBQuery> Q;
     std::unique_ptr<THBXC_RowModel> rows;
     std::unique_ptr<THBXC_RowProxy> view; // what the grid shows
-    int current = -1;                      // row of view, -1 when none
+    int current = -1;                     // row of view, -1 when none
     bool disabled = false;
     int32_t LockId = 0;
     bool SelectDisable = false;

@@ -82,8 +82,8 @@ int THBXC_DataObject::AddDate(const QString& field, const QString& caption, cons
     return idx;
 }
 
-int THBXC_DataObject::AddDateTime(const QString& field, const QString& caption,
-                                  const QString& key, int width) {
+int THBXC_DataObject::AddDateTime(const QString& field, const QString& caption, const QString& key,
+                                  int width) {
     THBXDOFieldsConfig& c = Next(field, caption, key);
     c.FType = nfDateTime;
     c.gWidth = width;
@@ -160,8 +160,7 @@ void THBXC_DataObject::CollectLists() {
             localFindFieldsName << c.FName;
         }
     }
-    if (!localFilterFields.isEmpty())
-    {
+    if (!localFilterFields.isEmpty()) {
         while (localFilterHint.endsWith(u' '))
             localFilterHint.chop(1);
         if (localFilterHint.endsWith(u','))

@@ -73,8 +73,8 @@ struct THBXPrintColumn {
 
 class THBXC_DataObject {
 public:
-    static constexpr int kSlots = 101;     // 0..100; 0 and 100 are never used
-    static constexpr int kLastSlot = 99;   // every pass visits 0..99
+    static constexpr int kSlots = 101;   // 0..100; 0 and 100 are never used
+    static constexpr int kLastSlot = 99; // every pass visits 0..99
     static constexpr int kPrintColumns = 16;
     static constexpr int kPrintTotalWidth = 692;
 

@@ -38,6 +38,7 @@ THBXC_RowModel::THBXC_RowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void THBXC_RowModel::Load(TpFIBQuery& ds, const QStringList& calcFields) {
     beginResetModel();
+    const QStringList before = fields_;
     fields_.clear();
     rows_.clear();
     for (int i = 0; i < ds.FieldCount(); ++i)
@@ -45,6 +46,8 @@ void THBXC_RowModel::Load(TpFIBQuery& ds, const QStringList& calcFields) {
     for (const QString& c : calcFields)
         if (FieldIndex(c) < 0)
             fields_ << c;
+    if (fields_ != before)
+        headers_.clear();
     rows_.reserve(size_t(ds.RecordCount()));
     for (ds.First(); !ds.Eof(); ds.Next()) {
         std::vector<QVariant> row(size_t(fields_.size()));
@@ -107,7 +110,19 @@ QVariant THBXC_RowModel::data(const QModelIndex& index, int role) const {
     return QVariant();
 }
 
+bool THBXC_RowModel::setHeaderData(int section, Qt::Orientation o, const QVariant& value,
+                                   int role) {
+    if (o != Qt::Horizontal || section < 0 || section >= fields_.size())
+        return false;
+    headers_[{section, role}] = value;
+    emit headerDataChanged(o, section, section);
+    return true;
+}
+
 QVariant THBXC_RowModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal)
+        if (const auto it = headers_.constFind({section, role}); it != headers_.cend())
+            return it.value();
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields_.size())
         return fields_[section];
     return QAbstractTableModel::headerData(section, o, role);

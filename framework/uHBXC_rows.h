@@ -5,6 +5,7 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QCollator>
+#include <QtCore/QMap>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -46,6 +47,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // Column titles and title colours are kept here (the grid sets them by field).
+    bool setHeaderData(int section, Qt::Orientation o, const QVariant& value, int role) override;
 
     const QStringList& FieldNames() const { return fields_; }
     int FieldIndex(const QString& name) const; // case-insensitive, -1 when absent
@@ -58,6 +61,7 @@ private:
     QStringList fields_;
     std::vector<std::vector<QVariant>> rows_;
     TFormatter formatter_;
+    QMap<QPair<int, int>, QVariant> headers_; // (section, role)
 };
 
 // Local filter and sort over a row model.

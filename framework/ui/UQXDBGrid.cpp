@@ -70,10 +70,10 @@ void TQXDBGrid::ApplyColumns() {
             continue;
         setColumnHidden(logical, false);
         h->moveSection(h->visualIndex(logical), visual++);
-        model()->setHeaderData(logical, Qt::Horizontal, c.caption);
+        rows_->setHeaderData(logical, Qt::Horizontal, c.caption, Qt::DisplayRole);
         if (!stretch_)
             h->setSectionResizeMode(logical, c.fixed || !resizable_ ? QHeaderView::Fixed
-                                                                     : QHeaderView::Interactive);
+                                                                    : QHeaderView::Interactive);
         int w = c.width;
         if (c.minWidth > 0)
             w = std::max(w, c.minWidth);
@@ -259,10 +259,9 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const TQXColumn* c = grid_->ColumnAt(index.column());
     TQXCellColors colors;
     colors.text = Qt::black;
-    colors.background = c && c->background.isValid() ? c->background
-                        : grid_->stripeColor.isValid() && index.row() % 2 == 1
-                            ? grid_->stripeColor
-                            : QColor(Qt::white);
+    colors.background = c && c->background.isValid()                           ? c->background
+                        : grid_->stripeColor.isValid() && index.row() % 2 == 1 ? grid_->stripeColor
+                                                                               : QColor(Qt::white);
     if (grid_->OnCellColors && c)
         grid_->OnCellColors(index.row(), c->field, colors);
     if (option.state & QStyle::State_Selected) {

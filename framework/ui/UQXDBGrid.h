@@ -67,8 +67,14 @@ public:
                         const QString& l2, int w);
     void Column_as_DT(const QString& f, const QString& caption, const QString& zformat, int w);
     void Column_Visible(const QString& f, bool v);
-    void ColumnResizeEnable() { resizable_ = true; ApplyColumns(); }
-    void ColumnResizeDisable() { resizable_ = false; ApplyColumns(); }
+    void ColumnResizeEnable() {
+        resizable_ = true;
+        ApplyColumns();
+    }
+    void ColumnResizeDisable() {
+        resizable_ = false;
+        ApplyColumns();
+    }
     void ColumnCUNCollaps();
     // Only the given fields' titles sort.
     void UseOrders(const QStringList& fields);

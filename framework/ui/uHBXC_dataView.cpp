@@ -132,8 +132,7 @@ void HBXC_MakeGrid(THBXC_DataObject& model, TQXDBGrid& grid) {
     grid.ApplyColumns();
 }
 
-void HBXC_SaveLayout(const THBXC_DataObject& model, const TQXDBGrid& grid,
-                     const QString& section) {
+void HBXC_SaveLayout(const THBXC_DataObject& model, const TQXDBGrid& grid, const QString& section) {
     if (TIniFile* ini = Settings()) {
         model.SaveLayout(*ini, section, [&](const QString& f) { return grid.ColumnWidth(f); });
         ini->UpdateFile();
@@ -278,7 +277,8 @@ void THBXC_DataView::makeView() {
         fvgrid_splitter->addWidget(dbgrid);
         TIniFile* ini = Settings();
         const int w = ini ? ini->ReadInteger(cfg.ini_section, QStringLiteral("sgvgspl"), 200) : 200;
-        const bool vis = ini ? ini->ReadBool(cfg.ini_section, QStringLiteral("sgvgvis"), true) : true;
+        const bool vis =
+            ini ? ini->ReadBool(cfg.ini_section, QStringLiteral("sgvgvis"), true) : true;
         fvgrid_splitter->setSizes({w, 800});
         vgrid->setVisible(vis);
         gl->addWidget(fvgrid_splitter, 1);
@@ -288,7 +288,8 @@ void THBXC_DataView::makeView() {
     outer->addWidget(fpanel_grid_base, 1);
 
     if (cfg.footer_use) {
-        fpanel_bottom = Panel(base, QStringLiteral("fpanel_bottom"), uint32_t(cfg.footer_color), 22);
+        fpanel_bottom =
+            Panel(base, QStringLiteral("fpanel_bottom"), uint32_t(cfg.footer_color), 22);
         fpanel_bottom->setFrameShape(QFrame::Box);
         foolerLabel = new QLabel(QStringLiteral("no data"), fpanel_bottom);
         foolerLabel->setObjectName(QStringLiteral("foolerLabel"));
@@ -334,7 +335,8 @@ void THBXC_DataView::makeView() {
         dbgrid->SetStretch(true);
         fbutton_autosize->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoSun")));
     }
-    DSA.CreateDS(1, [this](TpFIBDataSet&) { ScrollHandler(); }, model->Q_table);
+    DSA.CreateDS(
+        1, [this](TpFIBDataSet&) { ScrollHandler(); }, model->Q_table);
     if (cfg.use_scroll_timer_action)
         DSA.ScrollTimerSet(1, cfg.timer_time, [this] { DelayedHandler(); });
     dbgrid->Bind(DSA.View(1), DSA.Rows(1));
@@ -344,9 +346,9 @@ void THBXC_DataView::makeView() {
                     DSA.SetCurrent(1, now.isValid() ? now.row() : -1);
             });
     HBXC_MakeGrid(*model, *dbgrid);
-    dbgrid->SetOrderFields(ini ? ini->ReadString(cfg.ini_section, QStringLiteral("order"),
-                                                 model->DefaultSortField)
-                               : model->DefaultSortField);
+    dbgrid->SetOrderFields(
+        ini ? ini->ReadString(cfg.ini_section, QStringLiteral("order"), model->DefaultSortField)
+            : model->DefaultSortField);
     if (!model->localFilterFields.isEmpty()) {
         localFilterFields = model->localFilterFields;
         ffb_localfiltr_edit->setToolTip(model->localFilterHint);
@@ -376,8 +378,8 @@ void THBXC_DataView::BuildFindBox(QWidget* parent) {
     ffb_localfiltr_edit->setObjectName(QStringLiteral("ffb_localfiltr_edit"));
     ffb_localfiltr_edit->setStyleSheet(QStringLiteral("background: #8AFFEB;"));
     at(ffb_localfiltr_edit, 10, 19, 140, 21);
-    ffb_localfiltr_buttonR = Button(p, QStringLiteral("ffb_localfiltr_buttonR"), QStringLiteral("×"),
-                                    0, 20, QStringLiteral("csNeoRose"));
+    ffb_localfiltr_buttonR = Button(p, QStringLiteral("ffb_localfiltr_buttonR"),
+                                    QStringLiteral("×"), 0, 20, QStringLiteral("csNeoRose"));
     at(ffb_localfiltr_buttonR, 151, 19, 20, 21);
     ffb_find_label = new QLabel(Phrase(160), p);
     at(ffb_find_label, 240, 2, 0, 0);
@@ -390,7 +392,8 @@ void THBXC_DataView::BuildFindBox(QWidget* parent) {
     ffb_find_edit->setObjectName(QStringLiteral("ffb_find_edit"));
     at(ffb_find_edit, 400, 19, 140, 21);
     if (TIniFile* ini = Settings(); ini && !cfg.ini_section.isEmpty())
-        ffb_find_edit->setText(ini->ReadString(cfg.ini_section, QStringLiteral("findtxt"), QString()));
+        ffb_find_edit->setText(
+            ini->ReadString(cfg.ini_section, QStringLiteral("findtxt"), QString()));
     ffb_button_find_next = Button(p, QStringLiteral("ffb_button_find_next"), Phrase(6), 0, 80,
                                   QStringLiteral("csNeoDesert"));
     at(ffb_button_find_next, 545, 19, 80, 21);
@@ -407,19 +410,21 @@ void THBXC_DataView::BuildFindBox(QWidget* parent) {
     ffb_button_sf1r->setEnabled(false);
     QList<QPushButton*> returns{ffb_button_sf, ffb_button_sf1r};
     if (cfg.show_button_barcode) {
-        ffb_button_sf_barcode = Button(p, QStringLiteral("ffb_button_sf_barcode"),
-                                       QStringLiteral("BARCODE"), 2, 90, QStringLiteral("csNeoSky"));
+        ffb_button_sf_barcode =
+            Button(p, QStringLiteral("ffb_button_sf_barcode"), QStringLiteral("BARCODE"), 2, 90,
+                   QStringLiteral("csNeoSky"));
         at(ffb_button_sf_barcode, 150, 48, 90, 21);
         returns << ffb_button_sf_barcode;
     }
     if (cfg.show_button_ID) {
-        ffb_button_sf_id = Button(p, QStringLiteral("ffb_button_sf_id"), QStringLiteral("ID"), 3, 40,
-                                  QStringLiteral("csNeoSky"));
+        ffb_button_sf_id = Button(p, QStringLiteral("ffb_button_sf_id"), QStringLiteral("ID"), 3,
+                                  40, QStringLiteral("csNeoSky"));
         at(ffb_button_sf_id, 250, 48, 40, 21);
         returns << ffb_button_sf_id;
     }
     for (QPushButton* b : returns)
-        connect(b, &QPushButton::clicked, this, [this, b] { ReturnButton(b->property("tag").toInt()); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { ReturnButton(b->property("tag").toInt()); });
     connect(ffb_localfiltr_edit, &QLineEdit::textChanged, this, [this] {
         xtimer.stop();
         xtimer.start();
@@ -475,7 +480,8 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
         fbutton_collaps = Button(fpanel_grid_tool, QStringLiteral("fbutton_collaps"),
                                  QStringLiteral("⇔"), 0, 30, QStringLiteral("csNeoSilver"));
         fbutton_collaps->setToolTip(QStringLiteral("Collapse"));
-        connect(fbutton_collaps, &QPushButton::clicked, this, [this] { dbgrid->ColumnCUNCollaps(); });
+        connect(fbutton_collaps, &QPushButton::clicked, this,
+                [this] { dbgrid->ColumnCUNCollaps(); });
         l->addWidget(fbutton_collaps);
     }
     fbutton_action_refresh = Button(fpanel_grid_tool, QStringLiteral("fbutton_action_refresh"),
@@ -491,14 +497,17 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
     // Navigator: first, prior, next, last of slot 1.
     const char* glyphs[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
-        auto* b = Button(fpanel_grid_tool, QStringLiteral("fNavigator%1").arg(i), QString::fromLatin1(glyphs[i]),
-                         i, 25, QStringLiteral("csNeoSilver"));
+        auto* b = Button(fpanel_grid_tool, QStringLiteral("fNavigator%1").arg(i),
+                         QString::fromLatin1(glyphs[i]), i, 25, QStringLiteral("csNeoSilver"));
         connect(b, &QPushButton::clicked, this, [this, i] {
             const int n = DSA.View(1)->rowCount();
             if (n == 0)
                 return;
             const int cur = DSA.Current(1);
-            const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
+            const int to = i == 0   ? 0
+                           : i == 1 ? std::max(0, cur - 1)
+                           : i == 2 ? std::min(n - 1, cur + 1)
+                                    : n - 1;
             SyncSelection(1, to);
             DSA.SetCurrent(1, to);
         });
@@ -515,8 +524,8 @@ void THBXC_DataView::SyncSelection(int nr, int row) {
         dbgrid->selectionModel()->clearSelection();
     else {
         const QModelIndex i = DSA.View(1)->index(row, 0);
-        dbgrid->selectionModel()->setCurrentIndex(
-            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        dbgrid->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
         dbgrid->scrollTo(i);
     }
     syncing_ = false;
@@ -544,8 +553,8 @@ void THBXC_DataView::LabelCount() {
     const THBXCCountLabel l = DSA.LabelCount(1);
     HTMLabel_count->setText(l.html);
     HTMLabel_count->setToolTip(l.hint);
-    HTMLabel_count->setStyleSheet(QStringLiteral("QLabel { background: %1; }")
-                                      .arg(TColorToQColor(l.color).name()));
+    HTMLabel_count->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; }").arg(TColorToQColor(l.color).name()));
 }
 
 bool THBXC_DataView::LocateId(int32_t id) {
@@ -645,7 +654,7 @@ void THBXC_DataView::SetColColor(const QString& field, TColor colour) {
     if (TQXColumn* c = dbgrid->Column(field)) {
         c->titleColor = TColorToQColor(colour);
         if (const int logical = DSA.Rows(1)->FieldIndex(field); logical >= 0)
-            dbgrid->model()->setHeaderData(logical, Qt::Horizontal, c->titleColor, Qt::BackgroundRole);
+            DSA.Rows(1)->setHeaderData(logical, Qt::Horizontal, c->titleColor, Qt::BackgroundRole);
     }
 }
 
@@ -713,9 +722,9 @@ void THBXC_DataView::fbutton_findbox_handle() {
         dbgrid->setFocus();
     for (const QString& f : localFilterFields)
         if (const int logical = DSA.Rows(1)->FieldIndex(f); logical >= 0)
-            dbgrid->model()->setHeaderData(logical, Qt::Horizontal,
-                                           show ? QVariant(QColor(0x8A, 0xFF, 0xEB)) : QVariant(),
-                                           Qt::BackgroundRole);
+            DSA.Rows(1)->setHeaderData(logical, Qt::Horizontal,
+                                       show ? QVariant(QColor(0x8A, 0xFF, 0xEB)) : QVariant(),
+                                       Qt::BackgroundRole);
 }
 
 void THBXC_DataView::SetSFID(int32_t id) {
@@ -727,7 +736,8 @@ void THBXC_DataView::SetSFID(int32_t id) {
 void THBXC_DataView::FilterTimer() {
     xtimer.stop();
     DSA.ExtFiltr(1, ffb_localfiltr_edit->text(), localFilterFields);
-    ffb_localfiltr_edit->setStyleSheet(DSA.NoVisibleRecord(1) && !ffb_localfiltr_edit->text().isEmpty()
+    ffb_localfiltr_edit->setStyleSheet(DSA.NoVisibleRecord(1) &&
+                                               !ffb_localfiltr_edit->text().isEmpty()
                                            ? QStringLiteral("background: #FF0000;")
                                            : QStringLiteral("background: #FFFFFF;"));
     if (fbutton_gridmenu)
@@ -830,8 +840,8 @@ void THBXC_DataView::PlaceGridMenu() {
         return;
     const int top = dbgrid->rowViewportPosition(cur);
     const int h = dbgrid->rowHeight(cur);
-    fbutton_gridmenu->setGeometry(-1 + dbgrid->columnViewportPosition(
-                                          std::max(0, DSA.Rows(1)->FieldIndex(QStringLiteral("GRIDMENU")))),
+    fbutton_gridmenu->setGeometry(-1 + dbgrid->columnViewportPosition(std::max(
+                                           0, DSA.Rows(1)->FieldIndex(QStringLiteral("GRIDMENU")))),
                                   top - 2, 24, h + 4);
 }
 
@@ -856,10 +866,13 @@ void THBXC_DataViewSimple::MakeView() {
     f.setPointSize(font_size);
     dbgrid->setFont(f);
     l->addWidget(dbgrid);
-    DSA.CreateDS(1, [this](TpFIBDataSet& ds) {
-        if (OnDSAfterScroll)
-            OnDSAfterScroll(ds);
-    }, DataO->Q_table);
+    DSA.CreateDS(
+        1,
+        [this](TpFIBDataSet& ds) {
+            if (OnDSAfterScroll)
+                OnDSAfterScroll(ds);
+        },
+        DataO->Q_table);
     DSA.ScrollTimerSet(1, timer_time, [this] {
         if (OnDSAAfterScrollTimer)
             OnDSAAfterScrollTimer();

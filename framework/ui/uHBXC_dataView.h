@@ -61,8 +61,8 @@ struct THBXC_DataViewCfg {
     THBXC_ColorFormulas GridColColor;
     QString no_record_txt;
     int32_t select_color_mode = 0;
-    std::array<QPlainTextEdit*, 5> memo{};  // 1..4
-    std::array<QString, 5> memo_field{};    // 1..4
+    std::array<QPlainTextEdit*, 5> memo{}; // 1..4
+    std::array<QString, 5> memo_field{};   // 1..4
 };
 
 class THBXC_DataView : public QObject {
@@ -144,7 +144,9 @@ public:
     bool FindRId(const QString& table);
     bool FindREan(const QString& table);
     void login_change(bool add, bool edit, bool del, bool print);
-    void login_changeEx(bool allowed, bool print) { login_change(allowed, allowed, allowed, print); }
+    void login_changeEx(bool allowed, bool print) {
+        login_change(allowed, allowed, allowed, print);
+    }
     void SaveIni();
     void Footer_txt(const QString& html);
     void SetColColor(const QString& field, TColor colour);
@@ -177,7 +179,9 @@ public:
     void AddCFArray(int nr, int entry, int32_t color, int32_t bg) {
         cfg.GridColColor.AddCFArray(nr, entry, color, bg);
     }
-    void AddCFCopy(int nr, int from, const QString& col) { cfg.GridColColor.AddCFCopy(nr, from, col); }
+    void AddCFCopy(int nr, int from, const QString& col) {
+        cfg.GridColColor.AddCFCopy(nr, from, col);
+    }
 
     // Reads slot 1 (the window's load sequence): the select text, then rows, sort, count and the
     // current filter. False when the read failed.
@@ -185,10 +189,12 @@ public:
     void fbutton_findbox_handle();
     void GridDoubleClick(int viewRow, int viewColumn);
 
+    // The filter debounce's end: filters slot 1 by the filter edit's text.
+    void FilterTimer();
+
 private:
     void Raise(int action);
     void ButtonAction(int tag);
-    void FilterTimer();
     void Find(bool forward);
     void ReturnButton(int tag);
     void ScrollHandler();

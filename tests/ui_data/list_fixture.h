@@ -48,8 +48,8 @@ struct Row {
 };
 
 inline const Row kRows[] = {
-    {1, "S-01", "Łódź", 2.5, 0, "b"},  {2, "S-02", "Lublin", 10, 1, "a"},
-    {3, "S-03", "ąbc", 0, 2, "c"},     {4, "S-04", "abc", 1.25, 11, "d"},
+    {1, "S-01", "Łódź", 2.5, 0, "b"},     {2, "S-02", "Lublin", 10, 1, "a"},
+    {3, "S-03", "ąbc", 0, 2, "c"},        {4, "S-04", "abc", 1.25, 11, "d"},
     {5, "S-05", "Zegar 100%", 7, 0, "e"}, {6, "S-06", "O'Brien", 3, 1, "f"},
 };
 
@@ -77,14 +77,13 @@ struct Env {
         ASSERT_TRUE(c->Exec(QStringLiteral("delete from RUCH")));
         ASSERT_TRUE(c->Exec(QStringLiteral("delete from TOWAR")));
         for (const Row& r : kRows)
-            ASSERT_TRUE(c->Exec(QStringLiteral("insert into TOWAR (ID, SYMBOL, NAZWA, ILOSC, "
-                                               "DATA_P, M, STATUS, OPIS_DESC) values "
-                                               "(?, ?, ?, ?, ?, 0, ?, ?)"),
-                                {r.id, QString::fromUtf8(r.symbol), QString::fromUtf8(r.nazwa),
-                                 r.ilosc,
-                                 r.id == 3 ? QVariant(QDate(1899, 12, 30))
-                                           : QVariant(QDate(2026, 12, r.id)),
-                                 r.status, QString::fromUtf8(r.opis)}));
+            ASSERT_TRUE(c->Exec(
+                QStringLiteral("insert into TOWAR (ID, SYMBOL, NAZWA, ILOSC, "
+                               "DATA_P, M, STATUS, OPIS_DESC) values "
+                               "(?, ?, ?, ?, ?, 0, ?, ?)"),
+                {r.id, QString::fromUtf8(r.symbol), QString::fromUtf8(r.nazwa), r.ilosc,
+                 r.id == 3 ? QVariant(QDate(1899, 12, 30)) : QVariant(QDate(2026, 12, r.id)),
+                 r.status, QString::fromUtf8(r.opis)}));
         ASSERT_TRUE(c->Exec(QStringLiteral("insert into RUCH (ID, TOWAR_ID) values (1, 2)")));
         db = std::make_unique<TpFIBDatabase>();
         db->Name = QStringLiteral("lists");
@@ -93,9 +92,7 @@ struct Env {
         ASSERT_TRUE(db->Open());
         HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/u.ini"));
     }
-    void TearDown() {
-        HBX.CFG->A.AppLIniFile.reset();
-    }
+    void TearDown() { HBX.CFG->A.AppLIniFile.reset(); }
     int Mark(int id) {
         EXPECT_TRUE(c->Exec(QStringLiteral("select M from TOWAR where ID = ?"), {id}));
         return c->q.Fields(0).AsInteger();

@@ -19,13 +19,17 @@ THBXC_DataObject Catalogue() {
     THBXC_DataObject o;
     o.Q_table = QStringLiteral("TOWAR");
     o.AddInteger(QStringLiteral("ID"), QStringLiteral("Id"), QStringLiteral("HX"), 40);
-    o.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Symbol"), QStringLiteral("slfpx"), 80, 40, 200);
-    o.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("SLFPXB"), 160, 0, 0);
-    o.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("RPX"), 60, QStringLiteral("0.00"));
+    o.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Symbol"), QStringLiteral("slfpx"), 80, 40,
+                200);
+    o.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("SLFPXB"), 160, 0,
+                0);
+    o.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("RPX"), 60,
+               QStringLiteral("0.00"));
     o.AddDate(QStringLiteral("DATA_P"), QStringLiteral("Data"), QStringLiteral("SX"), 80);
     o.AddBoolean(QStringLiteral("M"), QStringLiteral("M"), QString(), 1);
     o.AddInteger(QStringLiteral("STATUS"), QStringLiteral("Status"), QStringLiteral("SC"), 50);
-    o.AddString(QStringLiteral("OPIS_DESC"), QStringLiteral("Opis"), QStringLiteral("HL"), 80, 0, 0);
+    o.AddString(QStringLiteral("OPIS_DESC"), QStringLiteral("Opis"), QStringLiteral("HL"), 80, 0,
+                0);
     return o;
 }
 
@@ -58,13 +62,17 @@ TEST(ColumnModel, FilterAndFindLists) {
     const Case cases[] = {
         {"none", {{"A", "S"}, {"B", "X"}}, "filtruj w kolumnach: ", {}, {}},
         {"one", {{"A", "L"}, {"B", "F"}}, "filtruj w kolumnach:  A", {"A"}, {"B"}},
-        {"two with a hidden one", {{"A", "LF"}, {"B", "HLF"}}, "filtruj w kolumnach:  A,  B",
-         {"A", "B"}, {"A", "B"}},
+        {"two with a hidden one",
+         {{"A", "LF"}, {"B", "HLF"}},
+         "filtruj w kolumnach:  A,  B",
+         {"A", "B"},
+         {"A", "B"}},
     };
     for (const Case& c : cases) {
         THBXC_DataObject o;
         for (const auto& [f, k] : c.columns)
-            o.AddString(QString::fromLatin1(f), QString::fromLatin1(f), QString::fromLatin1(k), 10, 0, 0);
+            o.AddString(QString::fromLatin1(f), QString::fromLatin1(f), QString::fromLatin1(k), 10,
+                        0, 0);
         o.CollectLists();
         EXPECT_EQ(o.localFilterHint, QString::fromUtf8(c.hint)) << c.name;
         EXPECT_EQ(o.localFilterFields, c.filter) << c.name;
@@ -76,7 +84,8 @@ TEST(ColumnModel, FilterAndFindLists) {
 TEST(ColumnModel, PrintExportAndSelect) {
     THBXC_DataObject o;
     for (int i = 1; i <= 17; ++i)
-        o.AddInteger(QStringLiteral("F%1").arg(i), QStringLiteral("C%1").arg(i), QStringLiteral("P"), 10 * i);
+        o.AddInteger(QStringLiteral("F%1").arg(i), QStringLiteral("C%1").arg(i),
+                     QStringLiteral("P"), 10 * i);
     o.SetPrintWidth(500, true);
     const std::vector<THBXPrintColumn> p = o.PreparePrint();
     ASSERT_EQ(p.size(), 16u); // the 17th P column is not printed
@@ -185,7 +194,8 @@ protected:
         model = Catalogue();
         model.CollectLists();
         dsa.DB = env.db.get();
-        dsa.CreateDS(1, [this](TpFIBDataSet&) { ++scrolls; }, QStringLiteral("TOWAR"));
+        dsa.CreateDS(
+            1, [this](TpFIBDataSet&) { ++scrolls; }, QStringLiteral("TOWAR"));
         dsa.A[1].DS->SelectSQL = QStringList{kSelect};
     }
     void TearDown() override { env.TearDown(); }
@@ -203,7 +213,8 @@ protected:
 
 TEST_F(DataSetArray, InactiveSlotGivesDefaults) {
     EXPECT_EQ(dsa.FBN(2, QStringLiteral("NAZWA")), QString());
-    EXPECT_EQ(dsa.FBNFloat(2, QStringLiteral("ILOSC"), QStringLiteral("0.00")), QStringLiteral("------"));
+    EXPECT_EQ(dsa.FBNFloat(2, QStringLiteral("ILOSC"), QStringLiteral("0.00")),
+              QStringLiteral("------"));
     EXPECT_EQ(dsa.FBNDate(2, QStringLiteral("DATA_P")), QStringLiteral("------"));
     EXPECT_EQ(dsa.FBNI(2, QStringLiteral("ID")), 0);
     EXPECT_FALSE(dsa.FBNL(2, QStringLiteral("M")));
@@ -216,7 +227,8 @@ TEST_F(DataSetArray, LoadReadsRowsAndEndsTheReadTransaction) {
     EXPECT_EQ(dsa.View(1)->rowCount(), 6);
     EXPECT_EQ(dsa.ID(1), 1);
     EXPECT_EQ(dsa.FBN(1, QStringLiteral("NAZWA")), QStringLiteral("Łódź"));
-    EXPECT_EQ(dsa.FBNFloat(1, QStringLiteral("ILOSC"), QStringLiteral("0.00")), QStringLiteral("2.50"));
+    EXPECT_EQ(dsa.FBNFloat(1, QStringLiteral("ILOSC"), QStringLiteral("0.00")),
+              QStringLiteral("2.50"));
     EXPECT_EQ(dsa.FBNDate(1, QStringLiteral("DATA_P")), QStringLiteral("2026-12-01"));
     EXPECT_EQ(dsa.Rows(1)->Text(0, dsa.Rows(1)->FieldIndex(QStringLiteral("ILOSC"))),
               QStringLiteral("2.50"));
@@ -256,8 +268,8 @@ TEST_F(DataSetArray, FilterIsALiteralSubstring) {
         const char* text;
         int rows;
     };
-    const Case cases[] = {{"o'b", 1}, {"100%", 1}, {"%", 1}, {"s-0", 6}, {"ŁÓDŹ", 1},
-                          {"_", 0},   {"' or 1=1 --", 0}, {"", 6}};
+    const Case cases[] = {{"o'b", 1},  {"100%", 1}, {"%", 1},           {"s-0", 6},
+                          {"ŁÓDŹ", 1}, {"_", 0},    {"' or 1=1 --", 0}, {"", 6}};
     for (const Case& c : cases) {
         dsa.ExtFiltr(1, QString::fromUtf8(c.text), fields);
         EXPECT_EQ(dsa.View(1)->rowCount(), c.rows) << c.text;
