@@ -1,6 +1,7 @@
 #include "uHBXC_dataobject.h"
 
 #include "platform/inifile.h"
+#include "uHBXC_export.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -224,6 +225,20 @@ std::vector<THBXExportColumn> THBXC_DataObject::CreateExportColumns() const {
         out.push_back({kind, c.FieldName, c.FName});
     }
     return out;
+}
+
+void THBXC_DataObject::CreateExport(const TExportSource& rows) const {
+    THBX_Exporter e;
+    e.DS = rows;
+    for (const THBXExportColumn& c : CreateExportColumns()) {
+        if (c.kind == nfInteger)
+            e.AddField(1, c.field, c.caption);
+        else if (c.kind == nfFloat)
+            e.AddField(2, c.field, c.caption);
+        else
+            e.AddField(0, c.field, c.caption);
+    }
+    e.Fire();
 }
 
 std::vector<int32_t> HBXC_FitWidths(const std::vector<int32_t>& widths, int32_t total) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TCustomIniFile;
+struct TExportSource;
 class TpFIBDataSet;
 
 enum TNfTyp : uint8_t {
@@ -143,6 +144,8 @@ public:
     bool CreateCalc_Open_Format(TpFIBDataSet& ds);
 
     std::vector<THBXExportColumn> CreateExportColumns() const;
+    // Shows the export window for the X columns over the rows given.
+    void CreateExport(const TExportSource& rows) const;
     // The simple print's column table: at most 16 P columns, widths fitted to 692 in total.
     std::vector<THBXPrintColumn> PreparePrint() const;
     QString PSelect(const QString& table, const QString& alias, bool isShort) const;
