@@ -6,8 +6,6 @@
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 
-#include <numeric>
-
 THBXC_DataObject::THBXC_DataObject() = default;
 
 THBXDOFieldsConfig& THBXC_DataObject::Next(const QString& field, const QString& caption,
@@ -241,20 +239,6 @@ void THBXC_DataObject::CreateExport(const TExportSource& rows) const {
     e.Fire();
 }
 
-std::vector<int32_t> HBXC_FitWidths(const std::vector<int32_t>& widths, int32_t total) {
-    std::vector<int32_t> out(widths.size(), 0);
-    const int64_t sum = std::accumulate(widths.begin(), widths.end(), int64_t(0));
-    if (widths.empty() || sum <= 0)
-        return out;
-    int32_t used = 0;
-    for (size_t i = 0; i + 1 < widths.size(); ++i) {
-        out[i] = int32_t(int64_t(widths[i]) * total / sum);
-        used += out[i];
-    }
-    out.back() = total - used;
-    return out;
-}
-
 std::vector<THBXPrintColumn> THBXC_DataObject::PreparePrint() const {
     std::vector<THBXPrintColumn> out;
     for (int i = 0; i <= kLastSlot && int(out.size()) < kPrintColumns; ++i) {
@@ -264,12 +248,13 @@ std::vector<THBXPrintColumn> THBXC_DataObject::PreparePrint() const {
         out.push_back({c.FieldName, c.FName, c.printWidth != 0 ? c.printWidth : c.gWidth,
                        c.printLeft ? 1 : 0});
     }
-    std::vector<int32_t> widths;
-    for (const THBXPrintColumn& p : out)
-        widths.push_back(p.width);
-    const std::vector<int32_t> fitted = HBXC_FitWidths(widths, kPrintTotalWidth);
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i].width = fitted[i];
+    // The last column takes what the others leave of the table width.
+    if (!out.empty()) {
+        int32_t others = 0;
+        for (size_t i = 0; i + 1 < out.size(); ++i)
+            others += out[i].width;
+        out.back().width = kPrintTotalWidth - others;
+    }
     return out;
 }
 

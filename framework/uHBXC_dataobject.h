@@ -146,7 +146,8 @@ public:
     std::vector<THBXExportColumn> CreateExportColumns() const;
     // Shows the export window for the X columns over the rows given.
     void CreateExport(const TExportSource& rows) const;
-    // The simple print's column table: at most 16 P columns, widths fitted to 692 in total.
+    // The simple print's column table: at most 16 P columns; the last one is as wide as the
+    // others leave of 692.
     std::vector<THBXPrintColumn> PreparePrint() const;
     QString PSelect(const QString& table, const QString& alias, bool isShort) const;
 
@@ -161,6 +162,3 @@ private:
     }
     THBXDOFieldsConfig& Next(const QString& field, const QString& caption, const QString& key);
 };
-
-// Widths fitted proportionally into total (the last column takes the rounding rest).
-std::vector<int32_t> HBXC_FitWidths(const std::vector<int32_t>& widths, int32_t total);

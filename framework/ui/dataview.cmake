@@ -5,5 +5,6 @@ vintu_library(vintu_framework_dataview
         ${CMAKE_CURRENT_LIST_DIR}/UQXDBGrid.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBXC_dataView.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBXC_Export_Form.cpp
-    LIBS vintu_framework_ui Qt6::Widgets)
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_FRX.cpp
+    LIBS vintu_framework_ui vintu_report Qt6::Widgets Qt6::PrintSupport)
 target_include_directories(vintu_framework_dataview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -94,6 +94,8 @@ TEST(ColumnModel, PrintExportAndSelect) {
         total += c.width;
     EXPECT_EQ(total, 692);
     EXPECT_EQ(p[0].field, QStringLiteral("F1"));
+    EXPECT_EQ(p[0].width, 10);
+    EXPECT_EQ(p[15].width, 692 - 10 * (15 * 16 / 2));
     EXPECT_EQ(p[15].style, 0);
 
     THBXC_DataObject s;
