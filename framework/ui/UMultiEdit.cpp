@@ -23,6 +23,7 @@ TDateTime Now() {
 
 TMultiEdit::TMultiEdit(QWidget* owner) : QFrame(owner) {
     resize(200, 20);
+    setFixedHeight(20);
     setFrameShape(QFrame::NoFrame);
     fshape = new QFrame(this);
     fshape->setGeometry(1, 0, 130, 20);

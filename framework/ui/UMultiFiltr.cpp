@@ -7,6 +7,7 @@
 
 TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
     resize(200, 20);
+    setFixedHeight(20);
     Fbutton1 = new QPushButton(ffcaption, this);
     Fbutton1->setObjectName(QStringLiteral("Fbutton1"));
     Fbutton1->setFocusPolicy(Qt::NoFocus);

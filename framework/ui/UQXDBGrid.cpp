@@ -209,12 +209,21 @@ void TQXDBGrid::SetOrderFields(const QString& order) {
 }
 
 QString TQXDBGrid::GetOrderString() const {
-    if (order_.isEmpty())
+    // Only the grid's own field names reach the clause, whatever the stored order holds.
+    QStringList known;
+    for (const TQXColumn& c : columns_)
+        known << c.field;
+    const std::vector<THBXCOrderPart> parts = HBXC_ParseOrder(order_, known);
+    if (parts.empty())
         return QString();
-    const int d = order_.indexOf(QLatin1String("DESC"), 0, Qt::CaseInsensitive);
-    const QString head = (d >= 0 ? order_.left(d) : order_).trimmed();
-    QString s = QStringLiteral("order by upper(") + head + u')';
-    if (d >= 0)
+    QStringList names;
+    bool desc = false;
+    for (const THBXCOrderPart& p : parts) {
+        names << p.field;
+        desc = desc || p.desc;
+    }
+    QString s = QStringLiteral("order by upper(") + names.join(u',') + u')';
+    if (desc)
         s += QStringLiteral(" DESC");
     return s;
 }

@@ -142,6 +142,7 @@ TEST_F(ListView, ShowsSortsAndColours) {
               QStringList({"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"}));
     g->horizontalHeader()->sectionClicked(nazwa);
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
+    EXPECT_EQ(g->GetOrderString(), QStringLiteral("order by upper(NAZWA) DESC"));
     EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
     g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("STATUS"))); // no S key
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
@@ -308,6 +309,7 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
     HBX.CFG->A.AppLIniFile->WriteInteger(QStringLiteral("evil"), QStringLiteral("findcb"), 7);
     Window e(QStringLiteral("evil"));
     e.Make(env.db.get());
+    EXPECT_EQ(e.view.dbgrid->GetOrderString(), QString()); // nothing of it reaches SQL
     EXPECT_EQ(e.Column(QStringLiteral("ID")).first(), QStringLiteral("1"));
     EXPECT_EQ(e.view.ffb_find_combobox->currentIndex(), 0);
 }
