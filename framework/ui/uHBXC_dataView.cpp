@@ -2,6 +2,7 @@
 
 #include "platform/inifile.h"
 #include "thbx_usr.h"
+#include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -15,6 +16,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
@@ -271,8 +273,18 @@ void THBXC_DataView::makeView() {
         fvgrid_splitter = new QSplitter(Qt::Horizontal, fpanel_grid_base);
         vgrid = new QTableWidget(0, 2, fvgrid_splitter);
         vgrid->setObjectName(QStringLiteral("vgrid"));
-        vgrid->horizontalHeader()->setVisible(false);
-        vgrid->verticalHeader()->setVisible(false);
+        vgridt.VGridSet(vgrid, QStringLiteral("Lista"));
+        auto* menu = new QMenu(vgrid);
+        vgridt.setPopupMenu(menu, [this](int command) {
+            if (command == 0)
+                ToggleVGrid();
+            else
+                vgridt.VGridMenu(vgrid, command);
+        });
+        vgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(vgrid, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& at) {
+            menu->popup(vgrid->viewport()->mapToGlobal(at));
+        });
         fvgrid_splitter->addWidget(vgrid);
         fvgrid_splitter->addWidget(dbgrid);
         TIniFile* ini = Settings();

@@ -19,8 +19,11 @@ using namespace ui_driver;
 
 class Dialogs : public ::testing::Test {
 protected:
-    Dialogs() { TestApp(); }
     void TearDown() override { EXPECT_TRUE(AllAnswered()); }
+    // The application comes first: the dialog member needs it, and a test may run alone.
+    struct App {
+        App() { TestApp(); }
+    } app_;
     THBX_DialogWindow d;
 };
 
