@@ -19,6 +19,10 @@ public:
     QStringList shown;
     std::deque<bool> answers;
     int asked = 0;
+    double calc = -1;
+    QString barcode;
+    double MiniCalc(const QString&, double) override { return calc; }
+    QString GetBarCode(const QString&) override { return barcode; }
     void OK_Stop(const QString& html) override { shown << html; }
     void OK_Warning(const QString& html) override { shown << html; }
     bool YesNo(const QString& html, bool) override {

@@ -314,6 +314,50 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
     EXPECT_EQ(e.view.ffb_find_combobox->currentIndex(), 0);
 }
 
+TEST_F(ListView, CalculatedColumnsAndRecordReturns) {
+    Window w;
+    w.model.AddCalcString(QStringLiteral("OPIS_CALC"), QStringLiteral("Opis"), QStringLiteral("L"),
+                          90, 0, 0);
+    w.view.DSA.BindCalcEvent(1, [](THBXC_RowModel& rows, int row) {
+        const int c = rows.FieldIndex(QStringLiteral("OPIS_CALC"));
+        rows.SetValue(row, c,
+                      rows.Value(row, rows.FieldIndex(QStringLiteral("SYMBOL"))).toString() + u'!');
+    });
+    w.Make(env.db.get());
+    w.Load(); // a second open finds the calculated column there already
+    ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
+    EXPECT_EQ(w.view.DSA.FBN(1, QStringLiteral("OPIS_CALC")), QStringLiteral("S-02!"));
+    EXPECT_FALSE(w.view.dbgrid->isColumnHidden(w.ViewColumn(QStringLiteral("OPIS_CALC"))));
+
+    env.dialog->shown.clear();
+    EXPECT_FALSE(w.view.LocateId(99));
+    EXPECT_EQ(env.dialog->shown, QStringList{HBX.LANG->fraza(156)});
+    EXPECT_EQ(w.view.DSA.ID(1), 2); // the position stays
+    EXPECT_TRUE(w.view.LocateId(0));
+
+    env.dialog->calc = 4;
+    w.actions.clear();
+    EXPECT_TRUE(w.view.FindRId(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.id_1r, 4);
+    EXPECT_EQ(w.actions, std::vector<int>{0});
+    env.dialog->calc = 77;
+    EXPECT_FALSE(w.view.FindRId(QStringLiteral("TOWAR")));
+    EXPECT_FALSE(w.view.FindRId(QStringLiteral("TOWAR; drop table TOWAR")));
+    env.dialog->barcode = Code_Ean.Ean13Create(3);
+    EXPECT_TRUE(w.view.FindREan(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.id_1r, 3);
+    EXPECT_EQ(w.view.last_bar_code, env.dialog->barcode);
+    env.dialog->barcode = QStringLiteral("1234");
+    EXPECT_FALSE(w.view.FindREan(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.last_bar_code, QStringLiteral("1234"));
+
+    // A delete procedure's name must be an identifier; nothing is asked otherwise.
+    const int asked = env.dialog->asked;
+    EXPECT_FALSE(
+        w.view.DSA.RecordDeleteProcedure(1, QStringLiteral("P(1); --"), QStringLiteral("NAZWA")));
+    EXPECT_EQ(env.dialog->asked, asked);
+}
+
 TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
     TestApp();
     Env env;
