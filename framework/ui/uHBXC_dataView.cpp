@@ -20,6 +20,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -511,21 +512,23 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
     for (int i = 0; i < 4; ++i) {
         auto* b = Button(fpanel_grid_tool, QStringLiteral("fNavigator%1").arg(i),
                          QString::fromLatin1(glyphs[i]), i, 25, QStringLiteral("csNeoSilver"));
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            const int n = DSA.View(1)->rowCount();
-            if (n == 0)
-                return;
-            const int cur = DSA.Current(1);
-            const int to = i == 0   ? 0
-                           : i == 1 ? std::max(0, cur - 1)
-                           : i == 2 ? std::min(n - 1, cur + 1)
-                                    : n - 1;
-            SyncSelection(1, to);
-            DSA.SetCurrent(1, to);
-        });
+        connect(b, &QPushButton::clicked, this, [this, i] { Navigate(i); });
         l->addWidget(b);
     }
     l->addSpacing(50);
+}
+
+void THBXC_DataView::Navigate(int which) {
+    const int n = DSA.View(1) ? DSA.View(1)->rowCount() : 0;
+    if (n == 0)
+        return;
+    const int cur = DSA.Current(1);
+    const int to = which == 0   ? 0
+                   : which == 1 ? std::max(0, cur - 1)
+                   : which == 2 ? std::min(n - 1, cur + 1)
+                                : n - 1;
+    SyncSelection(1, to);
+    DSA.SetCurrent(1, to);
 }
 
 void THBXC_DataView::SyncSelection(int nr, int row) {
@@ -638,6 +641,10 @@ void THBXC_DataView::login_change(bool add, bool edit, bool del, bool print) {
         fbutton_action_delete->setEnabled(del);
     if (fbutton_action_print)
         fbutton_action_print->setEnabled(print);
+    if (mt_button_edit)
+        mt_button_edit->setEnabled(edit);
+    if (mt_button_print)
+        mt_button_print->setEnabled(print);
 }
 
 void THBXC_DataView::SaveIni() {
@@ -710,6 +717,54 @@ int THBXC_DataView::SimplePPEMPopup() {
     HBX.D->TagPUAdd(t, Phrase(100), 44, true);
     HBX.D->TagPUAdd(t, Phrase(102), 67, true);
     return HBX.D->TagPopUpEx(t);
+}
+
+void THBXC_DataView::AddMiniTool(QWidget* panel) {
+    panel->resize(92, 30);
+    auto* l = Row(panel, 0);
+    mt_button_edit = Button(panel, QStringLiteral("mt_button_edit"), QStringLiteral("✎"), 2, 30,
+                            QStringLiteral("csNeoDesert"));
+    l->addWidget(mt_button_edit);
+    if (cfg.show_button_popup) {
+        mt_button_popup = Button(panel, QStringLiteral("mt_button_popup"), QStringLiteral("…"), 4,
+                                 30, QStringLiteral("csNeoSky"));
+        l->addWidget(mt_button_popup);
+    }
+    if (cfg.show_button_print) {
+        mt_button_print = Button(panel, QStringLiteral("mt_button_print"), QStringLiteral("⎙"), 6,
+                                 30, QStringLiteral("csNeoSun"));
+        l->addWidget(mt_button_print);
+    }
+    for (QPushButton* b : {mt_button_edit, mt_button_popup, mt_button_print})
+        if (b)
+            connect(b, &QPushButton::clicked, this,
+                    [this, b] { ButtonAction(b->property("tag").toInt()); });
+    l->addStretch(1);
+}
+
+void THBXC_DataView::AddNavButtons(QWidget* panel, QTabWidget* pages,
+                                   std::function<void(int)> click) {
+    panel->resize(220, 30);
+    auto* l = Row(panel, 0);
+    const char* glyphs[] = {"", "|<", "<", ">", ">|", "⌂"};
+    const int margins[] = {0, 2, 2, 2, 12, 10};
+    for (int i = 1; i <= 5; ++i) {
+        dbnav[size_t(i)] =
+            Button(panel, QStringLiteral("dbnav%1").arg(i), QString::fromUtf8(glyphs[i]), i, 40,
+                   QStringLiteral("csNeoSilver"));
+        l->addWidget(dbnav[size_t(i)]);
+        l->addSpacing(margins[i]);
+        connect(dbnav[size_t(i)], &QPushButton::pressed, this, [this, i, pages, click] {
+            if (i == 5) {
+                if (pages)
+                    pages->setCurrentIndex(0);
+            } else
+                Navigate(i - 1);
+            if (click)
+                click(0);
+        });
+    }
+    l->addStretch(1);
 }
 
 void THBXC_DataView::ShowFindBox() {

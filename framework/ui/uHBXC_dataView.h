@@ -157,6 +157,14 @@ public:
     bool TestTabFlag(int nr);
     // 0 print, 1 export, -1 closed.
     int SimplePPEMPopup();
+    // A mini tool bar in the panel: edit, and popup and print when the view shows them.
+    void AddMiniTool(QWidget* panel);
+    // First, prior, next, last and home buttons in the panel; home shows page 0 of pages.
+    void AddNavButtons(QWidget* panel, class QTabWidget* pages, std::function<void(int)> click);
+    QPushButton* mt_button_edit = nullptr;
+    QPushButton* mt_button_popup = nullptr;
+    QPushButton* mt_button_print = nullptr;
+    std::array<QPushButton*, 6> dbnav{}; // 1..5
     void ShowFindBox();
     void HideFindBox();
     int32_t sf_id() const { return fsf_id; }
@@ -205,6 +213,8 @@ private:
     void BuildFindBox(QWidget* parent);
     void BuildGridTool(QWidget* parent);
     void SyncSelection(int nr, int row);
+    // 0 first, 1 prior, 2 next, 3 last row of slot 1.
+    void Navigate(int which);
     QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, int tag,
                         int width, const QString& scheme);
     int32_t fsf_id = 0;

@@ -16,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,36 @@ TEST_F(ListView, CalculatedColumnsAndRecordReturns) {
     EXPECT_FALSE(
         w.view.DSA.RecordDeleteProcedure(1, QStringLiteral("P(1); --"), QStringLiteral("NAZWA")));
     EXPECT_EQ(env.dialog->asked, asked);
+}
+
+TEST_F(ListView, MiniToolNavigationAndPrintPopup) {
+    Window w;
+    w.view.cfg.show_button_popup = true;
+    w.Make(env.db.get());
+    QWidget mini, nav;
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("a"));
+    pages.addTab(new QWidget, QStringLiteral("b"));
+    pages.setCurrentIndex(1);
+    w.view.AddMiniTool(&mini);
+    std::vector<int> clicks;
+    w.view.AddNavButtons(&nav, &pages, [&](int c) { clicks.push_back(c); });
+    ASSERT_TRUE(w.view.mt_button_popup && w.view.mt_button_print);
+    w.actions.clear();
+    w.view.mt_button_edit->click();
+    w.view.mt_button_popup->click();
+    w.view.mt_button_print->click();
+    EXPECT_EQ(w.actions, (std::vector<int>{2, 4, 6}));
+    w.view.dbnav[4]->click(); // last
+    EXPECT_EQ(w.view.DSA.Current(1), 5);
+    w.view.dbnav[2]->click(); // prior
+    EXPECT_EQ(w.view.DSA.Current(1), 4);
+    w.view.dbnav[1]->click();
+    EXPECT_EQ(w.view.DSA.Current(1), 0);
+    EXPECT_EQ(w.view.dbgrid->currentIndex().row(), 0);
+    w.view.dbnav[5]->click(); // home
+    EXPECT_EQ(pages.currentIndex(), 0);
+    EXPECT_EQ(clicks.size(), 4u);
 }
 
 TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
