@@ -108,6 +108,8 @@ void TQXDBGrid::SetStyl(int styl, bool) {
                            "border: 0px; border-right: 1px solid #C0C0C0; }"));
         break;
     case 2:
+        for (TQXColumn& c : columns_)
+            c.titleButton = false; // plain: no sorting titles
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 // The side grid's fill, its commands and the string-grid cell helpers.
 
+#include "UQXDBGrid.h"
 #include "test_app.h"
 #include "uHBXL_Vgrid.h"
 
@@ -79,6 +80,28 @@ TEST(SideGrid, CellHelpers) {
     sg_tools.preSet(&sg, 10, 4, 1, 0);
     EXPECT_EQ(sg.rowCount(), 10);
     EXPECT_EQ(sg.columnCount(), 4);
+}
+
+TEST(DataGrid, OrdersAndStyles) {
+    TestApp();
+    TQXDBGrid g;
+    g.AddColumn(QStringLiteral("A"), QStringLiteral("a"));
+    g.AddColumn(QStringLiteral("B"), QStringLiteral("b"));
+    g.UseOrders({QStringLiteral("a")});
+    EXPECT_TRUE(g.Column(QStringLiteral("A"))->titleButton);
+    EXPECT_FALSE(g.Column(QStringLiteral("B"))->titleButton);
+    g.SetOrderFields(QStringLiteral("A"));
+    EXPECT_EQ(g.GetOrderString(), QStringLiteral("order by upper(A)"));
+    g.SetOrderFields(QStringLiteral("b desc"));
+    EXPECT_EQ(g.GetOrderString(), QStringLiteral("order by upper(b) DESC"));
+    g.SetOrderFields(QStringLiteral("A) ; delete from T --"));
+    EXPECT_EQ(g.GetOrderString(), QString());
+    g.SetStyl(2, false);
+    EXPECT_FALSE(g.Column(QStringLiteral("A"))->titleButton);
+    g.Column_As_string(QStringLiteral("A"), QStringLiteral("x"), 50, 0, 0);
+    EXPECT_EQ(g.Column(QStringLiteral("A"))->maxWidth, 0); // no limit
+    g.Column_as_DT(QStringLiteral("B"), QStringLiteral("d"), QStringLiteral("1899-12-30"), 80);
+    EXPECT_TRUE(g.Column(QStringLiteral("B"))->fixed);
 }
 
 } // namespace
