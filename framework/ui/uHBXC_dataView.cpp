@@ -9,6 +9,7 @@
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
 
+#include <QtGui/QCursor>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -282,6 +283,8 @@ void THBXC_DataView::makeView() {
             else
                 vgridt.VGridMenu(vgrid, command);
         });
+        connect(vgrid, &QTableWidget::cellClicked, this,
+                [this] { VGridClicked(vgrid->viewport()->mapFromGlobal(QCursor::pos())); });
         vgrid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(vgrid, &QWidget::customContextMenuRequested, menu, [this, menu](const QPoint& at) {
             menu->popup(vgrid->viewport()->mapToGlobal(at));
@@ -456,6 +459,9 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
         fpanel_m->setFrameShape(QFrame::Box);
         fpanel_m->setFixedWidth(118);
         QHBoxLayout* ml = Row(fpanel_m, 0);
+        ml->setSpacing(0);
+        fpanel_m->setStyleSheet(fpanel_m->styleSheet() +
+                                QStringLiteral(" QCheckBox { spacing: 1px; font-size: 8pt; }"));
         fcheckbox_m = new QCheckBox(QStringLiteral("MARK"), fpanel_m);
         fcheckbox_m->setObjectName(QStringLiteral("fcheckbox_m"));
         fcheckbox_m_not = new QCheckBox(QStringLiteral("not"), fpanel_m);
@@ -858,6 +864,14 @@ void THBXC_DataView::GridDoubleClick(int viewRow, int viewColumn) {
         Raise(2);
     else if (cfg.mode_select)
         Raise(13);
+}
+
+void THBXC_DataView::VGridClicked(const QPoint& viewportPos) {
+    const QString a = HBX_AnchorAt(vgrid, viewportPos);
+    if (a.isEmpty())
+        return;
+    last_anchor = a;
+    Raise(18);
 }
 
 void THBXC_DataView::ScrollHandler() {

@@ -196,6 +196,8 @@ public:
     bool Reload(const QString& selectSql);
     void fbutton_findbox_handle();
     void GridDoubleClick(int viewRow, int viewColumn);
+    // A click on a link of the side grid: last_anchor takes it and action 18 goes out.
+    void VGridClicked(const QPoint& viewportPos);
 
     // The filter debounce's end: filters slot 1 by the filter edit's text.
     void FilterTimer();

@@ -30,6 +30,18 @@ void THBX_HtmlCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     p->restore();
 }
 
+QString HBX_AnchorAt(const QTableWidget* sg, const QPoint& at) {
+    const QModelIndex i = sg->indexAt(at);
+    if (!i.isValid())
+        return QString();
+    const QRect cell = sg->visualRect(i);
+    QTextDocument doc;
+    doc.setDefaultFont(sg->font());
+    doc.setDocumentMargin(1);
+    doc.setHtml(i.data().toString());
+    return doc.documentLayout()->anchorAt(QPointF(at - cell.topLeft()));
+}
+
 void TVGRID_Tools::SVBegin(QTableWidget* svg, int first_col_width, int second_col_width) {
     sg_ = svg;
     idx_ = 0;

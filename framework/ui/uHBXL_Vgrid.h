@@ -17,6 +17,9 @@ public:
                const QModelIndex& index) const override;
 };
 
+// The link under a point of a side-grid cell (viewport coordinates), empty for none.
+QString HBX_AnchorAt(const QTableWidget* sg, const QPoint& at);
+
 class TVGRID_Tools {
 public:
     static constexpr int kRows = 100;

@@ -5,6 +5,7 @@
 
 #include "test_app.h"
 #include "uHBXC_dataView.h"
+#include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_Lang.h"
 
@@ -17,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,37 @@ TEST_F(ListView, MiniToolNavigationAndPrintPopup) {
     w.view.dbnav[5]->click(); // home
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(ListView, SideGridShowsLinksAndHides) {
+    Window w;
+    w.view.cfg.useVGrid = true;
+    w.view.OnDSAfterScroll = [&](TpFIBDataSet&) {
+        vgridt.SVBegin(w.view.vgrid, 80, 120);
+        vgridt.AddNLink(QStringLiteral("Zlecenie"), w.view.DSA.FBN(1, QStringLiteral("SYMBOL")),
+                        QStringLiteral("order"));
+        vgridt.Add(QStringLiteral("Nazwa"), w.view.DSA.FBN(1, QStringLiteral("NAZWA")), true);
+        vgridt.SVEnd();
+    };
+    w.Make(env.db.get());
+    ASSERT_TRUE(w.view.vgrid);
+    EXPECT_FALSE(w.view.vgrid->isHidden());
+    ASSERT_EQ(w.view.vgrid->rowCount(), 2);
+    const QRect cell = w.view.vgrid->visualRect(w.view.vgrid->model()->index(0, 0));
+    w.actions.clear();
+    w.view.VGridClicked(cell.topLeft() + QPoint(8, cell.height() / 2));
+    EXPECT_EQ(w.view.last_anchor, QStringLiteral("order"));
+    EXPECT_EQ(w.actions, std::vector<int>{18});
+    w.view.VGridClicked(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
+    EXPECT_EQ(w.actions.size(), 1u); // no link there
+    w.base.grab().save(ScreensDir() + QStringLiteral("/list_view_side_grid.png"));
+    w.view.fbutton_vg->click();
+    EXPECT_TRUE(w.view.vgrid->isHidden());
+    EXPECT_EQ(w.actions.back(), 11);
+    EXPECT_EQ(w.view.fbutton_vg->toolTip(), HBX.LANG->fraza(146));
+    w.view.SaveIni();
+    EXPECT_FALSE(HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("towary"),
+                                                  QStringLiteral("sgvgvis"), true));
 }
 
 TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
