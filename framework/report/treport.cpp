@@ -150,6 +150,8 @@ TPreparedReport TReport::Prepare() const {
             p.frameWidth = m.frameWidth;
             p.bottomWidth = m.bottomWidth;
             p.align = m.align;
+            if (m.isPicture)
+                p.picture = m.picture;
             r.pages.back().items.push_back(p);
         }
         for (const TLine& l : b.lines) {

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct TMemo {
     bool visible = true;
     bool stretch = false; // grows with its text; the band grows to its highest memo
     bool hideZeros = false;
+    bool isPicture = false; // a picture object: draws picture scaled into its box
+    QImage picture;
 };
 
 struct TLine {
@@ -84,6 +87,7 @@ struct TPlaced {
     double frameWidth = 0.5;
     double bottomWidth = 0;
     Qt::Alignment align;
+    QImage picture; // a picture object when not null
 };
 
 struct TPreparedPage {

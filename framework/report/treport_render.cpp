@@ -23,6 +23,11 @@ void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& tar
         }
         if (item.background.isValid())
             p.fillRect(item.rect, item.background);
+        if (!item.picture.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(item.rect, item.picture);
+            continue;
+        }
         if (item.frame) {
             p.setPen(QPen(item.frameColor, item.frameWidth));
             p.setBrush(Qt::NoBrush);

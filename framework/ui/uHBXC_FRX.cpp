@@ -30,6 +30,14 @@ bool THBX_FR_Tool::SaveAsPDF(const TReport& fx, const QString& fn) const {
     return SavePdf(fx.Prepare(), fn);
 }
 
+void THBX_FR_Tool::UpdateImage(TReport& fx, const QImage& img, const QString& aname) const {
+    TMemo* m = fx.FindObject(aname);
+    if (!m || !m->isPicture)
+        return;
+    m->rect.setSize(QSizeF(img.width(), img.height()));
+    m->picture = img;
+}
+
 void THBX_FR_Tool::UpdateRich(TReport& fx, const QString& text, const QString& aname) const {
     if (TMemo* m = fx.FindObject(aname))
         m->text = text;

@@ -22,6 +22,9 @@ public:
     void VAdd(vrep::TReport& fx, const QString& Vname, const QString& Vdata) const;
     // Prepares the report afresh and writes it as PDF without asking anything.
     bool SaveAsPDF(const vrep::TReport& fx, const QString& fn) const;
+    // The picture object of that name takes the picture and its size in pixels; a missing
+    // name (or an object that is no picture) changes nothing.
+    void UpdateImage(vrep::TReport& fx, const QImage& img, const QString& aname) const;
     // The memo of that name shows the text; a missing name changes nothing.
     void UpdateRich(vrep::TReport& fx, const QString& text, const QString& aname) const;
 };

@@ -137,6 +137,42 @@ TEST(SimplePrint, PagesRepeatHeadersAndThePdfReadsBack) {
     EXPECT_EQ(text.count(QChar(u'\f')), int(r.pages.size()));
 }
 
+TEST(ReportTool, PicturesTextsAndVariables) {
+    TestApp();
+    TReport r;
+    TBand title{TBandKind::ReportTitle, 120, {}, {}};
+    TMemo pic;
+    pic.name = QStringLiteral("Logo");
+    pic.isPicture = true;
+    pic.rect = QRectF(0, 0, 10, 10);
+    title.memos.push_back(pic);
+    TMemo note;
+    note.name = QStringLiteral("Uwagi");
+    note.rect = QRectF(200, 0, 200, 16);
+    note.text = QStringLiteral("[v_a]");
+    title.memos.push_back(note);
+    r.bands.push_back(title);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(QColor(0x00, 0x80, 0x00));
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("nie ma"));
+    EXPECT_EQ(r.FindObject(QStringLiteral("Logo"))->rect.size(), QSizeF(10, 10));
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("Uwagi")); // not a picture
+    EXPECT_TRUE(r.FindObject(QStringLiteral("Uwagi"))->picture.isNull());
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("logo"));
+    EXPECT_EQ(r.FindObject(QStringLiteral("Logo"))->rect.size(), QSizeF(40, 30));
+    FR_TOOL.VAdd(r, QStringLiteral("V_A"), QStringLiteral("it's"));
+    EXPECT_EQ(r.Variable(QStringLiteral("v_a")), QStringLiteral("'it''s'"));
+    const TPreparedReport p = r.Prepare();
+    ASSERT_EQ(p.pages.size(), 1u);
+    EXPECT_TRUE(Find(p.pages[0], QStringLiteral("it's")));
+    THBXC_ReportPreview preview(p);
+    const QImage page = preview.PageImage(0, int(r.page.Width()));
+    EXPECT_EQ(page.pixelColor(int(r.page.Left() + 20), int(r.page.Top() + 15)),
+              QColor(0x00, 0x80, 0x00));
+    FR_TOOL.UpdateRich(r, QStringLiteral("nowy tekst"), QStringLiteral("Uwagi"));
+    EXPECT_TRUE(Find(r.Prepare().pages[0], QStringLiteral("nowy tekst")));
+}
+
 TEST(SimplePrint, ListRowsThroughTheColumnModelAndThePreview) {
     TestApp();
     listtest::Env env;
