@@ -8,11 +8,14 @@
 #include "uHBXC_DSA.h"
 #include "uHBXC_Export_Form.h"
 #include "uHBXC_dataobject.h"
+#include "uHBX_Lang.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -135,6 +138,38 @@ TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     form.XiButton[2]->click();
     EXPECT_EQ(Bytes(out.path() + QStringLiteral("/empty.csv")),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nazwa,Id,Ilość\r\n").toUtf8());
+    form.reject();
+}
+
+TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
+    THBX_Exporter e;
+    e.DS = HBXC_ExportSource(dsa, 1);
+    e.show_time_selector = true;
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    e.AddField(4, QStringLiteral("ID"), QStringLiteral("Czas"));
+    THBXC_Export_Form form(e);
+    QString target = out.path() + QStringLiteral("/a.xlsx");
+    form.AskFile = [&](const QString&, const QString&) { return target; };
+    form.show();
+    EXPECT_TRUE(form.ComboBox1->isVisible());
+    EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("00:00:01"));
+    form.ComboBox1->setCurrentIndex(1); // seconds: rebuilt at once
+    EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("1"));
+    form.XiButton[1]->click();
+    ASSERT_TRUE(QFile::exists(target));
+    const qint64 size = QFileInfo(target).size();
+    env.dialog->answers = {false}; // keep the file
+    form.XiButton[1]->click();
+    EXPECT_EQ(env.dialog->asked, 1);
+    EXPECT_TRUE(env.dialog->shown.last().startsWith(QStringLiteral("Plik  ")));
+    EXPECT_EQ(QFileInfo(target).size(), size);
+    target = out.path() + QStringLiteral("/no/such/folder/a.csv");
+    form.XiButton[2]->click();
+    EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(135));
+    target.clear(); // a cancelled file dialog writes nothing
+    env.dialog->shown.clear();
+    form.XiButton[6]->click();
+    EXPECT_TRUE(env.dialog->shown.isEmpty());
     form.reject();
 }
 
