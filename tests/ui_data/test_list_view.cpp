@@ -361,7 +361,7 @@ TEST_F(ListView, CalculatedColumnsAndRecordReturns) {
     EXPECT_EQ(env.dialog->asked, asked);
 }
 
-TEST_F(ListView, MiniToolNavigationAndPrintPopup) {
+TEST_F(ListView, MiniToolAndNavigation) {
     Window w;
     w.view.cfg.show_button_popup = true;
     w.Make(env.db.get());
