@@ -10,12 +10,14 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-set(LAYERS platform platform/pascal framework framework/ui mes station/engine station/servers
+set(LAYERS platform platform/pascal framework/report framework framework/ui mes station/engine station/servers
            station/startup station/ui client/shell client/toolkit)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
+# The band report engine stands on Qt alone.
+set(BELOW_framework/report "")
 set(BELOW_framework platform)
-set(BELOW_framework/ui framework platform)
+set(BELOW_framework/ui framework/report framework platform)
 set(BELOW_mes framework platform/pascal platform)
 set(BELOW_station/engine mes framework platform/pascal platform)
 set(BELOW_station/servers station/engine mes framework platform)
@@ -24,7 +26,8 @@ set(BELOW_station/ui station/startup station/servers station/engine mes framewor
                      platform/pascal platform)
 # The client shell's least part sits below the toolkit, which draws what it holds.
 set(BELOW_client/shell mes framework platform/pascal platform)
-set(BELOW_client/toolkit client/shell mes framework/ui framework platform/pascal platform)
+set(BELOW_client/toolkit client/shell mes framework/ui framework/report framework platform/pascal
+                         platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -25,6 +25,10 @@ struct TAppFirst {
 class Dialogs : public ::testing::Test, private TAppFirst {
 protected:
     void TearDown() override { EXPECT_TRUE(AllAnswered()); }
+    // The application comes first: the dialog member needs it, and a test may run alone.
+    struct App {
+        App() { TestApp(); }
+    } app_;
     THBX_DialogWindow d;
 };
 

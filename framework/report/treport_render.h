@@ -1,0 +1,18 @@
+#pragma once
+// Draws prepared report pages: on any painter (screen preview, printer) and into a PDF file.
+
+#include "treport.h"
+
+class QPainter;
+class QPrinter;
+
+namespace vrep {
+
+// Draws page nr of the report into target (the page's rectangle on the painter's device).
+void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& target);
+// Writes every page into a PDF file (A4 or the report's size); false when it cannot be written.
+bool SavePdf(const TPreparedReport& r, const QString& path, const QString& title = QString());
+// Prints every page on the printer.
+bool PrintReport(const TPreparedReport& r, QPrinter& printer);
+
+} // namespace vrep

@@ -1,0 +1,310 @@
+#include "uHBXC_export.h"
+
+#include "uHBXC_DSA.h"
+#include "uHBXL.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+
+#include <QtCore/QFile>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace {
+
+TExportWindow& Window() {
+    static TExportWindow w;
+    return w;
+}
+
+QString Escape(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\'':
+            out += QStringLiteral("&#39;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString Float2(double v, bool comma) {
+    QString s = myStr.MyFormatFloat(QStringLiteral("0.00"), v).trimmed();
+    if (comma)
+        s.replace(u'.', u',');
+    return s;
+}
+
+TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int timeFormat) {
+    TExportCell c;
+    const TFIBValue value(v);
+    switch (f.mode) {
+    case 1:
+        c.kind = TExportCell::Integer;
+        c.value = double(value.AsInt64());
+        c.text = QString::number(value.AsInt64());
+        break;
+    case 2:
+        c.kind = TExportCell::Number;
+        c.value = value.AsFloat();
+        c.text = Float2(c.value, comma);
+        break;
+    case 3:
+        if (!v.isNull() && value.AsDateTime() != 0)
+            c.text = v.typeId() == QMetaType::QString
+                         ? value.AsString()
+                         : HBXC_FormatDateTime(QStringLiteral("yyyy-mm-dd  hh:mm:ss"),
+                                               value.AsDateTime());
+        break;
+    case 4: {
+        const int64_t s = value.AsInt64();
+        switch (timeFormat) {
+        case 1:
+            c.kind = TExportCell::Integer;
+            c.value = double(s);
+            c.text = QString::number(s);
+            break;
+        case 2:
+            c.kind = TExportCell::Integer;
+            c.value = std::nearbyint(double(s) / 60.0);
+            c.text = QString::number(int64_t(c.value));
+            break;
+        case 3:
+            c.kind = TExportCell::Number;
+            c.value = double(s) / 3600.0;
+            c.text = Float2(c.value, comma);
+            break;
+        default:
+            c.text = myTime.SecTcDGM(s);
+        }
+        break;
+    }
+    case 5:
+        c.text = myTime.AsStr(value.AsDateTime(), 0);
+        break;
+    case 6:
+        c.text = myTime.AsStr(value.AsDateTime(), 0, true);
+        break;
+    default:
+        c.text = value.AsString();
+    }
+    return c;
+}
+
+QString CsvField(const QString& s) {
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+} // namespace
+
+TExportSource HBXC_ExportSource(const THBXC_DSA& dsa, int nr) {
+    TExportSource s;
+    s.rowCount = [&dsa, nr] { return dsa.View(nr) ? dsa.View(nr)->rowCount() : 0; };
+    s.value = [&dsa, nr](int row, const QString& field) { return dsa.ValueAt(nr, row, field); };
+    return s;
+}
+
+void THBX_Exporter::AddField(int mode, const QString& aField, const QString& aLabel) {
+    if (idx >= kFields)
+        return;
+    f[size_t(idx)].field = aField;
+    f[size_t(idx)].flabel = aLabel;
+    f[size_t(idx)].mode = uint8_t(mode);
+    ++idx;
+}
+
+void THBX_Exporter::AddStr(const QString& aField, const QString& aLabel) {
+    AddField(0, aField, slangf(aLabel));
+}
+
+void THBX_Exporter::AddInt(const QString& aField, const QString& aLabel) {
+    AddField(1, aField, slangf(aLabel));
+}
+
+void THBX_Exporter::AddFloat(const QString& aField, const QString& aLabel) {
+    AddField(2, aField, slangf(aLabel));
+}
+
+void THBX_Exporter::AddDateTime(const QString& aField, const QString& aLabel) {
+    AddField(5, aField, slangf(aLabel));
+}
+
+void THBX_Exporter::AddDate(const QString& aField, const QString& aLabel) {
+    AddField(6, aField, aLabel);
+}
+
+void THBX_Exporter::Fire() {
+    c_fields = idx;
+    if (Window())
+        Window()(*this);
+}
+
+void THBX_Exporter::InstallWindow(TExportWindow window) {
+    Window() = std::move(window);
+}
+
+QStringList HBXC_ExportTimeFormats() {
+    return {QStringLiteral("xxD xx:xx:xx"), QStringLiteral("Sekundy"), QStringLiteral("Minuty"),
+            QStringLiteral("Godziny")};
+}
+
+TExportTable HBXC_BuildExportTable(const THBX_Exporter& e, bool comma, int timeFormat,
+                                   const std::vector<bool>& shown) {
+    TExportTable t;
+    std::vector<int> cols;
+    for (int i = 0; i < e.idx; ++i)
+        if (shown.empty() || (size_t(i) < shown.size() && shown[size_t(i)])) {
+            cols.push_back(i);
+            t.header << e.f[size_t(i)].flabel;
+        }
+    const int n = e.DS.rowCount ? e.DS.rowCount() : 0;
+    for (int r = 0; r < n; ++r) {
+        std::vector<TExportCell> row;
+        for (int i : cols) {
+            const TExport_set_field& f = e.f[size_t(i)];
+            row.push_back(Cell(f, e.DS.value(r, f.field), comma, timeFormat));
+        }
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+QByteArray HBXC_ExportCsv(const TExportTable& t, bool withHeader) {
+    QString out;
+    auto line = [&](const QStringList& cells) {
+        QStringList q;
+        for (const QString& c : cells)
+            q << CsvField(c);
+        out += q.join(u',') + QStringLiteral("\r\n");
+    };
+    if (withHeader)
+        line(t.header);
+    for (const auto& row : t.rows) {
+        QStringList cells;
+        for (const TExportCell& c : row)
+            cells << c.text;
+        line(cells);
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+QString HBXC_ExportHtml(const TExportTable& t, const QString& title) {
+    QString s = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+                Escape(title) + QStringLiteral("</title></head><body>\n<table border=\"1\">\n<tr>");
+    for (const QString& h : t.header)
+        s += QStringLiteral("<th>") + Escape(h) + QStringLiteral("</th>");
+    s += QStringLiteral("</tr>\n");
+    for (const auto& row : t.rows) {
+        s += QStringLiteral("<tr>");
+        for (const TExportCell& c : row)
+            s += (c.kind == TExportCell::Text ? QStringLiteral("<td>")
+                                              : QStringLiteral("<td align=\"right\">")) +
+                 Escape(c.text) + QStringLiteral("</td>");
+        s += QStringLiteral("</tr>\n");
+    }
+    return s + QStringLiteral("</table>\n</body></html>\n");
+}
+
+QString HBXC_XmlName(const QString& label) {
+    QString n;
+    for (const QChar c : label.trimmed())
+        n += c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' ? c : QChar(u'_');
+    if (n.isEmpty() || !(n[0].isLetter() || n[0] == u'_'))
+        n.prepend(u'_');
+    if (n.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        n.prepend(u'_');
+    return n;
+}
+
+QByteArray HBXC_ExportXml(const TExportTable& t, const QString& listDescription,
+                          const QString& recordDescription) {
+    QStringList names;
+    for (const QString& h : t.header)
+        names << HBXC_XmlName(h);
+    const QString list = HBXC_XmlName(listDescription);
+    const QString record = HBXC_XmlName(recordDescription);
+    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + list +
+                QStringLiteral(">\n");
+    for (const auto& row : t.rows) {
+        s += QStringLiteral(" <") + record + QStringLiteral(">\n");
+        for (size_t i = 0; i < row.size() && int(i) < names.size(); ++i)
+            s += QStringLiteral("  <") + names[int(i)] + u'>' + Escape(row[i].text) +
+                 QStringLiteral("</") + names[int(i)] + QStringLiteral(">\n");
+        s += QStringLiteral(" </") + record + QStringLiteral(">\n");
+    }
+    return (s + QStringLiteral("</") + list + QStringLiteral(">\n")).toUtf8();
+}
+
+QString HBXC_ExportText(const TExportTable& t) {
+    auto clean = [](QString s) {
+        s.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+        return s;
+    };
+    QStringList lines;
+    QStringList h;
+    for (const QString& x : t.header)
+        h << clean(x);
+    lines << h.join(u'\t');
+    for (const auto& row : t.rows) {
+        QStringList cells;
+        for (const TExportCell& c : row)
+            cells << clean(c.text);
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+bool HBXC_ExportXlsx(const TExportTable& t, const QString& path, bool withHeader, QString* error) {
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + path;
+        return false;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_row_t r = 0;
+    if (withHeader) {
+        for (int c = 0; c < t.header.size(); ++c)
+            worksheet_write_string(ws, r, lxw_col_t(c), t.header[c].toUtf8().constData(), nullptr);
+        ++r;
+    }
+    for (const auto& row : t.rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            const TExportCell& cell = row[c];
+            if (cell.kind == TExportCell::Text) {
+                if (!cell.text.isEmpty())
+                    worksheet_write_string(ws, r, lxw_col_t(c), cell.text.toUtf8().constData(),
+                                           nullptr);
+            } else
+                worksheet_write_number(ws, r, lxw_col_t(c), cell.value, nullptr);
+        }
+        ++r;
+    }
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(e));
+        return false;
+    }
+    return true;
+}

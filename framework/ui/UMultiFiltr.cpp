@@ -1,0 +1,111 @@
+#include "UMultiFiltr.h"
+
+#include "uHBXC_dataView.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
+    resize(200, 20);
+    setFixedHeight(20);
+    Fbutton1 = new QPushButton(ffcaption, this);
+    Fbutton1->setObjectName(QStringLiteral("Fbutton1"));
+    Fbutton1->setFocusPolicy(Qt::NoFocus);
+    Fbutton1->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
+    connect(Fbutton1, &QPushButton::clicked, this, [this] {
+        if (OnB1Click)
+            OnB1Click(this);
+    });
+    Fbutton2 = new QPushButton(QStringLiteral("X"), this);
+    Fbutton2->setObjectName(QStringLiteral("Fbutton2"));
+    Fbutton2->setFocusPolicy(Qt::NoFocus);
+    Fbutton2->setToolTip(QStringLiteral("Usuń filtr"));
+    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
+    connect(Fbutton2, &QPushButton::clicked, this, [this] {
+        reset_filtr();
+        if (OnB2Click)
+            OnB2Click(this);
+    });
+    fshape = new QFrame(this);
+    flabel1 = new QLabel(this);
+    flabel1->setObjectName(QStringLiteral("flabel1"));
+    flabel1->setTextFormat(Qt::RichText);
+    Fill(false);
+    policzpanel();
+}
+
+void TMultiFiltr::Fill(bool on) {
+    fshape->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #808080; background: %1; }")
+                              .arg(on ? QStringLiteral("#FFFFAA") : QStringLiteral("#FFFFFF")));
+}
+
+void TMultiFiltr::SetFCaption(const QString& c) {
+    ffcaption = c;
+    Fbutton1->setText(c);
+    policzpanel();
+}
+
+void TMultiFiltr::SetFWidth(int w) {
+    fb1width = w;
+    policzpanel();
+}
+
+void TMultiFiltr::policzpanel() {
+    Fbutton1->setGeometry(1, 0, fb1width, 20);
+    Fbutton2->setGeometry(fb1width, 0, 17, 20);
+    fshape->setGeometry(fb1width + 16, 0, width() - fb1width - 17, 20);
+    flabel1->setGeometry(fshape->x() + 3, 2, std::max(0, fshape->width() - 4), 16);
+    update();
+}
+
+void TMultiFiltr::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    if (height() != 20) {
+        resize(width(), 20);
+        return;
+    }
+    policzpanel();
+}
+
+void TMultiFiltr::set_filtr(const QString& s, int32_t fidd) {
+    if (s.isEmpty() && fidd == 0)
+        return;
+    flabel1->setText(s);
+    flabel1->setToolTip(s);
+    idd = fidd;
+    Fill(true);
+    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoRose")));
+}
+
+void TMultiFiltr::reset_filtr() {
+    flabel1->setText(QString());
+    idd = 0;
+    Fill(false);
+    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
+}
+
+void TMultiFiltr::ustaw_filtr(uint8_t mode, const QString& s, int32_t sidd) {
+    if (sidd == 0 || (mode != 1 && mode != 2))
+        return;
+    flabel1->setText(s);
+    idd = sidd;
+    Fill(true);
+    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoRose")));
+    if (mode == 2) {
+        Fbutton1->setEnabled(false);
+        Fbutton2->setEnabled(false);
+    }
+}
+
+bool TMultiFiltr::filtr_on() const {
+    return !flabel1->text().isEmpty();
+}
+
+QString TMultiFiltr::filtr_txt() const {
+    return flabel1->text();
+}
+
+void TMultiFiltr::SetEnable() {
+    Fbutton1->setEnabled(isEnabled());
+    Fbutton2->setEnabled(isEnabled());
+}

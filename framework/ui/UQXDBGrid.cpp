@@ -1,0 +1,316 @@
+#include "UQXDBGrid.h"
+
+#include "uHBXC_rows.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+
+TQXDBGrid::TQXDBGrid(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new TQXCellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsMovable(false); // column moves are refused
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQXDBGrid::TitleClicked);
+}
+
+void TQXDBGrid::Bind(QAbstractItemModel* view, THBXC_RowModel* rows) {
+    rows_ = rows;
+    setModel(view);
+    connect(rows, &QAbstractItemModel::modelReset, this, &TQXDBGrid::ApplyColumns,
+            Qt::UniqueConnection);
+    ApplyColumns();
+}
+
+TQXColumn& TQXDBGrid::AddColumn(const QString& field, const QString& caption) {
+    TQXColumn c;
+    c.field = field;
+    c.caption = caption;
+    columns_.push_back(c);
+    return columns_.back();
+}
+
+TQXColumn* TQXDBGrid::Column(const QString& field) {
+    for (TQXColumn& c : columns_)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString TQXDBGrid::FieldAt(int viewColumn) const {
+    const TQXColumn* c = ColumnAt(viewColumn);
+    return c ? c->field : QString();
+}
+
+const TQXColumn* TQXDBGrid::ColumnAt(int viewColumn) const {
+    if (!rows_ || viewColumn < 0 || viewColumn >= rows_->FieldNames().size())
+        return nullptr;
+    const QString& name = rows_->FieldNames()[viewColumn];
+    for (const TQXColumn& c : columns_)
+        if (c.field.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+void TQXDBGrid::ApplyColumns() {
+    if (!rows_ || !model())
+        return;
+    QHeaderView* h = horizontalHeader();
+    const int n = rows_->columnCount();
+    for (int i = 0; i < n; ++i)
+        setColumnHidden(i, true);
+    int visual = 0;
+    for (const TQXColumn& c : columns_) {
+        const int logical = rows_->FieldIndex(c.field);
+        if (logical < 0)
+            continue;
+        setColumnHidden(logical, false);
+        h->moveSection(h->visualIndex(logical), visual++);
+        rows_->setHeaderData(logical, Qt::Horizontal, c.caption, Qt::DisplayRole);
+        if (!stretch_)
+            h->setSectionResizeMode(logical, c.fixed || !resizable_ ? QHeaderView::Fixed
+                                                                    : QHeaderView::Interactive);
+        int w = c.width;
+        if (c.minWidth > 0)
+            w = std::max(w, c.minWidth);
+        if (c.maxWidth > 0)
+            w = std::min(w, c.maxWidth);
+        setColumnWidth(logical, w);
+    }
+    // A collapsed group shows its first column only.
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].expand > 0 && !columns_[i].expanded)
+            for (size_t k = i + 1; k < columns_.size() && k <= i + size_t(columns_[i].expand); ++k)
+                if (const int logical = rows_->FieldIndex(columns_[k].field); logical >= 0)
+                    setColumnHidden(logical, true);
+    h->setSectionResizeMode(stretch_ ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!stretch_)
+        for (const TQXColumn& c : columns_)
+            if (const int logical = rows_->FieldIndex(c.field); logical >= 0 && c.fixed)
+                h->setSectionResizeMode(logical, QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() * lines_count + 4);
+}
+
+void TQXDBGrid::SetStyl(int styl, bool) {
+    style_ = styl;
+    setShowGrid(true);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #C0C0C0; }"));
+    switch (styl) {
+    case 1:
+        horizontalHeader()->setVisible(true);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { background: #DFE0CE; padding: 3px 4px; "
+                           "border: 0px; border-right: 1px solid #C0C0C0; }"));
+        break;
+    case 2:
+        for (TQXColumn& c : columns_)
+            c.titleButton = false; // plain: no sorting titles
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        break;
+    case 3:
+        horizontalHeader()->setVisible(false);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        break;
+    default:
+        break;
+    }
+}
+
+void TQXDBGrid::Column_As_string(const QString& f, const QString& caption, int w, int min,
+                                 int max) {
+    TQXColumn* c = Column(f);
+    if (!c)
+        return;
+    c->caption = caption;
+    c->kind = TQXColumnKind::Text;
+    c->width = w;
+    c->minWidth = min;
+    c->maxWidth = max;
+}
+
+void TQXDBGrid::Column_As_CheckBox(const QString& f, const QString& caption, int w, bool asMark,
+                                   const QColor& cl) {
+    TQXColumn* c = Column(f);
+    if (!c)
+        return;
+    c->caption = caption;
+    c->kind = TQXColumnKind::CheckBox;
+    c->width = c->minWidth = c->maxWidth = w;
+    c->fixed = true;
+    c->checkAsBox = asMark;
+    c->background = cl;
+    c->align = Qt::AlignCenter;
+}
+
+void TQXDBGrid::Column_as_ico(const QString& f, const QString& caption, const QList<QPixmap>& il,
+                              int w) {
+    TQXColumn* c = Column(f);
+    if (!c)
+        return;
+    c->caption = caption;
+    c->kind = TQXColumnKind::Icon;
+    c->width = w;
+    c->fixed = true;
+    c->icons = il;
+}
+
+void TQXDBGrid::Column_as_list(const QString& f, const QString& caption, const QString& l1,
+                               const QString& l2, int w) {
+    TQXColumn* c = Column(f);
+    if (!c)
+        return;
+    c->caption = caption;
+    c->kind = TQXColumnKind::List;
+    c->values = l1.split(u',');
+    c->texts = l2.split(u',');
+    c->width = w;
+    c->fixed = true;
+    c->align = Qt::AlignCenter;
+}
+
+void TQXDBGrid::Column_as_DT(const QString& f, const QString& caption, const QString& zformat,
+                             int w) {
+    TQXColumn* c = Column(f);
+    if (!c)
+        return;
+    c->caption = caption;
+    c->kind = TQXColumnKind::DateTime;
+    c->values = QStringList{zformat};
+    c->texts = QStringList{kZeroText};
+    c->width = w;
+    c->fixed = true;
+}
+
+void TQXDBGrid::Column_Visible(const QString& f, bool v) {
+    if (rows_)
+        if (const int logical = rows_->FieldIndex(f); logical >= 0)
+            setColumnHidden(logical, !v);
+}
+
+void TQXDBGrid::ColumnCUNCollaps() {
+    for (TQXColumn& c : columns_)
+        if (c.expand != 0)
+            c.expanded = !c.expanded;
+    ApplyColumns();
+}
+
+void TQXDBGrid::UseOrders(const QStringList& fields) {
+    for (TQXColumn& c : columns_)
+        c.titleButton = fields.contains(c.field, Qt::CaseInsensitive);
+}
+
+void TQXDBGrid::SetOrderFields(const QString& order) {
+    order_ = order;
+}
+
+QString TQXDBGrid::GetOrderString() const {
+    // Only the grid's own field names reach the clause, whatever the stored order holds.
+    QStringList known;
+    for (const TQXColumn& c : columns_)
+        known << c.field;
+    const std::vector<THBXCOrderPart> parts = HBXC_ParseOrder(order_, known);
+    if (parts.empty())
+        return QString();
+    QStringList names;
+    bool desc = false;
+    for (const THBXCOrderPart& p : parts) {
+        names << p.field;
+        desc = desc || p.desc;
+    }
+    QString s = QStringLiteral("order by upper(") + names.join(u',') + u')';
+    if (desc)
+        s += QStringLiteral(" DESC");
+    return s;
+}
+
+void TQXDBGrid::SetStretch(bool on) {
+    stretch_ = on;
+    ApplyColumns();
+}
+
+int TQXDBGrid::ColumnWidth(const QString& field) const {
+    if (!rows_)
+        return 0;
+    const int logical = rows_->FieldIndex(field);
+    return logical < 0 ? 0 : columnWidth(logical);
+}
+
+void TQXDBGrid::TitleClicked(int logical) {
+    const TQXColumn* c = ColumnAt(logical);
+    if (!c || !c->titleButton)
+        return;
+    // A click on the sorted column turns its direction; any other column sorts ascending.
+    const QString asc = c->field.toUpper();
+    order_ = order_.compare(asc, Qt::CaseInsensitive) == 0 ? asc + QStringLiteral(" DESC") : asc;
+    emit OrderChanged(order_);
+}
+
+TQXCellDelegate::TQXCellDelegate(TQXDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QString TQXCellDelegate::CellText(const TQXColumn& c, const QModelIndex& index) {
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (c.kind == TQXColumnKind::DateTime && !c.values.isEmpty() && shown == c.values.first())
+        return TQXDBGrid::kZeroText;
+    if (c.kind == TQXColumnKind::List) {
+        const int at = c.values.indexOf(shown);
+        return at >= 0 && at < c.texts.size() ? c.texts[at] : shown;
+    }
+    return shown;
+}
+
+void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const TQXColumn* c = grid_->ColumnAt(index.column());
+    TQXCellColors colors;
+    colors.text = Qt::black;
+    colors.background = c && c->background.isValid()                           ? c->background
+                        : grid_->stripeColor.isValid() && index.row() % 2 == 1 ? grid_->stripeColor
+                                                                               : QColor(Qt::white);
+    if (grid_->OnCellColors && c)
+        grid_->OnCellColors(index.row(), c->field, colors);
+    if (option.state & QStyle::State_Selected) {
+        const bool focus = grid_->hasFocus();
+        colors.text = focus ? QColor(Qt::white) : QColor(Qt::black);
+        colors.background = focus ? grid_->selectColorFocus : grid_->selectColor;
+    }
+    p->save();
+    p->fillRect(option.rect, colors.background);
+    const QRect r = option.rect.adjusted(3, 1, -3, -1);
+    if (c && c->kind == TQXColumnKind::CheckBox) {
+        const bool on = index.data(THBXC_RowModel::RawRole).toInt() != 0;
+        const int s = std::min(r.height(), 13);
+        const QRect box(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
+        p->setPen(QColor(0x80, 0x80, 0x80));
+        p->setBrush(Qt::white);
+        if (c->checkAsBox || on)
+            p->drawRect(box);
+        if (on) {
+            p->setPen(QPen(colors.text.isValid() ? colors.text : QColor(Qt::black), 2));
+            p->drawLine(box.left() + 2, box.center().y(), box.center().x() - 1, box.bottom() - 2);
+            p->drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
+        }
+    } else if (c && c->kind == TQXColumnKind::Icon) {
+        const int i = index.data(THBXC_RowModel::RawRole).toInt();
+        if (i >= 0 && i < c->icons.size()) {
+            const QPixmap& px = c->icons[i];
+            p->drawPixmap(r.center().x() - px.width() / 2, r.center().y() - px.height() / 2, px);
+        }
+    } else {
+        QFont f = option.font;
+        f.setBold(c && c->bold);
+        p->setFont(f);
+        p->setPen(colors.text);
+        const QString text = c ? CellText(*c, index) : index.data().toString();
+        const Qt::Alignment a = c ? c->align : (Qt::AlignLeft | Qt::AlignVCenter);
+        p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
+                    option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+    }
+    p->restore();
+}

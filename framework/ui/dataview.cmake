@@ -1,0 +1,13 @@
+# List windows bound to SQL: the grid, the list views with their find box and colours, and the
+# export window. A library of its own over the toolkit, so the dialogs build without it.
+vintu_library(vintu_framework_dataview
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/UQXDBGrid.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_dataView.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_Export_Form.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_FRX.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/UMultiEdit.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/UMultiFiltr.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXL_Vgrid.cpp
+    LIBS vintu_framework_ui vintu_report Qt6::Widgets Qt6::PrintSupport)
+target_include_directories(vintu_framework_dataview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,0 +1,141 @@
+// The export table and its writers: every format written and read back.
+
+#include "uHBXC_export.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+#include "zip_reader.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Rows {
+    std::vector<QVariantMap> rows;
+    TExportSource Source() {
+        TExportSource s;
+        s.rowCount = [this] { return int(rows.size()); };
+        s.value = [this](int r, const QString& f) { return rows[size_t(r)].value(f); };
+        return s;
+    }
+};
+
+THBX_Exporter Sample(Rows& data) {
+    data.rows = {
+        {{"N", "Śruba \"M6\", <ocynk> & co"},
+         {"I", 7},
+         {"F", 2.5},
+         {"T", 90061},
+         {"D", QDateTime(QDate(2026, 12, 16), QTime(8, 5, 0))},
+         {"X", "=1+2"}},
+        {{"N", "line\nbreak"}, {"I", -3}, {"F", 1234.125}, {"T", 0}, {"D", QVariant()}, {"X", ""}},
+    };
+    THBX_Exporter e;
+    e.DS = data.Source();
+    e.w_name = QStringLiteral("Lista towarów");
+    e.AddStr(QStringLiteral("N"), QStringLiteral("Nazwa & opis"));
+    e.AddInt(QStringLiteral("I"), QStringLiteral("Ilość"));
+    e.AddFloat(QStringLiteral("F"), QStringLiteral("Cena"));
+    e.AddField(4, QStringLiteral("T"), QStringLiteral("1 czas"));
+    e.AddDateTime(QStringLiteral("D"), QStringLiteral("Data"));
+    e.AddStr(QStringLiteral("X"), QStringLiteral("Wzór"));
+    return e;
+}
+
+TEST(Export, CellsByMode) {
+    Rows data;
+    THBX_Exporter e = Sample(data);
+    TExportTable t = HBXC_BuildExportTable(e, false, 0);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0][2].text, QStringLiteral("2.50"));
+    EXPECT_EQ(t.rows[0][3].text, QStringLiteral("1D 01:01:01"));
+    EXPECT_EQ(t.rows[1][4].text, QStringLiteral("-- -- --"));
+    t = HBXC_BuildExportTable(e, true, 1);
+    EXPECT_EQ(t.rows[0][2].text, QStringLiteral("2,50"));
+    EXPECT_EQ(t.rows[0][3].text, QStringLiteral("90061"));
+    EXPECT_EQ(HBXC_BuildExportTable(e, false, 2).rows[0][3].text, QStringLiteral("1501"));
+    EXPECT_EQ(HBXC_BuildExportTable(e, false, 3).rows[0][3].text, QStringLiteral("25.02"));
+    t = HBXC_BuildExportTable(e, false, 0, {true, false, true});
+    EXPECT_EQ(t.header, QStringList({QStringLiteral("Nazwa & opis"), QStringLiteral("Cena")}));
+
+    THBX_Exporter labels;
+    labels.AddStr(QStringLiteral("A"), QStringLiteral("x^L150"));
+    labels.AddDate(QStringLiteral("B"), QStringLiteral("x^L150"));
+    EXPECT_EQ(labels.f[0].flabel, HBX.LANG->fraza(150));
+    EXPECT_EQ(labels.f[1].flabel, QStringLiteral("x^L150"));
+    for (int i = 0; i < 150; ++i)
+        labels.AddInt(QStringLiteral("F"), QStringLiteral("F"));
+    EXPECT_EQ(labels.idx, THBX_Exporter::kFields);
+}
+
+TEST(Export, CsvHtmlXmlAndText) {
+    Rows data;
+    const TExportTable t = HBXC_BuildExportTable(Sample(data), false, 0);
+    const QByteArray csv = HBXC_ExportCsv(t, true);
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], QStringLiteral("Nazwa & opis,Ilość,Cena,1 czas,Data,Wzór"));
+    EXPECT_EQ(lines[1], QStringLiteral("\"Śruba \"\"M6\"\", <ocynk> & co\",7,2.50,1D 01:01:01,"
+                                       "2026-12-16  08:05:00,=1+2"));
+    EXPECT_EQ(lines[2], QStringLiteral("\"line\nbreak\",-3,1234.13,00:00:00,-- -- --,"));
+    EXPECT_FALSE(HBXC_ExportCsv(t, false).contains("Nazwa"));
+
+    const QString html = HBXC_ExportHtml(t, QStringLiteral("<Lista>"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Nazwa &amp; opis</th>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<td>Śruba &quot;M6&quot;, &lt;ocynk&gt; &amp; co</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>&lt;Lista&gt;</title>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<ocynk>")));
+
+    struct NameCase {
+        const char* label;
+        const char* name;
+    };
+    const NameCase names[] = {{"Nazwa & opis", "Nazwa___opis"},
+                              {"1 czas", "_1_czas"},
+                              {"Ilość", "Ilość"},
+                              {"xmlData", "_xmlData"},
+                              {"", "_"}};
+    for (const NameCase& n : names)
+        EXPECT_EQ(HBXC_XmlName(QString::fromUtf8(n.label)), QString::fromUtf8(n.name)) << n.label;
+    const QString xml = QString::fromUtf8(
+        HBXC_ExportXml(t, QStringLiteral("Lista towarów"), QStringLiteral("X11")));
+    EXPECT_TRUE(xml.startsWith(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Lista_towarów>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral(
+        "  <Nazwa___opis>Śruba &quot;M6&quot;, &lt;ocynk&gt; &amp; co</Nazwa___opis>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<_1_czas>1D 01:01:01</_1_czas>")));
+    EXPECT_EQ(xml.count(QStringLiteral("<X11>")), 2);
+
+    const QStringList text = HBXC_ExportText(t).split(u'\n');
+    EXPECT_EQ(text[0].split(u'\t').size(), 6);
+    EXPECT_EQ(text[2].split(u'\t')[0], QStringLiteral("line break"));
+}
+
+TEST(Export, XlsxKeepsTextsAsStrings) {
+    Rows data;
+    const TExportTable t = HBXC_BuildExportTable(Sample(data), false, 0);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/lista.xlsx");
+    QString error;
+    ASSERT_TRUE(HBXC_ExportXlsx(t, path, true, &error)) << error.toStdString();
+    const QMap<QString, QByteArray> zip = ziptest::ReadZip(path);
+    ASSERT_TRUE(zip.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QString sheet = QString::fromUtf8(zip.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QString strings = QString::fromUtf8(zip.value(QStringLiteral("xl/sharedStrings.xml")));
+    EXPECT_FALSE(sheet.contains(QStringLiteral("<f>"))); // no formula anywhere
+    EXPECT_TRUE(strings.contains(QStringLiteral("=1+2")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("Śruba &quot;M6&quot;, &lt;ocynk&gt; &amp; co")) ||
+                strings.contains(QStringLiteral("Śruba \"M6\", &lt;ocynk&gt; &amp; co")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>7</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>2.5</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("r=\"A3\""))); // header + two rows
+    EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"A4\"")));
+    EXPECT_FALSE(
+        HBXC_ExportXlsx(t, dir.path() + QStringLiteral("/no/such/dir/x.xlsx"), true, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

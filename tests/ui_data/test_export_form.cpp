@@ -1,0 +1,176 @@
+// The export window over a list window's rows: the preview, the column choice kept per user,
+// and the outputs written to files and the clipboard.
+
+#include "list_fixture.h"
+#include "zip_reader.h"
+
+#include "test_app.h"
+#include "uHBXC_DSA.h"
+#include "uHBXC_Export_Form.h"
+#include "uHBXC_dataobject.h"
+#include "uHBX_Lang.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listtest;
+
+class ExportForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        env.SetUp();
+        model.Q_table = QStringLiteral("TOWAR");
+        model.AddInteger(QStringLiteral("ID"), QStringLiteral("Id"), QStringLiteral("X"), 40);
+        model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("X"), 100,
+                        0, 0);
+        model.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("X"), 60,
+                       QString());
+        model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Symbol"), QString(), 60, 0, 0);
+        dsa.DB = env.db.get();
+        dsa.CreateDS(1, nullptr, QStringLiteral("TOWAR"));
+        dsa.A[1].DS->SelectSQL = QStringList{kSelect + QStringLiteral(" order by ID")};
+        ASSERT_TRUE(dsa.Load(1, model));
+    }
+    void TearDown() override {
+        THBX_Exporter::InstallWindow(nullptr);
+        env.TearDown();
+    }
+    QByteArray Bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString Read(const QString& path) { return QString::fromUtf8(Bytes(path)); }
+    Env env;
+    THBXC_DataObject model;
+    THBXC_DSA dsa;
+    QTemporaryDir out;
+};
+
+TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
+    int shown = 0;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+        ++shown;
+        e.w_name = QStringLiteral("Towary");
+        e.w_iiKey = QStringLiteral("exp_towary");
+        THBXC_Export_Form form(e);
+        QString next;
+        form.AskFile = [&](const QString& suffix, const QString&) {
+            return out.path() + QStringLiteral("/lista.") + suffix;
+        };
+        form.show();
+        ASSERT_EQ(form.lp1->count(), 3); // the X columns only
+        EXPECT_EQ(form.sg1->rowCount(), 6);
+        EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2.50"));
+        form.CheckBox2->click(); // comma: the preview is rebuilt at once
+        EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2,50"));
+        form.CheckBox2->click();
+        form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/export_form.png"));
+        form.lp1->item(0)->setCheckState(Qt::Unchecked); // no id column
+        EXPECT_TRUE(form.sg1->isColumnHidden(0));
+        for (int b = 1; b <= 6; ++b)
+            form.XiButton[size_t(b)]->click();
+        form.accept();
+    });
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    model.CreateExport(HBXC_ExportSource(dsa, 1));
+    EXPECT_EQ(shown, 1);
+
+    const QByteArray csv = Bytes(out.path() + QStringLiteral("/lista.csv"));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], QStringLiteral("Nazwa,Ilość"));
+    EXPECT_EQ(lines[1], QStringLiteral("Łódź,2.50"));
+    EXPECT_EQ(lines.size(), 8); // header, six rows, the empty rest after the last line end
+    const QString html = Read(out.path() + QStringLiteral("/lista.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>O'Brien</td>")) ||
+                html.contains(QStringLiteral("<td>O&#39;Brien</td>")));
+    const QString xml = Read(out.path() + QStringLiteral("/lista.xml"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Towary>")));
+    EXPECT_EQ(xml.count(QStringLiteral("<X11>")), 6);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Nazwa>Zegar 100%</Nazwa>")));
+    const auto zip = ziptest::ReadZip(out.path() + QStringLiteral("/lista.xlsx"));
+    EXPECT_TRUE(QString::fromUtf8(zip.value(QStringLiteral("xl/sharedStrings.xml")))
+                    .contains(QStringLiteral("Zegar 100%")));
+    const QString clip = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(clip.startsWith(QStringLiteral("Nazwa\tIlość\n"))) << clip.toStdString();
+
+    // The choice is kept under the window's key and comes back.
+    EXPECT_FALSE(HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("exp_towary"),
+                                                  QStringLiteral("expf0"), true));
+    THBX_Exporter again;
+    again.DS = HBXC_ExportSource(dsa, 1);
+    again.w_iiKey = QStringLiteral("exp_towary");
+    again.AddInt(QStringLiteral("ID"), QStringLiteral("Id"));
+    again.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    THBXC_Export_Form form(again);
+    form.show();
+    EXPECT_EQ(form.lp1->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(form.sg1->isColumnHidden(0));
+    form.reject();
+}
+
+TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
+    dsa.ExtFiltr(1, QStringLiteral("no such row"), {QStringLiteral("NAZWA")});
+    THBX_Exporter e;
+    e.DS = HBXC_ExportSource(dsa, 1);
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    e.AddInt(QStringLiteral("ID"), QStringLiteral("Id"));
+    e.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"));
+    THBXC_Export_Form form(e);
+    form.AskFile = [&](const QString& suffix, const QString&) {
+        return out.path() + QStringLiteral("/empty.") + suffix;
+    };
+    form.show();
+    EXPECT_EQ(form.sg1->rowCount(), 0);
+    EXPECT_EQ(form.sg1->columnCount(), 3);
+    form.XiButton[2]->click();
+    EXPECT_EQ(Bytes(out.path() + QStringLiteral("/empty.csv")),
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nazwa,Id,Ilość\r\n").toUtf8());
+    form.reject();
+}
+
+TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
+    THBX_Exporter e;
+    e.DS = HBXC_ExportSource(dsa, 1);
+    e.show_time_selector = true;
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    e.AddField(4, QStringLiteral("ID"), QStringLiteral("Czas"));
+    THBXC_Export_Form form(e);
+    QString target = out.path() + QStringLiteral("/a.xlsx");
+    form.AskFile = [&](const QString&, const QString&) { return target; };
+    form.show();
+    EXPECT_TRUE(form.ComboBox1->isVisible());
+    EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("00:00:01"));
+    form.ComboBox1->setCurrentIndex(1); // seconds: rebuilt at once
+    EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("1"));
+    form.XiButton[1]->click();
+    ASSERT_TRUE(QFile::exists(target));
+    const qint64 size = QFileInfo(target).size();
+    env.dialog->answers = {false}; // keep the file
+    form.XiButton[1]->click();
+    EXPECT_EQ(env.dialog->asked, 1);
+    EXPECT_TRUE(env.dialog->shown.last().startsWith(QStringLiteral("Plik  ")));
+    EXPECT_EQ(QFileInfo(target).size(), size);
+    target = out.path() + QStringLiteral("/no/such/folder/a.csv");
+    form.XiButton[2]->click();
+    EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(135));
+    target.clear(); // a cancelled file dialog writes nothing
+    env.dialog->shown.clear();
+    form.XiButton[6]->click();
+    EXPECT_TRUE(env.dialog->shown.isEmpty());
+    form.reject();
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+// A full list window built from a column model: it shows, sorts, finds, filters and colours
+// its rows; marks and deletes through the window's actions; its settings come back.
+
+#include "list_fixture.h"
+
+#include "test_app.h"
+#include "uHBXC_dataView.h"
+#include "uHBXL_Vgrid.h"
+#include "uHBXL_ui.h"
+#include "uHBX_Lang.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listtest;
+
+QString ScreensDir() {
+    const QString d = QStringLiteral(VINTU_SCREENS_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+// The catalogue window of the tests: it answers the view's actions as a real window does.
+struct Window {
+    QWidget base;
+    THBXC_DataObject model;
+    THBXC_DataView view;
+    std::vector<int> actions;
+    QString where;
+
+    explicit Window(const QString& section = QStringLiteral("towary")) {
+        model.Q_table = QStringLiteral("TOWAR");
+        model.DefaultSortField = QStringLiteral("symbol");
+        model.AddInteger(QStringLiteral("ID"), QStringLiteral("Id"), QStringLiteral("HX"), 40);
+        model.AddBoolean(QStringLiteral("M"), QStringLiteral("M"), QString(), 1);
+        model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Symbol"), QStringLiteral("SLFX"),
+                        70, 0, 0);
+        model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa^L150"),
+                        QStringLiteral("SLFXPB"), 150, 0, 0);
+        model.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("RXP"), 70,
+                       QStringLiteral("0.00"));
+        model.AddDate(QStringLiteral("DATA_P"), QStringLiteral("Data"), QStringLiteral("S"), 90);
+        model.AddInteger(QStringLiteral("STATUS"), QStringLiteral("Status"), QStringLiteral("C"),
+                         50);
+        model.AddString(QStringLiteral("OPIS_DESC"), QStringLiteral("Opis"), QStringLiteral("S"),
+                        80, 0, 0);
+        view.DSA.DB = nullptr;
+        view.cfg.base_panel = &base;
+        view.cfg.DataO = &model;
+        view.cfg.ini_section = section;
+        view.cfg.aTitle = QStringLiteral("Towary");
+        view.cfg.use_column_m = true;
+        view.cfg.show_button_print = true;
+        view.cfg.show_button_clone = true;
+        view.cfg.footer_use = true;
+        view.OnActionEvent = [this](int a) { Act(a); };
+        view.AddCFStatic(1, QStringLiteral("status"), 0x0000FF, 0xE0E0FF);
+        view.AddCFCA(2, QStringLiteral("NAZWA"), QStringLiteral("STATUS"));
+        view.AddCFArray(2, 1, 0x000000, 0x80FF80);
+    }
+    void Make(TpFIBDatabase* db) {
+        view.DSA.DB = db;
+        view.makeView();
+        base.resize(820, 420);
+        base.show();
+        Load();
+    }
+    void Load() {
+        view.Reload(kSelect + QStringLiteral(" where 1 = 1 ") + view.MAsStr(QStringLiteral("T")));
+    }
+    void Act(int a) {
+        actions.push_back(a);
+        switch (a) {
+        case 9:
+            view.DSA.MarkerChange_before(1, QStringLiteral("M"));
+            Load();
+            view.DSA.MarkerChange_end(1);
+            break;
+        case 5:
+            if (view.DSA.RecordDelete(1, QStringLiteral("NAZWA")))
+                Load();
+            break;
+        case 8:
+            view.DSA.MarkerReset(1, QStringLiteral("M"));
+            Load();
+            break;
+        case 10:
+            Load();
+            break;
+        default:
+            break;
+        }
+    }
+    QStringList Column(const QString& field) {
+        QStringList out;
+        for (int r = 0; r < view.DSA.View(1)->rowCount(); ++r)
+            out << view.DSA.ValueAt(1, r, field).toString();
+        return out;
+    }
+    template <class T> T* Child(const char* name) {
+        return base.findChild<T*>(QString::fromLatin1(name));
+    }
+    int ViewColumn(const QString& field) { return view.DSA.Rows(1)->FieldIndex(field); }
+};
+
+class ListView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        env.SetUp();
+    }
+    void TearDown() override { env.TearDown(); }
+    Env env;
+};
+
+TEST_F(ListView, ShowsSortsAndColours) {
+    Window w;
+    w.Make(env.db.get());
+    TQXDBGrid* g = w.view.dbgrid;
+    EXPECT_EQ(g->OrderFields(), QStringLiteral("symbol")); // the model's default order
+    EXPECT_EQ(w.Column(QStringLiteral("SYMBOL")).first(), QStringLiteral("S-01"));
+    EXPECT_TRUE(g->isColumnHidden(w.ViewColumn(QStringLiteral("ID"))));
+    EXPECT_EQ(
+        g->model()->headerData(w.ViewColumn(QStringLiteral("NAZWA")), Qt::Horizontal).toString(),
+        HBX.LANG->fraza(150)); // the caption's phrase marker
+    EXPECT_EQ(w.view.HTMLabel_count->text(), QStringLiteral("&nbsp; <b>6</b> rec."));
+    EXPECT_EQ(g->columnWidth(w.ViewColumn(QStringLiteral("M"))), 30);
+
+    // A title click sorts by that column, a second click turns the direction.
+    const int nazwa = w.ViewColumn(QStringLiteral("NAZWA"));
+    g->horizontalHeader()->sectionClicked(nazwa);
+    EXPECT_EQ(w.Column(QStringLiteral("NAZWA")),
+              QStringList({"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"}));
+    g->horizontalHeader()->sectionClicked(nazwa);
+    EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
+    EXPECT_EQ(g->GetOrderString(), QStringLiteral("order by upper(NAZWA) DESC"));
+    EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
+    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("STATUS"))); // no S key
+    EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
+
+    // Colours: the status formula colours STATUS cells; the array formula colours NAZWA by the
+    // row's status; the zero date shows dashes.
+    TQXCellColors c;
+    g->OnCellColors(0, QStringLiteral("STATUS"), c);
+    EXPECT_EQ(c.background, QColor(0xFF, 0xE0, 0xE0));
+    int lublin = w.Column(QStringLiteral("NAZWA")).indexOf(QStringLiteral("Lublin"));
+    c = TQXCellColors();
+    g->OnCellColors(lublin, QStringLiteral("NAZWA"), c);
+    EXPECT_EQ(c.background, QColor(0x80, 0xFF, 0x80));
+    const int abcRow = w.Column(QStringLiteral("NAZWA")).indexOf(QStringLiteral("ąbc"));
+    const QModelIndex zero = g->model()->index(abcRow, w.ViewColumn(QStringLiteral("DATA_P")));
+    EXPECT_EQ(TQXCellDelegate::CellText(*g->Column(QStringLiteral("DATA_P")), zero),
+              TQXDBGrid::kZeroText);
+    g->selectionModel()->setCurrentIndex(g->model()->index(lublin, nazwa),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
+    EXPECT_EQ(w.view.DSA.ID(1), 2);
+    w.view.Footer_txt(QStringLiteral("<b>stopka</b>"));
+    w.view.ShowFindBox();
+    QApplication::processEvents();
+    w.base.grab().save(ScreensDir() + QStringLiteral("/list_view.png"));
+}
+
+TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
+    Window w;
+    w.Make(env.db.get());
+    ASSERT_TRUE(w.view.fpanel_findBox->isHidden());
+    w.view.ShowFindBox();
+    EXPECT_FALSE(w.view.fpanel_findBox->isHidden());
+    EXPECT_EQ(w.view.ffb_localfiltr_edit->toolTip(),
+              QStringLiteral("filtruj w kolumnach:  Symbol,  ") + HBX.LANG->fraza(150));
+    ASSERT_EQ(w.view.ffb_find_combobox->count(), 2);
+
+    w.view.ffb_find_combobox->setCurrentIndex(1); // Nazwa
+    w.view.ffb_find_edit->setText(QStringLiteral("BC"));
+    w.view.ffb_button_find_next->click();
+    EXPECT_EQ(w.view.DSA.ID(1), 3);
+    w.view.ffb_button_find_next->click();
+    EXPECT_EQ(w.view.DSA.ID(1), 4);
+    w.view.ffb_button_find_prior->click();
+    EXPECT_EQ(w.view.DSA.ID(1), 3);
+    EXPECT_EQ(w.view.dbgrid->currentIndex().row(), w.view.DSA.Current(1)); // the grid follows
+
+    // Five quick keys restart the pause each time; the filter runs once when it ends.
+    QTest::keyClicks(w.view.ffb_localfiltr_edit, QStringLiteral("o'bri"));
+    EXPECT_TRUE(w.view.xtimer.isActive());
+    EXPECT_EQ(w.view.xtimer.interval(), 250);
+    EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 6);
+    w.view.FilterTimer();
+    EXPECT_FALSE(w.view.xtimer.isActive());
+    EXPECT_EQ(w.Column(QStringLiteral("NAZWA")), QStringList{QStringLiteral("O'Brien")});
+    w.Load(); // the filter survives a reload
+    EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
+
+    w.view.ffb_localfiltr_edit->setText(QStringLiteral("' or ''='"));
+    w.view.FilterTimer();
+    EXPECT_TRUE(w.view.DSA.NoVisibleRecord(1));
+    EXPECT_TRUE(w.view.ffb_localfiltr_edit->styleSheet().contains(QStringLiteral("#FF0000")));
+
+    // Edit and Clone do nothing on an empty list; Add and Delete are still raised.
+    w.actions.clear();
+    w.view.fbutton_action_edit->click();
+    w.view.fbutton_action_clone->click();
+    w.view.fbutton_action_add->click();
+    EXPECT_EQ(w.actions, std::vector<int>{1});
+
+    w.view.HideFindBox(); // closing clears the filter text; the filter goes with it
+    EXPECT_TRUE(w.view.ffb_localfiltr_edit->text().isEmpty());
+    w.view.FilterTimer();
+    EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 6);
+
+    EXPECT_FALSE(w.view.ffb_button_sf->isEnabled());
+    w.view.SetSFID(4);
+    EXPECT_TRUE(w.view.ffb_button_sf->isEnabled());
+    w.view.ffb_button_sf->click();
+    EXPECT_EQ(w.view.DSA.ID(1), 4);
+    w.actions.clear();
+    w.view.ffb_button_sf1r->click();
+    EXPECT_TRUE(w.view.id_1r_mode);
+    EXPECT_EQ(w.view.id_1r, 4);
+    EXPECT_EQ(w.actions, std::vector<int>{0});
+    EXPECT_TRUE(w.view.Panel1RVisible());
+    w.view.HidePanel1R();
+    EXPECT_FALSE(w.view.id_1r_mode);
+}
+
+TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
+    Window w;
+    w.Make(env.db.get());
+    ASSERT_TRUE(w.view.DSA.LocateId(1, 5));
+    const int mcol = w.ViewColumn(QStringLiteral("M"));
+    w.view.GridDoubleClick(w.view.DSA.Current(1), mcol); // the mark column toggles
+    EXPECT_EQ(w.actions.back(), 9);
+    EXPECT_EQ(env.Mark(5), 1);
+    EXPECT_EQ(w.view.DSA.ID(1), 5); // the window stays on the row
+    w.view.fcheckbox_m->click();    // only marked rows
+    EXPECT_EQ(w.view.MAsStr(QStringLiteral("T")), QStringLiteral("And T.M <>0"));
+    EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
+    w.view.fcheckbox_m_not->click();
+    EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 5);
+    w.view.fcheckbox_m->click();
+    w.view.fbutton_mreset->click();
+    EXPECT_EQ(env.Mark(5), 0);
+
+    // A double-click elsewhere edits; Delete asks, and a row still in use is refused with 126.
+    w.view.GridDoubleClick(0, w.ViewColumn(QStringLiteral("NAZWA")));
+    EXPECT_EQ(w.actions.back(), 2);
+    ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
+    env.dialog->answers = {true};
+    w.view.fbutton_action_delete->click();
+    EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(126));
+    EXPECT_EQ(env.Count(), 6);
+    ASSERT_TRUE(w.view.DSA.LocateId(1, 6));
+    env.dialog->answers = {true};
+    w.view.fbutton_action_delete->click();
+    EXPECT_EQ(env.Count(), 5);
+    EXPECT_EQ(w.view.HTMLabel_count->text(), QStringLiteral("&nbsp; <b>5</b> rec."));
+
+    // Nobody logged in: every tool button is off.
+    w.view.login_change(true, true, true, true);
+    EXPECT_FALSE(w.view.fbutton_action_add->isEnabled());
+    EXPECT_FALSE(w.view.fbutton_action_print->isEnabled());
+    EXPECT_FALSE(w.view.TestTabFlag(21));
+    EXPECT_TRUE(w.view.TestTabFlag(3));
+    EXPECT_FALSE(w.view.TestTabFlag(3));
+    ASSERT_TRUE(w.view.DSA.LocateId(1, w.view.DSA.ID(1) == 3 ? 4 : 3));
+    EXPECT_TRUE(w.view.TestTabFlag(3)); // once again after a row change
+}
+
+TEST_F(ListView, SettingsAndLayoutComeBack) {
+    {
+        Window w;
+        w.Make(env.db.get());
+        w.view.dbgrid->horizontalHeader()->sectionClicked(
+            w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        w.view.dbgrid->horizontalHeader()->sectionClicked(
+            w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        w.view.ffb_find_combobox->setCurrentIndex(1);
+        w.view.ffb_find_edit->setText(QStringLiteral("abc"));
+        w.view.dbgrid->setColumnWidth(w.ViewColumn(QStringLiteral("NAZWA")), 222);
+        HBXC_SaveLayout(w.model, *w.view.dbgrid, QStringLiteral("towary"));
+        w.view.fbutton_autosize->click();
+        w.view.SaveIni();
+    }
+    Window w;
+    HBXC_LoadLayout(w.model, QStringLiteral("towary"));
+    EXPECT_EQ(w.model.F[4].gWidth, 222);
+    w.Make(env.db.get());
+    EXPECT_EQ(w.view.dbgrid->OrderFields(), QStringLiteral("OPIS_DESC DESC"));
+    EXPECT_EQ(w.Column(QStringLiteral("OPIS_DESC")).first(), QStringLiteral("f"));
+    EXPECT_EQ(w.view.ffb_find_combobox->currentIndex(), 1);
+    EXPECT_EQ(w.view.ffb_find_edit->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(w.view.autosize_state);
+    EXPECT_FALSE(
+        HBX.CFG->A.AppLIniFile->ValueExists(QStringLiteral("towary"), QStringLiteral("sgvgspl")));
+
+    // A stored order that is not the model's own is dropped.
+    HBX.CFG->A.AppLIniFile->WriteString(QStringLiteral("evil"), QStringLiteral("order"),
+                                        QStringLiteral("nazwa; drop table TOWAR"));
+    HBX.CFG->A.AppLIniFile->WriteInteger(QStringLiteral("evil"), QStringLiteral("findcb"), 7);
+    Window e(QStringLiteral("evil"));
+    e.Make(env.db.get());
+    EXPECT_EQ(e.view.dbgrid->GetOrderString(), QString()); // nothing of it reaches SQL
+    EXPECT_EQ(e.Column(QStringLiteral("ID")).first(), QStringLiteral("1"));
+    EXPECT_EQ(e.view.ffb_find_combobox->currentIndex(), 0);
+}
+
+TEST_F(ListView, CalculatedColumnsAndRecordReturns) {
+    Window w;
+    w.model.AddCalcString(QStringLiteral("OPIS_CALC"), QStringLiteral("Opis"), QStringLiteral("L"),
+                          90, 0, 0);
+    w.view.DSA.BindCalcEvent(1, [](THBXC_RowModel& rows, int row) {
+        const int c = rows.FieldIndex(QStringLiteral("OPIS_CALC"));
+        rows.SetValue(row, c,
+                      rows.Value(row, rows.FieldIndex(QStringLiteral("SYMBOL"))).toString() + u'!');
+    });
+    w.Make(env.db.get());
+    w.Load(); // a second open finds the calculated column there already
+    ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
+    EXPECT_EQ(w.view.DSA.FBN(1, QStringLiteral("OPIS_CALC")), QStringLiteral("S-02!"));
+    EXPECT_FALSE(w.view.dbgrid->isColumnHidden(w.ViewColumn(QStringLiteral("OPIS_CALC"))));
+
+    env.dialog->shown.clear();
+    EXPECT_FALSE(w.view.LocateId(99));
+    EXPECT_EQ(env.dialog->shown, QStringList{HBX.LANG->fraza(156)});
+    EXPECT_EQ(w.view.DSA.ID(1), 2); // the position stays
+    EXPECT_TRUE(w.view.LocateId(0));
+
+    env.dialog->calc = 4;
+    w.actions.clear();
+    EXPECT_TRUE(w.view.FindRId(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.id_1r, 4);
+    EXPECT_EQ(w.actions, std::vector<int>{0});
+    env.dialog->calc = 77;
+    EXPECT_FALSE(w.view.FindRId(QStringLiteral("TOWAR")));
+    EXPECT_FALSE(w.view.FindRId(QStringLiteral("TOWAR; drop table TOWAR")));
+    env.dialog->barcode = Code_Ean.Ean13Create(3);
+    EXPECT_TRUE(w.view.FindREan(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.id_1r, 3);
+    EXPECT_EQ(w.view.last_bar_code, env.dialog->barcode);
+    env.dialog->barcode = QStringLiteral("1234");
+    EXPECT_FALSE(w.view.FindREan(QStringLiteral("TOWAR")));
+    EXPECT_EQ(w.view.last_bar_code, QStringLiteral("1234"));
+
+    // A delete procedure's name must be an identifier; nothing is asked otherwise.
+    const int asked = env.dialog->asked;
+    EXPECT_FALSE(
+        w.view.DSA.RecordDeleteProcedure(1, QStringLiteral("P(1); --"), QStringLiteral("NAZWA")));
+    EXPECT_EQ(env.dialog->asked, asked);
+}
+
+TEST_F(ListView, MiniToolAndNavigation) {
+    Window w;
+    w.view.cfg.show_button_popup = true;
+    w.Make(env.db.get());
+    QWidget mini, nav;
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("a"));
+    pages.addTab(new QWidget, QStringLiteral("b"));
+    pages.setCurrentIndex(1);
+    w.view.AddMiniTool(&mini);
+    std::vector<int> clicks;
+    w.view.AddNavButtons(&nav, &pages, [&](int c) { clicks.push_back(c); });
+    ASSERT_TRUE(w.view.mt_button_popup && w.view.mt_button_print);
+    w.actions.clear();
+    w.view.mt_button_edit->click();
+    w.view.mt_button_popup->click();
+    w.view.mt_button_print->click();
+    EXPECT_EQ(w.actions, (std::vector<int>{2, 4, 6}));
+    w.view.dbnav[4]->click(); // last
+    EXPECT_EQ(w.view.DSA.Current(1), 5);
+    w.view.dbnav[2]->click(); // prior
+    EXPECT_EQ(w.view.DSA.Current(1), 4);
+    w.view.dbnav[1]->click();
+    EXPECT_EQ(w.view.DSA.Current(1), 0);
+    EXPECT_EQ(w.view.dbgrid->currentIndex().row(), 0);
+    w.view.dbnav[5]->click(); // home
+    EXPECT_EQ(pages.currentIndex(), 0);
+    EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(ListView, SideGridShowsLinksAndHides) {
+    Window w;
+    w.view.cfg.useVGrid = true;
+    w.view.OnDSAfterScroll = [&](TpFIBDataSet&) {
+        vgridt.SVBegin(w.view.vgrid, 80, 120);
+        vgridt.AddNLink(QStringLiteral("Zlecenie"), w.view.DSA.FBN(1, QStringLiteral("SYMBOL")),
+                        QStringLiteral("order"));
+        vgridt.Add(QStringLiteral("Nazwa"), w.view.DSA.FBN(1, QStringLiteral("NAZWA")), true);
+        vgridt.SVEnd();
+    };
+    w.Make(env.db.get());
+    ASSERT_TRUE(w.view.vgrid);
+    EXPECT_FALSE(w.view.vgrid->isHidden());
+    ASSERT_EQ(w.view.vgrid->rowCount(), 2);
+    const QRect cell = w.view.vgrid->visualRect(w.view.vgrid->model()->index(0, 0));
+    w.actions.clear();
+    w.view.VGridClicked(cell.topLeft() + QPoint(8, cell.height() / 2));
+    EXPECT_EQ(w.view.last_anchor, QStringLiteral("order"));
+    EXPECT_EQ(w.actions, std::vector<int>{18});
+    w.view.VGridClicked(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
+    EXPECT_EQ(w.actions.size(), 1u); // no link there
+    w.base.grab().save(ScreensDir() + QStringLiteral("/list_view_side_grid.png"));
+    w.view.fbutton_vg->click();
+    EXPECT_TRUE(w.view.vgrid->isHidden());
+    EXPECT_EQ(w.actions.back(), 11);
+    EXPECT_EQ(w.view.fbutton_vg->toolTip(), HBX.LANG->fraza(146));
+    w.view.SaveIni();
+    EXPECT_FALSE(HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("towary"),
+                                                  QStringLiteral("sgvgvis"), true));
+}
+
+TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
+    TestApp();
+    Env env;
+    env.SetUp();
+    QWidget base;
+    THBXC_DataObject model;
+    model.Q_table = QStringLiteral("TOWAR");
+    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100, 0,
+                    0);
+    THBXC_DataViewSimple v(env.db.get());
+    v.base_panel = &base;
+    v.DataO = &model;
+    std::vector<int> actions;
+    v.OnActionEvent = [&](int a) { actions.push_back(a); };
+    v.MakeView();
+    ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR where ID < 0")));
+    v.dbgrid->doubleClicked(QModelIndex());
+    EXPECT_EQ(actions, std::vector<int>{1});
+    env.TearDown();
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The simple print: column placing, variables, page geometry, pages with repeated headers and
+// the page footer, a PDF whose text can be read back, and the preview.
+
+#include "list_fixture.h"
+
+#include "test_app.h"
+#include "treport_render.h"
+#include "uHBXC_DSA.h"
+#include "uHBXC_FRX.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vrep;
+
+struct Data {
+    std::vector<QVariantMap> rows;
+    void Link(THBX_FRX_SP& sp) {
+        sp.LinkDS([this] { return int(rows.size()); },
+                  [this](int r, const QString& f) { return rows[size_t(r)].value(f); });
+    }
+};
+
+const TPlaced* Find(const TPreparedPage& p, const QString& text) {
+    for (const TPlaced& i : p.items)
+        if (!i.isLine && i.text == text)
+            return &i;
+    return nullptr;
+}
+
+void ThreeColumns(THBX_FRX_SP& sp) {
+    sp.ccount = 3;
+    sp.cc[1] = {QStringLiteral("A"), QStringLiteral("Kol A"), 100, 0};
+    sp.cc[2] = {QStringLiteral("B"), QStringLiteral("Kol B"), 200, 1};
+    sp.cc[3] = {QStringLiteral("C"), QStringLiteral("Kol C"), 50, 0};
+    sp.TableWidth(692);
+}
+
+TEST(SimplePrint, PlacesColumnsAndFillsVariables) {
+    TestApp();
+    THBX_FRX_SP sp;
+    Data d;
+    d.rows = {{{"A", "a1"}, {"B", 12.5}, {"C", "O'Brien"}}};
+    d.Link(sp);
+    ThreeColumns(sp);
+    EXPECT_EQ(sp.cc[3].width, 392);
+    sp.header = QStringLiteral("Raport");
+    sp.header2 = QStringLiteral("Podtytuł 'cytat'");
+    sp.stopka = QStringLiteral("stopka");
+    sp.GenerateVariable();
+    EXPECT_EQ(sp.frx->Variable(QStringLiteral("v_header")), QStringLiteral("'Raport'"));
+    EXPECT_EQ(sp.frx->Variable(QStringLiteral("V_HEADER2")),
+              QStringLiteral("'Podtytuł ''cytat'''"));
+    EXPECT_EQ(sp.frx->Variable(QStringLiteral("k2_f")), QStringLiteral("'B'"));
+    EXPECT_EQ(sp.frx->Variable(QStringLiteral("k3_w")), QStringLiteral("392"));
+    EXPECT_EQ(sp.frx->Variable(QStringLiteral("c_count")), QStringLiteral("3"));
+
+    const TPreparedReport r = sp.Prepare();
+    ASSERT_EQ(r.pages.size(), 1u);
+    const TPreparedPage& p = r.pages[0];
+    const double left = r.page.Left();
+    EXPECT_NEAR(r.page.Width(), 793.7, 0.1);
+    EXPECT_NEAR(left, 37.8, 0.1);
+    ASSERT_TRUE(Find(p, QStringLiteral("Raport")));
+    EXPECT_EQ(Find(p, QStringLiteral("Raport"))->rect, QRectF(left + 12, left + 4, 692, 20));
+    EXPECT_TRUE(Find(p, QStringLiteral("Podtytuł 'cytat'")));
+    const TPlaced* a = Find(p, QStringLiteral("Kol A"));
+    const TPlaced* b = Find(p, QStringLiteral("Kol B"));
+    const TPlaced* c = Find(p, QStringLiteral("Kol C"));
+    ASSERT_TRUE(a && b && c);
+    EXPECT_DOUBLE_EQ(a->rect.left(), left + 12);
+    EXPECT_DOUBLE_EQ(b->rect.left(), left + 112);
+    EXPECT_DOUBLE_EQ(c->rect.right(), left + 704); // the table spans 12 to 704
+    EXPECT_TRUE(b->align & Qt::AlignLeft);         // headers stay left-aligned
+    const TPlaced* v = Find(p, QStringLiteral("12.5"));
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->align & Qt::AlignRight);
+    EXPECT_TRUE(Find(p, QStringLiteral("O'Brien")));
+    int headers = 0;
+    for (const TPlaced& i : p.items)
+        headers += !i.isLine && i.rect.top() == a->rect.top() ? 1 : 0;
+    EXPECT_EQ(headers, 3); // memos 4 to 8 stay hidden
+    EXPECT_TRUE(Find(p, QStringLiteral("1 z 1")));
+}
+
+TEST(SimplePrint, PagesRepeatHeadersAndThePdfReadsBack) {
+    TestApp();
+    THBX_FRX_SP sp;
+    Data d;
+    for (int i = 1; i <= 130; ++i)
+        d.rows.push_back(
+            {{"A", QStringLiteral("wiersz %1").arg(i)}, {"B", i}, {"C", "Łódź & <co>"}});
+    d.Link(sp);
+    ThreeColumns(sp);
+    sp.header = QStringLiteral("Raport towarów");
+    sp.stopka = QStringLiteral("Vintu");
+    sp.GenerateVariable();
+    const TPreparedReport r = sp.Prepare();
+    ASSERT_GE(r.pages.size(), 2u);
+    const QString total = QString::number(r.pages.size());
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+        int labels = 0;
+        for (const TPlaced& item : r.pages[i].items)
+            labels += item.text == QLatin1String("Kol A") ? 1 : 0;
+        EXPECT_EQ(labels, 1) << i;
+        EXPECT_TRUE(Find(r.pages[i], QStringLiteral("%1 z %2").arg(i + 1).arg(total))) << i;
+        for (const TPlaced& item : r.pages[i].items)
+            EXPECT_LE(item.rect.bottom(), r.page.Height() - r.page.Left() + 0.01);
+    }
+    EXPECT_TRUE(Find(r.pages[0], QStringLiteral("Raport towarów")));
+    EXPECT_FALSE(Find(r.pages[1], QStringLiteral("Raport towarów"))); // the title once
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + QStringLiteral("/raport.pdf");
+    ASSERT_TRUE(FR_TOOL.SaveAsPDF(*sp.frx, pdf)); // prepared afresh, no dialog
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Raport towarów"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("wiersz 130")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Łódź & <co>")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*z\\s*") + total)));
+    for (int i = 1; i <= 130; ++i) // every row once, none lost at a page break
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("wiersz %1\\b").arg(i))), 1) << i;
+    EXPECT_EQ(text.count(QStringLiteral("Kol A")), int(r.pages.size()));
+    EXPECT_EQ(text.count(QChar(u'\f')), int(r.pages.size()));
+}
+
+TEST(ReportTool, PicturesTextsAndVariables) {
+    TestApp();
+    TReport r;
+    TBand title{TBandKind::ReportTitle, 120, {}, {}};
+    TMemo pic;
+    pic.name = QStringLiteral("Logo");
+    pic.isPicture = true;
+    pic.rect = QRectF(0, 0, 10, 10);
+    title.memos.push_back(pic);
+    TMemo note;
+    note.name = QStringLiteral("Uwagi");
+    note.rect = QRectF(200, 0, 200, 16);
+    note.text = QStringLiteral("[v_a]");
+    title.memos.push_back(note);
+    r.bands.push_back(title);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(QColor(0x00, 0x80, 0x00));
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("nie ma"));
+    EXPECT_EQ(r.FindObject(QStringLiteral("Logo"))->rect.size(), QSizeF(10, 10));
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("Uwagi")); // not a picture
+    EXPECT_TRUE(r.FindObject(QStringLiteral("Uwagi"))->picture.isNull());
+    FR_TOOL.UpdateImage(r, img, QStringLiteral("logo"));
+    EXPECT_EQ(r.FindObject(QStringLiteral("Logo"))->rect.size(), QSizeF(40, 30));
+    FR_TOOL.VAdd(r, QStringLiteral("V_A"), QStringLiteral("it's"));
+    EXPECT_EQ(r.Variable(QStringLiteral("v_a")), QStringLiteral("'it''s'"));
+    const TPreparedReport p = r.Prepare();
+    ASSERT_EQ(p.pages.size(), 1u);
+    EXPECT_TRUE(Find(p.pages[0], QStringLiteral("it's")));
+    THBXC_ReportPreview preview(p);
+    const QImage page = preview.PageImage(0, int(r.page.Width()));
+    EXPECT_EQ(page.pixelColor(int(r.page.Left() + 20), int(r.page.Top() + 15)),
+              QColor(0x00, 0x80, 0x00));
+    FR_TOOL.UpdateRich(r, QStringLiteral("nowy tekst"), QStringLiteral("Uwagi"));
+    EXPECT_TRUE(Find(r.Prepare().pages[0], QStringLiteral("nowy tekst")));
+}
+
+TEST(SimplePrint, ListRowsThroughTheColumnModelAndThePreview) {
+    TestApp();
+    listtest::Env env;
+    env.SetUp();
+    THBXC_DataObject model;
+    model.AddInteger(QStringLiteral("ID"), QStringLiteral("Id"), QStringLiteral("P"), 40);
+    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("P"), 200, 0,
+                    0);
+    model.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("P"), 80,
+                   QString());
+    model.SetPrintWidth(100, true);
+    model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Symbol"), QString(), 60, 0, 0);
+    THBXC_DSA dsa;
+    dsa.DB = env.db.get();
+    dsa.CreateDS(1, nullptr, QStringLiteral("TOWAR"));
+    dsa.A[1].DS->SelectSQL = QStringList{listtest::kSelect + QStringLiteral(" order by ID")};
+    ASSERT_TRUE(dsa.Load(1, model));
+
+    THBX_FRX_SP& sp = FR_Simple_Print;
+    sp.LinkDS([&] { return dsa.View(1)->rowCount(); },
+              [&](int r, const QString& f) { return dsa.ValueAt(1, r, f); });
+    sp.header = QStringLiteral("Towary");
+    sp.header2 = QStringLiteral("wszystkie");
+    sp.stopka = QStringLiteral("Vintu OEE MES");
+    HBXC_PreparePrint(model, sp);
+    EXPECT_EQ(sp.ccount, 3);
+    EXPECT_EQ(sp.cc[3].width, 692 - 40 - 200);
+    EXPECT_EQ(sp.cc[3].styl, 1);
+    int previews = 0;
+    sp.PreviewWindow = [&](const TPreparedReport& r) {
+        ++previews;
+        ASSERT_EQ(r.pages.size(), 1u);
+        EXPECT_TRUE(Find(r.pages[0], QStringLiteral("Łódź")));
+        THBXC_ReportPreview preview(r);
+        preview.resize(860, 1160);
+        preview.show();
+        QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+        preview.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
+                            QStringLiteral("/print_preview.png"));
+        const QImage page = preview.PageImage(0, 794);
+        // The title band's maroon strip sits 10 mm + 4 units down, 10 mm + 12 units in.
+        EXPECT_EQ(page.pixelColor(int(37.8 + 100), int(37.8 + 14)), QColor(0x80, 0x00, 0x00));
+        EXPECT_EQ(page.pixelColor(20, 20), QColor(Qt::white));
+    };
+    sp.Print();
+    EXPECT_EQ(previews, 1);
+    env.TearDown();
+}
+
+} // namespace
