@@ -7,6 +7,11 @@ bool vintu_client_hd = false;
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+
+std::shared_mutex& svData_comments_Lock() {
+    static std::shared_mutex m;
+    return m;
+}
 TMesSatacjaInfo MesStacjaInfo{};
 
 const TCFGModel& ModelOfSV(int n) {

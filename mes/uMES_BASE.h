@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <shared_mutex>
 #include <type_traits>
 
 // 1 station, 2 clients, 0 when the program does not set it (the constructor).
@@ -127,6 +128,9 @@ extern TSVDataArray SVData;
 // Last failure description and last andon comment per machine.
 extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+// Held shared by a reader off the main thread while it copies one of the two comment texts,
+// and exclusively by a writer while it assigns one.
+std::shared_mutex& svData_comments_Lock();
 
 // The model record of machine n, or the empty record when n or its model is out of range.
 const TCFGModel& ModelOfSV(int n);
