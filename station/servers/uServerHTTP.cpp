@@ -12,9 +12,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -187,6 +190,36 @@ private:
     bool stop_ = false;
 };
 
+int ListenQueueOf(int thlevel) {
+    switch (thlevel) {
+    case 1:
+        return 40;
+    case 2:
+        return 100;
+    default:
+        return 15;
+    }
+}
+
+// The library listens with a queue of 5, so a burst of browsers connecting at once loses
+// connection attempts for a second. Listening again on the same socket sets the queue of the
+// thread level; the socket is found by the port it is bound to.
+void WidenListenQueue(int port, int queue) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t n = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
+            continue;
+        sockaddr_in a{};
+        socklen_t an = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &an) != 0 ||
+            a.sin_family != AF_INET || ntohs(a.sin_port) != port)
+            continue;
+        ::listen(fd, queue);
+        return;
+    }
+}
+
 int WorkersOf(int thlevel) {
     switch (thlevel) {
     case 1:
@@ -204,6 +237,7 @@ struct TServerHTTP::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     std::timed_mutex CS;
+    std::atomic<bool> listening_done{true};
     int bound = 0;
 };
 
@@ -419,19 +453,27 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
         qWarning("http: port %d cannot be opened; the station runs without HTTP", int(aport));
         return;
     }
+    WidenListenQueue(got, ListenQueueOf(stacja.CFG.server_http_thlevel));
     d_->bound = got;
     d_->server = std::move(srv);
     httplib::Server* s = d_->server.get();
-    d_->listener = std::thread([s] {
+    d_->listening_done = false;
+    d_->listener = std::thread([this, s] {
         THBX_CrashReport::PrepareThread();
         s->listen_after_bind();
+        d_->listening_done = true;
     });
     active = true;
 }
 
 void TServerHTTP::ServerStop() {
+    // A stop asked for before the listener got going finds nothing to stop: ask again until
+    // the listener has returned.
     if (d_->server)
-        d_->server->stop();
+        while (!d_->listening_done) {
+            d_->server->stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     if (d_->listener.joinable())
         d_->listener.join();
     d_->server.reset();

@@ -390,6 +390,60 @@ TEST_F(Http, GuessingIsThrottledPerPeerAndLocksOutAfterTen) {
     EXPECT_EQ(Login("Tajne1")["id"], 9);
 }
 
+struct EventRow {
+    int id, mode, modeg, p;
+    double daysAgo;
+};
+
+TEST_F(Http, DatabaseRoutesAnswerFromTheirOwnConnection) {
+    auto& c = *W().conn;
+    const TDateTime now = W().clock.Now();
+    c.Exec("delete from sv_ev");
+    c.Exec("delete from messages");
+    c.Exec("delete from tools");
+    const EventRow events[] = {
+        {1, 1, 1, 1, 0.1}, {2, 30, 4, 1, 0.2}, {3, 0, 4, 0, 0.3}, {4, 10, 2, 1, 3.0}};
+    for (const EventRow& e : events)
+        c.Exec("insert into sv_ev (id, sv, mode, modeg, p, ctime, par1, par2) values "
+               "(?, 5, ?, ?, ?, ?, 0, 1)",
+               {e.id, e.mode, e.modeg, e.p, FIB_ToTimestamp(now - e.daysAgo)});
+    // Messages expire by the database's own clock.
+    const TDateTime real = plat::FromQDateTime(QDateTime::currentDateTime());
+    c.Exec("insert into messages (id, atime, ltime, note, sv, w) values (1, ?, ?, 'a<b', 0, 2)",
+           {FIB_ToTimestamp(real), FIB_ToTimestamp(real + 7)});
+    c.Exec("insert into messages (id, atime, ltime, note, sv, w) values (2, ?, ?, 'old', 0, 0)",
+           {FIB_ToTimestamp(real - 3), FIB_ToTimestamp(real - 2)});
+    c.Exec("insert into tools (id, symbol, name) values (3, 'T-3', 'Matryca')");
+
+    auto ids = [](const nlohmann::json& a) {
+        std::vector<int> v;
+        for (const auto& o : a)
+            v.push_back(o["r0"]);
+        return v;
+    };
+    const auto shown = Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":1}"));
+    EXPECT_EQ(ids(shown), (std::vector<int>{1, 2})) << "newest first, shown only, one day";
+    EXPECT_EQ(shown[0]["r9"], 0);
+    EXPECT_EQ(shown[1]["r9"], 7);
+    EXPECT_EQ(ids(Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":1,\"q5\":true,\"q3\":4}"))),
+              (std::vector<int>{2, 3}));
+    EXPECT_EQ(Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":0}")).size(), 0u);
+    EXPECT_EQ(Get("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q3\":7}"))->status, 400);
+    EXPECT_EQ(Get("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":367}"))->status, 400);
+
+    const auto msg = Json("/x/mes_get_message" + Q("{\"q1\":5}"));
+    ASSERT_EQ(msg.size(), 1u) << "an expired message is not listed";
+    EXPECT_EQ(msg[0]["r2"], "a&lt;b");
+    EXPECT_EQ(msg[0]["r3"], "7d");
+
+    const auto tool = Json("/x/mes_get_tool_info" + Q("{\"q1\":3}"));
+    EXPECT_EQ(tool["r0"], 3);
+    EXPECT_EQ(tool["r1"], "T-3");
+    EXPECT_EQ(Json("/x/mes_get_tool_info" + Q("{\"q1\":4}"))["r0"], 0);
+    EXPECT_EQ(Get("/x/mes_get_id_list" + Q("{\"q1\":5,\"q2\":5}"))->body, "[]");
+    EXPECT_EQ(Get("/x/mes_get_id_list" + Q("{\"q1\":0,\"q2\":1}"))->status, 400);
+}
+
 // A command port on loopback that records the records it gets and raises the machine's HTTP
 // command flag for each, as the status engine does once it applied a change.
 class FakeCommandPort {

@@ -9,6 +9,10 @@
 #include "uServerHTTP_lang.h"
 #include "uServerTCP_Rec.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +205,55 @@ TEST(WebCommand, EachCodeMapsToItsTcpCommandWhenItsConditionHolds) {
     }
     EXPECT_EQ(MapWebCommand(40, 0, 12, 0, 9, st).p4, 12.0f);
     EXPECT_FALSE(MapWebCommand(35, 1, 4, 17, 9, st).withText);
+}
+
+} // namespace
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(WebLanguage, WithoutTheFolderTranslationIsOff) {
+    QTemporaryDir home;
+    TServerHTTP_lang l;
+    l.create(home.path());
+    EXPECT_FALSE(l.use_lang);
+    EXPECT_EQ(l.get_info(), QStringLiteral("off"));
+    EXPECT_TRUE(l.json_params.isEmpty());
+    EXPECT_EQ(l.getStName(9), QStringLiteral("??"));
+}
+
+TEST(WebLanguage, TranslationSwitchedOffGivesNdAndEmptyTexts) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"), "[lang]\r\nuse=0\r\nprefix=EN\r\n");
+    TServerHTTP_lang l;
+    l.create(home.path());
+    EXPECT_TRUE(l.use_lang);
+    EXPECT_EQ(l.prefix, QStringLiteral("n.d."));
+    EXPECT_EQ(l.json_params, QString(250, QLatin1Char('^')));
+    EXPECT_EQ(l.get_info(), QStringLiteral("On [ n.d. ]"));
+}
+
+TEST(WebLanguage, TheTranslationFileFillsTextsAndNames) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"),
+          "[lang]\r\nuse=1\r\nprefix=EN\r\nall=1\r\nlang_file=en.txt\r\n");
+    Write(home.filePath("slang/en.txt"), "[txt]\r\n0=Hello\r\n212=Comment\r\n[state]\r\nid7=No "
+                                         "material\r\n[defect]\r\nid3=Crack\r\n");
+    TServerHTTP_lang l;
+    l.create(home.path());
+    EXPECT_TRUE(l.translate);
+    EXPECT_EQ(l.nglang[212], QStringLiteral("Comment"));
+    EXPECT_EQ(l.ext_state[7], QStringLiteral("No material"));
+    EXPECT_EQ(l.ext_defect[3], QStringLiteral("Crack"));
+    EXPECT_TRUE(l.json_params.startsWith(QStringLiteral("Hello^")));
+    EXPECT_EQ(l.get_info(), QStringLiteral("On [ EN ] All"));
+    EXPECT_EQ(l.info, QStringLiteral("EN [All]"));
 }
 
 } // namespace
