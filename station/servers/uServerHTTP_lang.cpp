@@ -48,6 +48,10 @@ void TServerHTTP_lang::create(const QString& programFolder) {
         if (use_translate && !file.isEmpty() && !file.contains(QLatin1Char('/')) &&
             !file.contains(QLatin1Char('\\'))) {
             const TMemIniFile f(lang_path + file);
+            // The short names of the base states 0..8 in the web language.
+            for (int i = 0; i <= 8; ++i)
+                glang[size_t(i)] =
+                    f.ReadString(QStringLiteral("base"), QString::number(i), QString());
             for (int i = 0; i <= 300; ++i)
                 nglang[size_t(i)] =
                     f.ReadString(QStringLiteral("txt"), QString::number(i), QString());
@@ -73,6 +77,9 @@ void TServerHTTP_lang::after_config() {
     if (!MesTool)
         return;
     TMesCfgReadLock cfg;
+    for (int nr = 0; nr <= 8; ++nr)
+        if (glang[size_t(nr)].isEmpty())
+            glang[size_t(nr)] = MesTool->Status.GetName(nr, true);
     for (int id = 1; id <= 200; ++id) {
         if (ext_state[size_t(id)].isEmpty())
             ext_state[size_t(id)] = MesTool->Status.getSRnameById(id, false);
@@ -242,6 +249,68 @@ QString ThtmlTool::TaskProgress(const QString& cls, int nrsv) const {
         p = SVA[nrsv].Task.produktPr;
     }
     return Progress(cls, p);
+}
+
+QString ThtmlTool::OEEProgress(const QString& cls, int nrsv, int range) const {
+    double p = 0;
+    if (range >= 0 && range < kRanges) {
+        TSVAReadLock l;
+        p = SVA[nrsv].OEE[size_t(range)].OEE.AsSingle;
+    }
+    return Progress(cls, p);
+}
+
+namespace {
+
+// A div of a class and a width holding one text of the machine's model.
+template <typename F> QString ModelDiv(const char* cls, int nrsv, int width, F&& text) {
+    QString t;
+    {
+        TSVAReadLock l;
+        t = text(SVA[nrsv]);
+    }
+    return QStringLiteral("<div class=\"%1\" style=\"width:%2px\">%3</div>")
+        .arg(QLatin1String(cls))
+        .arg(width)
+        .arg(Esc(t));
+}
+
+} // namespace
+
+QString ThtmlTool::dsp_dfc(int nrsv, int width) const {
+    return ModelDiv("dsp_tfc", nrsv, width,
+                    [](const TSVARRAYClass& a) { return a.State.SecFromLastStr; });
+}
+
+QString ThtmlTool::dsp_op(int nrsv, int width) const {
+    return ModelDiv("dsp_op", nrsv, width, [](const TSVARRAYClass& a) {
+        return a.User.operatorID != 0 ? a.User.operatorStr : QString();
+    });
+}
+
+QString ThtmlTool::dsp_pf(int nrsv, int width) const {
+    return ModelDiv("dsp_pf", nrsv, width,
+                    [](const TSVARRAYClass& a) { return a.State.cykl.performanceStrEx; });
+}
+
+QString ThtmlTool::dsp_cc(int nrsv, int width) const {
+    return ModelDiv("dsp_cc", nrsv, width, [](const TSVARRAYClass& a) {
+        return QLatin1Char(' ') + a.State.cykl.CycleTimeStr;
+    });
+}
+
+QString ThtmlTool::lampB(int nrsv, const QString& positionStyle) const {
+    const TStacjaFlag& f = stacja.SFlag[size_t(std::clamp(nrsv, 0, kMaxSlots))];
+    auto img = [](const char* cls, bool on, int h) {
+        return QStringLiteral("<img src=\"\" class=\"%1_%2\" height=\"%3\">")
+            .arg(QLatin1String(cls))
+            .arg(on ? 1 : 0)
+            .arg(h);
+    };
+    return QStringLiteral("<div style=\"width:43px;font-size:0;position:absolute;%1\">")
+               .arg(Esc(positionStyle)) +
+           img("imglr", f.lred, 36) + img("imgly", f.lyellow, 31) + img("imglg", f.lgreen, 43) +
+           QStringLiteral("</div>");
 }
 
 QString ThtmlTool::lamp(int nrsv, int x, int y) const {

@@ -9,7 +9,8 @@
 
 class TServerHTTP_lang {
 public:
-    std::array<QString, 1001> glang{};  // base state names 0..8
+    // Base state names 0..8: section "base" of the translation file, else the phrase table's.
+    std::array<QString, 1001> glang{};
     std::array<QString, 1001> nglang{}; // web texts 0..300
     QString prefix = QStringLiteral("??");
     QString info;
@@ -53,7 +54,13 @@ public:
     QString OuterDivS(const QString& content, const QString& style, const QString& id) const;
     QString Progress(const QString& cls, double percent) const;
     QString TaskProgress(const QString& cls, int nrsv) const;
+    QString OEEProgress(const QString& cls, int nrsv, int range) const;
+    QString dsp_dfc(int nrsv, int width) const;
+    QString dsp_op(int nrsv, int width) const;
+    QString dsp_pf(int nrsv, int width) const;
+    QString dsp_cc(int nrsv, int width) const;
     QString lamp(int nrsv, int x, int y) const;
+    QString lampB(int nrsv, const QString& positionStyle) const;
     // A class name from outside: only letters, digits, '_', '-' and blanks are kept.
     static QString SafeClass(const QString& cls);
 };

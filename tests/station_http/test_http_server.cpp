@@ -335,6 +335,19 @@ TEST_F(Http, TheReloadRouteSetsTheFlagOnlyWithItsPin) {
     stacja.flag_http_reload = false;
 }
 
+TEST_F(Http, ServerInformationNeverCarriesAPinAndAMissingPhotoIsAnEmptyJpeg) {
+    hbx_server.SI.set_pin2 = 4321;
+    const auto si = Json("/x/hbx_si");
+    EXPECT_EQ(si["p2"], 0);
+    EXPECT_EQ(si["cver"], 12);
+    hbx_server.SI.set_pin2 = 0;
+    auto r = Get("/x/hbx_zuveveda?idf=12");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_TRUE(r->body.empty());
+}
+
 TEST_F(Http, TheCrashTestAnswers404Everywhere) {
     ServerHTTP.crash_test = true;
     EXPECT_EQ(Get("/")->status, 404);

@@ -3,6 +3,8 @@
 
 #include "platform/tdatetime.h"
 #include "uHBXL_Server.h"
+#include "uMES_DB_CFG.h"
+#include "uS_TOOL.h"
 #include "uServerHTTP.h"
 #include "uServerHTTP_cmd.h"
 #include "uServerHTTP_data.h"
@@ -243,17 +245,45 @@ TEST(WebLanguage, TheTranslationFileFillsTextsAndNames) {
     QTemporaryDir home;
     Write(home.filePath("slang/slang.ini"),
           "[lang]\r\nuse=1\r\nprefix=EN\r\nall=1\r\nlang_file=en.txt\r\n");
-    Write(home.filePath("slang/en.txt"), "[txt]\r\n0=Hello\r\n212=Comment\r\n[state]\r\nid7=No "
-                                         "material\r\n[defect]\r\nid3=Crack\r\n");
+    Write(home.filePath("slang/en.txt"),
+          "[base]\r\n6=Work\r\n[txt]\r\n0=Hello\r\n212=Comment\r\n[state]\r\nid7=No "
+          "material\r\n[defect]\r\nid3=Crack\r\n");
     TServerHTTP_lang l;
     l.create(home.path());
     EXPECT_TRUE(l.translate);
     EXPECT_EQ(l.nglang[212], QStringLiteral("Comment"));
+    EXPECT_EQ(l.getStName(6), QStringLiteral("Work"));
     EXPECT_EQ(l.ext_state[7], QStringLiteral("No material"));
     EXPECT_EQ(l.ext_defect[3], QStringLiteral("Crack"));
     EXPECT_TRUE(l.json_params.startsWith(QStringLiteral("Hello^")));
     EXPECT_EQ(l.get_info(), QStringLiteral("On [ EN ] All"));
     EXPECT_EQ(l.info, QStringLiteral("EN [All]"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlTool, NamesAreCutAndEscapedAndLampsShowTheirFlags) {
+    {
+        TMesCfgWriteLock w;
+        cfg_sv[8].nazwa = QStringLiteral("Prasa <hydrauliczna> 250t");
+    }
+    EXPECT_EQ(htool.svName(8, false), QStringLiteral("Prasa &lt;hydrauliczna&gt;"));
+    EXPECT_EQ(htool.svName(8, true), QStringLiteral("Prasa &lt;hydrauliczna&gt; 250t"));
+    stacja.SFlag[8] = TStacjaFlag();
+    stacja.SFlag[8].lyellow = true;
+    const QString l = htool.lamp(8, 3, 4);
+    EXPECT_TRUE(l.contains(QStringLiteral("left:3px;top:4px")));
+    EXPECT_TRUE(l.contains(QStringLiteral("background-color:yellow")));
+    EXPECT_EQ(l.count(QStringLiteral("#616161")), 2);
+    const QString b = htool.lampB(8, QStringLiteral("left:1px"));
+    EXPECT_TRUE(b.contains(QStringLiteral("imgly_1")));
+    EXPECT_TRUE(b.contains(QStringLiteral("imglr_0")));
+    {
+        TMesCfgWriteLock w;
+        cfg_sv[8] = TCFGSV();
+    }
 }
 
 } // namespace
