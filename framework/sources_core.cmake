@@ -21,3 +21,4 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_vcl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thtmlhelp.cpp)
+list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uHBXL_Server.cpp)

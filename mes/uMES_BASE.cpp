@@ -4,6 +4,11 @@
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+
+std::shared_mutex& svData_comments_Lock() {
+    static std::shared_mutex m;
+    return m;
+}
 TMesSatacjaInfo MesStacjaInfo{};
 
 namespace {

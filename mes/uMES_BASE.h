@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <shared_mutex>
 #include <type_traits>
 
 // Counters of one machine and one time range. 384 bytes, little-endian; the gaps are
@@ -180,6 +181,9 @@ template <class To, class From> inline To SatCast(From v) {
 // Last failure description and last andon comment per machine.
 extern std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+// Held shared by a reader off the main thread while it copies one of the two comment texts,
+// and exclusively by a writer while it assigns one.
+std::shared_mutex& svData_comments_Lock();
 
 // The model record of machine n, or the empty record when n or its model is out of range.
 const TCFGModel& ModelOfSV(int n);

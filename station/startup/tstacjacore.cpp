@@ -179,7 +179,9 @@ bool TStacjaCore::startUp() {
     log(QStringLiteral("connect SQL OK "));
     log(QStringLiteral("load config"));
     MES_CFG_Set.LoadConfig();
+    sHTTP_Lang.create(HBX.CFG->A.path_exe);
     sHTTP_Lang.after_config();
+    ServerHTTP.DataModuleCreate();
     // The maintenance database.
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS..."));

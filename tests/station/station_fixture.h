@@ -61,7 +61,10 @@ protected:
     void writeIni(const QByteArray& settings = QByteArray()) const {
         const TStationDb& db = StationDb();
         ASSERT_TRUE(db.error.isEmpty()) << db.error.toStdString();
-        write("serwer.ini", settings + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
+        // A station under test takes a free HTTP port rather than the default 80.
+        const QByteArray http =
+            settings.contains("[http]") ? QByteArray() : QByteArray("\r\n[http]\r\nport=0\r\n");
+        write("serwer.ini", settings + http + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
     }
     void write(const QString& name, const QByteArray& bytes) const { WriteFile(path(name), bytes); }
 

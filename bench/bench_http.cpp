@@ -1,0 +1,125 @@
+// The station's HTTP server over loopback: requests per second of the group-data route for
+// 20 and 200 machines with 1 and 8 concurrent clients, beside the trivial "test_blow" route
+// in the same run (the ratio shows what building the answer costs), and the time to build the
+// 200-machine answer alone. Reference: at most 10 ms per 200-machine answer.
+
+#include "uMES_DB_CFG.h"
+#include "uMES_SVARRAY.h"
+#include "uServerHTTP.h"
+#include "uServerHTTP_data.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSmall = 1; // group of 20 machines
+constexpr int kLarge = 2; // group of 200 machines
+
+struct Plant {
+    QTemporaryDir root;
+    Plant() {
+        SVA.Create();
+        TMesCfgWriteLock w;
+        for (int g : {kSmall, kLarge}) {
+            const int n = g == kSmall ? 20 : 200;
+            cfg_grupa[size_t(g)].use = true;
+            for (int k = 1; k <= n; ++k)
+                cfg_grupa[size_t(g)].lsv[size_t(k)].id = k;
+        }
+        for (int m = 1; m <= 200; ++m) {
+            cfg_sv[size_t(m)].use = true;
+            cfg_sv[size_t(m)].nazwa = QStringLiteral("Maszyna %1").arg(m);
+            SVData[size_t(m)].NrStatus = uint8_t(m % 7);
+            SVData[size_t(m)].ct[1].dt_d[0] = m * 13.5;
+        }
+        ServerHTTP.ServerStart(0, root.path());
+    }
+};
+
+Plant& ThePlant() {
+    static Plant* p = new Plant();
+    return *p;
+}
+
+std::string Path(const char* route, int group) {
+    if (group == 0)
+        return std::string("/x/") + route;
+    return std::string("/x/") + route + "?" +
+           httplib::detail::encode_query_param("{\"q0\":" + std::to_string(group) +
+                                               ",\"q1\":false}");
+}
+
+// Requests of all clients together, each client on its own keep-alive connection.
+void Requests(benchmark::State& state, const char* route, int group) {
+    ThePlant();
+    const int clients = int(state.range(0));
+    const std::string path = Path(route, group);
+    std::vector<std::unique_ptr<httplib::Client>> cs;
+    for (int i = 0; i < clients; ++i) {
+        cs.push_back(std::make_unique<httplib::Client>("127.0.0.1", ServerHTTP.BoundPort()));
+        cs.back()->set_keep_alive(true);
+    }
+    constexpr int kPerClient = 20;
+    for (auto _ : state) {
+        std::vector<std::thread> ts;
+        std::atomic<int> bad{0};
+        for (int i = 0; i < clients; ++i)
+            ts.emplace_back([&, i] {
+                for (int k = 0; k < kPerClient; ++k) {
+                    auto r = cs[size_t(i)]->Get(path.c_str());
+                    if (!r || r->status != 200)
+                        ++bad;
+                }
+            });
+        for (auto& t : ts)
+            t.join();
+        if (bad)
+            state.SkipWithError("a request failed");
+    }
+    state.SetItemsProcessed(state.iterations() * clients * kPerClient);
+}
+
+void BM_TrivialRoute(benchmark::State& s) {
+    Requests(s, "test_blow", 0);
+}
+void BM_Group20(benchmark::State& s) {
+    Requests(s, "mes_get_group", kSmall);
+}
+void BM_Group200(benchmark::State& s) {
+    Requests(s, "mes_get_group", kLarge);
+}
+BENCHMARK(BM_TrivialRoute)->Arg(1)->Arg(8)->UseRealTime();
+BENCHMARK(BM_Group20)->Arg(1)->Arg(8)->UseRealTime();
+BENCHMARK(BM_Group200)->Arg(1)->Arg(8)->UseRealTime();
+
+// The 200-machine answer built in memory, without the network (reference: <= 10 ms).
+void BM_BuildGroup200Answer(benchmark::State& state) {
+    ThePlant();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out;
+        BuildGroupData(kLarge, false, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["answer_bytes"] = double(bytes);
+}
+BENCHMARK(BM_BuildGroup200Answer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("reference: BM_BuildGroup200Answer <= 10 ms; compare items_per_second of "
+                "BM_Group* with BM_TrivialRoute at the same client count\n");
+    ServerHTTP.ServerStop();
+    return 0;
+}

@@ -1,0 +1,611 @@
+// The station's HTTP server over loopback (port chosen by the system) against a fixture main
+// database, a web root in a temporary folder and a known machine state: route answers, error
+// statuses, the static-file rule, login by password and PIN with its throttle, the command
+// route against a fake command port, and the handler lock.
+
+#include "test_db_fixture.h"
+
+#include "platform/clock.h"
+#include "thbx_usr.h"
+#include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
+#include "uHBX_CORE.h"
+#include "uMES_BASE.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_SVARRAY.h"
+#include "uS_SVDATA.h"
+#include "uS_TOOL.h"
+#include "uServerHTTP.h"
+#include "uServerHTTP_cmd.h"
+#include "uServerTCP.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <arpa/inet.h>
+#include <future>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kM = 5;     // the machine of the known state
+constexpr int kGroup = 3; // its group: members 7, gap, 5
+constexpr int kRounds = THBX_PassDigest::kMinIterations;
+
+std::string Q(const std::string& json) {
+    return "?" + httplib::detail::encode_query_param(json);
+}
+
+// One per process: the database with its users, the web root, the machine state and the
+// server.
+struct World {
+    QTemporaryDir outer;
+    QString root;
+    QString dbPath;
+    std::unique_ptr<dbtest::Conn> conn;
+    plat::TSimClock clock{plat::EncodeDateTime(2026, 3, 7, 8, 5, 30, 0)};
+    bool ok = false;
+
+    World() {
+        dbtest::TheEnv();
+        dbPath = dbtest::MakeDatabase(QStringLiteral("vintu_mes.fdb"),
+                                      HBX_SchemaScript(THBX_Schema::Main));
+        if (dbPath.isEmpty())
+            return;
+        HBX.CFG->A.path_SerwerDataBase = dbtest::Folder();
+        conn = std::make_unique<dbtest::Conn>(dbPath);
+        THBX_USR usr;
+        usr.SetQuery(&conn->q);
+        usr.Cfg.digest_iterations = kRounds;
+        struct U {
+            int id;
+            const char* n;
+            int status;
+            const char* pass;
+            int pin;
+        } users[] = {{9, "Kowalski", 0, "Tajne1", 4711}, {11, "Zwolniony", 2, "stary", 0}};
+        for (const U& u : users) {
+            conn->Exec("insert into zq_users (id, nazwisko, imie, profil, status, u2) values "
+                       "(?, ?, 'Jan', 2, ?, 1)",
+                       {u.id, u.n, u.status});
+            usr.SetUserPassword(u.id, "pass", QString::fromUtf8(u.pass));
+            if (u.pin)
+                usr.SetUserPin(u.id, u.pin);
+        }
+        MakeRoot();
+        MakeState();
+        plat::SetClock(&clock);
+        ServerHTTP.ServerStart(0, root);
+        ok = ServerHTTP.active;
+    }
+
+    void File(const QString& rel, const QByteArray& bytes) {
+        QFile f(rel.startsWith(QLatin1Char('/')) ? rel : root + QLatin1Char('/') + rel);
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+
+    void MakeRoot() {
+        root = outer.path() + QStringLiteral("/root");
+        QDir().mkpath(root);
+        File(QStringLiteral("mes.html"), "<html>mes</html>");
+        File(QStringLiteral("js/app.js"), "var a;");
+        File(QStringLiteral("css/s.css"), "b{}");
+        File(QStringLiteral("img/p.png"), "\x89PNG");
+        File(outer.path() + QStringLiteral("/notes.txt"), "secret");
+        QFile::link(outer.path() + QStringLiteral("/notes.txt"),
+                    root + QStringLiteral("/link.txt"));
+    }
+
+    void MakeState() {
+        SVA.Create();
+        {
+            TMesCfgWriteLock w;
+            cfg_model[1].use = true;
+            cfg_model[1].status.tryb = 6;
+            cfg_model[1].status.sr_name[1] = QStringLiteral("Brak, materiału");
+            for (int m : {kM, 7}) {
+                cfg_sv[m].use = true;
+                cfg_sv[m].model = 1;
+                cfg_sv[m].nazwa = QStringLiteral("Prasa <%1>").arg(m);
+            }
+            cfg_grupa[kGroup].use = true;
+            cfg_grupa[kGroup].nazwa = QStringLiteral("Hala");
+            cfg_grupa[kGroup].lsv[1].id = 7;
+            cfg_grupa[kGroup].lsv[3].id = kM; // a gap does not hide later members
+        }
+        TSVData& d = SVData[kM];
+        d.NrStatus = 5;
+        d.NrStatusR = 1;
+        d.Andon_status = 0;
+        d.svDT.tevstatus = clock.Now() - 60.0 / 86400;
+        d.ct[1].dt_d[0] = 0; // product 0: defect share 0
+        d.ct[1].dt_s[0] = 3;
+        SVCyklParams[kM].czas_cyklu = 2.5f;
+        stacja.SFlag[kM].lred = true;
+        {
+            TSVDataCrrWriteLock w;
+            SVDataCrr[kM].UUser[0] = {4, clock.Now(), QStringLiteral("Nowak\nAnna")};
+        }
+        {
+            TSVAWriteLock w;
+            SVA[kM].Task.prognozaStr = QStringLiteral("12:00 [+5]");
+        }
+    }
+
+    httplib::Client Client() const {
+        httplib::Client c("127.0.0.1", ServerHTTP.BoundPort());
+        c.set_read_timeout(30, 0);
+        return c;
+    }
+};
+
+World& W() {
+    static World* w = new World(); // lives to the end: the server's workers read it
+    return *w;
+}
+
+class Http : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(W().ok);
+        ServerHTTP.thlock = false;
+        ServerHTTP.crash_test = false;
+        ServerHTTP.lock_wait = std::chrono::milliseconds(10000);
+        hbx_server.throttle.Clear();
+        hbx_server.ClearKeys();
+    }
+    httplib::Result Get(const std::string& path) {
+        auto c = W().Client();
+        return c.Get(path.c_str());
+    }
+    nlohmann::json Json(const std::string& path, int status = 200) {
+        auto r = Get(path);
+        EXPECT_TRUE(r) << path;
+        if (!r)
+            return {};
+        EXPECT_EQ(r->status, status) << path;
+        return nlohmann::json::parse(r->body, nullptr, false);
+    }
+    // The key of a login by token (a password or a PIN).
+    nlohmann::json Login(const std::string& token) {
+        const QByteArray b64 = QByteArray::fromStdString(token).toBase64();
+        return Json("/x/hbx_login_a" + Q("{\"token\":\"" + b64.toStdString() + "\"}"));
+    }
+};
+
+struct MemberCase {
+    const char* name;
+    std::string path;
+    std::vector<const char*> members;
+};
+
+TEST_F(Http, EachRouteAnswersItsMembers) {
+    const std::vector<MemberCase> cases = {
+        {"group data, machine",
+         "/a/mes_get_group" + Q("{\"q0\":5,\"q1\":true}"),
+         {"r0",  "r3",  "r4",  "r5",  "r6",  "r7",  "r10", "r11", "r12", "r13", "r15",
+          "r16", "r20", "r25", "r30", "r35", "r40", "r41", "r42", "r43", "r46", "r50",
+          "r51", "r52", "r53", "r54", "r60", "r65", "r70", "r71", "r72", "r73", "r74",
+          "r75", "r76", "r80", "r84", "r90", "r91", "r92", "r93", "r94", "r95"}},
+        {"group configuration",
+         "/a/mes_get_cfg_group" + Q("{\"q0\":5,\"q1\":true}"),
+         {"r0",  "r1",  "r10", "r11", "r15", "r16", "r20", "r21", "r22", "r23",
+          "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31", "r32", "r33",
+          "r35", "r36", "r37", "r40", "r41", "r42", "r43", "r44", "r45", "r46",
+          "r49", "r50", "r51", "r52", "r53", "r54", "r55", "r60", "r61", "r62"}},
+        {"group information", "/a/mes_get_info_group" + Q("{\"q0\":3}"), {"r0", "r1", "r2"}},
+        {"lamp",
+         "/a/mes_get_sv_light" + Q("{\"q0\":5}"),
+         {"r0", "r1", "r2", "r3", "r4", "r5", "r6"}},
+        {"trend", "/a/mes_get_trend72" + Q("{\"q0\":5}"), {"r1", "r2"}},
+        {"reason view",
+         "/a/mes_get_view_sr" + Q("{\"q0\":5,\"q1\":1,\"q2\":1}"),
+         {"r0", "r1", "r2", "r3", "r10", "r11", "r12", "r13", "r25"}},
+        {"task", "/a/mes_get_task_info" + Q("{\"q0\":5,\"q3\":\"t\"}"), {"r1", "r2", "r3"}},
+        {"server information",
+         "/a/hbx_si",
+         {"ver", "p1", "p2", "p3", "cver", "l_use", "l_all", "l_px", "l_sl"}},
+    };
+    for (const MemberCase& c : cases) {
+        nlohmann::json j = Json(c.path);
+        if (j.is_array()) {
+            ASSERT_EQ(j.size(), 1u) << c.name;
+            j = j[0];
+        }
+        ASSERT_TRUE(j.is_object()) << c.name;
+        for (const char* m : c.members)
+            EXPECT_TRUE(j.contains(m)) << c.name << " lacks " << m;
+    }
+}
+
+TEST_F(Http, GroupDataCarriesTheKnownState) {
+    SVData[kM].svDT.tevstatus = W().clock.Now() - 60.0 / 86400;
+    const auto j = Json("/a/mes_get_group" + Q("{\"q0\":5,\"q1\":true}"))[0];
+    EXPECT_EQ(j["r0"], 5);
+    EXPECT_EQ(j["r3"], 2) << "red lamp outside status 6";
+    EXPECT_EQ(j["r10"], 5);
+    EXPECT_EQ(j["r13"], 60);
+    EXPECT_EQ(j["r7"], 2) << "2.5 rounds to the even 2";
+    EXPECT_EQ(j["r93"], "2.50");
+    EXPECT_EQ(j["r40"], "Nowak<br>Anna");
+    EXPECT_EQ(j["r41"], 4);
+    EXPECT_EQ(j["r75"], "12:00 ");
+    const std::string r61 = j["r61"];
+    EXPECT_EQ(r61, "0^0^3^0^0") << "product 0 gives defect share 0";
+    const std::string r95 = j["r95"], r80 = j["r80"];
+    EXPECT_EQ(std::count(r95.begin(), r95.end(), '^'), 60);
+    EXPECT_EQ(std::count(r80.begin(), r80.end(), '^'), 23);
+    const auto t = Json("/a/mes_get_trend72" + Q("{\"q0\":5}"));
+    const std::string r1 = t["r1"];
+    EXPECT_EQ(std::count(r1.begin(), r1.end(), '^'), 1079);
+}
+
+TEST_F(Http, AGroupListsEveryFilledMemberSlotInOrder) {
+    const auto j = Json("/a/mes_get_group" + Q("{\"q0\":3,\"q1\":false}"));
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["r0"], 7);
+    EXPECT_EQ(j[1]["r0"], 5);
+    EXPECT_EQ(Json("/a/mes_get_info_group" + Q("{\"q0\":3}"))["r2"], 2);
+    EXPECT_EQ(Json("/a/mes_get_group" + Q("{\"q0\":99,\"q1\":false}")).size(), 0u);
+    const auto cfg = Json("/a/mes_get_cfg_group" + Q("{\"q0\":5,\"q1\":true}"))[0];
+    const std::string r23 = cfg["r23"];
+    EXPECT_NE(r23.find("Brak; materiału"), std::string::npos) << "commas become semicolons";
+}
+
+struct StatusCase {
+    const char* name;
+    std::string path;
+    int status;
+};
+
+TEST_F(Http, BadRequestsGetTheirStatus) {
+    const std::vector<StatusCase> cases = {
+        {"not JSON", "/a/mes_get_group?q0=1", 400},
+        {"group 100", "/a/mes_get_group" + Q("{\"q0\":100,\"q1\":false}"), 400},
+        {"machine 513", "/a/mes_get_group" + Q("{\"q0\":513,\"q1\":true}"), 400},
+        {"machine 0 lamp", "/a/mes_get_sv_light" + Q("{\"q0\":0}"), 400},
+        {"range 6", "/a/mes_get_view_sr" + Q("{\"q0\":5,\"q1\":6}"), 400},
+        {"group 201", "/a/mes_get_info_group" + Q("{\"q0\":201}"), 400},
+        {"station page 513", "/a/st_sv" + Q("{\"q0\":513}"), 400},
+        {"command machine 0", "/a/mes_send_cmd" + Q("{\"q1\":0,\"g2\":0}"), 400},
+        {"command without key", "/a/mes_send_cmd" + Q("{\"q1\":5,\"g2\":0,\"q8\":9}"), 403},
+        {"login not JSON", "/a/hbx_login_a?token", 400},
+        {"board not installed", "/a/mes_get_hpb" + Q("{\"q0\":5}"), 404},
+        {"route without segment", "/mes_get_sv_light" + Q("{\"q0\":5}"), 404},
+        {"letter case ignored", "/X/MES_GET_SV_LIGHT" + Q("{\"q0\":5}"), 200},
+    };
+    for (const StatusCase& c : cases) {
+        auto r = Get(c.path);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->status, c.status) << c.name;
+    }
+}
+
+struct FileCase {
+    const char* name;
+    const char* path;
+    int status;
+    const char* type;
+};
+
+TEST_F(Http, StaticFilesStayInsideTheRoot) {
+    const FileCase cases[] = {
+        {"root page", "/", 200, "text/html;charset=utf-8"},
+        {"script", "/js/app.js", 200, "application/javascript;charset=utf-8"},
+        {"style", "/css/s.css", 200, "text/css;charset=utf-8"},
+        {"picture", "/img/p.png", 200, "image/png;charset=utf-8"},
+        {"missing", "/nothing.html", 404, nullptr},
+        {"climbing", "/x/../../notes.txt", 404, nullptr},
+        {"encoded climbing", "/%2e%2e/notes.txt", 404, nullptr},
+        {"backslash climbing", "/js%5c..%5c..%5cnotes.txt", 404, nullptr},
+        {"link out of the root", "/link.txt", 404, nullptr},
+        {"a folder", "/js", 404, nullptr},
+    };
+    for (const FileCase& c : cases) {
+        auto r = Get(c.path);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->status, c.status) << c.name;
+        if (c.type) {
+            EXPECT_EQ(r->get_header_value("Content-Type"), c.type) << c.name;
+        } else {
+            EXPECT_EQ(r->body.find("secret"), std::string::npos) << c.name;
+        }
+    }
+    EXPECT_EQ(Get("/")->body, "<html>mes</html>");
+}
+
+TEST_F(Http, TheReloadRouteSetsTheFlagOnlyWithItsPin) {
+    stacja.flag_http_reload = false;
+    stacja.CFG.server_http_rpin = 0;
+    EXPECT_EQ(Get("/x/st_reload" + Q("{\"rpin\":0}"))->body, "{}");
+    EXPECT_FALSE(stacja.flag_http_reload);
+    stacja.CFG.server_http_rpin = 4321;
+    EXPECT_EQ(Get("/x/st_reload" + Q("{\"rpin\":1}"))->body, "{}");
+    EXPECT_FALSE(stacja.flag_http_reload);
+    EXPECT_EQ(Get("/x/st_reload" + Q("{\"rpin\":4321}"))->body, "{}");
+    EXPECT_TRUE(stacja.flag_http_reload);
+    stacja.CFG.server_http_rpin = 0;
+    stacja.flag_http_reload = false;
+}
+
+TEST_F(Http, ServerInformationNeverCarriesAPinAndAMissingPhotoIsAnEmptyJpeg) {
+    hbx_server.SI.set_pin2 = 4321;
+    const auto si = Json("/x/hbx_si");
+    EXPECT_EQ(si["p2"], 0);
+    EXPECT_EQ(si["cver"], 12);
+    hbx_server.SI.set_pin2 = 0;
+    auto r = Get("/x/hbx_zuveveda?idf=12");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_TRUE(r->body.empty());
+}
+
+TEST_F(Http, TheCrashTestAnswers404Everywhere) {
+    ServerHTTP.crash_test = true;
+    EXPECT_EQ(Get("/")->status, 404);
+    EXPECT_EQ(Get("/x/test_blow")->status, 404);
+    ServerHTTP.crash_test = false;
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+}
+
+TEST_F(Http, LoginByPasswordOrPinIssuesOneLiveKeyPerUser) {
+    const auto a = Login("Tajne1");
+    EXPECT_EQ(a["id"], 9);
+    EXPECT_EQ(a["user"], "Kowalski Jan");
+    EXPECT_EQ(a["prof"], 3);
+    EXPECT_EQ(std::string(a["uprs"]).substr(0, 3), "010");
+    const int k1 = a["key"];
+    EXPECT_TRUE(hbx_server.CheckKey(9, k1));
+    const auto b = Login("04711"); // leading zeros do not count in the PIN's value
+    EXPECT_EQ(b["id"], 9);
+    const int k2 = b["key"];
+    EXPECT_TRUE(hbx_server.CheckKey(9, k2));
+    if (k1 != k2) {
+        EXPECT_FALSE(hbx_server.CheckKey(9, k1)) << "a new login ends the previous key";
+    }
+    EXPECT_FALSE(hbx_server.CheckKey(9, 0));
+}
+
+TEST_F(Http, FailedLoginsAnswerIdZero) {
+    const auto empty = Login("");
+    EXPECT_EQ(empty["id"], 0);
+    EXPECT_FALSE(empty.contains("prof"));
+    EXPECT_EQ(Login("stary")["id"], 0) << "an inactive user";
+    EXPECT_EQ(Login("123456")["id"], 0) << "six digits are a password";
+    EXPECT_EQ(Login("0")["id"], 0) << "PIN 0 never matches";
+}
+
+TEST_F(Http, GuessingIsThrottledPerPeerAndLocksOutAfterTen) {
+    for (int i = 0; i < THBXLoginThrottle::kFreeFailures; ++i)
+        EXPECT_EQ(Login("wrong")["id"], 0);
+    EXPECT_EQ(Login("wrong")["id"], 0); // the third failure starts the delay
+    const QByteArray t = QByteArray("Tajne1").toBase64();
+    auto r = Get("/x/hbx_login_a" + Q("{\"token\":\"" + t.toStdString() + "\"}"));
+    EXPECT_EQ(r->status, 429) << "even the right password waits";
+    W().clock.AdvanceMs(THBXLoginThrottle::DelayMs(3));
+    EXPECT_EQ(Login("Tajne1")["id"], 9) << "after the delay, and the count starts again";
+
+    for (int i = 1; i <= THBXLoginThrottle::kLockFailures; ++i) {
+        W().clock.AdvanceMs(THBXLoginThrottle::DelayMs(i - 1));
+        EXPECT_EQ(Login("wrong")["id"], 0);
+    }
+    W().clock.AdvanceMs(THBXLoginThrottle::kLockMs - 1000);
+    EXPECT_EQ(Get("/x/hbx_login_a" + Q("{\"token\":\"" + t.toStdString() + "\"}"))->status, 429);
+    W().clock.AdvanceMs(1000);
+    EXPECT_EQ(Login("Tajne1")["id"], 9);
+}
+
+struct EventRow {
+    int id, mode, modeg, p;
+    double daysAgo;
+};
+
+TEST_F(Http, DatabaseRoutesAnswerFromTheirOwnConnection) {
+    auto& c = *W().conn;
+    const TDateTime now = W().clock.Now();
+    c.Exec("delete from sv_ev");
+    c.Exec("delete from messages");
+    c.Exec("delete from tools");
+    const EventRow events[] = {
+        {1, 1, 1, 1, 0.1}, {2, 30, 4, 1, 0.2}, {3, 0, 4, 0, 0.3}, {4, 10, 2, 1, 3.0}};
+    for (const EventRow& e : events)
+        c.Exec("insert into sv_ev (id, sv, mode, modeg, p, ctime, par1, par2) values "
+               "(?, 5, ?, ?, ?, ?, 0, 1)",
+               {e.id, e.mode, e.modeg, e.p, FIB_ToTimestamp(now - e.daysAgo)});
+    // Messages expire by the database's own clock.
+    const TDateTime real = plat::FromQDateTime(QDateTime::currentDateTime());
+    c.Exec("insert into messages (id, atime, ltime, note, sv, w) values (1, ?, ?, 'a<b', 0, 2)",
+           {FIB_ToTimestamp(real), FIB_ToTimestamp(real + 7)});
+    c.Exec("insert into messages (id, atime, ltime, note, sv, w) values (2, ?, ?, 'old', 0, 0)",
+           {FIB_ToTimestamp(real - 3), FIB_ToTimestamp(real - 2)});
+    c.Exec("insert into tools (id, symbol, name) values (3, 'T-3', 'Matryca')");
+
+    auto ids = [](const nlohmann::json& a) {
+        std::vector<int> v;
+        for (const auto& o : a)
+            v.push_back(o["r0"]);
+        return v;
+    };
+    const auto shown = Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":1}"));
+    EXPECT_EQ(ids(shown), (std::vector<int>{1, 2})) << "newest first, shown only, one day";
+    EXPECT_EQ(shown[0]["r9"], 0);
+    EXPECT_EQ(shown[1]["r9"], 7);
+    EXPECT_EQ(ids(Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":1,\"q5\":true,\"q3\":4}"))),
+              (std::vector<int>{2, 3}));
+    EXPECT_EQ(Json("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":0}")).size(), 0u);
+    EXPECT_EQ(Get("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q3\":7}"))->status, 400);
+    EXPECT_EQ(Get("/x/mes_get_ev_list" + Q("{\"q0\":5,\"q4\":367}"))->status, 400);
+
+    const auto msg = Json("/x/mes_get_message" + Q("{\"q1\":5}"));
+    ASSERT_EQ(msg.size(), 1u) << "an expired message is not listed";
+    EXPECT_EQ(msg[0]["r2"], "a&lt;b");
+    EXPECT_EQ(msg[0]["r3"], "7d");
+
+    const auto tool = Json("/x/mes_get_tool_info" + Q("{\"q1\":3}"));
+    EXPECT_EQ(tool["r0"], 3);
+    EXPECT_EQ(tool["r1"], "T-3");
+    EXPECT_EQ(Json("/x/mes_get_tool_info" + Q("{\"q1\":4}"))["r0"], 0);
+    EXPECT_EQ(Get("/x/mes_get_id_list" + Q("{\"q1\":5,\"q2\":5}"))->body, "[]");
+    EXPECT_EQ(Get("/x/mes_get_id_list" + Q("{\"q1\":0,\"q2\":1}"))->status, 400);
+}
+
+// A command port on loopback that records the records it gets and raises the machine's HTTP
+// command flag for each, as the status engine does once it applied a change.
+class FakeCommandPort {
+public:
+    FakeCommandPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 4);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FakeCommandPort() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (conn_ >= 0)
+            ::shutdown(conn_, SHUT_RDWR);
+        thread_.join();
+        if (conn_ >= 0)
+            ::close(conn_);
+    }
+    // The next record received.
+    TMesTcpNcommand Next() {
+        std::unique_lock l(m_);
+        cv_.wait(l, [this] { return !got_.empty(); });
+        TMesTcpNcommand r = got_.front();
+        got_.erase(got_.begin());
+        return r;
+    }
+    int port = 0;
+
+private:
+    void Run() {
+        conn_ = ::accept(fd_, nullptr, nullptr);
+        if (conn_ < 0)
+            return;
+        QByteArray buf;
+        char b[2048];
+        for (;;) {
+            const ssize_t n = ::recv(conn_, b, sizeof b, 0);
+            if (n <= 0)
+                return;
+            buf.append(b, int(n));
+            while (buf.size() >= TMesTcpNcommand::kSize) {
+                auto rec = TMesTcpNcommand::Decode(buf.left(TMesTcpNcommand::kSize));
+                buf.remove(0, TMesTcpNcommand::kSize);
+                {
+                    std::lock_guard g(m_);
+                    got_.push_back(*rec);
+                }
+                cv_.notify_all();
+                http_command_flag[rec->sv]++;
+            }
+        }
+    }
+    int fd_ = -1;
+    int conn_ = -1;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<TMesTcpNcommand> got_;
+};
+
+TEST_F(Http, TheCommandRouteSendsThroughTheCommandPortAndWaitsForItsEffect) {
+    FakeCommandPort port;
+    auto client = std::make_shared<TMesLoopbackCommandClient>();
+    client->SetPort(port.port);
+    TCPServer.InstallCommandClient(client);
+    const int key = Login("Tajne1")["key"];
+    auto cmd = [&](const std::string& rest) {
+        return Get("/x/mes_send_cmd" +
+                   Q("{\"q1\":5,\"q8\":9,\"q7\":" + std::to_string(key) + "," + rest + "}"));
+    };
+    // Skipped: the status is already 5; then sent and waited for (the fake raises the flag).
+    EXPECT_EQ(cmd("\"g2\":1,\"q3\":5")->body, "{\"key\":999,\"id\":1}");
+    EXPECT_EQ(cmd("\"g2\":1,\"q3\":6,\"q6\":\"awaria\"")->status, 200);
+    TMesTcpNcommand r = port.Next();
+    EXPECT_EQ(r.command, 1);
+    EXPECT_EQ(r.p1, 6);
+    EXPECT_EQ(r.sv, 5);
+    EXPECT_EQ(r.u_id, 9);
+    EXPECT_EQ(r.auth_key, kMesTcpCommandMarker);
+    EXPECT_EQ(r.Text(), QStringLiteral("awaria"));
+    // "q2" instead of "g2" is web code 0: a comment of topic 0.
+    cmd("\"q2\":1,\"q3\":7");
+    r = port.Next();
+    EXPECT_EQ(r.command, 0);
+    EXPECT_EQ(r.p1, 7);
+    EXPECT_EQ(r.p2, 0);
+    cmd("\"g2\":40,\"q4\":12");
+    r = port.Next();
+    EXPECT_EQ(r.command, 40);
+    EXPECT_EQ(r.p4, 12.0f);
+    EXPECT_EQ(r.sxl, 0);
+    // A wrong key, or a user not active: 403 and nothing sent.
+    EXPECT_EQ(Get("/x/mes_send_cmd" + Q("{\"q1\":5,\"q8\":9,\"q7\":1,\"g2\":0}"))->status, 403);
+    EXPECT_EQ(Get("/x/mes_send_cmd" +
+                  Q("{\"q1\":5,\"q8\":11,\"q7\":" + std::to_string(key) + ",\"g2\":0}"))
+                  ->status,
+              403);
+    cmd("\"g2\":0,\"q3\":1");
+    EXPECT_EQ(port.Next().p1, 1) << "the refused requests sent nothing";
+    TCPServer.InstallCommandClient(nullptr);
+}
+
+// A handler held until the test lets it go.
+struct HeldHandler {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released{release.get_future().share()};
+    void Install() {
+        ServerHTTP.hook_hpb_data = [this](const THttpRequest&, THttpReply& r) {
+            entered.set_value();
+            released.wait();
+            r.a.status = 200;
+            r.a.body = "{}";
+        };
+    }
+};
+
+TEST_F(Http, ASlowHandlerDoesNotStallTheOtherWorkers) {
+    HeldHandler h;
+    h.Install();
+    auto slow = std::async(std::launch::async, [&] { return Get("/x/mes_get_hpb")->status; });
+    h.entered.get_future().wait();
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+    EXPECT_EQ(Get("/x/mes_get_sv_light" + Q("{\"q0\":5}"))->status, 200);
+    h.release.set_value();
+    EXPECT_EQ(slow.get(), 200);
+    ServerHTTP.hook_hpb_data = nullptr;
+}
+
+TEST_F(Http, WithTheHandlerLockAWaiterGives503AndStationPagesPass) {
+    ServerHTTP.thlock = true;
+    ServerHTTP.lock_wait = std::chrono::milliseconds(50);
+    HeldHandler h;
+    h.Install();
+    auto slow = std::async(std::launch::async, [&] { return Get("/x/mes_get_hpb")->status; });
+    h.entered.get_future().wait();
+    EXPECT_EQ(Get("/x/test_blow")->status, 503);
+    EXPECT_EQ(Get("/x/st_reload")->body, "{}") << "the reload route takes no lock";
+    h.release.set_value();
+    EXPECT_EQ(slow.get(), 200);
+    EXPECT_EQ(Get("/x/test_blow")->status, 200);
+    ServerHTTP.hook_hpb_data = nullptr;
+}
+
+} // namespace
