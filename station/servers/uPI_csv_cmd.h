@@ -30,6 +30,12 @@ public:
     bool task_wait_handle(TPi_csv_model& m, bool all);
     bool product_handle(TPi_csv_model& m);
     bool tools_handle(TPi_csv_model& m);
+    // The month reports' rows, added from row idx on (idx advanced per row); false when the
+    // query failed.
+    bool PivotGetData(int year, int month, bool only_production, const QString& svlist,
+                      TPi_csv_model& m, int32_t& idx, int shift, int day);
+    bool MCGetData(int sv, int year, TPi_csv_model& m, int32_t& idx, int month);
+    bool EVGetData(int year, int month, const QString& svlist, TPi_csv_model& m, int32_t& idx);
 };
 
 extern TPi_csv_db Pi_csv_db;

@@ -32,6 +32,8 @@ void TPT_Engine::init_after_connect(const QString& iniFile, const QString& progr
     Pi_csv_model_set.load(iniFile, programFolder);
     DAT = std::make_unique<TPi_csv_data>();
     DAT->initd();
+    Pivotcsv = std::make_unique<TPi_Pivot>();
+    Pivotcsv->init();
     Pi_csv_db.init();
     DAT->save_cfg();
     CMD = std::make_unique<TPi_csv_cmd>();
@@ -97,6 +99,11 @@ void TPT_Engine::change_shift(int nr) {
             DAT->save_crr_list(n, 0);
     Pi_csv_model_set.shift_last = plat::Clock().Now();
     ++Pi_csv_model_set.shift_count;
+    if (Pivotcsv) {
+        Pivotcsv->firePV();
+        Pivotcsv->fireEV();
+        Pivotcsv->fireMC();
+    }
 }
 
 void TPT_Engine::change_task(int sv) {
@@ -166,6 +173,7 @@ void TPT_Engine::Reset() {
         timer_->stop();
     timer_.reset();
     CMD.reset();
+    Pivotcsv.reset();
     DAT.reset();
     init_ok = false;
     timerUnlock = false;

@@ -4,6 +4,7 @@
 // connection; its own timer, read on the station's clock, runs the one-second exports and the
 // import cycle. Everything runs on the station's main thread.
 
+#include "uPI_Pivot.h"
 #include "uPI_csv_cmd.h"
 #include "uPI_csv_data.h"
 
@@ -21,6 +22,7 @@ public:
     TPT_Engine& operator=(const TPT_Engine&) = delete;
 
     std::unique_ptr<TPi_csv_cmd> CMD;
+    std::unique_ptr<TPi_Pivot> Pivotcsv;
     std::unique_ptr<TPi_csv_data> DAT;
     bool init_ok = false;
     bool timerUnlock = false;
