@@ -5,6 +5,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -366,10 +367,12 @@ QString TPi_csv_model::html_config_info() const {
         return label + ind + value + kBr;
     };
     const QString trig = line(QStringLiteral("trigger"), trigger);
-    const QString grp = line(
-        QStringLiteral("grupa"),
-        u'[' + QString::number(Group) + QStringLiteral("]   ") +
-            (Group >= 0 && Group <= kMaxGroupSlots ? cfg_grupa[size_t(Group)].nazwa : QString()));
+    const QString groupName = [this] {
+        TMesCfgReadLock lock;
+        return Group >= 0 && Group <= kMaxGroupSlots ? cfg_grupa[size_t(Group)].nazwa : QString();
+    }();
+    const QString grp = line(QStringLiteral("grupa"),
+                             u'[' + QString::number(Group) + QStringLiteral("]   ") + groupName);
     const QString fmt = line(QStringLiteral("format czasu"),
                              u'[' + QString::number(sec_format) + QStringLiteral("] ") +
                                  TPi_csv_model_set::set_format_info(sec_format));
