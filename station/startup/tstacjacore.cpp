@@ -340,7 +340,7 @@ void TStacjaCore::XiButton1Click() {
     MesDBCrr.GetLocalSVSets();
     MesDBCrr.GetAllMarkets();
     slog.DoLogu(QStringLiteral("Ponowny odczyt konfiguracji"), 11);
-    if (PT_Engine.pi_work)
+    if (PT_Engine.pi_work())
         PT_Engine.cfgcfg();
 }
 
