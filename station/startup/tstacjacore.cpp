@@ -23,6 +23,7 @@
 #include "uS_MailEngine.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
+#include "uS_microraports.h"
 #include "uServerHTTP.h"
 #include "uServerHTTP_lang.h"
 #include "uServerTCP.h"
@@ -209,6 +210,8 @@ bool TStacjaCore::startUp() {
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
     log(QStringLiteral("init email"));
+    SDB.InstallMicroReport(std::make_unique<TMicroRaportsEv>());
+    SDB.InstallMail(std::make_unique<TS_MailEngineEv>());
     MailEngine.Start(stacja.CFG.mail_set);
     log(QStringLiteral("kEV start"));
     KolejkaEV.Start();
