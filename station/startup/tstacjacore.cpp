@@ -20,6 +20,7 @@
 #include "uS_Engine.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
+#include "uCMMS_Engine.h"
 #include "uS_MailEngine.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
@@ -179,6 +180,8 @@ bool TStacjaCore::startUp() {
     }
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS OK "));
+    // The link's statements run on its own worker over its own attachment.
+    CMMS_Engine.StartFromProvider();
     // The stored trend.
     log(QStringLiteral("load timeline"));
     TRENDServer.SetDatabase(HBX.CFG->A.path_SerwerDataBase + QStringLiteral("vintu_station.fdb"));
@@ -302,6 +305,7 @@ void TStacjaCore::CloseActions(bool) {
         stacja.File_svData_Save();
     // The rows still waiting get a few seconds; what is left stays in the journal for the next
     // start.
+    CMMS_Engine.Stop();
     SDB.Stop();
     state_ = TState::Stopped;
 }
