@@ -7,11 +7,13 @@
 #include "test_dialog.h"
 #include "tmestool.h"
 #include "tsvdatacrr.h"
+#include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_SVARRAY.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace srvtest {
@@ -31,6 +33,8 @@ class ServersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
+        ASSERT_TRUE(home.isValid());
+        HBX_SetProgramPlace(home.path(), QStringLiteral("Vintu_OEE_MES_Stacja"));
         dialog = InstallTestDialog();
         clock.Set(plat::EncodeDateTime(2026, 3, 7, 9, 0, 0));
         plat::SetClock(&clock);
@@ -63,6 +67,7 @@ protected:
         SVDataCrr[size_t(m)].Task.product_name = QStringLiteral("Wspornik");
         SVDataCrr[size_t(m)].Task.change = change;
     }
+    QTemporaryDir home; // the program folder
     plat::TSimClock clock;
     TTestDialog* dialog = nullptr;
 };
