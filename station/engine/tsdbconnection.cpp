@@ -359,6 +359,11 @@ bool TSDBConnection::Open(const QString& dbname, const QString& user, const QStr
     add(char(isc_dpb_password), password.toUtf8());
     add(char(isc_dpb_lc_ctype), charset.toUtf8());
     add(char(isc_dpb_sql_dialect), QByteArray(1, char(3)));
+    if (connect_timeout_s > 0) {
+        const int32_t t = connect_timeout_s;
+        add(char(isc_dpb_connect_timeout),
+            QByteArray(reinterpret_cast<const char*>(&t), int(sizeof t)));
+    }
     const QByteArray name = dbname.toUtf8();
     if (isc_attach_database(d->st, short(name.size()), name.constData(), &d->db, short(dpb.size()),
                             dpb.constData())) {
@@ -396,9 +401,17 @@ bool TSDBConnection::Start(TSDBError& err) {
         return true;
     // Read committed, waiting on locks: a row another program holds is written when it is
     // released instead of failing the batch.
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                               isc_tpb_rec_version, isc_tpb_wait};
-    if (isc_start_transaction(d->st, &d->tr, 1, &d->db, short(sizeof tpb), tpb)) {
+    QByteArray tpb;
+    for (char c : {char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_read_committed),
+                   char(isc_tpb_rec_version), char(isc_tpb_wait)})
+        tpb.append(c);
+    if (lock_timeout_s > 0) {
+        const int32_t t = lock_timeout_s;
+        tpb.append(char(isc_tpb_lock_timeout));
+        tpb.append(char(sizeof t));
+        tpb.append(reinterpret_cast<const char*>(&t), int(sizeof t));
+    }
+    if (isc_start_transaction(d->st, &d->tr, 1, &d->db, short(tpb.size()), tpb.constData())) {
         d->tr = 0;
         return d->Fail(err);
     }

@@ -51,6 +51,11 @@ public:
     TSDBConnection(const TSDBConnection&) = delete;
     TSDBConnection& operator=(const TSDBConnection&) = delete;
 
+    // Seconds an attach may take and a statement may wait for a row lock; 0 = no limit. Set
+    // before Open and Start.
+    int connect_timeout_s = 0;
+    int lock_timeout_s = 0;
+
     // dbname as the framework writes it ("path", "host:path", "host/port:path").
     bool Open(const QString& dbname, const QString& user, const QString& password,
               const QString& charset, TSDBError& err);

@@ -24,9 +24,12 @@
 #include "uS_EngineHost.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
+#include "uCMMS_Engine.h"
 #include "uS_MailEngine.h"
+#include "uS_PP.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
+#include "uS_microraports.h"
 #include "uServerHTTP.h"
 #include "uServerHTTP_lang.h"
 #include "uServerTCP.h"
@@ -182,6 +185,12 @@ bool TStacjaCore::startUp() {
     sHTTP_Lang.create(HBX.CFG->A.path_exe);
     sHTTP_Lang.after_config();
     ServerHTTP.DataModuleCreate();
+    // The station's diagnostic pages come from its report builders.
+    ServerHTTP.hook_st_log = [](const THttpRequest&, THttpReply& r) {
+        r.a.status = 200;
+        r.a.body = stpp.httpstreport().toUtf8().toStdString();
+    };
+    ServerHTTP.hook_st_sv = [](int nrsv) { return stpp.httpsv(nrsv); };
     // The maintenance database.
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS..."));
@@ -191,6 +200,8 @@ bool TStacjaCore::startUp() {
     }
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS OK "));
+    // The link's statements run on its own worker over its own attachment.
+    CMMS_Engine.StartFromProvider();
     // The stored trend.
     log(QStringLiteral("load timeline"));
     TRENDServer.SetDatabase(HBX.CFG->A.path_SerwerDataBase + QStringLiteral("vintu_station.fdb"));
@@ -222,6 +233,8 @@ bool TStacjaCore::startUp() {
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
     log(QStringLiteral("init email"));
+    SDB.InstallMicroReport(std::make_unique<TMicroRaportsEv>());
+    SDB.InstallMail(std::make_unique<TS_MailEngineEv>());
     MailEngine.Start(stacja.CFG.mail_set);
     log(QStringLiteral("kEV start"));
     KolejkaEV.Start();
@@ -314,6 +327,7 @@ void TStacjaCore::CloseActions(bool) {
         stacja.File_svData_Save();
     // The rows still waiting get a few seconds; what is left stays in the journal for the next
     // start.
+    CMMS_Engine.Stop();
     SDB.Stop();
     state_ = TState::Stopped;
 }

@@ -1,0 +1,312 @@
+// The mail engine: rules, the guarded queue (newest first, oldest dropped with a log line when
+// full), simulation, the summaries (one mail per contributing list) and the hand-over to a stub
+// sender program through the real mail bridge.
+
+#include "servers_fixture.h"
+#include "uHBX_MAIL_Sender.h"
+#include "uS_MailEngine.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <unistd.h>
+
+using namespace srvtest;
+
+namespace {
+
+class MailEngineTest : public ServersTest {
+protected:
+    void SetUp() override {
+        ServersTest::SetUp();
+        engine.OnLog = [this](const QString& t) { log << t; };
+        lists = {QStringList{QStringLiteral("a@plant.test"), QStringLiteral("b@plant.test")},
+                 QStringList{QStringLiteral("c@plant.test")}, QStringList{}, QStringList{}};
+    }
+    void Rule(int m, int slot, int action, int list) {
+        cfg_sv[size_t(m)].mail[size_t(slot)] = Tcfg_sv_mail{uint8_t(action), uint8_t(list)};
+    }
+    QStringList Titles() const {
+        QStringList t;
+        for (const TSendRecord& r : engine.QueueSnapshot())
+            t << r.aTitle;
+        return t;
+    }
+    TS_MailEngine engine;
+    std::array<QStringList, TS_MailEngine::kLists> lists;
+    QStringList log;
+};
+
+TEST_F(MailEngineTest, OffTakesNothing) {
+    engine.StartWith(0, lists);
+    Rule(kSV, 0, 1, 1);
+    EXPECT_FALSE(engine.mUse(kSV));
+    EXPECT_FALSE(engine._add(1, QStringLiteral("t"), {}));
+    engine.AddEvMail(kSV, 1, 1, QStringLiteral("t"), QStringLiteral("b"));
+    engine.addEndSchift();
+    engine.Tick();
+    EXPECT_EQ(engine.Queued(), 0);
+    EXPECT_TRUE(engine.MonitorLines().isEmpty());
+    EXPECT_EQ(engine.GetStatus(), QStringLiteral("wyłączony"));
+}
+
+TEST_F(MailEngineTest, StatusTexts) {
+    engine.StartWith(1, lists);
+    EXPECT_EQ(engine.GetStatus(),
+              QStringLiteral("w trybie symulacji, <a href=\"M\">podgląd monitora<a/> "));
+    engine.Reset();
+    engine.StartWith(2, lists);
+    EXPECT_EQ(engine.GetStatus(), QStringLiteral("ZAŁĄCZONY, , <a href=\"TML\">testowy mail<a/> "));
+    EXPECT_TRUE(stacja.SFlag[kSV].Email_Enable);
+    EXPECT_FALSE(stacja.SFlag[kSV + 1].Email_Enable);
+}
+
+TEST_F(MailEngineTest, QueueSendsNewestFirstAndDropsTheOldestWhenFull) {
+    engine.StartWith(1, lists);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_TRUE(engine._add(1, QStringLiteral("m%1").arg(i), {QStringLiteral("b")}));
+    EXPECT_EQ(engine.Queued(), TS_MailEngine::kSlots);
+    QStringList want;
+    for (int i = 3; i <= 12; ++i)
+        want << QStringLiteral("m%1").arg(i);
+    EXPECT_EQ(Titles(), want);
+    EXPECT_EQ(log.filter(QStringLiteral("kolejka maili pełna")).size(), 2);
+    EXPECT_TRUE(log.filter(QStringLiteral("kolejka maili pełna")).first().endsWith("m1"));
+    EXPECT_FALSE(engine._add(5, QStringLiteral("bad list"), {}));
+    EXPECT_FALSE(engine._add(0, QStringLiteral("bad list"), {}));
+    EXPECT_EQ(engine.Queued(), TS_MailEngine::kSlots);
+
+    engine.Tick();
+    engine.Tick();
+    const QStringList titles = engine.MonitorLines().filter(QRegularExpression("^m\\d+$"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("m12"), QStringLiteral("m11")}));
+    EXPECT_EQ(engine.Queued(), 8);
+}
+
+TEST_F(MailEngineTest, UseTurnsOffAtNineQueuedAndWithTheSwitches) {
+    engine.StartWith(1, lists);
+    Rule(kSV, 0, 1, 1);
+    EXPECT_TRUE(engine.mUse(kSV));
+    EXPECT_TRUE(engine.UseEvMail(kSV, 1, 1));
+    EXPECT_FALSE(engine.UseRZMail(kSV));
+    Rule(kSV, 1, 4, 1);
+    Rule(kSV, 2, 5, 2);
+    EXPECT_TRUE(engine.UseRZMail(kSV));
+    EXPECT_TRUE(engine.UseRTaskMail(kSV));
+    for (int i = 0; i < 9; ++i)
+        engine._add(1, QStringLiteral("x"), {});
+    EXPECT_FALSE(engine.mUse(kSV));
+    engine.Tick();
+    EXPECT_TRUE(engine.mUse(kSV));
+    stacja.LocalSV_CFG[kSV].use_mail = false;
+    EXPECT_FALSE(engine.mUse(kSV));
+    stacja.LocalSV_CFG[kSV].use_mail = true;
+    cfg_sv[kSV].mail_use = false;
+    EXPECT_FALSE(engine.mUse(kSV));
+}
+
+TEST_F(MailEngineTest, EventMailsByRule) {
+    struct Case {
+        const char* name;
+        int action;
+        int mode;
+        int modeg;
+        bool mailed;
+    } cases[] = {
+        {"no action", 0, 1, 1, false},
+        {"all", 1, 3, 22, true},
+        {"production group 6", 2, 1, 6, true},
+        {"production group 2", 2, 1, 2, false},
+        {"repair group 9", 3, 1, 9, true},
+        {"repair group 1", 3, 1, 1, false},
+        {"shift summary only", 4, 1, 1, false},
+        {"order summary only", 5, 1, 1, false},
+        {"andon 1", 6, 31, 5, true},
+        {"andon 1 on andon 2", 6, 32, 5, false},
+        {"technical andon", 7, 32, 5, true},
+        {"logistic andon", 8, 33, 5, true},
+        {"andon U1", 9, 34, 5, true},
+        {"andon U2", 10, 35, 5, true},
+        {"andon U2 on U1", 10, 34, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.Reset();
+        engine.StartWith(1, lists);
+        cfg_sv[kSV].mail = {};
+        Rule(kSV, 0, c.action, 2);
+        engine.AddEvMail(kSV, c.mode, c.modeg, QStringLiteral("T"), QStringLiteral("B"));
+        ASSERT_EQ(engine.Queued(), c.mailed ? 1 : 0);
+        if (c.mailed) {
+            EXPECT_EQ(engine.QueueSnapshot()[0].list, 2);
+            EXPECT_EQ(engine.QueueSnapshot()[0].aBody, QStringList{QStringLiteral("B")});
+        }
+    }
+    // One mail per matching rule, even to the same list.
+    engine.Reset();
+    engine.StartWith(1, lists);
+    Rule(kSV, 0, 1, 1);
+    Rule(kSV, 1, 6, 1);
+    Rule(kSV, 2, 7, 1);
+    Rule(kSV, 3, 6, 9); // a list the constructor never makes: refused
+    engine.AddEvMail(kSV, 31, 5, QStringLiteral("T"), QStringLiteral("B"));
+    EXPECT_EQ(engine.Queued(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("lista nr 9")).size(), 1);
+}
+
+TEST_F(MailEngineTest, SimulationOnlyShowsAndLogs) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    qputenv("VINTU_MAIL_STUB_OUT", out.path().toUtf8());
+    THBX_MailSender bridge;
+    bridge.SetNoIniConfig(QStringLiteral("vintu_test_me_sim_%1").arg(::getpid()));
+    bridge.mail_exe = QStringLiteral(VINTU_MAIL_STUB);
+    engine.Sender = &bridge;
+    engine.StartWith(1, lists);
+    engine._add(1, QStringLiteral("Prasa awaria"), {QStringLiteral("body")});
+    engine._add(3, QStringLiteral("to nobody"), {QStringLiteral("body")});
+    engine.Tick();
+    engine.Tick();
+    const QStringList mon = engine.MonitorLines();
+    EXPECT_EQ(mon.mid(0, 8),
+              (QStringList{"Mail do listy nr:3", "Tytuł:", "to nobody", "Treść:", "body",
+                           "======================================================",
+                           "!! Pusta lista adresów", "Mail do listy nr:1"}));
+    EXPECT_TRUE(mon.contains(QStringLiteral("a@plant.test")));
+    EXPECT_EQ(bridge.RunningSenders(), 0);
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(log.filter(QStringLiteral("mail (symulacja) do listy nr:1")).size(), 1);
+    qunsetenv("VINTU_MAIL_STUB_OUT");
+}
+
+// Runs the event loop until the stub sender has written n mails; their texts by block name.
+QStringList WaitForMails(const QString& folder, int n) {
+    const QDeadlineTimer guard(60000);
+    QStringList files;
+    while (!guard.hasExpired()) {
+        files = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        if (files.size() >= n)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    QStringList texts;
+    for (const QString& f : files) {
+        QFile file(folder + QLatin1Char('/') + f);
+        if (file.open(QIODevice::ReadOnly))
+            texts << QString::fromUtf8(file.readAll());
+    }
+    return texts;
+}
+
+class MailSendTest : public MailEngineTest {
+protected:
+    void SetUp() override {
+        MailEngineTest::SetUp();
+        ASSERT_TRUE(out.isValid());
+        qputenv("VINTU_MAIL_STUB_OUT", out.path().toUtf8());
+        block = QStringLiteral("vintu_test_me_%1").arg(::getpid());
+        bridge.SetNoIniConfig(block);
+        bridge.accounts[0].ServerName = QStringLiteral("smtp.plant.test");
+        bridge.accounts[0].FromAdress = QStringLiteral("station@plant.test");
+        bridge.mail_exe = QStringLiteral(VINTU_MAIL_STUB);
+        engine.Sender = &bridge;
+        engine.StartWith(2, lists);
+    }
+    void TearDown() override {
+        bridge.Close();
+        qunsetenv("VINTU_MAIL_STUB_OUT");
+        MailEngineTest::TearDown();
+    }
+    QTemporaryDir out;
+    QString block;
+    THBX_MailSender bridge;
+};
+
+TEST_F(MailSendTest, EventMailReachesTheSenderWithItsBlockAndArguments) {
+    Rule(kSV, 0, 1, 1);
+    const QString body = QStringLiteral("2026-03-07 09:00:00  Prasa\n\rAwaria\n\rUSR: Nowak Jan");
+    engine.AddEvMail(kSV, 1, 2, QStringLiteral("Prasa Awaria"), body);
+    const QString name = bridge.NextBlockName();
+    engine.Tick();
+    const QStringList mails = WaitForMails(out.path(), 1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0], "ARGS:ZQM|" + name +
+                            "\nSUBJECT:Prasa Awaria\nTO:a@plant.test\r\n"
+                            "b@plant.test\nFROM:station@plant.test\nBODY:" +
+                            body);
+}
+
+TEST_F(MailSendTest, EndOfShiftSummaryGoesToEachContributingListOnce) {
+    Machine(8, QStringLiteral("Tokarka"));
+    Machine(9, QStringLiteral("Frezarka"));
+    Rule(kSV, 0, 4, 1);
+    Rule(8, 0, 4, 2);
+    Rule(8, 1, 4, 2); // a second rule to the same list adds its section to the same mail
+    Rule(9, 0, 1, 1); // no summary rule: not in any summary
+    engine.AddEvList(0, kSV, QStringLiteral("line of 7"));
+    engine.AddEvList(0, 8, QStringLiteral("line of 8"));
+    engine.AddEvList(0, 9, QStringLiteral("line of 9"));
+    engine.addEndSchift();
+    const auto q = engine.QueueSnapshot();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].list, 1);
+    EXPECT_EQ(q[1].list, 2);
+    for (const auto& r : q)
+        EXPECT_EQ(r.aTitle, QStringLiteral("Podsumowanie zmiany roboczej "));
+    EXPECT_EQ(q[0].aBody.first(), QStringLiteral("2026-03-07 09:00:00"));
+    EXPECT_TRUE(q[0].aBody.contains(cfg_sv[kSV].nazwa));
+    EXPECT_TRUE(q[0].aBody.contains(QStringLiteral("line of 7")));
+    EXPECT_FALSE(q[0].aBody.contains(QStringLiteral("Tokarka")));
+    EXPECT_EQ(q[1].aBody.count(QStringLiteral("Tokarka")), 2);
+    EXPECT_FALSE(q[1].aBody.contains(cfg_sv[kSV].nazwa));
+    for (int m : {kSV, 8, 9})
+        EXPECT_TRUE(engine.EvLines(0, m).isEmpty());
+
+    engine.Tick();
+    engine.Tick();
+    const QStringList mails = WaitForMails(out.path(), 2);
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_TRUE(mails[0].contains("\nTO:c@plant.test\n")); // newest first: list 2
+    EXPECT_TRUE(mails[0].contains("Tokarka"));
+    EXPECT_TRUE(mails[1].contains("\nTO:a@plant.test\r\nb@plant.test\n"));
+    EXPECT_TRUE(mails[1].contains("line of 7"));
+}
+
+TEST_F(MailSendTest, EndOfShiftWithoutSummaryRulesStillClearsTheLines) {
+    Rule(kSV, 0, 1, 1);
+    engine.AddEvList(0, kSV, QStringLiteral("line"));
+    engine.addEndSchift();
+    EXPECT_EQ(engine.Queued(), 0);
+    EXPECT_TRUE(engine.EvLines(0, kSV).isEmpty());
+}
+
+TEST_F(MailSendTest, EndOfOrderSummary) {
+    Order(kSV, 55, QStringLiteral("ZL/1"), clock.Now() - 0.1);
+    Rule(kSV, 0, 5, 2);
+    engine.AddEvList(1, kSV, QStringLiteral("order line"));
+    engine.AddEvList(0, kSV, QStringLiteral("shift line"));
+    engine.addEndTask(kSV);
+    const auto q = engine.QueueSnapshot();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].list, 2);
+    EXPECT_EQ(q[0].aTitle, QStringLiteral("Koniec zlecenia ZL/1"));
+    EXPECT_TRUE(q[0].aBody.contains(QStringLiteral("zlecenie: ZL/1")));
+    EXPECT_EQ(q[0].aBody.last(), QStringLiteral("order line"));
+    EXPECT_TRUE(engine.EvLines(1, kSV).isEmpty());
+    EXPECT_EQ(engine.EvLines(0, kSV), QStringList{QStringLiteral("shift line")});
+}
+
+TEST_F(MailSendTest, TestMailAsksAndFiresPastTheQueue) {
+    dialog->answer = true;
+    engine.TestMail();
+    ASSERT_EQ(dialog->shown.size(), 1);
+    EXPECT_TRUE(dialog->shown[0].contains("[ a@plant.test ]"));
+    EXPECT_EQ(engine.Queued(), 0);
+    const QStringList mails = WaitForMails(out.path(), 1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(mails[0].contains("\nSUBJECT:Vintu OEE MES mail test\nTO:a@plant.test\n"));
+}
+
+} // namespace
