@@ -1,6 +1,7 @@
 #include "tmachinerysim.h"
 
 #include "platform/clock.h"
+#include "tsvparamscalc.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uRS_Matrix.h"
@@ -22,6 +23,9 @@ constexpr int kKwhAssistants = 100;
 constexpr int kModeEnergy = 2;
 
 } // namespace
+
+TMachinerySim MachineSim;
+TStationSimPlant MachineSimPlant(s_inputs, PortsMenager);
 
 // --- TStationSimPlant ---
 
@@ -326,7 +330,10 @@ void TMachinerySim::AddAutoSlots(const IMachinerySimPlant& plant,
         m.nr = 0;
         m.nrsv = n;
         // A pulse is two toggles, so a cycle of c seconds is c ticks of 500 ms per toggle.
-        const float c = size_t(n) < cycle.size() ? cycle[size_t(n)] : 0.0F;
+        constexpr float kNoCycle = 10.0F; // seconds, when the machine has no cycle time yet
+        float c = size_t(n) < cycle.size() ? cycle[size_t(n)] : 0.0F;
+        if (!(c > 0.0F))
+            c = kNoCycle;
         m.speed = std::max<int32_t>(1, static_cast<int32_t>(c + 0.5F));
         m.speed2 = m.speed;
         m.level = n % kSimLevels;
@@ -359,4 +366,24 @@ void TMachinerySim::Advance(IMachinerySimPlant& plant) {
         last_ms_ += kTickMs;
         Tick(plant);
     }
+}
+
+bool TMachinerySim::StartStation(const TCustomIniFile& ini, const TPortsMenager& ports) {
+    std::array<bool, 9> on{};
+    bool any = false;
+    for (size_t k = 1; k <= 8; ++k) {
+        on[k] = ports.cfg[k].simline;
+        any = any || on[k];
+    }
+    autoSlots.clear();
+    if (!any)
+        return false;
+    Seed(static_cast<uint32_t>(
+        ini.ReadInteger(QStringLiteral("kk"), QStringLiteral("sim_seed"), 1)));
+    std::vector<float> cycle(size_t(kMaxSlots) + 1, 0.0F);
+    for (int n = 1; n <= kMaxSlots; ++n)
+        cycle[size_t(n)] = SVCyklParams[size_t(n)].czas_cyklu.load();
+    AddAutoSlots(MachineSimPlant, on, cycle);
+    last_ms_ = -1;
+    return true;
 }

@@ -154,7 +154,15 @@ public:
     // Every tick due by the station clock since the last call (the first call only starts).
     void Advance(IMachinerySimPlant& plant);
 
+    // The station's start: when a link runs on the simulator, one slot per machine on it,
+    // seeded by serwer.ini [kk] sim_seed (default 1); true when there is anything to drive.
+    bool StartStation(const TCustomIniFile& ini, const TPortsMenager& ports);
+
 private:
     TSimRandom rnd_;
     int64_t last_ms_ = -1;
 };
+
+// The station's machine simulator and the plant it drives.
+extern TMachinerySim MachineSim;
+extern TStationSimPlant MachineSimPlant;

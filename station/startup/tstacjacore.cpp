@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 #include "thbx_eureka.h"
+#include "thpb_engine.h"
+#include "tmachinerysim.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -60,6 +62,8 @@ TStacjaCore::TStacjaCore(bool endsProcess, QObject* parent)
     connect(&Timer_op, &QTimer::timeout, this, &TStacjaCore::Timer_opTick);
     connect(&Timer200, &QTimer::timeout, this, &TStacjaCore::OnTimer200);
     connect(&Timer990, &QTimer::timeout, this, &TStacjaCore::OnTimer990);
+    TimerSim.setInterval(TMachinerySim::kTickMs);
+    connect(&TimerSim, &QTimer::timeout, this, [] { MachineSim.Advance(MachineSimPlant); });
 }
 
 TStacjaCore::~TStacjaCore() {
@@ -208,6 +212,11 @@ bool TStacjaCore::startUp() {
     PortsMenager.Start();
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
+    if (MachineSim.StartStation(*sini, PortsMenager)) {
+        slog.DoLogu(
+            QStringLiteral("Symulator maszyn: ") + QString::number(MachineSim.autoSlots.size()), 0);
+        TimerSim.start();
+    }
     log(QStringLiteral("init email"));
     MailEngine.Start(stacja.CFG.mail_set);
     log(QStringLiteral("kEV start"));
@@ -279,6 +288,7 @@ void TStacjaCore::CloseActions(bool) {
     Timer_op.stop();
     Timer200.stop();
     Timer990.stop();
+    TimerSim.stop();
     slog.DoLogu(QStringLiteral("Zamknięcie stacji"), 2);
     if (stacja.CFG.use_eureka)
         HBX.EUREKA->none();
@@ -336,4 +346,6 @@ void TStacjaCore::AppException(const QString& message, const QString& className)
 
 void TStacjaCore::OnTimer200() {}
 
-void TStacjaCore::OnTimer990() {}
+void TStacjaCore::OnTimer990() {
+    HPBengine.start();
+}

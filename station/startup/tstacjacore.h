@@ -71,6 +71,7 @@ public:
     QTimer Timer_op;
     QTimer Timer200;
     QTimer Timer990;
+    QTimer TimerSim; // the machine simulator, while a link runs on the simulator
 
 signals:
     void startLogLine(const QString& line);
