@@ -5,6 +5,7 @@
 #include "tstacjacore.h"
 
 #include <QtWidgets/QMainWindow>
+#include <array>
 
 class QCheckBox;
 class QFrame;
@@ -13,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class TGKSimulator;
 class TS_ScriptForm;
 
 class TStacjaForm : public QMainWindow {
@@ -44,6 +46,8 @@ public:
     QWidget* debugger_panel = nullptr;
     // The control script's window ("SCR"); shown by the start-up when the script fails.
     TS_ScriptForm* script_form = nullptr;
+    // The concentrator simulators, 1..8, made when first opened.
+    std::array<TGKSimulator*, 9> sim_forms{};
 
 protected:
     void showEvent(QShowEvent* e) override;
