@@ -1,6 +1,8 @@
 #include "tstacjaform.h"
 
 #include "tgksimulator.h"
+#include "tgksimulator_m2.h"
+#include "tmachinerysim.h"
 #include "tsscriptform.h"
 #include "uS_Script.h"
 
@@ -130,6 +132,16 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     for (int i = 0; i < 8; ++i)
         connect(link_buttons[i], &QPushButton::clicked, this,
                 [i] { PortsMenager.btn_click_handler(i + 1); });
+    machine_sim_form = new TGKSimulator_m2(MachineSim, MachineSimPlant,
+                                           HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr, this);
+    machine_sim_form->setWindowFlag(Qt::Window);
+    connect(sim_button, &QPushButton::clicked, machine_sim_form, [this] {
+        machine_sim_form->show();
+        machine_sim_form->raise();
+    });
+    connect(machine_sim_form, &TGKSimulator_m2::workChanged, sim_shape, [this](bool work) {
+        sim_shape->setStyleSheet(work ? QStringLiteral("background: #30c030;") : QString());
+    });
     PortsMenager.OnShowSimulator = [this](int nr) {
         if (nr < 1 || nr > 8)
             return;

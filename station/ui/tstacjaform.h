@@ -15,6 +15,7 @@ class QPushButton;
 class QTableWidget;
 class QWidget;
 class TGKSimulator;
+class TGKSimulator_m2;
 class TS_ScriptForm;
 
 class TStacjaForm : public QMainWindow {
@@ -48,6 +49,8 @@ public:
     TS_ScriptForm* script_form = nullptr;
     // The concentrator simulators, 1..8, made when first opened.
     std::array<TGKSimulator*, 9> sim_forms{};
+    // The machine simulator ("SIM"); its work lights sim_shape.
+    TGKSimulator_m2* machine_sim_form = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
