@@ -2,8 +2,10 @@
 
 #include "thbx_crashreport.h"
 #include "tmessatacjainfo.h"
+#include "tsimrsline.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QMetaObject>
@@ -388,7 +390,9 @@ void TPortsMenager::Init(const TCustomIniFile& ini) {
         c.timeout = ini.ReadInteger(s, QStringLiteral("timeout"), 0);
         c.reopen = ini.ReadInteger(s, QStringLiteral("reopen"), 0);
         c.device = ini.ReadString(s, QStringLiteral("device"), QString());
-        c.sim = c.port_mode == 0 || c.port_nr == 0;
+        c.simline = ini.ReadBool(s, QStringLiteral("simulator"), false) && c.port_mode >= 1 &&
+                    c.port_mode <= 4;
+        c.sim = !c.simline && (c.port_mode == 0 || c.port_nr == 0);
         tmout[static_cast<size_t>(i)] = false;
     }
     p_time = ini.ReadInteger(QStringLiteral("kk"), QStringLiteral("ptime"), 1);
@@ -400,7 +404,12 @@ void TPortsMenager::Init(const TCustomIniFile& ini) {
         b.scheme = cfg[k].sim ? QStringLiteral("csNeoDesert") : QStringLiteral("csNeoSky");
         b.bound = true;
         if (!cfg[k].sim) {
-            rs[k] = std::make_unique<TMES_RS_Rec>(LineFactory ? LineFactory(i) : nullptr, keys);
+            std::unique_ptr<IRSLine> line;
+            if (LineFactory)
+                line = LineFactory(i);
+            else if (cfg[k].simline)
+                line = std::make_unique<TSimRSLine>(i, s_inputs, keys);
+            rs[k] = std::make_unique<TMES_RS_Rec>(std::move(line), keys);
             rs[k]->device = cfg[k].device;
             rs[k]->p_time = p_time;
         }

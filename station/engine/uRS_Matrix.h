@@ -134,6 +134,9 @@ struct TRSConfig {
     int32_t timeout = 0;
     int32_t reopen = 0;
     QString device; // [kN] device: the serial device when set
+    // [kN] simulator=1 with a module count: the link runs on a concentrator the station plays
+    // from its simulator switches, and the machine simulator drives the machines on it.
+    bool simline = false;
 };
 
 // What the station window shows on a concentrator button.

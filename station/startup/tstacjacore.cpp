@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "thbx_eureka.h"
 #include "thbx_usr.h"
+#include "thpb_engine.h"
+#include "tmachinerysim.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -74,6 +76,8 @@ TStacjaCore::TStacjaCore(bool endsProcess, QObject* parent)
     stimer1.OnSec1 = [this] { stimer1Sec1(); };
     for (int k = 0; k < 4; ++k)
         stimer1.OnProg[size_t(k)] = [this, k] { stimer1Prog(k + 1); };
+    TimerSim.setInterval(TMachinerySim::kTickMs);
+    connect(&TimerSim, &QTimer::timeout, this, [] { MachineSim.Advance(MachineSimPlant); });
 }
 
 TStacjaCore::~TStacjaCore() {
@@ -232,6 +236,11 @@ bool TStacjaCore::startUp() {
     PortsMenager.Start();
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
+    if (MachineSim.StartStation(*sini, PortsMenager)) {
+        slog.DoLogu(
+            QStringLiteral("Symulator maszyn: ") + QString::number(MachineSim.autoSlots.size()), 0);
+        TimerSim.start();
+    }
     log(QStringLiteral("init email"));
     SDB.InstallMicroReport(std::make_unique<TMicroRaportsEv>());
     SDB.InstallMail(std::make_unique<TS_MailEngineEv>());
@@ -306,6 +315,7 @@ void TStacjaCore::CloseActions(bool) {
     Timer_op.stop();
     Timer200.stop();
     Timer990.stop();
+    TimerSim.stop();
     slog.DoLogu(QStringLiteral("Zamknięcie stacji"), 2);
     if (stacja.CFG.use_eureka)
         HBX.EUREKA->none();
@@ -394,6 +404,7 @@ void TStacjaCore::OnTimer200() {
 }
 
 void TStacjaCore::OnTimer990() {
+    HPBengine.start();
     for (int n = 1; n <= kMaxSV; ++n) {
         if (!cfg_sv[size_t(n)].use)
             continue;

@@ -79,6 +79,7 @@ public:
     void OnTimer990();
     // The commands the engine threads queued for the station's own command handler.
     static void RunEngineCommands();
+    QTimer TimerSim; // the machine simulator, while a link runs on the simulator
 
 signals:
     void startLogLine(const QString& line);

@@ -1,10 +1,15 @@
 #include "tstacjaform.h"
 
+#include "tgksimulator.h"
+#include "tgksimulator_m2.h"
+#include "tmachinerysim.h"
 #include "tsscriptform.h"
 #include "uS_Script.h"
 
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uRS_Matrix.h"
+#include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
 #include <QtGui/QCloseEvent>
@@ -123,6 +128,31 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     connect(reload_button, &QPushButton::clicked, &core_, &TStacjaCore::XiButton1Click);
     script_form = new TS_ScriptForm(S_Script, this);
     connect(&core_, &TStacjaCore::showScriptWindow, script_form, &QWidget::show);
+    // A concentrator button opens its simulator or its monitor, as the link manager decides.
+    for (int i = 0; i < 8; ++i)
+        connect(link_buttons[i], &QPushButton::clicked, this,
+                [i] { PortsMenager.btn_click_handler(i + 1); });
+    machine_sim_form = new TGKSimulator_m2(MachineSim, MachineSimPlant,
+                                           HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr, this);
+    machine_sim_form->setWindowFlag(Qt::Window);
+    connect(sim_button, &QPushButton::clicked, machine_sim_form, [this] {
+        machine_sim_form->show();
+        machine_sim_form->raise();
+    });
+    connect(machine_sim_form, &TGKSimulator_m2::workChanged, sim_shape, [this](bool work) {
+        sim_shape->setStyleSheet(work ? QStringLiteral("background: #30c030;") : QString());
+    });
+    PortsMenager.OnShowSimulator = [this](int nr) {
+        if (nr < 1 || nr > 8)
+            return;
+        TGKSimulator*& w = sim_forms[size_t(nr)];
+        if (!w) {
+            w = new TGKSimulator(nr, s_inputs, this);
+            w->setWindowFlag(Qt::Window);
+        }
+        w->show();
+        w->raise();
+    };
     connect(test_error_button, &QPushButton::clicked, this, [this] {
         core_.AppException(QStringLiteral("Błąd testowy"), QStringLiteral("Exception"));
     });
@@ -148,6 +178,7 @@ TStacjaForm::~TStacjaForm() {
     // The station objects outlive the window: they must not call into it afterwards.
     stacja.MERROR.OnChange = nullptr;
     slog.OnChange = nullptr;
+    PortsMenager.OnShowSimulator = nullptr;
 }
 
 void TStacjaForm::fillGrid(const TGridRows& rows) {

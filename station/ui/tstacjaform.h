@@ -5,6 +5,7 @@
 #include "tstacjacore.h"
 
 #include <QtWidgets/QMainWindow>
+#include <array>
 
 class QCheckBox;
 class QFrame;
@@ -13,6 +14,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class TGKSimulator;
+class TGKSimulator_m2;
 class TS_ScriptForm;
 
 class TStacjaForm : public QMainWindow {
@@ -44,6 +47,10 @@ public:
     QWidget* debugger_panel = nullptr;
     // The control script's window ("SCR"); shown by the start-up when the script fails.
     TS_ScriptForm* script_form = nullptr;
+    // The concentrator simulators, 1..8, made when first opened.
+    std::array<TGKSimulator*, 9> sim_forms{};
+    // The machine simulator ("SIM"); its work lights sim_shape.
+    TGKSimulator_m2* machine_sim_form = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

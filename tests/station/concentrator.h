@@ -2,6 +2,7 @@
 // The concentrator's side of a link in tests: the frames it sends and a pseudo-terminal pair
 // whose master end plays the concentrator.
 
+#include "tsimrsline.h"
 #include "uRS_Matrix.h"
 
 #include <QtCore/QString>
@@ -24,29 +25,17 @@ struct Inputs {
     uint8_t key = 0x33;
 };
 
-// The good frame that carries x, scrambled and summed with the keys k.
+// The good frame that carries x, scrambled and summed with the keys k; the byte nobody reads
+// is not 0, so a decoder that summed the wrong bytes would fail.
 inline Bytes Frame(const Inputs& x, const TRSFrameKeys& k = TRSFrameKeys()) {
-    Bytes f(16, 0);
-    f[0] = k.start[0];
-    f[1] = k.start[1];
-    f[2] = k.start[2];
-    f[12] = x.key;
-    const auto mask = [&](int a) { return static_cast<uint8_t>(x.key + k.addend[size_t(a)]); };
-    f[3] = x.in[2] ^ mask(0);
-    f[4] = x.in[1] ^ mask(1);
-    f[5] = x.in[4] ^ mask(2);
-    f[6] = x.in[3] ^ mask(3);
+    TRSFrameInputs y;
+    y.in = x.in;
+    y.v112 = x.v112;
+    y.v120 = x.v120;
+    const auto built = BuildRSFrame(y, x.key, k);
+    Bytes f(built.begin(), built.end());
     f[7] = 0x11;
-    f[8] = x.in[6];
-    f[9] = x.in[5];
-    f[10] = x.in[8];
-    f[11] = x.in[7];
-    f[13] = x.v112;
-    f[14] = x.v120;
-    uint8_t sum = 0;
-    for (int i = 0; i <= 14; ++i)
-        sum ^= f[size_t(i)];
-    f[15] = sum;
+    f[15] ^= 0x11;
     return f;
 }
 
