@@ -195,6 +195,17 @@ bool TStacjaCore::startUp() {
         r.a.body = stpp.httpstreport().toUtf8().toStdString();
     };
     ServerHTTP.hook_st_sv = [](int nrsv) { return stpp.httpsv(nrsv); };
+    // The hourly board's two routes.
+    ServerHTTP.hook_hpb_data = [](const THttpRequest& q, THttpReply& r) {
+        const THPBAnswer a = HPBengine.http_get_data(q.params);
+        r.a.status = a.status;
+        r.a.body = a.body;
+    };
+    ServerHTTP.hook_hpb_lock = [](const THttpRequest&, THttpReply& r) {
+        const THPBAnswer a = HPBengine.http_get_lock();
+        r.a.status = a.status;
+        r.a.body = a.body;
+    };
     // The maintenance database.
     if (masterCFG.cmms_use)
         log(QStringLiteral("connect CMMS..."));
