@@ -71,6 +71,16 @@ TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool) {
     return s;
 }
 
+TSVCounters S_BarTakeB24(int nrsv) {
+    if (!MachineOk(nrsv))
+        return {};
+    std::lock_guard<std::mutex> g(S_BarLock(nrsv));
+    TSVCounters& c = SVData[size_t(nrsv)].b24_delta;
+    const TSVCounters out = c;
+    c = TSVCounters{};
+    return out;
+}
+
 bool Ts_db_bars::MakeBarJobs(int nrsv, int mode, TDateTime tend, std::vector<TSDBJob>& out) {
     if (!MachineOk(nrsv) || mode < 0 || mode > 2)
         return false;

@@ -34,6 +34,8 @@ std::mutex& S_BarLock(int nrsv);
 // tool row (full machine model with a tool); the tool-changed flag is cleared exactly when a
 // tool row is due.
 TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool);
+// The hourly trend bar's counters, copied and cleared in one step under the same lock.
+TSVCounters S_BarTakeB24(int nrsv);
 
 class Ts_db_bars : public TMES_DB_BASE {
 public:

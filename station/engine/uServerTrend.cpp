@@ -12,6 +12,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_Shift.h"
+#include "uS_DB_Bars.h"
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
 
@@ -237,8 +238,9 @@ void TTRENDServer::InsertBarData(int nrsv) {
     const size_t n = size_t(nrsv);
     const TDateTime now = plat::Clock().Now();
 
+    // Copied and cleared in one step: an increment in between belongs to the next bar.
     TSVCountersClass counters;
-    counters.LoadFromTC(SVData[n].b24_delta);
+    counters.LoadFromTC(S_BarTakeB24(nrsv));
     counters.Recalc(false);
 
     TTrendBar bar;
@@ -270,7 +272,6 @@ void TTRENDServer::InsertBarData(int nrsv) {
     flags.change_task = false;
     flags.change_op = false;
     flags.andon = false;
-    SVData[n].b24_delta = TSVCounters{};
 }
 
 bool TTRENDServer::SaveToDatabase() {

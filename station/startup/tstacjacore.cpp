@@ -16,11 +16,13 @@
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
 #include "uS_DB.h"
+#include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
 #include "uS_Engine.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
 #include "uS_MailEngine.h"
+#include "uS_Periodic.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
@@ -156,6 +158,7 @@ bool TStacjaCore::startUp() {
     SDB.init();
     SDB.init2();
     sdbtask.init();
+    SDBBars.init();
     SIC.init();
     // Connect the databases.
     log(QStringLiteral("connect SQL ...."));
@@ -225,6 +228,11 @@ bool TStacjaCore::startUp() {
     else
         HBX.EUREKA->none();
     PT_Engine.init_after_connect();
+    // Bars still in the writer's journal are stored first; then a cache older than a stored
+    // bar does not count that bar's deltas again.
+    SDB.Writer().WaitIdle(3000);
+    SDBBars.RestoreAfterCache();
+    S_Periodic.SaveCache = [] { stacja.File_svData_Save(); };
     SEngine.CreateAndBeginGWP();
     Timer200.start();
     // The injection-cycle engine.
@@ -290,6 +298,7 @@ void TStacjaCore::CloseActions(bool) {
     // engine threads, the links, the queue and the script, and with the database connections
     // the writers on them.
     SEngine.Suspend();
+    SIC.ToSQL();
     PortsMenager.Stop();
     KolejkaEV.Stop();
     if (masterCFG.script_use)
@@ -297,9 +306,9 @@ void TStacjaCore::CloseActions(bool) {
     endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
-    // The rows still waiting get a few seconds; what is left stays in the journal for the next
+    // The rows still waiting get ten seconds; what is left stays in the journal for the next
     // start.
-    SDB.Stop();
+    SDB.Stop(10000);
     state_ = TState::Stopped;
 }
 
@@ -334,6 +343,8 @@ void TStacjaCore::AppException(const QString& message, const QString& className)
     stacja.MERROR.ErrorExcept(true);
 }
 
-void TStacjaCore::OnTimer200() {}
+void TStacjaCore::OnTimer200() {
+    S_Periodic.Tick200(plat::Clock().Now());
+}
 
 void TStacjaCore::OnTimer990() {}

@@ -10,6 +10,7 @@
 #include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
 #include "uS_IC_Engine.h"
+#include "uS_Periodic.h"
 #include "uS_TOOL.h"
 
 #include <cstring>
@@ -467,6 +468,112 @@ TEST_F(SdbRecorder, NinetyNineCyclesWaitBetweenTwoWritesAndTheRestIsLost) {
     ic.enable_update(kSv);
     Seconds(1, true, true);
     EXPECT_TRUE(ic.Record(kSv).fcykl);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Periodic work in simulated time
+
+namespace {
+
+class SdbPeriodic : public SdbTask {
+protected:
+    void SetUp() override {
+        SdbTask::SetUp();
+        if (HasFatalFailure())
+            return;
+        periodic.bars = &bars;
+        periodic.ic = &ic;
+        periodic.trend = nullptr;
+        periodic.SaveCache = [this] { ++saves; };
+        periodic.Motogodziny_loop = [this] { ++pushes; };
+    }
+    // 200 ms ticks from the clock's time for the given seconds; each tick first runs what.
+    void Run(int seconds, const std::function<void(TDateTime)>& what = nullptr) {
+        for (int k = 0; k < seconds * 5; ++k) {
+            clock.AdvanceMs(200);
+            if (what)
+                what(clock.Now());
+            periodic.Tick200(clock.Now());
+        }
+    }
+    TSIC_Controller ic{&db};
+    TS_Periodic periodic;
+    int saves = 0;
+    int pushes = 0;
+};
+
+TEST_F(SdbPeriodic, AnHourOfWorkWritesOneHourlyBarPerMachineAndTheChangesBesideIt) {
+    clock.Set(plat::EncodeDateTime(2026, 3, 7, 10, 0, 0, 0));
+    for (int n = 1; n <= 3; ++n) {
+        SVData[size_t(n)].svDT.olddata = clock.Now();
+        SVData[size_t(n)].NrStatus = 6;
+    }
+    int changes = 0;
+    Run(62 * 60, [&](TDateTime now) {
+        int h = 0, mi = 0, s = 0, ms = 0;
+        plat::DecodeTime(now, h, mi, s, ms);
+        if (ms == 0)
+            ++SVData[1].delta.status_times[6]; // machine 1 works all the time
+        // Machine 2 changes status at 10:15 and 10:59:59, inside minute 59.
+        if (ms == 0 && s == 0 && mi == 15 && h == 10) {
+            bars.AddSVData(2, 1, now);
+            ++changes;
+        }
+        if (ms == 0 && s == 59 && mi == 59 && h == 10) {
+            bars.AddSVData(2, 1, now);
+            ++changes;
+        }
+    });
+    Idle();
+    EXPECT_EQ(periodic.hourly_writes, 1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(pushes, 0);
+    EXPECT_EQ(reader->Int("select count(*) from sv_bdata where mode = 0"), 3);
+    EXPECT_EQ(reader->Int("select count(*) from sv_bdata where mode = 1"), changes);
+    const TDateTime tend = plat::EncodeDateTime(2026, 3, 7, 10, 59, 58, 0);
+    ASSERT_TRUE(reader->Exec("select tend, thr, s6 from sv_bdata where sv = 1 and mode = 0"));
+    reader->q.First();
+    EXPECT_NEAR(reader->q.Fields(0).AsDateTime(), tend, 1e-6);
+    EXPECT_EQ(reader->q.Fields(1).AsInteger(), 10);
+    EXPECT_EQ(reader->q.Fields(2).AsInteger(), 59 * 60); // up to the first second of 10:59
+    // The change at 10:59:59 begins where the hourly bar ended.
+    ASSERT_TRUE(reader->Exec("select tbegin from sv_bdata where sv = 2 order by id desc rows 1"));
+    reader->q.First();
+    EXPECT_NEAR(reader->q.Fields(0).AsDateTime(), tend, 1e-6);
+}
+
+TEST_F(SdbPeriodic, ABlockedSecondIsNotMadeUpAndTheRecorderWritesEveryFifthSecond) {
+    clock.Set(plat::EncodeDateTime(2026, 3, 7, 7, 58, 0, 0));
+    cfg_model[kModel].Time_mp.ic_as_pakiet = true;
+    stacja.LocalSV_CFG[kSv].use_ic = true;
+    ic.Start();
+    ic.EV_1sec(kSv, true, true);
+    ic.EV_1sec(kSv, false, false); // one pack queued
+    Run(3);                        // second events 1..4: the first tick is one
+    EXPECT_EQ(ic.Queued(), 1);
+    Run(1);
+    EXPECT_EQ(ic.Queued(), 0);
+    // Three seconds in one step: one second event.
+    clock.AdvanceMs(3000);
+    const int before = periodic.hourly_writes;
+    periodic.Tick200(clock.Now());
+    periodic.Tick200(clock.Now());
+    EXPECT_EQ(periodic.hourly_writes, before);
+    Run(120); // into 8:00, through 7:59
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(periodic.hourly_writes, 1);
+    Idle();
+    EXPECT_EQ(reader->Int("select count(*) from SV_IC"), 1);
+    stacja.LocalSV_CFG[kSv].use_ic = false;
+}
+
+TEST_F(SdbPeriodic, TheHourlyTrendCountersAreTakenAndClearedInOneStep) {
+    SVData[kSv].b24_delta.status_times[6] = 77;
+    const TSVCounters c = S_BarTakeB24(kSv);
+    EXPECT_EQ(c.status_times[6], 77);
+    EXPECT_EQ(SVData[kSv].b24_delta.status_times[6], 0);
 }
 
 } // namespace
