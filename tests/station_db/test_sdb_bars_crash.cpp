@@ -81,10 +81,11 @@ TEST(SdbBarsChild, WritesBarsAndCachesUntilKilled) {
             }
         }
         bars.AddSVData(kSv, 2, clock.Now());
+        // A station's bars are minutes apart: each has reached the database before the next
+        // cache save. (A job only handed over is not in the journal yet.)
+        ASSERT_TRUE(db.Writer().WaitIdle(30000));
         std::printf("bars %d\n", bar);
         std::fflush(stdout);
-        // The pace of a station: the writer has journalled a bar before the next cache save.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -125,8 +126,7 @@ TEST_F(SdbBarsCrash, AStationKilledBetweenTwoCacheSavesCountsNoBarTwice) {
     Idle();
     const int64_t stored = reader->Int("select count(*) from sv_bdata where sv = ?", {kSv});
     const int64_t storedSum = reader->Int("select sum(s6) from sv_bdata where sv = ?", {kSv});
-    // The bar handed over in the instant of the kill may not have reached the journal yet.
-    EXPECT_GE(stored, 39);
+    EXPECT_GE(stored, 40);
     EXPECT_EQ(storedSum, stored * kPerBar); // every bar whole, none twice
     EXPECT_EQ(stored,
               reader->Int("select count(distinct job_key) from sv_bdata where sv = ?", {kSv}));
