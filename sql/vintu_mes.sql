@@ -1,4 +1,4 @@
--- Schema of the main database (vintu_mes.fdb), version 11 (cfg_ver.db_nr).
+-- Schema of the main database (vintu_mes.fdb), version 12 (cfg_ver.db_nr).
 --
 -- Executed statement by statement by the database tool: a statement ends at the current
 -- terminator outside quotes and comments; SET TERM changes the terminator for PSQL bodies.
@@ -377,7 +377,8 @@ CREATE TABLE sv_bdata (
     cds0 DOUBLE PRECISION DEFAULT 0, cds1 DOUBLE PRECISION DEFAULT 0,
     cds2 DOUBLE PRECISION DEFAULT 0, cds3 DOUBLE PRECISION DEFAULT 0,
     cds4 DOUBLE PRECISION DEFAULT 0, cds5 DOUBLE PRECISION DEFAULT 0,
-    cds6 DOUBLE PRECISION DEFAULT 0, cds7 DOUBLE PRECISION DEFAULT 0
+    cds6 DOUBLE PRECISION DEFAULT 0, cds7 DOUBLE PRECISION DEFAULT 0,
+    job_key BIGINT
 );
 
 CREATE INDEX sv_bdata_sv_tbegin ON sv_bdata (sv, tbegin);
@@ -396,7 +397,8 @@ CREATE TABLE TOOLS_DATA (
     TX      INTEGER DEFAULT 0,
     CHANGED INTEGER DEFAULT 0,
     K_BASE  DOUBLE PRECISION DEFAULT 0,
-    K_CRR   DOUBLE PRECISION DEFAULT 0
+    K_CRR   DOUBLE PRECISION DEFAULT 0,
+    JOB_KEY BIGINT
 );
 
 CREATE INDEX tools_data_id_t ON TOOLS_DATA (ID_T, TIMEB);
@@ -415,7 +417,8 @@ CREATE TABLE SV_KD (
     ID_TASK INTEGER DEFAULT 0,
     ID_UOP  INTEGER DEFAULT 0,
     ID_KD   INTEGER DEFAULT 0,
-    DC      INTEGER DEFAULT 0
+    DC      INTEGER DEFAULT 0,
+    JOB_KEY BIGINT
 );
 
 CREATE INDEX sv_kd_sv_ctime ON SV_KD (SV, CTIME);
@@ -436,10 +439,17 @@ CREATE TABLE SV_IC (
     S8  INTEGER DEFAULT 0, S9  INTEGER DEFAULT 0, S10 INTEGER DEFAULT 0,
     CS      INTEGER DEFAULT 0,
     OCC     INTEGER DEFAULT 0,
-    ID_O    INTEGER DEFAULT 0
+    ID_O    INTEGER DEFAULT 0,
+    JOB_KEY BIGINT
 );
 
 CREATE INDEX sv_ic_sv_cstart ON SV_IC (SV, CSTART);
+
+-- The station writer's job keys of the rows above (as for the event log).
+CREATE UNIQUE INDEX sv_bdata_job ON sv_bdata (job_key);
+CREATE UNIQUE INDEX tools_data_job ON TOOLS_DATA (JOB_KEY);
+CREATE UNIQUE INDEX sv_kd_job ON SV_KD (JOB_KEY);
+CREATE UNIQUE INDEX sv_ic_job ON SV_IC (JOB_KEY);
 
 -- Tasks: waiting orders, products, tasks, summaries ------------------------------------------
 
@@ -733,4 +743,4 @@ SET TERM ; ^
 
 INSERT INTO CFG_CFG (ID, ini, script, script_use) VALUES (1, '', '', 0);
 INSERT INTO cfg_ml (id, mlist1, mlist2, mlist3, mlist4) VALUES (1, '', '', '', '');
-INSERT INTO cfg_ver (id, db_nr) VALUES (1, 11);
+INSERT INTO cfg_ver (id, db_nr) VALUES (1, 12);

@@ -29,7 +29,12 @@ enum class TSDBJobKind : int32_t {
     SysLog = 5,         // one SYS_STATION row
     ToolexHist = 6,     // one TOOLEX_HIST row
     CommentComment = 7, // a signed note appended to an event's comment, and its mark raised
+    Bar = 8,            // one sv_bdata row (its numbers travel in the text, see sdbslot)
+    ToolsData = 9,      // one TOOLS_DATA row
+    SvKd = 10,          // one SV_KD row
+    SvIc = 11,          // one SV_IC row
 };
+inline constexpr int kSDBJobKinds = 12;
 
 struct TSDBJournalHead {
     uint32_t magic = 0;

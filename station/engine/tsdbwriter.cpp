@@ -3,7 +3,10 @@
 #include "platform/clock.h"
 
 #include <QtCore/QDateTime>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string>
 
 using namespace sdbslot;
 
@@ -12,9 +15,40 @@ namespace {
 // One column of a journalled row: where its value sits in the job record.
 struct TSDBColumn {
     const char* name;
-    char src; // 'i' int slot, 'f' float slot, 't' date-time slot, 'x' the text
+    char src; // 'i' int slot, 'f' float slot, 't' date-time slot, 'x' the text,
+              // 'n' / 'd' number k of the text as integer / floating value
     int slot;
 };
+
+// The bar's columns: times from the slots, every other value from the text's numbers.
+std::vector<TSDBColumn> BarColumns() {
+    static const char* const kHead[] = {"sv",     "mode",   "tyr",     "tmc",      "tdy",
+                                        "thr",    "tshift", "id_task", "id_taskp", "id_uop",
+                                        "id_uur", "id_uld", "id_set",  "id_tool",  "sno",
+                                        "srno",   "srid",   "stime",   "scount"};
+    static_assert(std::size(kHead) == kBarS0);
+    static std::vector<std::string> names;
+    std::vector<TSDBColumn> c;
+    c.push_back({"tbegin", 't', kBarTbegin});
+    c.push_back({"tend", 't', kBarTend});
+    for (int k = 0; k < kBarS0; ++k)
+        c.push_back({kHead[k], 'n', k});
+    if (names.empty()) {
+        auto family = [](const char* prefix, int count) {
+            for (int k = 0; k < count; ++k)
+                names.push_back(prefix + std::to_string(k));
+        };
+        family("s", 13);
+        family("cs", 6);
+        family("ci", 13);
+        family("cw", 5);
+        family("cd", 5);
+        family("cds", 8);
+    }
+    for (int k = kBarS0; k < kBarCount; ++k)
+        c.push_back({names[size_t(k - kBarS0)].c_str(), k >= kBarCd0 ? 'd' : 'n', k});
+    return c;
+}
 
 const std::vector<TSDBColumn>& Columns(TSDBJobKind k) {
     static const std::vector<TSDBColumn> ev = {{"sv", 'i', kEvSv},
@@ -75,8 +109,40 @@ const std::vector<TSDBColumn>& Columns(TSDBJobKind k) {
                                                 {"CSTART_TASK", 't', kTexCstart},
                                                 {"CSTART_TASK_S", 'i', kTexCstartS},
                                                 {"NOTE", 'x', 0}};
+    static const std::vector<TSDBColumn> bar = BarColumns();
+    static const std::vector<TSDBColumn> td = {
+        {"ID_T", 'i', kTdIdT},        {"SV", 'i', kTdSv},        {"TIMEB", 't', kTdTimeb},
+        {"TIMEE", 't', kTdTimee},     {"CX", 'i', kTdCx},        {"TX", 'i', kTdTx},
+        {"CHANGED", 'i', kTdChanged}, {"K_BASE", 'f', kTdKBase}, {"K_CRR", 'f', kTdKCrr}};
+    static const std::vector<TSDBColumn> kd = {
+        {"SV", 'i', kKdSv},         {"CTIME", 't', kKdCtime},    {"TYR", 'i', kKdTyr},
+        {"TMC", 'i', kKdTmc},       {"TDY", 'i', kKdTdy},        {"THR", 'i', kKdThr},
+        {"TSHIFT", 'i', kKdTshift}, {"ID_TASK", 'i', kKdIdTask}, {"ID_UOP", 'i', kKdIdUop},
+        {"ID_KD", 'i', kKdIdKd},    {"DC", 'i', kKdDc}};
+    static const std::vector<TSDBColumn> ic = [] {
+        std::vector<TSDBColumn> c = {{"SV", 'i', kIcSv},         {"MODE", 'i', kIcMode},
+                                     {"CSTART", 't', kIcCstart}, {"CSTOP", 't', kIcCstop},
+                                     {"SHIFT", 'i', kIcShift},   {"TC", 'i', kIcTc},
+                                     {"TBC", 'i', kIcTbc}};
+        static const char* const kS[] = {"S0", "S1", "S2", "S3", "S4", "S5",
+                                         "S6", "S7", "S8", "S9", "S10"};
+        for (int s = 0; s < 11; ++s)
+            c.push_back({kS[s], 'i', kIcS0 + s});
+        c.push_back({"CS", 'i', kIcCs});
+        c.push_back({"OCC", 'i', kIcOcc});
+        c.push_back({"ID_O", 'i', kIcIdO});
+        return c;
+    }();
     static const std::vector<TSDBColumn> none;
     switch (k) {
+    case TSDBJobKind::Bar:
+        return bar;
+    case TSDBJobKind::ToolsData:
+        return td;
+    case TSDBJobKind::SvKd:
+        return kd;
+    case TSDBJobKind::SvIc:
+        return ic;
     case TSDBJobKind::Event:
         return ev;
     case TSDBJobKind::Comment:
@@ -109,6 +175,14 @@ const char* TableOf(TSDBJobKind k) {
         return "SYS_STATION";
     case TSDBJobKind::ToolexHist:
         return "TOOLEX_HIST";
+    case TSDBJobKind::Bar:
+        return "sv_bdata";
+    case TSDBJobKind::ToolsData:
+        return "TOOLS_DATA";
+    case TSDBJobKind::SvKd:
+        return "SV_KD";
+    case TSDBJobKind::SvIc:
+        return "SV_IC";
     default:
         break;
     }
@@ -117,11 +191,42 @@ const char* TableOf(TSDBJobKind k) {
 
 } // namespace
 
+QString TSDBWriter::NumbersText(const std::vector<double>& values) {
+    QString s;
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (k)
+            s += QLatin1Char(' ');
+        s += QString::number(values[k], 'g', 17);
+    }
+    return s;
+}
+
+std::vector<double> TSDBWriter::TextNumbers(const QString& text) {
+    std::vector<double> out;
+    for (const QStringView part : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double v = part.toDouble(&ok);
+        out.push_back(ok && std::isfinite(v) ? v : 0.0);
+    }
+    return out;
+}
+
 TSDBRow TSDBWriter::RowValues(const TSDBJob& j) {
     TSDBRow row;
     row.push_back(TSDBValue::Int(j.data.key));
-    for (const TSDBColumn& c : Columns(TSDBJobKind(j.data.kind))) {
+    std::vector<double> nums;
+    const std::vector<TSDBColumn>& cols = Columns(TSDBJobKind(j.data.kind));
+    if (std::any_of(cols.begin(), cols.end(), [](const TSDBColumn& c) { return c.src == 'n'; }))
+        nums = TextNumbers(j.text);
+    auto num = [&nums](int k) { return k >= 0 && size_t(k) < nums.size() ? nums[size_t(k)] : 0.0; };
+    for (const TSDBColumn& c : cols) {
         switch (c.src) {
+        case 'n':
+            row.push_back(TSDBValue::Int(int64_t(num(c.slot))));
+            break;
+        case 'd':
+            row.push_back(TSDBValue::Float(num(c.slot)));
+            break;
         case 'i':
             row.push_back(TSDBValue::Int(j.data.i[c.slot]));
             break;
@@ -286,6 +391,23 @@ TSDBTicket TSDBWriter::Submit(TSDBJob job,
     return t;
 }
 
+void TSDBWriter::SubmitBatch(std::vector<TSDBJob> jobs) {
+    if (jobs.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        for (TSDBJob& j : jobs) {
+            WJob w;
+            if (j.data.key == 0)
+                j.data.key = NewKey();
+            w.job = std::move(j);
+            queue_.push_back(std::move(w));
+            ++backlog_;
+        }
+    }
+    cv_.notify_all();
+}
+
 void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
     if (nrsv < 1 || nrsv > kMaxSlot || parts == 0)
         return;
@@ -362,8 +484,10 @@ bool TSDBWriter::Connect() {
         return false;
     }
     bool ok = true;
-    for (int k = int(TSDBJobKind::Event); k <= int(TSDBJobKind::ToolexHist); ++k) {
+    for (int k = int(TSDBJobKind::Event); k < kSDBJobKinds; ++k) {
         const auto kind = TSDBJobKind(k);
+        if (!TableOf(kind))
+            continue;
         st_.ins[k] = prep(InsertSql(kind));
         st_.find[k] = prep(QStringLiteral("SELECT ID FROM %1 WHERE JOB_KEY = ?")
                                .arg(QLatin1String(TableOf(kind))));
@@ -458,9 +582,10 @@ bool TSDBWriter::ReadNote(int32_t id, QString& note) {
 
 // The operation the lost-connection line quotes: the one of the oldest waiting job.
 QString TSDBWriter::OpName() const {
-    static const char* const kOps[] = {"Crr_Status_update", "EvSaveRec",        "AddComment",
-                                       "EVOnOff",           "AddMessage",       "AddSysLog",
-                                       "AddToolexHist",     "AddCommentComment"};
+    static const char* const kOps[] = {"Crr_Status_update", "EvSaveRec",         "AddComment",
+                                       "EVOnOff",           "AddMessage",        "AddSysLog",
+                                       "AddToolexHist",     "AddCommentComment", "AddSVData",
+                                       "AddSVDataTool",     "AddBrakiKB",        "IC.ToSQL"};
     int k = pending_.empty() ? 0 : pending_.front().job.data.kind;
     if (k < 0 || k >= int(std::size(kOps)))
         k = 0;
@@ -731,6 +856,10 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
     case TSDBJobKind::Message:
     case TSDBJobKind::SysLog:
     case TSDBJobKind::ToolexHist:
+    case TSDBJobKind::Bar:
+    case TSDBJobKind::ToolsData:
+    case TSDBJobKind::SvKd:
+    case TSDBJobKind::SvIc:
         return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
     case TSDBJobKind::CommentComment: {
         std::vector<TSDBRow> rows;

@@ -91,6 +91,47 @@ enum TexI {
 enum TexT { kTexCtime, kTexCstart };
 // AddCommentComment: event id, mark; the text is the stamp line, a CR and the note
 enum CcI { kCcEvId, kCcMark, kCcSv };
+// sv_bdata: the times in t, every number of the row in the text, space-separated in the order
+// of BarN (too many for the record's slots)
+enum BarT { kBarTbegin, kBarTend };
+enum BarN {
+    kBarSv,
+    kBarMode,
+    kBarTyr,
+    kBarTmc,
+    kBarTdy,
+    kBarThr,
+    kBarTshift,
+    kBarIdTask,
+    kBarIdTaskp,
+    kBarIdUop,
+    kBarIdUur,
+    kBarIdUld,
+    kBarIdSet,
+    kBarIdTool,
+    kBarSno,
+    kBarSrno,
+    kBarSrid,
+    kBarStime,
+    kBarScount,
+    kBarS0,                 // s0..s12
+    kBarCs0 = kBarS0 + 13,  // cs0..cs5
+    kBarCi0 = kBarCs0 + 6,  // ci0..ci12
+    kBarCw0 = kBarCi0 + 13, // cw0..cw4
+    kBarCd0 = kBarCw0 + 5,  // cd0..cd4 (floating)
+    kBarCds0 = kBarCd0 + 5, // cds0..cds7 (floating)
+    kBarCount = kBarCds0 + 8
+};
+// TOOLS_DATA
+enum TdI { kTdIdT, kTdSv, kTdCx, kTdTx, kTdChanged };
+enum TdF { kTdKBase, kTdKCrr };
+enum TdT { kTdTimeb, kTdTimee };
+// SV_KD
+enum KdI { kKdSv, kKdTyr, kKdTmc, kKdTdy, kKdThr, kKdTshift, kKdIdTask, kKdIdUop, kKdIdKd, kKdDc };
+enum KdT { kKdCtime };
+// SV_IC
+enum IcI { kIcSv, kIcMode, kIcShift, kIcTc, kIcTbc, kIcS0, kIcCs = kIcS0 + 11, kIcOcc, kIcIdO };
+enum IcT { kIcCstart, kIcCstop };
 } // namespace sdbslot
 
 // The outcome of one job, for a caller that needs the row's id (a comment an event points to).
@@ -171,9 +212,15 @@ public:
     // is committed or refused, with the row's id (0 when refused); it is not journalled.
     TSDBTicket Submit(TSDBJob job,
                       std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
+    // Hands several jobs over at once: they reach the journal in one flush and the database in
+    // one turn (unless there are more than maxBatch waiting).
+    void SubmitBatch(std::vector<TSDBJob> jobs);
     // The insert a journalled kind is written with, and the values of one job in its order.
     static QString InsertSql(TSDBJobKind kind);
     static TSDBRow RowValues(const TSDBJob& job);
+    // The numbers of a job whose values do not fit the record's slots, as its text.
+    static QString NumbersText(const std::vector<double>& values);
+    static std::vector<double> TextNumbers(const QString& text);
     // A new job key (any thread).
     int64_t NewKey();
 
@@ -251,11 +298,16 @@ private:
     bool everConnected_ = false;
     std::chrono::steady_clock::time_point lastAttempt_{};
     struct Stmts {
-        int ins[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-        int find[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        std::array<int, kSDBJobKinds> ins = MinusOnes();
+        std::array<int, kSDBJobKinds> find = MinusOnes();
         int savepoint = -1, rollbackTo = -1;
         int note = -1, toolex = -1, ccRead = -1, ccNote = -1, ccCmt = -1, ccMark = -1;
         int person[4] = {-1, -1, -1, -1};
         int status = -1, andon = -1, eic = -1, email = -1;
+        static std::array<int, kSDBJobKinds> MinusOnes() {
+            std::array<int, kSDBJobKinds> a{};
+            a.fill(-1);
+            return a;
+        }
     } st_;
 };

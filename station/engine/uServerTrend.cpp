@@ -12,6 +12,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_Shift.h"
+#include "uS_DB_Bars.h"
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
 

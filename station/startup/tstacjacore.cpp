@@ -20,6 +20,7 @@
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
 #include "uS_DB.h"
+#include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
 #include "uS_Counts.h"
 #include "uS_Engine.h"
@@ -29,6 +30,7 @@
 #include "uCMMS_Engine.h"
 #include "uS_MailEngine.h"
 #include "uS_PP.h"
+#include "uS_Periodic.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
 #include "uS_microraports.h"
@@ -174,6 +176,7 @@ bool TStacjaCore::startUp() {
     SDB.init();
     SDB.init2();
     sdbtask.init();
+    SDBBars.init();
     SIC.init();
     // Connect the databases.
     log(QStringLiteral("connect SQL ...."));
@@ -271,6 +274,11 @@ bool TStacjaCore::startUp() {
     else
         HBX.EUREKA->none();
     PT_Engine.init_after_connect();
+    // Bars still in the writer's journal are stored first; then a cache older than a stored
+    // bar does not count that bar's deltas again.
+    SDB.Writer().WaitIdle(3000);
+    SDBBars.RestoreAfterCache();
+    S_Periodic.SaveCache = [] { stacja.File_svData_Save(); };
     SEngine.CreateAndBeginGWP();
     setool.status.Start();
     Timer200.start();
@@ -339,6 +347,7 @@ void TStacjaCore::CloseActions(bool) {
     // the writers on them.
     SEngine.Suspend();
     setool.status.Stop();
+    SIC.ToSQL();
     PortsMenager.Stop();
     KolejkaEV.Stop();
     if (masterCFG.script_use)
@@ -346,10 +355,10 @@ void TStacjaCore::CloseActions(bool) {
     endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
-    // The rows still waiting get a few seconds; what is left stays in the journal for the next
+    // The rows still waiting get ten seconds; what is left stays in the journal for the next
     // start.
     CMMS_Engine.Stop();
-    SDB.Stop();
+    SDB.Stop(10000);
     state_ = TState::Stopped;
 }
 
@@ -405,6 +414,7 @@ void TStacjaCore::OnTimer200() {
             S_Counts.PushShift(n);
         for (int n = 1; n <= kMaxSlots; ++n)
             S_Counts.ResetCounts(n, 1);
+        S_Periodic.AfterShiftRoll();
     }
     if (mes_shift.flag_mc_change) {
         for (int n = 1; n <= kMaxSlots; ++n)
@@ -425,6 +435,8 @@ void TStacjaCore::OnTimer990() {
 }
 
 void TStacjaCore::stimer1Sec1() {
+    // The hourly write at minute 59 and the cycle recorder's write every fifth second.
+    S_Periodic.Sec1(plat::Clock().Now());
     const bool timedOut = PortsMenager.testTimeout();
     if (timedOut && !rs_tout_flag) {
         rs_tout_flag = true;
