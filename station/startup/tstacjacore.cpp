@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "thbx_eureka.h"
 #include "thbx_usr.h"
+#include "tstationseams.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -251,6 +252,8 @@ bool TStacjaCore::startUp() {
     else
         HBX.EUREKA->none();
     PT_Engine.init_after_connect();
+    // Before anything that reaches them runs: the status machine, the HTTP server, the script.
+    InstallStationSeams();
     SEngine.CreateAndBeginGWP();
     setool.status.Start();
     Timer200.start();
@@ -327,6 +330,7 @@ void TStacjaCore::CloseActions(bool) {
         stacja.File_svData_Save();
     // The rows still waiting get a few seconds; what is left stays in the journal for the next
     // start.
+    RemoveStationSeams();
     CMMS_Engine.Stop();
     SDB.Stop();
     state_ = TState::Stopped;
