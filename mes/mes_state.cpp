@@ -26,8 +26,11 @@ void MES_ResetGlobals() {
         LocalSVCFG.fill(TSLocalSVCFG{});
     }
     SVData = TSVDataArray{};
-    svData_last_aw_comment.fill(QString());
-    svData_last_andon_comment.fill(QString());
+    {
+        std::unique_lock l(svData_comments_Lock());
+        svData_last_aw_comment.fill(QString());
+        svData_last_andon_comment.fill(QString());
+    }
     MesStacjaInfo = TMesSatacjaInfo{};
     {
         TSVDataCrrWriteLock lock;

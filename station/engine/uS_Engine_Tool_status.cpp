@@ -241,11 +241,13 @@ void TS_Engine_Tool_status::apply(int nrsv, const TStatusPending& c) {
     else if (newStatus == 4 && m.evp.so_pnp)
         ps_timers[n].store(m.evp.so_pnp_t * 60, kRelaxed);
     ScriptVar[n].f_status.store(true, kRelaxed);
-    if (newStatus == 5) {
+    if (newStatus == 5)
         host.ReportFailure(c.user, nrsv, c.comment_txt);
-        svData_last_aw_comment[n] = myStr.DeleteLineBreaks(c.comment_txt);
-    } else {
-        svData_last_aw_comment[n].clear();
+    {
+        // The HTTP workers read the comment while this thread writes it.
+        const QString kept = newStatus == 5 ? myStr.DeleteLineBreaks(c.comment_txt) : QString();
+        std::unique_lock l(svData_comments_Lock());
+        svData_last_aw_comment[n] = kept;
     }
 }
 

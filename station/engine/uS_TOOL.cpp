@@ -372,6 +372,7 @@ bool Tstacjatool::File_svData_Save() {
         if (!machineInUse(n))
             continue;
         const QString sec = QStringLiteral("s") + QString::number(n);
+        std::shared_lock l(svData_comments_Lock());
         st.WriteString(sec, QStringLiteral("saw"), svData_last_aw_comment[static_cast<size_t>(n)]);
         st.WriteString(sec, QStringLiteral("san"),
                        svData_last_andon_comment[static_cast<size_t>(n)]);
@@ -457,10 +458,11 @@ TSVDataLoad Tstacjatool::File_svData_Load() {
         if (!machineInUse(n))
             continue;
         const QString sec = QStringLiteral("s") + QString::number(n);
-        svData_last_aw_comment[static_cast<size_t>(n)] =
-            st.ReadString(sec, QStringLiteral("saw"), QString());
-        svData_last_andon_comment[static_cast<size_t>(n)] =
-            st.ReadString(sec, QStringLiteral("san"), QString());
+        const QString aw = st.ReadString(sec, QStringLiteral("saw"), QString());
+        const QString an = st.ReadString(sec, QStringLiteral("san"), QString());
+        std::unique_lock l(svData_comments_Lock());
+        svData_last_aw_comment[static_cast<size_t>(n)] = aw;
+        svData_last_andon_comment[static_cast<size_t>(n)] = an;
     }
     return TSVDataLoad::Loaded;
 }

@@ -5,6 +5,7 @@
 #include "thbx_usr.h"
 #include "thpb_engine.h"
 #include "tmachinerysim.h"
+#include "tstationseams.h"
 #include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -279,6 +280,8 @@ bool TStacjaCore::startUp() {
     SDB.Writer().WaitIdle(3000);
     SDBBars.RestoreAfterCache();
     S_Periodic.SaveCache = [] { stacja.File_svData_Save(); };
+    // Before anything that reaches them runs: the status machine, the HTTP server, the script.
+    InstallStationSeams();
     SEngine.CreateAndBeginGWP();
     setool.status.Start();
     Timer200.start();
@@ -357,6 +360,7 @@ void TStacjaCore::CloseActions(bool) {
         stacja.File_svData_Save();
     // The rows still waiting get ten seconds; what is left stays in the journal for the next
     // start.
+    RemoveStationSeams();
     CMMS_Engine.Stop();
     SDB.Stop(10000);
     state_ = TState::Stopped;

@@ -3,6 +3,7 @@
 // the motor-hour counters added in the database.
 
 #include "servers_fixture.h"
+#include "tstationseams.h"
 #include "uCMMS_Engine.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -217,6 +218,18 @@ TEST_F(CmmsTest, StandardEditionReportTakesItsIdAndMovesTheGeneratorAfterCommit)
     CMMS_Engine.ZA(0, 0, kSV, QString());
     CMMS_Engine.Drain();
     EXPECT_EQ(jobs.size(), 1u);
+}
+
+TEST_F(CmmsTest, TheStationsEngineHostFilesTheFailureReport) {
+    StartOn(false);
+    TStationEngineHost host;
+    host.ReportFailure(0, kSV, QStringLiteral("wyciek"));
+    CMMS_Engine.Drain();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_TRUE(jobs[0].ok) << jobs[0].error.toStdString();
+    auto rows = db->Rows(QStringLiteral("select name from EV"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].AsText(), QStringLiteral("Status awaria, cmt: wyciek"));
 }
 
 TEST_F(CmmsTest, StandardEditionRefusedReportLeavesTheGenerator) {
