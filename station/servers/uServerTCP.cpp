@@ -5,7 +5,11 @@
 #include "tsvdatacrr.h"
 #include "uMES_Shift.h"
 #include "uS_DB.h"
+#include "uCMMS_Engine.h"
+#include "uS_Counts.h"
 #include "uS_Engine.h"
+#include "uS_SVDATA.h"
+#include "uServerTrend.h"
 #include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
@@ -302,6 +306,20 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
             setool.status.SetStatusR(sv, rec.p1, rec.u_id, cmt, text);
         break;
     }
+    case cmdTaskFP:
+        SDB.EVTaskFP(sv, rec.u_id, TSDBCmt(addCmt()));
+        break;
+    case cmdAndon:
+        // The state indexes the andon kinds: out of range changes nothing.
+        if (rec.p1 >= 0 && rec.p1 <= 5)
+            Andon(rec, text, addCmt());
+        break;
+    case cmdManualProduct: {
+        const TSDBTicket t = addCmt();
+        S_Counts.IncProduct(sv, double(rec.p4));
+        SDB.EVManualProduct(sv, rec.u_id, TSDBCmt(t), rec.p4);
+        break;
+    }
     case cmdEventComment:
         SDB.AddCommentComment(rec.p1, rec.u_id, rec.p2, text);
         break;
@@ -321,7 +339,9 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
             else
                 SvStore(m, rec.p1);
         }
+        S_Counts.ClearMarketFP(sv, rec.p2 - 1);
         SvStore(stacja.SFlag[size_t(sv)].market, false);
+        SDB.EVMarketOp(sv, rec.u_id, rec.p2, rec.p1);
         break;
     }
     default:
@@ -329,6 +349,42 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         break;
     }
     return true;
+}
+
+void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt) {
+    const int sv = rec.sv;
+    TSVData& d = SVData[size_t(sv)];
+    TTCPFlags& fl = Flags[size_t(sv)];
+    const TDateTime now = plat::Clock().Now();
+    // A station-internal sender has already written the new state and names the old one.
+    const int32_t old =
+        rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(Rd(d.Andon_status));
+    fl.andon_old_state = old;
+    {
+        std::lock_guard g(SVData_Lock(sv));
+        SvStore(d.Andon_status, uint8_t(rec.p1 & 0xFF));
+        SvStore(d.AndonUserId, rec.u_id);
+        SvStore(d.svDT.tevandon, now);
+    }
+    if (rec.p1 != 0) {
+        S_Counts.IncAndon(sv, rec.p1 - 1);
+        SvStore(TrendsBarFlag[size_t(sv)].andon, true);
+    }
+    const int32_t lasted =
+        rec.p1 == 0 ? SatCast<int32_t>(plat::SecondsBetween(fl.andon_old_time, now)) : 0;
+    SDB.EVAndon(sv, rec.p1, rec.u_id, TSDBCmt(cmt), old, lasted);
+    SDB.AndonState(sv);
+    fl.andon_old_time = now;
+    std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
+    if (rec.p1 == 2)
+        CMMS_Engine.ZA(1, rec.u_id, sv, text);
+    {
+        std::unique_lock g(svData_comments_Lock());
+        QString& c = svData_last_andon_comment[size_t(sv)];
+        c = rec.p1 != 0 ? QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
+                        : QString();
+    }
+    http_command_flag[size_t(sv)].fetch_add(1);
 }
 
 void TTCPServer::set_special_usr(THBX_USR& users) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 class THBX_USR;
+class TSDBTicket;
 class QTcpServer;
 class QTcpSocket;
 
@@ -97,6 +98,9 @@ public:
         cmdComment = 0,
         cmdSetStatus = 1,
         cmdSetStatusR = 2,
+        cmdTaskFP = 23,
+        cmdAndon = 30,
+        cmdManualProduct = 40,
         cmdEventComment = 60,
         cmdMessage = 65,
         cmdMarketAdd = 100,
@@ -110,6 +114,7 @@ public:
 private:
     // Carries out an accepted command; false when it sends no acknowledgement.
     bool Dispatch(const TMesTcpNcommand& rec);
+    void Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt);
     void FillLive(int sv);
     void FillPrevious(int sv);
     void Accept(QTcpServer* server, int recordSize,

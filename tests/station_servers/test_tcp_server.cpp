@@ -4,6 +4,7 @@
 
 #include "servers_fixture.h"
 #include "uS_Engine.h"
+#include "uS_SVDATA.h"
 #include "uServerTCP.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -354,4 +355,38 @@ TEST_F(TcpServerTest, MarketComponentOutOfRangeChangesNothing) {
     ASSERT_TRUE(TMesTcpCommandOK::Decode(Exchange(*s, {c.Encode()}, 16)));
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(SVData[kSV].markets[k], 0);
+}
+
+TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
+    struct Case {
+        const char* name;
+        int32_t state;
+        int expectState;   // Andon_status afterwards
+        int expectChanges; // andon_change_flag raised by
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"call", 1, 1, 1, "line\r\nstop"},
+        {"cleared", 0, 0, 1, ""},
+        {"state out of range", 6, 0, 0, ""},
+    };
+    auto s = Connect(server.port_command);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t changes = MesStacjaInfo.andon_change_flag;
+        const uint16_t http = http_command_flag[kSV].load();
+        const QByteArray got = Exchange(
+            *s, {Command(kSV, TTCPServer::cmdAndon, 5, c.state, QStringLiteral("line\r\nstop"))},
+            16);
+        ASSERT_TRUE(TMesTcpCommandOK::Decode(got));
+        EXPECT_EQ(SVData[kSV].Andon_status, c.expectState);
+        EXPECT_EQ(uint8_t(MesStacjaInfo.andon_change_flag - changes), c.expectChanges);
+        EXPECT_EQ(uint16_t(http_command_flag[kSV].load() - http), c.expectChanges);
+        if (c.expectChanges) {
+            EXPECT_EQ(SVData[kSV].AndonUserId, 5);
+            EXPECT_EQ(svData_last_andon_comment[kSV],
+                      QString::fromLatin1(c.comment).remove(QLatin1Char('\r')).remove(
+                          QLatin1Char('\n')));
+        }
+    }
 }
