@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_Shift.h"
 #include "uS_DB.h"
 #include "uCMMS_Engine.h"
@@ -266,7 +267,8 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
         return {};
     }
     const bool system = rec->u_id >= kFirstSystemUser;
-    const bool allowed = system ? fromStation : (!IsActiveUser || IsActiveUser(rec->u_id));
+    const bool allowed =
+        system ? fromStation : (IsActiveUser ? IsActiveUser(rec->u_id) : ActiveUser(rec->u_id));
     if (!allowed) {
         qWarning("tcp: command %d from user %d refused: %s", int(rec->command), int(rec->u_id),
                  system ? "a system user from outside the station" : "not an active user");
@@ -279,6 +281,16 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
     ok.code = rec->commandKey;
     ok.dt = plat::Clock().Now();
     return ok.Encode();
+}
+
+bool TTCPServer::ActiveUser(int32_t u_id) {
+    const TDateTime now = plat::Clock().Now();
+    if (usersLoaded_ == 0 || now < usersLoaded_ ||
+        plat::SecondsBetween(usersLoaded_, now) >= kUserCacheSeconds) {
+        MES_DB_TUTable.GetUsers();
+        usersLoaded_ = now;
+    }
+    return u_id > 0 && MES_DB_TUTable.HasUser(u_id);
 }
 
 bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {

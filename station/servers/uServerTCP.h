@@ -89,9 +89,10 @@ public:
     // fromStation: the record came over the station's own loopback client.
     QByteArray ServerSocket_commandClientRead(const QByteArray& record, bool fromStation);
 
-    // Whether a user id below the system users is an active user; the program installs its
-    // user cache here. Without it every such user is taken as the sender says.
+    // Whether a user id below the system users is an active user. Without one installed, the
+    // user table's cache of active users decides, refilled when older than kUserCacheSeconds.
     std::function<bool(int32_t u_id)> IsActiveUser;
+    static constexpr int kUserCacheSeconds = 10;
 
     // The command codes the dispatcher carries out.
     enum TCommandCode : uint8_t {
@@ -120,6 +121,8 @@ private:
     void Accept(QTcpServer* server, int recordSize,
                 std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler);
     bool FromOwnClient(const QTcpSocket* s) const;
+    bool ActiveUser(int32_t u_id);
+    TDateTime usersLoaded_ = 0;
     std::shared_ptr<IMesCommandClient> CommandClient();
     std::mutex clientLock_;
     std::shared_ptr<TMesLoopbackCommandClient> loopback_ =

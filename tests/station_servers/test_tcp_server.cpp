@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         ServersTest::SetUp();
         setool.status.Clear();
+        server.IsActiveUser = [](int32_t u) { return u == 5; }; // the one active user
         ASSERT_TRUE(server.ServerStart(0));
     }
     void TearDown() override {
@@ -315,7 +316,6 @@ TEST_F(TcpServerTest, RefusedCommandsGetNoReply) {
         {"system user from outside the station", [&] { return Command(kSV, 99, 30001, 0, {}, 1); }},
         {"inactive user", [&] { return Command(kSV, 99, 6, 0, {}, 1); }},
     };
-    server.IsActiveUser = [](int32_t u) { return u == 5; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = Connect(server.port_command);
@@ -389,4 +389,15 @@ TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
                           QLatin1Char('\n')));
         }
     }
+}
+
+TEST_F(TcpServerTest, UserOutsideTheActiveUsersIsRefused) {
+    // No check installed: the user table decides, and without a database it knows nobody.
+    server.IsActiveUser = nullptr;
+    auto s = Connect(server.port_command);
+    ASSERT_TRUE(server.call_command_with_comment(kSV, 30001, 99, 0, QString(), 0, 0, 0));
+    s->write(Command(kSV, 99, 5, 0, {}, 1));
+    EXPECT_TRUE(Pump([&] { return server.count_command == 2; }));
+    EXPECT_EQ(server.count_command2, 1); // only the station's own record
+    EXPECT_EQ(s->bytesAvailable(), 0);
 }
