@@ -73,6 +73,11 @@ QString TMES_DB_TUTable::FindUserAsString(int32_t id) const {
     return it == userIndex_.constEnd() ? QStringLiteral("??") : t_users[size_t(*it)].uname;
 }
 
+bool TMES_DB_TUTable::HasUser(int32_t id) const {
+    std::shared_lock lock(mutex_);
+    return userIndex_.contains(id);
+}
+
 QString TMES_DB_TUTable::FindTaskAsString(int32_t id, bool fdb) {
     {
         std::shared_lock lock(mutex_);

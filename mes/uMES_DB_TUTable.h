@@ -42,6 +42,8 @@ public:
 
     // Empty for 0, "VINTU MES" for the station's own user, "??" for an unknown id.
     QString FindUserAsString(int32_t id) const;
+    // Whether the id is in the cache of active users.
+    bool HasUser(int32_t id) const;
     // The cached task name; with fdb a miss reads the task table and caches what it found.
     // Empty when the task is unknown or the read failed.
     QString FindTaskAsString(int32_t id, bool fdb);

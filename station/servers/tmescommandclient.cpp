@@ -24,6 +24,7 @@ void TMesLoopbackCommandClient::CloseLocked() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    localPort_ = 0;
 }
 
 bool TMesLoopbackCommandClient::Send(const TMesTcpNcommand& rec) {
@@ -48,6 +49,10 @@ bool TMesLoopbackCommandClient::Send(const TMesTcpNcommand& rec) {
                 CloseLocked();
                 return false;
             }
+            sockaddr_in local{};
+            socklen_t len = sizeof local;
+            if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) == 0)
+                localPort_ = ntohs(local.sin_port);
         }
         // Acknowledgements of earlier records: read and dropped.
         char drain[256];
@@ -67,4 +72,9 @@ bool TMesLoopbackCommandClient::Send(const TMesTcpNcommand& rec) {
     }
     qWarning("command client: a command record was lost");
     return false;
+}
+
+int TMesLoopbackCommandClient::LocalPort() const {
+    std::lock_guard g(lock_);
+    return localPort_;
 }

@@ -24,10 +24,14 @@ public:
     ~TMesLoopbackCommandClient() override;
     void SetPort(int32_t port);
     bool Send(const TMesTcpNcommand& rec) override;
+    // The local port of the open connection, 0 while none is open: the station recognises
+    // its own client by it.
+    int LocalPort() const;
 
 private:
     void CloseLocked();
-    std::mutex lock_;
+    mutable std::mutex lock_;
     int32_t port_ = 0;
     int fd_ = -1;
+    int localPort_ = 0;
 };

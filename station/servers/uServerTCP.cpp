@@ -2,32 +2,413 @@
 
 #include "platform/clock.h"
 #include "thbx_usr.h"
+#include "tsvdatacrr.h"
+#include "uMES_DB_TUTable.h"
+#include "uMES_Shift.h"
+#include "uS_DB.h"
+#include "uCMMS_Engine.h"
+#include "uS_Counts.h"
+#include "uS_Engine.h"
+#include "uS_SVDATA.h"
+#include "uServerTrend.h"
+#include "uS_Inputs.h"
+#include "uS_TOOL.h"
+
+#include <QtCore/QTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
 TTCPServer TCPServer;
 
 namespace {
 // The special user that acts for the station itself.
 constexpr int32_t kStationUserId = 30001;
+
+template <class T> T Rd(const T& field) {
+    return SvLoad(field);
+}
+
+uint8_t Bits(std::initializer_list<bool> bits) {
+    uint8_t v = 0;
+    int k = 0;
+    for (bool b : bits)
+        v = uint8_t(v | (b ? 1 << k : 0)), ++k;
+    return v;
+}
+
+bool Open(QTcpServer* s, int32_t port) {
+    if (s->listen(QHostAddress::Any, quint16(port)))
+        return true;
+    qWarning("tcp: port %d cannot be opened: %s", int(port), qPrintable(s->errorString()));
+    return false;
+}
 } // namespace
 
-void TTCPServer::ServerStart(int32_t port_bazowy) {
-    port_data = port_bazowy;
-    port_command = port_bazowy + 1;
-    port_sinfo = port_bazowy + 2;
+TTCPServer::TTCPServer() = default;
+
+TTCPServer::~TTCPServer() = default;
+
+bool TTCPServer::ServerStart(int32_t port_bazowy) {
+    ServerStop();
+    ServerSocket_data = new QTcpServer;
+    ServerSocket_command = new QTcpServer;
+    ServerSocket_sinfo = new QTcpServer;
+    const bool chosen = port_bazowy == 0;
+    bool ok = Open(ServerSocket_data, port_bazowy);
+    ok = Open(ServerSocket_command, chosen ? 0 : port_bazowy + 1) && ok;
+    ok = Open(ServerSocket_sinfo, chosen ? 0 : port_bazowy + 2) && ok;
+    port_data = ServerSocket_data->serverPort();
+    port_command = ServerSocket_command->serverPort();
+    port_sinfo = ServerSocket_sinfo->serverPort();
+    if (!chosen) {
+        port_data = port_bazowy;
+        port_command = port_bazowy + 1;
+        port_sinfo = port_bazowy + 2;
+    }
+    Accept(ServerSocket_data, TMesTcpGetSV::kSize,
+           [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_dataClientRead(r); });
+    Accept(ServerSocket_command, TMesTcpNcommand::kSize,
+           [this](QTcpSocket* s, const QByteArray& r) {
+               return ServerSocket_commandClientRead(r, FromOwnClient(s));
+           });
+    Accept(ServerSocket_sinfo, TMesTcpGetSInfo::kSize,
+           [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_sinfoClientRead(r); });
     loopback_->SetPort(port_command);
     active = true;
     start_stacji = plat::Clock().Now();
+    return ok;
 }
 
 void TTCPServer::ServerStop() {
+    // Connections are children of their listening socket and go with it.
+    for (QTcpServer** s : {&ServerSocket_data, &ServerSocket_command, &ServerSocket_sinfo}) {
+        delete *s;
+        *s = nullptr;
+    }
     active = false;
+}
+
+QString TTCPServer::pinfo() const {
+    return QStringLiteral("%1,%2,%3").arg(port_data).arg(port_command).arg(port_sinfo);
+}
+
+void TTCPServer::CutRecords(QByteArray& buf, int size,
+                            const std::function<void(const QByteArray&)>& handle) {
+    qsizetype at = 0;
+    while (buf.size() - at >= size) {
+        handle(buf.mid(at, size));
+        at += size;
+    }
+    buf.remove(0, at);
+}
+
+void TTCPServer::Accept(QTcpServer* server, int recordSize,
+                        std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler) {
+    QObject::connect(server, &QTcpServer::newConnection, server, [server, recordSize, handler] {
+        while (QTcpSocket* s = server->nextPendingConnection()) {
+            s->setParent(server);
+            auto buf = std::make_shared<QByteArray>();
+            auto* stall = new QTimer(s);
+            stall->setSingleShot(true);
+            stall->setInterval(kStallMs);
+            QObject::connect(stall, &QTimer::timeout, s, [s, server] {
+                qWarning("tcp: port %d: an incomplete record waited too long; connection closed",
+                         int(server->serverPort()));
+                s->abort();
+            });
+            QObject::connect(s, &QTcpSocket::errorOccurred, s, [s] { s->abort(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, buf, stall, recordSize, handler] {
+                // Taken in bounded pieces so a burst of records never piles up unread.
+                while (s->bytesAvailable() > 0) {
+                    buf->append(s->read(kMaxBuffered));
+                    CutRecords(*buf, recordSize, [&](const QByteArray& rec) {
+                        const QByteArray reply = handler(s, rec);
+                        if (!reply.isEmpty() && s->state() == QAbstractSocket::ConnectedState)
+                            s->write(reply);
+                    });
+                    if (s->state() != QAbstractSocket::ConnectedState)
+                        return;
+                    if (s->bytesToWrite() > kMaxPendingOutput) {
+                        qWarning("tcp: a client does not read its replies; connection closed");
+                        s->abort();
+                        return;
+                    }
+                }
+                if (buf->isEmpty())
+                    stall->stop();
+                else if (!stall->isActive())
+                    stall->start();
+            });
+        }
+    });
+}
+
+bool TTCPServer::FromOwnClient(const QTcpSocket* s) const {
+    const int port = loopback_->LocalPort();
+    return port > 0 && s->peerAddress().isLoopback() && s->peerPort() == port;
+}
+
+void TTCPServer::FillLive(int sv) {
+    const TSVData& d = SVData[size_t(sv)];
+    const TStacjaFlag& f = stacja.SFlag[size_t(sv)];
+    {
+        std::lock_guard g(SVData_Lock(sv));
+        sSVB.ctA = d.ct[0];
+        sSVB.ctB = d.ct[1];
+        sSVB.ctC = d.ct[2];
+    }
+    sSVB.NrStatus = Rd(d.NrStatus);
+    sSVB.NrStatusRS = Rd(d.NrStatusR);
+    sSVB.CzasCyklu = uint16_t(uint32_t(Rd(d.CzasCyklu)) & 0xFFFF);
+    sSVB.CzasCyklu2 = 0;
+    sSVB.Wydajnosc = Rd(d.wydajnosc);
+    sSVB.andon = Rd(d.Andon_status);
+    sSVB.dt1 = Rd(d.svDT.tev);
+    sSVB.dt2 = Rd(d.svDT.tevoff);
+    sSVB.dt3 = Rd(d.svDT.tevstatus);
+    sSVB.dt4 = Rd(d.svDT.tevzlecenie_end);
+    sSVB.dt5 = Rd(d.svDT.tevptn);
+    sSVB.dt6 = Rd(d.svDT.tevandon);
+    sSVB.bx1 = Bits({Rd(f.lred), Rd(f.lyellow), Rd(f.lgreen), s_inputs.SvRaw(sv), s_inputs.SvF(sv),
+                     Rd(f.pt1), Rd(f.pt2), Rd(f.working_ss)});
+    sSVB.bx2 = Bits({Rd(f.Email_Enable), Rd(f.IC_Enable), Rd(f.market), Rd(f.inspection_enable),
+                     Rd(f.inspection_active), Rd(f.d_cycle_time), Rd(f.d_cycle_time2),
+                     Rd(f.pu_pn)});
+    sSVB.bx3 = Bits({Rd(f.status_auto), Rd(f.noPower)});
+    for (int i = 0; i < 10; ++i)
+        sSVB.markets[i] = Rd(d.markets[i]);
+}
+
+// Only the fields a previous-shift reply carries; the rest are zero rather than whatever an
+// earlier reply for another machine left in the buffer.
+void TTCPServer::FillPrevious(int sv) {
+    const TSVData& d = SVData[size_t(sv)];
+    const TDateTime now = plat::Clock().Now();
+    const uint8_t command = sSVB.command;
+    const uint16_t index = sSVB.index;
+    const uint8_t flag = sSVB.flag_reload;
+    sSVB = TMesTcpBase{};
+    sSVB.command = command;
+    sSVB.index = index;
+    sSVB.sv = uint16_t(sv);
+    sSVB.flag_reload = flag;
+    {
+        std::lock_guard g(SVData_Lock(sv));
+        sSVB.ctA = d.ct[3];
+        sSVB.ctB = d.ct[4];
+        sSVB.ctC = d.ct[5];
+    }
+    sSVB.Wydajnosc = Rd(d.AndonUserId);
+    sSVB.dt1 = Rd(d.svDT.tev_ostatnia_awaria);
+    sSVB.dt2 = Rd(d.svDT.tevpower);
+    sSVB.dt3 = Rd(d.svDT.tev_cpakiet);
+    sSVB.dt4 = now;
+    sSVB.dt5 = now;
+    sSVB.dt6 = now;
+    sSVB.markets[0] = Rd(d.last_aw_time);
+}
+
+QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record) {
+    const auto rq = TMesTcpGetSV::Decode(record);
+    if (!rq)
+        return {};
+    tcp_get = *rq;
+    if (rq->sv < 1 || rq->sv > kMaxSlots) {
+        qWarning("tcp: data request for machine %d refused", int(rq->sv));
+        return {};
+    }
+    sSVB.sv = rq->sv;
+    sSVB.index = rq->index;
+    sSVB.flag_reload = SVDataCrrFlag[rq->sv].load(std::memory_order_relaxed);
+    sSVB.flag_r = 0;
+    sSVB.command = rq->command;
+    if (rq->command == 1) {
+        FillLive(rq->sv);
+        ++count_get;
+    } else {
+        ++count_get2;
+        FillPrevious(rq->sv);
+    }
+    return sSVB.Encode();
+}
+
+QByteArray TTCPServer::ServerSocket_sinfoClientRead(const QByteArray& record) {
+    if (record.size() != TMesTcpGetSInfo::kSize)
+        return {};
+    TMesSatacjaInfo& i = MesStacjaInfo;
+    i.sstart = start_stacji;
+    i.nowis = plat::Clock().Now();
+    i.shift = mes_shift.is_shift() != 0 ? 1 : 0;
+    i.shift_start = mes_shift.ShiftStartTime();
+    i.sec_from_shift = SatCast<int32_t>(mes_shift.SecFromShiftStart());
+    i.errorCode = stacja.MERROR.AsByte();
+    i.code = kMesTcpSInfoCode;
+    uint16_t andons = 0;
+    for (int m = 1; m <= kMaxSlots; ++m)
+        if (cfg_sv[size_t(m)].use && Rd(SVData[size_t(m)].Andon_status) != 0)
+            ++andons;
+    i.andon_count = andons;
+    return EncodeSatacjaInfo(i);
+}
+
+QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, bool fromStation) {
+    const auto rec = TMesTcpNcommand::Decode(record);
+    if (!rec)
+        return {};
+    ++count_command;
+    if (rec->auth_key != command_marker) {
+        qWarning("tcp: a command record without the command marker was refused");
+        return {};
+    }
+    if (rec->sv < 1 || rec->sv > kMaxSlots) {
+        qWarning("tcp: command %d for machine %d refused", int(rec->command), int(rec->sv));
+        return {};
+    }
+    const bool system = rec->u_id >= kFirstSystemUser;
+    const bool allowed =
+        system ? fromStation : (IsActiveUser ? IsActiveUser(rec->u_id) : ActiveUser(rec->u_id));
+    if (!allowed) {
+        qWarning("tcp: command %d from user %d refused: %s", int(rec->command), int(rec->u_id),
+                 system ? "a system user from outside the station" : "not an active user");
+        return {};
+    }
+    ++count_command2;
+    if (!Dispatch(*rec))
+        return {};
+    TMesTcpCommandOK ok;
+    ok.code = rec->commandKey;
+    ok.dt = plat::Clock().Now();
+    return ok.Encode();
+}
+
+bool TTCPServer::ActiveUser(int32_t u_id) {
+    const TDateTime now = plat::Clock().Now();
+    if (usersLoaded_ == 0 || now < usersLoaded_ ||
+        plat::SecondsBetween(usersLoaded_, now) >= kUserCacheSeconds) {
+        MES_DB_TUTable.GetUsers();
+        usersLoaded_ = now;
+    }
+    return u_id > 0 && MES_DB_TUTable.HasUser(u_id);
+}
+
+bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
+    const int sv = rec.sv;
+    const QString text = rec.sxl != 0 ? rec.Text() : QString();
+    // The text as a comment of the machine; an empty text stores nothing.
+    auto addCmt = [&]() -> TSDBTicket {
+        if (text.isEmpty())
+            return {};
+        return SDB.AddComment(sv, text);
+    };
+    switch (rec.command) {
+    case cmdComment:
+        SDB.EVCMT(sv, rec.u_id, TSDBCmt(addCmt()), rec.p2);
+        break;
+    case cmdSetStatus:
+    case cmdSetStatusR: {
+        // The status engine takes a written comment's id: the id is there when the writer
+        // has already stored the row, else the status event goes without its comment link.
+        const TSDBTicket t = addCmt();
+        const int32_t cmt = t.s ? t.Id() : 0;
+        if (rec.command == cmdSetStatus)
+            setool.status.SetStatus(sv, rec.p1, rec.u_id, cmt, text);
+        else
+            setool.status.SetStatusR(sv, rec.p1, rec.u_id, cmt, text);
+        break;
+    }
+    case cmdTaskFP:
+        SDB.EVTaskFP(sv, rec.u_id, TSDBCmt(addCmt()));
+        break;
+    case cmdAndon:
+        // The state indexes the andon kinds: out of range changes nothing.
+        if (rec.p1 >= 0 && rec.p1 <= 5)
+            Andon(rec, text, addCmt());
+        break;
+    case cmdManualProduct: {
+        const TSDBTicket t = addCmt();
+        S_Counts.IncProduct(sv, double(rec.p4));
+        SDB.EVManualProduct(sv, rec.u_id, TSDBCmt(t), rec.p4);
+        break;
+    }
+    case cmdEventComment:
+        SDB.AddCommentComment(rec.p1, rec.u_id, rec.p2, text);
+        break;
+    case cmdMessage:
+        SDB.AddMessage(rec.u_id, rec.p1, text);
+        break;
+    case cmdMarketAdd:
+    case cmdMarketSet: {
+        // The component indexes the machine's ten counters: out of range changes nothing.
+        if (rec.p2 < 1 || rec.p2 > 10)
+            break;
+        int32_t& m = SVData[size_t(sv)].markets[rec.p2 - 1];
+        {
+            std::lock_guard g(SVData_Lock(sv));
+            if (rec.command == cmdMarketAdd)
+                SvAdd(m, rec.p1);
+            else
+                SvStore(m, rec.p1);
+        }
+        S_Counts.ClearMarketFP(sv, rec.p2 - 1);
+        SvStore(stacja.SFlag[size_t(sv)].market, false);
+        SDB.EVMarketOp(sv, rec.u_id, rec.p2, rec.p1);
+        break;
+    }
+    default:
+        // Codes without an action here (clients send 99 when a panel opens) are acknowledged.
+        break;
+    }
+    return true;
+}
+
+void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt) {
+    const int sv = rec.sv;
+    TSVData& d = SVData[size_t(sv)];
+    TTCPFlags& fl = Flags[size_t(sv)];
+    const TDateTime now = plat::Clock().Now();
+    // A station-internal sender has already written the new state and names the old one.
+    const int32_t old =
+        rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(Rd(d.Andon_status));
+    fl.andon_old_state = old;
+    {
+        std::lock_guard g(SVData_Lock(sv));
+        SvStore(d.Andon_status, uint8_t(rec.p1 & 0xFF));
+        SvStore(d.AndonUserId, rec.u_id);
+        SvStore(d.svDT.tevandon, now);
+    }
+    if (rec.p1 != 0) {
+        S_Counts.IncAndon(sv, rec.p1 - 1);
+        SvStore(TrendsBarFlag[size_t(sv)].andon, true);
+    }
+    const int32_t lasted =
+        rec.p1 == 0 ? SatCast<int32_t>(plat::SecondsBetween(fl.andon_old_time, now)) : 0;
+    SDB.EVAndon(sv, rec.p1, rec.u_id, TSDBCmt(cmt), old, lasted);
+    SDB.AndonState(sv);
+    fl.andon_old_time = now;
+    std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
+    if (rec.p1 == 2)
+        CMMS_Engine.ZA(1, rec.u_id, sv, text);
+    {
+        std::unique_lock g(svData_comments_Lock());
+        QString& c = svData_last_andon_comment[size_t(sv)];
+        c = rec.p1 != 0 ? QString(text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
+                        : QString();
+    }
+    http_command_flag[size_t(sv)].fetch_add(1);
 }
 
 void TTCPServer::set_special_usr(THBX_USR& users) {
     users.CU.id = kStationUserId;
+    users_ = &users;
 }
 
-void TTCPServer::call_command(int32_t, int32_t, int32_t, int32_t, int32_t, float) {}
+void TTCPServer::call_command(int32_t nrsv, int32_t command, int32_t p1, int32_t p2, int32_t p3,
+                              float p4) {
+    const int32_t user = users_ ? users_->CU.id : kStationUserId;
+    call_command_with_comment(nrsv, user, command, p1, QString(), p2, p3, p4);
+}
 
 std::shared_ptr<IMesCommandClient> TTCPServer::CommandClient() {
     std::lock_guard g(clientLock_);

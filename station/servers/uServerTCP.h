@@ -1,44 +1,134 @@
 #pragma once
 // The station's three-port TCP server and its internal command client.
+//
+// All three listening sockets and their connections live on the main thread and are driven by
+// its event loop, so data replies, station information and commands run one at a time there.
+// Every connection keeps its own receive buffer cut into whole records: a record split over
+// several reads is handled once, several records in one read are each handled, in order.
 
 #include "platform/tdatetime.h"
 #include "tmescommandclient.h"
+#include "uServerTCP_Rec.h"
 
 #include <QtCore/QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class THBX_USR;
+class TSDBTicket;
+class QTcpServer;
+class QTcpSocket;
+
+struct TTCPFlags {
+    int32_t andon_old_state = 0;
+    double andon_old_time = 0;
+};
 
 class TTCPServer {
 public:
+    TTCPServer();
+    ~TTCPServer();
+    TTCPServer(const TTCPServer&) = delete;
+    TTCPServer& operator=(const TTCPServer&) = delete;
+
     int32_t port_data = 0;
     int32_t port_command = 0;
     int32_t port_sinfo = 0;
     TDateTime start_stacji = 0;
     bool active = false;
 
-    void ServerStart(int32_t port_bazowy);
+    // The listening sockets; null while the server is stopped.
+    QTcpServer* ServerSocket_data = nullptr;
+    QTcpServer* ServerSocket_command = nullptr;
+    QTcpServer* ServerSocket_sinfo = nullptr;
+
+    TMesTcpGetSV tcp_get;
+    std::array<TTCPFlags, kMaxSlots + 1> Flags{};
+    int32_t count_get = 0;     // live-state replies sent
+    int32_t count_get2 = 0;    // previous-shift requests
+    int32_t count_command = 0; // command records read
+    int32_t count_command2 = 0; // command records accepted
+    TMesTcpBase sSVB;           // the data port's reply, reused for every request
+
+    // Limits of one connection: it is read in pieces of at most kMaxBuffered bytes; an
+    // incomplete record waiting kStallMs, or replies piling past kMaxPendingOutput because
+    // the client does not read them, close it.
+    static constexpr int kMaxBuffered = 64 * 1024;
+    static constexpr int kStallMs = 5000;
+    static constexpr qint64 kMaxPendingOutput = 256 * 1024;
+    // Users at and above this id are the system's own; they act only from the station itself.
+    static constexpr int32_t kFirstSystemUser = 30000;
+
+    // Opens base, base + 1 and base + 2 on every address. Base 0 lets the system choose each
+    // port (tests read the chosen ones back). False when a port could not be opened.
+    bool ServerStart(int32_t port_bazowy);
     void ServerStop();
+    // "base,base+1,base+2".
+    QString pinfo() const;
+
     // The next command the station sends itself carries the station's own user: the caller
     // names the user layer whose current user that becomes.
     void set_special_usr(THBX_USR& users);
+    // A command as the current user of the user layer last named by set_special_usr (the
+    // station's own user when none was named).
     void call_command(int32_t nrsv, int32_t command, int32_t p1, int32_t p2, int32_t p3, float p4);
     // The command as user user_id, with its text (cut to 1025 UTF-8 bytes); false when the
     // record could not be handed to the command port.
     bool call_command_with_comment(int32_t nrsv, int32_t user_id, int32_t command, int32_t p1,
                                    const QString& note, int32_t p2, int32_t p3, float p4);
-    // The marker written into every command record.
+    // The marker written into every command record and required of every record read.
     int32_t command_marker = kMesTcpCommandMarker;
     // Replaces the loopback client (tests); nullptr restores it.
     void InstallCommandClient(std::shared_ptr<IMesCommandClient> client);
 
+    // The record handlers: one whole record in, the reply out (empty: nothing is sent).
+    QByteArray ServerSocket_dataClientRead(const QByteArray& record);
+    QByteArray ServerSocket_sinfoClientRead(const QByteArray& record);
+    // fromStation: the record came over the station's own loopback client.
+    QByteArray ServerSocket_commandClientRead(const QByteArray& record, bool fromStation);
+
+    // Whether a user id below the system users is an active user. Without one installed, the
+    // user table's cache of active users decides, refilled when older than kUserCacheSeconds.
+    std::function<bool(int32_t u_id)> IsActiveUser;
+    static constexpr int kUserCacheSeconds = 10;
+
+    // The command codes the dispatcher carries out.
+    enum TCommandCode : uint8_t {
+        cmdComment = 0,
+        cmdSetStatus = 1,
+        cmdSetStatusR = 2,
+        cmdTaskFP = 23,
+        cmdAndon = 30,
+        cmdManualProduct = 40,
+        cmdEventComment = 60,
+        cmdMessage = 65,
+        cmdMarketAdd = 100,
+        cmdMarketSet = 101,
+    };
+
+    // Cuts whole records of size bytes off the front of buf, in order.
+    static void CutRecords(QByteArray& buf, int size,
+                           const std::function<void(const QByteArray&)>& handle);
+
 private:
+    // Carries out an accepted command; false when it sends no acknowledgement.
+    bool Dispatch(const TMesTcpNcommand& rec);
+    void Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt);
+    void FillLive(int sv);
+    void FillPrevious(int sv);
+    void Accept(QTcpServer* server, int recordSize,
+                std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler);
+    bool FromOwnClient(const QTcpSocket* s) const;
+    bool ActiveUser(int32_t u_id);
+    TDateTime usersLoaded_ = 0;
     std::shared_ptr<IMesCommandClient> CommandClient();
     std::mutex clientLock_;
     std::shared_ptr<TMesLoopbackCommandClient> loopback_ =
         std::make_shared<TMesLoopbackCommandClient>();
     std::shared_ptr<IMesCommandClient> client_;
+    THBX_USR* users_ = nullptr;
 };
 
 extern TTCPServer TCPServer;

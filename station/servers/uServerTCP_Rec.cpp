@@ -1,6 +1,7 @@
 #include "uServerTCP_Rec.h"
 
 #include <bit>
+#include <type_traits>
 #include <cstring>
 
 namespace {
@@ -88,5 +89,162 @@ std::optional<TMesTcpCommandOK> TMesTcpCommandOK::Decode(const QByteArray& b) {
     TMesTcpCommandOK r;
     r.code = Get<int32_t>(b, 0);
     r.dt = Get<double>(b, 8);
+    return r;
+}
+
+namespace {
+
+// One field written into or read from the image, by the walk's direction.
+template <bool kWrite, class B, class T> void Field(B& b, int at, T& v) {
+    using V = std::remove_cvref_t<T>;
+    if constexpr (kWrite)
+        Put<V>(b, at, v);
+    else
+        v = Get<V>(b, at);
+}
+
+// Counter record fields in wire order; pads stay zero on the wire and are skipped on read.
+template <bool kWrite, class B, class C> void WalkCounters(B& b, int at, C& c) {
+    auto f = [&](auto& v, int off) { Field<kWrite>(b, at + off, v); };
+    for (int i = 0; i < 13; ++i)
+        f(c.status_times[i], int(offsetof(TSVCounters, status_times)) + 4 * i);
+    for (int i = 0; i < 11; ++i)
+        f(c.status_counts[i], int(offsetof(TSVCounters, status_counts)) + 2 * i);
+    for (int i = 0; i < 25; ++i)
+        f(c.status_R_times[i], int(offsetof(TSVCounters, status_R_times)) + 4 * i);
+    for (int i = 0; i < 25; ++i)
+        f(c.status_R_counts[i], int(offsetof(TSVCounters, status_R_counts)) + 2 * i);
+    for (int i = 0; i < 15; ++i)
+        f(c.dt_i[i], int(offsetof(TSVCounters, dt_i)) + 4 * i);
+    for (int i = 0; i < 5; ++i)
+        f(c.dt_w[i], int(offsetof(TSVCounters, dt_w)) + 2 * i);
+    for (int i = 0; i < 5; ++i)
+        f(c.dt_d[i], int(offsetof(TSVCounters, dt_d)) + 8 * i);
+    for (int i = 0; i < 10; ++i)
+        f(c.dt_s[i], int(offsetof(TSVCounters, dt_s)) + 4 * i);
+}
+
+// One walk over a record's fields serves both directions, so encoder and decoder cannot drift.
+template <bool kWrite, class B, class R> void WalkBase(B& b, R& r) {
+    auto f = [&](auto& v, int off) { Field<kWrite>(b, off, v); };
+    f(r.command, 0);
+    f(r.index, 2);
+    f(r.sv, 4);
+    f(r.flag_reload, 6);
+    f(r.flag_r, 7);
+    WalkCounters<kWrite>(b, 8, r.ctA);
+    WalkCounters<kWrite>(b, 392, r.ctB);
+    WalkCounters<kWrite>(b, 776, r.ctC);
+    f(r.NrStatus, 1160);
+    f(r.NrStatusRS, 1161);
+    f(r.CzasCyklu, 1162);
+    f(r.CzasCyklu2, 1164);
+    f(r.Wydajnosc, 1168);
+    f(r.andon, 1172);
+    f(r.dt1, 1176);
+    f(r.dt2, 1184);
+    f(r.dt3, 1192);
+    f(r.dt4, 1200);
+    f(r.dt5, 1208);
+    f(r.dt6, 1216);
+    f(r.bx1, 1224);
+    f(r.bx2, 1225);
+    f(r.bx3, 1226);
+    for (int i = 0; i < 10; ++i)
+        f(r.markets[i], 1228 + 4 * i);
+}
+
+template <bool kWrite, class B, class R> void WalkSInfo(B& b, R& r) {
+    auto f = [&](auto& v, int off) { Field<kWrite>(b, off, v); };
+    f(r.code, 0);
+    f(r.errorCode, 4);
+    f(r.SysID, 5);
+    f(r.sstart, 8);
+    f(r.nowis, 16);
+    f(r.flag_trend_reload, 24);
+    f(r.flag_bar_reload, 25);
+    f(r.shift, 26);
+    f(r.shift_start, 32);
+    f(r.sec_from_shift, 40);
+    f(r.ev_time_change, 48);
+    f(r.andon_count, 56);
+    f(r.andon_change_flag, 58);
+    f(r.message_count, 60);
+    for (int i = 0; i < 3; ++i) {
+        const int at = 64 + 24 * i;
+        f(r.ZRRange[i].shift, at);
+        f(r.ZRRange[i].from_dt, at + 8);
+        f(r.ZRRange[i].to_dt, at + 16);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int at = 136 + 12 * i;
+        f(r.rsinfo[i].mode, at);
+        f(r.rsinfo[i].okcount, at + 4);
+        f(r.rsinfo[i].tout, at + 8);
+    }
+    f(r.http_mode, 248);
+    f(r.http_stop, 252);
+    f(r.http_get, 256);
+    f(r.http_cmd, 260);
+    f(r.http_port, 264);
+    f(r.i1, 268);
+    f(r.i2, 272);
+    f(r.i3, 276);
+    f(r.i4, 280);
+    f(r.b1, 284);
+    f(r.b2, 285);
+    f(r.b3, 286);
+    f(r.b4, 287);
+}
+
+} // namespace
+
+QByteArray TMesTcpGetSV::Encode() const {
+    QByteArray b(kSize, '\0');
+    Put<int32_t>(b, 0, autoryzacja);
+    Put<uint16_t>(b, 4, sv);
+    Put<uint8_t>(b, 6, command);
+    Put<uint8_t>(b, 7, asService);
+    Put<uint16_t>(b, 8, index);
+    return b;
+}
+
+std::optional<TMesTcpGetSV> TMesTcpGetSV::Decode(const QByteArray& b) {
+    if (b.size() != kSize)
+        return std::nullopt;
+    TMesTcpGetSV r;
+    r.autoryzacja = Get<int32_t>(b, 0);
+    r.sv = Get<uint16_t>(b, 4);
+    r.command = Get<uint8_t>(b, 6);
+    r.asService = Get<uint8_t>(b, 7);
+    r.index = Get<uint16_t>(b, 8);
+    return r;
+}
+
+QByteArray TMesTcpBase::Encode() const {
+    QByteArray b(kSize, '\0');
+    WalkBase<true>(b, *this);
+    return b;
+}
+
+std::optional<TMesTcpBase> TMesTcpBase::Decode(const QByteArray& b) {
+    if (b.size() != kSize)
+        return std::nullopt;
+    TMesTcpBase r;
+    WalkBase<false>(b, r);
+    return r;
+}
+
+QByteArray EncodeSatacjaInfo(const TMesSatacjaInfo& r) {
+    QByteArray b(kMesSatacjaInfoSize, '\0');
+    WalkSInfo<true>(b, r);
+    return b;
+}
+
+std::optional<TMesSatacjaInfo> DecodeSatacjaInfo(const QByteArray& b) {
+    if (b.size() != kMesSatacjaInfoSize)
+        return std::nullopt;
+    TMesSatacjaInfo r{};
+    WalkSInfo<false>(b, r);
     return r;
 }

@@ -1,0 +1,403 @@
+// The station's TCP server over real loopback sockets: the wire records' bytes, records cut
+// from the stream whatever the reads, the three ports' replies, refused records, and a command
+// reaching the status machine.
+
+#include "servers_fixture.h"
+#include "uS_Engine.h"
+#include "uS_SVDATA.h"
+#include "uServerTCP.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpSocket>
+#include <functional>
+#include <memory>
+
+using namespace srvtest;
+
+namespace {
+
+// Runs the event loop until done() holds; the deadline only guards against a hang.
+bool Pump(const std::function<bool()>& done) {
+    QDeadlineTimer guard(20000);
+    while (!done() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class TcpServerTest : public ServersTest {
+protected:
+    void SetUp() override {
+        ServersTest::SetUp();
+        setool.status.Clear();
+        server.IsActiveUser = [](int32_t u) { return u == 5; }; // the one active user
+        ASSERT_TRUE(server.ServerStart(0));
+    }
+    void TearDown() override {
+        server.ServerStop();
+        setool.status.Clear();
+        ServersTest::TearDown();
+    }
+    std::unique_ptr<QTcpSocket> Connect(int port) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, quint16(port));
+        EXPECT_TRUE(Pump([&] { return s->state() == QAbstractSocket::ConnectedState; }));
+        return s;
+    }
+    // Sends the chunks one write and one event-loop turn each, then reads n bytes.
+    QByteArray Exchange(QTcpSocket& s, const QList<QByteArray>& chunks, int n) {
+        for (const QByteArray& c : chunks) {
+            s.write(c);
+            s.flush();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_TRUE(Pump([&] { return s.bytesAvailable() >= n; }));
+        return s.read(n);
+    }
+    static QByteArray DataRequest(int sv, int command, int index) {
+        TMesTcpGetSV r;
+        r.autoryzacja = kMesTcpDataMarker;
+        r.sv = uint16_t(sv);
+        r.command = uint8_t(command);
+        r.index = uint16_t(index);
+        return r.Encode();
+    }
+    QByteArray Command(int sv, int command, int32_t user, int32_t p1, const QString& text = {},
+                       int32_t key = 77) {
+        TMesTcpNcommand c;
+        c.command = uint8_t(command);
+        c.commandKey = key;
+        c.auth_key = kMesTcpCommandMarker;
+        c.sv = uint16_t(sv);
+        c.u_id = user;
+        c.p1 = p1;
+        c.SetText(text);
+        return c.Encode();
+    }
+    TTCPServer server;
+};
+
+} // namespace
+
+TEST(TcpRecords, DataRequestBytes) {
+    TMesTcpGetSV r;
+    r.autoryzacja = 0x01020304;
+    r.sv = 0x0105;
+    r.command = 1;
+    r.index = 0x0A0B;
+    EXPECT_EQ(r.Encode().toHex(), QByteArray("04030201050101000b0a0000"));
+    const auto back = TMesTcpGetSV::Decode(r.Encode());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sv, 0x0105);
+    EXPECT_EQ(back->index, 0x0A0B);
+    EXPECT_FALSE(TMesTcpGetSV::Decode(QByteArray(11, '\0')));
+}
+
+TEST(TcpRecords, DataReplyFieldsAtTheirOffsets) {
+    TMesTcpBase b;
+    b.command = 1;
+    b.index = 0x0203;
+    b.sv = 512;
+    b.flag_reload = 9;
+    b.ctA.status_times[0] = 0x11223344;
+    b.ctB.dt_d[4] = 1.0;
+    b.ctC.dt_s[9] = 2.0f;
+    b.NrStatus = 5;
+    b.CzasCyklu = 0xBEEF;
+    b.Wydajnosc = -2;
+    b.andon = 3;
+    b.dt1 = 1.0;
+    b.dt6 = 2.0;
+    b.bx1 = 0x81;
+    b.bx3 = 0x02;
+    b.markets[9] = 0x7F;
+    const QByteArray e = b.Encode();
+    ASSERT_EQ(e.size(), 1272);
+    EXPECT_EQ(e.mid(0, 8).toHex(), QByteArray("0100030200020900"));
+    EXPECT_EQ(e.mid(8, 4).toHex(), QByteArray("44332211"));
+    EXPECT_EQ(e.mid(392 + 304 + 32, 8).toHex(), QByteArray("000000000000f03f"));
+    EXPECT_EQ(e.mid(776 + 344 + 36, 4).toHex(), QByteArray("00000040"));
+    EXPECT_EQ(e.mid(1160, 8).toHex(), QByteArray("0500efbe00000000"));
+    EXPECT_EQ(e.mid(1168, 8).toHex(), QByteArray("feffffff03000000"));
+    EXPECT_EQ(e.mid(1176, 8).toHex(), QByteArray("000000000000f03f"));
+    EXPECT_EQ(e.mid(1216, 8).toHex(), QByteArray("0000000000000040"));
+    EXPECT_EQ(e.mid(1224, 4).toHex(), QByteArray("81000200"));
+    EXPECT_EQ(e.mid(1260, 8).toHex(), QByteArray("000000007f000000"));
+    const auto back = TMesTcpBase::Decode(e);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Encode(), e);
+}
+
+TEST(TcpRecords, StationInformationFieldsAtTheirOffsets) {
+    TMesSatacjaInfo i{};
+    i.code = kMesTcpSInfoCode;
+    i.errorCode = 0x21;
+    i.nowis = 1.0;
+    i.shift = 1;
+    i.sec_from_shift = 3600;
+    i.andon_count = 0x0102;
+    i.ZRRange[2].shift = 3;
+    i.ZRRange[2].to_dt = 2.0;
+    i.rsinfo[7].okcount = 0x0A0B0C0D;
+    i.rsinfo[7].tout = 1;
+    i.http_port = 8080;
+    i.b4 = 1;
+    const QByteArray e = EncodeSatacjaInfo(i);
+    ASSERT_EQ(e.size(), 288);
+    EXPECT_EQ(e.mid(0, 6).toHex(), QByteArray("31534d562100"));
+    EXPECT_EQ(e.mid(16, 8).toHex(), QByteArray("000000000000f03f"));
+    EXPECT_EQ(e.mid(24, 4).toHex(), QByteArray("00000100"));
+    EXPECT_EQ(e.mid(40, 4).toHex(), QByteArray("100e0000"));
+    EXPECT_EQ(e.mid(56, 2).toHex(), QByteArray("0201"));
+    EXPECT_EQ(e.mid(112, 1).toHex(), QByteArray("03"));
+    EXPECT_EQ(e.mid(128, 8).toHex(), QByteArray("0000000000000040"));
+    EXPECT_EQ(e.mid(220, 12).toHex(), QByteArray("000000000d0c0b0a01000000"));
+    EXPECT_EQ(e.mid(264, 4).toHex(), QByteArray("901f0000"));
+    EXPECT_EQ(e.mid(284, 4).toHex(), QByteArray("00000001"));
+    const auto back = DecodeSatacjaInfo(e);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(EncodeSatacjaInfo(*back), e);
+}
+
+TEST(TcpRecords, CommandTextCutAtItsLimit) {
+    TMesTcpNcommand c;
+    c.SetText(QString(2000, QLatin1Char('x')));
+    EXPECT_EQ(c.sxl, 1025);
+    c.SetText(QString());
+    EXPECT_EQ(c.sxl, 0);
+}
+
+TEST(TcpRecords, StreamCutIntoWholeRecords) {
+    struct Case {
+        const char* name;
+        QList<int> reads; // byte counts of the successive reads
+        int records;      // whole records handled in all
+        int left;         // bytes still waiting
+    };
+    const Case cases[] = {
+        {"one record", {12}, 1, 0},
+        {"split over two reads", {5, 7}, 1, 0},
+        {"three in one read", {36}, 3, 0},
+        {"one and a half, then the rest", {18, 6}, 2, 0},
+        {"byte by byte", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray stream;
+        for (int n = 0; n < 40; ++n)
+            stream.append(char(n));
+        QByteArray buf;
+        QList<QByteArray> got;
+        int at = 0;
+        for (int n : c.reads) {
+            buf.append(stream.mid(at, n));
+            at += n;
+            TTCPServer::CutRecords(buf, 12, [&](const QByteArray& r) { got.append(r); });
+        }
+        ASSERT_EQ(got.size(), c.records);
+        for (int k = 0; k < got.size(); ++k)
+            EXPECT_EQ(got[k], stream.mid(12 * k, 12));
+        EXPECT_EQ(buf.size(), c.left);
+    }
+}
+
+TEST(TcpRecords, PortList) {
+    TTCPServer s;
+    s.port_data = 7500;
+    s.port_command = 7501;
+    s.port_sinfo = 7502;
+    EXPECT_EQ(s.pinfo(), QStringLiteral("7500,7501,7502"));
+}
+
+TEST_F(TcpServerTest, LiveStateReply) {
+    TSVData& d = SVData[kSV];
+    d.NrStatus = 3;
+    d.CzasCyklu = 65536 + 7;
+    d.Andon_status = 2;
+    d.markets[4] = 44;
+    d.ct[1].status_times[2] = 99;
+    stacja.SFlag[kSV].lgreen = true;
+    stacja.SFlag[kSV].noPower = true;
+    auto s = Connect(server.port_data);
+    const auto r = TMesTcpBase::Decode(Exchange(*s, {DataRequest(kSV, 1, 321)}, 1272));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sv, kSV);
+    EXPECT_EQ(r->index, 321);
+    EXPECT_EQ(r->NrStatus, 3);
+    EXPECT_EQ(r->CzasCyklu, 7); // low 16 bits only
+    EXPECT_EQ(r->andon, 2);
+    EXPECT_EQ(r->markets[4], 44);
+    EXPECT_EQ(r->ctB.status_times[2], 99);
+    EXPECT_EQ(r->bx1, 0x04);
+    EXPECT_EQ(r->bx3, 0x02);
+    EXPECT_EQ(server.count_get, 1);
+}
+
+TEST_F(TcpServerTest, PreviousShiftReplyCarriesNothingOfAnotherMachine) {
+    SVData[3].NrStatus = 4;
+    SVData[3].Andon_status = 1;
+    SVData[3].markets[5] = 55;
+    SVData[kSV].last_aw_time = 600;
+    SVData[kSV].ct[3].status_times[0] = 12;
+    auto s = Connect(server.port_data);
+    Exchange(*s, {DataRequest(3, 1, 1)}, 1272);
+    const auto r = TMesTcpBase::Decode(Exchange(*s, {DataRequest(kSV, 2, 2)}, 1272));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->command, 2);
+    EXPECT_EQ(r->NrStatus, 0);
+    EXPECT_EQ(r->andon, 0);
+    EXPECT_EQ(r->markets[5], 0);
+    EXPECT_EQ(r->markets[0], 600);
+    EXPECT_EQ(r->ctA.status_times[0], 12);
+    EXPECT_EQ(r->bx1 | r->bx2 | r->bx3, 0);
+    EXPECT_EQ(server.count_get2, 1);
+}
+
+TEST_F(TcpServerTest, SplitAndJoinedRequestsEachAnsweredOnce) {
+    auto s = Connect(server.port_data);
+    const QByteArray a = DataRequest(kSV, 1, 10);
+    const QByteArray b = DataRequest(kSV, 1, 11);
+    const QByteArray c = DataRequest(kSV, 1, 12);
+    const QByteArray got = Exchange(*s, {a.left(5), a.mid(5) + b + c.left(3), c.mid(3)}, 3 * 1272);
+    ASSERT_EQ(got.size(), 3 * 1272);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(TMesTcpBase::Decode(got.mid(1272 * k, 1272))->index, 10 + k);
+    EXPECT_EQ(server.count_get, 3);
+}
+
+TEST_F(TcpServerTest, MachineOutsideTheRangeGetsNoReply) {
+    auto s = Connect(server.port_data);
+    // The refused requests answer nothing: the next reply is the one for machine 512.
+    const QByteArray got = Exchange(
+        *s, {DataRequest(0, 1, 1) + DataRequest(513, 1, 2) + DataRequest(512, 1, 3)}, 1272);
+    EXPECT_EQ(TMesTcpBase::Decode(got)->index, 3);
+    EXPECT_EQ(TMesTcpBase::Decode(got)->sv, 512);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->bytesAvailable(), 0);
+    EXPECT_EQ(server.count_get, 1);
+}
+
+TEST_F(TcpServerTest, StationInformationReply) {
+    cfg_sv[9].use = false;
+    SVData[kSV].Andon_status = 1;
+    SVData[9].Andon_status = 2; // not in use: not counted
+    auto s = Connect(server.port_sinfo);
+    const auto i = DecodeSatacjaInfo(Exchange(*s, {QByteArray(2, 'x')}, 288));
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->code, kMesTcpSInfoCode);
+    EXPECT_EQ(i->andon_count, 1);
+    EXPECT_DOUBLE_EQ(i->sstart, server.start_stacji);
+    EXPECT_DOUBLE_EQ(i->nowis, clock.Now());
+}
+
+TEST_F(TcpServerTest, CommandAcknowledged) {
+    auto s = Connect(server.port_command);
+    const auto ok = TMesTcpCommandOK::Decode(Exchange(*s, {Command(kSV, 99, 5, 0)}, 16));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->code, 77);
+    EXPECT_DOUBLE_EQ(ok->dt, clock.Now());
+    EXPECT_EQ(server.count_command2, 1);
+}
+
+TEST_F(TcpServerTest, RefusedCommandsGetNoReply) {
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> record;
+    };
+    const Case cases[] = {
+        {"wrong marker",
+         [&] {
+             QByteArray r = Command(kSV, 99, 5, 0, {}, 1);
+             r[8] = 0;
+             return r;
+         }},
+        {"machine 0", [&] { return Command(0, 99, 5, 0, {}, 1); }},
+        {"machine 513", [&] { return Command(513, 99, 5, 0, {}, 1); }},
+        {"system user from outside the station", [&] { return Command(kSV, 99, 30001, 0, {}, 1); }},
+        {"inactive user", [&] { return Command(kSV, 99, 6, 0, {}, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = Connect(server.port_command);
+        const int accepted = server.count_command2;
+        const QByteArray got = Exchange(*s, {c.record() + Command(kSV, 99, 5, 0, {}, 2)}, 16);
+        EXPECT_EQ(TMesTcpCommandOK::Decode(got)->code, 2);
+        EXPECT_EQ(server.count_command2, accepted + 1);
+    }
+}
+
+TEST_F(TcpServerTest, CommandSetsTheMachinesPendingStatus) {
+    auto s = Connect(server.port_command);
+    Exchange(*s, {Command(kSV, TTCPServer::cmdSetStatus, 5, 4, QStringLiteral("awaria"))}, 16);
+    const TStatusPending p = setool.status.Pending(kSV);
+    EXPECT_TRUE(p.Use);
+    EXPECT_FALSE(p.StatusR);
+    EXPECT_EQ(p.StatusNR, 4);
+    EXPECT_EQ(p.user, 5);
+}
+
+TEST_F(TcpServerTest, StationsOwnClientActsAsSystemUser) {
+    ASSERT_TRUE(server.call_command_with_comment(kSV, 30001, TTCPServer::cmdMarketSet, 17,
+                                                 QString(), 3, 0, 0));
+    EXPECT_TRUE(Pump([&] { return server.count_command2 == 1; }));
+    EXPECT_EQ(SVData[kSV].markets[2], 17);
+}
+
+TEST_F(TcpServerTest, MarketComponentOutOfRangeChangesNothing) {
+    auto s = Connect(server.port_command);
+    TMesTcpNcommand c;
+    c.command = TTCPServer::cmdMarketSet;
+    c.auth_key = kMesTcpCommandMarker;
+    c.sv = kSV;
+    c.u_id = 5;
+    c.p1 = 9;
+    c.p2 = 11;
+    ASSERT_TRUE(TMesTcpCommandOK::Decode(Exchange(*s, {c.Encode()}, 16)));
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(SVData[kSV].markets[k], 0);
+}
+
+TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
+    struct Case {
+        const char* name;
+        int32_t state;
+        int expectState;   // Andon_status afterwards
+        int expectChanges; // andon_change_flag raised by
+        const char* comment;
+    };
+    const Case cases[] = {
+        {"call", 1, 1, 1, "line\r\nstop"},
+        {"cleared", 0, 0, 1, ""},
+        {"state out of range", 6, 0, 0, ""},
+    };
+    auto s = Connect(server.port_command);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t changes = MesStacjaInfo.andon_change_flag;
+        const uint16_t http = http_command_flag[kSV].load();
+        const QByteArray got = Exchange(
+            *s, {Command(kSV, TTCPServer::cmdAndon, 5, c.state, QStringLiteral("line\r\nstop"))},
+            16);
+        ASSERT_TRUE(TMesTcpCommandOK::Decode(got));
+        EXPECT_EQ(SVData[kSV].Andon_status, c.expectState);
+        EXPECT_EQ(uint8_t(MesStacjaInfo.andon_change_flag - changes), c.expectChanges);
+        EXPECT_EQ(uint16_t(http_command_flag[kSV].load() - http), c.expectChanges);
+        if (c.expectChanges) {
+            EXPECT_EQ(SVData[kSV].AndonUserId, 5);
+            EXPECT_EQ(svData_last_andon_comment[kSV],
+                      QString::fromLatin1(c.comment).remove(QLatin1Char('\r')).remove(
+                          QLatin1Char('\n')));
+        }
+    }
+}
+
+TEST_F(TcpServerTest, UserOutsideTheActiveUsersIsRefused) {
+    // No check installed: the user table decides, and without a database it knows nobody.
+    server.IsActiveUser = nullptr;
+    auto s = Connect(server.port_command);
+    ASSERT_TRUE(server.call_command_with_comment(kSV, 30001, 99, 0, QString(), 0, 0, 0));
+    s->write(Command(kSV, 99, 5, 0, {}, 1));
+    EXPECT_TRUE(Pump([&] { return server.count_command == 2; }));
+    EXPECT_EQ(server.count_command2, 1); // only the station's own record
+    EXPECT_EQ(s->bytesAvailable(), 0);
+}
