@@ -115,7 +115,7 @@ public:
     // Called when the window should come up (compile or run-time error).
     std::function<void()> OnShow;
 
-    // --- state of the Part's data model ---
+    // --- the host's state ---
     bool flaga = false;
     std::array<std::array<uint8_t, kMaxSlots + 1>, kHoldKinds + 1> tim{};
     std::array<std::array<uint8_t, kMaxSlots + 1>, kHoldKinds + 1> tim_fast{};
