@@ -2,6 +2,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 QCoreApplication& TestCoreApp() {
@@ -26,4 +28,15 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     }
     if (f.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+QTemporaryDir& ProcessTempDir() {
+    // Made on first use and never destroyed; removed at exit, after the database connections
+    // made later have been closed by their own exit handler.
+    static QTemporaryDir* dir = [] {
+        auto* d = new QTemporaryDir;
+        std::atexit([] { ProcessTempDir().remove(); });
+        return d;
+    }();
+    return *dir;
 }

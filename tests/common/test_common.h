@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 class QCoreApplication;
+class QTemporaryDir;
 
 // The one application object of a test program without windows (QtSql needs one for its
 // drivers, timers and sockets need one for their events): made on first use, or the one that
@@ -22,3 +23,8 @@ inline QString U(const char* s) {
 QByteArray ReadFile(const QString& path);
 // Replaces the file with bytes; a test failure when that is not possible.
 void WriteFile(const QString& path, const QByteArray& bytes);
+
+// A temporary folder for the whole process (the database client keeps the engine root of its
+// first use, so the folder must outlive every test), removed when the process ends. ctest runs
+// every case as a process of its own: a folder that is never removed is left behind per case.
+QTemporaryDir& ProcessTempDir();

@@ -24,8 +24,7 @@ namespace {
 
 // Lives as long as the process: the database client keeps the engine root of its first use.
 QTemporaryDir& Folder() {
-    static QTemporaryDir* dir = new QTemporaryDir;
-    return *dir;
+    return ProcessTempDir();
 }
 
 class MesDbEnvironment : public ::testing::Environment {

@@ -23,6 +23,9 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+// From the shared test helpers (their header's file helpers clash with this program's own).
+QTemporaryDir& ProcessTempDir();
+
 namespace {
 
 QString U(const char* s) {
@@ -218,7 +221,7 @@ TEST_F(MesStartUp, PermissionsByPrefixForAnOrdinaryProfile) {
 // by password after the station's start-up and are asked for permissions by prefix.
 TEST_F(MesStartUp, LoggedInUsersHoldTheirPermissionsByPrefix) {
     // Lives as long as the process: the database client keeps the engine root of its first use.
-    static QTemporaryDir* db = new QTemporaryDir;
+    QTemporaryDir* db = &ProcessTempDir();  // shared helper of the test programs
     ASSERT_TRUE(db->isValid());
     const QString root = db->path() + QLatin1Char('/');
     QString error;
