@@ -5,8 +5,7 @@
 // sample on the main thread and its store.
 
 #include "platform/clock.h"
-#include "uHBX_CORE.h"
-#include "uHBX_CORE_DB.h"
+#include "bench_station_db.h"
 #include "uMES_BASE.h"
 #include "uS_DB.h"
 #include "uS_DB_Bars.h"
@@ -41,27 +40,14 @@ struct Bench {
 Bench* g = nullptr;
 
 bool Prepare(QString* error) {
-    if (!g->dir.isValid()) {
-        *error = QStringLiteral("no temporary folder");
-        return false;
-    }
-    const QString folder = g->dir.path() + QLatin1Char('/');
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_bars"));
-    if (!HBX_PrepareFirebirdRoot(folder, error))
-        return false;
-    g->path = folder + QStringLiteral("vintu_mes.fdb");
-    if (!THBX_DBTool::CreateDatabaseWithSchema(g->path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), error))
+    TSDBWriterSettings s;
+    if (!MakeBenchDatabase(g->dir, QStringLiteral("bench_bars"), &g->path, &s, error))
         return false;
     masterCFG.max_sv = kMachines;
     for (int n = 1; n <= kMachines; ++n) {
         cfg_sv[size_t(n)].use = true;
         SVData[size_t(n)].NrStatus = 6;
     }
-    TSDBWriterSettings s;
-    s.dbname = g->path;
-    s.user = QStringLiteral("SYSDBA");
-    s.folder = folder + QStringLiteral("journal");
     return g->db.StartWriter(s, error);
 }
 
@@ -102,13 +88,11 @@ void BM_HourlyLoop(benchmark::State& state) {
 void BM_PlainInserts(benchmark::State& state) {
     TSDBConnection c;
     TSDBError err;
-    if (!c.Open(g->path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err) ||
-        !c.Start(err)) {
+    const int ins = OpenPlainInsert(c, g->path, TSDBJobKind::Bar, err);
+    if (ins < 0) {
         state.SkipWithError(err.text.toStdString().c_str());
         return;
     }
-    const int ins = c.Prepare(TSDBWriter::InsertSql(TSDBJobKind::Bar), err);
-    c.Commit(err);
     int hours = 0;
     Clock::duration elapsed{};
     for (auto _ : state) {

@@ -5,8 +5,7 @@
 // committed, median and 99th percentile, at 1 and at 500 jobs per second.
 
 #include "tsdbwriter.h"
-#include "uHBX_CORE.h"
-#include "uHBX_CORE_DB.h"
+#include "bench_station_db.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -40,22 +39,9 @@ struct Bench {
 Bench* g = nullptr;
 
 bool Prepare(QString* error) {
-    if (!g->dir.isValid()) {
-        *error = QStringLiteral("no temporary folder");
-        return false;
-    }
-    const QString folder = g->dir.path() + QLatin1Char('/');
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_sdb"));
-    if (!HBX_PrepareFirebirdRoot(folder, error))
-        return false;
-    g->path = folder + QStringLiteral("vintu_mes.fdb");
-    if (!THBX_DBTool::CreateDatabaseWithSchema(g->path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), error))
-        return false;
     TSDBWriterSettings s;
-    s.dbname = g->path;
-    s.user = QStringLiteral("SYSDBA");
-    s.folder = folder + QStringLiteral("journal");
+    if (!MakeBenchDatabase(g->dir, QStringLiteral("bench_sdb"), &g->path, &s, error))
+        return false;
     return g->writer.Start(s, error);
 }
 
@@ -116,13 +102,11 @@ void BM_Writer(benchmark::State& state) {
 void BM_PlainInserts(benchmark::State& state) {
     TSDBConnection c;
     TSDBError err;
-    if (!c.Open(g->path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err) ||
-        !c.Start(err)) {
+    const int ins = OpenPlainInsert(c, g->path, TSDBJobKind::Event, err);
+    if (ins < 0) {
         state.SkipWithError(err.text.toStdString().c_str());
         return;
     }
-    const int ins = c.Prepare(TSDBWriter::InsertSql(TSDBJobKind::Event), err);
-    c.Commit(err);
     int64_t total = 0;
     Clock::duration elapsed{};
     for (auto _ : state) {

@@ -206,22 +206,22 @@ void THBX_VCLWidgets::StatusBarStyl(QStatusBar* sb, bool black) {
                                            "y1:0, x2:0, y2:1, stop:0 #F4F6F9, stop:1 #D9DEE6); }"));
 }
 
-QLabel* THBX_VCLWidgets::StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int spec) {
+QLabel* THBX_VCLWidgets::StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int kind) {
     if (!sb)
         return nullptr;
     auto* l = new QLabel(sb);
     l->setFixedWidth(width);
-    l->setProperty("spec", spec);
+    l->setProperty("panelKind", kind);
     l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(dark ? QFrame::Sunken : QFrame::Plain);
     const TDateTime now = plat::Clock().Now();
-    if (spec == 1)
+    if (kind == 1)
         l->setText(myTime.DateStr(now));
-    else if (spec == 2)
+    else if (kind == 2)
         l->setText(myTime.TimeStr(now));
-    else if (spec == 3)
+    else if (kind == 3)
         l->setText(QStringLiteral("NUM"));
-    else if (spec == 4)
+    else if (kind == 4)
         l->setText(QStringLiteral("CAPS"));
     else
         l->setTextFormat(Qt::RichText);

@@ -42,7 +42,8 @@ public:
     // Drop-down list, black border, button width 20.
     static void AdvComboBoxStyle(QComboBox* cb);
     static void StatusBarStyl(QStatusBar* sb, bool black);
-    // A panel of that width: spec 1 date, 2 time, 3 num-lock, 4 caps-lock, else rich text.
+    // A panel of that width showing kind 1 the date, 2 the time, 3 num-lock, 4 caps-lock, else
+    // rich text.
     // The date and time panels show the clock's text when made; Refresh updates them.
-    static QLabel* StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int spec);
+    static QLabel* StatusBarAddPanel(QStatusBar* sb, int width, bool dark, int kind);
 };
