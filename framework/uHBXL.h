@@ -380,3 +380,46 @@ extern Tmyfile myFile;
 extern TmyLogic myLogic;
 extern TCode_Ean Code_Ean;
 extern TmySystem mySystem;
+
+// ---------------------------------------------------------------------------------------------
+// Date-time values taken apart: one moment into its parts, a range into its length and texts.
+
+class TQDateTime {
+public:
+    uint16_t year = 0;
+    uint16_t mounth = 0;
+    uint16_t day = 0;
+    uint16_t hour = 0;
+    uint16_t min = 0;
+    uint16_t sec = 0;
+    uint16_t ssec = 0; // milliseconds
+    uint16_t week = 0; // ISO 8601 week of the year
+    uint8_t dayInMounth = 0; // kept for its readers; the writer leaves it
+    QString DtAsIniCode;     // yyyymmddhhnn
+    TDateTime fdt = 0;
+
+    TDateTime vDT() const { return fdt; }
+    // Stores the moment and fills every part and the code.
+    void set_vDT(TDateTime dt);
+};
+
+class TQDoubleDateTime {
+public:
+    bool date_only = false;
+    QString asString; // "od:" start "  do:" stop
+    int64_t sec = 0;  // whole seconds from start to stop
+    QString sec_DGM;
+    TDateTime fdt_start = 0;
+    TDateTime fdt_stop = 0;
+    TQDateTime ob_dt_start;
+    TQDateTime ob_dt_stop;
+
+    TDateTime vDT_start() const { return fdt_start; }
+    TDateTime vDT_stop() const { return fdt_stop; }
+    // Each stores its end and recomputes the length, the texts and both parts.
+    void set_vDT_start(TDateTime dt);
+    void set_vDT_stop(TDateTime dt);
+
+private:
+    void Recalc();
+};

@@ -1,6 +1,8 @@
 #include "uMGUI.h"
 
 #include "platform/clock.h"
+#include "tdtselector.h"
+#include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
@@ -266,6 +268,81 @@ void TMesRMDZ::Changed(bool fromMonth) {
         QCoreApplication::processEvents();
         onChange();
     }
+}
+
+// ---- range selector
+
+TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_mode,
+                                             TColor bgcolor)
+    : QObject(p), p_baza(p) {
+    p->setFixedSize(430, 20);
+    auto fill = [bgcolor](QWidget* w) {
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, TColorToQColor(bgcolor));
+        w->setPalette(pal);
+    };
+    fill(p);
+    p_dts = THBX_VCLWidgets::CreatePanel(p, bgcolor, {});
+    p_rm = THBX_VCLWidgets::CreatePanel(p, bgcolor, {});
+    s_button = THBX_VCLWidgets::CreateXIButton(p, THBX_ButtonScheme::NeoSky, 42, -1, 0, 0, {});
+    s_button->setProperty("ColorScheme", QStringLiteral("csNeoSky"));
+    s_button->setGeometry(0, 0, 42, 20);
+    // The switch sits at the left edge; whichever selector shows follows it.
+    p_dts->move(42, 0);
+    p_rm->move(42, 0);
+    dtSelect1 = new TDTSelector(p_dts, [this] { TakeFrom(true); }, false, false);
+    rm = new TMesRMDZ(p_rm, rm_mode, bgcolor);
+    rm->onChange = [this] { TakeFrom(false); };
+    connect(s_button, &QPushButton::clicked, this, [this] { Switch(); });
+    switch_mode(m);
+    updateDT();
+}
+
+void TMesMultiTimeSelector::switch_mode(uint8_t m) {
+    switch (m) {
+    case 0:
+    case 2:
+        p_dts->setVisible(true);
+        p_rm->setVisible(false);
+        break;
+    case 1:
+    case 3:
+        p_dts->setVisible(false);
+        p_rm->setVisible(true);
+        break;
+    case 4:
+        p_dts->setVisible(false);
+        p_rm->setVisible(false);
+        break;
+    default:
+        break;
+    }
+    if (m <= 4)
+        s_button->setEnabled(m <= 1);
+    dt_active = !p_dts->isHidden();
+    mode = m;
+}
+
+void TMesMultiTimeSelector::Switch() {
+    p_dts->setVisible(p_dts->isHidden());
+    p_rm->setVisible(p_dts->isHidden());
+    dt_active = !p_dts->isHidden();
+    updateDT();
+    if (onChange)
+        onChange();
+}
+
+void TMesMultiTimeSelector::updateDT() {
+    dtStart = dt_active ? dtSelect1->DTStart : rm->dtStart;
+    dtStop = dt_active ? dtSelect1->DTStop : rm->dtStop;
+}
+
+void TMesMultiTimeSelector::TakeFrom(bool fromDates) {
+    dtStart = fromDates ? dtSelect1->DTStart : rm->dtStart;
+    dtStop = fromDates ? dtSelect1->DTStop : rm->dtStop;
+    if (onChange)
+        onChange();
 }
 
 void TMesRMDZ::hide_zr(bool sw) {

@@ -86,6 +86,38 @@ private:
     void FillDays();
 };
 
+class TDTSelector;
+
+// A range field that switches between the date-time range selector and the calendar selector
+// with one button; reports every change of the visible one.
+class TMesMultiTimeSelector : public QObject {
+public:
+    // mode as switch_mode; rm_mode the calendar selector's mode.
+    TMesMultiTimeSelector(QWidget* p, uint8_t mode, uint8_t rm_mode, TColor bgcolor);
+
+    TDateTime dtStart = 0;
+    TDateTime dtStop = 0;
+    QWidget* p_baza = nullptr;
+    TDTSelector* dtSelect1 = nullptr;
+    TMesRMDZ* rm = nullptr;
+    bool dt_active = false; // the date-time selector is the visible one
+    std::function<void()> onChange;
+    uint8_t mode = 0;
+    QWidget* p_dts = nullptr;
+    QWidget* p_rm = nullptr;
+    QPushButton* s_button = nullptr;
+
+    // 0 date-time, 1 calendar (switch on); 2 date-time only, 3 calendar only, 4 neither.
+    void switch_mode(uint8_t m);
+    // The range of the selector dt_active names, without an event.
+    void updateDT();
+    // The switch button's click.
+    void Switch();
+
+private:
+    void TakeFrom(bool fromDates);
+};
+
 class TPMetroButton : public QObject {
 public:
     explicit TPMetroButton(QLabel* i);

@@ -1,0 +1,309 @@
+#include "tdtselector.h"
+
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "tdtselectortools.h"
+#include "thbx_htmlabel.h"
+#include "thbx_vcl_ui.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uHBX_Lang.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowHeight = 17;
+constexpr int kIconSize = 16;
+
+QList<QPixmap> IconPixmaps() {
+    QList<QPixmap> r;
+    for (const QIcon& i : THBX_VCLWidgets::SysImageList())
+        r.append(i.pixmap(kIconSize, kIconSize));
+    return r;
+}
+
+// A document of the snippet with the pictures it names (icons by index, indent spacers).
+void FillDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& icons) {
+    const QString rich = HBX_HtmlToRichText(html);
+    static const QRegularExpression ref(QStringLiteral("\"(idx|spacer):(\\d+)\""));
+    for (auto it = ref.globalMatch(rich); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(2).toInt();
+        QPixmap pm;
+        if (m.captured(1) == QLatin1String("idx") && n < icons.size()) {
+            pm = icons.at(n);
+        } else {
+            pm = QPixmap(std::clamp(n, 1, 2000), 1);
+            pm.fill(Qt::transparent);
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(1) + u':' + m.captured(2)),
+                        pm);
+    }
+    doc.setDocumentMargin(1);
+    doc.setHtml(rich);
+}
+
+// Draws each entry's snippet; the selected entry on a highlight.
+class HtmlItemDelegate : public QStyledItemDelegate {
+public:
+    explicit HtmlItemDelegate(QObject* parent)
+        : QStyledItemDelegate(parent), icons_(IconPixmaps()) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        p->save();
+        const bool sel = option.state & QStyle::State_Selected;
+        p->fillRect(option.rect, sel ? QColor(0xC8, 0xE0, 0xFF) : QColor(Qt::white));
+        QTextDocument doc;
+        doc.setDefaultFont(option.font);
+        FillDocument(doc, index.data(Qt::UserRole).toString(), icons_);
+        p->translate(option.rect.topLeft());
+        p->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+        doc.drawContents(p);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), kRowHeight);
+    }
+
+private:
+    QList<QPixmap> icons_;
+};
+
+TCustomIniFile* UserIni() {
+    return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+}
+
+TDateTime Today() {
+    return plat::DateOf(plat::Clock().Now());
+}
+
+QString NoFilterText() {
+    return QStringLiteral("<IMG src=\"idx:0\" align=\"top\"> <b><font color=\"clred\">") +
+           slang(46) + QStringLiteral("</font></b>");
+}
+
+} // namespace
+
+// ---- selector
+
+TDTSelector::TDTSelector(QWidget* panel, std::function<void()> dChange, bool dateOnly, bool hideRes)
+    : QObject(panel), hide_Res(hideRes), Date_Only(dateOnly), p_baza(panel),
+      dtChange(std::move(dChange)) {
+    DDT.date_only = dateOnly;
+    panel->setFixedSize(dateOnly ? 290 : 390, 20);
+    auto* lay = new QHBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    hlabel = new THBX_HTMLabel(panel);
+    hlabel->setStyleSheet(
+        QStringLiteral("QTextBrowser { background: white; border: 1px solid black; }"));
+    hlabel->SetImages(IconPixmaps());
+    lay->addWidget(hlabel, 1);
+    fbutton = THBX_VCLWidgets::CreateXIButton(panel, THBX_ButtonScheme::NeoSky, 30, 8, 0, 0, {});
+    fbutton->setFixedHeight(20);
+    connect(fbutton, &QPushButton::clicked, this, [this] { Popup(); });
+}
+
+void TDTSelector::Apply(int a) {
+    c_idx = a;
+    fActive = true;
+    int year = 0, month = 0, day = 0;
+    plat::DecodeDate(DTStart, year, month, day);
+    const TDateTime now = plat::Clock().Now();
+    int ny = 0, nm = 0, nd = 0;
+    plat::DecodeDate(now, ny, nm, nd);
+    auto wholeYear = [this](int y) {
+        DTStart = plat::EncodeDate(y, 1, 1);
+        DTStop = plat::EncodeDate(y, 12, 31);
+    };
+    auto wholeMonth = [this](int y, int m) {
+        DTStart = plat::EncodeDate(y, m, 1);
+        DTStop = plat::EncodeDate(y, m, myTime.Dni_w_miesiacu(m, y));
+    };
+    QString text;
+    if (a == 0) {
+        wholeYear(ny);
+        text = DtStTool.caption_rok(Date_Only);
+    } else if (a == 1) {
+        wholeMonth(ny, nm);
+        text = DtStTool.caption_bmc(Date_Only);
+    } else if (a == 2) {
+        DTStart = DTStop = Today();
+        text = DtStTool.caption_bweek(Date_Only);
+    } else if (a >= 3 && a <= 14) {
+        wholeMonth(year, a - 2);
+        text = DtStTool.caption_mc(Date_Only, a - 2, DTStart);
+    } else if (a == kFree) {
+        if (DTStart == 0 || DTStop == 0)
+            DTStart = DTStop = Today();
+        if (HBX.D) {
+            const bool ok = Date_Only ? HBX.D->GetDateZ(time_dilog_caption, DTStart, DTStop)
+                                      : HBX.D->GetDateTimeZ(time_dilog_caption, DTStart, DTStop);
+            if (ok) {
+                DTStart = HBX.D->DT_Return.startdt;
+                DTStop = HBX.D->DT_Return.stopdt;
+            }
+        }
+        text = DtStTool.caption_dt(Date_Only, DTStart, DTStop);
+    } else if (a == 16 || a == 17) {
+        wholeYear(a == 16 ? ny - 1 : ny + 1);
+        text = DtStTool.caption_roknp(Date_Only, a == 17, DTStart);
+    } else if (a == kNoFilter) {
+        fActive = false;
+        text = NoFilterText();
+    } else {
+        text = QStringLiteral("Select time...");
+    }
+    hlabel->SetHTML(text);
+    DDT.set_vDT_start(DTStart);
+    DDT.set_vDT_stop(DTStop);
+    hlabel->setToolTip(DDT.asString);
+}
+
+void TDTSelector::DTSave() {
+    TCustomIniFile* ini = UserIni();
+    if (ini_section.isEmpty() || !ini)
+        return;
+    ini->WriteString(ini_section, QStringLiteral("dtn_dtstart"), myTime.date_time_code(DTStart));
+    ini->WriteString(ini_section, QStringLiteral("dtn_dtstop"), myTime.date_time_code(DTStop));
+    ini->WriteInteger(ini_section, QStringLiteral("dtn_index"), c_idx);
+}
+
+bool TDTSelector::DTLoad() {
+    if (ini_section.isEmpty())
+        return false;
+    TCustomIniFile* ini = UserIni();
+    const QString now = myTime.date_time_code(plat::Clock().Now());
+    const QString code =
+        ini ? ini->ReadString(ini_section, QStringLiteral("dtn_dtstart"), now) : now;
+    const int kind = ini ? ini->ReadInteger(ini_section, QStringLiteral("dtn_index"), 1) : 1;
+    // A free range is the user's choice of one moment: it is not brought back.
+    if (kind != kFree) {
+        DTStart = DTStop = myTime.decode_date_time(code);
+        Apply(kind);
+    }
+    return true;
+}
+
+QPoint TDTSelector::PopupPlace(const QRect& panelRect, int popupHeight, int workAreaHeight) {
+    const int bottom = panelRect.top() + panelRect.height();
+    int top = bottom;
+    if (workAreaHeight - popupHeight - panelRect.height() < top)
+        top = bottom - popupHeight - panelRect.height();
+    return QPoint(panelRect.left(), top);
+}
+
+void TDTSelector::Popup() {
+    THBX_D_DTSForm f(p_baza->window());
+    f.Build(p_baza->width(), Date_Only, hide_Res, DTStart, DTStop);
+    const QRect pr(p_baza->mapToGlobal(QPoint(0, 0)), p_baza->size());
+    QScreen* s = p_baza->screen() ? p_baza->screen() : QGuiApplication::primaryScreen();
+    const int wa = s ? s->availableGeometry().height() : 1080;
+    f.move(PopupPlace(pr, f.height(), wa));
+    f.exec();
+    const int tag = f.Tag;
+    if (tag > 0) {
+        Apply(tag - 1);
+        if (dtChange)
+            dtChange();
+    }
+}
+
+// ---- pop-up list
+
+THBX_D_DTSForm::THBX_D_DTSForm(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog) {
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    resize(kWidth, kHeight);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(1, 1, 1, 1);
+    lb1 = new QListWidget(this);
+    lb1->setFrameShape(QFrame::NoFrame);
+    lb1->setMouseTracking(true);
+    lb1->setUniformItemSizes(true);
+    lb1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lb1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lb1->setItemDelegate(new HtmlItemDelegate(lb1));
+    lay->addWidget(lb1);
+    connect(lb1, &QListWidget::itemEntered, lb1,
+            [this](QListWidgetItem* it) { lb1->setCurrentItem(it); });
+    connect(lb1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { Choose(lb1->row(it)); });
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(400);
+    Timer2.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        blokada = false;
+        Timer2.start();
+    });
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        CheckOutsideClick(QGuiApplication::mouseButtons() & Qt::LeftButton, QCursor::pos());
+    });
+}
+
+void THBX_D_DTSForm::Build(int fwidth, bool dateonly, bool hideRes, TDateTime dtStart,
+                           TDateTime dtStop) {
+    idx = 0;
+    blokada = true;
+    QStringList items = {DtStTool.caption_rok(dateonly), DtStTool.caption_bmc(dateonly),
+                         DtStTool.caption_bweek(dateonly)};
+    for (int m = 1; m <= 12; ++m)
+        items << DtStTool.caption_mc(dateonly, m, dtStart);
+    items << DtStTool.caption_dt(dateonly, dtStart, dtStop)
+          << DtStTool.caption_roknp(dateonly, false, dtStart)
+          << DtStTool.caption_roknp(dateonly, true, dtStart);
+    if (!hideRes)
+        items << NoFilterText();
+    lb1->clear();
+    for (const QString& s : items) {
+        auto* it = new QListWidgetItem(lb1);
+        it->setData(Qt::UserRole, s);
+        it->setSizeHint(QSize(fwidth, kRowHeight));
+    }
+    resize(fwidth, hideRes ? kHeight - 20 : kHeight);
+    Timer1.start();
+}
+
+void THBX_D_DTSForm::Choose(int i) {
+    blokada = true;
+    CloseWith(i + 1);
+}
+
+void THBX_D_DTSForm::CheckOutsideClick(bool leftDown, const QPoint& globalPos) {
+    if (!blokada && isVisible() && leftDown && !frameGeometry().contains(globalPos))
+        CloseWith(0);
+}
+
+void THBX_D_DTSForm::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && !blokada && isVisible())
+        CloseWith(0);
+}
+
+void THBX_D_DTSForm::CloseWith(int tag) {
+    Tag = tag;
+    Timer1.stop();
+    Timer2.stop();
+    done(tag > 0 ? QDialog::Accepted : QDialog::Rejected);
+}
