@@ -1,0 +1,403 @@
+// The date-range selector: its range kinds, the free range through the range dialog, the saved
+// state, the pop-up list (items, placement, closing), the two date-time value classes, and the
+// spin field's steps, bounds and display.
+
+#include "tdtselector.h"
+#include "thbxspin.h"
+#include "toolkit_test_app.h"
+
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "test_dialog.h"
+#include "thbx_htmlabel.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using plat::EncodeDate;
+
+// Answers the range dialog and the calculators from the script.
+class RangeDialog : public TTestDialog {
+public:
+    bool accept = true;
+    TDateTime start = 0, stop = 0;
+    QString askedCaption;
+    int ranges = 0;
+    double calc = 0;
+
+    bool GetDateZ(const QString& wn, double, double) override { return Answer(wn); }
+    bool GetDateTimeZ(const QString& wn, double, double) override { return Answer(wn); }
+    double bigCalcFloat(const QString&, double) override { return calc; }
+    int32_t bigCalcInt(const QString&, int32_t) override { return int32_t(calc); }
+
+private:
+    bool Answer(const QString& wn) {
+        ++ranges;
+        askedCaption = wn;
+        DT_Return.startdt = start;
+        DT_Return.stopdt = stop;
+        DT_Return.abort = !accept;
+        return accept;
+    }
+};
+
+// The application exists before the fixture's widgets.
+struct AppFirst {
+    AppFirst() { ToolkitApp(); }
+};
+
+class Selector : public ::testing::Test, private AppFirst {
+protected:
+    Selector() {
+        clock_.Set(EncodeDate(2026, 3, 15) + 0.5);
+        plat::SetClock(&clock_);
+        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir_.path() + QStringLiteral("/u.ini"));
+        auto d = std::make_unique<RangeDialog>();
+        dialog_ = d.get();
+        HBX.InstallDialog(std::move(d));
+    }
+    ~Selector() override {
+        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+        HBX.CFG->A.AppLIniFile.reset();
+        plat::SetClock(nullptr);
+    }
+    TIniFile& Ini() { return *HBX.CFG->A.AppLIniFile; }
+
+    plat::TSimClock clock_;
+    QTemporaryDir dir_;
+    RangeDialog* dialog_ = nullptr;
+    QWidget panel_;
+    int changes_ = 0;
+    TDTSelector sel_{&panel_, [this] { ++changes_; }, true, false};
+};
+
+struct KindCase {
+    const char* name;
+    int kind;
+    TDateTime start; // DTStart before the kind
+    TDateTime wantStart;
+    TDateTime wantStop;
+};
+
+const KindCase kKinds[] = {
+    {"CurrentYear", 0, 0, EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)},
+    {"CurrentMonth", 1, 0, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31)},
+    {"Today", 2, 0, EncodeDate(2026, 3, 15), EncodeDate(2026, 3, 15)},
+    {"JanuaryOfTheStartsYear", 3, EncodeDate(2023, 7, 4), EncodeDate(2023, 1, 1),
+     EncodeDate(2023, 1, 31)},
+    {"JuneOfTheStartsYear", 8, EncodeDate(2023, 11, 20), EncodeDate(2023, 6, 1),
+     EncodeDate(2023, 6, 30)},
+    {"FebruaryOfALeapYear", 4, EncodeDate(2024, 5, 5), EncodeDate(2024, 2, 1),
+     EncodeDate(2024, 2, 29)},
+    {"December", 14, EncodeDate(2025, 1, 9), EncodeDate(2025, 12, 1), EncodeDate(2025, 12, 31)},
+    {"PreviousYear", 16, 0, EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31)},
+    {"NextYear", 17, 0, EncodeDate(2027, 1, 1), EncodeDate(2027, 12, 31)},
+};
+
+class Kinds : public Selector, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Kinds, Range) {
+    const KindCase& c = GetParam();
+    sel_.DTStart = c.start;
+    sel_.Apply(c.kind);
+    EXPECT_EQ(sel_.c_idx, c.kind);
+    EXPECT_TRUE(sel_.fActive);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, c.wantStart);
+    EXPECT_DOUBLE_EQ(sel_.DTStop, c.wantStop);
+    EXPECT_DOUBLE_EQ(sel_.DDT.vDT_start(), c.wantStart);
+    EXPECT_EQ(sel_.hlabel->toolTip(), sel_.DDT.asString);
+    EXPECT_EQ(changes_, 0); // only the user's choice is reported
+}
+
+INSTANTIATE_TEST_SUITE_P(DTSelector, Kinds, ::testing::ValuesIn(kKinds),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Selector, CurrentMonthInAFebruaryOfALeapYearEndsOnThe29th) {
+    clock_.Set(EncodeDate(2024, 2, 10) + 0.3);
+    sel_.SetBM();
+    EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2024, 2, 29));
+}
+
+TEST_F(Selector, NoTimeFilterKeepsTheDatesAndShowsThePhraseInRed) {
+    sel_.SetBR();
+    sel_.Apply(TDTSelector::kNoFilter);
+    EXPECT_FALSE(sel_.fActive);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2026, 12, 31));
+    const QString html = sel_.hlabel->HTML();
+    EXPECT_TRUE(html.contains(slang(46))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("clred")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>")));
+}
+
+TEST_F(Selector, KindAboveTheListChangesNoDate) {
+    sel_.SetBM();
+    sel_.Apply(25);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 3, 1));
+    EXPECT_EQ(sel_.hlabel->HTML(), QStringLiteral("Select time..."));
+}
+
+TEST_F(Selector, FreeRangeTakesTheDialogsAnswerOrKeepsTheRange) {
+    sel_.time_dilog_caption = QStringLiteral("Zakres");
+    dialog_->start = EncodeDate(2026, 2, 3);
+    dialog_->stop = EncodeDate(2026, 2, 9);
+    sel_.Apply(TDTSelector::kFree); // unset range: today is offered, the answer taken
+    EXPECT_EQ(dialog_->askedCaption, QStringLiteral("Zakres"));
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 2, 3));
+    EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2026, 2, 9));
+    EXPECT_EQ(sel_.DDT.sec, 6 * 86400);
+    dialog_->accept = false;
+    dialog_->start = EncodeDate(2020, 1, 1);
+    sel_.Apply(TDTSelector::kFree);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 2, 3));
+    EXPECT_EQ(dialog_->ranges, 2);
+}
+
+TEST_F(Selector, SavedStateComesBack) {
+    sel_.ini_section = QStringLiteral("raport1");
+    sel_.DTStart = EncodeDate(2023, 9, 9);
+    sel_.Apply(8);
+    sel_.DTSave();
+    EXPECT_EQ(Ini().ReadString(QStringLiteral("raport1"), QStringLiteral("dtn_dtstart"), {}),
+              QStringLiteral("202306010000"));
+    EXPECT_EQ(Ini().ReadString(QStringLiteral("raport1"), QStringLiteral("dtn_dtstop"), {}),
+              QStringLiteral("202306300000"));
+    EXPECT_EQ(Ini().ReadInteger(QStringLiteral("raport1"), QStringLiteral("dtn_index"), 0), 8);
+
+    QWidget p2;
+    TDTSelector other(&p2, {}, true, false);
+    other.ini_section = QStringLiteral("raport1");
+    EXPECT_TRUE(other.DTLoad());
+    EXPECT_EQ(other.c_idx, 8);
+    EXPECT_DOUBLE_EQ(other.DTStart, EncodeDate(2023, 6, 1));
+    EXPECT_DOUBLE_EQ(other.DTStop, EncodeDate(2023, 6, 30));
+}
+
+TEST_F(Selector, LoadWithoutSectionOrOfAFreeRangeChangesNothing) {
+    sel_.SetBM();
+    EXPECT_FALSE(sel_.DTLoad());
+    sel_.ini_section = QStringLiteral("r2");
+    Ini().WriteString(QStringLiteral("r2"), QStringLiteral("dtn_dtstart"),
+                      QStringLiteral("202001010000"));
+    Ini().WriteInteger(QStringLiteral("r2"), QStringLiteral("dtn_index"), TDTSelector::kFree);
+    EXPECT_TRUE(sel_.DTLoad());
+    EXPECT_EQ(sel_.c_idx, 1);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 3, 1));
+    EXPECT_EQ(dialog_->ranges, 0);
+    sel_.DTSave(); // with a section: written
+    EXPECT_EQ(Ini().ReadInteger(QStringLiteral("r2"), QStringLiteral("dtn_index"), 0), 1);
+}
+
+TEST_F(Selector, LoadOfAnEmptySectionIsThisMonth) {
+    sel_.ini_section = QStringLiteral("nothing_yet");
+    EXPECT_TRUE(sel_.DTLoad());
+    EXPECT_EQ(sel_.c_idx, 1);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 3, 1));
+}
+
+TEST_F(Selector, SaveWithoutSectionWritesNothing) {
+    sel_.SetBR();
+    sel_.DTSave();
+    EXPECT_TRUE(Ini().ReadSections().isEmpty());
+}
+
+TEST_F(Selector, PopUpListsEveryKindOrHidesTheNoFilterEntry) {
+    THBX_D_DTSForm f;
+    f.Build(390, false, false, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31));
+    EXPECT_EQ(f.lb1->count(), TDTSelector::kCount);
+    EXPECT_EQ(f.height(), THBX_D_DTSForm::kHeight);
+    EXPECT_EQ(f.width(), 390);
+    EXPECT_TRUE(f.blokada);
+    EXPECT_TRUE(f.lb1->item(18)->data(Qt::UserRole).toString().contains(slang(46)));
+    THBX_D_DTSForm g;
+    g.Build(290, true, true, 0, 0);
+    EXPECT_EQ(g.lb1->count(), TDTSelector::kCount - 1);
+    EXPECT_EQ(g.height(), THBX_D_DTSForm::kHeight - 20);
+}
+
+TEST_F(Selector, PopUpOpensBelowThePanelOrAboveWhenItDoesNotFit) {
+    const QRect panel(100, 200, 390, 20);
+    EXPECT_EQ(TDTSelector::PopupPlace(panel, 339, 1040), QPoint(100, 220));
+    const QRect low(100, 900, 390, 20);
+    EXPECT_EQ(TDTSelector::PopupPlace(low, 339, 1040), QPoint(100, 920 - 339 - 20));
+}
+
+TEST_F(Selector, ChoosingInThePopUpAppliesTheKindAndReports) {
+    sel_.SetBR();
+    QTimer::singleShot(0, [] {
+        if (auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget()))
+            f->Choose(16); // previous year
+    });
+    sel_.fbutton->click();
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(sel_.c_idx, 16);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2025, 1, 1));
+}
+
+TEST_F(Selector, ClickOutsideClosesOnlyAfterTheFirstMomentAndChangesNothing) {
+    sel_.SetBR();
+    QTimer::singleShot(0, [] {
+        auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        const QPoint outside = f->frameGeometry().bottomRight() + QPoint(50, 50);
+        f->CheckOutsideClick(true, outside); // still locked: stays open
+        EXPECT_TRUE(f->isVisible());
+        f->CheckOutsideClick(true, f->frameGeometry().center()); // inside: stays
+        f->blokada = false;                                      // as after 400 ms
+        f->CheckOutsideClick(false, outside);                    // no press: stays
+        EXPECT_TRUE(f->isVisible());
+        f->CheckOutsideClick(true, outside);
+    });
+    sel_.Popup();
+    EXPECT_EQ(changes_, 0);
+    EXPECT_EQ(sel_.c_idx, 0);
+    EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
+}
+
+TEST(DateTimeValues, PartsCodeAndRangeTexts) {
+    ToolkitApp();
+    TQDateTime q;
+    q.set_vDT(plat::EncodeDateTime(2026, 1, 1, 13, 45, 7, 250));
+    EXPECT_EQ(q.year, 2026);
+    EXPECT_EQ(q.mounth, 1);
+    EXPECT_EQ(q.hour, 13);
+    EXPECT_EQ(q.min, 45);
+    EXPECT_EQ(q.sec, 7);
+    EXPECT_EQ(q.ssec, 250);
+    EXPECT_EQ(q.week, 1); // 2026-01-01 is a Thursday: ISO week 1
+    EXPECT_EQ(q.DtAsIniCode, QStringLiteral("202601011345"));
+
+    TQDoubleDateTime r;
+    r.date_only = true;
+    r.set_vDT_start(EncodeDate(2026, 1, 1));
+    r.set_vDT_stop(EncodeDate(2026, 1, 2) + 0.5);
+    EXPECT_EQ(r.sec, 86400 + 43200);
+    EXPECT_EQ(r.sec_DGM, myTime.SecTcDGM(86400 + 43200));
+    EXPECT_TRUE(r.asString.startsWith(QStringLiteral("od:2026-01-01(")));
+    EXPECT_TRUE(r.asString.contains(QStringLiteral("  do:2026-01-02(")));
+    EXPECT_EQ(r.ob_dt_stop.hour, 12);
+}
+
+// ---- spin field
+
+class Spin : public Selector {};
+
+TEST_F(Spin, SizesAndDisplay) {
+    QWidget host;
+    QWidget* p = new QWidget(&host);
+    p->move(200, 50);
+    THBXSpin s(p, 2, true, 2);
+    s.Units = QStringLiteral("szt.");
+    s.aCaption = QStringLiteral("Ilość");
+    s.make();
+    EXPECT_EQ(p->width(), 320);
+    EXPECT_EQ(p->height(), 40);
+    EXPECT_EQ(s.vformat, QStringLiteral("# ### ##0.00"));
+    s.setValueFloat(2500.75);
+    EXPECT_EQ(s.flabel->text(), QStringLiteral("2 500.75 szt."));
+    ASSERT_NE(s.fcaptionlabel, nullptr);
+    EXPECT_EQ(s.fcaptionlabel->x() + s.fcaptionlabel->width(), 196);
+    EXPECT_EQ(s.flabel->width(), 320 - 3 * 35 - 3);
+    EXPECT_EQ(s.fbutton_calc->property("Tag").toInt(), 2);
+}
+
+TEST_F(Spin, IntegerRoundsHalvesToEven) {
+    QWidget p;
+    THBXSpin s(&p, 0, false, 0);
+    s.make();
+    s.setValueFloat(2.5);
+    EXPECT_EQ(s.valueInt(), 2);
+    s.setValueFloat(3.5);
+    EXPECT_EQ(s.valueInt(), 4);
+    EXPECT_EQ(p.width(), 113);
+    EXPECT_EQ(s.Text(), QStringLiteral("4"));
+}
+
+TEST_F(Spin, StepsStopAtTheBoundsWithoutAnEvent) {
+    QWidget p;
+    THBXSpin s(&p, 1, false, 0);
+    int events = 0;
+    s.onChange = [&] { ++events; };
+    s.vMax = 3;
+    s.make();
+    s.setValueInt(2);
+    s.fbutton_up->pressed();
+    EXPECT_EQ(s.valueInt(), 3);
+    EXPECT_EQ(events, 1);
+    s.Press(0); // at the maximum
+    EXPECT_EQ(s.valueInt(), 3);
+    EXPECT_EQ(s.flabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(events, 1);
+    s.setValueInt(0);
+    s.Press(1); // vMin 0 stops at 0
+    EXPECT_EQ(s.valueInt(), 0);
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(Spin, UnboundedMaximumAndStepByTheLastDecimal) {
+    QWidget p;
+    THBXSpin s(&p, 0, true, 2);
+    s.UpDnPrec = true;
+    s.make();
+    s.setValueFloat(THBXSpin::kUnboundedMax - 1);
+    s.Press(0);
+    EXPECT_DOUBLE_EQ(s.valueFloat(), THBXSpin::kUnboundedMax - 1 + 0.01);
+    s.setValueFloat(THBXSpin::kUnboundedMax);
+    s.Press(0);
+    EXPECT_DOUBLE_EQ(s.valueFloat(), THBXSpin::kUnboundedMax);
+    s.precision = 6;
+    EXPECT_DOUBLE_EQ(s.Step(), 0);
+}
+
+TEST_F(Spin, CalculatorSetsTheValueWithoutBounds) {
+    QWidget p;
+    THBXSpin s(&p, 0, false, 0);
+    int events = 0;
+    s.onChange = [&] { ++events; };
+    s.vMax = 10;
+    s.make();
+    dialog_->calc = 500;
+    s.Press(2);
+    EXPECT_EQ(s.valueInt(), 500);
+    EXPECT_EQ(events, 1);
+    s.Press(2); // same value: no event
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(Selector, Screenshots) {
+    QDir().mkpath(ScreensDir());
+    QWidget w;
+    w.resize(420, 120);
+    QWidget* p = new QWidget(&w);
+    p->move(10, 10);
+    TDTSelector s(p, {}, false, false);
+    s.SetBM();
+    QWidget* sp = new QWidget(&w);
+    sp->move(10, 60);
+    THBXSpin spin(sp, 2, true, 2);
+    spin.Units = QStringLiteral("kg");
+    spin.make();
+    spin.setValueFloat(2500.75);
+    w.show();
+    EXPECT_TRUE(w.grab().save(ScreensDir() + QStringLiteral("/dtselector_spin.png")));
+    THBX_D_DTSForm f;
+    f.Build(390, false, false, s.DTStart, s.DTStop);
+    f.lb1->setCurrentRow(1);
+    f.show();
+    EXPECT_TRUE(f.grab().save(ScreensDir() + QStringLiteral("/dtselector_popup.png")));
+}
+
+} // namespace
