@@ -82,6 +82,28 @@ const char* SchemeName(THBX_ButtonScheme s) {
     return "";
 }
 
+// Stand-in glyphs of the tool buttons.
+QString Glyph(int tag) {
+    switch (tag) {
+    case THBX_TitleBar::kHelp:
+        return QStringLiteral("?");
+    case THBX_TitleBar::kInfo:
+        return QStringLiteral("i");
+    case THBX_TitleBar::kFoto:
+        return QStringLiteral("\u25A3");
+    case THBX_TitleBar::kSize:
+        return QStringLiteral("\u2750");
+    case THBX_TitleBar::kTray:
+        return QStringLiteral("\u25BE");
+    case THBX_TitleBar::kMin:
+        return QStringLiteral("_");
+    case THBX_TitleBar::kMaxi:
+        return QStringLiteral("\u25A1");
+    default:
+        return {};
+    }
+}
+
 struct StyleColours {
     TColor bar;
     TColor second;
@@ -167,6 +189,11 @@ QPushButton* THBX_TitleBar::ToolButton(int tag, int icon, int width, int scheme,
                                        const QString& hint, const QString& caption) {
     const THBX_ButtonScheme s = SchemeOf(scheme);
     QPushButton* b = THBX_VCLWidgets::CreateXIButton(f_panel_tool, s, width, icon, tag, 0, caption);
+    tools_.push_back(b);
+    if (b->icon().isNull() && caption.isEmpty())
+        b->setText(Glyph(tag)); // a picture the framework's list does not hold yet
+    // The glyph needs the whole width of the narrow buttons.
+    b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton{padding:0px 2px;}"));
     b->setProperty("ColorScheme", QString::fromLatin1(SchemeName(s)));
     b->setFixedHeight(kHeight);
     b->setToolTip(hint);
@@ -219,9 +246,6 @@ void THBX_TitleBar::Make() {
     }
 
     f_panel_tool = new QWidget(panel_baza);
-    auto* lay = new QHBoxLayout(f_panel_tool);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
     Fill(f_panel_tool, StyleColor(styl_, false));
 
     f_image_sql = new QLabel(panel_baza);
@@ -268,8 +292,10 @@ void THBX_TitleBar::Relayout() {
         menu_right_->setGeometry(xr, 0, menu_right_->width(), h);
     }
     int tw = 0;
-    for (QPushButton* b : f_panel_tool->findChildren<QPushButton*>())
+    for (QPushButton* b : tools_) {
+        b->setGeometry(tw, 0, b->width(), h);
         tw += b->width();
+    }
     xr -= tw;
     f_panel_tool->setGeometry(xr, 0, tw, h);
     f_label_sql->adjustSize();
@@ -366,10 +392,11 @@ void THBX_TitleBar::MenuFormPosition(QWidget* f) {
 
 void THBX_TitleBar::MaxiWin() {
     Frameless();
-    aForm->setWindowState(Qt::WindowMaximized);
+    // Placed first: a window's move or resize drops its maximised state.
     QScreen* s = aForm->screen() ? aForm->screen() : QGuiApplication::primaryScreen();
     if (s)
         aForm->setGeometry(s->availableGeometry());
+    aForm->setWindowState(Qt::WindowMaximized);
 }
 
 void THBX_TitleBar::ToNormal() {

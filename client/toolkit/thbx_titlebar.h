@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -113,4 +114,5 @@ private:
     QPushButton* menu_left_ = nullptr;
     QPushButton* menu_right_ = nullptr;
     int styl_ = 0;
+    std::vector<QPushButton*> tools_; // in creation order, left to right
 };

@@ -1,0 +1,292 @@
+// The title bar of the borderless windows: which buttons it builds for which options, what
+// their clicks do, the SQL indicator, the first activation and the window's saved placement
+// and lower-panel height.
+
+#include "thbx_titlebar.h"
+#include "toolkit_test_app.h"
+
+#include "platform/inifile.h"
+#include "test_dialog.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct AppFirst {
+    AppFirst() { ToolkitApp(); }
+};
+
+// What the info and help buttons asked for.
+class BarDialog : public TTestDialog {
+public:
+    int splash = 0;
+    void SplashShow(bool asInfo) override { splash += asInfo ? 1 : 100; }
+};
+
+// A client window: its top panel and, optionally, a lower panel.
+struct Window {
+    QWidget w;
+    QWidget* top = new QWidget(&w);
+    QWidget* down = nullptr;
+    explicit Window(bool withDown) {
+        w.resize(900, 600);
+        top->setGeometry(0, 0, 900, 41);
+        if (withDown) {
+            down = new QWidget(&w);
+            down->setObjectName(QStringLiteral("panel_down"));
+            down->setGeometry(0, 400, 900, 200);
+        }
+    }
+};
+
+class TitleBar : public ::testing::Test, private AppFirst {
+protected:
+    TitleBar() {
+        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir_.path() + QStringLiteral("/u.ini"));
+        auto d = std::make_unique<BarDialog>();
+        dialog_ = d.get();
+        HBX.InstallDialog(std::move(d));
+    }
+    ~TitleBar() override {
+        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+        HBX.CFG->A.AppLIniFile.reset();
+        HBX.CFG->S.help_mode = 0;
+    }
+    TIniFile& Ini() { return *HBX.CFG->A.AppLIniFile; }
+
+    QTemporaryDir dir_;
+    BarDialog* dialog_ = nullptr;
+};
+
+struct ButtonsCase {
+    const char* name;
+    bool tray;
+    bool noMinMax;
+    uint8_t helpMode;
+    std::vector<int> tags; // the tool buttons left to right
+};
+
+const ButtonsCase kButtons[] = {
+    {"Plain", false, false, 0, {7, 6, 4, 2, 1, 0}},
+    {"WithTrayAndHelp", true, false, 2, {8, 7, 6, 4, 3, 2, 1, 0}},
+    {"NoMinMax", true, true, 0, {7, 6, 3, 0}},
+};
+
+class Buttons : public TitleBar, public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(Buttons, BuiltInTableOrder) {
+    const ButtonsCase& c = GetParam();
+    HBX.CFG->S.help_mode = c.helpMode;
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Raporty"), {});
+    bar.use_tray = c.tray;
+    bar.no_min_max = c.noMinMax;
+    bar.Make();
+    std::vector<int> tags;
+    for (QPushButton* b : bar.f_panel_tool->findChildren<QPushButton*>()) {
+        tags.push_back(b->property("Tag").toInt());
+        EXPECT_EQ(b->height(), THBX_TitleBar::kHeight);
+    }
+    std::sort(tags.begin(), tags.end(), std::greater<>()); // creation order is by tag here
+    EXPECT_EQ(tags, c.tags);
+    EXPECT_EQ(bar.f_button_tray != nullptr, c.tray);
+    EXPECT_EQ(bar.f_button_help != nullptr, c.helpMode != 0);
+    EXPECT_EQ(bar.f_button_maxi == nullptr, c.noMinMax);
+    ASSERT_NE(bar.f_button_close, nullptr);
+    EXPECT_EQ(bar.f_button_close->width(), 80);
+    EXPECT_EQ(bar.f_button_close->text(), slang(9));
+    EXPECT_EQ(bar.f_button_close->property("ColorScheme").toString(), "csNeoRose");
+    // Left to right inside the tool panel, close last.
+    int lastX = -1;
+    for (QPushButton* b :
+         {bar.f_button_help, bar.f_button_info, bar.f_button_foto, bar.f_button_size,
+          bar.f_button_tray, bar.f_button_min, bar.f_button_maxi, bar.f_button_close}) {
+        if (!b)
+            continue;
+        EXPECT_GT(b->x(), lastX);
+        lastX = b->x();
+    }
+    EXPECT_EQ(bar.f_panel_tool->geometry().right(), win.top->width() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TitleBar, Buttons, ::testing::ValuesIn(kButtons),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(TitleBar, BarLooksAndStyles) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Raporty"), {});
+    EXPECT_TRUE(win.w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(win.top->height(), 41);
+    bar.Make();
+    EXPECT_EQ(bar.f_label->text(), QStringLiteral("Raporty"));
+    EXPECT_EQ(bar.f_label->x(), 45);
+    EXPECT_EQ(bar.f_label->y(), 18);
+    EXPECT_EQ(bar.f_label_ver->y(), 3);
+    EXPECT_EQ(win.top->palette().color(QPalette::Window), QColor(28, 58, 169));
+    bar.SetStyl(2);
+    EXPECT_EQ(win.top->palette().color(QPalette::Window), QColor(20, 101, 45));
+    EXPECT_EQ(bar.second_bar_color, Rgb(181, 230, 29));
+    bar.SetStyl(7); // no such style: unchanged
+    EXPECT_EQ(bar.second_bar_color, Rgb(181, 230, 29));
+    QLabel second(QStringLiteral("x"));
+    bar.SetSecondBar(&second);
+    EXPECT_TRUE(second.text().isEmpty());
+    EXPECT_EQ(second.palette().color(QPalette::Window), QColor(181, 230, 29));
+    bar.Caption(QStringLiteral("Nowy"));
+    EXPECT_EQ(bar.getCaption(), QStringLiteral("Nowy"));
+    EXPECT_EQ(bar.f_label->text(), QStringLiteral("Nowy"));
+}
+
+TEST_F(TitleBar, MenuButtons) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.use_menu = true;
+    bar.use_menu_right = true;
+    bar.menu_right_caption = QStringLiteral("Akcje");
+    int menus = 0;
+    bar.menu_event = [&] { ++menus; };
+    bar.Make();
+    ASSERT_NE(bar.f_button_menu, nullptr);
+    EXPECT_EQ(bar.f_button_menu->text(), QStringLiteral("Akcje")); // the right one is kept
+    EXPECT_EQ(bar.f_button_menu->width(), 80);                     // width 0 means 80
+    EXPECT_EQ(bar.f_button_menu->geometry().right(), win.top->width() - 1);
+    EXPECT_EQ(bar.f_label->x(), 120);
+    bar.f_button_menu->click();
+    EXPECT_EQ(menus, 1);
+    bar.MenuButtonEnable(false);
+    EXPECT_FALSE(bar.f_button_menu->isEnabled());
+    QWidget popup;
+    bar.MenuButtonEnable(true);
+    bar.MenuFormPosition(&popup);
+    const QPoint at = bar.f_button_menu->mapToGlobal(QPoint(0, bar.f_button_menu->height()));
+    EXPECT_EQ(popup.pos(), at - QPoint(0, 2));
+}
+
+TEST_F(TitleBar, CloseAsksWhenTold) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.close_ack = QStringLiteral("Zamknąć okno?");
+    bar.Make();
+    win.w.show();
+    dialog_->answer = false;
+    bar.f_button_close->click();
+    EXPECT_TRUE(win.w.isVisible());
+    EXPECT_EQ(dialog_->shown.back(), QStringLiteral("question: Zamknąć okno?"));
+    dialog_->answer = true;
+    bar.f_button_close->click();
+    EXPECT_FALSE(win.w.isVisible());
+}
+
+TEST_F(TitleBar, ToolButtonsActions) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.use_tray = true;
+    bar.Make();
+    win.w.show();
+    bar.f_button_info->click();
+    EXPECT_EQ(dialog_->splash, 1);
+    bar.f_button_foto->click();
+    EXPECT_EQ(bar.last_screenshot()->size(), win.w.size());
+    bar.f_button_maxi->click();
+    EXPECT_TRUE(win.w.isMaximized());
+    bar.f_button_maxi->click();
+    EXPECT_FALSE(win.w.isMaximized());
+    bar.f_button_size->click();
+    EXPECT_EQ(win.w.size(), QSize(1280, 720));
+    bar.f_button_tray->click();
+    EXPECT_FALSE(win.w.isVisible());
+}
+
+TEST_F(TitleBar, SqlIndicatorKeepsItsFirstText) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.Make();
+    EXPECT_TRUE(bar.f_image_sql->isHidden());
+    bar.SqlConnectMSG();
+    EXPECT_FALSE(bar.f_image_sql->isHidden());
+    EXPECT_EQ(bar.f_label_sql->text(), QStringLiteral("SQL Connect"));
+    bar.SQLGetDataMSG(); // already showing: unchanged
+    EXPECT_EQ(bar.f_label_sql->text(), QStringLiteral("SQL Connect"));
+    bar.SQLHideMSG();
+    EXPECT_TRUE(bar.f_label_sql->isHidden());
+    bar.SQLGetDataMSG();
+    EXPECT_EQ(bar.f_label_sql->text(), QStringLiteral("Get SQL Data"));
+}
+
+TEST_F(TitleBar, PlacementAndLowerPanelAreSavedAndRestored) {
+    {
+        Window win(true);
+        THBX_TitleBar bar(&win.w, win.top, {}, QStringLiteral("f_raport"));
+        bar.Make();
+        EXPECT_EQ(win.down->height(), 200); // nothing saved yet: the design height
+        win.w.show();
+        EXPECT_TRUE(bar.AfterActive());
+        EXPECT_FALSE(bar.AfterActive());
+        win.w.setGeometry(50, 60, 700, 500);
+        win.down->resize(900, 150);
+        bar.BeforeClose();
+    }
+    EXPECT_EQ(Ini().ReadInteger(QStringLiteral("f_raport"), QStringLiteral("panel_gd"), 0), 150);
+    EXPECT_EQ(Ini().ReadInteger(QStringLiteral("f_raport"), QStringLiteral("FormState"), -1), 0);
+    Window again(true);
+    THBX_TitleBar bar(&again.w, again.top, {}, QStringLiteral("f_raport"));
+    EXPECT_EQ(again.down->height(), 150);
+    bar.Make();
+    again.w.show();
+    EXPECT_TRUE(bar.AfterActive());
+    EXPECT_EQ(again.w.geometry().size(), QSize(700, 500));
+}
+
+TEST_F(TitleBar, WithoutKeyOrLowerPanelNothingIsWritten) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.Make();
+    win.w.show();
+    EXPECT_TRUE(bar.AfterActive());
+    bar.BeforeClose();
+    EXPECT_TRUE(Ini().ReadSections().isEmpty());
+    Window plain(false);
+    THBX_TitleBar bar2(&plain.w, plain.top, {}, QStringLiteral("f_plain"));
+    bar2.Make();
+    bar2.BeforeClose();
+    EXPECT_FALSE(Ini().ValueExists(QStringLiteral("f_plain"), QStringLiteral("panel_gd")));
+    EXPECT_TRUE(Ini().ValueExists(QStringLiteral("f_plain"), QStringLiteral("FormSize")));
+}
+
+TEST_F(TitleBar, SavedMaximisedOpensOverTheWorkArea) {
+    Ini().WriteString(QStringLiteral("f_max"), QStringLiteral("FormSize"),
+                      QStringLiteral("10,10,610,410"));
+    Ini().WriteInteger(QStringLiteral("f_max"), QStringLiteral("FormState"), 2);
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, QStringLiteral("f_max"));
+    bar.Make();
+    win.w.show();
+    EXPECT_TRUE(bar.AfterActive());
+    EXPECT_TRUE(win.w.isMaximized());
+    EXPECT_EQ(win.w.geometry(), win.w.screen()->availableGeometry());
+}
+
+TEST_F(TitleBar, Screenshot) {
+    QDir().mkpath(ScreensDir());
+    Window win(true);
+    THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Raport wydajności"), {});
+    bar.use_menu = true;
+    bar.use_tray = true;
+    bar.Make();
+    bar.SqlConnectMSG();
+    win.w.show();
+    EXPECT_TRUE(win.w.grab().save(ScreensDir() + QStringLiteral("/titlebar.png")));
+}
+
+} // namespace
