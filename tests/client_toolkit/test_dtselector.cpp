@@ -53,31 +53,16 @@ private:
     }
 };
 
-// The application exists before the fixture's widgets.
-struct AppFirst {
-    AppFirst() { ToolkitApp(); }
-};
-
-class Selector : public ::testing::Test, private AppFirst {
+class Selector : public ::testing::Test, protected ToolkitSession<RangeDialog> {
 protected:
     Selector() {
         clock_.Set(EncodeDate(2026, 3, 15) + 0.5);
         plat::SetClock(&clock_);
-        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir_.path() + QStringLiteral("/u.ini"));
-        auto d = std::make_unique<RangeDialog>();
-        dialog_ = d.get();
-        HBX.InstallDialog(std::move(d));
     }
-    ~Selector() override {
-        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
-        HBX.CFG->A.AppLIniFile.reset();
-        plat::SetClock(nullptr);
-    }
-    TIniFile& Ini() { return *HBX.CFG->A.AppLIniFile; }
+    ~Selector() override { plat::SetClock(nullptr); }
 
     plat::TSimClock clock_;
-    QTemporaryDir dir_;
-    RangeDialog* dialog_ = nullptr;
+    RangeDialog* dialog_ = dialog;
     QWidget panel_;
     int changes_ = 0;
     TDTSelector sel_{&panel_, [this] { ++changes_; }, true, false};

@@ -23,10 +23,6 @@
 
 namespace {
 
-struct AppFirst {
-    AppFirst() { ToolkitApp(); }
-};
-
 // What the info and help buttons asked for.
 class BarDialog : public TTestDialog {
 public:
@@ -50,23 +46,11 @@ struct Window {
     }
 };
 
-class TitleBar : public ::testing::Test, private AppFirst {
+class TitleBar : public ::testing::Test, protected ToolkitSession<BarDialog> {
 protected:
-    TitleBar() {
-        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir_.path() + QStringLiteral("/u.ini"));
-        auto d = std::make_unique<BarDialog>();
-        dialog_ = d.get();
-        HBX.InstallDialog(std::move(d));
-    }
-    ~TitleBar() override {
-        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
-        HBX.CFG->A.AppLIniFile.reset();
-        HBX.CFG->S.help_mode = 0;
-    }
-    TIniFile& Ini() { return *HBX.CFG->A.AppLIniFile; }
+    ~TitleBar() override { HBX.CFG->S.help_mode = 0; }
 
-    QTemporaryDir dir_;
-    BarDialog* dialog_ = nullptr;
+    BarDialog* dialog_ = dialog;
 };
 
 struct ButtonsCase {

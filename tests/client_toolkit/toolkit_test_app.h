@@ -9,10 +9,14 @@
 #include <QtWidgets/QApplication>
 
 #include "mes_phrases.h"
+#include "platform/inifile.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
 #include "uHBX_Lang.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 inline QApplication& ToolkitApp() {
     static int argc = 1;
@@ -63,3 +67,31 @@ struct TestSheet {
 inline QString ScreensDir() {
     return QStringLiteral(VINTU_SCREENS_DIR);
 }
+
+// A base that makes the application exist before a fixture's widgets.
+struct ToolkitAppFirst {
+    ToolkitAppFirst() { ToolkitApp(); }
+};
+
+// For one test: the user's settings file in a temporary folder and a scripted dialog facade of
+// kind D behind HBX.D; both are put back afterwards.
+template <class D> class ToolkitSession : private ToolkitAppFirst {
+public:
+    ToolkitSession() {
+        HBX.CFG->A.AppLIniFile =
+            std::make_unique<TIniFile>(dir_.path() + QStringLiteral("/user.ini"));
+        auto d = std::make_unique<D>();
+        dialog = d.get();
+        HBX.InstallDialog(std::move(d));
+    }
+    ~ToolkitSession() {
+        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+        HBX.CFG->A.AppLIniFile.reset();
+    }
+    TIniFile& Ini() { return *HBX.CFG->A.AppLIniFile; }
+
+    D* dialog = nullptr;
+
+private:
+    QTemporaryDir dir_;
+};
