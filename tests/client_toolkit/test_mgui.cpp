@@ -1,11 +1,13 @@
 // The clients' small widgets: button groups and the range buttons, the calendar selector in
 // its modes, the tile button's painting and the side menu's marking and reported numbers.
 
+#include "tdtselector.h"
 #include "toolkit_test_app.h"
 #include "uMGUI.h"
 
 #include "platform/clock.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -154,6 +156,79 @@ TEST_F(Widgets, SideMenuReportsActionsOrSlots) {
     m.SetEnable(0, false);
     EXPECT_FALSE(m.vbtn[0]->isEnabled());
     m.addBtn(40, 40, -1, 0, QStringLiteral("x")); // beyond the slots: ignored
+}
+
+struct SwitchCase {
+    const char* name;
+    uint8_t mode;
+    bool dates;    // the date-time selector shows
+    bool calendar; // the calendar shows
+    bool enabled;  // the switch button works
+};
+
+const SwitchCase kSwitchModes[] = {
+    {"DatesWithSwitch", 0, true, false, true}, {"CalendarWithSwitch", 1, false, true, true},
+    {"DatesOnly", 2, true, false, false},      {"CalendarOnly", 3, false, true, false},
+    {"Neither", 4, false, false, false},
+};
+
+class RangeSwitch : public Widgets, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(RangeSwitch, Mode) {
+    const SwitchCase& c = GetParam();
+    QWidget p;
+    TMesMultiTimeSelector s(&p, c.mode, 0, clWhite);
+    EXPECT_EQ(!s.p_dts->isHidden(), c.dates);
+    EXPECT_EQ(!s.p_rm->isHidden(), c.calendar);
+    EXPECT_EQ(s.s_button->isEnabled(), c.enabled);
+    EXPECT_EQ(s.dt_active, c.dates);
+    EXPECT_EQ(s.mode, c.mode);
+    s.switch_mode(9); // no such mode: visibility kept
+    EXPECT_EQ(!s.p_dts->isHidden(), c.dates);
+    EXPECT_EQ(s.mode, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, RangeSwitch, ::testing::ValuesIn(kSwitchModes),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Widgets, RangeSwitchCopiesFromTheVisibleSelector) {
+    QWidget p;
+    TMesMultiTimeSelector s(&p, 1, 0, clWhite);
+    EXPECT_EQ(p.size(), QSize(430, 20));
+    int events = 0;
+    s.onChange = [&] { ++events; };
+    EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 1, 1)); // the calendar's month
+    s.rm->cbmc->setCurrentIndex(1);
+    s.rm->Changed(true);
+    EXPECT_EQ(events, 1);
+    EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 2, 1));
+    s.dtSelect1->SetBR();
+    s.s_button->click(); // to the date-time selector
+    EXPECT_TRUE(s.dt_active);
+    EXPECT_TRUE(s.p_rm->isHidden());
+    EXPECT_EQ(events, 2);
+    EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31));
+    s.rm->Changed(false); // a change of the hidden one still reports its range
+    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 2, 28) + 0.99999);
+    s.updateDT(); // back to the visible one, silently
+    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31));
+    EXPECT_EQ(events, 3);
+}
+
+TEST_F(Widgets, RangeSwitchScreenshot) {
+    QDir().mkpath(ScreensDir());
+    QWidget w;
+    w.resize(440, 60);
+    QWidget* a = new QWidget(&w);
+    a->move(5, 5);
+    TMesMultiTimeSelector dates(a, 0, 1, clWhite);
+    dates.dtSelect1->SetBM();
+    QWidget* b = new QWidget(&w);
+    b->move(5, 30);
+    TMesMultiTimeSelector cal(b, 1, 1, clWhite);
+    w.show();
+    EXPECT_TRUE(w.grab().save(ScreensDir() + QStringLiteral("/range_switch.png")));
 }
 
 } // namespace
