@@ -25,6 +25,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QSplitter>
 
 namespace {
@@ -127,6 +128,10 @@ THBX_TitleBar::THBX_TitleBar(QWidget* F, QWidget* p, const QString& aTitle, cons
     : QObject(p), panel_baza(p), ini_key(inikey), aForm(F), wtitle(aTitle) {
     F->hide();
     Frameless();
+    // Without the system frame the window keeps a grip to be sized by.
+    size_grip_ = new QSizeGrip(F);
+    size_grip_->resize(size_grip_->sizeHint());
+    F->installEventFilter(this);
     F->resize(F->width(), F->height() + 1);
     F->resize(F->width(), F->height() - 1);
 
@@ -309,6 +314,14 @@ void THBX_TitleBar::Relayout() {
 }
 
 bool THBX_TitleBar::eventFilter(QObject* o, QEvent* e) {
+    if (o == aForm) {
+        if (e->type() == QEvent::Resize && size_grip_) {
+            size_grip_->move(aForm->width() - size_grip_->width(),
+                             aForm->height() - size_grip_->height());
+            size_grip_->raise();
+        }
+        return false;
+    }
     if (o == panel_baza && e->type() == QEvent::Resize)
         Relayout();
     if (e->type() == QEvent::MouseButtonDblClick &&

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QPixmap;
 class QPushButton;
+class QSizeGrip;
 class QSplitter;
 class QWidget;
 
@@ -114,5 +115,6 @@ private:
     QPushButton* menu_left_ = nullptr;
     QPushButton* menu_right_ = nullptr;
     int styl_ = 0;
+    QSizeGrip* size_grip_ = nullptr;
     std::vector<QPushButton*> tools_; // in creation order, left to right
 };

@@ -15,6 +15,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +261,35 @@ TEST_F(TitleBar, SavedMaximisedOpensOverTheWorkArea) {
     EXPECT_TRUE(bar.AfterActive());
     EXPECT_TRUE(win.w.isMaximized());
     EXPECT_EQ(win.w.geometry(), win.w.screen()->availableGeometry());
+}
+
+TEST_F(TitleBar, LowerPanelInASplitterTakesItsSavedShare) {
+    Ini().WriteInteger(QStringLiteral("f_split"), QStringLiteral("panel_gd"), 120);
+    QWidget w;
+    w.resize(800, 600);
+    QWidget* top = new QWidget(&w);
+    auto* sp = new QSplitter(Qt::Vertical, &w);
+    sp->setGeometry(0, 41, 800, 559);
+    sp->addWidget(new QWidget);
+    QWidget* down = new QWidget;
+    down->setObjectName(QStringLiteral("panel_down"));
+    sp->addWidget(down);
+    w.show();
+    THBX_TitleBar bar(&w, top, {}, QStringLiteral("f_split"));
+    w.show();
+    EXPECT_EQ(sp->sizes().at(1), 120);
+    EXPECT_EQ(bar.Panel_Down, down);
+}
+
+TEST_F(TitleBar, WindowWithoutFrameKeepsAGrip) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, {}, {});
+    bar.Make();
+    win.w.show();
+    win.w.resize(640, 480);
+    auto* grip = win.w.findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->geometry().bottomRight(), QPoint(639, 479));
 }
 
 TEST_F(TitleBar, Screenshot) {
