@@ -252,6 +252,36 @@ TEST_F(Selector, ClickOutsideClosesOnlyAfterTheFirstMomentAndChangesNothing) {
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
 }
 
+TEST_F(Selector, LosingActivationClosesOnlyAfterTheFirstMoment) {
+    sel_.SetBR();
+    bool stayed = false;
+    bool inactive = false;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(f, &change);
+        stayed = f->isVisible() && f->Tag == 0;
+        f->blokada = false;
+        inactive = !f->isActiveWindow();
+        QCoreApplication::sendEvent(f, &change);
+        closed = !f->isVisible();
+        if (!closed)
+            f->Choose(-1); // not closed: ends the modal loop so that the test can fail
+    });
+    sel_.Popup();
+    EXPECT_TRUE(stayed);
+    ASSERT_TRUE(inactive);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(changes_, 0);
+    EXPECT_EQ(sel_.c_idx, 0);
+}
+
 TEST(DateTimeValues, PartsCodeAndRangeTexts) {
     ToolkitApp();
     TQDateTime q;
