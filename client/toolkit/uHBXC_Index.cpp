@@ -50,6 +50,8 @@ QPushButton* Button(QWidget* panel, THBX_ButtonScheme scheme, int width, int ico
                     const QString& caption, int left, int top) {
     QPushButton* b = THBX_VCLWidgets::CreateXIButton(panel, scheme, width, icon, tag, 0, caption);
     b->move(left, top);
+    // The captions of the panel's buttons start at their left edge, beside the icon.
+    b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { text-align: left; }"));
     return b;
 }
 
