@@ -59,9 +59,14 @@ void THBXC_DataViewPhoto::MakeView() {
 }
 
 bool THBXC_DataViewPhoto::eventFilter(QObject* o, QEvent* e) {
-    if (o == f_image && e->type() == QEvent::MouseButtonDblClick && photos && fid != 0)
-        photos->BigView(fid, QStringLiteral("grafika"));
+    if (o == f_image && e->type() == QEvent::MouseButtonDblClick)
+        ImageDoubleClick();
     return false;
+}
+
+void THBXC_DataViewPhoto::ImageDoubleClick() {
+    if (photos && fid != 0)
+        photos->BigView(fid, QStringLiteral("grafika"));
 }
 
 bool THBXC_DataViewPhoto::NoRecord() const {

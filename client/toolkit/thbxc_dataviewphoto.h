@@ -55,6 +55,8 @@ public:
     // The button actions.
     void AddClick();
     void DeleteClick();
+    // A double click on the image: the photo large.
+    void ImageDoubleClick();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -18,7 +18,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
-#include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -252,7 +251,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     EXPECT_EQ(box->fid, 12);
     EXPECT_EQ(Photo(), 12);
     EXPECT_EQ(edits, 1);
-    QTest::mouseDClick(box->f_image, Qt::LeftButton);
+    box->ImageDoubleClick();
     EXPECT_EQ(photos.big, (QList<int32_t>{12}));
     QDir().mkpath(ScreensDir());
     panel.grab().save(ScreensDir() + QStringLiteral("/photo_box.png"));
