@@ -168,6 +168,19 @@ TEST_F(Index, KeywordBecomesTheListFilter) {
                              "L.ids=:indeks1)"));
 }
 
+TEST_F(Index, ChipPickAsksTheKeywordDictionary) {
+    tkdb::ScopedPick pick;
+    ic.Fire();
+    pick.w->id = 3;
+    pick.w->fraza = QStringLiteral("Gamma");
+    chip->Fbutton1->click();
+    EXPECT_EQ(pick.w->asked, (QList<int32_t>{5}));
+    EXPECT_EQ(chip->idd, 3);
+    EXPECT_EQ(filters, 1);
+    ic.DictionaryClick();
+    EXPECT_EQ(pick.w->asked, (QList<int32_t>{5, 5}));
+}
+
 TEST_F(Index, RefusedLinkTableNamesTouchNothing) {
     ic.i_table = QStringLiteral("PRODUKT_IX L; delete from zq_dict --");
     ic.Fire();

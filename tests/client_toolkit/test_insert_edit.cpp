@@ -265,6 +265,31 @@ TEST_F(InsertEdit, FailedUpdateIsReported) {
     EXPECT_FALSE(f.DIE->LastError.isEmpty());
 }
 
+TEST_F(InsertEdit, DictionaryButtonFillsTheEditorAndItsId) {
+    tkdb::ScopedPick pick;
+    Form f(env.db.get());
+    f.DIE->mode = 0;
+    f.DIE->tabela = QStringLiteral("PRODUKT");
+    f.DIE->AddMEwithDict(f.name, QStringLiteral("NAME"), QStringLiteral("Nazwa"), 7);
+    f.DIE->AddME_join_withDict(f.grupa, QStringLiteral("GRUPA"), QStringLiteral("ID_G"),
+                               QStringLiteral("Grupa"), 8);
+    EXPECT_EQ(f.name->dbi_sl, 7);
+    pick.w->id = 0; // nothing picked: the editor stays
+    f.name->SetvString(QStringLiteral("bez zmian"));
+    f.name->ButtonPress();
+    EXPECT_EQ(f.name->vString(), QStringLiteral("bez zmian"));
+    pick.w->id = 2;
+    pick.w->fraza = QStringLiteral("Nakrętki");
+    f.grupa->ButtonPress();
+    EXPECT_EQ(pick.w->asked, (QList<int32_t>{7, 8}));
+    EXPECT_EQ(f.grupa->vString(), QStringLiteral("Nakrętki"));
+    EXPECT_EQ(HBXC_EditorTag(f.grupa), 2);
+    const int32_t id = f.DIE->OK();
+    ASSERT_GT(id, 0) << f.DIE->LastError.toStdString();
+    EXPECT_EQ(env.Value(id, QStringLiteral("ID_G")).AsInteger(), 2);
+    EXPECT_EQ(env.Value(id, QStringLiteral("NAME")).AsString(), QStringLiteral("bez zmian"));
+}
+
 TEST_F(InsertEdit, LabelsSitBesideTheEditor) {
     QWidget w;
     auto* e = new TMultiEdit(&w);

@@ -7,6 +7,7 @@
 #include "test_dialog.h"
 #include "toolkit_test_app.h"
 
+#include "thbx_dic.h"
 #include "uHBX_CORE.h"
 
 #include <QtSql/QSqlDatabase>
@@ -50,6 +51,30 @@ inline QString Path() {
         dbtest::MakeDatabase(QStringLiteral("toolkit.fdb"), QString::fromUtf8(kSchema));
     return p;
 }
+
+// The dictionary pick window of the tests: answers the entry set here (id 0: nothing picked)
+// and remembers which dictionaries were asked. Installed for one test, then the default again.
+class PickWindows : public THBX_DIC_Windows {
+public:
+    int32_t id = 0;
+    QString fraza;
+    QList<int32_t> asked;
+    void PickForm(THBX_DIC&, int32_t nr) override {
+        asked << nr;
+        DicData.ret_id = id;
+        DicData.ret_fraza = fraza;
+    }
+};
+
+struct ScopedPick {
+    PickWindows* w = nullptr;
+    ScopedPick() {
+        auto p = std::make_unique<PickWindows>();
+        w = p.get();
+        HBX.DIC->InstallWindows(std::move(p));
+    }
+    ~ScopedPick() { HBX.DIC->InstallWindows(std::make_unique<THBX_DIC_Windows>()); }
+};
 
 // Fresh rows, the tests' dialog and an open database component.
 struct Env {
