@@ -1,0 +1,124 @@
+#include "thbxc_preview.h"
+
+#include "treport_render.h"
+
+#include <QtGui/QPainter>
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QFileDialog>
+
+#include <algorithm>
+
+namespace {
+constexpr int kMargin = 10; // grey border around the page
+}
+
+THBXC_Preview::THBXC_Preview(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    setPalette(p);
+    AskPrint = [this](QPrinter& printer) {
+        QPrintDialog d(&printer, this);
+        return d.exec() == QDialog::Accepted;
+    };
+    AskPageSetup = [this](QPrinter& printer) {
+        QPageSetupDialog d(&printer, this);
+        return d.exec() == QDialog::Accepted;
+    };
+    AskPdfFile = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QString(),
+                                            QStringLiteral("PDF (*.pdf)"));
+    };
+}
+
+THBXC_Preview::~THBXC_Preview() = default;
+
+void THBXC_Preview::SetReport(vrep::TPreparedReport report) {
+    report_ = std::move(report);
+    page_ = std::clamp(page_, 0, std::max(0, PageCount() - 1));
+    update();
+    emit PageChanged(page_);
+}
+
+void THBXC_Preview::Next() {
+    if (page_ + 1 < PageCount()) {
+        ++page_;
+        update();
+        emit PageChanged(page_);
+    }
+}
+
+void THBXC_Preview::Prior() {
+    if (page_ > 0) {
+        --page_;
+        update();
+        emit PageChanged(page_);
+    }
+}
+
+double THBXC_Preview::Zoom() const {
+    const double pw = report_.page.Width();
+    const double ph = report_.page.Height();
+    if (pw <= 0 || ph <= 0)
+        return zoom_;
+    const double byWidth = double(std::max(1, width() - 2 * kMargin)) / pw;
+    switch (mode_) {
+    case TZoomMode::PageWidth:
+        return byWidth;
+    case TZoomMode::WholePage:
+        return std::min(byWidth, double(std::max(1, height() - 2 * kMargin)) / ph);
+    case TZoomMode::Scale:
+        break;
+    }
+    return zoom_;
+}
+
+void THBXC_Preview::SetZoom(double z) {
+    zoom_ = std::clamp(z, kMinZoom, kMaxZoom);
+    mode_ = TZoomMode::Scale;
+    update();
+}
+
+void THBXC_Preview::SetZoomMode(TZoomMode m) {
+    mode_ = m;
+    update();
+}
+
+QImage THBXC_Preview::PageImage() const {
+    const double z = Zoom();
+    QImage img(std::max(1, int(report_.page.Width() * z)),
+               std::max(1, int(report_.page.Height() * z)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (page_ < PageCount()) {
+        QPainter p(&img);
+        vrep::RenderPage(report_, page_, p, QRectF(0, 0, img.width(), img.height()));
+    }
+    return img;
+}
+
+void THBXC_Preview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QImage img = PageImage();
+    const int x = std::max(kMargin, (width() - img.width()) / 2);
+    p.drawImage(x, kMargin, img);
+}
+
+void THBXC_Preview::Print() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    if (PageCount() > 0 && AskPrint && AskPrint(*printer_))
+        vrep::PrintReport(report_, *printer_);
+}
+
+void THBXC_Preview::PageSetup() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    if (AskPageSetup)
+        AskPageSetup(*printer_);
+}
+
+bool THBXC_Preview::ExportPdf() {
+    const QString fn = AskPdfFile ? AskPdfFile() : QString();
+    return !fn.isEmpty() && vrep::SavePdf(report_, fn);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The preview control of a prepared report: one page at a time, scaled by a zoom factor or
+// fitted to the page width or the whole page, with the page turning, printing, page set-up
+// and PDF export that the preview toolbar asks for. The toolbar remembers its zoom choice in
+// Tag (0 = 100 %, 1 = page width, 2 = whole page).
+
+#include "treport.h"
+
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QWidget>
+#include <functional>
+#include <memory>
+
+class THBXC_Preview : public QWidget {
+    Q_OBJECT
+public:
+    enum class TZoomMode { Scale, PageWidth, WholePage };
+    static constexpr double kMinZoom = 0.25;
+    static constexpr double kMaxZoom = 5.0;
+
+    explicit THBXC_Preview(QWidget* parent = nullptr);
+    ~THBXC_Preview() override;
+
+    int Tag = 0;
+
+    void SetReport(vrep::TPreparedReport report);
+    const vrep::TPreparedReport& Report() const { return report_; }
+    int PageCount() const { return int(report_.pages.size()); }
+    int Page() const { return page_; } // 0-based
+    void Next();
+    void Prior();
+
+    // The scale the page is drawn at (1.0: 96 dots per inch).
+    double Zoom() const;
+    void SetZoom(double z);
+    TZoomMode ZoomMode() const { return mode_; }
+    void SetZoomMode(TZoomMode m);
+
+    // The printer, page set-up and PDF export; the dialogs they ask are hooks, so a test (or
+    // a program without a printer) can answer them.
+    void Print();
+    void PageSetup();
+    bool ExportPdf();
+    std::function<bool(QPrinter& printer)> AskPrint;
+    std::function<bool(QPrinter& printer)> AskPageSetup;
+    std::function<QString()> AskPdfFile;
+
+    // The current page as it is shown.
+    QImage PageImage() const;
+
+signals:
+    void PageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    vrep::TPreparedReport report_;
+    std::unique_ptr<QPrinter> printer_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    TZoomMode mode_ = TZoomMode::Scale;
+};
