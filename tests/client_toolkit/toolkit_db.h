@@ -16,14 +16,6 @@
 
 namespace tkdb {
 
-// ToolkitApp's application object is destroyed at exit and runs QtSql's clean-up then, which
-// needs QtSql's registry of connections: made here before main, the registry is destroyed
-// after the application object.
-inline const bool kSqlRegistryFirst = [] {
-    QSqlDatabase::connectionNames();
-    return true;
-}();
-
 inline const char* kSchema =
     "create generator gen_produkt_id;\n"
     "create table PRODUKT (ID integer not null primary key, NAME varchar(40), "

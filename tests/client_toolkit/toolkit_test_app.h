@@ -24,7 +24,9 @@ inline QApplication& ToolkitApp() {
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Made on the heap and never freed: destroyed at exit it would run the clean-up of QtSql
+    // and of pending input events after their registries are gone.
+    static QApplication* app = new QApplication(argc, argv);
     // The phrase table as the clients have it after start-up (status names, captions), before
     // anything reads it; no lang folder is read.
     static const bool phrases = [] {
@@ -33,7 +35,7 @@ inline QApplication& ToolkitApp() {
         return MES_LoadPhrases(nullptr);
     }();
     Q_UNUSED(phrases);
-    return app;
+    return *app;
 }
 
 // #RRGGBB as written in the documentation, as a TColor.
