@@ -15,6 +15,7 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -39,7 +40,7 @@ struct TMESTCP_klient::Impl {
     QTcpSocket* sinfo = nullptr;
     QTimer* timer1 = nullptr;
     QString host;
-    int port = 0;
+    std::array<int, 3> ports{}; // data, command, station information
     QByteArray getBuf;
     QByteArray sinfoBuf;
     std::deque<QByteArray> waiting; // command records waiting for the connection
@@ -140,15 +141,19 @@ void TMESTCP_klient::Open(QTcpSocket* s, int port) {
 
 void TMESTCP_klient::Start(const QString& host, int port_bazowy, int speed, int tout) {
     Q_UNUSED(speed); // the main window's polling timer takes it
+    StartPorts(host, port_bazowy, port_bazowy + 1, port_bazowy + 2, tout);
+}
+
+void TMESTCP_klient::StartPorts(const QString& host, int port_get, int port_command, int port_sinfo,
+                                int tout) {
     MakeSockets();
     d->host = host;
-    d->port = port_bazowy;
-    Open(d->get, port_bazowy);
-    Open(d->command, port_bazowy + 1);
-    Open(d->sinfo, port_bazowy + 2);
+    d->ports = {port_get, port_command, port_sinfo};
+    Open(d->get, port_get);
+    Open(d->command, port_command);
+    Open(d->sinfo, port_sinfo);
     start_info_host = host;
-    start_info_ports =
-        QStringLiteral("%1, %2, %3").arg(port_bazowy).arg(port_bazowy + 1).arg(port_bazowy + 2);
+    start_info_ports = QStringLiteral("%1, %2, %3").arg(port_get).arg(port_command).arg(port_sinfo);
     TimeOutTime = tout == 0 ? 30 : tout;
     if (use_clock && !d->timer1) {
         d->timer1 = new QTimer(&d->ctx);
@@ -201,9 +206,9 @@ void TMESTCP_klient::GetNext() {
         ErrorRefresh();
         if (master_lock)
             return;
-        Open(d->get, d->port);
-        Open(d->command, d->port + 1);
-        Open(d->sinfo, d->port + 2);
+        Open(d->get, d->ports[0]);
+        Open(d->command, d->ports[1]);
+        Open(d->sinfo, d->ports[2]);
     }
     if (get_one_sv != 0) {
         send_get(get_one_sv);
@@ -245,7 +250,7 @@ void TMESTCP_klient::send_get(int nrsv) {
 void TMESTCP_klient::send_get_sinfo() {
     if (!d->sinfo)
         return;
-    Open(d->sinfo, d->port + 2);
+    Open(d->sinfo, d->ports[2]);
     if (!Connected(d->sinfo))
         return;
     d->sinfo->write(QByteArray(TMesTcpGetSInfo::kSize, '\0'));
@@ -469,7 +474,7 @@ void TMESTCP_klient::SendCommandRecord() {
         ++counts.commands_lost;
         qWarning("tcp client: a command waiting for the station was lost (too many waiting)");
     }
-    Open(d->command, d->port + 1);
+    Open(d->command, d->ports[1]);
 }
 
 void TMESTCP_klient::OnCommandConnected() {

@@ -135,7 +135,14 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
     MES_MSHD_pp.actions.ClientSetup = [this] { TMES_Client_Setup_Form::Open(this); };
 }
 
-TMES_MSHD::~TMES_MSHD() = default;
+TMES_MSHD::~TMES_MSHD() {
+    // The logic object outlives the window: it must not keep the window's parts.
+    if (MES_MSHD_pp.WF && !closed_)
+        MES_MSHD_pp.WF->closeAll();
+    MES_MSHD_pp.WF.reset();
+    MES_MSHD_pp.WFMenu = nullptr;
+    MES_MSHD_pp.WFMenu2 = nullptr;
+}
 
 void TMES_MSHD::BuildLeftColumn(QWidget* parent) {
     Panel_menu_base = Panel(parent, kColumn);
