@@ -111,6 +111,7 @@ void TMESTCP_klient::MakeSockets() {
     QObject::connect(d->get, &QTcpSocket::connected, &d->ctx, [this] {
         d->getBuf.clear();
         d->asked.clear();
+        qInfo("tcp client: data connection to %s:%d open", qPrintable(d->host), d->ports[0]);
     });
     QObject::connect(d->get, &QTcpSocket::errorOccurred, &d->ctx,
                      [this](QAbstractSocket::SocketError e) {

@@ -338,7 +338,10 @@ void TMES_MSHD::start_step_3() {
     Splash(QStringLiteral("connect with station ..."));
     if (start_link) {
         MES_MSHD_pp.actions.TrendStart();
-        link_.Start(MES_DB_Provider.station_host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
+        // A database of this machine's own folder names no host: the station runs here.
+        const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                                    : MES_DB_Provider.station_host;
+        link_.Start(host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
                     MES_Client_Setup.tcp_timeout);
     }
     QCoreApplication::processEvents();
