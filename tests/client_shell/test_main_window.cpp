@@ -3,6 +3,7 @@
 // in the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "thbx_htmlabel.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
@@ -15,6 +16,7 @@
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Empty.h"
+#include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMGUI.h"
 
@@ -204,4 +206,22 @@ TEST_F(MainWindowTest, MenuEntriesWithoutTheirWindowRecordTheCall) {
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.komunikaty(0)"));
     MES_MSHD_pp.MenuAction(110);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMES_Client_SI()"));
+}
+
+TEST_F(MainWindowTest, TheLinkErrorWindowIsOneWindowShownAndHiddenAgain) {
+    TMesTcpErrorWindow view;
+    view.ShowError(QStringLiteral(" nieudane połączenia: 3"));
+    TMES_TCP_Error* w = TMES_TCP_Error::Instance(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TCP/IP ERROR"));
+    EXPECT_EQ(w->HTMLabel2->HTML(), QStringLiteral(" nieudane połączenia: 3"));
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    w->grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/client_fhd_tcp_error.png"));
+    view.HideError();
+    EXPECT_FALSE(w->isVisible());
+    view.ShowError(QString());
+    EXPECT_EQ(TMES_TCP_Error::Instance(false), w) << "shown again, not made again";
+    EXPECT_TRUE(w->isVisible());
+    view.HideError();
 }

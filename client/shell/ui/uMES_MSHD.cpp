@@ -11,7 +11,10 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_CORE_ui.h"
 #include "uHBX_D.h"
+#include "uHBX_Lang.h"
+#include "uHBX_Lang_ui.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
@@ -133,6 +136,34 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
         dw->master_form = this;
     MES_MSHD_pp.Bind(PGC, panel_wfmenu, Panel_wfmenu2);
     MES_MSHD_pp.actions.ClientSetup = [this] { TMES_Client_Setup_Form::Open(this); };
+    HBX_FormCaptions(nlang, this);
+    RestorePosition();
+}
+
+// The window keeps its place under the title bar's settings key.
+static const QString kPosKey = QStringLiteral("mes_ms");
+
+void TMES_MSHD::RestorePosition() {
+    TCustomIniFile* lini = LocalIni();
+    if (!lini || !lini->SectionExists(kPosKey))
+        return;
+    const QRect r(lini->ReadInteger(kPosKey, QStringLiteral("left"), 0),
+                  lini->ReadInteger(kPosKey, QStringLiteral("top"), 0),
+                  lini->ReadInteger(kPosKey, QStringLiteral("width"), 1900),
+                  lini->ReadInteger(kPosKey, QStringLiteral("height"), 1000));
+    if (r.width() >= 400 && r.height() >= 300)
+        setGeometry(r);
+}
+
+void TMES_MSHD::SavePosition() {
+    TCustomIniFile* lini = LocalIni();
+    if (!lini)
+        return;
+    const QRect r = geometry();
+    lini->WriteInteger(kPosKey, QStringLiteral("left"), r.x());
+    lini->WriteInteger(kPosKey, QStringLiteral("top"), r.y());
+    lini->WriteInteger(kPosKey, QStringLiteral("width"), r.width());
+    lini->WriteInteger(kPosKey, QStringLiteral("height"), r.height());
 }
 
 TMES_MSHD::~TMES_MSHD() {
@@ -263,6 +294,8 @@ bool TMES_MSHD::StartUp() {
     QCoreApplication::processEvents();
     if (HBX.CFG)
         HBX.CFG->A.dbg_lock_splash = false;
+    if (use_database)
+        HBX_SetSimplyTrayIcon();
     if (HBX.D && use_database) {
         HBX.D->SplashShow(false);
         Splash(QStringLiteral("database connecting ..."));
@@ -470,6 +503,7 @@ void TMES_MSHD::FormClose() {
     Timer1->stop();
     MES_MSHD_pp.ClientClose();
     if (TCustomIniFile* lini = LocalIni()) {
+        SavePosition();
         lini->WriteInteger(kPgMain, QStringLiteral("apindex"), MES_MSHD_pp.page_index);
         lini->WriteInteger(kPgMain, QStringLiteral("ciindex"), gCombobox->currentIndex());
         if (!lini->UpdateFile())
