@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -341,8 +342,7 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
         }
         if (SVDataCrrFlag[size_t(sv)].load() != r->flag_reload) {
             SVDataCrrFlag[size_t(sv)].store(r->flag_reload);
-            if (CrrReload)
-                CrrReload(sv);
+            Rebuild(CrrReload, sv, "current-state row");
         }
         SendGet(sv, 2);
     } else {
@@ -356,11 +356,21 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
         SvStore(x.svDT.tev_cpakiet, r->dt3);
         SvStore(x.last_aw_time, r->markets[0]);
     }
-    if (DataReload)
-        DataReload(sv);
+    Rebuild(DataReload, sv, "runtime model");
     last_get_sv = sv;
     if (sv == last_sv_in_group)
         end_first_scan = true;
+}
+
+void TMESTCP_klient::Rebuild(const std::function<void(int)>& step, int sv, const char* what) {
+    if (!step)
+        return;
+    // A machine that cannot be rebuilt keeps its last model; the link goes on with the next.
+    try {
+        step(sv);
+    } catch (const std::exception& e) {
+        qWarning("tcp client: the %s of machine %d was not rebuilt: %s", what, sv, e.what());
+    }
 }
 
 void TMESTCP_klient::OnSInfoBytes() {

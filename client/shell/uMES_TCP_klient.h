@@ -163,6 +163,7 @@ private:
                      const QByteArray& text);
     void SendCommandRecord();
     void ErrorRefresh();
+    static void Rebuild(const std::function<void(int)>& step, int sv, const char* what);
     void SendGet(int nrsv, uint8_t command);
     int32_t ActingUser() const;
 };
