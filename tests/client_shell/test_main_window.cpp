@@ -21,6 +21,7 @@
 #include "uMGUI.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -224,4 +225,17 @@ TEST_F(MainWindowTest, TheLinkErrorWindowIsOneWindowShownAndHiddenAgain) {
     EXPECT_EQ(TMES_TCP_Error::Instance(false), w) << "shown again, not made again";
     EXPECT_TRUE(w->isVisible());
     view.HideError();
+}
+
+TEST_F(MainWindowTest, TheStartGroupSettingFixesTheGroupForTheRun) {
+    MES_Client_Setup.grupa_start = true;
+    MES_Client_Setup.grupa_start_nr = 1;
+    MES_Client_Setup.grupa_start_only = true;
+    MES_Client_Setup.tcp_speed = 350;
+    auto w = Window();
+    ASSERT_TRUE(w->StartUp());
+    EXPECT_EQ(w->gCombobox->currentIndex(), 1);
+    EXPECT_EQ(SVGrupa.nr, MES_MSHD_pp.GroupOfEntry(1));
+    EXPECT_FALSE(w->gCombobox->isEnabled());
+    EXPECT_EQ(w->Timer_tcp->interval(), 350);
 }
