@@ -251,6 +251,7 @@ bool TStacjaCore::startUp() {
     PortsMenager.Start();
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
+    TS_Engine_Tool_Asystent::CheckConfig();
     if (MachineSim.StartStation(*sini, PortsMenager)) {
         slog.DoLogu(
             QStringLiteral("Symulator maszyn: ") + QString::number(MachineSim.autoSlots.size()), 0);
@@ -381,6 +382,7 @@ void TStacjaCore::FormDestroy() {
 void TStacjaCore::XiButton1Click() {
     MES_CFG_Set.LoadConfig();
     s_inputs.LoadCfg();
+    TS_Engine_Tool_Asystent::CheckConfig();
     for (int n = 1; n <= masterCFG.max_sv && n <= kMaxSlots; ++n) {
         if (cfg_sv[static_cast<size_t>(n)].use)
             TSVPAramsCalc::Calc(n);
