@@ -356,8 +356,10 @@ void TStacjaCore::CloseActions(bool) {
     KolejkaEV.Stop();
     if (masterCFG.script_use)
         S_Script.TimerEnable(false);
-    // Summaries of tasks closed just before the stop, with their last bars.
+    // Summaries of tasks closed just before the stop, with their last bars; the trend store
+    // running on its worker ends before the connections close.
     sdbtask.RunPendingSummaries(3000);
+    TRENDServer.StopStoring();
     endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
