@@ -1,8 +1,8 @@
 // The engine's acquisition pass over 512 machines whose signals sit on 8 concentrators of 128
-// inputs: the 1 ms pass alone, and the pass that also runs every engine part's second. Each
-// prints the median and the 99.9th percentile in microseconds and the heap allocations made
-// inside the passes. References: 1 ms pass median 15 us, p99.9 100 us; per-second pass
-// 300 us; allocations 0.
+// inputs, with 200 assistants of every mode: the 1 ms pass alone, and the pass that also runs every
+// engine part's second. Each prints the median and the 99.9th percentile in microseconds and the
+// heap allocations made inside the passes. References: 1 ms pass median 15 us, p99.9 100 us;
+// per-second pass 300 us; allocations 0.
 
 #include "platform/clock.h"
 #include "tsvparamscalc.h"
@@ -40,6 +40,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 constexpr int kMachines = 512;
+constexpr int kAssistants = 200; // every assistant with a filtered input
 
 void Plant() {
     for (int n = 1; n <= kMachines; ++n) {
@@ -64,6 +65,23 @@ void Plant() {
     cfg_model[3].status.pt1_mode = 1;
     cfg_model[4].Time_mp.time_mode = 1;
     masterCFG.max_sv = kMachines;
+    // Assistants of every mode on inputs whose signals change, so their edges run too.
+    for (int n = 1; n <= kAssistants; ++n) {
+        TcfgAS& a = cfg_as[size_t(n)];
+        a.use = true;
+        a.sv = n;
+        a.mode = n % 9;
+        a.koncentrator = 1 + n % 8;
+        a.weG = 1 + 3 * (n % 21);
+        a.kb_use = true;
+        a.kb_nr = 1;
+        a.kwin_use = true;
+        a.pkwh = 1;
+        a.onoff[0].use = true;
+        a.onoff[1].use = true;
+        a.st_nr = 1;
+    }
+    masterCFG.max_sva = kAssistants;
     s_inputs.SetPorts(nullptr);
     s_inputs.LoadCfg();
     s_inputs.CopyToF();

@@ -33,6 +33,21 @@ TSVCounters& SVData_Range(TSVData& r, int range) {
     return r.ct[size_t(range)];
 }
 
+void SvStoreCounters(TSVCounters& dst, const TSVCounters& src) {
+    const auto each = [](auto& to, const auto& from) {
+        for (size_t i = 0; i < std::size(to); ++i)
+            SvStore(to[i], from[i]);
+    };
+    each(dst.status_times, src.status_times);
+    each(dst.status_counts, src.status_counts);
+    each(dst.status_R_times, src.status_R_times);
+    each(dst.status_R_counts, src.status_R_counts);
+    each(dst.dt_i, src.dt_i);
+    each(dst.dt_w, src.dt_w);
+    each(dst.dt_d, src.dt_d);
+    each(dst.dt_s, src.dt_s);
+}
+
 TSVCounters SVData_CopyRange(int nrsv, int range) {
     if (!svInRange(nrsv) || range < 0 || range > kRangeB24)
         return {};
@@ -46,7 +61,7 @@ TSVCounters SVData_TakeRange(int nrsv, int range) {
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     TSVCounters& c = SVData_Range(SVData[size_t(nrsv)], range);
     const TSVCounters out = c;
-    c = TSVCounters{};
+    SvClearCounters(c);
     return out;
 }
 

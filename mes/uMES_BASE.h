@@ -145,6 +145,13 @@ template <class T, class V> inline void SvAdd(T& field, V x) {
     std::atomic_ref<T>(field).fetch_add(static_cast<T>(x), std::memory_order_relaxed);
 }
 
+// A whole counter range stored field by field through SvStore (under the machine's lock), so
+// readers without the lock never see a plain write.
+void SvStoreCounters(TSVCounters& dst, const TSVCounters& src);
+inline void SvClearCounters(TSVCounters& dst) {
+    SvStoreCounters(dst, TSVCounters{});
+}
+
 // Counter ranges of a record: 0..6 the ct ranges, 7 delta, 8 b24_delta.
 inline constexpr int kRangeDelta = 7;
 inline constexpr int kRangeB24 = 8;

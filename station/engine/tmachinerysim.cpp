@@ -85,6 +85,64 @@ void TStationSimPlant::Set(int k, int i, bool on) {
     in_.SetSimInput(k, i, on);
 }
 
+TSimStatusSource TStationSimPlant::StatusSource(int nrsv) const {
+    TSimStatusSource s;
+    if (!validMachine(nrsv))
+        return s;
+    const TCFGSV& v = cfg_sv[size_t(nrsv)];
+    const TCFGModel& m = ModelOfSV(nrsv);
+    const int mode = m.status.tryb;
+    if (m.tryb != 0)
+        return s;
+    s.autostart =
+        (mode == 1 || mode == 2) && m.status.autostart_mode >= 1 && m.status.autostart_mode <= 3;
+    if (mode < 3 || mode > 7)
+        return s;
+    s.k = v.we.koncentrator2 != 0 ? v.we.koncentrator2
+                                  : (v.we.koncentrator != 0 ? v.we.koncentrator : 1);
+    s.in = {v.we.weA, v.we.weB, v.we.weC, v.we.weD};
+    s.inverted = v.we.not_weABCD;
+    s.used = mode == 3 ? 1 : mode == 4 ? 2 : mode == 7 ? 4 : 3;
+    for (int i = 0; i < s.used; ++i)
+        if (s.in[size_t(i)] == 0)
+            return s;
+    auto stop = [&s](int32_t c) {
+        if (s.nstops < TSimStatusSource::kMaxStops)
+            s.stops[size_t(s.nstops++)] = c;
+    };
+    switch (mode) {
+    case 3: // A: work; nothing: planned stop
+        s.work = 1;
+        stop(0);
+        break;
+    case 4: // A work, B failure, A and B changeover, nothing planned stop
+        s.work = 1;
+        for (int32_t c : {0, 2, 3})
+            stop(c);
+        break;
+    case 5: // the combination is the status
+        s.work = 6;
+        for (int32_t c = 0; c <= 5; ++c)
+            stop(c);
+        break;
+    default: // a reason slot answers each combination it lists
+        for (int j = 0; j < kSRSlots; ++j) {
+            const int32_t c = m.status.sr_input[size_t(j)] - 1;
+            if (m.status.sr_id[size_t(j)] == 0 || c < 0 || c >= (1 << s.used))
+                continue;
+            if (m.status.sr_base[size_t(j)] == TMachinery_sim::kStatusWork) {
+                if (s.work < 0)
+                    s.work = c;
+            } else {
+                stop(c);
+            }
+        }
+        break;
+    }
+    s.mode = s.work >= 0 ? mode : 0;
+    return s;
+}
+
 // --- TMachinery_sim ---
 
 int32_t TMachinery_sim::ImpulsePeriod(TSimRandom& r) const {
@@ -242,6 +300,31 @@ void TMachinery_sim::energy(IMachinerySimPlant& plant, TSimRandom& r, int32_t st
     plant.Set(kwh_k, kwh_we, kwh_wy);
 }
 
+void TMachinery_sim::tell(IMachinerySimPlant& plant, const TSimStatusSource& src, TSimRandom& r) {
+    if (src.mode == 0)
+        return;
+    if (st_value < 0) {
+        st_stopped = false;
+        st_value = src.work;
+        st_left = kWorkTicks + r.below(kWorkTicksSpan);
+    } else if (--st_left <= 0) {
+        if (st_stopped || src.nstops == 0) {
+            st_stopped = false;
+            st_value = src.work;
+            st_left = kWorkTicks + r.below(kWorkTicksSpan);
+        } else {
+            st_stopped = true;
+            st_value = src.stops[size_t(r.below(src.nstops))];
+            st_left = kStopTicks + r.below(kStopTicksSpan);
+        }
+    }
+    for (int i = 0; i < src.used; ++i) {
+        const int32_t in = src.in[size_t(i)];
+        if (writable(plant, src.k, in))
+            plant.Set(src.k, in, (((st_value >> i) & 1) != 0) != src.inverted);
+    }
+}
+
 void TMachinery_sim::Tick(IMachinerySimPlant& plant, TSimRandom& r) {
     const bool known = plant.MachineUsed(nrsv);
     koncentrator = known ? plant.Concentrator(nrsv) : 0;
@@ -251,7 +334,14 @@ void TMachinery_sim::Tick(IMachinerySimPlant& plant, TSimRandom& r) {
                       QStringLiteral("  in:") + QString::number(weg)
                 : QStringLiteral("---");
     const int32_t status = known ? plant.Status(nrsv) : 0;
-    if (!run || !known || status != kStatusWork) {
+    TSimStatusSource src;
+    if (story && run && known) {
+        src = plant.StatusSource(nrsv);
+        tell(plant, src, r);
+    }
+    // A machine the station starts by itself keeps cycling while it is not at work yet.
+    const bool cycling = status == kStatusWork || (src.autostart && src.mode == 0);
+    if (!run || !known || !cycling) {
         tstatus = QStringLiteral("STOP");
         if (status != kStatusWork)
             tstatus += QStringLiteral(" [") + QString::number(status) + QStringLiteral("]");
@@ -339,6 +429,7 @@ void TMachinerySim::AddAutoSlots(const IMachinerySimPlant& plant,
         m.level = n % kSimLevels;
         m.run = true;
         m.kwh_use = true;
+        m.story = true;
         autoSlots.push_back(m);
     }
 }

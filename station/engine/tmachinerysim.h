@@ -34,6 +34,23 @@ private:
     std::mt19937 gen_;
 };
 
+// How a machine's status inputs tell its status, for a slot that plays the machine's status
+// story: the inputs A..D, the input combination of work and those of the stops (with their
+// reasons). mode 0: the status does not come from inputs.
+struct TSimStatusSource {
+    static constexpr int kMaxStops = 16;
+    int32_t mode = 0; // the model's status mode 3..7
+    int32_t k = 0;    // concentrator of the status inputs
+    std::array<int32_t, 4> in{};
+    int used = 0; // inputs the mode reads
+    bool inverted = false;
+    int32_t work = -1;
+    std::array<int32_t, kMaxStops> stops{};
+    int nstops = 0;
+    // The station switches the machine to work by itself when it sees it cycling.
+    bool autostart = false;
+};
+
 // What a slot needs of the plant; the station's tables unless a test gives its own.
 class IMachinerySimPlant {
 public:
@@ -54,6 +71,7 @@ public:
     // Simulator switch i (1..64) of concentrator k.
     virtual bool Get(int k, int i) const = 0;
     virtual void Set(int k, int i, bool on) = 0;
+    virtual TSimStatusSource StatusSource(int /*nrsv*/) const { return {}; }
 };
 
 // The plant of the station: cfg_sv, cfg_as, SVData, the links' settings and the simulator
@@ -72,6 +90,7 @@ public:
     bool Simulated(int k) const override;
     bool Get(int k, int i) const override;
     void Set(int k, int i, bool on) override;
+    TSimStatusSource StatusSource(int nrsv) const override;
 
 private:
     TS_Inputs& in_;
@@ -97,6 +116,11 @@ public:
     int level = 0;           // disturbance level 0..2
     bool run = false;        // "RUN"
     bool kwh_use = false;    // "kWh"
+    // The slot also plays the machine's status inputs (work, and now and then a stop with a
+    // reason), and keeps cycling a stopped machine the station starts by itself.
+    bool story = false;
+    static constexpr int32_t kWorkTicks = 60, kWorkTicksSpan = 180; // 30 s to 2 min
+    static constexpr int32_t kStopTicks = 20, kStopTicksSpan = 70;  // 10 s to 45 s
 
     // state
     int32_t koncentrator = 0, weg = 0;       // the machine's main input
@@ -110,9 +134,12 @@ public:
     int32_t spk1 = -1, spk2 = -1, spk3 = -1; // -1: not drawn yet
     int32_t kwh_as = 0, kwh_k = 0, kwh_we = 0;
     bool kwh_wy = false;
-    QString tstatus;  // the state line
-    QString label;    // machine, concentrator and input
-    QString kwhLabel; // the energy source
+    QString tstatus;       // the state line
+    QString label;         // machine, concentrator and input
+    QString kwhLabel;      // the energy source
+    int32_t st_value = -1; // status-input combination played; -1 none yet
+    int32_t st_left = 0;   // ticks left in the story's phase
+    bool st_stopped = false;
 
     // One 500 ms tick.
     void Tick(IMachinerySimPlant& plant, TSimRandom& rnd);
@@ -122,6 +149,7 @@ public:
 
 private:
     void stop(TSimRandom& rnd);
+    void tell(IMachinerySimPlant& plant, const TSimStatusSource& src, TSimRandom& rnd);
     void energy(IMachinerySimPlant& plant, TSimRandom& rnd, int32_t status);
     bool writable(const IMachinerySimPlant& plant, int32_t k, int32_t i) const;
 };

@@ -301,10 +301,12 @@ TSDBWriter::~TSDBWriter() {
 }
 
 QString TSDBWriter::JournalFile() const {
+    std::lock_guard<std::mutex> j(jm_);
     return journal_.FileName();
 }
 
 QString TSDBWriter::RejectFile() const {
+    std::lock_guard<std::mutex> j(jm_);
     return journal_.RejectFileName();
 }
 
@@ -318,6 +320,7 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
         return true;
     set_ = settings;
     QString note;
+    std::unique_lock<std::mutex> journalLock(jm_);
     if (!journal_.Open(set_.folder, error, &note))
         return false;
     if (!note.isEmpty())
@@ -338,7 +341,15 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
         std::lock_guard<std::mutex> g(m_);
         stop_ = false;
         backlog_ += int(pending_.size());
+        // Jobs handed over before the start go into the journal now, before any later one.
+        std::vector<const TSDBJob*> early;
+        for (const WJob& w : queue_)
+            early.push_back(&w.job);
+        if (!early.empty() && journal_.Append(early, nullptr))
+            for (WJob& w : queue_)
+                w.journalled = true;
     }
+    journalLock.unlock();
     if (!pending_.empty())
         Log(QStringLiteral("Zaległe wpisy do bazy danych: %1").arg(pending_.size()), 4);
     thread_ = std::thread([this] { Run(); });
@@ -358,7 +369,10 @@ void TSDBWriter::Stop(int waitMs) {
     thread_.join();
     conn_.Close();
     connected_ = false;
-    journal_.Close();
+    {
+        std::lock_guard<std::mutex> j(jm_);
+        journal_.Close();
+    }
     // The thread journalled everything handed over before the stop; the jobs not written wait
     // in the journal for the next start.
     std::lock_guard<std::mutex> g(m_);
@@ -374,33 +388,45 @@ int64_t TSDBWriter::NewKey() {
 TSDBTicket TSDBWriter::Submit(TSDBJob job,
                               std::function<void(const TSDBJob&, int32_t, bool)> after) {
     TSDBTicket t;
-    if (job.data.key == 0)
-        job.data.key = NewKey();
-    t.key = job.data.key;
     t.s = std::make_shared<TSDBTicket::State>();
-    WJob w;
-    w.job = std::move(job);
-    w.ticket = t.s;
-    w.after = std::move(after);
-    {
-        std::lock_guard<std::mutex> g(m_);
-        queue_.push_back(std::move(w));
-        ++backlog_;
-    }
-    cv_.notify_all();
+    std::vector<WJob> one(1);
+    one[0].job = std::move(job);
+    one[0].ticket = t.s;
+    one[0].after = std::move(after);
+    enqueue(one);
+    t.key = one[0].job.data.key;
     return t;
 }
 
 void TSDBWriter::SubmitBatch(std::vector<TSDBJob> jobs) {
     if (jobs.empty())
         return;
+    std::vector<WJob> ws(jobs.size());
+    for (size_t k = 0; k < jobs.size(); ++k)
+        ws[k].job = std::move(jobs[k]);
+    enqueue(ws);
+}
+
+void TSDBWriter::enqueue(std::vector<WJob>& jobs) {
     {
+        std::lock_guard<std::mutex> j(jm_);
+        // Keys are given in the journal's order, so "done up to this key" never covers a job
+        // queued later with a smaller key.
+        for (WJob& w : jobs)
+            if (w.job.data.key == 0)
+                w.job.data.key = NewKey();
+        if (journal_.IsOpen()) {
+            std::vector<const TSDBJob*> ptrs;
+            ptrs.reserve(jobs.size());
+            for (const WJob& w : jobs)
+                ptrs.push_back(&w.job);
+            // A failed append leaves the jobs to the thread, which tries again and logs it.
+            const bool ok = journal_.Append(ptrs, nullptr);
+            for (WJob& w : jobs)
+                w.journalled = ok;
+        }
         std::lock_guard<std::mutex> g(m_);
-        for (TSDBJob& j : jobs) {
-            WJob w;
-            if (j.data.key == 0)
-                j.data.key = NewKey();
-            w.job = std::move(j);
+        for (WJob& w : jobs) {
             queue_.push_back(std::move(w));
             ++backlog_;
         }
@@ -615,12 +641,18 @@ void TSDBWriter::Run() {
             return stop_;
         }();
         if (!batch.empty()) {
+            // Only jobs whose append at the hand-over failed are still to journal.
             std::vector<const TSDBJob*> ptrs;
-            ptrs.reserve(batch.size());
             for (const WJob& w : batch)
-                ptrs.push_back(&w.job);
+                if (!w.journalled)
+                    ptrs.push_back(&w.job);
             QString error;
-            if (!journal_.Append(ptrs, &error))
+            bool appended = true;
+            if (!ptrs.empty()) {
+                std::lock_guard<std::mutex> j(jm_);
+                appended = journal_.Append(ptrs, &error);
+            }
+            if (!appended)
                 Log(QStringLiteral("Ts_db: ") + error, 0);
             for (WJob& w : batch)
                 pending_.push_back(std::move(w));
@@ -644,11 +676,16 @@ void TSDBWriter::Run() {
                     break;
             }
         }
+        bool empty = false;
         {
             std::lock_guard<std::mutex> g(m_);
             busy_ = false;
-            if (pending_.empty() && queue_.empty())
-                journal_.Compact(set_.compactBytes);
+            empty = pending_.empty() && queue_.empty();
+        }
+        if (empty) {
+            // A job appended meanwhile is not done yet, so the journal keeps it.
+            std::lock_guard<std::mutex> j(jm_);
+            journal_.Compact(set_.compactBytes);
         }
         idleCv_.notify_all();
     }
@@ -732,8 +769,10 @@ bool TSDBWriter::WriteTurn() {
         Finish(w);
         pending_.pop_front();
     }
-    if (lastKey)
+    if (lastKey) {
+        std::lock_guard<std::mutex> j(jm_);
         journal_.MarkDone(lastKey);
+    }
     while (cmtIds_.size() > 20000)
         cmtIds_.erase(cmtIds_.begin());
     for (auto& [nr, parts] : crrWritten) {
@@ -766,7 +805,12 @@ void TSDBWriter::Finish(WJob& w) {
     if (w.refused) {
         ++rejected_;
         QString error;
-        if (!journal_.Reject(w.job, w.reason, plat::Clock().Now(), &error))
+        bool rejected = false;
+        {
+            std::lock_guard<std::mutex> j(jm_);
+            rejected = journal_.Reject(w.job, w.reason, plat::Clock().Now(), &error);
+        }
+        if (!rejected)
             Log(QStringLiteral("Ts_db: ") + error, 0);
         const char* table = TableOf(TSDBJobKind(w.job.data.kind));
         Log(QStringLiteral("Ts_db: wpis odrzucony przez bazę danych (%1, klucz %2): %3")

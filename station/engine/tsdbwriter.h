@@ -208,8 +208,10 @@ public:
     void Stop(int waitMs = 5000);
     bool Running() const { return thread_.joinable(); }
 
-    // Hands a job over (any thread, never waits). after runs on the writer thread once the job
-    // is committed or refused, with the row's id (0 when refused); it is not journalled.
+    // Hands a job over (any thread). Once the writer has started, the job is in the journal
+    // (written and flushed) before this returns, so a crash right after loses nothing; it
+    // never waits for the database. after runs on the writer thread once the job is committed
+    // or refused, with the row's id (0 when refused); it is not journalled.
     TSDBTicket Submit(TSDBJob job,
                       std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
     // Hands several jobs over at once: they reach the journal in one flush and the database in
@@ -247,6 +249,7 @@ private:
     struct WJob {
         TSDBJob job;
         bool replayed = false; // may already be in the database: look before writing
+        bool journalled = false;
         bool refused = false;
         QString reason;
         int32_t id = 0;
@@ -267,7 +270,13 @@ private:
     void Log(const QString& text, int type);
     QString OpName() const;
 
+    // Appends the jobs to the journal and queues them, in one order for both (any thread).
+    void enqueue(std::vector<WJob>& jobs);
+
     TSDBWriterSettings set_;
+    // The journal: the callers append to it, the thread marks, compacts and rejects. Taken
+    // before m_ when both are needed.
+    mutable std::mutex jm_;
     TSDBJournal journal_;
     TSDBConnection conn_;
     std::thread thread_;

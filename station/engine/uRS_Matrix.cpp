@@ -182,6 +182,8 @@ bool TMES_RS_Rec::OpenPort(int32_t nr, int32_t timeout, int32_t /*nrk*/, int32_t
             line_->Close();
     });
     opened = ok;
+    l_timeout = 0;
+    awaiting_first_poll = ok;
     if (!ok) {
         stacja.MERROR.ErrorRCOpenConfig(true);
         if (HBX.D)
@@ -202,6 +204,8 @@ void TMES_RS_Rec::ClosePort() {
 bool TMES_RS_Rec::testTimeOut() {
     if (port_error.load())
         return true;
+    if (awaiting_first_poll.load())
+        return false;
     const int32_t l = l_timeout.fetch_add(1) + 1;
     if (l > port_timeout.load()) {
         port_error = true;
@@ -341,6 +345,8 @@ void TMES_RS_Rec::Timer1Timer() {
         lw = ++ticks;
     if (ticks != kReopenTicks)
         return;
+    if (awaiting_first_poll.exchange(false))
+        l_timeout = 0;
     switch (reopen_mode.load(std::memory_order_relaxed)) {
     case 0:
         reconnect();

@@ -104,6 +104,9 @@ public:
     std::atomic<int32_t> count_reopen{0};
     std::atomic<int32_t> lw{0};
     std::atomic<int32_t> l_timeout{0};
+    // An opened link waits for its first poll (the 4-s tick) before its quiet seconds count:
+    // a time-out shorter than that would otherwise be reported at every start.
+    std::atomic<bool> awaiting_first_poll{false};
     // True between a successful OpenPort and ClosePort.
     std::atomic<bool> opened{false};
 

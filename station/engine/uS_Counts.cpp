@@ -247,9 +247,10 @@ void TS_Counts::DecMarket(int nrsv, int32_t x) {
         }
         const int32_t alarm = k.alarm.load(kRelaxed);
         std::atomic<bool>& fp = market_fp[n][size_t(i - 1)];
+        // The event's text is made where the queue writes it: this runs on the acquisition
+        // thread, which allocates nothing.
         if (left < alarm && !fp.exchange(true, kRelaxed))
-            KolejkaEV.AddEx(nrsv, kEvMarketAlarm, i, 0,
-                            k.name.Get() + QStringLiteral("  < ") + QString::number(alarm));
+            KolejkaEV.AddEx(nrsv, kEvMarketAlarm, i, 0, QString());
         bool any = false;
         for (const std::atomic<bool>& f : market_fp[n])
             any = any || f.load(kRelaxed);
@@ -257,12 +258,19 @@ void TS_Counts::DecMarket(int nrsv, int32_t x) {
     }
 }
 
+QString TS_Counts::MarketAlarmText(int nrsv, int i) {
+    if (!machine(nrsv) || i < 1 || i > kMarketComponents)
+        return QString();
+    const Tmarket_rec& k = market_crr[size_t(nrsv)].k[size_t(i)];
+    return k.name.Get() + QStringLiteral("  < ") + QString::number(k.alarm.load(kRelaxed));
+}
+
 void TS_Counts::ResetCounts(int nrsv, int range) {
     if (nrsv < 0 || nrsv > kMaxSlots || range < 0 || range > 6)
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
-    r.ct[size_t(range)] = TSVCounters{};
+    SvClearCounters(r.ct[size_t(range)]);
     if (range == 2) {
         SvStore(r.lp_przezbrajanie, 0);
         SvStore(r.lp_ustawianie, 0);
@@ -282,9 +290,9 @@ void TS_Counts::PushShift(int nrsv) {
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
-    r.ct[5] = r.ct[4];
-    r.ct[4] = r.ct[3];
-    r.ct[3] = r.ct[1];
+    SvStoreCounters(r.ct[5], r.ct[4]);
+    SvStoreCounters(r.ct[4], r.ct[3]);
+    SvStoreCounters(r.ct[3], r.ct[1]);
 }
 
 bool TS_Counts::MarketFP(int nrsv, int i) const {

@@ -11,6 +11,7 @@
 
 #include "uMES_BASE.h"
 
+#include <QtCore/QString>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     void IncBraki(int nrsv, float x) { IncGroupDTS(nrsv, 0, x, true); }
     void IncOdpad(int nrsv, float x) { IncGroupDTS(nrsv, 1, x, true); }
     void DecMarket(int nrsv, int32_t x);
+    // The text of component i's market alarm (event 60), made on the main thread.
+    static QString MarketAlarmText(int nrsv, int i);
 
     // Resets (main thread). range 0..6; the task range also clears the changeover and setup
     // seconds.

@@ -210,7 +210,7 @@ int Ts_db::CrrStatus(int nrsv) const {
     if (!MachineOk(nrsv))
         return 0;
     const TSVData& d = SVData[size_t(nrsv)];
-    return ModelOfSV(nrsv).status.useSR ? d.NrStatusR : d.NrStatus;
+    return ModelOfSV(nrsv).status.useSR ? SvLoad(d.NrStatusR) : SvLoad(d.NrStatus);
 }
 
 TSDBTicket Ts_db::Submit(TSDBJob job, std::function<void(const TSDBJob&, int32_t, bool)> after) {
@@ -251,10 +251,14 @@ bool Ts_db::Crr_Status_update(int nrsv) {
         return false;
     const TSVData& d = SVData[size_t(nrsv)];
     TSDBCrrRow r;
-    r.status = d.NrStatus;
-    r.statusr = d.NrStatusR;
+    {
+        // Status and reason of one change, never one of each.
+        std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+        r.status = SvLoad(d.NrStatus);
+        r.statusr = SvLoad(d.NrStatusR);
+    }
     const auto& sr = ModelOfSV(nrsv).status.sr_id;
-    r.statusr_id = d.NrStatusR < sr.size() ? sr[d.NrStatusR] : 0;
+    r.statusr_id = size_t(r.statusr) < sr.size() ? sr[size_t(r.statusr)] : 0;
     r.status_change = Now();
     writer_.SetCrr(nrsv, kCrrStatus, r);
     return true;
@@ -264,11 +268,14 @@ bool Ts_db::AndonState(int nrsv) {
     if (!MachineOk(nrsv))
         return false;
     const TSVData& d = SVData[size_t(nrsv)];
-    if (d.Andon_status > 5)
-        return false;
     TSDBCrrRow r;
-    r.andon_state = d.Andon_status;
-    r.andon_time = d.svDT.tevandon;
+    {
+        std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+        r.andon_state = SvLoad(d.Andon_status);
+        r.andon_time = SvLoad(d.svDT.tevandon);
+    }
+    if (r.andon_state > 5)
+        return false;
     writer_.SetCrr(nrsv, kCrrAndon, r);
     return true;
 }
@@ -812,8 +819,11 @@ TSDBTicket Ts_db::AddToolexHist(int nrsv, int32_t idtx, int32_t id_u, int mode,
         i[kTexIdProduct] = c.Task.product_id;
         job.data.t[kTexCstart] = c.Task.change;
     }
-    i[kTexSvs] = SVData[size_t(nrsv)].NrStatus;
-    i[kTexSvsr] = SVData[size_t(nrsv)].NrStatusR;
+    {
+        std::lock_guard<std::mutex> live(SVData_Lock(nrsv));
+        i[kTexSvs] = SvLoad(SVData[size_t(nrsv)].NrStatus);
+        i[kTexSvsr] = SvLoad(SVData[size_t(nrsv)].NrStatusR);
+    }
     i[kTexCstartS] = 0;
     job.data.t[kTexCtime] = now;
     job.text = note;

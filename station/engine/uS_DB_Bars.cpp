@@ -65,10 +65,10 @@ TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool) {
     s.toolRow = withTool && r.delta.dt_i[2] != 0;
     if (s.toolRow) {
         s.toolChanged = r.tool_instal != 0;
-        r.tool_instal = 0;
+        SvStore(r.tool_instal, 0);
     }
-    r.delta = TSVCounters{};
-    r.svDT.olddata = tend;
+    SvClearCounters(r.delta);
+    SvStore(r.svDT.olddata, tend);
     return s;
 }
 
@@ -78,7 +78,7 @@ TSVCounters S_BarTakeB24(int nrsv) {
     std::lock_guard<std::mutex> g(S_BarLock(nrsv));
     TSVCounters& c = SVData[size_t(nrsv)].b24_delta;
     const TSVCounters out = c;
-    c = TSVCounters{};
+    SvClearCounters(c);
     return out;
 }
 
@@ -148,7 +148,7 @@ bool Ts_db_bars::MakeBarJobs(int nrsv, int mode, TDateTime tend, std::vector<TSD
     b.text = TSDBWriter::NumbersText(n);
     out.push_back(std::move(b));
     if (MotogodzinyKelda)
-        MotogodzinyKelda(nrsv);
+        MotogodzinyKelda(nrsv, d.dt_i[9]);
     return true;
 }
 
@@ -232,9 +232,9 @@ int32_t Ts_db_bars::Korekta(int nrsv, int32_t nrid, float bvalue, bool product) 
             if (!ranges[k])
                 continue;
             if (product)
-                r.ct[k].dt_d[0] += bvalue;
+                SvAdd(r.ct[k].dt_d[0], double(bvalue));
             else
-                r.ct[k].dt_s[0] += bvalue;
+                SvAdd(r.ct[k].dt_s[0], bvalue);
         }
     }
     return b.id_task;
@@ -308,8 +308,8 @@ int Ts_db_bars::RestoreAfterCache() {
         TSVData& r = SVData[size_t(nrsv)];
         // A whole second of slack: the stored time has a tenth of a millisecond's precision.
         if (tend > r.svDT.olddata + 0.5 / 86400.0) {
-            r.delta = TSVCounters{};
-            r.svDT.olddata = tend;
+            SvClearCounters(r.delta);
+            SvStore(r.svDT.olddata, tend);
             ++fixed;
         }
     }

@@ -41,8 +41,9 @@ class Ts_db_bars : public TMES_DB_BASE {
 public:
     explicit Ts_db_bars(Ts_db* writer = &SDB) : sdb_(writer) {}
 
-    // Told after every bar (the maintenance link's motor hours); installed by the program.
-    std::function<void(int nrsv)> MotogodzinyKelda;
+    // Told after every bar with the bar's motor seconds (the maintenance link's per-bar motor
+    // hours); installed by the program.
+    std::function<void(int nrsv, int32_t motorSeconds)> MotogodzinyKelda;
 
     // The seconds cap of a bar: above 3595 becomes 3600.
     static int32_t Cap(int64_t seconds) { return seconds > 3595 ? 3600 : int32_t(seconds); }

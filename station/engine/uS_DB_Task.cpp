@@ -81,11 +81,11 @@ void Ts_db_task::Reload(int nrsv) {
 void Ts_db_task::ResetTaskRange(int nrsv, bool withDelta) {
     std::lock_guard<std::mutex> g(S_BarLock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
-    r.ct[2] = TSVCounters{};
-    r.lp_przezbrajanie = 0;
-    r.lp_ustawianie = 0;
+    SvClearCounters(r.ct[2]);
+    SvStore(r.lp_przezbrajanie, 0);
+    SvStore(r.lp_ustawianie, 0);
     if (withDelta)
-        r.delta = TSVCounters{};
+        SvClearCounters(r.delta);
 }
 
 bool Ts_db_task::CrrWrite(int nrsv) {
@@ -276,7 +276,7 @@ void Ts_db_task::_NewTools(int nrsv) {
         return;
     {
         std::lock_guard<std::mutex> g(S_BarLock(nrsv));
-        SVData[size_t(nrsv)].tool_instal = 1;
+        SvStore(SVData[size_t(nrsv)].tool_instal, 1);
     }
     sdb_->EVToolOn(nrsv, 0, 0, tp.tool_id);
 }
@@ -323,7 +323,7 @@ int32_t Ts_db_task::Task_Create(int nrsv, int mode, int32_t xid, int32_t target,
     if (oldTool != tp.tool_id && m.task.tool) {
         {
             std::lock_guard<std::mutex> g(S_BarLock(nrsv));
-            SVData[size_t(nrsv)].tool_instal = 1;
+            SvStore(SVData[size_t(nrsv)].tool_instal, 1);
         }
         sdb_->EVToolOn(nrsv, 0, 0, tp.tool_id);
     }
@@ -350,8 +350,43 @@ bool Ts_db_task::TaskClose(int32_t tid, int nrsv, int32_t /*u_id*/) {
 bool Ts_db_task::task_summary(int32_t id_task, int nrsv) {
     if (!MachineOk(nrsv) || !Ready())
         return false;
-    // The task's last bar is on its way through the writer: the sums must include it.
-    sdb_->Writer().WaitIdle(5000);
+    TPendingSummary p;
+    p.id_task = id_task;
+    p.nrsv = nrsv;
+    {
+        TSVDataCrrReadLock lock;
+        p.task = SVDataCrr[size_t(nrsv)].Task;
+    }
+    p.queued_ms = plat::Clock().MonotonicMs();
+    summaries_.push_back(std::move(p));
+    return true;
+}
+
+int Ts_db_task::RunPendingSummaries(int waitMs) {
+    if (summaries_.empty())
+        return 0;
+    if (waitMs > 0)
+        sdb_->Writer().WaitIdle(waitMs);
+    const bool idle = sdb_->Writer().Backlog() == 0;
+    const int64_t now = plat::Clock().MonotonicMs();
+    int written = 0;
+    std::vector<TPendingSummary> keep;
+    for (TPendingSummary& p : summaries_) {
+        if (idle || waitMs > 0 || now - p.queued_ms >= kSummaryWaitMs) {
+            written += writeSummary(p) ? 1 : 0;
+        } else {
+            keep.push_back(std::move(p));
+        }
+    }
+    summaries_ = std::move(keep);
+    return written;
+}
+
+bool Ts_db_task::writeSummary(const TPendingSummary& p) {
+    const int32_t id_task = p.id_task;
+    const int nrsv = p.nrsv;
+    if (!Ready())
+        return false;
     TSVCounters tc{};
     if (FIB_Execute(IBQ, {QStringLiteral("select * from HD_TASK_DATA(?)"), {id_task}}).IsEmpty() &&
         IBQ->RecordCount() > 0) {
@@ -384,11 +419,7 @@ bool Ts_db_task::task_summary(int32_t id_task, int nrsv) {
     oee.dwe.mp_notloss = m.oee.mp_notloss;
     oee.dwe.pt1_notloss = m.oee.pt1_notloss;
     oee.calc();
-    TMesTaskRec t;
-    {
-        TSVDataCrrReadLock lock;
-        t = SVDataCrr[size_t(nrsv)].Task;
-    }
+    const TMesTaskRec& t = p.task;
     return Stmt(QStringLiteral("insert into TASK_SUMMARY (TASK_ID, PRODUKT, BRAKI, ODPAD, OEE, "
                                "OEED, OEEW, OEEJ, E_TARGET, E_KR, E_OCC, E_GRAM, b_TARGET, b_KR, "
                                "b_OCC, b_GRAM, CCTIME, CPTIME) values "
@@ -446,8 +477,10 @@ bool Ts_db_task::TaskRestore(int32_t tid, int nrsv, int32_t /*u_id*/) {
     QByteArray image;
     if (myFib.GetBlob(IBQ, tid, QStringLiteral("task"), QStringLiteral("suspend_map"), image) &&
         image.size() == int(sizeof(TSVCounters))) {
+        TSVCounters restored;
+        std::memcpy(&restored, image.constData(), sizeof(TSVCounters));
         std::lock_guard<std::mutex> g(S_BarLock(nrsv));
-        std::memcpy(&SVData[size_t(nrsv)].ct[2], image.constData(), sizeof(TSVCounters));
+        SvStoreCounters(SVData[size_t(nrsv)].ct[2], restored);
     }
     Stmt(QStringLiteral("UPDATE task set status=0, restore_time=? WHERE id = ?"), {Ts(Now()), tid});
     tp.target = suspendT;
@@ -508,7 +541,7 @@ bool Ts_db_task::ChangeParams(int nrsv, int nr_params, TSDBCmt id_cmt, int32_t u
          {value, nrsv});
     if (nr_params == 0) {
         std::lock_guard<std::mutex> g(S_BarLock(nrsv));
-        SVData[size_t(nrsv)].flag_end_task = 0;
+        SvStore(SVData[size_t(nrsv)].flag_end_task, 0);
     }
     Reload(nrsv);
     SVDataCrrFlag[size_t(nrsv)].fetch_add(1);

@@ -17,6 +17,7 @@
 
 #include <QtCore/QString>
 #include <cstdint>
+#include <vector>
 
 class Ts_db_task : public TMES_DB_BASE {
 public:
@@ -39,7 +40,15 @@ public:
                         TSDBCmt cmt_id, const QString& zname);
     // Closes tid when it is the machine's current task; false otherwise.
     bool TaskClose(int32_t tid, int nrsv, int32_t u_id);
+    // Queues the task's TASK_SUMMARY row: the sums must include the task's last bar, which is
+    // still on its way through the writer, and the main thread does not wait for it.
     bool task_summary(int32_t id_task, int nrsv);
+    // Writes the queued summaries once the writer has nothing older waiting, or once one has
+    // waited kSummaryWaitMs (main thread, every 200 ms). waitMs > 0 first waits up to that
+    // long for the writer (the orderly stop). Answers how many were written.
+    int RunPendingSummaries(int waitMs = 0);
+    int PendingSummaries() const { return int(summaries_.size()); }
+    static constexpr int kSummaryWaitMs = 5000;
     bool TaskSuspend(int32_t tid, int nrsv, int32_t u_id);
     // Restores tid when it is suspended on nrsv and the machine has no task.
     bool TaskRestore(int32_t tid, int nrsv, int32_t u_id);
@@ -74,6 +83,15 @@ private:
     bool LeaveWithoutTask(int nrsv);
     bool Stmt(const QString& sql, const QVariantList& values);
 
+    struct TPendingSummary {
+        int32_t id_task = 0;
+        int nrsv = 0;
+        TMesTaskRec task; // as it was at the close
+        int64_t queued_ms = 0;
+    };
+    bool writeSummary(const TPendingSummary& p);
+
+    std::vector<TPendingSummary> summaries_;
     Ts_db* sdb_;
     Ts_db_bars* bars_;
     TMES_CRR_DB crr_;

@@ -139,6 +139,7 @@ void TS_Engine_Tool::andonPushButtons() {
 void TS_Engine_Tool::clock_1s() {
     cTime.closk_1s();
     status.clock_1s();
+    asystent.clock_1s();
     andonPushButtons();
 }
 
@@ -146,6 +147,7 @@ void TS_Engine_Tool::Clear() {
     cTime.Clear();
     status.Clear();
     count.Clear();
+    asystent.Clear();
     for (size_t n = 0; n <= kMaxSlots; ++n) {
         old_andon[n].store(kNoAndonYet, kRelaxed);
         old_andon_timer[n].store(0, kRelaxed);
@@ -180,7 +182,14 @@ void TS_Engine::ASUpDnDecoder() {
     const int last = maxSva();
     for (int n = 1; n <= last; ++n) {
         const bool on = s_inputs.AsF(n);
-        f_uaflag[size_t(n)] = on;
+        bool& was = f_uaflag[size_t(n)];
+        if (on && !was) {
+            was = true;
+            setool.asystent.InputUp(n);
+        } else if (!on && was) {
+            was = false;
+            setool.asystent.InputDn(n);
+        }
     }
 }
 

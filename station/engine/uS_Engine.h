@@ -3,7 +3,7 @@
 // (a 1 ms pass: the input image, the edge decoders of every machine and assistant input, the
 // andon inputs and, on each new wall-clock second, the clocks of every engine part) and the
 // cycle thread (a 100 ms tick of every machine's cycle counters). TS_Engine_Tool (setool)
-// owns the parts: cycle timing, status machine, counters, and the andon inputs.
+// owns the parts: cycle timing, status machine, counters, assistants, and the andon inputs.
 //
 // Threads. The acquisition pass allocates nothing, does no file, database or log work and
 // holds only short locks (the configuration's read lock for the pass, a machine's lock for a
@@ -13,6 +13,7 @@
 
 #include "platform/tdatetime.h"
 #include "uMES_CFG_Rec.h"
+#include "uS_Engine_Tool_Asystent.h"
 #include "uS_Engine_Tool_counters.h"
 #include "uS_Engine_Tool_ctime.h"
 #include "uS_Engine_Tool_status.h"
@@ -36,6 +37,7 @@ public:
     TS_Engine_Tool_ctime cTime;
     TS_Engine_Tool_status status;
     TS_Engine_Tool_counters count;
+    TS_Engine_Tool_Asystent asystent;
     std::array<std::atomic<int32_t>, kMaxSlots + 1> old_andon{};
     std::array<std::atomic<int32_t>, kMaxSlots + 1> old_andon_timer{};
 

@@ -1,6 +1,7 @@
 #include "uS_EngineHost.h"
 
 #include "uS_DB.h"
+#include "uS_DB_Bars.h"
 
 #include <atomic>
 
@@ -20,8 +21,9 @@ void SetEngineHost(IEngineHost* host) {
     g_host.store(host, std::memory_order_release);
 }
 
-void TEngineHostSDB::CloseProductionRow(int, TDateTime save_time) {
+void TEngineHostSDB::CloseProductionRow(int nrsv, TDateTime save_time) {
     SDB.save_time = save_time;
+    SDBBars.AddSVData(nrsv, 1, save_time);
 }
 
 void TEngineHostSDB::EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id,

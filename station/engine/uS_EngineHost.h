@@ -25,7 +25,7 @@ public:
     virtual void ReportFailure(int32_t user, int nrsv, const QString& comment) = 0;
 };
 
-// The station's database writer behind the seam (the production rows are not written yet).
+// The station's database writer behind the seam.
 class TEngineHostSDB : public IEngineHost {
 public:
     void CloseProductionRow(int nrsv, TDateTime save_time) override;

@@ -275,13 +275,14 @@ void TS_Engine_Tool_status::inputRules(int nrsv) {
         }
     }
     const int32_t delay = SvLoad(stacja.CFG.ststus_delay);
-    // 2. Status and reason inputs of a machine.
+    // 2. Status and reason inputs of a machine. Input A alone (mode 3) reads like the first
+    // half of the two-input table: off planned stop, on work.
     const int tryb = m.status.tryb;
-    if (m.tryb == 0 && tryb >= 4 && tryb <= 7) {
+    if (m.tryb == 0 && tryb >= 3 && tryb <= 7) {
         const bool reason = tryb >= 6;
         auto read = [&] {
             return int(reason ? s_inputs.Pass().GetSvABCDConwert(nrsv)
-                              : s_inputs.Pass().GetSvABCConwert(nrsv, tryb == 4 ? 2 : 3));
+                              : s_inputs.Pass().GetSvABCConwert(nrsv, tryb <= 4 ? 2 : 3));
         };
         const int v = read();
         const int current = reason ? SvLoad(r.NrStatusR) : st;

@@ -220,6 +220,25 @@ void TS_Inputs::timery_1s() noexcept {
         tick(tia_opOn[idx(n)], tia_opOff[idx(n)], tia_blokady[idx(n)]);
 }
 
+void TS_Inputs::Clear() {
+    for (auto* a : {&sv_inputs, &sv_f_inputs, &as_inputs, &as_f_inputs})
+        for (auto& v : *a)
+            v.store(false, kRelaxed);
+    for (auto* rows : {&f_inputs, &f_in})
+        for (TRow& row : *rows)
+            for (auto& v : row)
+                v.store(false, kRelaxed);
+    for (auto& row : simulator_input)
+        for (auto& v : row)
+            v.store(false, kRelaxed);
+    for (TCount& row : tcp)
+        for (auto& v : row)
+            v.store(0, kRelaxed);
+    for (TClock* c : {&ti_opOn, &ti_opOff, &ti_blokady, &tia_opOn, &tia_opOff, &tia_blokady})
+        for (auto& v : *c)
+            v.store(0, kRelaxed);
+}
+
 // --- feeds ---
 
 bool TS_Inputs::SetSimInput(int k, int i, bool on) {

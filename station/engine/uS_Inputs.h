@@ -99,6 +99,9 @@ public:
     void CopyToF() noexcept;
     // One tick of the filter clocks.
     void timery_1s() noexcept;
+    // Forgets the image, the signals and their filter clocks (a fresh start, a test); the
+    // configuration copy stays. Not while the pass runs.
+    void Clear();
 
     // --- feeds (any thread) ---
     // A simulator switch: k 1..8, i 1..64; anything else is ignored.

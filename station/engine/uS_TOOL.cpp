@@ -1,5 +1,7 @@
 #include "uS_TOOL.h"
 
+#include "uS_Counts.h"
+
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "tmessatacjainfo.h"
@@ -20,8 +22,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 Tstacjatool stacja;
@@ -637,6 +639,8 @@ void TKolejkaEV::Timer1Tick() {
     case 60:
         if (!writer_)
             return NoWriter();
+        if (r.cmt.isEmpty())
+            r.cmt = TS_Counts::MarketAlarmText(r.sv, r.v);
         guarded([&] { writer_->EVPC(r.sv, 60, r.v, r.v2, r.cmt); });
         break;
     default:

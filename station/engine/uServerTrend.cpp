@@ -163,8 +163,68 @@ void TTRENDServer::SaveTrends() {
     for (int sv = 1; sv <= last; ++sv)
         if (cfg_sv[size_t(sv)].use)
             SvToTrend(sv);
-    SaveToDatabase();
+    StoreInBackground();
     first_set = false;
+}
+
+TTRENDServer::~TTRENDServer() {
+    StopStoring();
+}
+
+void TTRENDServer::StoreInBackground() {
+    if (stacja.MERROR.Flags().dbNoConnect)
+        return;
+    // The main thread is the record's only writer: it copies it without the guard.
+    auto snap = std::make_shared<const TSVTernd>(SVTrend);
+    {
+        std::lock_guard<std::mutex> g(store_mx_);
+        store_next_ = std::move(snap);
+        if (!store_thread_.joinable()) {
+            store_stop_ = false;
+            store_thread_ = std::thread([this] { storeLoop(); });
+        }
+    }
+    store_cv_.notify_all();
+}
+
+void TTRENDServer::storeLoop() {
+    for (;;) {
+        std::shared_ptr<const TSVTernd> rec;
+        {
+            std::unique_lock<std::mutex> g(store_mx_);
+            store_cv_.wait(g, [this] { return store_stop_ || store_next_; });
+            if (!store_next_)
+                return; // stopping with nothing left
+            rec = std::move(store_next_);
+            store_next_.reset();
+            store_busy_ = true;
+        }
+        SaveToDatabase(*rec);
+        {
+            std::lock_guard<std::mutex> g(store_mx_);
+            store_busy_ = false;
+        }
+        store_cv_.notify_all();
+    }
+}
+
+bool TTRENDServer::WaitStored(int ms) {
+    std::unique_lock<std::mutex> g(store_mx_);
+    return store_cv_.wait_for(g, std::chrono::milliseconds(ms),
+                              [this] { return !store_next_ && !store_busy_; });
+}
+
+void TTRENDServer::StopStoring() {
+    {
+        std::lock_guard<std::mutex> g(store_mx_);
+        if (!store_thread_.joinable())
+            return;
+        store_stop_ = true;
+    }
+    store_cv_.notify_all();
+    store_thread_.join();
+    std::lock_guard<std::mutex> g(store_mx_);
+    store_stop_ = false;
 }
 
 void TTRENDServer::SvToTrend(int nrsv) {
@@ -276,8 +336,13 @@ void TTRENDServer::InsertBarData(int nrsv) {
 }
 
 bool TTRENDServer::SaveToDatabase() {
+    return SaveToDatabase(SVTrend);
+}
+
+bool TTRENDServer::SaveToDatabase(const TSVTernd& rec) {
     if (stacja.MERROR.Flags().dbNoConnect)
         return false;
+    std::lock_guard<std::mutex> one(store_run_mx_);
     last_error.clear();
     if (!HBX.DBTool || !HBX.DB) {
         last_error = QStringLiteral("the database objects were not created");
@@ -287,8 +352,7 @@ bool TTRENDServer::SaveToDatabase() {
     std::unique_ptr<TpFIBDatabase> db = HBX.DBTool->createDB();
     bool ok = OpenDatabase(*db, true);
     if (ok) {
-        // The main thread is the record's only writer, so it reads it without the guard.
-        const QByteArray block = SVTrendCompress(SVTrend, 1);
+        const QByteArray block = SVTrendCompress(rec, 1);
         if (block.isEmpty()) {
             last_error = QStringLiteral("the trend cannot be compressed");
             ok = false;

@@ -9,7 +9,11 @@
 #include <QtCore/QString>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 class TpFIBDatabase;
 
@@ -45,6 +49,11 @@ class TTRENDServer {
 public:
     static constexpr int32_t kActivitySeconds = 240;
 
+    TTRENDServer() = default;
+    ~TTRENDServer();
+    TTRENDServer(const TTRENDServer&) = delete;
+    TTRENDServer& operator=(const TTRENDServer&) = delete;
+
     std::array<TrendSErverRec, kMaxSlots + 1> TRD{};
     QString databasePath;      // connection string of the history database file
     bool first_set = false;    // the next sample is the first after a load
@@ -66,18 +75,29 @@ public:
     // Loads the stored block into SVTrend when mapa.upd of row 1 is 5. A block that is not a
     // whole record is refused and logged, and the trend starts empty. Sets first_set.
     void LoadFromDatabase();
-    // The 4-minute sample: moves the time columns, samples every machine in use, stores.
+    // The 4-minute sample: moves the time columns, samples every machine in use, then hands a
+    // copy of the record to the store's worker (compression and the blob write stay off the
+    // main thread).
     void SaveTrends();
+    // Hands a copy of SVTrend to the store's worker (main thread); a copy not yet stored is
+    // replaced by the newer one. Nothing while the database warning is raised.
+    void StoreInBackground();
+    // Until the worker has nothing to store (tests, the orderly stop); false on timeout.
+    bool WaitStored(int ms);
+    // Ends the worker after the store it is running (the orderly stop).
+    void StopStoring();
     // One sample of machine nrsv (1..512) into slot 1080 after moving its older samples.
     void SvToTrend(int nrsv);
     // Closes the hourly bar of every machine in use.
     void InsertAllDataBar();
     // Closes the hourly bar of machine nrsv (1..512) and restarts its hourly counters.
     void InsertBarData(int nrsv);
-    // Stores SVTrend as one zlib block in mapa.dat of row 1 (upd := 5 the first time in a
-    // run). On success raises the station information's trend byte and upd_count; on any
-    // failure error_count instead. Nothing happens while the database warning is raised.
+    // Stores rec (SVTrend by default) as one zlib block in mapa.dat of row 1 (upd := 5 the
+    // first time in a run). On success raises the station information's trend byte and
+    // upd_count; on any failure error_count instead. Nothing happens while the database
+    // warning is raised. Two stores never overlap.
     bool SaveToDatabase();
+    bool SaveToDatabase(const TSVTernd& rec);
 
     // Engine side (any thread): marks an activity of index nrsv (1..512) for the next 240 s.
     void MarkCycle(int nrsv);     // works in normal cycle time
@@ -93,6 +113,15 @@ public:
 private:
     bool OpenDatabase(TpFIBDatabase& db, bool win1250);
     void ReadDatabaseSize(TpFIBDatabase& db);
+    void storeLoop();
+
+    std::mutex store_run_mx_; // one store at a time, and the result fields it writes
+    std::mutex store_mx_;     // the hand-over below
+    std::condition_variable store_cv_;
+    std::shared_ptr<const TSVTernd> store_next_;
+    bool store_busy_ = false;
+    bool store_stop_ = false;
+    std::thread store_thread_;
 };
 
 extern TTRENDServer TRENDServer;

@@ -7,6 +7,7 @@
 #include "tmachinerysim.h"
 #include "tstationseams.h"
 #include "tsvparamscalc.h"
+#include "uCMMS_Engine.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -20,15 +21,14 @@
 #include "uMES_Shift.h"
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
+#include "uS_Counts.h"
 #include "uS_DB.h"
 #include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
-#include "uS_Counts.h"
 #include "uS_Engine.h"
 #include "uS_EngineHost.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
-#include "uCMMS_Engine.h"
 #include "uS_MailEngine.h"
 #include "uS_PP.h"
 #include "uS_Periodic.h"
@@ -41,9 +41,9 @@
 #include "uServerTrend.h"
 
 #include <QtCore/QCoreApplication>
-#include <algorithm>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace {
@@ -251,6 +251,7 @@ bool TStacjaCore::startUp() {
     PortsMenager.Start();
     // The acquisition pass works from its own copy of the machines' input settings.
     s_inputs.LoadCfg();
+    TS_Engine_Tool_Asystent::CheckConfig();
     if (MachineSim.StartStation(*sini, PortsMenager)) {
         slog.DoLogu(
             QStringLiteral("Symulator maszyn: ") + QString::number(MachineSim.autoSlots.size()), 0);
@@ -355,6 +356,10 @@ void TStacjaCore::CloseActions(bool) {
     KolejkaEV.Stop();
     if (masterCFG.script_use)
         S_Script.TimerEnable(false);
+    // Summaries of tasks closed just before the stop, with their last bars; the trend store
+    // running on its worker ends before the connections close.
+    sdbtask.RunPendingSummaries(3000);
+    TRENDServer.StopStoring();
     endProcessResources();
     if (can_save_lbase)
         stacja.File_svData_Save();
@@ -381,6 +386,7 @@ void TStacjaCore::FormDestroy() {
 void TStacjaCore::XiButton1Click() {
     MES_CFG_Set.LoadConfig();
     s_inputs.LoadCfg();
+    TS_Engine_Tool_Asystent::CheckConfig();
     for (int n = 1; n <= masterCFG.max_sv && n <= kMaxSlots; ++n) {
         if (cfg_sv[static_cast<size_t>(n)].use)
             TSVPAramsCalc::Calc(n);
@@ -408,6 +414,9 @@ void TStacjaCore::RunEngineCommands() {
 void TStacjaCore::OnTimer200() {
     const TDateTime now = plat::Clock().Now();
     RunEngineCommands();
+    if (stacja.flag_http_reload.exchange(false))
+        XiButton1Click();
+    sdbtask.RunPendingSummaries();
     stimer1.testing(now);
     mes_shift.TimeTest(now);
     const int last = std::clamp(masterCFG.max_sv, 0, kMaxSlots);
@@ -445,9 +454,8 @@ void TStacjaCore::stimer1Sec1() {
     if (timedOut && !rs_tout_flag) {
         rs_tout_flag = true;
         stacja.MERROR.ErrorRCTimeout(true);
-        slog.DoLogu(QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() +
-                        QStringLiteral("]"),
-                    5);
+        slog.DoLogu(
+            QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() + QStringLiteral("]"), 5);
     } else if (!timedOut && rs_tout_flag) {
         rs_tout_flag = false;
         stacja.MERROR.ErrorRCTimeout(false);

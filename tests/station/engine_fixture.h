@@ -103,9 +103,7 @@ inline void ResetEngineWorld() {
     KolejkaEV.Clear();
     EngineCommands.Clear();
     stacja.CFG.ststus_delay = 4;
-    for (int k = 1; k <= kInConcentrators; ++k)
-        for (int i = 1; i <= kInSimInputs; ++i)
-            s_inputs.SetSimInput(k, i, false);
+    s_inputs.Clear();
 }
 
 class EngineTest : public ::testing::Test {

@@ -141,6 +141,28 @@ TEST_F(StatusTest, StatusInputsWithTheirDelay) {
     }
 }
 
+TEST_F(StatusTest, InputAAloneSwitchesBetweenPlannedStopAndWork) {
+    TCFGModel& m = machine(1, 0);
+    m.status.tryb = 3;
+    cfg_sv[1].we.weA = 1;
+    cfg_sv[1].we.weB = 2; // not read in this mode
+    load();
+    seconds(2);
+    statusInput(1, true);
+    seconds(7);
+    EXPECT_EQ(sv(1).NrStatus, 6);
+    statusInput(2, true);
+    seconds(7);
+    EXPECT_EQ(sv(1).NrStatus, 6) << "input B is not part of the status";
+    statusInput(1, false);
+    seconds(7);
+    EXPECT_EQ(sv(1).NrStatus, 0);
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events[0].news, 6);
+    EXPECT_EQ(host.events[1].news, 0);
+    EXPECT_EQ(host.events[1].user, TS_Engine_Tool_status::kStationUser);
+}
+
 TEST_F(StatusTest, AnInputBackAtTheCurrentValueCancelsThePendingChange) {
     TCFGModel& m = machine(1, 0);
     m.status.tryb = 4;

@@ -318,12 +318,16 @@ TEST_F(RsLink, TimeOutAfterTheSetSecondsAndClearedByAGoodFrame) {
         int timeout;
         int quietSeconds; // the first second whose check reports the time-out
     };
-    for (const Case tc : {Case{0, 1}, Case{3, 4}, Case{10, 11}}) {
+    // The quiet seconds count from the first poll, four seconds after the port opened.
+    for (const Case tc : {Case{0, 4}, Case{3, 7}, Case{10, 14}}) {
         SCOPED_TRACE(tc.timeout);
         TearDown();
         SetUp();
         ASSERT_TRUE(rec->OpenPort(1, tc.timeout, 1, 1, 1));
-        run(1000 * (tc.quietSeconds - 1));
+        run(3000);
+        EXPECT_EQ(line->polls, 0);
+        EXPECT_EQ(rec->l_timeout, 0) << "nothing counts before the first poll";
+        run(1000 * (tc.quietSeconds - 4));
         EXPECT_FALSE(timed_out);
         EXPECT_FALSE(rec->port_error);
         run(1000);
@@ -345,17 +349,20 @@ struct ReopenCase {
     int reopen;
     int timeout;
     int polls;      // after 4 s
-    int reconnects; // after 4 s
+    int reopens;    // after 4 s: reconnects and time-outs
     int pollsLater; // after 8 s
+    int reopensLater;
+    int reconnectAt; // ms of the last reconnect by 8 s (the line's pauses move the clock)
 };
 
 TEST_F(RsLink, ReopenPolicyActsAtTheFourthSecond) {
     const std::vector<ReopenCase> cases = {
-        {"0 reconnects, then polls", 0, 10, 1, 1, 2},
-        {"1 polls again", 1, 10, 1, 0, 2},
-        {"2 polls while the link is not timed out", 2, 10, 1, 0, 2},
-        {"2 reconnects a timed-out link, then polls", 2, 1, 1, 1, 2},
-        {"other values never poll", 7, 10, 0, 0, 0},
+        {"0 reconnects, then polls", 0, 10, 1, 1, 2, 2, 8014},
+        {"1 polls again", 1, 10, 1, 0, 2, 0, 0},
+        {"2 polls while the link is not timed out", 2, 10, 1, 0, 2, 0, 0},
+        // Not timed out at its first poll; timed out a second later, reconnected at the next.
+        {"2 reconnects a timed-out link, then polls", 2, 1, 1, 0, 2, 2, 8004},
+        {"other values never poll", 7, 10, 0, 0, 0, 0, 0},
     };
     for (const ReopenCase& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -369,19 +376,20 @@ TEST_F(RsLink, ReopenPolicyActsAtTheFourthSecond) {
         run(50);
         EXPECT_EQ(line->polls, tc.polls);
         // Time-outs also count in count_reopen.
-        const int timeouts = tc.timeout < 4 ? 1 : 0;
-        EXPECT_EQ(rec->count_reopen, tc.reconnects + timeouts);
-        if (tc.reconnects) {
+        EXPECT_EQ(rec->count_reopen, tc.reopens);
+        run(4000);
+        EXPECT_EQ(line->polls, tc.pollsLater);
+        EXPECT_EQ(rec->count_reopen, tc.reopensLater);
+        if (tc.reconnectAt) {
             // Close, 10 ms, open again, 4 ms, poll.
             const size_t n = line->events.size();
             ASSERT_GE(n, 3u);
-            EXPECT_EQ(line->events[n - 3], "close @4000");
-            EXPECT_EQ(line->events[n - 2], "open /dev/ttyS2 @4010");
-            EXPECT_EQ(line->events[n - 1], "poll 90 @4014");
+            EXPECT_EQ(line->events[n - 3], "close @" + std::to_string(tc.reconnectAt));
+            EXPECT_EQ(line->events[n - 2],
+                      "open /dev/ttyS2 @" + std::to_string(tc.reconnectAt + 10));
+            EXPECT_EQ(line->events[n - 1], "poll 90 @" + std::to_string(tc.reconnectAt + 14));
             EXPECT_TRUE(line->timer_on);
         }
-        run(4000);
-        EXPECT_EQ(line->polls, tc.pollsLater);
     }
 }
 
@@ -514,9 +522,10 @@ TEST_F(RsManager, ReadsTheLinksAndReportsThem) {
         dialog->shown,
         QStringList({"stop: Błąd otwarcia portu COM2<br> Niewłaściwy numer lub port zajęty!"}));
 
-    // Time-outs: link 3 (timeout 0) and 5 (timeout 0) after one second; link 1 after 8.
+    // Time-outs after one second: link 3, whose port never opened; link 5 (timeout 0) waits
+    // for its first poll.
     EXPECT_TRUE(mgr.testTimeout());
-    EXPECT_EQ(mgr.TimeoutList(), "3, 5");
+    EXPECT_EQ(mgr.TimeoutList(), "3");
     mgr.InfoTimeout();
     EXPECT_EQ(MesStacjaInfo.rsinfo[2].tout, 1);
     EXPECT_EQ(MesStacjaInfo.rsinfo[0].tout, 0);

@@ -35,7 +35,9 @@ public:
     bool Simulated(int kk) const override { return kk == 1; }
     bool Get(int kk, int i) const override { return sw[{kk, i}]; }
     void Set(int kk, int i, bool on) override { sw[{kk, i}] = on; }
+    TSimStatusSource StatusSource(int) const override { return source; }
 
+    TSimStatusSource source;
     int32_t status = 6;
     int32_t k = 1;
     bool kwh = false;
@@ -201,6 +203,81 @@ TEST(MachineSimulator, TheSameSeedTellsTheSameStory) {
     for (size_t i = 1; i < a.size(); ++i)
         longest = std::max(longest, a[i] - a[i - 1]);
     EXPECT_GT(longest, 200);
+}
+
+// Status inputs A and B on (1, 11) and (1, 12): A alone is work; B, both or none are stops.
+TSimStatusSource TwoInputStatus() {
+    TSimStatusSource s;
+    s.mode = 4;
+    s.k = 1;
+    s.in = {11, 12, 0, 0};
+    s.used = 2;
+    s.work = 1;
+    s.stops = {0, 2, 3};
+    s.nstops = 3;
+    return s;
+}
+
+// The combinations the slot played on the status inputs, one per phase, with its length.
+std::vector<std::pair<int, int>> Phases(uint32_t seed, int ticks) {
+    FakePlant plant;
+    plant.source = TwoInputStatus();
+    TMachinerySim sim(seed);
+    TMachinery_sim& m = Slot(sim, false, 1, 1, 0);
+    m.story = true;
+    std::vector<std::pair<int, int>> out;
+    for (int t = 0; t < ticks; ++t) {
+        sim.Tick(plant);
+        const int v = (plant.Get(1, 11) ? 1 : 0) + (plant.Get(1, 12) ? 2 : 0);
+        if (out.empty() || out.back().first != v)
+            out.push_back({v, 0});
+        ++out.back().second;
+    }
+    return out;
+}
+
+TEST(MachineSimulator, AStorySlotPlaysWorkAndStopsWithReasonsOnTheStatusInputs) {
+    const auto phases = Phases(3, 4000);
+    ASSERT_GE(phases.size(), 6u);
+    EXPECT_EQ(phases[0].first, 1) << "the story starts at work";
+    for (size_t i = 0; i + 1 < phases.size(); ++i) {
+        const bool work = phases[i].first == 1;
+        // Work and stops take turns; each phase within its bounds.
+        EXPECT_NE(work, phases[i + 1].first == 1) << i;
+        const int lo = work ? TMachinery_sim::kWorkTicks : TMachinery_sim::kStopTicks;
+        const int span = work ? TMachinery_sim::kWorkTicksSpan : TMachinery_sim::kStopTicksSpan;
+        EXPECT_GE(phases[i].second, lo) << i;
+        EXPECT_LE(phases[i].second, lo + span) << i;
+    }
+    std::set<int> stops;
+    for (const auto& p : phases)
+        if (p.first != 1)
+            stops.insert(p.first);
+    EXPECT_GE(stops.size(), 2u) << "more than one reason";
+    EXPECT_EQ(Phases(3, 4000), phases) << "same seed, same story";
+    EXPECT_NE(Phases(4, 4000), phases);
+}
+
+TEST(MachineSimulator, AStorySlotCyclesAMachineTheStationStartsByItself) {
+    struct Case {
+        const char* name;
+        bool story;
+        bool autostart;
+        bool cycles;
+    };
+    const Case cases[] = {
+        {"started by the station", true, true, true},
+        {"started by the operator", true, false, false},
+        {"a window's slot", false, true, false},
+    };
+    for (const Case& c : cases) {
+        FakePlant plant;
+        plant.status = 0;
+        plant.source.autostart = c.autostart;
+        TMachinerySim sim(1);
+        Slot(sim, false, 1, 1, 0).story = c.story;
+        EXPECT_EQ(!Changes(sim, plant, 20).empty(), c.cycles) << c.name;
+    }
 }
 
 TEST(MachineSimulator, EnergyPulsesOfTheKwhAssistant) {

@@ -1,8 +1,11 @@
 // What the start-up puts behind the lower layers' seams: the host with the maintenance report,
-// the control script's engine work and command queue, the HTTP group data's break state.
+// the motor-hour hooks, the control script's engine work and command queue, the HTTP group data's
+// break state.
 
 #include "engine_fixture.h"
 #include "tstationseams.h"
+#include "uS_DB_Bars.h"
+#include "uS_Periodic.h"
 #include "uS_Script.h"
 #include "uS_ScriptOps.h"
 #include "uServerHTTP_data.h"
@@ -20,7 +23,14 @@ TEST_F(SeamsTest, InstallPutsTheStationsImplementationsInAndRemoveTakesThemOut) 
     EXPECT_EQ(http_tfpt(4), 0);
     EXPECT_EQ(http_tfpt(0), 0) << "out of range";
     EXPECT_EQ(http_tfpt(kMaxSlots + 1), 0) << "out of range";
+    // Motor hours reach maintenance; without a running link the calls do nothing.
+    ASSERT_TRUE(SDBBars.MotogodzinyKelda);
+    ASSERT_TRUE(S_Periodic.Motogodziny_loop);
+    SDBBars.MotogodzinyKelda(1, 3600);
+    S_Periodic.Motogodziny_loop();
     RemoveStationSeams();
+    EXPECT_FALSE(SDBBars.MotogodzinyKelda);
+    EXPECT_FALSE(S_Periodic.Motogodziny_loop);
     EXPECT_EQ(dynamic_cast<TStationEngineHost*>(&EngineHost()), nullptr);
     EXPECT_NE(dynamic_cast<TEngineHostSDB*>(&EngineHost()), nullptr);
     EXPECT_FALSE(http_tfpt);

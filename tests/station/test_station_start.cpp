@@ -9,8 +9,8 @@
 #include "tstacjacore.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
-#include "uS_Script.h"
 #include "uMES_HBX.h"
+#include "uS_Script.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -37,7 +37,8 @@ bool SetControlScript(const QString& text, int use) {
     q.SetTransaction(&tr);
     if (!tr.StartTransaction())
         return false;
-    q.SQL = QStringList{QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1")};
+    q.SQL =
+        QStringList{QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1")};
     q.Params(0).SetValue(text.toUtf8());
     q.Params(1).SetValue(use);
     if (!q.ExecQuery()) {
@@ -165,6 +166,31 @@ TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
     EXPECT_TRUE(slog.lines.first().endsWith("Zamknięcie stacji"));
     EXPECT_TRUE(QFileInfo::exists(path("log_stacji.txt")));
+}
+
+TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    for (int i = 0; i < 2; ++i) {
+        clock.AdvanceMs(1000);
+        core.Timer_opTick();
+    }
+    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    const auto reloads = [] {
+        return slog.Lines().filter(QStringLiteral("Ponowny odczyt konfiguracji")).size();
+    };
+    const qsizetype before = reloads();
+    core.OnTimer200();
+    EXPECT_EQ(reloads(), before);
+    // The HTTP worker only raises the flag; the timer does the reload on the main thread.
+    stacja.flag_http_reload = true;
+    core.OnTimer200();
+    EXPECT_FALSE(stacja.flag_http_reload);
+    EXPECT_EQ(reloads(), before + 1);
+    core.OnTimer200();
+    EXPECT_EQ(reloads(), before + 1);
+    core.CloseActions(false);
 }
 
 TEST_F(StationStart, ClosingDuringTheDelayWritesNoCache) {

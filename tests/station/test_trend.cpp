@@ -306,6 +306,24 @@ TEST_F(Trend, HourlyBarRollsAndClearsTheHour) {
     EXPECT_EQ(SVTrend.bar(10, 23).h, 0);
 }
 
+TEST_F(Trend, TheSampleIsStoredOnTheWorker) {
+    UseDatabase();
+    cfg_sv[1].use = true;
+    const int32_t before = TRENDServer.upd_count;
+    TRENDServer.SaveTrends();
+    ASSERT_TRUE(TRENDServer.WaitStored(30000));
+    EXPECT_EQ(TRENDServer.upd_count, before + 1) << TRENDServer.last_error.toStdString();
+    EXPECT_EQ(StoredUpd(), 5);
+    // A newer sample taken while one waits replaces it; the worker ends on request.
+    TRENDServer.SaveTrends();
+    TRENDServer.SaveTrends();
+    ASSERT_TRUE(TRENDServer.WaitStored(30000));
+    EXPECT_GE(TRENDServer.upd_count, before + 2);
+    EXPECT_LE(TRENDServer.upd_count, before + 3);
+    TRENDServer.StopStoring();
+    EXPECT_TRUE(TRENDServer.WaitStored(0));
+}
+
 TEST_F(Trend, StoreAndLoadRoundTrip) {
     UseDatabase();
     auto expected = std::make_unique<TSVTernd>();

@@ -520,6 +520,34 @@ TEST_F(SdbRows, ARowTheDatabaseRefusesGoesToTheRejectFileAndTheOthersAreWritten)
     EXPECT_TRUE(j.TakePending().empty());
 }
 
+// A kill right after a hand-over loses nothing: the job is in the journal when EVP returns,
+// whether or not the writer's thread has taken it yet.
+TEST_F(SdbRows, AJobIsInTheJournalWhenItsHandOverReturns) {
+    const QString path = QDir(folder.path()).filePath(TSDBJournal::kFile);
+    const auto journalled = [&path] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray all = f.readAll();
+        int jobs = 0;
+        for (qsizetype pos = 0; pos + 16 <= all.size();) {
+            TSDBJournalHead h;
+            std::memcpy(&h, all.constData() + pos, sizeof h);
+            jobs += h.kind == TSDBJournal::kJob ? 1 : 0;
+            pos += 16 + qsizetype(h.length);
+        }
+        return jobs;
+    };
+    const int before = journalled();
+    ASSERT_GE(before, 0);
+    for (int k = 1; k <= 20; ++k) {
+        db.EVP(kSv, 20, k, 0);
+        EXPECT_EQ(journalled(), before + k) << k;
+    }
+    Idle();
+    EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), 20);
+}
+
 TEST_F(SdbRows, AJobCommittedButNotMarkedDoneIsNotWrittenTwice) {
     for (int k = 1; k <= 3; ++k)
         db.EVP(kSv, 20, k, 0);

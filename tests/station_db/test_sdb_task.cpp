@@ -195,7 +195,11 @@ TEST_F(SdbTask, SuspendRestoreAndCloseKeepTheCountersAndWriteTheSummary) {
     SVData[kSv].delta.dt_s[0] = 2;
     bars.AddSVDataChange(kSv);
     ASSERT_TRUE(task.TaskClose(id, kSv, kUser));
+    // The summary waits for the task's last bar without holding up the close.
+    EXPECT_EQ(task.PendingSummaries(), 1);
     Idle();
+    EXPECT_EQ(task.RunPendingSummaries(), 1);
+    EXPECT_EQ(task.PendingSummaries(), 0);
     EXPECT_EQ(reader->Int("select status from task where id = ?", {id}), 1);
     EXPECT_EQ(Crr().id, 0);
     ASSERT_TRUE(reader->Exec("select produkt, braki, cctime, cptime, e_target, b_target from "
