@@ -252,7 +252,7 @@ void TPT_EngineForm::FillList() {
         if (!m)
             continue;
         SetCell(sgi, r, 0, QString::number(m->mtype));
-        SetCell(sgi, r, 1, m->FileName);
+        SetCell(sgi, r, 1, m->filefilename);
         SetCell(sgi, r, 2, m->Enable ? QStringLiteral("ON") : QStringLiteral("Off"));
         sgi->item(r, 2)->setBackground(m->Enable ? QColor(0xC4, 0xFF, 0xA4)
                                                  : QColor(0xEB, 0xEB, 0xEB));
@@ -327,9 +327,9 @@ void TPT_EngineForm::showPreview() {
     TPi_csv_model* m = ModelOfRow(selected_row);
     if (!m)
         return;
-    QFile f(m->filefilename);
+    QFile f(m->FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        Label_v1->setText(QStringLiteral(" Brak pliku ") + m->filefilename);
+        Label_v1->setText(QStringLiteral(" Brak pliku ") + m->FileName);
         Label_hi->hide();
         return;
     }
@@ -357,7 +357,7 @@ void TPT_EngineForm::showPreview() {
         for (int c = 0; c < rows[r].size(); ++c)
             SetCell(sg_view, int(r), c, rows[r][c]);
     sg_view->resizeColumnsToContents();
-    Label_v1->setText(QStringLiteral("plik: ") + m->FileName);
+    Label_v1->setText(QStringLiteral("plik: ") + m->filefilename);
 }
 
 void TPT_EngineForm::TestWrite() {

@@ -122,11 +122,14 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     info_grid->setColumnWidth(1, 171);
     info_grid->setColumnWidth(2, 553);
     info_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    info_grid->verticalHeader()->setMinimumSectionSize(5);
     rs_grid = new QTableWidget(9, 8, sys);
     rs_grid->setHorizontalHeaderLabels(TS_PPGrids::RSHeaders());
     rs_grid->horizontalHeader()->hide();
     rs_grid->verticalHeader()->hide();
     rs_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rs_grid->verticalHeader()->setMinimumSectionSize(5);
+    rs_grid->verticalHeader()->setDefaultSectionSize(19);
     for (int c = 0; c < 8; ++c)
         rs_grid->setItem(0, c, new QTableWidgetItem(TS_PPGrids::RSHeaders()[c]));
     rs_grid->resizeColumnsToContents();
@@ -176,8 +179,11 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     for (int i = 0; i < 8; ++i)
         connect(link_buttons[i], &QPushButton::clicked, this,
                 [i] { PortsMenager.btn_click_handler(i + 1); });
-    machine_sim_form = new TGKSimulator_m2(MachineSim, MachineSimPlant,
-                                           HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr, this);
+    machine_sim_form =
+        new TGKSimulator_m2(MachineSim, MachineSimPlant, std::function<TCustomIniFile*()>([] {
+                                return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+                            }),
+                            this);
     machine_sim_form->setWindowFlag(Qt::Window);
     connect(sim_button, &QPushButton::clicked, machine_sim_form, [this] {
         machine_sim_form->show();

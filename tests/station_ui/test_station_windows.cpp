@@ -168,6 +168,11 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
 }
 
 TEST_F(StationWindows, ConcentratorMonitorShowsTheLinksModules) {
+    // Whatever a station before left: concentrators 1 and 3..8 simulated.
+    for (size_t k = 1; k <= 8; ++k) {
+        PortsMenager.rs[k].reset();
+        PortsMenager.cfg[k] = TRSConfig();
+    }
     PortsMenager.cfg[2].sim = false;
     PortsMenager.cfg[2].port_mode = 2;
     PortsMenager.cfg[2].port_nr = 5;
