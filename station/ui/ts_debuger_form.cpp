@@ -404,14 +404,19 @@ void TS_Debuger_form::showCounters(int m) {
     for (int c = 0; c < kStatusClasses; ++c)
         s += (MesTool ? MesTool->Status.GetName(c, true) : N(c)) + I240 + st.time_str[size_t(c)] +
              QStringLiteral("<br>");
+    // Motor hours: the seconds the engine counts while the machine is powered.
+    s += QStringLiteral("<br><br>") + QStringLiteral("motogodziny") + I240 +
+         myTime.SecToGMS(ccc.CData.dt_i[9]);
     HTMLabel_s->setText(Columns(s));
     if (MesTool && MesTool->Status.SRUse(m)) {
+        const Tcfg_m_Status& ms = ModelOfSV(m).status;
         QString r;
-        const TSVCountersSTData& d = ccc.STData;
         for (int i = 0; i < kSRSlots; ++i) {
-            if (d.sR_times[size_t(i)] == 0 && st.sR_time_str[size_t(i)].isEmpty())
+            if (ms.sr_id[size_t(i)] == 0)
                 continue;
-            r += N(i) + I120 + st.sR_time_str[size_t(i)] + QStringLiteral("<br>");
+            r += N(i) + QLatin1Char('[') + N(ms.sr_id[size_t(i)]) + QLatin1Char(']') + I120 +
+                 st.sR_time_str[size_t(i)] + I240 + ms.sr_name[size_t(i)].toHtmlEscaped() +
+                 QStringLiteral("<br>");
         }
         HTMLabel_sr->setText(Columns(r));
     } else {

@@ -18,6 +18,9 @@
 #include "uServerHTTP.h"
 #include "uServerTrend.h"
 
+#include "platform/clock.h"
+#include "thbx_dialog_frame.h"
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uRS_Matrix.h"
@@ -66,6 +69,13 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     auto* linksLayout = new QHBoxLayout(links);
     for (int i = 0; i < 8; ++i) {
         link_buttons[i] = new QPushButton(QString::number(i + 1), links);
+        // A simulated concentrator's button is sand-coloured, a real one's sky-blue.
+        if (PortsMenager.btn[size_t(i + 1)].bound)
+            HBX_StyleButton(link_buttons[i],
+                            PortsMenager.btn[size_t(i + 1)].scheme == QLatin1String("csNeoSky")
+                                ? THBX_ButtonScheme::NeoSky
+                                : THBX_ButtonScheme::NeoDesert,
+                            10);
         link_buttons[i]->setFixedWidth(32);
         linksLayout->addWidget(link_buttons[i]);
     }
@@ -75,7 +85,7 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     sim_shape = new QFrame(central);
     sim_shape->setFixedSize(16, 16);
     sim_shape->setFrameShape(QFrame::Box);
-    sim_shape->setStyleSheet(QStringLiteral("background: white"));
+    sim_shape->setStyleSheet(QStringLiteral("background: white;"));
     second->addWidget(sim_shape);
     trend_label = new QLabel(QStringLiteral("0"), central);
     second->addWidget(trend_label);
@@ -189,9 +199,7 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
         machine_sim_form->show();
         machine_sim_form->raise();
     });
-    connect(machine_sim_form, &TGKSimulator_m2::workChanged, sim_shape, [this](bool work) {
-        sim_shape->setStyleSheet(work ? QStringLiteral("background: #30c030;") : QString());
-    });
+    connect(machine_sim_form, &TGKSimulator_m2::workChanged, this, &TStacjaForm::setSimLamp);
     PortsMenager.OnShowSimulator = [this](int nr) {
         if (nr < 1 || nr > 8)
             return;
@@ -370,6 +378,13 @@ void TStacjaForm::setGridValue(int row) {
             l->setText(grid_rows[size_t(row)].value);
 }
 
+void TStacjaForm::setSimLamp(bool work) {
+    const QString css =
+        work ? QStringLiteral("background: lime;") : QStringLiteral("background: white;");
+    if (sim_shape->styleSheet() != css)
+        sim_shape->setStyleSheet(css);
+}
+
 void TStacjaForm::RefreshGrids() {
     if (!grid_rows.empty()) {
         TS_PPGrids::InfoRows(grid_rows, core_.time_start);
@@ -390,6 +405,14 @@ void TStacjaForm::RefreshGrids() {
         rs_grid->item(p, 2)->setBackground(rows[size_t(p)].com_colour);
     }
     trend_label->setText(QString::number(TRENDServer.upd_count));
+    setSimLamp(MachineSim.work);
+    if (core_.State() == TStacjaCore::TState::Running) {
+        const int64_t running = plat::SecondsBetween(core_.time_start, plat::Clock().Now());
+        info_label->setText(
+            QStringLiteral("Start: ") +
+            plat::ToQDateTime(core_.time_start).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+            QStringLiteral("  [ ") + myTime.SecTcDGM(running) + QStringLiteral(" ]"));
+    }
 }
 
 void TStacjaForm::showEvent(QShowEvent* e) {

@@ -87,6 +87,7 @@ protected:
 private:
     void fillGrid();
     void setGridValue(int row);
+    void setSimLamp(bool work);
     void buildMenu();
     TStacjaCore& core_;
 };

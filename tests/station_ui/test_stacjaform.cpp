@@ -156,6 +156,7 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     EXPECT_EQ(cell(20, 2), QStringLiteral("</b><a href=\"PI\">KONSOLA</a>"));
     form.RefreshGrids();
     EXPECT_TRUE(cell(1, 2).startsWith(QStringLiteral("Start: ")));
+    EXPECT_TRUE(form.info_label->text().startsWith(QStringLiteral("Start: ")));
     EXPECT_EQ(form.rs_grid->item(1, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(form.rs_grid->item(1, 1)->text(), QStringLiteral("64In"));
     EXPECT_EQ(form.rs_grid->item(4, 1)->text(), QStringLiteral("sym."));
