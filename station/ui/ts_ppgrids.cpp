@@ -1,11 +1,13 @@
 #include "ts_ppgrids.h"
 
 #include "platform/clock.h"
-#include "tmessatacjainfo.h"
 #include "uHBXL.h"
+#include "uHBXL_Server.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB.h"
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
 #include "uS_MailEngine.h"
@@ -40,12 +42,14 @@ std::vector<TPPGridRow> TS_PPGrids::CfgRows() {
             (HBX.CFG ? HBX.CFG->V.ProgramId : QString()).toHtmlEscaped());
     set(1, QStringLiteral("start"), QString());
     set(2, QStringLiteral("system NR"), QString::number(stacja.CFG.SysNr));
-    set(3, QStringLiteral("baza SQL"),
-        (HBX.CFG ? HBX.CFG->A.path_SerwerDataBase : QString()).toHtmlEscaped());
+    // The login override file is named, never its login.
+    const QString login =
+        HBX.DB && HBX.DB->use_change_login ? QStringLiteral(" [cLogin]") : QString();
+    set(3, QStringLiteral("baza SQL"), MES_DB_Provider.db_path.toHtmlEscaped() + login);
     set(4, QStringLiteral("połączenie CMMS"),
         masterCFG.cmms_use
             ? (masterCFG.cmms_kelda ? QStringLiteral("[KELDA]: ") : QStringLiteral("[NG]: ")) +
-                  masterCFG.cmms_path.toHtmlEscaped()
+                  MES_DB_Provider.db_cmms_path.toHtmlEscaped() + login
             : QStringLiteral("nieaktywne"));
     set(5, QStringLiteral("system mailowy "), QStringLiteral("<b></b>") + MailEngine.GetStatus());
     set(6, QStringLiteral("system EUREKA"),
@@ -64,7 +68,9 @@ std::vector<TPPGridRow> TS_PPGrids::CfgRows() {
         sHTTP_Lang.use_translate ? sHTTP_Lang.prefix.toHtmlEscaped() +
                                        (sHTTP_Lang.use_all ? QStringLiteral(" [All]") : QString())
                                  : QStringLiteral("wyłączone"));
-    set(18, QStringLiteral("nr. API / lang"), sHTTP_Lang.get_info().toHtmlEscaped());
+    set(18, QStringLiteral("nr. API / lang"),
+        QString::number(hbx_server.SI.lib_base_id_srv) + QStringLiteral(" / ") +
+            sHTTP_Lang.get_info().toHtmlEscaped());
     set(20, QStringLiteral("<u>Pakiet CSV</u>"), QStringLiteral("</b><a href=\"PI\">KONSOLA</a>"));
     set(21, QStringLiteral("[status] [liczniki]"), QStringLiteral("0 0 0"));
     return r;
@@ -95,9 +101,6 @@ void TS_PPGrids::InfoRows(std::vector<TPPGridRow>& r, TDateTime start) {
                   QStringLiteral("   lost:") + QString::number(ct.test.load()) +
                   QStringLiteral("   ");
     r[21].value = PT_Engine.statusTxt.toHtmlEscaped();
-    MesStacjaInfo.http_get = ct.get.load();
-    MesStacjaInfo.http_cmd = ct.cmd.load();
-    MesStacjaInfo.http_port = ServerHTTP.port;
 }
 
 QStringList TS_PPGrids::RSHeaders() {

@@ -27,8 +27,7 @@ public:
     // The grid at the end of the start-up.
     static std::vector<TPPGridRow> CfgRows();
     // The values that change, every 200 ms: start and running time, TCP and HTTP counters,
-    // the CSV console's status. Also hands the HTTP figures to the station information that
-    // the clients read.
+    // the CSV console's status.
     static void InfoRows(std::vector<TPPGridRow>& rows, TDateTime start);
     // Ports 1..8 in rows 1..8.
     static std::array<TRSGridRow, 9> RSRows();

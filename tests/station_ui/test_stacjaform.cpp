@@ -5,6 +5,7 @@
 #include "tgkmonitor.h"
 #include "tgksimulator.h"
 #include "tgksimulator_m2.h"
+#include "tmessatacjainfo.h"
 #include "tpt_engine_form.h"
 #include "ts_debuger_form.h"
 #include "ts_pp_view.h"
@@ -14,6 +15,7 @@
 #include "uMES_DB_CFG.h"
 #include "uPI_engine.h"
 #include "uS_TOOL.h"
+#include "uServerHTTP.h"
 #include "ui_driver.h"
 
 #include <QtCore/QDir>
@@ -157,6 +159,15 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     form.RefreshGrids();
     EXPECT_TRUE(cell(1, 2).startsWith(QStringLiteral("Start: ")));
     EXPECT_TRUE(form.info_label->text().startsWith(QStringLiteral("Start: ")));
+    EXPECT_TRUE(cell(18, 2).startsWith(QStringLiteral("12 / ")));
+    // The HTTP figures reach the station information the clients read.
+    ServerHTTP.CT.get = 41;
+    ServerHTTP.CT.cmd = 3;
+    core.OnTimer200();
+    EXPECT_EQ(MesStacjaInfo.http_get, 41);
+    EXPECT_EQ(MesStacjaInfo.http_cmd, 3);
+    form.RefreshGrids();
+    EXPECT_TRUE(cell(16, 2).startsWith(QStringLiteral("get:41   dat:0")));
     EXPECT_EQ(form.rs_grid->item(1, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(form.rs_grid->item(1, 1)->text(), QStringLiteral("64In"));
     EXPECT_EQ(form.rs_grid->item(4, 1)->text(), QStringLiteral("sym."));
