@@ -7,6 +7,7 @@
 #include "tmes_info_form.h"
 #include "tpt_engine_form.h"
 #include "ts_debuger_form.h"
+#include "ts_mailengine_monitor.h"
 #include "ts_pp_view.h"
 #include "ts_setupform.h"
 #include "tsscriptform.h"
@@ -177,11 +178,7 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     debugger = new TS_Debuger_form(debugger_panel);
     csv_form = new TPT_EngineForm(this);
     csv_form->setWindowFlag(Qt::Window);
-    // The debugger's refresh runs once the engine threads do.
-    connect(&core_, &TStacjaCore::startLogLine, this, [this](const QString& line) {
-        if (line.endsWith(QLatin1String(">SIC")))
-            debugger->Timer1.start();
-    });
+
     connect(reload_button, &QPushButton::clicked, &core_, &TStacjaCore::XiButton1Click);
     script_form = new TS_ScriptForm(S_Script, this);
     connect(&core_, &TStacjaCore::showScriptWindow, script_form, &QWidget::show);
@@ -279,6 +276,8 @@ void TStacjaForm::buildMenu() {
                             [this] { GridLink(QStringLiteral("SCR")); });
     windows_menu->addAction(QStringLiteral("Konsola CSV"), this,
                             [this] { GridLink(QStringLiteral("PI")); });
+    windows_menu->addAction(QStringLiteral("Monitor poczty"), this,
+                            [this] { GridLink(QStringLiteral("M")); });
     windows_menu->addAction(QStringLiteral("Test mail"), this,
                             [this] { GridLink(QStringLiteral("TML")); });
 }
@@ -323,7 +322,8 @@ void TStacjaForm::EurekaLog() {
 
 void TStacjaForm::GridLink(const QString& anchor) {
     if (anchor == QLatin1String("M")) {
-        HBX.D->OK_Info(MailEngine.GetStatus());
+        Ts_MailEngine_Monitor w(this);
+        w.exec();
     } else if (anchor == QLatin1String("SCR")) {
         script_form->show();
         script_form->raise();
@@ -386,6 +386,9 @@ void TStacjaForm::setSimLamp(bool work) {
 }
 
 void TStacjaForm::RefreshGrids() {
+    // The station starts its 200 ms timer once the engine threads run: so does the monitor.
+    if (core_.Timer200.isActive() && !debugger->Timer1.isActive())
+        debugger->Timer1.start();
     if (!grid_rows.empty()) {
         TS_PPGrids::InfoRows(grid_rows, core_.time_start);
         for (int row : {1, 11, 13, 16, 21})

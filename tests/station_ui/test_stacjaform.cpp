@@ -179,6 +179,7 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     // The machine monitor shows the plant's first machine and its neighbours.
     tabs->setCurrentIndex(2);
     ASSERT_NE(form.debugger, nullptr);
+    EXPECT_TRUE(form.debugger->Timer1.isActive());
     EXPECT_EQ(form.debugger->parentWidget(), form.debugger_panel);
     form.debugger->Tick();
     EXPECT_EQ(form.debugger->Panel_dbg_caption->text(), QStringLiteral(" SV: 1  Prasa 1"));
@@ -202,10 +203,12 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
         const char* entry;
         const char* title;
     };
-    for (const Modal& m : {Modal{"setup", form.station_menu, "Ustawienia", "Ustawienia programu"},
-                           Modal{"report", form.station_menu, "RUN / CFG Report", "S_PP_View"},
-                           Modal{"config info", form.windows_menu, "Config info", "Config info"},
-                           Modal{"links", form.windows_menu, "Koncentratory", "Koncentratory"}}) {
+    for (const Modal& m :
+         {Modal{"setup", form.station_menu, "Ustawienia", "Ustawienia programu"},
+          Modal{"report", form.station_menu, "RUN / CFG Report", "S_PP_View"},
+          Modal{"config info", form.windows_menu, "Config info", "Config info"},
+          Modal{"links", form.windows_menu, "Koncentratory", "Koncentratory"},
+          Modal{"mail monitor", form.windows_menu, "Monitor poczty", "s_MailEngine_Monitor"}}) {
         SCOPED_TRACE(m.name);
         QString title;
         ui_driver::Answer(
