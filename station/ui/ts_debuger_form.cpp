@@ -37,7 +37,7 @@ QString Columns(QString html) {
     for (QString& r : rows) {
         r.replace(I120, QStringLiteral("</td><td width=\"120\">"));
         r.replace(I240, QStringLiteral("</td><td width=\"120\">"));
-        r.replace(I360, QStringLiteral("</td><td>"));
+        r.replace(I360, QStringLiteral("</td><td width=\"120\">"));
         out += QStringLiteral("<tr><td width=\"120\">") + r + QStringLiteral("</td></tr>");
     }
     return out + QStringLiteral("</table>");
@@ -145,8 +145,10 @@ TS_Debuger_form::TS_Debuger_form(QWidget* parent) : QWidget(parent) {
     Label13 = new QLabel(this);
     signals_->addStretch(1);
     auto* states = new QHBoxLayout;
-    for (QLabel* l : {Label10, Label11, Label12, Label13})
+    for (QLabel* l : {Label10, Label11, Label12, Label13}) {
+        l->setMinimumWidth(80);
         states->addWidget(l);
+    }
     states->addStretch(1);
     left->addLayout(lamps);
     left->addLayout(signals_);
@@ -422,20 +424,38 @@ void TS_Debuger_form::showCounters(int m) {
     } else {
         HTMLabel_sr->setText(QStringLiteral("Status rozszerzony nie jest obsługiwany"));
     }
-    const std::pair<const char*, QString> lines[] = {{"cykle absolutne:", cy.cykleABSStr},
-                                                     {"operacje:", cy.operacjeStr},
-                                                     {"cykle:", cy.cykleStr},
-                                                     {"takt:", cy.takt_cyklStr},
-                                                     {"produkt:", pb.produktStr},
-                                                     {"braki", pb.brakiStr},
-                                                     {"odpad", pb.odpadStr},
-                                                     {"pakiet", pb.pakietyStr},
-                                                     {"material", pb.material_gStr},
-                                                     {"kwh", pb.kwh_pracaStr},
-                                                     {"_kwh PP", pb.kwh_ppStr},
-                                                     {"_kwh PNP", pb.kwh_pnpStr},
-                                                     {"_kwh PPU", pb.kwh_piuStr},
-                                                     {"_kwh PAw", pb.kwh_awarieStr}};
+    // The order's figures beside the counts.
+    float krotnosc = 0, pakiet = 0, gramatura = 0;
+    {
+        TSVDataCrrReadLock lock;
+        const TMesTaskRec& t = SVDataCrr[size_t(m)].Task;
+        krotnosc = t.krotnosc;
+        pakiet = t.pakiet;
+        gramatura = t.gramatura;
+    }
+    const QString ops = cy.operacjeStr + I240 +
+                        N(setool.count.op_count[size_t(m)].load(std::memory_order_relaxed)) + I360 +
+                        QStringLiteral("operacji: ") +
+                        N(SVCyklParams[size_t(m)].op.load(std::memory_order_relaxed));
+    const std::pair<const char*, QString> lines[] = {
+        {"cykle absolutne:", cy.cykleABSStr},
+        {"operacje:", ops},
+        {"cykle:", cy.cykleStr},
+        {"takt:", cy.takt_cyklStr},
+        {"produkt:", pb.produktStr + I240 + QStringLiteral("krotność:") +
+                         myStr.MyFormatFloat(QStringLiteral("0.####"), krotnosc)},
+        {"braki", pb.brakiStr},
+        {"odpad", pb.odpadStr},
+        {"pakiet", pb.pakietyStr + I240 + QStringLiteral("w pakiecie:") +
+                       myStr.MyFormatFloat(QStringLiteral("0.##"), pakiet)},
+        {"material", pb.material_gStr + I240 + QStringLiteral("g/szt:  ") +
+                         myStr.MyFormatFloat(QStringLiteral("0.00"), gramatura) +
+                         QStringLiteral("g")},
+        {"kwh", pb.kwh_pracaStr},
+        {"_kwh PP", pb.kwh_ppStr},
+        {"_kwh PNP", pb.kwh_pnpStr},
+        {"_kwh PPU", pb.kwh_piuStr},
+        {"_kwh PAw", pb.kwh_awarieStr}};
     QString c;
     for (const auto& [name, value] : lines)
         c += QString::fromUtf8(name) + I120 + value + QStringLiteral("<br>");

@@ -21,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -127,6 +128,11 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     EXPECT_TRUE(w.abtn[0]->isEnabled());
     EXPECT_EQ(w.abtn[1]->text(), QStringLiteral(".."));
     ui_driver::Screenshot(&w, QStringLiteral("station_monitor"));
+    EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("krotność:")));
+    EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("operacji: ")));
+    EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("motogodziny")));
+    w.pages->setCurrentIndex(2);
+    ui_driver::Screenshot(&w, QStringLiteral("station_monitor_counters"));
 
     struct Case {
         const char* name;
