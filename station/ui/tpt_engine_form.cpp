@@ -6,6 +6,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -180,14 +182,8 @@ TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
         if (edited.isNull() || edited == text)
             return;
         // Replaced whole, so a failed write leaves the old settings in place.
-        QFile out(iniPath() + QStringLiteral(".new"));
-        if (!out.open(QIODevice::WriteOnly) || out.write(edited.toUtf8()) < 0 || !out.flush()) {
-            HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku csv_set.ini"));
-            return;
-        }
-        out.close();
-        QFile::remove(iniPath());
-        if (!QFile::rename(out.fileName(), iniPath())) {
+        QSaveFile out(iniPath());
+        if (!out.open(QIODevice::WriteOnly) || out.write(edited.toUtf8()) < 0 || !out.commit()) {
             HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku csv_set.ini"));
             return;
         }
@@ -202,7 +198,7 @@ TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
 }
 
 QString TPT_EngineForm::iniPath() const {
-    return (HBX.CFG ? HBX.CFG->A.path_exe : QString()) + QStringLiteral("csv_set.ini");
+    return HBX_ProgramPlace().folder + QStringLiteral("csv_set.ini");
 }
 
 TPi_csv_model* TPT_EngineForm::ModelOfRow(int row) {

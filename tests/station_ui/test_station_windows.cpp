@@ -24,6 +24,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +44,17 @@ public:
     void StartTimer() override {}
     void StopTimer() override {}
     void Pause(int) override {}
+};
+
+// Answers the settings-file editor with a text of its own.
+class TEditorDialog : public TTestDialog {
+public:
+    QString edited;
+    QString shownText;
+    QString StringListEdit(const QString&, const QString& s, bool, int, int) override {
+        shownText = s;
+        return edited;
+    }
 };
 
 } // namespace
@@ -221,4 +233,23 @@ TEST_F(StationWindows, CsvConsoleWindowBeforeTheConsoleStarts) {
     w.SelectRow(3);
     EXPECT_FALSE(w.Button_test->isEnabled());
     ui_driver::Screenshot(&w, QStringLiteral("csv_console"));
+}
+
+TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
+    write(QStringLiteral("csv_set.ini"), "[set]\r\nenable=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("csv_set.ini"))).constData(), 0600), 0);
+    auto editor = std::make_unique<TEditorDialog>();
+    TEditorDialog* d = editor.get();
+    d->edited = QStringLiteral("[set]\r\nenable=0\r\n");
+    HBX.InstallDialog(std::move(editor));
+    TPT_EngineForm w;
+    w.Button2->click();
+    EXPECT_EQ(d->shownText, QStringLiteral("[set]\r\nenable=1\r\n"));
+    EXPECT_EQ(ReadFile(path(QStringLiteral("csv_set.ini"))), QByteArray("[set]\r\nenable=0\r\n"));
+    EXPECT_EQ(w.AdvMemo1->toPlainText(), QStringLiteral("[set]\nenable=0\n"));
+    EXPECT_EQ(w.Panel8->palette().color(QPalette::Window), QColor(Qt::yellow));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("csv_set.ini"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    dialog = InstallTestDialog();
 }
