@@ -2,6 +2,7 @@
 
 #include "tgkmonitor.h"
 #include "tgksimulator.h"
+#include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
 #include "tmachinerysim.h"
 #include "tmes_info_form.h"
@@ -197,6 +198,9 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
         machine_sim_form->raise();
     });
     connect(machine_sim_form, &TGKSimulator_m2::workChanged, this, &TStacjaForm::setSimLamp);
+    work_sim_form = new TGKSymulator_m(
+        MachineSimPlant, [] { return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr; }, this);
+    work_sim_form->setWindowFlag(Qt::Window);
     PortsMenager.OnShowSimulator = [this](int nr) {
         if (nr < 1 || nr > 8)
             return;
@@ -272,6 +276,10 @@ void TStacjaForm::buildMenu() {
     for (int i = 1; i <= 8; ++i)
         links->addAction(QString::number(i), this, [i] { PortsMenager.btn_click_handler(i); });
     windows_menu->addAction(QStringLiteral("Symulator maszyn"), sim_button, &QPushButton::click);
+    windows_menu->addAction(QStringLiteral("Symulator pracy maszyn"), this, [this] {
+        work_sim_form->show();
+        work_sim_form->raise();
+    });
     windows_menu->addAction(QStringLiteral("Skrypt"), this,
                             [this] { GridLink(QStringLiteral("SCR")); });
     windows_menu->addAction(QStringLiteral("Konsola CSV"), this,

@@ -18,6 +18,7 @@ class QWidget;
 class QMenu;
 class TGKMonitor;
 class TGKSimulator;
+class TGKSymulator_m;
 class TGKSimulator_m2;
 class TPT_EngineForm;
 class TS_Debuger_form;
@@ -56,6 +57,8 @@ public:
     std::array<TGKSimulator*, 9> sim_forms{};
     // The machine simulator ("SIM"); its work lights sim_shape.
     TGKSimulator_m2* machine_sim_form = nullptr;
+    // The four-slot simulator "Symulator pracy maszyn".
+    TGKSymulator_m* work_sim_form = nullptr;
     // The concentrator monitors, 1..8, made when first opened.
     std::array<TGKMonitor*, 9> monitor_forms{};
     // The live monitor of one machine, docked into its tab.

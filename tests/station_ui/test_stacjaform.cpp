@@ -4,6 +4,7 @@
 #include "test_app.h"
 #include "tgkmonitor.h"
 #include "tgksimulator.h"
+#include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
 #include "tmessatacjainfo.h"
 #include "tpt_engine_form.h"
@@ -247,6 +248,10 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
         a->trigger();
     EXPECT_TRUE(form.machine_sim_form->isVisible());
     ui_driver::Screenshot(form.machine_sim_form, QStringLiteral("station_machine_simulator"));
+    if (QAction* a = action(form.windows_menu, QStringLiteral("Symulator pracy maszyn")))
+        a->trigger();
+    EXPECT_TRUE(form.work_sim_form->isVisible());
+    ui_driver::Screenshot(form.work_sim_form, QStringLiteral("station_work_simulator"));
     if (QAction* a = action(form.windows_menu, QStringLiteral("Skrypt")))
         a->trigger();
     EXPECT_TRUE(form.script_form->isVisible());
