@@ -8,6 +8,7 @@
 #include "uMES_info.h"
 
 #include <QtGui/QClipboard>
+#include <QtGui/QTextCursor>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -144,6 +145,7 @@ void TMES_info_FORM::ViewConfig(int nrsv) {
     TMES_info_FORM w;
     MES_info_FORM = &w;
     w.AddSv(nrsv);
+    w.SE1->moveCursor(QTextCursor::Start);
     w.exec();
 }
 
