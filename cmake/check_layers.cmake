@@ -10,8 +10,8 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-set(LAYERS platform platform/pascal framework/report framework framework/ui mes station/engine station/servers
-           station/startup station/ui client/shell client/toolkit client/shell/ui)
+set(LAYERS platform platform/pascal framework/report framework framework/ui mes mes/ui station/engine
+           station/servers station/startup station/ui client/shell client/toolkit client/shell/ui)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -19,10 +19,11 @@ set(BELOW_framework/report "")
 set(BELOW_framework platform)
 set(BELOW_framework/ui framework/report framework platform)
 set(BELOW_mes framework platform/pascal platform)
+set(BELOW_mes/ui mes framework/ui framework/report framework platform/pascal platform)
 set(BELOW_station/engine mes framework platform/pascal platform)
 set(BELOW_station/servers station/engine mes framework platform)
 set(BELOW_station/startup station/servers station/engine mes framework platform)
-set(BELOW_station/ui station/startup station/servers station/engine mes framework/ui framework
+set(BELOW_station/ui station/startup station/servers station/engine mes/ui mes framework/ui framework
                      platform/pascal platform)
 # The client shell's least part sits below the toolkit, which draws what it holds.
 set(BELOW_client/shell mes framework platform/pascal platform)

@@ -147,10 +147,13 @@ public:
     int32_t ImpulsePeriod(TSimRandom& rnd) const;
     int32_t OnOffPeriod(bool switchingOn, TSimRandom& rnd) const;
 
+    // The energy pulses of the machine's kWh assistant, one tick (also the four-slot simulator
+    // window's, once a second).
+    void energy(IMachinerySimPlant& plant, TSimRandom& rnd, int32_t status);
+
 private:
     void stop(TSimRandom& rnd);
     void tell(IMachinerySimPlant& plant, const TSimStatusSource& src, TSimRandom& rnd);
-    void energy(IMachinerySimPlant& plant, TSimRandom& rnd, int32_t status);
     bool writable(const IMachinerySimPlant& plant, int32_t k, int32_t i) const;
 };
 

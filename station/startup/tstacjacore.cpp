@@ -5,6 +5,7 @@
 #include "thbx_usr.h"
 #include "thpb_engine.h"
 #include "tmachinerysim.h"
+#include "tmessatacjainfo.h"
 #include "tstationseams.h"
 #include "tsvparamscalc.h"
 #include "uCMMS_Engine.h"
@@ -435,6 +436,11 @@ void TStacjaCore::OnTimer200() {
         mes_shift.flag_mc_change = false;
     }
     PortsMenager.InfoOkCount();
+    // The clients read the HTTP figures from the station information, with or without a
+    // window showing them.
+    MesStacjaInfo.http_get = ServerHTTP.CT.get.load();
+    MesStacjaInfo.http_cmd = ServerHTTP.CT.cmd.load();
+    MesStacjaInfo.http_port = ServerHTTP.port;
 }
 
 void TStacjaCore::OnTimer990() {

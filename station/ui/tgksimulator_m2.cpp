@@ -26,7 +26,12 @@ QSpinBox* spin(QWidget* parent, int lo, int hi) {
 
 TGKSimulator_m2::TGKSimulator_m2(TMachinerySim& sim, IMachinerySimPlant& plant,
                                  TCustomIniFile* settings, QWidget* parent)
-    : QWidget(parent), sim_(sim), plant_(plant), settings_(settings) {
+    : TGKSimulator_m2(sim, plant, std::function<TCustomIniFile*()>([settings] { return settings; }),
+                      parent) {}
+
+TGKSimulator_m2::TGKSimulator_m2(TMachinerySim& sim, IMachinerySimPlant& plant,
+                                 std::function<TCustomIniFile*()> settings, QWidget* parent)
+    : QWidget(parent), sim_(sim), plant_(plant), settings_(std::move(settings)) {
     setWindowTitle(QStringLiteral("Symulator maszyn"));
     auto* layout = new QVBoxLayout(this);
     for (int n = 1; n <= TMachinerySim::kSlots; ++n) {
@@ -72,8 +77,8 @@ void TGKSimulator_m2::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (sim_.first)
         return;
-    if (settings_)
-        sim_.LoadSettings(*settings_);
+    if (TCustomIniFile* ini = settings_ ? settings_() : nullptr)
+        sim_.LoadSettings(*ini);
     sim_.first = true;
     for (int n = 1; n <= TMachinerySim::kSlots; ++n) {
         const TMachinery_sim& m = sim_.M[size_t(n)];
@@ -89,8 +94,9 @@ void TGKSimulator_m2::showEvent(QShowEvent* e) {
 
 void TGKSimulator_m2::closeEvent(QCloseEvent* e) {
     take();
-    if (settings_ && sim_.first)
-        sim_.SaveSettings(*settings_);
+    TCustomIniFile* ini = settings_ ? settings_() : nullptr;
+    if (ini && sim_.first)
+        sim_.SaveSettings(*ini);
     QWidget::closeEvent(e);
 }
 

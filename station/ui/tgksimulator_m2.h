@@ -6,6 +6,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,10 @@ public:
     // the window closes (none: not kept).
     TGKSimulator_m2(TMachinerySim& sim, IMachinerySimPlant& plant, TCustomIniFile* settings,
                     QWidget* parent = nullptr);
+    // The settings file as it is when the window needs it: the program's local settings file
+    // is made again by the station's start-up, after the window exists.
+    TGKSimulator_m2(TMachinerySim& sim, IMachinerySimPlant& plant,
+                    std::function<TCustomIniFile*()> settings, QWidget* parent = nullptr);
 
     // One 500 ms tick at once: the controls into the slots, a tick, the slots into the view.
     void Step();
@@ -58,7 +63,7 @@ private:
 
     TMachinerySim& sim_;
     IMachinerySimPlant& plant_;
-    TCustomIniFile* settings_;
+    std::function<TCustomIniFile*()> settings_;
     QTimer timer_;
     bool last_work_ = false;
 };

@@ -1,17 +1,36 @@
 #include "tstacjaform.h"
 
+#include "tgkmonitor.h"
 #include "tgksimulator.h"
+#include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
 #include "tmachinerysim.h"
+#include "tmes_info_form.h"
+#include "tpt_engine_form.h"
+#include "ts_debuger_form.h"
+#include "ts_mailengine_monitor.h"
+#include "ts_pp_view.h"
+#include "ts_setupform.h"
 #include "tsscriptform.h"
+#include "uMES_info.h"
+#include "uPI_engine.h"
+#include "uS_MailEngine.h"
+#include "uS_PP.h"
 #include "uS_Script.h"
+#include "uServerHTTP.h"
+#include "uServerTrend.h"
 
+#include "platform/clock.h"
+#include "thbx_dialog_frame.h"
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uRS_Matrix.h"
 #include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -19,6 +38,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -50,6 +71,13 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     auto* linksLayout = new QHBoxLayout(links);
     for (int i = 0; i < 8; ++i) {
         link_buttons[i] = new QPushButton(QString::number(i + 1), links);
+        // A simulated concentrator's button is sand-coloured, a real one's sky-blue.
+        if (PortsMenager.btn[size_t(i + 1)].bound)
+            HBX_StyleButton(link_buttons[i],
+                            PortsMenager.btn[size_t(i + 1)].scheme == QLatin1String("csNeoSky")
+                                ? THBX_ButtonScheme::NeoSky
+                                : THBX_ButtonScheme::NeoDesert,
+                            10);
         link_buttons[i]->setFixedWidth(32);
         linksLayout->addWidget(link_buttons[i]);
     }
@@ -59,7 +87,7 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     sim_shape = new QFrame(central);
     sim_shape->setFixedSize(16, 16);
     sim_shape->setFrameShape(QFrame::Box);
-    sim_shape->setStyleSheet(QStringLiteral("background: white"));
+    sim_shape->setStyleSheet(QStringLiteral("background: white;"));
     second->addWidget(sim_shape);
     trend_label = new QLabel(QStringLiteral("0"), central);
     second->addWidget(trend_label);
@@ -98,14 +126,30 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     start_memo = new QPlainTextEdit(sys);
     start_memo->setReadOnly(true);
     start_memo->setPlainText(QStringLiteral("Oczekiwanie na rozruch"));
-    info_grid = new QTableWidget(0, 2, sys);
+    info_grid = new QTableWidget(0, 3, sys);
+    info_grid->horizontalHeader()->hide();
     info_grid->horizontalHeader()->setStretchLastSection(true);
     info_grid->verticalHeader()->hide();
-    rs_grid = new QTableWidget(8, 3, sys);
+    info_grid->setColumnWidth(0, 2);
+    info_grid->setColumnWidth(1, 171);
+    info_grid->setColumnWidth(2, 553);
+    info_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    info_grid->verticalHeader()->setMinimumSectionSize(5);
+    rs_grid = new QTableWidget(9, 8, sys);
+    rs_grid->setHorizontalHeaderLabels(TS_PPGrids::RSHeaders());
+    rs_grid->horizontalHeader()->hide();
     rs_grid->verticalHeader()->hide();
+    rs_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rs_grid->verticalHeader()->setMinimumSectionSize(5);
+    rs_grid->verticalHeader()->setDefaultSectionSize(19);
+    for (int c = 0; c < 8; ++c)
+        rs_grid->setItem(0, c, new QTableWidgetItem(TS_PPGrids::RSHeaders()[c]));
+    rs_grid->resizeColumnsToContents();
     sysBody->addWidget(start_memo, 1);
-    sysBody->addWidget(info_grid, 1);
-    sysBody->addWidget(rs_grid, 1);
+    auto* grids = new QVBoxLayout;
+    grids->addWidget(info_grid, 3);
+    grids->addWidget(rs_grid, 1);
+    sysBody->addLayout(grids, 2);
     sysLayout->addLayout(sysBody, 1);
     tabs->addTab(sys, QStringLiteral("system, konfiguracja"));
     // Tab "LOG".
@@ -114,6 +158,8 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     tabs->addTab(log_memo, QStringLiteral("LOG"));
     // Tab "Dane wybranego nadzorcy": the per-machine debugger docks here.
     debugger_panel = new QWidget(tabs);
+    auto* dock = new QVBoxLayout(debugger_panel);
+    dock->setContentsMargins(0, 0, 0, 0);
     tabs->addTab(debugger_panel, QStringLiteral("Dane wybranego nadzorcy"));
     root->addWidget(tabs, 1);
     setCentralWidget(central);
@@ -124,7 +170,16 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     connect(&core_, &TStacjaCore::localIp, ip_label, &QLabel::setText);
     connect(&core_, &TStacjaCore::reloadEnabled, reload_button, &QPushButton::setEnabled);
     connect(&core_, &TStacjaCore::startLogLine, start_memo, &QPlainTextEdit::appendPlainText);
-    connect(&core_, &TStacjaCore::cfgGrid, this, &TStacjaForm::fillGrid);
+    connect(&core_, &TStacjaCore::cfgGrid, this, [this] { fillGrid(); });
+    connect(&core_.Timer200, &QTimer::timeout, this, &TStacjaForm::RefreshGrids);
+    connect(settings_button, &QPushButton::clicked, this, &TStacjaForm::OpenSetup);
+    connect(report_button, &QPushButton::clicked, this, &TStacjaForm::RunCfgReport);
+    connect(eureka_button, &QPushButton::clicked, this, &TStacjaForm::EurekaLog);
+    TMES_info_FORM::Install();
+    debugger = new TS_Debuger_form(debugger_panel);
+    csv_form = new TPT_EngineForm(this);
+    csv_form->setWindowFlag(Qt::Window);
+
     connect(reload_button, &QPushButton::clicked, &core_, &TStacjaCore::XiButton1Click);
     script_form = new TS_ScriptForm(S_Script, this);
     connect(&core_, &TStacjaCore::showScriptWindow, script_form, &QWidget::show);
@@ -132,16 +187,20 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     for (int i = 0; i < 8; ++i)
         connect(link_buttons[i], &QPushButton::clicked, this,
                 [i] { PortsMenager.btn_click_handler(i + 1); });
-    machine_sim_form = new TGKSimulator_m2(MachineSim, MachineSimPlant,
-                                           HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr, this);
+    machine_sim_form =
+        new TGKSimulator_m2(MachineSim, MachineSimPlant, std::function<TCustomIniFile*()>([] {
+                                return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+                            }),
+                            this);
     machine_sim_form->setWindowFlag(Qt::Window);
     connect(sim_button, &QPushButton::clicked, machine_sim_form, [this] {
         machine_sim_form->show();
         machine_sim_form->raise();
     });
-    connect(machine_sim_form, &TGKSimulator_m2::workChanged, sim_shape, [this](bool work) {
-        sim_shape->setStyleSheet(work ? QStringLiteral("background: #30c030;") : QString());
-    });
+    connect(machine_sim_form, &TGKSimulator_m2::workChanged, this, &TStacjaForm::setSimLamp);
+    work_sim_form = new TGKSymulator_m(
+        MachineSimPlant, [] { return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr; }, this);
+    work_sim_form->setWindowFlag(Qt::Window);
     PortsMenager.OnShowSimulator = [this](int nr) {
         if (nr < 1 || nr > 8)
             return;
@@ -153,6 +212,18 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
         w->show();
         w->raise();
     };
+    PortsMenager.OnShowMonitor = [this](int nr) {
+        if (nr < 1 || nr > 8)
+            return;
+        TGKMonitor*& w = monitor_forms[size_t(nr)];
+        if (!w) {
+            w = new TGKMonitor(nr, this);
+            w->setWindowFlag(Qt::Window);
+        }
+        w->show();
+        w->raise();
+    };
+    buildMenu();
     connect(test_error_button, &QPushButton::clicked, this, [this] {
         core_.AppException(QStringLiteral("Błąd testowy"), QStringLiteral("Exception"));
     });
@@ -179,18 +250,188 @@ TStacjaForm::~TStacjaForm() {
     stacja.MERROR.OnChange = nullptr;
     slog.OnChange = nullptr;
     PortsMenager.OnShowSimulator = nullptr;
+    PortsMenager.OnShowMonitor = nullptr;
 }
 
-void TStacjaForm::fillGrid(const TGridRows& rows) {
-    info_grid->setRowCount(static_cast<int>(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        info_grid->setItem(i, 0, new QTableWidgetItem(rows[i].first));
-        info_grid->setItem(i, 1, new QTableWidgetItem(rows[i].second));
+void TStacjaForm::buildMenu() {
+    station_menu = menuBar()->addMenu(QStringLiteral("Stacja"));
+    station_menu->addAction(QStringLiteral("Ustawienia"), this, &TStacjaForm::OpenSetup);
+    station_menu->addAction(QStringLiteral("Ponowny odczyt konfiguracji"), this, [this] {
+        if (reload_button->isEnabled())
+            core_.XiButton1Click();
+    });
+    station_menu->addAction(QStringLiteral("RUN / CFG Report"), this, &TStacjaForm::RunCfgReport);
+    station_menu->addAction(QStringLiteral("Eureka LOG"), this, &TStacjaForm::EurekaLog);
+    station_menu->addSeparator();
+    station_menu->addAction(QStringLiteral("Zamknij"), this, &QWidget::close);
+    windows_menu = menuBar()->addMenu(QStringLiteral("Okna"));
+    windows_menu->addAction(QStringLiteral("Config info"), this,
+                            [this] { MES_info.ViewConfig(debugger->nrsv); });
+    windows_menu->addAction(QStringLiteral("Dane wybranego nadzorcy"), this, [this] {
+        if (auto* tabs = findChild<QTabWidget*>())
+            tabs->setCurrentWidget(debugger_panel);
+    });
+    windows_menu->addAction(QStringLiteral("Koncentratory"), this, &TStacjaForm::ShowOverview);
+    QMenu* links = windows_menu->addMenu(QStringLiteral("Koncentrator"));
+    for (int i = 1; i <= 8; ++i)
+        links->addAction(QString::number(i), this, [i] { PortsMenager.btn_click_handler(i); });
+    windows_menu->addAction(QStringLiteral("Symulator maszyn"), sim_button, &QPushButton::click);
+    windows_menu->addAction(QStringLiteral("Symulator pracy maszyn"), this, [this] {
+        work_sim_form->show();
+        work_sim_form->raise();
+    });
+    windows_menu->addAction(QStringLiteral("Skrypt"), this,
+                            [this] { GridLink(QStringLiteral("SCR")); });
+    windows_menu->addAction(QStringLiteral("Konsola CSV"), this,
+                            [this] { GridLink(QStringLiteral("PI")); });
+    windows_menu->addAction(QStringLiteral("Monitor poczty"), this,
+                            [this] { GridLink(QStringLiteral("M")); });
+    windows_menu->addAction(QStringLiteral("Test mail"), this,
+                            [this] { GridLink(QStringLiteral("TML")); });
+}
+
+void TStacjaForm::OpenSetup() {
+    TS_SetupForm w(QString(), this);
+    w.exec();
+}
+
+void TStacjaForm::RunCfgReport() {
+    TGridRows rows;
+    for (const TPPGridRow& r : grid_rows)
+        rows << qMakePair(r.name, r.value);
+    QStringList start = start_memo->toPlainText().split(QLatin1Char('\n'));
+    QStringList log = log_memo->toPlainText().split(QLatin1Char('\n'));
+    QString error;
+    const QStringList report = stpp.CfgReport(rows, start, log, sv_cfg_check->isChecked(), &error);
+    if (!error.isEmpty()) {
+        HBX.D->OK_Warning(error.toHtmlEscaped());
+        return;
+    }
+    TS_PP_View w(this);
+    w.memo->setPlainText(report.join(QLatin1Char('\n')));
+    w.exec();
+}
+
+void TStacjaForm::EurekaLog() {
+    if (!stacja.CFG.use_eureka) {
+        HBX.D->OK_Info(QStringLiteral("System logowania błędów eureka wyłączony"));
+        return;
+    }
+    QFile f(stacja.StateFolder() + QStringLiteral("Vintu_OEE_MES_Stacja.elf"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        HBX.D->OK_Info(QStringLiteral("brak pliku Vintu_OEE_MES_Stacja.elf"));
+        return;
+    }
+    TS_PP_View w(this);
+    w.setWindowTitle(QStringLiteral("Eureka log"));
+    w.memo->setPlainText(QString::fromUtf8(f.readAll()));
+    w.exec();
+}
+
+void TStacjaForm::GridLink(const QString& anchor) {
+    if (anchor == QLatin1String("M")) {
+        Ts_MailEngine_Monitor w(this);
+        w.exec();
+    } else if (anchor == QLatin1String("SCR")) {
+        script_form->show();
+        script_form->raise();
+    } else if (anchor == QLatin1String("LCK")) {
+        ServerHTTP.th_unlock();
+    } else if (anchor == QLatin1String("TML")) {
+        MailEngine.TestMail();
+    } else if (anchor == QLatin1String("PI")) {
+        if (PT_Engine.pi_work()) {
+            csv_form->show();
+            csv_form->raise();
+        } else {
+            HBX.D->OK_Warning(QStringLiteral(
+                "Konsola CSV nie jest aktywna.<br>Sprawdź plik ustawień csv_set.ini oraz "
+                "foldery danych konsoli."));
+        }
+    }
+}
+
+void TStacjaForm::ShowOverview() {
+    TGKOverview w(this);
+    w.setWindowFlag(Qt::Dialog);
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    QEventLoop loop;
+    connect(w.ok_button, &QPushButton::clicked, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TStacjaForm::fillGrid() {
+    grid_rows = TS_PPGrids::CfgRows();
+    TS_PPGrids::InfoRows(grid_rows, core_.time_start);
+    info_grid->setRowCount(int(grid_rows.size()));
+    for (int i = 0; i < int(grid_rows.size()); ++i) {
+        const TPPGridRow& r = grid_rows[size_t(i)];
+        info_grid->setRowHeight(i, r.spacer ? 5 : 19);
+        auto* name = new QLabel(r.name, info_grid);
+        name->setTextFormat(Qt::RichText);
+        info_grid->setCellWidget(i, 1, name);
+        auto* value = new QLabel(info_grid);
+        value->setTextFormat(Qt::RichText);
+        connect(value, &QLabel::linkActivated, this, &TStacjaForm::GridLink);
+        info_grid->setCellWidget(i, 2, value);
+        setGridValue(i);
+    }
+    RefreshGrids();
+}
+
+void TStacjaForm::setGridValue(int row) {
+    if (auto* l = qobject_cast<QLabel*>(info_grid->cellWidget(row, 2)))
+        if (l->text() != grid_rows[size_t(row)].value)
+            l->setText(grid_rows[size_t(row)].value);
+}
+
+void TStacjaForm::setSimLamp(bool work) {
+    const QString css =
+        work ? QStringLiteral("background: lime;") : QStringLiteral("background: white;");
+    if (sim_shape->styleSheet() != css)
+        sim_shape->setStyleSheet(css);
+}
+
+void TStacjaForm::RefreshGrids() {
+    // The station starts its 200 ms timer once the engine threads run: so does the monitor.
+    if (core_.Timer200.isActive() && !debugger->Timer1.isActive())
+        debugger->Timer1.start();
+    if (!grid_rows.empty()) {
+        TS_PPGrids::InfoRows(grid_rows, core_.time_start);
+        for (int row : {1, 11, 13, 16, 21})
+            setGridValue(row);
+    }
+    const auto rows = TS_PPGrids::RSRows();
+    for (int p = 1; p <= 8; ++p) {
+        for (int c = 0; c < 8; ++c) {
+            QTableWidgetItem* it = rs_grid->item(p, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                rs_grid->setItem(p, c, it);
+            }
+            if (it->text() != rows[size_t(p)].cells[size_t(c)])
+                it->setText(rows[size_t(p)].cells[size_t(c)]);
+        }
+        rs_grid->item(p, 2)->setBackground(rows[size_t(p)].com_colour);
+    }
+    trend_label->setText(QString::number(TRENDServer.upd_count));
+    setSimLamp(MachineSim.work);
+    if (core_.State() == TStacjaCore::TState::Running) {
+        const int64_t running = plat::SecondsBetween(core_.time_start, plat::Clock().Now());
+        info_label->setText(
+            QStringLiteral("Start: ") +
+            plat::ToQDateTime(core_.time_start).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+            QStringLiteral("  [ ") + myTime.SecTcDGM(running) + QStringLiteral(" ]"));
     }
 }
 
 void TStacjaForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    if (!core_.first) {
+        debugger_panel->layout()->addWidget(debugger);
+        debugger->show();
+    }
     core_.FormActivate();
 }
 

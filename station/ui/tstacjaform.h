@@ -2,6 +2,7 @@
 // The station's main window: an operator console over the station core (start-up progress,
 // log, warnings, concentrator links, station information).
 
+#include "ts_ppgrids.h"
 #include "tstacjacore.h"
 
 #include <QtWidgets/QMainWindow>
@@ -14,8 +15,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class QMenu;
+class TGKMonitor;
 class TGKSimulator;
+class TGKSymulator_m;
 class TGKSimulator_m2;
+class TPT_EngineForm;
+class TS_Debuger_form;
 class TS_ScriptForm;
 
 class TStacjaForm : public QMainWindow {
@@ -51,12 +57,40 @@ public:
     std::array<TGKSimulator*, 9> sim_forms{};
     // The machine simulator ("SIM"); its work lights sim_shape.
     TGKSimulator_m2* machine_sim_form = nullptr;
+    // The four-slot simulator "Symulator pracy maszyn".
+    TGKSymulator_m* work_sim_form = nullptr;
+    // The concentrator monitors, 1..8, made when first opened.
+    std::array<TGKMonitor*, 9> monitor_forms{};
+    // The live monitor of one machine, docked into its tab.
+    TS_Debuger_form* debugger = nullptr;
+    // The CSV console ("PI").
+    TPT_EngineForm* csv_form = nullptr;
+    QMenu* station_menu = nullptr;
+    QMenu* windows_menu = nullptr;
+    // The configuration grid as last filled.
+    std::vector<TPPGridRow> grid_rows;
+
+    // "Ustawienia": the setup window, modal.
+    void OpenSetup();
+    // "RUN / CFG Report": the configuration report in a text window, modal.
+    void RunCfgReport();
+    // "Eureka LOG".
+    void EurekaLog();
+    // An anchor of the information grid: "M", "SCR", "LCK", "TML", "PI".
+    void GridLink(const QString& anchor);
+    // The link overview of the eight concentrators, modal.
+    void ShowOverview();
+    // The 200 ms refresh of the two grids.
+    void RefreshGrids();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void fillGrid(const TGridRows& rows);
+    void fillGrid();
+    void setGridValue(int row);
+    void setSimLamp(bool work);
+    void buildMenu();
     TStacjaCore& core_;
 };

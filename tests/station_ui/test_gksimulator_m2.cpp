@@ -3,6 +3,7 @@
 
 #include "platform/inifile.h"
 #include "test_app.h"
+#include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
 #include "tmachinerysim.h"
 
@@ -73,4 +74,66 @@ TEST(MachineSimulatorWindow, SlotControlsDriveTheInputs) {
     w.slot_controls[2].t2->setValue(9);
     w.close();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("simm"), QStringLiteral("m2t2"), 0), 9);
+}
+
+TEST(WorkSimulatorWindow, SlotsToggleTheMachineInputBySeconds) {
+    TestApp();
+    TMemIniFile ini(QString{});
+    ini.WriteInteger(QStringLiteral("smm"), QStringLiteral("m1sv"), 4);
+    ini.WriteInteger(QStringLiteral("smm"), QStringLiteral("m1t"), 2);
+    Plant plant;
+    TGKSymulator_m w(plant, [&ini] { return &ini; });
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Symulator pracy maszyn"));
+    EXPECT_EQ(w.slot_controls[3].machine->value(), 3); // machine defaults 1..4
+    w.show();
+    ASSERT_EQ(w.slot_controls[1].machine->value(), 4);
+    ASSERT_EQ(w.slot_controls[1].t->value(), 2);
+    w.slot_controls[1].run->setChecked(true);
+    // t = 2: the input toggles on every third second.
+    struct Step {
+        int seconds;
+        bool on;
+    };
+    for (const Step& s : {Step{2, false}, Step{1, true}, Step{3, false}}) {
+        for (int i = 0; i < s.seconds; ++i)
+            w.Step();
+        EXPECT_EQ(plant.Get(1, 7), s.on);
+    }
+    EXPECT_TRUE(w.slot_controls[1].label->text().contains(QStringLiteral("step:2")));
+    // A machine that does not work stops the slot and leaves its input.
+    plant.status = 2;
+    for (int i = 0; i < 4; ++i)
+        w.Step();
+    EXPECT_FALSE(plant.Get(1, 7));
+    EXPECT_TRUE(w.slot_controls[1].label->text().contains(QStringLiteral("STOP")));
+    // The settings go back when the window closes.
+    w.slot_controls[1].t->setValue(9);
+    w.slot_controls[1].level->setCurrentIndex(2);
+    w.close();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("smm"), QStringLiteral("m1t"), 0), 9);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("smm"), QStringLiteral("m1c"), 0), 2);
+}
+
+TEST(WorkSimulatorWindow, TheScheduleLengthensSomePeriodsByLevel) {
+    TSimRandom rnd(3);
+    TWorkSimSlot s;
+    s.t = 10;
+    struct Case {
+        const char* name;
+        int level;
+        int step;
+        int max_extra;
+    };
+    for (const Case& c : {Case{"small, plain step", 0, 1, 0}, Case{"small at 20", 0, 20, 2},
+                          Case{"medium at 41", 1, 41, 19}, Case{"high at 90", 2, 90, 119},
+                          Case{"high, plain step", 2, 50, 0}}) {
+        SCOPED_TRACE(c.name);
+        s.level = c.level;
+        s.step = c.step;
+        for (int i = 0; i < 20; ++i) {
+            const int p = s.Period(rnd);
+            EXPECT_GE(p, 10);
+            EXPECT_LE(p, 10 + c.max_extra);
+        }
+    }
 }

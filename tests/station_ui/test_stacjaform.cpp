@@ -2,8 +2,26 @@
 
 #include "station_fixture.h"
 #include "test_app.h"
+#include "tgkmonitor.h"
+#include "tgksimulator.h"
+#include "tgksimulator_m.h"
+#include "tgksimulator_m2.h"
+#include "tmessatacjainfo.h"
+#include "tpt_engine_form.h"
+#include "ts_debuger_form.h"
+#include "ts_pp_view.h"
+#include "tsscriptform.h"
 #include "tstacjaform.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
+#include "uPI_engine.h"
 #include "uS_TOOL.h"
+#include "uServerHTTP.h"
+#include "ui_driver.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -81,4 +99,213 @@ TEST_F(StationWindow, SystemShutdownClosesWithoutAsking) {
     core.SystemShutdown();
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(dialog->shown.isEmpty());
+}
+
+namespace {
+
+QByteArray DemoIni() {
+    QByteArray ini = "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\nmail_mode=1\r\n";
+    for (int k = 1; k <= 3; ++k)
+        ini += "[k" + QByteArray::number(k) +
+               "]\r\nport_mode=4\r\nport_nr=0\r\nsimulator=1\r\ntimeout=10\r\nreopen=1\r\n";
+    return ini + "[kk]\r\nptime=1\r\nsim_seed=1\r\n";
+}
+
+bool StoreConfig(const QByteArray& text, QString* error) {
+    return MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                               text, error);
+}
+
+} // namespace
+
+// The demo plant: the station started with its window shows the plant's machines and log,
+// and every window of the station is reachable from its menu.
+class DemoStationWindow : public StationWindow {
+protected:
+    void SetUp() override {
+        app();
+        StationFolder::SetUp();
+        writeIni(DemoIni());
+        QFile f(QStringLiteral(VINTU_DEMO_CONFIG));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString error;
+        ASSERT_TRUE(StoreConfig(f.readAll(), &error)) << error.toStdString();
+    }
+    void TearDown() override {
+        QString error;
+        EXPECT_TRUE(StoreConfig(QByteArray(), &error)) << error.toStdString();
+        StationFolder::TearDown();
+    }
+};
+
+TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.resize(1200, 760);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    auto* tabs = form.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+
+    // The configuration grid, the concentrator grid and the log.
+    ASSERT_EQ(form.info_grid->rowCount(), TS_PPGrids::kCfgRows);
+    auto cell = [&](int row, int col) {
+        auto* l = qobject_cast<QLabel*>(form.info_grid->cellWidget(row, col));
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(cell(2, 1), QStringLiteral("system NR"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("1"));
+    EXPECT_EQ(cell(20, 2), QStringLiteral("</b><a href=\"PI\">KONSOLA</a>"));
+    form.RefreshGrids();
+    EXPECT_TRUE(cell(1, 2).startsWith(QStringLiteral("Start: ")));
+    EXPECT_TRUE(form.info_label->text().startsWith(QStringLiteral("Start: ")));
+    EXPECT_TRUE(cell(18, 2).startsWith(QStringLiteral("12 / ")));
+    // The HTTP figures reach the station information the clients read.
+    ServerHTTP.CT.get = 41;
+    ServerHTTP.CT.cmd = 3;
+    core.OnTimer200();
+    EXPECT_EQ(MesStacjaInfo.http_get, 41);
+    EXPECT_EQ(MesStacjaInfo.http_cmd, 3);
+    form.RefreshGrids();
+    EXPECT_TRUE(cell(16, 2).startsWith(QStringLiteral("get:41   dat:0")));
+    EXPECT_EQ(form.rs_grid->item(1, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.rs_grid->item(1, 1)->text(), QStringLiteral("64In"));
+    EXPECT_EQ(form.rs_grid->item(4, 1)->text(), QStringLiteral("sym."));
+    ui_driver::Screenshot(&form, QStringLiteral("station_main"));
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(form.log_memo->toPlainText().contains(QStringLiteral("Uruchomienie stacji")));
+    ui_driver::Screenshot(&form, QStringLiteral("station_main_log"));
+
+    // The machine monitor shows the plant's first machine and its neighbours.
+    tabs->setCurrentIndex(2);
+    ASSERT_NE(form.debugger, nullptr);
+    EXPECT_TRUE(form.debugger->Timer1.isActive());
+    EXPECT_EQ(form.debugger->parentWidget(), form.debugger_panel);
+    form.debugger->Tick();
+    EXPECT_EQ(form.debugger->Panel_dbg_caption->text(), QStringLiteral(" SV: 1  Prasa 1"));
+    form.debugger->Button3->click();
+    form.debugger->Tick();
+    EXPECT_EQ(form.debugger->Panel_dbg_caption->text(),
+              QStringLiteral(" SV: 2  ") + cfg_sv[2].nazwa);
+    ui_driver::Screenshot(&form, QStringLiteral("station_main_monitor"));
+
+    // Every window from the menu: the modal ones are answered by closing them.
+    auto action = [&](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        return nullptr;
+    };
+    struct Modal {
+        const char* name;
+        QMenu* menu;
+        const char* entry;
+        const char* title;
+    };
+    for (const Modal& m :
+         {Modal{"setup", form.station_menu, "Ustawienia", "Ustawienia programu"},
+          Modal{"report", form.station_menu, "RUN / CFG Report", "S_PP_View"},
+          Modal{"config info", form.windows_menu, "Config info", "Config info"},
+          Modal{"links", form.windows_menu, "Koncentratory", "Koncentratory"},
+          Modal{"mail monitor", form.windows_menu, "Monitor poczty", "s_MailEngine_Monitor"}}) {
+        SCOPED_TRACE(m.name);
+        QString title;
+        ui_driver::Answer(
+            [&title](QWidget* w) {
+                title = w->windowTitle();
+                if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("XiButton2")))
+                    ok->click();
+                else if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    for (QPushButton* b : w->findChildren<QPushButton*>())
+                        if (b->text() == QStringLiteral("OK"))
+                            b->click();
+            },
+            QStringLiteral("station_menu_") + QString::fromLatin1(m.name).replace(u' ', u'_'));
+        if (QAction* a = action(m.menu, QString::fromUtf8(m.entry)))
+            a->trigger();
+        EXPECT_TRUE(ui_driver::AllAnswered());
+        EXPECT_EQ(title, QString::fromUtf8(m.title));
+    }
+    // The report holds the masked serwer.ini and the plant's machines with "+SV cfg".
+    form.sv_cfg_check->setChecked(true);
+    QString report;
+    ui_driver::Answer([&report](QWidget* w) {
+        if (auto* v = qobject_cast<TS_PP_View*>(w))
+            report = v->memo->toPlainText();
+        w->close();
+    });
+    form.report_button->click();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(report.contains(QStringLiteral("Konfiguracja SV")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Prasa 1")));
+
+    // The windows that stay open beside the station.
+    if (QAction* a = action(form.windows_menu, QStringLiteral("Symulator maszyn")))
+        a->trigger();
+    EXPECT_TRUE(form.machine_sim_form->isVisible());
+    ui_driver::Screenshot(form.machine_sim_form, QStringLiteral("station_machine_simulator"));
+    if (QAction* a = action(form.windows_menu, QStringLiteral("Symulator pracy maszyn")))
+        a->trigger();
+    EXPECT_TRUE(form.work_sim_form->isVisible());
+    ui_driver::Screenshot(form.work_sim_form, QStringLiteral("station_work_simulator"));
+    if (QAction* a = action(form.windows_menu, QStringLiteral("Skrypt")))
+        a->trigger();
+    EXPECT_TRUE(form.script_form->isVisible());
+    form.link_buttons[0]->click(); // a concentrator the station plays: its monitor
+    ASSERT_NE(form.monitor_forms[1], nullptr);
+    EXPECT_TRUE(form.monitor_forms[1]->isVisible());
+    ui_driver::Screenshot(form.monitor_forms[1], QStringLiteral("station_concentrator_1"));
+    form.link_buttons[4]->click(); // a simulated one: its switches
+    ASSERT_NE(form.sim_forms[5], nullptr);
+    EXPECT_TRUE(form.sim_forms[5]->isVisible());
+    // The CSV console is not set up in this plant: a warning instead of its window.
+    if (QAction* a = action(form.windows_menu, QStringLiteral("Konsola CSV")))
+        a->trigger();
+    EXPECT_FALSE(form.csv_form->isVisible());
+    EXPECT_EQ(dialog->warnings.size(), 1);
+
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
+    const QString data = path(QStringLiteral("CSV_DATA/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("CSV_CMD"))));
+    write(QStringLiteral("csv_set.ini"),
+          "[set]\r\nenable=1\r\npath_data=" + data.toUtf8() +
+              "\r\npath_cmd=" + path(QStringLiteral("CSV_CMD/")).toUtf8() +
+              "\r\ntimer=5\r\ntimeron=1\r\n[set_crr0]\r\nenable=1\r\ngroup=1\r\nnrc=1\r\n"
+              "c1=2^Nazwa\r\nc2=10^Status\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    ASSERT_TRUE(PT_Engine.pi_work());
+    form.GridLink(QStringLiteral("PI"));
+    TPT_EngineForm* w = form.csv_form;
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->sgi->item(0, 1)->text(), QStringLiteral("Plik"));
+    EXPECT_EQ(w->sgi->item(1, 2)->text(), QStringLiteral("ON"));
+    EXPECT_EQ(w->sgi->item(13, 1)->text(), QStringLiteral("cfg.csv"));
+    // The configuration file is never test-written.
+    w->SelectRow(13);
+    EXPECT_FALSE(w->Button_test->isEnabled());
+    // The first timer file: written by the test button, then previewed with its header.
+    w->SelectRow(1);
+    ASSERT_TRUE(w->Button_test->isEnabled());
+    w->Button_test->click();
+    w->Refresh();
+    EXPECT_EQ(w->sgi->item(1, 5)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w->Label_v1->text().startsWith(QStringLiteral("plik: ")));
+    EXPECT_GE(w->sg_view->rowCount(), 2);
+    ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+    PT_Engine.Reset();
 }

@@ -1,0 +1,255 @@
+// The station's diagnostic windows under the offscreen platform: the configuration info
+// window, the machine monitor, the concentrator monitor and overview, the report view and the
+// CSV console window.
+
+#include "station_fixture.h"
+#include "test_app.h"
+#include "tgkmonitor.h"
+#include "tmes_info_form.h"
+#include "tpt_engine_form.h"
+#include "ts_debuger_form.h"
+#include "ts_ppgrids.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_info.h"
+#include "uPI_engine.h"
+#include "uRS_Matrix.h"
+#include "ui_driver.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTreeWidget>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray DemoConfig() {
+    QFile f(QStringLiteral(VINTU_DEMO_CONFIG));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A serial line that is never opened: the link's counters and bits are set by the test.
+class TIdleLine : public IRSLine {
+public:
+    void RunOnLinkThread(const std::function<void()>& f) override { f(); }
+    bool Open(const QString&) override { return true; }
+    void Close() override {}
+    bool IsOpen() const override { return false; }
+    bool Write(uint8_t) override { return true; }
+    void StartTimer() override {}
+    void StopTimer() override {}
+    void Pause(int) override {}
+};
+
+// Answers the settings-file editor with a text of its own.
+class TEditorDialog : public TTestDialog {
+public:
+    QString edited;
+    QString shownText;
+    QString StringListEdit(const QString&, const QString& s, bool, int, int) override {
+        shownText = s;
+        return edited;
+    }
+};
+
+} // namespace
+
+class StationWindows : public StationFolder {
+protected:
+    void SetUp() override {
+        TestApp();
+        StationFolder::SetUp();
+        ASSERT_TRUE(MES_CFG_Set.LoadConfigFromText(DemoConfig()))
+            << MES_CFG_Set.LoadIssues().join(QLatin1Char('\n')).toStdString();
+    }
+    void TearDown() override {
+        MES_CFG_Set.LoadConfigFromText(QByteArray());
+        StationFolder::TearDown();
+    }
+};
+
+TEST_F(StationWindows, ConfigInfoShowsOneMachineThenAllOfThem) {
+    TMES_info_FORM w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Config info"));
+    EXPECT_TRUE(w.simple_button->isHidden());
+    w.AddSv(1);
+    const QString one = w.SE1->toPlainText();
+    EXPECT_TRUE(one.contains(QStringLiteral("Prasa 1")));
+    w.show();
+    ui_driver::Screenshot(&w, QStringLiteral("config_info"));
+
+    masterCFG.script_use = false;
+    w.script_check->setChecked(true);
+    w.all_button->click();
+    const QString all = w.SE1->toPlainText();
+    EXPECT_TRUE(all.contains(QString(67, QLatin1Char('='))));
+    EXPECT_FALSE(all.contains(QStringLiteral("===== SCRIPT  ==============")));
+    EXPECT_FALSE(all.contains(QStringLiteral("===== Mapa ==============")));
+    w.map_check->setChecked(true);
+    w.all_button->click();
+    EXPECT_TRUE(w.SE1->toPlainText().contains(QStringLiteral("===== Mapa ==============\n[gbl]")));
+
+    // "MAPA" twice holds each section once.
+    w.map_button->click();
+    w.map_button->click();
+    const int sections = MES_CFG_Set.masterini.ReadSections().size();
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), sections);
+    EXPECT_EQ(w.TreeView1->topLevelItem(0)->text(0), QStringLiteral("gbl"));
+    EXPECT_GT(w.TreeView1->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(StationWindows, ConfigInfoWithoutMachinesStaysEmpty) {
+    MES_CFG_Set.LoadConfigFromText(QByteArray("[gbl]\r\nfma=x\r\n"));
+    TMES_info_FORM w;
+    w.all_button->click();
+    EXPECT_TRUE(w.SE1->toPlainText().isEmpty());
+}
+
+TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
+    TMES_info_FORM::Install();
+    QString shown;
+    ui_driver::Answer(
+        [&](QWidget* w) {
+            if (auto* f = qobject_cast<TMES_info_FORM*>(w))
+                shown = f->SE1->toPlainText();
+            w->close();
+        },
+        QStringLiteral("config_info_modal"));
+    MES_info.ViewConfig(2);
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(shown.contains(cfg_sv[2].nazwa));
+    EXPECT_EQ(MES_info_FORM, nullptr);
+}
+
+TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
+    TS_Debuger_form w;
+    w.resize(900, 600);
+    w.show();
+    w.Tick();
+    EXPECT_EQ(w.Panel_dbg_caption->text(), QStringLiteral(" SV: 1  Prasa 1"));
+    EXPECT_EQ(w.Label10->text(), QStringLiteral("not work"));
+    EXPECT_EQ(w.Label_l1->text(), QStringLiteral("K:1  We:1"));
+    EXPECT_EQ(w.Label4->text(), QStringLiteral("status nie jest ster. wejsciami"));
+    // The assistant of machine 1 is on the first button.
+    EXPECT_EQ(w.abtn[0]->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.abtn[0]->isEnabled());
+    EXPECT_EQ(w.abtn[1]->text(), QStringLiteral(".."));
+    ui_driver::Screenshot(&w, QStringLiteral("station_monitor"));
+    EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("krotność:")));
+    EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("operacji: ")));
+    EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("motogodziny")));
+    w.pages->setCurrentIndex(2);
+    ui_driver::Screenshot(&w, QStringLiteral("station_monitor_counters"));
+
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        int from;
+        int expected;
+    };
+    const int last = masterCFG.max_sv;
+    for (const Case& c :
+         {Case{"previous stops at 1", w.Button2, 1, 1}, Case{"next", w.Button3, 1, 2},
+          Case{"next stops at the count", w.Button3, last, last}, Case{"first", w.Button5, 7, 1}}) {
+        SCOPED_TRACE(c.name);
+        w.nrsv = c.from;
+        c.button->click();
+        EXPECT_EQ(w.nrsv, c.expected);
+    }
+    // ">|": the machine before the first one not in use.
+    int firstFree = 1;
+    while (firstFree <= kMaxSV && cfg_sv[size_t(firstFree)].use)
+        ++firstFree;
+    w.Button4->click();
+    EXPECT_EQ(w.nrsv, std::max(1, firstFree - 1));
+
+    // An assistant numbered above 500 still gets its button.
+    cfg_as[510].use = true;
+    cfg_as[510].sv = 1;
+    w.nrsv = 1;
+    w.nrsvold = 0;
+    w.Tick();
+    bool found = false;
+    for (QPushButton* b : w.abtn)
+        found = found || b->text() == QStringLiteral("510");
+    EXPECT_TRUE(found);
+    cfg_as[510] = TcfgAS();
+    w.abtn[0]->click();
+    w.Tick();
+    EXPECT_EQ(w.nras, 1);
+    EXPECT_TRUE(w.Panel_as_caption->text().startsWith(QStringLiteral(" AS: 1  ")));
+}
+
+TEST_F(StationWindows, ConcentratorMonitorShowsTheLinksModules) {
+    // Whatever a station before left: concentrators 1 and 3..8 simulated.
+    for (size_t k = 1; k <= 8; ++k) {
+        PortsMenager.rs[k].reset();
+        PortsMenager.cfg[k] = TRSConfig();
+    }
+    PortsMenager.cfg[2].sim = false;
+    PortsMenager.cfg[2].port_mode = 2;
+    PortsMenager.cfg[2].port_nr = 5;
+    PortsMenager.rs[2] = std::make_unique<TMES_RS_Rec>(std::make_unique<TIdleLine>());
+    PortsMenager.rs[2]->port_mode = 2;
+    TGKMonitor w(2);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Monitor koncentratora nr 2"));
+    w.show();
+    EXPECT_TRUE(w.ModuleShown(1));
+    EXPECT_TRUE(w.ModuleShown(2));
+    EXPECT_FALSE(w.ModuleShown(3));
+    EXPECT_FALSE(w.ModuleShown(4));
+    EXPECT_FALSE(w.config_label->text().isEmpty());
+    ui_driver::Screenshot(&w, QStringLiteral("concentrator_monitor"));
+
+    TGKOverview o;
+    EXPECT_EQ(o.grid->item(1, 1)->text(), TPortsMenager::ModeText(2));
+    EXPECT_EQ(o.grid->item(1, 2)->text(), QStringLiteral("5"));
+    EXPECT_EQ(o.grid->item(0, 1)->text(), QStringLiteral("Symulator"));
+    EXPECT_TRUE(o.grid->item(0, 2)->text().isEmpty());
+    o.show();
+    ui_driver::Screenshot(&o, QStringLiteral("concentrator_overview"));
+
+    const auto rows = TS_PPGrids::RSRows();
+    EXPECT_EQ(rows[2].cells[1], QStringLiteral("32In"));
+    EXPECT_EQ(rows[2].cells[2], QStringLiteral("5"));
+    EXPECT_EQ(rows[1].cells[1], QStringLiteral("sym."));
+    EXPECT_TRUE(rows[1].cells[2].isEmpty());
+    PortsMenager.rs[2].reset();
+    PortsMenager.cfg[2] = TRSConfig();
+}
+
+TEST_F(StationWindows, CsvConsoleWindowBeforeTheConsoleStarts) {
+    PT_Engine.Reset();
+    TPT_EngineForm w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Konsola CSV"));
+    w.show();
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("disabled"));
+    EXPECT_FALSE(w.Button_next->isEnabled());
+    w.SelectRow(3);
+    EXPECT_FALSE(w.Button_test->isEnabled());
+    ui_driver::Screenshot(&w, QStringLiteral("csv_console"));
+}
+
+TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
+    write(QStringLiteral("csv_set.ini"), "[set]\r\nenable=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("csv_set.ini"))).constData(), 0600), 0);
+    auto editor = std::make_unique<TEditorDialog>();
+    TEditorDialog* d = editor.get();
+    d->edited = QStringLiteral("[set]\r\nenable=0\r\n");
+    HBX.InstallDialog(std::move(editor));
+    TPT_EngineForm w;
+    w.Button2->click();
+    EXPECT_EQ(d->shownText, QStringLiteral("[set]\r\nenable=1\r\n"));
+    EXPECT_EQ(ReadFile(path(QStringLiteral("csv_set.ini"))), QByteArray("[set]\r\nenable=0\r\n"));
+    EXPECT_EQ(w.AdvMemo1->toPlainText(), QStringLiteral("[set]\nenable=0\n"));
+    EXPECT_EQ(w.Panel8->palette().color(QPalette::Window), QColor(Qt::yellow));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("csv_set.ini"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    dialog = InstallTestDialog();
+}
