@@ -191,6 +191,9 @@ public:
     // The digest a password or PIN text is stored as in this database; empty for an empty
     // text or when the database's salt cannot be read.
     QString StoredDigest(const QString& text);
+    // The active user whose password (either of the two) this is: the id, 0 none, -1 when the
+    // database cannot be read. Logs nobody in.
+    int32_t ActiveUserId(const QString& password) { return FindUserByPassword(password); }
     // Active users of profile 0 among ordinary users, without except_id; -1 on failure.
     int32_t ActiveAdministrators(int32_t except_id);
 

@@ -1,6 +1,7 @@
 #include "uHBX_FotoID_Forms.h"
 
 #include "TCropImage.h"
+#include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Forms.h"
@@ -223,6 +224,40 @@ void THBX_FotoId_View::Print() {
         painter.drawImage(area.topLeft(), scaled);
     });
     preview.exec();
+}
+
+int32_t HBX_FotoIMGView(THBX_FotoID& foto, QLabel* image, bool mini, int32_t id) {
+    QByteArray jpeg;
+    const QImage img = foto.ReadFoto(id, jpeg) ? HBXF_DecodeImage(jpeg) : QImage();
+    if (img.isNull()) {
+        image->clear();
+        return 0;
+    }
+    if (mini)
+        myGraph.miniaturka(img, image, 0x000080); // maroon
+    else
+        image->setPixmap(QPixmap::fromImage(img));
+    return int32_t(jpeg.size());
+}
+
+int32_t HBX_FotoInsUpdFromImage(THBX_FotoID& foto, const QImage& image, int32_t id) {
+    return foto.InsUpdFromMS(HBXF_EncodeJpeg(image), id, QString());
+}
+
+bool HBX_FotoJMSToImg(const THBX_FotoID& foto, QLabel* image) {
+    const QImage img = HBXF_DecodeImage(foto.JMemoryStream);
+    if (img.isNull())
+        image->clear();
+    else
+        image->setPixmap(QPixmap::fromImage(img));
+    return false;
+}
+
+void HBX_FotoViewSS(QWidget* form) {
+    if (!form)
+        return;
+    THBX_FotoId_View v(form->grab().toImage(), QString(), form);
+    v.exec();
 }
 
 int32_t THBX_FotoID_WindowsUI::LoadPicture(int32_t id) {

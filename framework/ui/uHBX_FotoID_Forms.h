@@ -74,6 +74,17 @@ private:
     QScrollArea* scroll_ = nullptr;
 };
 
+// The image operations of the photo base on widgets.
+// Photo id into the label: a thumbnail on a maroon background when mini, else the picture.
+// The photo's size in bytes; a missing, empty or undecodable photo clears the label and gives 0.
+int32_t HBX_FotoIMGView(THBX_FotoID& foto, QLabel* image, bool mini, int32_t id);
+// The picture encoded as JPEG and stored under id with an empty file name.
+int32_t HBX_FotoInsUpdFromImage(THBX_FotoID& foto, const QImage& image, int32_t id);
+// The JPEG held in JMemoryStream into the label (cleared when invalid); always false.
+bool HBX_FotoJMSToImg(const THBX_FotoID& foto, QLabel* image);
+// A copy of the window's client area in the view window, untitled.
+void HBX_FotoViewSS(QWidget* form);
+
 class THBX_FotoID_WindowsUI : public THBX_FotoID_Windows {
 public:
     int32_t LoadPicture(int32_t id) override;

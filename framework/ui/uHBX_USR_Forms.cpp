@@ -77,6 +77,19 @@ bool RunNamed(TpFIBQuery* q, const QString& sql, TFIBStatement::TNamedValues val
     return FIB_Execute(q, TFIBStatement::Named(sql, std::move(values), writer)).IsEmpty();
 }
 
+// The 30 permission entries as a check list, restrictions in red.
+void FillPermissionList(QListWidget* l, const THBX_USR& usr) {
+    l->clear();
+    for (size_t n = 1; n <= 30; ++n) {
+        const THBX_USR_UPR& e = usr.Cfg.uprawnienia[n];
+        auto* item = new QListWidgetItem(HBXF_Text(e.name), l);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+        if (e.reduce)
+            item->setForeground(Qt::red);
+    }
+}
+
 // Never the password columns: the list has no use for them.
 const QString kListColumns = QStringLiteral(
     "select U.id, U.nazwisko, U.imie, U.funkcja, U.status, U.profil, U.profiln, U.wydzial, "
@@ -213,15 +226,7 @@ THBX_USR_LIST_EDIT::THBX_USR_LIST_EDIT(THBX_USR& usr, QWidget* parent)
 
 void THBX_USR_LIST_EDIT::Build() {
     tabs->setCurrentIndex(0);
-    lPerm->clear();
-    for (size_t n = 1; n <= 30; ++n) {
-        const THBX_USR_UPR& e = usr_.Cfg.uprawnienia[n];
-        auto* item = new QListWidgetItem(HBXF_Text(e.name), lPerm);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        item->setCheckState(Qt::Unchecked);
-        if (e.reduce)
-            item->setForeground(Qt::red);
-    }
+    FillPermissionList(lPerm, usr_);
     cProfil->clear();
     for (const QString& p : usr_.Cfg.profil)
         cProfil->addItem(HBXF_Text(p));
@@ -677,6 +682,160 @@ void THBX_USR_GET::Pick() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// User information, auto-login, permission test
+
+THBX_USR_Uinfo::THBX_USR_Uinfo(THBX_USR& usr, bool aMini, QWidget* parent)
+    : QDialog(parent), mini(aMini), usr_(usr) {
+    setObjectName(QStringLiteral("THBX_USR_Uinfo"));
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    info = new THBX_HTMLabel(this);
+    info->setObjectName(QStringLiteral("info"));
+    top->addWidget(info, 1);
+    photo = new QLabel(this);
+    photo->setFixedSize(kPhotoW, kPhotoH);
+    top->addWidget(photo);
+    root->addLayout(top);
+    auto* cap = new QLabel(QStringLiteral("uprawnienia"), this);
+    root->addWidget(cap);
+    perm = new THBX_HTMLabel(this);
+    perm->setObjectName(QStringLiteral("perm"));
+    root->addWidget(perm, 1);
+    cap->setVisible(!mini);
+    perm->setVisible(!mini);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    auto* ok = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
+    root->addLayout(bar);
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    resize(560, mini ? 270 : 560);
+}
+
+bool THBX_USR_Uinfo::Build(int32_t id) {
+    THBX_USER rec;
+    if (!usr_.GetUserData(id, rec))
+        return false;
+    auto line = [](const QString& label, const QString& value) {
+        return label + QStringLiteral("<ind=\"80\">") + value.toHtmlEscaped() +
+               QStringLiteral("<br>");
+    };
+    info->SetHTML(QStringLiteral("<font size=\"14\">") + rec.user2.toHtmlEscaped() +
+                  QStringLiteral("</font><br><br>") +
+                  line(QStringLiteral("funkcja: "), rec.funkcja) +
+                  line(QStringLiteral("profil: "), rec.profil_str) +
+                  line(QStringLiteral("wydział: "), rec.wydzial) +
+                  line(QStringLiteral("kontakt1 : "), rec.kontakt1) +
+                  line(QStringLiteral("kontakt2 : "), rec.kontakt2));
+    QByteArray bl;
+    myFib.GetBlob(usr_.Query(), id, QStringLiteral("zq_users"), QStringLiteral("bl"), bl);
+    ShowPhoto(photo, HBXF_DecodeImage(bl));
+    if (!mini)
+        perm->SetHTML(rec.uprawnienia_html);
+    return true;
+}
+
+THBX_USR_AutoLoginSet::THBX_USR_AutoLoginSet(THBX_USR& usr, QWidget* parent)
+    : QDialog(parent), usr_(usr) {
+    setObjectName(QStringLiteral("THBX_USR_AutoLoginSet"));
+    auto* root = new QVBoxLayout(this);
+    cbAuto = new QCheckBox(QStringLiteral("AutoLogin"), this);
+    cbAuto->setObjectName(QStringLiteral("cbAuto"));
+    root->addWidget(cbAuto);
+    ePass = Edit(this, "ePass", 250);
+    ePass->setEchoMode(QLineEdit::Password);
+    root->addWidget(ePass);
+    auto* text = new THBX_HTMLabel(this);
+    text->SetHTML(QStringLiteral(
+        "Załącz funkcję autologowania i wpisz swoje hasło<br>a program po uruchomieniu nie "
+        "będzie Cię o nie pytał.<br>Autologowanie stosuj tylko jeżeli jesteś jedynym<br> "
+        "użytkownikiem <b>tego</b> komputera.<br><br><b>Ustawienie dotyczy tylko tej kopii "
+        "programu !"));
+    text->setMinimumHeight(130);
+    root->addWidget(text);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bOK = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
+    bCancel = HBXF_Button(this, bar, "bCancel", QStringLiteral("Anuluj"));
+    root->addLayout(bar);
+    ePass->setText(usr_.GetAutologin());
+    cbAuto->setChecked(usr_.AutoLoginTest());
+    connect(bOK, &QPushButton::clicked, this, [this] {
+        if (Save()) {
+            Tag = 10;
+            accept();
+        }
+    });
+    connect(bCancel, &QPushButton::clicked, this, [this] {
+        Tag = 0;
+        reject();
+    });
+}
+
+bool THBX_USR_AutoLoginSet::Save() {
+    if (cbAuto->isChecked() && usr_.ActiveUserId(ePass->text()) <= 0) {
+        HBX.D->OK_Warning(QStringLiteral("nie ma takiego hasła w bazie danych"));
+        return false;
+    }
+    if (!usr_.SetAutologin(cbAuto->isChecked(), ePass->text())) {
+        HBX.D->OK_Warning(QStringLiteral("Nie można zapisać ustawienia autologowania"));
+        return false;
+    }
+    autologin_state = cbAuto->isChecked();
+    return true;
+}
+
+THBX_USR_Tester::THBX_USR_Tester(THBX_USR& usr, QWidget* parent) : QDialog(parent), usr_(usr) {
+    setObjectName(QStringLiteral("THBX_USR_Tester"));
+    auto* root = new QVBoxLayout(this);
+    cProfil = new QComboBox(this);
+    for (const QString& p : usr.Cfg.profil)
+        cProfil->addItem(HBXF_Text(p));
+    cProfil->setCurrentIndex(usr.CU.profil < cProfil->count() ? usr.CU.profil : -1);
+    root->addWidget(cProfil);
+    lPerm = new QListWidget(this);
+    FillPermissionList(lPerm, usr);
+    for (int n = 1; n <= 30; ++n)
+        lPerm->item(n - 1)->setCheckState(usr.CU.uprawnienia[size_t(n)] ? Qt::Checked
+                                                                        : Qt::Unchecked);
+    root->addWidget(lPerm, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bOK = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
+    bCancel = HBXF_Button(this, bar, "bCancel", QStringLiteral("Anuluj"));
+    root->addLayout(bar);
+    connect(bOK, &QPushButton::clicked, this, [this] {
+        Apply();
+        accept();
+    });
+    connect(bCancel, &QPushButton::clicked, this, [this] { reject(); });
+    resize(420, 560);
+}
+
+void THBX_USR_Tester::Apply() {
+    usr_.CU.profil = std::max(cProfil->currentIndex(), 0);
+    for (int n = 1; n <= 30; ++n)
+        usr_.CU.uprawnienia[size_t(n)] = lPerm->item(n - 1)->checkState() == Qt::Checked;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void THBX_USR_WindowsUI::UserInfo(int32_t id) {
+    THBX_USR_Uinfo f(*HBX.USR, false, QApplication::activeWindow());
+    if (f.Build(id))
+        f.exec();
+}
+
+void THBX_USR_WindowsUI::AutoLoginSet() {
+    THBX_USR_AutoLoginSet f(*HBX.USR, QApplication::activeWindow());
+    f.exec();
+}
+
+void THBX_USR_WindowsUI::tester() {
+    if (!HBX.USR->CU.zalogowany || HBX.USR->CU.profil != 0)
+        return;
+    THBX_USR_Tester f(*HBX.USR, QApplication::activeWindow());
+    f.exec();
+}
 
 void THBX_USR_WindowsUI::UsersList(const QString& caption, bool) {
     THBX_USR_LIST f(*HBX.USR, QApplication::activeWindow());

@@ -140,9 +140,64 @@ private:
     THBX_USR& usr_;
 };
 
+// What one user is: names, function, profile, department, contacts, photo and, unless mini,
+// the permission summary.
+class THBX_USR_Uinfo : public QDialog {
+    Q_OBJECT
+public:
+    THBX_USR_Uinfo(THBX_USR& usr, bool mini, QWidget* parent = nullptr);
+    bool mini = false;
+    THBX_HTMLabel* info = nullptr;
+    QLabel* photo = nullptr;
+    THBX_HTMLabel* perm = nullptr;
+    // False when the user cannot be read.
+    bool Build(int32_t id);
+
+private:
+    THBX_USR& usr_;
+};
+
+// The auto-login settings of this copy of the program: the switch and the password it logs in
+// with, kept protected in the per-user settings file.
+class THBX_USR_AutoLoginSet : public QDialog {
+    Q_OBJECT
+public:
+    explicit THBX_USR_AutoLoginSet(THBX_USR& usr, QWidget* parent = nullptr);
+    int Tag = 0;
+    bool autologin_state = false;
+    QCheckBox* cbAuto = nullptr;
+    QLineEdit* ePass = nullptr; // masked
+    QPushButton* bOK = nullptr;
+    QPushButton* bCancel = nullptr;
+    bool Save();
+
+private:
+    THBX_USR& usr_;
+};
+
+// Lets an administrator try the program with another profile and permissions (for this run
+// only; nothing is written).
+class THBX_USR_Tester : public QDialog {
+    Q_OBJECT
+public:
+    explicit THBX_USR_Tester(THBX_USR& usr, QWidget* parent = nullptr);
+    QComboBox* cProfil = nullptr;
+    QListWidget* lPerm = nullptr;
+    QPushButton* bOK = nullptr;
+    QPushButton* bCancel = nullptr;
+    void Apply();
+
+private:
+    THBX_USR& usr_;
+};
+
 class THBX_USR_WindowsUI : public THBX_USR_Windows {
 public:
     void UsersList(const QString& caption, bool editmode) override;
     int32_t UserGet(const QString& caption, const QString& kuname, int32_t ku, bool sw,
                     QString& user, QString& user2) override;
+    void UserInfo(int32_t id) override;
+    void AutoLoginSet() override;
+    // Opens only while an administrator (profile 0) is logged in.
+    void tester() override;
 };

@@ -233,3 +233,26 @@ TEST_F(FotoWindows, WithoutAnIdThePictureStaysInMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FotoWindows, PhotosShowInALabel) {
+    QImage img(120, 80, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    const int id = HBX_FotoInsUpdFromImage(foto, img, 0);
+    ASSERT_GT(id, 0);
+    QLabel full;
+    EXPECT_GT(HBX_FotoIMGView(foto, &full, false, id), 0);
+    EXPECT_EQ(full.pixmap().size(), QSize(120, 80));
+    QLabel mini;
+    mini.resize(60, 60);
+    EXPECT_GT(HBX_FotoIMGView(foto, &mini, true, id), 0);
+    EXPECT_FALSE(mini.pixmap().isNull());
+    EXPECT_EQ(HBX_FotoIMGView(foto, &full, false, id + 100), 0);
+    EXPECT_TRUE(full.pixmap().isNull());
+    foto.JMemoryStream = "not a picture";
+    EXPECT_FALSE(HBX_FotoJMSToImg(foto, &full));
+    EXPECT_TRUE(full.pixmap().isNull());
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
 
+#include "platform/inifile.h"
+
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -325,6 +327,64 @@ TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
     g.eSearch->setText(QStringLiteral("zzz"));
     EXPECT_EQ(g.rows.Count(), 0);
     EXPECT_EQ(g.eSearch->property("filterColor").toUInt(), 0xA4A4FFu);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserWindows, TheInformationWindowShowsTheUser) {
+    THBX_USR_Uinfo f(*usr, false);
+    ASSERT_TRUE(f.Build(2));
+    EXPECT_TRUE(f.info->HTML().contains(QStringLiteral("Nowak Anna")));
+    EXPECT_TRUE(f.info->HTML().contains(QStringLiteral("funkcja: <ind=\"80\">operator<br>")));
+    EXPECT_TRUE(f.perm->HTML().contains(QStringLiteral("zmiana statusu")));
+    Screenshot(&f, QStringLiteral("fw_users_info"));
+    THBX_USR_Uinfo mini(*usr, true);
+    ASSERT_TRUE(mini.Build(2));
+    EXPECT_TRUE(mini.perm->HTML().isEmpty());
+    EXPECT_FALSE(THBX_USR_Uinfo(*usr, false).Build(99));
+}
+
+TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/p.ini"));
+    usr->autologin_key_file = dir.path() + QStringLiteral("/autologin.key");
+    {
+        THBX_USR_AutoLoginSet f(*usr);
+        f.cbAuto->setChecked(true);
+        f.ePass->setText(QStringLiteral("anna1")); // Nowak is not active
+        EXPECT_FALSE(f.Save());
+        ASSERT_EQ(dialog->warnings.size(), 1);
+        EXPECT_EQ(dialog->warnings[0], QStringLiteral("nie ma takiego hasła w bazie danych"));
+        f.ePass->setText(QStringLiteral("admin1"));
+        Screenshot(&f, QStringLiteral("fw_users_autologin"));
+        ASSERT_TRUE(f.Save());
+        EXPECT_TRUE(f.autologin_state);
+    }
+    EXPECT_TRUE(usr->AutoLoginTest());
+    EXPECT_EQ(usr->GetAutologin(), QStringLiteral("admin1"));
+    // The settings file holds the password protected, not as typed.
+    EXPECT_FALSE(HBX.CFG->A.AppIniFile
+                     ->ReadString(QStringLiteral("spec_sys_set"), QStringLiteral("dxsk"), QString())
+                     .contains(QStringLiteral("admin1")));
+    THBX_USR_AutoLoginSet again(*usr);
+    EXPECT_TRUE(again.cbAuto->isChecked());
+    EXPECT_EQ(again.ePass->echoMode(), QLineEdit::Password);
+    HBX.CFG->A.AppIniFile.reset();
+}
+
+TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
+    usr->CU.profil = 0;
+    usr->CU.uprawnienia.fill(false);
+    THBX_USR_Tester t(*usr);
+    t.cProfil->setCurrentIndex(1);
+    t.lPerm->item(1)->setCheckState(Qt::Checked);
+    t.Apply();
+    EXPECT_EQ(usr->CU.profil, 1);
+    EXPECT_TRUE(usr->CU.uprawnienia[2]);
+    EXPECT_FALSE(usr->CU.uprawnienia[1]);
+    EXPECT_EQ(Column(1, "profil"), QStringLiteral("0"));
 }
 
 } // namespace
