@@ -8,6 +8,7 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uHBX_D_Tools.h"
 #include "uHBX_Forms.h"
 
 #include <QtCore/QCoreApplication>
@@ -193,6 +194,7 @@ THBX_CORE_DB_ErrorForm::THBX_CORE_DB_ErrorForm(QWidget* parent)
     iniCaption = new QLabel(QStringLiteral("plik ini"), this);
     root->addWidget(iniCaption);
     iniEditor = Memo(this, "iniEditor");
+    HBX_IniStyler(iniEditor->document());
     root->addWidget(iniEditor, 1);
     auto* bar = new QHBoxLayout;
     bOK = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
@@ -209,6 +211,7 @@ THBX_CORE_DB_ErrorForm::THBX_CORE_DB_ErrorForm(QWidget* parent)
     bClose = HBXF_Button(this, bar, "bClose", QStringLiteral("X"));
     root->addLayout(bar);
     resize(760, 600);
+    dialog_tool.SetMouseDrag(this);
 
     connect(unlock, &QCheckBox::toggled, this, [this](bool on) { iniEditor->setReadOnly(!on); });
     connect(iniEditor, &QPlainTextEdit::textChanged, this, [this] {

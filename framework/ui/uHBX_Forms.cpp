@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -52,6 +53,20 @@ QPushButton* HBXF_Button(QWidget* parent, QLayout* into, const char* name, const
     b->setAutoDefault(false);
     into->addWidget(b);
     return b;
+}
+
+void HBXF_OkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
+                   std::function<bool()> save) {
+    QObject::connect(ok, &QPushButton::clicked, d, [d, &tag, save = std::move(save)] {
+        if (save()) {
+            tag = 10;
+            d->accept();
+        }
+    });
+    QObject::connect(cancel, &QPushButton::clicked, d, [d, &tag] {
+        tag = 0;
+        d->reject();
+    });
 }
 
 QImage HBXF_DecodeImage(const QByteArray& bytes) {

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -23,6 +24,10 @@ void HBXF_FilterColor(QLineEdit* box, int rows);
 class QLayout;
 class QPushButton;
 QPushButton* HBXF_Button(QWidget* parent, QLayout* into, const char* name, const QString& text);
+// "OK" closes the dialog with tag 10 once save answers true; "Anuluj" with tag 0.
+class QDialog;
+void HBXF_OkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
+                   std::function<bool()> save);
 // The image of JPEG (or other picture) bytes; a null image when they do not decode.
 class QImage;
 QImage HBXF_DecodeImage(const QByteArray& bytes);

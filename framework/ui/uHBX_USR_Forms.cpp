@@ -212,16 +212,7 @@ THBX_USR_LIST_EDIT::THBX_USR_LIST_EDIT(THBX_USR& usr, QWidget* parent)
             break;
         }
     });
-    connect(bOK, &QPushButton::clicked, this, [this] {
-        if (Save()) {
-            Tag = 10;
-            accept();
-        }
-    });
-    connect(bCancel, &QPushButton::clicked, this, [this] {
-        Tag = 0;
-        reject();
-    });
+    HBXF_OkCancel(this, bOK, bCancel, Tag, [this] { return Save(); });
 }
 
 void THBX_USR_LIST_EDIT::Build() {
@@ -759,16 +750,7 @@ THBX_USR_AutoLoginSet::THBX_USR_AutoLoginSet(THBX_USR& usr, QWidget* parent)
     root->addLayout(bar);
     ePass->setText(usr_.GetAutologin());
     cbAuto->setChecked(usr_.AutoLoginTest());
-    connect(bOK, &QPushButton::clicked, this, [this] {
-        if (Save()) {
-            Tag = 10;
-            accept();
-        }
-    });
-    connect(bCancel, &QPushButton::clicked, this, [this] {
-        Tag = 0;
-        reject();
-    });
+    HBXF_OkCancel(this, bOK, bCancel, Tag, [this] { return Save(); });
 }
 
 bool THBX_USR_AutoLoginSet::Save() {
