@@ -3,6 +3,7 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uHBX_D_Tools.h"
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -71,6 +72,7 @@ void PickRow(const THBXF_Rows& rows, int r) {
 bool EditEntry(QWidget* parent, bool edit, const THBXF_Rows& rows, int row) {
     THBX_DIC_FORM_EDIT ed(parent);
     ed.Build();
+    dialog_tool.FormPosition(1, &ed);
     if (edit) {
         ed.eFraza->setText(rows.Value(row, QStringLiteral("FRAZA")).toString());
         ed.eKod->setText(rows.Value(row, QStringLiteral("KOD")).toString());
@@ -440,6 +442,7 @@ void THBX_DIC_WindowsUI::PickForm(THBX_DIC& dic, int32_t nr) {
     f.nrsl = nr;
     f.mode = 0;
     f.Build();
+    dialog_tool.FormPosition(1, &f);
     f.exec();
 }
 
@@ -449,6 +452,7 @@ void THBX_DIC_WindowsUI::PickFormDD(THBX_DIC& dic, int32_t nr1, int32_t nr2) {
     f.nrsl1 = nr1;
     f.nrsl2 = nr2;
     f.Build();
+    dialog_tool.FormPosition(0, &f);
     f.exec();
 }
 
@@ -461,5 +465,6 @@ void THBX_DIC_WindowsUI::PickFromSQL(THBX_DIC& dic, const QString& sql, const QS
     f.filtr_field_kod = f_kod;
     f.filtr_field_fraza = f_fraza;
     f.Build();
+    dialog_tool.FormPosition(1, &f);
     f.exec();
 }
