@@ -4,8 +4,14 @@
 
 #include "windows_fixture.h"
 
+#include "thbx_dic.h"
+#include "thbx_fotoid.h"
 #include "thbx_htmlabel.h"
+#include "thbx_usr.h"
 #include "uHBX_CORE_DB_Forms.h"
+#include "uHBX_DIC_Forms.h"
+#include "uHBX_Forms.h"
+#include "uHBX_USR_Forms.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -247,5 +253,43 @@ TEST_P(SnippetText, BecomesQtRichText) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SnippetText, ::testing::ValuesIn(kRich),
                          [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The framework's entry points reach the installed windows.
+TEST_F(DBWindows, TheInstalledWindowsOpenFromTheFrameworkCalls) {
+    HBX_InstallFrameworkWindows();
+    const QString path = fwwin::MainPath();
+    dbtest::Conn c(path);
+    HBX.USR->SetQuery(&c.q);
+    HBX.DIC->SetQuery(&c.q);
+    Answer(Click("bClose"), QStringLiteral("fw_db_update_installed"));
+    EXPECT_FALSE(HBX.DBTool->DatabaseStructureUpdate(
+        QStringLiteral("upd"), QStringLiteral("##\nselect 1 from rdb$database")));
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Anulowałeś aktualizację")));
+    Answer([](QWidget* w) {
+        EXPECT_NE(qobject_cast<THBX_USR_LIST*>(w), nullptr);
+        w->close();
+    });
+    HBX.USR->UsersList(QStringLiteral("Użytkownicy"), true);
+    HBX.DIC->SetDict(3, QStringLiteral("Próba"), QStringLiteral("Fraza"), QString(), QString());
+    Answer([](QWidget* w) {
+        EXPECT_NE(qobject_cast<THBX_DIC_FORM1*>(w), nullptr);
+        w->close();
+    });
+    EXPECT_EQ(HBX.DIC->GetId(3), 0);
+    // The full decode refuses bytes that only look like a JPEG.
+    EXPECT_FALSE(HBX.FotoID->IsJpeg(QByteArray("\xFF\xD8\xFF\xDA\x00\x02\xFF\xD9", 8)));
+    HBX.USR->SetQuery(nullptr);
+    HBX.DIC->SetQuery(nullptr);
+    HBX.USR->InstallWindows(nullptr);
+    HBX.DIC->InstallWindows(nullptr);
+    HBX.DBTool->InstallWindows(nullptr);
+    HBX.FotoID->InstallWindows(nullptr);
+    HBX.FotoID->IsJpeg = &THBX_FotoID::LooksLikeJpeg;
+}
 
 } // namespace
