@@ -553,8 +553,17 @@ void THBXC_DataView::SyncSelection(int nr, int row) {
 }
 
 bool THBXC_DataView::Reload(const QString& selectSql) {
+    return Reload(selectSql, {});
+}
+
+bool THBXC_DataView::Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params) {
     DSA.tpomiar_start(1);
-    DSA.A[1].DS->SelectSQL = QStringList{selectSql};
+    TpFIBDataSet* ds = DSA.A[1].DS.get();
+    ds->SelectSQL = QStringList{selectSql};
+    // The values go on the statement the open will run (the same text keeps them).
+    ds->SQL = ds->SelectSQL;
+    for (const auto& [name, value] : params)
+        ds->ParamByName(name).SetValue(value);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *cfg.DataO);
     LSort();

@@ -19,6 +19,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -458,26 +459,53 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
     bWydzial = HBXF_Button(this, top, "bWydzial", QStringLiteral("..."));
     bWydzialClear = HBXF_Button(this, top, "bWydzialClear", QStringLiteral("X"));
     top->addStretch(1);
-    bAdd = HBXF_Button(this, top, "bAdd", QStringLiteral("Dodaj^L150"));
-    bEdit = HBXF_Button(this, top, "bEdit", QStringLiteral("Edytuj^L151"));
-    bClone = HBXF_Button(this, top, "bClone", QStringLiteral("Klonuj"));
-    bDelete = HBXF_Button(this, top, "bDelete", QStringLiteral("Usuń^L153"));
-    bRefresh = HBXF_Button(this, top, "bRefresh", QStringLiteral("Odśwież"));
     root->addLayout(top);
-    QStringList caps{QStringLiteral("id"),          QStringLiteral("Nazwisko^L84"),
-                     QStringLiteral("Imie^L85"),    QStringLiteral("Funkcja^L86"),
-                     QStringLiteral("Status"),      QStringLiteral("Profil^L89"),
-                     QStringLiteral("Wydział^L87"), QStringLiteral("Kontakt^L88"),
-                     QStringLiteral("Kontakt^L88")};
-    grid = Grid(this, caps);
-    const int widths[] = {30, 110, 110, 160, 150, 150, 150, 180, 180};
-    for (int c = 0; c < 9; ++c)
-        grid->setColumnWidth(c, widths[c]);
-    grid->setColumnHidden(6, usr.Cfg.wydzial_dic == 0);
-    lWydzial->setVisible(usr.Cfg.wydzial_dic != 0);
-    bWydzial->setVisible(usr.Cfg.wydzial_dic != 0);
-    bWydzialClear->setVisible(usr.Cfg.wydzial_dic != 0);
-    root->addWidget(grid, 1);
+    const bool dic = usr.Cfg.wydzial_dic != 0;
+    lWydzial->setVisible(dic);
+    bWydzial->setVisible(dic);
+    bWydzialClear->setVisible(dic);
+
+    UDO.Q_table = QStringLiteral("ZQ_USERS");
+    UDO.Q_alias = QStringLiteral("U");
+    UDO.DefaultSortField = QStringLiteral("nazwisko desc ");
+    UDO.AddInteger(QStringLiteral("ID"), QStringLiteral("id"), QString(), 30);
+    UDO.AddString(QStringLiteral("NAZWISKO"), HBXF_Text(QStringLiteral("Nazwisko^L84")),
+                  QStringLiteral("SLF"), 110, 0, 0);
+    UDO.AddString(QStringLiteral("IMIE"), HBXF_Text(QStringLiteral("Imie^L85")),
+                  QStringLiteral("SLF"), 110, 0, 0);
+    UDO.AddString(QStringLiteral("FUNKCJA"), HBXF_Text(QStringLiteral("Funkcja^L86")),
+                  QStringLiteral("SLF"), 160, 0, 0);
+    UDO.AddCalcString(QStringLiteral("STATUSN"), QStringLiteral("Status"), QString(), 150, 0, 0);
+    UDO.AddString(QStringLiteral("PROFILN"), HBXF_Text(QStringLiteral("Profil^L89")),
+                  QStringLiteral("S"), 150, 0, 0);
+    if (dic)
+        UDO.AddString(QStringLiteral("WYDZIAL"), HBXF_Text(QStringLiteral("Wydział^L87")),
+                      QStringLiteral("S"), 150, 0, 0);
+    UDO.AddString(QStringLiteral("K1"), HBXF_Text(QStringLiteral("Kontakt^L88")), QString(), 180, 0,
+                  0);
+    UDO.AddString(QStringLiteral("K2"), HBXF_Text(QStringLiteral("Kontakt^L88")), QString(), 180, 0,
+                  0);
+    listPanel = new QWidget(this);
+    listPanel->setObjectName(QStringLiteral("listPanel"));
+    root->addWidget(listPanel, 1);
+    TpFIBQuery* q = usr.Query();
+    UDV.DSA.DB = q && q->Transaction() ? q->Transaction()->DefaultDatabase() : nullptr;
+    UDV.cfg.base_panel = listPanel;
+    UDV.cfg.DataO = &UDO;
+    UDV.cfg.ini_section = QStringLiteral("hbx_usr_list");
+    UDV.cfg.show_button_clone = true;
+    UDV.cfg.use_scroll_timer_action = true;
+    UDV.cfg.useVGrid = false;
+    UDV.OnActionEvent = [this](int a) { Action(a); };
+    UDV.OnDSAAfterScrollTimer = [this] { Scrolled(); };
+    UDV.makeView();
+    UDV.DSA.BindCalcEvent(1, [](THBXC_RowModel& rows, int r) {
+        const int st = rows.FieldIndex(QStringLiteral("STATUS"));
+        const int calc = rows.FieldIndex(QStringLiteral("STATUSN"));
+        if (st >= 0 && calc >= 0)
+            rows.SetValue(r, calc, StatusText(rows.Value(r, st).toInt()));
+    });
+
     auto* bottom = new QHBoxLayout;
     photo = new QLabel(this);
     photo->setObjectName(QStringLiteral("photo"));
@@ -512,42 +540,35 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
         lWydzial->setText(QStringLiteral("Wydział"));
         Read();
     });
-    connect(bAdd, &QPushButton::clicked, this, [this] { Action(1); });
-    connect(bEdit, &QPushButton::clicked, this, [this] { Action(2); });
-    connect(bClone, &QPushButton::clicked, this, [this] { Action(3); });
-    connect(bDelete, &QPushButton::clicked, this, [this] { Action(5); });
-    connect(bRefresh, &QPushButton::clicked, this, [this] { Read(CurrentId()); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { Action(2); });
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] { Scrolled(); });
 }
 
 int32_t THBX_USR_LIST::CurrentId() const {
-    const int r = grid->currentRow();
-    return r < 0 ? 0 : rows.Value(r, QStringLiteral("ID")).toInt();
+    return UDV.DSA.NoVisibleRecord(1) ? 0 : UDV.DSA.ID(1);
 }
 
-void THBX_USR_LIST::Read(int32_t moveTo) {
+bool THBX_USR_LIST::LocateId(int32_t id) {
+    const bool found = UDV.LocateId(id);
+    Scrolled();
+    return found;
+}
+
+void THBX_USR_LIST::Read(int32_t moveTo, bool tellMissing) {
     QString sql = kListColumns + QStringLiteral("where U.id<30000 ");
     TFIBStatement::TNamedValues v;
     if (cbActive->isChecked())
         sql += QStringLiteral("and U.status=0 ");
     if (!wydzial.isEmpty()) {
         sql += QStringLiteral("and  upper(wydzial)=upper(:gr) ");
-        v.push_back({"gr", wydzial});
+        v.push_back({QStringLiteral("gr"), wydzial});
     }
     sql += QStringLiteral("order by nazwisko desc ");
-    TpFIBQuery* q = usr_.Query();
-    rows = RunNamed(q, sql, v, false) ? HBXF_ReadRows(q) : THBXF_Rows();
-    const QSignalBlocker b(grid);
-    HBXF_FillTable(grid, rows,
-                   {QStringLiteral("ID"), QStringLiteral("NAZWISKO"), QStringLiteral("IMIE"),
-                    QStringLiteral("FUNKCJA"), QStringLiteral("STATUS"), QStringLiteral("PROFILN"),
-                    QStringLiteral("WYDZIAL"), QStringLiteral("K1"), QStringLiteral("K2")});
-    for (int r = 0; r < rows.Count(); ++r)
-        grid->item(r, 4)->setText(StatusText(rows.Value(r, QStringLiteral("STATUS")).toInt()));
-    const int at = HBXF_RowOfId(rows, moveTo);
-    if (rows.Count() > 0)
-        grid->selectRow(at >= 0 ? at : 0);
+    UDV.Reload(sql, v);
+    if (moveTo > 0) {
+        if (tellMissing)
+            UDV.LocateId(moveTo); // says why a saved user is not listed
+        else
+            UDV.DSA.LocateId(1, moveTo);
+    }
     Scrolled();
 }
 
@@ -559,7 +580,7 @@ void THBX_USR_LIST::Scrolled() {
         lPerm->SetHTML(QString());
         return;
     }
-    mOpis->setPlainText(rows.Value(grid->currentRow(), QStringLiteral("OPIS")).toString());
+    mOpis->setPlainText(UDV.DSA.FBN(1, QStringLiteral("OPIS")));
     THBX_USER rec;
     lPerm->SetHTML(usr_.GetUserData(id, rec) ? rec.uprawnienia_html : QString());
     QByteArray bl;
@@ -568,12 +589,20 @@ void THBX_USR_LIST::Scrolled() {
 }
 
 void THBX_USR_LIST::Action(int action) {
-    if (action == 5) {
+    switch (action) {
+    case 0:
+        Read(CurrentId());
+        return;
+    case 5:
         Delete();
         return;
-    }
-    if (action != 1 && action != 2 && action != 3)
+    case 1:
+    case 2:
+    case 3:
+        break;
+    default:
         return;
+    }
     if (action != 1 && CurrentId() == 0)
         return;
     THBX_USR_LIST_EDIT ed(usr_, this);
@@ -581,24 +610,27 @@ void THBX_USR_LIST::Action(int action) {
     ed.idd = CurrentId();
     ed.Build();
     ed.exec();
-    if (ed.Tag == 10)
-        Read(ed.idd_out);
+    if (ed.Tag != 10)
+        return;
+    // An edit keeps the grid where it was scrolled.
+    const int scrolled = UDV.dbgrid ? UDV.dbgrid->verticalScrollBar()->value() : 0;
+    Read(ed.idd_out, true);
+    if (action == 2 && UDV.dbgrid)
+        UDV.dbgrid->verticalScrollBar()->setValue(scrolled);
 }
 
 void THBX_USR_LIST::Delete() {
-    const int r = grid->currentRow();
     const int32_t id = CurrentId();
     if (id == 0)
         return;
     // Without an active administrator nobody could manage users any more.
-    if (rows.Value(r, QStringLiteral("PROFIL")).toInt() == 0 &&
-        rows.Value(r, QStringLiteral("STATUS")).toInt() == 0 &&
-        usr_.ActiveAdministrators(id) == 0) {
+    if (UDV.DSA.FBNI(1, QStringLiteral("PROFIL")) == 0 &&
+        UDV.DSA.FBNI(1, QStringLiteral("STATUS")) == 0 && usr_.ActiveAdministrators(id) == 0) {
         HBX.D->OK_Warning(QStringLiteral("Nie można usunąć ostatniego aktywnego administratora"));
         return;
     }
     if (!HBX.D->YesNo(QStringLiteral("Usunąć rekord<br><b>") +
-                      rows.Value(r, QStringLiteral("NAZWISKO")).toString().toHtmlEscaped() +
+                      UDV.DSA.FBN(1, QStringLiteral("NAZWISKO")).toHtmlEscaped() +
                       QStringLiteral("</b>")))
         return;
     FIB_Execute(usr_.Query(),

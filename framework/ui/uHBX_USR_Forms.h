@@ -4,6 +4,7 @@
 // shown or logged: the editor holds a newly typed one and stores only its digest.
 
 #include "thbx_usr.h"
+#include "uHBXC_dataView.h"
 #include "uHBX_Forms.h"
 
 #include <QtGui/QImage>
@@ -94,27 +95,27 @@ public:
     QLabel* lWydzial = nullptr;
     QPushButton* bWydzial = nullptr;
     QPushButton* bWydzialClear = nullptr;
-    QPushButton* bAdd = nullptr;
-    QPushButton* bEdit = nullptr;
-    QPushButton* bClone = nullptr;
-    QPushButton* bDelete = nullptr;
-    QPushButton* bRefresh = nullptr;
-    QTableWidget* grid = nullptr;
+    QWidget* listPanel = nullptr;
+    THBXC_DataObject UDO;
+    THBXC_DataView UDV;
     QLabel* photo = nullptr;
     QTabWidget* tabs = nullptr;
     QPlainTextEdit* mOpis = nullptr;
     THBX_HTMLabel* lPerm = nullptr;
-    THBXF_Rows rows;
     QString wydzial; // the department filter, empty for none
 
-    void Read(int32_t moveTo = 0);
-    // 1 add, 2 edit, 3 clone, 5 delete (the list views' action numbers).
+    // Reads the list again and moves to user moveTo when it is listed (tellMissing: say so
+    // when it is not).
+    void Read(int32_t moveTo = 0, bool tellMissing = false);
+    // The list view's action numbers: 0 refresh, 1 add, 2 edit, 3 clone, 5 delete.
     void Action(int action);
     void Delete();
     int32_t CurrentId() const;
+    bool LocateId(int32_t id);
+    // The photo and the permission tab of the current row.
+    void Scrolled();
 
 private:
-    void Scrolled();
     THBX_USR& usr_;
 };
 

@@ -72,19 +72,19 @@ protected:
         ed.cStatus->setCurrentIndex(0);
     }
     void SelectId(THBX_USR_LIST& l, int id) {
-        for (int r = 0; r < l.rows.Count(); ++r)
-            if (l.rows.Value(r, QStringLiteral("ID")).toInt() == id)
-                l.grid->selectRow(r);
+        ASSERT_TRUE(l.LocateId(id));
         ASSERT_EQ(l.CurrentId(), id);
     }
+    int Rows(THBX_USR_LIST& l) { return l.UDV.DSA.View(1)->rowCount(); }
 
     std::unique_ptr<THBX_USR> usr;
 };
 
 TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
     THBX_USR_LIST list(*usr);
+    list.show();
     list.Read();
-    ASSERT_EQ(list.rows.Count(), 2);
+    ASSERT_EQ(Rows(list), 2);
     Screenshot(&list, QStringLiteral("fw_users_list"));
 
     // Add: the editor asks for a new password, which is stored only as its digest.
@@ -296,16 +296,18 @@ TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
 TEST_F(UserWindows, TheListShowsStatusesAndFiltersActiveUsers) {
     THBX_USR_LIST list(*usr);
     list.Read();
-    ASSERT_EQ(list.rows.Count(), 2);
-    bool sawInactive = false;
-    for (int r = 0; r < list.grid->rowCount(); ++r)
-        sawInactive |= list.grid->item(r, 4)->text() == QStringLiteral("Nie pracuje");
-    EXPECT_TRUE(sawInactive);
+    ASSERT_EQ(Rows(list), 2);
+    SelectId(list, 2);
+    EXPECT_EQ(list.UDV.DSA.FBN(1, QStringLiteral("STATUSN")), QStringLiteral("Nie pracuje"));
     list.cbActive->setChecked(true);
-    ASSERT_EQ(list.rows.Count(), 1);
+    ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(list.CurrentId(), 1);
     // The administrator's permission tab names the profile.
     EXPECT_TRUE(list.lPerm->HTML().contains(QStringLiteral("ADMINISTRATOR")));
+    // The list's own refresh and buttons raise the same actions.
+    list.UDV.fbutton_action_delete->click();
+    ASSERT_EQ(dialog->warnings.size(), 1); // the last active administrator stays
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
 }
 
 TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
