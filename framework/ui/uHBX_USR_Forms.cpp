@@ -1,5 +1,6 @@
 #include "uHBX_USR_Forms.h"
 
+#include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL_FIB.h"
@@ -453,17 +454,15 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
     cbActive = new QCheckBox(HBXF_Text(QStringLiteral("Tylko pracujący^L99")), this);
     cbActive->setObjectName(QStringLiteral("cbActive"));
     top->addWidget(cbActive);
-    lWydzial = new QLabel(QStringLiteral("Wydział"), this);
-    lWydzial->setObjectName(QStringLiteral("lWydzial"));
-    top->addWidget(lWydzial);
-    bWydzial = HBXF_Button(this, top, "bWydzial", QStringLiteral("..."));
-    bWydzialClear = HBXF_Button(this, top, "bWydzialClear", QStringLiteral("X"));
+    fWydzial = new TMultiFiltr(this);
+    fWydzial->setObjectName(QStringLiteral("fWydzial"));
+    fWydzial->SetFCaption(QStringLiteral("Wydział"));
+    fWydzial->setMinimumWidth(260);
+    top->addWidget(fWydzial);
     top->addStretch(1);
     root->addLayout(top);
     const bool dic = usr.Cfg.wydzial_dic != 0;
-    lWydzial->setVisible(dic);
-    bWydzial->setVisible(dic);
-    bWydzialClear->setVisible(dic);
+    fWydzial->setVisible(dic);
 
     UDO.Q_table = QStringLiteral("ZQ_USERS");
     UDO.Q_alias = QStringLiteral("U");
@@ -524,22 +523,15 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
     resize(1200, 700);
 
     connect(cbActive, &QCheckBox::toggled, this, [this] { Read(CurrentId()); });
-    connect(bWydzial, &QPushButton::clicked, this, [this] {
+    fWydzial->OnB1Click = [this](TMultiFiltr* f) {
         if (!HBX.DIC)
             return;
-        const QString f = HBX.DIC->GetFraza(usr_.Cfg.wydzial_dic);
-        if (!f.isEmpty()) {
-            wydzial = f;
-            lWydzial->setText(QStringLiteral("Wydział: <b>") + f.toHtmlEscaped() +
-                              QStringLiteral("</b>"));
-        }
+        const THBX_DicPick p = HBX.DIC->Pick(usr_.Cfg.wydzial_dic);
+        if (p.id != 0)
+            f->set_filtr(p.fraza, p.id);
         Read();
-    });
-    connect(bWydzialClear, &QPushButton::clicked, this, [this] {
-        wydzial.clear();
-        lWydzial->setText(QStringLiteral("Wydział"));
-        Read();
-    });
+    };
+    fWydzial->OnB2Click = [this](TMultiFiltr*) { Read(); };
 }
 
 int32_t THBX_USR_LIST::CurrentId() const {
@@ -557,9 +549,9 @@ void THBX_USR_LIST::Read(int32_t moveTo, bool tellMissing) {
     TFIBStatement::TNamedValues v;
     if (cbActive->isChecked())
         sql += QStringLiteral("and U.status=0 ");
-    if (!wydzial.isEmpty()) {
+    if (fWydzial->filtr_on()) {
         sql += QStringLiteral("and  upper(wydzial)=upper(:gr) ");
-        v.push_back({QStringLiteral("gr"), wydzial});
+        v.push_back({QStringLiteral("gr"), fWydzial->filtr_txt()});
     }
     sql += QStringLiteral("order by nazwisko desc ");
     UDV.Reload(sql, v);

@@ -22,6 +22,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class THBX_HTMLabel;
+class TMultiFiltr;
 
 // Copies a set of permissions from one user to another; lives for the program's run.
 extern std::array<bool, 31> hbx_user_perm_clip;
@@ -92,9 +93,7 @@ public:
     explicit THBX_USR_LIST(THBX_USR& usr, QWidget* parent = nullptr);
 
     QCheckBox* cbActive = nullptr;
-    QLabel* lWydzial = nullptr;
-    QPushButton* bWydzial = nullptr;
-    QPushButton* bWydzialClear = nullptr;
+    TMultiFiltr* fWydzial = nullptr; // the department chip
     QWidget* listPanel = nullptr;
     THBXC_DataObject UDO;
     THBXC_DataView UDV;
@@ -102,7 +101,6 @@ public:
     QTabWidget* tabs = nullptr;
     QPlainTextEdit* mOpis = nullptr;
     THBX_HTMLabel* lPerm = nullptr;
-    QString wydzial; // the department filter, empty for none
 
     // Reads the list again and moves to user moveTo when it is listed (tellMissing: say so
     // when it is not).

@@ -4,6 +4,7 @@
 
 #include "windows_fixture.h"
 
+#include "UMultiFiltr.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
@@ -387,6 +388,26 @@ TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
     EXPECT_TRUE(usr->CU.uprawnienia[2]);
     EXPECT_FALSE(usr->CU.uprawnienia[1]);
     EXPECT_EQ(Column(1, "profil"), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
+    ASSERT_TRUE(
+        conn->Exec(QStringLiteral("update zq_users set wydzial = 'Spawalnia' where id = 2")));
+    usr->Cfg.wydzial_dic = 7;
+    THBX_USR_LIST list(*usr);
+    list.Read();
+    ASSERT_EQ(Rows(list), 2);
+    list.fWydzial->set_filtr(QStringLiteral("SPAWALNIA"), 1);
+    list.Read();
+    ASSERT_EQ(Rows(list), 1);
+    EXPECT_EQ(list.CurrentId(), 2);
+    Screenshot(&list, QStringLiteral("fw_users_department"));
+    list.fWydzial->Fbutton2->click();
+    EXPECT_EQ(Rows(list), 2);
 }
 
 } // namespace
