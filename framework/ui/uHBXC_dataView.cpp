@@ -556,14 +556,19 @@ bool THBXC_DataView::Reload(const QString& selectSql) {
     return Reload(selectSql, {});
 }
 
-bool THBXC_DataView::Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params) {
-    DSA.tpomiar_start(1);
-    TpFIBDataSet* ds = DSA.A[1].DS.get();
+// The select of a view's data set with its values; they go on the statement the open will
+// run (the same text keeps them).
+static void SetSelect(TpFIBDataSet* ds, const QString& selectSql,
+                      const TFIBStatement::TNamedValues& params) {
     ds->SelectSQL = QStringList{selectSql};
-    // The values go on the statement the open will run (the same text keeps them).
     ds->SQL = ds->SelectSQL;
     for (const auto& [name, value] : params)
         ds->ParamByName(name).SetValue(value);
+}
+
+bool THBXC_DataView::Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params) {
+    DSA.tpomiar_start(1);
+    SetSelect(DSA.A[1].DS.get(), selectSql, params);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *cfg.DataO);
     LSort();
@@ -989,7 +994,12 @@ void THBXC_DataViewSimple::LSort() {
 }
 
 bool THBXC_DataViewSimple::Reload(const QString& selectSql) {
-    DSA.A[1].DS->SelectSQL = QStringList{selectSql};
+    return Reload(selectSql, {});
+}
+
+bool THBXC_DataViewSimple::Reload(const QString& selectSql,
+                                  const TFIBStatement::TNamedValues& params) {
+    SetSelect(DSA.A[1].DS.get(), selectSql, params);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *DataO);
     LSort();

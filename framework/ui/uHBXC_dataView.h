@@ -246,6 +246,7 @@ public:
     void MakeView();
     void LSort();
     bool Reload(const QString& selectSql);
+    bool Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params);
 };
 
 // Button colour schemes of the toolkit by name (csNeoDesert, csNeoSky, csNeoSilver, csNeoRose,

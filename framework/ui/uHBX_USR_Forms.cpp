@@ -23,7 +23,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 std::array<bool, 31> hbx_user_perm_clip{};
@@ -53,18 +52,23 @@ QString StatusText(int status) {
     }
 }
 
-QTableWidget* Grid(QWidget* parent, const QStringList& captions) {
-    auto* g = new QTableWidget(0, int(captions.size()), parent);
-    g->setObjectName(QStringLiteral("grid"));
-    QStringList t;
-    for (const QString& c : captions)
-        t << HBXF_Text(c);
-    g->setHorizontalHeaderLabels(t);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    return g;
+// Table, order and the first columns of both user lists: id and names.
+void UserColumns(THBXC_DataObject& m) {
+    m.Q_table = QStringLiteral("ZQ_USERS");
+    m.DefaultSortField = QStringLiteral("nazwisko desc ");
+    m.AddInteger(QStringLiteral("ID"), QStringLiteral("id"), QString(), 30);
+    m.AddString(QStringLiteral("NAZWISKO"), HBXF_Text(QStringLiteral("Nazwisko^L84")),
+                QStringLiteral("SLF"), 110, 0, 0);
+    m.AddString(QStringLiteral("IMIE"), HBXF_Text(QStringLiteral("Imie^L85")),
+                QStringLiteral("SLF"), 110, 0, 0);
+    m.AddString(QStringLiteral("FUNKCJA"), HBXF_Text(QStringLiteral("Funkcja^L86")),
+                QStringLiteral("SLF"), 160, 0, 0);
+}
+
+// The database the user layer's query works on.
+TpFIBDatabase* UsersDatabase(THBX_USR& usr) {
+    TpFIBQuery* q = usr.Query();
+    return q && q->Transaction() ? q->Transaction()->DefaultDatabase() : nullptr;
 }
 
 void ShowPhoto(QLabel* box, const QImage& img) {
@@ -464,16 +468,8 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
     const bool dic = usr.Cfg.wydzial_dic != 0;
     fWydzial->setVisible(dic);
 
-    UDO.Q_table = QStringLiteral("ZQ_USERS");
+    UserColumns(UDO);
     UDO.Q_alias = QStringLiteral("U");
-    UDO.DefaultSortField = QStringLiteral("nazwisko desc ");
-    UDO.AddInteger(QStringLiteral("ID"), QStringLiteral("id"), QString(), 30);
-    UDO.AddString(QStringLiteral("NAZWISKO"), HBXF_Text(QStringLiteral("Nazwisko^L84")),
-                  QStringLiteral("SLF"), 110, 0, 0);
-    UDO.AddString(QStringLiteral("IMIE"), HBXF_Text(QStringLiteral("Imie^L85")),
-                  QStringLiteral("SLF"), 110, 0, 0);
-    UDO.AddString(QStringLiteral("FUNKCJA"), HBXF_Text(QStringLiteral("Funkcja^L86")),
-                  QStringLiteral("SLF"), 160, 0, 0);
     UDO.AddCalcString(QStringLiteral("STATUSN"), QStringLiteral("Status"), QString(), 150, 0, 0);
     UDO.AddString(QStringLiteral("PROFILN"), HBXF_Text(QStringLiteral("Profil^L89")),
                   QStringLiteral("S"), 150, 0, 0);
@@ -487,8 +483,7 @@ THBX_USR_LIST::THBX_USR_LIST(THBX_USR& usr, QWidget* parent) : QDialog(parent), 
     listPanel = new QWidget(this);
     listPanel->setObjectName(QStringLiteral("listPanel"));
     root->addWidget(listPanel, 1);
-    TpFIBQuery* q = usr.Query();
-    UDV.DSA.DB = q && q->Transaction() ? q->Transaction()->DefaultDatabase() : nullptr;
+    UDV.DSA.DB = UsersDatabase(usr);
     UDV.cfg.base_panel = listPanel;
     UDV.cfg.DataO = &UDO;
     UDV.cfg.ini_section = QStringLiteral("hbx_usr_list");
@@ -641,11 +636,19 @@ THBX_USR_GET::THBX_USR_GET(THBX_USR& usr, QWidget* parent) : QDialog(parent), us
     top->addWidget(eSearch, 1);
     auto* bX = HBXF_Button(this, top, "bX", QStringLiteral("X"));
     root->addLayout(top);
-    grid = Grid(this, {QStringLiteral("id"), QStringLiteral("Nazwisko^L84"),
-                       QStringLiteral("Imie^L85"), QStringLiteral("Funkcja^L86"),
-                       QStringLiteral("Profil^L89"), QStringLiteral("Wydział^L87")});
-    grid->setColumnHidden(5, usr.Cfg.wydzial_dic == 0);
-    root->addWidget(grid, 1);
+    UserColumns(DataO);
+    DataO.AddString(QStringLiteral("PROFILN"), HBXF_Text(QStringLiteral("Profil^L89")),
+                    QStringLiteral("S"), 150, 0, 0);
+    if (usr.Cfg.wydzial_dic != 0)
+        DataO.AddString(QStringLiteral("WYDZIAL"), HBXF_Text(QStringLiteral("Wydział^L87")),
+                        QStringLiteral("S"), 150, 0, 0);
+    listPanel = new QWidget(this);
+    root->addWidget(listPanel, 1);
+    view.DSA.DB = UsersDatabase(usr);
+    view.base_panel = listPanel;
+    view.DataO = &DataO;
+    view.OnActionEvent = [this](int) { Pick(); };
+    view.MakeView();
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
     bOK = HBXF_Button(this, bar, "bOK", HBXF_Phrase(1, QStringLiteral("Tak")));
@@ -654,7 +657,6 @@ THBX_USR_GET::THBX_USR_GET(THBX_USR& usr, QWidget* parent) : QDialog(parent), us
     resize(700, 500);
     connect(eSearch, &QLineEdit::textChanged, this, [this] { Read(); });
     connect(bX, &QPushButton::clicked, this, [this] { eSearch->clear(); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { Pick(); });
     connect(bOK, &QPushButton::clicked, this, [this] { Pick(); });
     connect(bCancel, &QPushButton::clicked, this, [this] {
         Tag = 0;
@@ -674,24 +676,16 @@ void THBX_USR_GET::Read() {
         sql += QStringLiteral("and ( U.u") + QString::number(k_up) +
                QStringLiteral(" =1  or U.profil=0) ");
     sql += QStringLiteral("order by nazwisko desc ");
-    TpFIBQuery* q = usr_.Query();
-    rows = RunNamed(q, sql, v, false) ? HBXF_ReadRows(q) : THBXF_Rows();
-    HBXF_FillTable(grid, rows,
-                   {QStringLiteral("ID"), QStringLiteral("NAZWISKO"), QStringLiteral("IMIE"),
-                    QStringLiteral("FUNKCJA"), QStringLiteral("PROFILN"),
-                    QStringLiteral("WYDZIAL")});
-    HBXF_FilterColor(eSearch, rows.Count());
-    if (rows.Count() > 0)
-        grid->selectRow(0);
+    view.Reload(sql, v);
+    HBXF_FilterColor(eSearch, Count());
 }
 
 void THBX_USR_GET::Pick() {
-    const int r = grid->currentRow();
-    if (rows.Count() == 0 || r < 0)
+    if (view.DSA.NoVisibleRecord(1))
         return;
-    ret_id = rows.Value(r, QStringLiteral("ID")).toInt();
-    ret_name = rows.Value(r, QStringLiteral("NAZWISKO")).toString();
-    ret_full_name = ret_name + u' ' + rows.Value(r, QStringLiteral("IMIE")).toString();
+    ret_id = view.DSA.ID(1);
+    ret_name = view.DSA.FBN(1, QStringLiteral("NAZWISKO"));
+    ret_full_name = ret_name + u' ' + view.DSA.FBN(1, QStringLiteral("IMIE"));
     Tag = 10;
     accept();
 }

@@ -128,11 +128,13 @@ public:
     int32_t k_up = 0;
     QString k_up_name;
     QLineEdit* eSearch = nullptr;
-    QTableWidget* grid = nullptr;
+    THBXC_DataObject DataO;
+    THBXC_DataViewSimple view;
+    QWidget* listPanel = nullptr;
     QPushButton* bOK = nullptr;
     QPushButton* bCancel = nullptr;
-    THBXF_Rows rows;
     void Read();
+    int Count() const { return view.DSA.View(1) ? view.DSA.View(1)->rowCount() : 0; }
     void Pick();
 
 private:

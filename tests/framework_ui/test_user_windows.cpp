@@ -319,16 +319,18 @@ TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
     THBX_USR_GET g(*usr);
     g.k_up = 1;
     g.Read();
-    EXPECT_EQ(g.rows.Count(), 2); // Nowak (u1) and the administrator
+    EXPECT_EQ(g.Count(), 2); // Nowak (u1) and the administrator
     g.eSearch->setText(QStringLiteral("nowa"));
-    ASSERT_EQ(g.rows.Count(), 1);
+    ASSERT_EQ(g.Count(), 1);
     Screenshot(&g, QStringLiteral("fw_users_picker"));
     g.Pick();
     EXPECT_EQ(g.Tag, 10);
     EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.ret_full_name, QStringLiteral("Nowak Anna"));
     g.eSearch->setText(QStringLiteral("zzz"));
-    EXPECT_EQ(g.rows.Count(), 0);
+    EXPECT_EQ(g.Count(), 0);
+    g.Pick(); // nothing to pick
+    EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.eSearch->property("filterColor").toUInt(), 0xA4A4FFu);
 }
 
