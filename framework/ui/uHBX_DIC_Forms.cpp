@@ -468,3 +468,14 @@ void THBX_DIC_WindowsUI::PickFromSQL(THBX_DIC& dic, const QString& sql, const QS
     dialog_tool.FormPosition(1, &f);
     f.exec();
 }
+
+void THBX_DIC_WindowsUI::DicMenu(THBX_DIC& dic, const std::vector<THBX_DicMenuItem>& items) {
+    if (items.empty())
+        return;
+    TTagPUPTable t;
+    for (const THBX_DicMenuItem& i : items)
+        HBX.D->TagPUAdd(t, i.caption, -1, true);
+    const int chosen = HBX.D->TagPopUpEx(t);
+    if (chosen >= 0 && chosen < int(items.size()))
+        dic.GetFraza(items[size_t(chosen)].nr);
+}

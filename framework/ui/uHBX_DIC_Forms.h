@@ -108,4 +108,6 @@ public:
     void PickFormDD(THBX_DIC& dic, int32_t nr1, int32_t nr2) override;
     void PickFromSQL(THBX_DIC& dic, const QString& sql, const QString& caption,
                      const QString& f_kod, const QString& f_fraza) override;
+    // The defined dictionaries as a pop-up at the mouse; the chosen one opens its pick window.
+    void DicMenu(THBX_DIC& dic, const std::vector<THBX_DicMenuItem>& items) override;
 };

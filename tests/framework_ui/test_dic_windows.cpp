@@ -229,3 +229,20 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DicWindows, TheDictionaryMenuOpensTheChosenDictionary) {
+    dialog->popups = {1}; // the second defined dictionary
+    Answer([](QWidget* w) {
+        auto* f = qobject_cast<THBX_DIC_FORM1*>(w);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nrsl, 2);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Stanowiska"));
+        f->bOK->click();
+    });
+    dic->AllDicMenu();
+    EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R1"));
+}
+
+} // namespace
