@@ -135,7 +135,8 @@ bool THBX_Gbak::Run(const QStringList& args, QString* error) {
             loop.quit();
     });
     p.start(program, args);
-    if (p.state() != QProcess::NotRunning || !p.waitForStarted(0))
+    // A start that failed has reported already; only a running tool is waited for.
+    if (p.waitForStarted(-1) && p.state() != QProcess::NotRunning)
         loop.exec();
     p.waitForFinished(-1);
     drain(true);
