@@ -636,7 +636,9 @@ void THBX_DBWindowsUI::DataBaseBackupCopyFile() {
         QString name = HBX.DB->BaseDataBase->DBName;
         name.remove(QRegularExpression(QStringLiteral("^localhost:"),
                                        QRegularExpression::CaseInsensitiveOption));
-        f.sourceFolder = HBX_SplitDBName(name).folder;
+        // A server's databases are backed up through that server.
+        const THBX_DBNameParts p = HBX_SplitDBName(name);
+        f.sourceFolder = (p.server.isEmpty() ? QString() : p.server + u':') + p.folder;
     }
     for (size_t n = 1; n <= 10 && HBX.DBTool; ++n)
         f.files << HBX.DBTool->bazy_do_kopiowania[n];

@@ -142,7 +142,7 @@ class THBX_DB_CopyForm : public QDialog {
     Q_OBJECT
 public:
     explicit THBX_DB_CopyForm(QWidget* parent = nullptr);
-    QString sourceFolder; // the main database's folder
+    QString sourceFolder; // the main database's folder ("server:folder" on a server)
     QStringList files;    // names in that folder
     THBX_Gbak gbak;
     QLineEdit* target = nullptr;
