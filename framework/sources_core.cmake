@@ -4,7 +4,8 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_Lang.cpp)
 # The built-in phrases 1..199 travel inside the program as a resource.
 qt_add_resources(FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/framework_phrases.qrc)
-list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/thbx_usr.cpp)
+list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/thbx_usr.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_fotoid.cpp)
 list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_dic.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thbx_ldict.cpp)

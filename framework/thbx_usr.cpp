@@ -909,6 +909,56 @@ bool THBX_USR::SetUserPin(int32_t id, int32_t pin) {
            Query()->RowsAffected() == 1;
 }
 
+QString THBX_USR::StoredDigest(const QString& text) {
+    const QString t = TrimLeft(text);
+    if (t.isEmpty())
+        return {};
+    const QByteArray salt = Salt();
+    if (salt.isEmpty())
+        return {};
+    return THBX_PassDigest::Digest(t, salt, rounds_);
+}
+
+bool THBX_USR::PinInUse(int32_t pin, int32_t except_id) {
+    if (pin <= 0)
+        return false;
+    const QByteArray salt = Salt();
+    TpFIBQuery* q = Query();
+    if (salt.isEmpty() ||
+        !Run(q, QStringLiteral("select id, uc4 from zq_users where id <> :e and uc4 <> ''"),
+             {except_id}, false, &last_error_))
+        return true;
+    const QString typed = QString::number(pin);
+    std::map<int, QString> digests;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString stored = q->Fields(1).AsString();
+        const int rounds = THBX_PassDigest::Iterations(stored);
+        if (rounds == 0) {
+            if (stored.trimmed() == typed)
+                return true;
+            continue;
+        }
+        auto it = digests.find(rounds);
+        if (it == digests.end())
+            it = digests.emplace(rounds, THBX_PassDigest::Digest(typed, salt, rounds)).first;
+        if (stored == it->second)
+            return true;
+    }
+    return false;
+}
+
+int32_t THBX_USR::ActiveAdministrators(int32_t except_id) {
+    TpFIBQuery* q = Query();
+    if (!Run(q,
+             QStringLiteral("select count(*) from zq_users where id < 30000 and status = 0 and "
+                            "profil = 0 and id <> :e"),
+             {except_id}, false, &last_error_) ||
+        q->RecordCount() == 0)
+        return -1;
+    q->First();
+    return q->Fields(0).AsInteger();
+}
+
 // Both columns count: a password that is another user's badge code would make the login
 // ambiguous just as a shared main password would.
 bool THBX_USR::PasswordInUse(const QString& password, int32_t except_id) {

@@ -186,6 +186,16 @@ public:
     bool SetUserPassword(int32_t id, const QString& field, const QString& password);
     bool SetUserPin(int32_t id, int32_t pin);
     bool PasswordInUse(const QString& password, int32_t except_id);
+    // Whether another user (not except_id) already has PIN pin; unknown counts as taken.
+    bool PinInUse(int32_t pin, int32_t except_id);
+    // The digest a password or PIN text is stored as in this database; empty for an empty
+    // text or when the database's salt cannot be read.
+    QString StoredDigest(const QString& text);
+    // The active user whose password (either of the two) this is: the id, 0 none, -1 when the
+    // database cannot be read. Logs nobody in.
+    int32_t ActiveUserId(const QString& password) { return FindUserByPassword(password); }
+    // Active users of profile 0 among ordinary users, without except_id; -1 on failure.
+    int32_t ActiveAdministrators(int32_t except_id);
 
     bool EmActionDone() const { return asEMAction_; }
     // Failed password logins in a row; a good login clears it.

@@ -1,6 +1,7 @@
 #include "uHBX_CORE_DB.h"
 
 #include "platform/inifile.h"
+#include "thbx_fotoid.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 
@@ -733,6 +734,8 @@ void THBX_DBDB::CreateBaseDataBase() {
 void THBX_DBDB::SetNewZuveVeda() {
     ZuveVeda_New = true;
     ZuveVedaFile = QStringLiteral("foto_base.fdb");
+    if (HBX.FotoID)
+        HBX.FotoID->foto_table = QStringLiteral("FOTOG");
 }
 
 void THBX_DBDB::BindAutoreconnect() {

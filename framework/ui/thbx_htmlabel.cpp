@@ -57,9 +57,14 @@ QString HBX_HtmlToRichText(const QString& html) {
         QStringLiteral("<img\\s+(?:src\\s*=\\s*)?\"idx:(\\d+)\"[^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
     s.replace(img, QStringLiteral("<img src=\"idx:\\1\">"));
-    static const QRegularExpression ind(QStringLiteral("<ind\\s+x\\s*=\\s*\"?(\\d+)\"?\\s*>"),
+    // Both indent forms of the snippets: <ind x="40"> and <ind="40">.
+    static const QRegularExpression ind(QStringLiteral("<ind(?:\\s+x)?\\s*=\\s*\"?(\\d+)\"?\\s*>"),
                                         QRegularExpression::CaseInsensitiveOption);
     s.replace(ind, QStringLiteral("<img src=\"spacer:\\1\" width=\"\\1\" height=\"1\">"));
+    // The snippets' font sizes are points, not the 1..7 steps of HTML.
+    static const QRegularExpression size(QStringLiteral("<font([^>]*)\\ssize\\s*=\\s*\"(\\d+)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    s.replace(size, QStringLiteral("<font\\1 style=\"font-size:\\2pt\""));
     static const QRegularExpression colour(QStringLiteral("color\\s*=\\s*\"([^\"]*)\""),
                                            QRegularExpression::CaseInsensitiveOption);
     QString out;

@@ -553,8 +553,22 @@ void THBXC_DataView::SyncSelection(int nr, int row) {
 }
 
 bool THBXC_DataView::Reload(const QString& selectSql) {
+    return Reload(selectSql, {});
+}
+
+// The select of a view's data set with its values; they go on the statement the open will
+// run (the same text keeps them).
+static void SetSelect(TpFIBDataSet* ds, const QString& selectSql,
+                      const TFIBStatement::TNamedValues& params) {
+    ds->SelectSQL = QStringList{selectSql};
+    ds->SQL = ds->SelectSQL;
+    for (const auto& [name, value] : params)
+        ds->ParamByName(name).SetValue(value);
+}
+
+bool THBXC_DataView::Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params) {
     DSA.tpomiar_start(1);
-    DSA.A[1].DS->SelectSQL = QStringList{selectSql};
+    SetSelect(DSA.A[1].DS.get(), selectSql, params);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *cfg.DataO);
     LSort();
@@ -980,7 +994,12 @@ void THBXC_DataViewSimple::LSort() {
 }
 
 bool THBXC_DataViewSimple::Reload(const QString& selectSql) {
-    DSA.A[1].DS->SelectSQL = QStringList{selectSql};
+    return Reload(selectSql, {});
+}
+
+bool THBXC_DataViewSimple::Reload(const QString& selectSql,
+                                  const TFIBStatement::TNamedValues& params) {
+    SetSelect(DSA.A[1].DS.get(), selectSql, params);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *DataO);
     LSort();

@@ -194,6 +194,8 @@ public:
     // Reads slot 1 (the window's load sequence): the select text, then rows, sort, count and the
     // current filter. False when the read failed.
     bool Reload(const QString& selectSql);
+    // The same with values bound to the select's ":name" placeholders.
+    bool Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params);
     void fbutton_findbox_handle();
     void GridDoubleClick(int viewRow, int viewColumn);
     // A click on a link of the side grid: last_anchor takes it and action 18 goes out.
@@ -244,6 +246,7 @@ public:
     void MakeView();
     void LSort();
     bool Reload(const QString& selectSql);
+    bool Reload(const QString& selectSql, const TFIBStatement::TNamedValues& params);
 };
 
 // Button colour schemes of the toolkit by name (csNeoDesert, csNeoSky, csNeoSilver, csNeoRose,

@@ -44,6 +44,10 @@ protected:
 
 } // namespace
 
+void HBX_IniStyler(QTextDocument* doc) {
+    new TIniStyler(doc);
+}
+
 bool TIniEditText::Load(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -34,6 +34,10 @@ private:
     QStringList lines_;  // the same, decoded
 };
 
+class QTextDocument;
+// Colours the sections, keys and comments of an ini text in the document.
+void HBX_IniStyler(QTextDocument* doc);
+
 class THBX_D_INIEdit : public THBX_FrameDialog {
     Q_OBJECT
 public:

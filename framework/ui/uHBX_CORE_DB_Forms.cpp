@@ -1,0 +1,663 @@
+#include "uHBX_CORE_DB_Forms.h"
+
+#include "platform/clock.h"
+#include "platform/inifile.h"
+#include "thbx_debuger.h"
+#include "thbx_htmlabel.h"
+#include "uHBXL.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uHBX_D_Tools.h"
+#include "uHBX_Forms.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QPlainTextEdit* Memo(QWidget* parent, const char* name) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setReadOnly(true);
+    return m;
+}
+
+// The login of the framework's databases, for gbak.
+void TakeLogin(THBX_Gbak& g) {
+    if (HBX.DB) {
+        g.user = HBX.DB->db_key_login;
+        g.password = HBX.DB->db_key_pass;
+    }
+}
+
+QString Stamp() {
+    return myTime.DateFileName(plat::Clock().Now(), false);
+}
+
+} // namespace
+
+void HBX_DBLog(const QString& line) {
+    if (HBX.DEBUG)
+        HBX.DEBUG->Log(line);
+}
+
+THBX_DBNameParts HBX_SplitDBName(const QString& name) {
+    THBX_DBNameParts p;
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    QString dir = cut >= 0 ? name.left(cut + 1) : QString();
+    p.file = cut >= 0 ? name.mid(cut + 1) : name;
+    if (cut < 0 && name.contains(u':')) { // "server:file"
+        const qsizetype c = name.indexOf(u':');
+        p.server = name.left(c);
+        p.file = name.mid(c + 1);
+        return p;
+    }
+    const qsizetype colon = dir.indexOf(u':');
+    if (colon >= 0) {
+        p.server = dir.left(colon);
+        dir = dir.mid(colon + 1);
+    }
+    p.folder = dir;
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// gbak
+
+QString THBX_Gbak::Program() {
+    return QStandardPaths::findExecutable(QStringLiteral("gbak"));
+}
+
+bool THBX_Gbak::Run(const QStringList& args, QString* error) {
+    const QString program = Program();
+    if (program.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("gbak is not installed");
+        return false;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), user);
+    if (password.isEmpty())
+        env.remove(QStringLiteral("ISC_PASSWORD"));
+    else
+        env.insert(QStringLiteral("ISC_PASSWORD"), password);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QString pending;
+    QString last;
+    auto drain = [&](bool all) {
+        pending += QString::fromLocal8Bit(p.readAll());
+        qsizetype nl;
+        while ((nl = pending.indexOf(u'\n')) >= 0) {
+            const QString line = pending.left(nl).trimmed();
+            pending.remove(0, nl + 1);
+            if (!line.isEmpty()) {
+                last = line;
+                if (sink)
+                    sink(line);
+            }
+        }
+        if (all && !pending.trimmed().isEmpty()) {
+            last = pending.trimmed();
+            if (sink)
+                sink(last);
+            pending.clear();
+        }
+    };
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::readyRead, &loop, [&] { drain(false); });
+    QObject::connect(&p, &QProcess::finished, &loop, [&] { loop.quit(); });
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    p.start(program, args);
+    // A start that failed has reported already; only a running tool is waited for.
+    if (p.waitForStarted(-1) && p.state() != QProcess::NotRunning)
+        loop.exec();
+    p.waitForFinished(-1);
+    drain(true);
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+                    p.error() != QProcess::FailedToStart;
+    if (!ok && error)
+        *error = last.isEmpty() ? p.errorString() : last;
+    return ok;
+}
+
+bool THBX_Gbak::Backup(const QString& database, const QString& file, QString* error) {
+    const THBX_DBNameParts parts = HBX_SplitDBName(database);
+    QStringList args{QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-limbo")};
+    if (!parts.server.isEmpty())
+        args << QStringLiteral("-se") << parts.server + QStringLiteral(":service_mgr")
+             << parts.path();
+    else
+        args << database;
+    args << file;
+    return Run(args, error);
+}
+
+bool THBX_Gbak::Restore(const QString& file, const QString& database, QString* error) {
+    if (QFileInfo::exists(database)) {
+        if (error)
+            *error = QStringLiteral("the database exists: ") + database;
+        return false;
+    }
+    return Run({QStringLiteral("-c"), QStringLiteral("-v"), file, database}, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection error
+
+THBX_CORE_DB_ErrorForm::THBX_CORE_DB_ErrorForm(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+    setObjectName(QStringLiteral("THBX_CORE_DB_ErrorForm"));
+    setStyleSheet(QStringLiteral("THBX_CORE_DB_ErrorForm { border: 2px solid #800000; }"));
+    auto* root = new QVBoxLayout(this);
+    heading = new QLabel(QStringLiteral("Brak połączenia z bazą danych "), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont f = heading->font();
+    f.setPointSize(18);
+    f.setBold(true);
+    heading->setFont(f);
+    root->addWidget(heading);
+    pathLabel = new THBX_HTMLabel(this);
+    pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    pathLabel->setMaximumHeight(110);
+    root->addWidget(pathLabel);
+    errorCaption = new QLabel(QStringLiteral("Zwrócono następujący opis błędu"), this);
+    root->addWidget(errorCaption);
+    errorText = Memo(this, "errorText");
+    errorText->setMaximumHeight(110);
+    root->addWidget(errorText);
+    iniCaption = new QLabel(QStringLiteral("plik ini"), this);
+    root->addWidget(iniCaption);
+    iniEditor = Memo(this, "iniEditor");
+    HBX_IniStyler(iniEditor->document());
+    root->addWidget(iniEditor, 1);
+    auto* bar = new QHBoxLayout;
+    bOK = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
+    bClipboard = HBXF_Button(this, bar, "bClipboard", QStringLiteral("Opis do schowka"));
+    bFile = HBXF_Button(this, bar, "bFile", QStringLiteral("Opis do pliku txt"));
+    bar->addWidget(new QLabel(QStringLiteral("Lang"), this));
+    bPL = HBXF_Button(this, bar, "bPL", QStringLiteral("PL"));
+    bEN = HBXF_Button(this, bar, "bEN", QStringLiteral("EN"));
+    unlock = new QCheckBox(QStringLiteral("Odblokuj edycje"), this);
+    unlock->setObjectName(QStringLiteral("unlock"));
+    unlock->hide();
+    bar->addWidget(unlock);
+    bar->addStretch(1);
+    bClose = HBXF_Button(this, bar, "bClose", QStringLiteral("X"));
+    root->addLayout(bar);
+    resize(760, 600);
+    dialog_tool.SetMouseDrag(this);
+
+    connect(unlock, &QCheckBox::toggled, this, [this](bool on) { iniEditor->setReadOnly(!on); });
+    connect(iniEditor, &QPlainTextEdit::textChanged, this, [this] {
+        if (iniLoaded_)
+            zmiana = true;
+    });
+    connect(bOK, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(bClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(bPL, &QPushButton::clicked, this, [this] { SetLang(false); });
+    connect(bEN, &QPushButton::clicked, this, [this] { SetLang(true); });
+    connect(bClipboard, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(raport.join(u'\n')); });
+    connect(bFile, &QPushButton::clicked, this, [this] {
+        QString fn =
+            QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("Plik tekstowy (*.txt)"));
+        if (fn.isEmpty())
+            return;
+        if (QFileInfo(fn).suffix().isEmpty())
+            fn += QStringLiteral(".txt");
+        SaveReport(fn);
+    });
+}
+
+void THBX_CORE_DB_ErrorForm::Setup(const QString& aBaseName, const QString& aError,
+                                   const QString& aIniFile) {
+    db_filename = aBaseName;
+    mode = 0;
+    errorText->setPlainText(aError);
+    ini_filename = aIniFile;
+    pathLabel->SetHTML(PathHtml());
+    iniLoaded_ = false;
+    if (!aIniFile.isEmpty() && QFileInfo::exists(aIniFile) && ini_.Load(aIniFile)) {
+        iniEditor->setPlainText(ini_.Text());
+        unlock->show();
+    } else {
+        iniEditor->setPlainText(QStringLiteral("Nie znaleziono pliku INI [ ") + aIniFile +
+                                QStringLiteral(" ]"));
+        unlock->hide();
+    }
+    iniLoaded_ = unlock->isVisibleTo(this);
+    zmiana = false;
+    const QString line(43, u'-');
+    raport.clear();
+    raport << QStringLiteral("Raport o błędnym połączeniu wygenerowany ") +
+                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    raport << QStringLiteral("Aplikacja: ") + QCoreApplication::applicationFilePath();
+    raport << QStringLiteral("Aplikacja usiłowała podłączyć się do bazy ") + aBaseName;
+    raport << line << QStringLiteral("Kod błędu:") << line;
+    raport << aError.split(u'\n');
+    raport << line << QStringLiteral("plik ini: ") + aIniFile;
+}
+
+QString THBX_CORE_DB_ErrorForm::PathHtml() const {
+    const THBX_DBNameParts p = HBX_SplitDBName(db_filename);
+    auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+    QString h = QStringLiteral("<font size=\"9\">") +
+                (langEN ? QStringLiteral("The program tried to connect to a database with a "
+                                         "matching path:")
+                        : QStringLiteral("Program próbował połaczyć się z bazą danych o "
+                                         "naseującej ścieżce:")) +
+                QStringLiteral("</font><br>");
+    if (!p.server.isEmpty())
+        h += QStringLiteral("<font color=\"maroon\">") + esc(p.server) + QStringLiteral(":</font>");
+    h += QStringLiteral("<font color=\"blue\">") + esc(p.folder) + QStringLiteral("</font>");
+    h += QStringLiteral("<font color=\"red\">") + esc(p.file) + QStringLiteral("</font><br>");
+    h += QStringLiteral("<br><font size=\"9\">");
+    if (mode == 2) {
+        h += esc(opis_deklaracji);
+    } else {
+        h += QStringLiteral("w pliku ini [ <font color=\"maroon\">") + esc(ini_filename) +
+             QStringLiteral("</font> ] <br>");
+        if (mode == 0)
+            h += langEN ? QStringLiteral("the given path to the database directory, the file "
+                                         "name is added by the application")
+                        : QStringLiteral("podana ścieżka do katalogu z bazami danych, nazwę "
+                                         "pliku dodaje aplikacja");
+        else
+            h += langEN ? QStringLiteral("given path to the database file")
+                        : QStringLiteral("podana ścieżka do pliku bazy danych");
+    }
+    return h + QStringLiteral("</font>");
+}
+
+void THBX_CORE_DB_ErrorForm::SetLang(bool en) {
+    langEN = en;
+    heading->setText(en ? QStringLiteral("No database connection")
+                        : QStringLiteral("Brak połączenia z bazą danych"));
+    bClipboard->setText(en ? QStringLiteral("Descript to clipboard")
+                           : QStringLiteral("Opis do schowka"));
+    bFile->setText(en ? QStringLiteral("Descript to TXT file")
+                      : QStringLiteral("Opis do pliku TXT"));
+    errorCaption->setText(en ? QStringLiteral("The following error was returned")
+                             : QStringLiteral("Zwrócono następujący opis błędu"));
+    iniCaption->setText(en ? QStringLiteral("ini file") : QStringLiteral("Plik ini"));
+    unlock->setText(en ? QStringLiteral("Edit enable") : QStringLiteral("Odblokuj edycję"));
+    pathLabel->SetHTML(PathHtml());
+}
+
+void THBX_CORE_DB_ErrorForm::OkClick() {
+    if (zmiana && HBX.D->YesNo(QStringLiteral("Zmieniono plik ini. Zapisać zmiany ?"))) {
+        QString error;
+        if (!ini_.Save(ini_filename, iniEditor->toPlainText(), &error))
+            HBX.D->OK_Warning(error);
+    }
+    accept();
+}
+
+bool THBX_CORE_DB_ErrorForm::SaveReport(const QString& fileName) const {
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    f.write(raport.join(u'\n').toUtf8());
+    f.write("\n");
+    return f.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup
+
+THBX_DB_BackupForm::THBX_DB_BackupForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("THBX_DB_BackupForm"));
+    setWindowTitle(QStringLiteral("DataBaseBackup"));
+    auto* root = new QVBoxLayout(this);
+    auto* h = new QLabel(HBXF_Phrase(179, QStringLiteral("Kopia bazy danych")), this);
+    QFont f = h->font();
+    f.setBold(true);
+    f.setPointSize(14);
+    h->setFont(f);
+    root->addWidget(h);
+    log = Memo(this, "log");
+    root->addWidget(log, 1);
+    summary = Memo(this, "summary");
+    summary->setMaximumHeight(120);
+    root->addWidget(summary);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bStart = HBXF_Button(this, bar, "bStart", HBXF_Phrase(173, QStringLiteral("Start")));
+    bClose = HBXF_Button(this, bar, "bClose", HBXF_Phrase(9, QStringLiteral("Zamknij")));
+    root->addLayout(bar);
+    resize(720, 520);
+    TakeLogin(gbak);
+    gbak.sink = [this](const QString& line) {
+        log->appendPlainText(line);
+        HBX_DBLog(QStringLiteral("gbak: ") + line);
+    };
+    connect(bStart, &QPushButton::clicked, this, [this] { Go(); });
+    connect(bClose, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+bool THBX_DB_BackupForm::Go() {
+    bClose->setEnabled(false);
+    bStart->setEnabled(false);
+    log->clear();
+    summary->clear();
+    made.clear();
+    bool ok = true;
+    for (const QString& db : databases) {
+        const THBX_DBNameParts p = HBX_SplitDBName(db);
+        summary->appendPlainText(QStringLiteral("Start generating a copy of the database ") +
+                                 p.file);
+        const QString file = p.folder + QFileInfo(p.file).completeBaseName() + u'_' + Stamp() +
+                             QStringLiteral(".gbk");
+        QString error;
+        if (!gbak.Backup(db, file, &error)) {
+            HBX_DBLog(QStringLiteral("backup of ") + db + QStringLiteral(" failed: ") + error);
+            HBX.D->OK_Warning(QStringLiteral("Kopia bazy nie powiodła się<br>") +
+                              error.toHtmlEscaped());
+            ok = false;
+            break;
+        }
+        made << file;
+        summary->appendPlainText(QStringLiteral("Backup file: ") + file +
+                                 QStringLiteral(" generated in database directory"));
+        HBX_DBLog(QStringLiteral("backup written: ") + file);
+    }
+    bClose->setEnabled(true);
+    bStart->setEnabled(true);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database information
+
+THBX_DB_InfoForm::THBX_DB_InfoForm(const std::vector<std::pair<QString, TpFIBQuery*>>& bases,
+                                   QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("THBX_DB_InfoForm"));
+    setWindowTitle(HBXF_Phrase(175, QStringLiteral("Informacja o bazie danych")) + u' ' +
+                   QCoreApplication::applicationName());
+    auto* g = new QGridLayout(this);
+    int row = 0;
+    for (const auto& [name, q] : bases) {
+        g->addWidget(new QLabel(HBXF_Phrase(176, QStringLiteral("Baza danych")), this), row, 0);
+        auto* e = new QLineEdit(name, this);
+        e->setReadOnly(true);
+        e->setMinimumWidth(380);
+        g->addWidget(e, row, 1);
+        auto* copy = new QPushButton(QStringLiteral("⎘"), this);
+        connect(copy, &QPushButton::clicked, this,
+                [name] { QGuiApplication::clipboard()->setText(name); });
+        g->addWidget(copy, row, 2);
+        g->addWidget(new QLabel(HBXF_Phrase(177, QStringLiteral("Rozmiar")), this), row, 3);
+        const int64_t size = DatabaseSize(q);
+        auto* s =
+            new QLabel(size < 0 ? QStringLiteral("------")
+                                : myStr.MyFormatFloat(QStringLiteral("#,###,##0"), double(size)) +
+                                      u' ' + HBXF_Phrase(178, QStringLiteral("B")),
+                       this);
+        s->setObjectName(QStringLiteral("size%1").arg(row));
+        sizes << s;
+        g->addWidget(s, row, 4);
+        ++row;
+    }
+    auto* ok = new QPushButton(HBXF_Phrase(3, QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("bOK"));
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    g->addWidget(ok, row, 4);
+}
+
+int64_t THBX_DB_InfoForm::DatabaseSize(TpFIBQuery* q) {
+    if (!q)
+        return -1;
+    const TFIBError e =
+        FIB_Execute(q, {QStringLiteral("select mon$pages, mon$page_size from mon$database")});
+    if (!e.IsEmpty() || q->RecordCount() == 0)
+        return -1;
+    q->First();
+    return q->Fields(0).AsInt64() * q->Fields(1).AsInt64();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Schema update
+
+THBX_CORE_DB_Updater::THBX_CORE_DB_Updater(TpFIBQuery* q, const QString& caption,
+                                           const QString& script, QWidget* parent)
+    : QDialog(parent), q_(q) {
+    setObjectName(QStringLiteral("THBX_CORE_DB_Updater"));
+    setWindowTitle(caption);
+    auto* root = new QVBoxLayout(this);
+    scriptView = Memo(this, "scriptView");
+    scriptView->setPlainText(script);
+    root->addWidget(scriptView, 1);
+    logView = Memo(this, "logView");
+    root->addWidget(logView, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bRun = HBXF_Button(this, bar, "bRun", QStringLiteral("wykonaj"));
+    bClose = HBXF_Button(this, bar, "bClose", QStringLiteral("zamknij"));
+    root->addLayout(bar);
+    resize(720, 560);
+    connect(bRun, &QPushButton::clicked, this, [this] { Run(); });
+    connect(bClose, &QPushButton::clicked, this, [this] { Cancel(); });
+}
+
+void THBX_CORE_DB_Updater::Split(const QString& script) {
+    for (TCommand& c : ucommands)
+        c = TCommand();
+    int nr = 0;
+    for (const QString& line : script.split(u'\n')) {
+        QString l = line;
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        if (l.startsWith(QLatin1String("//")))
+            continue;
+        if (l.startsWith(QLatin1String("##"))) {
+            ++nr;
+            continue;
+        }
+        if (l.trimmed().isEmpty() || nr > kCommands)
+            continue;
+        ucommands[size_t(nr)].sql << l;
+        ucommands[size_t(nr)].use = true;
+    }
+}
+
+void THBX_CORE_DB_Updater::Run() {
+    Split(scriptView->toPlainText());
+    for (int n = 1; n <= kCommands; ++n) {
+        TCommand& c = ucommands[size_t(n)];
+        if (!c.use)
+            continue;
+        logView->appendPlainText(QStringLiteral("-------------"));
+        logView->appendPlainText(c.sql.join(u'\n'));
+        bool ok = false;
+        if (q_) {
+            // Statements of a schema script are PSQL as often as not: no parameters in them.
+            const bool check = q_->ParamCheck;
+            q_->ParamCheck = false;
+            ok = FIB_Execute(q_, {c.sql.join(u'\n'), {}, true}).IsEmpty();
+            q_->ParamCheck = check;
+        }
+        c.err = !ok;
+        logView->appendPlainText(ok ? QStringLiteral(">Ok") : QStringLiteral(">Nie wykonano"));
+        HBX_DBLog(QStringLiteral("schema update command %1: %2").arg(n).arg(ok ? "ok" : "failed"));
+    }
+    HBX.D->InfoBox(
+        QStringLiteral("Aktualizacja bazy wykonana<br>Możesz kontynuować pracę z programem"));
+    Tag = 10;
+    accept();
+}
+
+void THBX_CORE_DB_Updater::Cancel() {
+    HBX.D->OK_Warning(QStringLiteral(
+        "Anulowałeś aktualizację bazy danych<br> prgram może pracować nieprawidłowo<br>Zamknij "
+        "program i uruchom go ponownie celem wykonania aktulizacji"));
+    Tag = 0;
+    reject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+THBX_DB_CopyForm::THBX_DB_CopyForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("THBX_DB_CopyForm"));
+    setWindowTitle(QStringLiteral("Kopiowani plików baz danych"));
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(new QLabel(QStringLiteral("Katalog do którego zostaną skopiowane bazy"), this));
+    auto* trow = new QHBoxLayout;
+    target = new QLineEdit(this);
+    target->setObjectName(QStringLiteral("target"));
+    trow->addWidget(target, 1);
+    bBrowse = HBXF_Button(this, trow, "bBrowse", QStringLiteral("..."));
+    root->addLayout(trow);
+    bCopy =
+        HBXF_Button(this, root, "bCopy", QStringLiteral("Skopiuj plik(i) do wybranej lokalizacji"));
+    bPack = HBXF_Button(this, root, "bPack",
+                        QStringLiteral("Spakuj plik(i) i zapisz archiwum w wybranej lokalizacji"));
+    // Writing .cab archives needs a compressor this build does not carry.
+    bPack->setEnabled(false);
+    cbStamp = new QCheckBox(QStringLiteral("Nazwę archiwum uzupełnij datą i godziną"), this);
+    cbStamp->setChecked(true);
+    root->addWidget(cbStamp);
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    root->addWidget(status);
+    log = Memo(this, "log");
+    root->addWidget(log, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bOK = HBXF_Button(this, bar, "bOK", QStringLiteral("OK"));
+    root->addLayout(bar);
+    resize(640, 420);
+    TakeLogin(gbak);
+    gbak.sink = [this](const QString& line) {
+        log->appendPlainText(line);
+        HBX_DBLog(QStringLiteral("gbak: ") + line);
+    };
+    if (HBX.CFG && HBX.CFG->A.AppIniFile)
+        target->setText(HBX.CFG->A.AppIniFile->ReadString(QStringLiteral("kopia_bazy"),
+                                                          QStringLiteral("pth"), QString()));
+    connect(bBrowse, &QPushButton::clicked, this, [this] {
+        const QString d = HBX.D->GetFolder(target->text(), QString(), QString());
+        if (d.isEmpty())
+            return;
+        target->setText(d);
+        if (HBX.CFG && HBX.CFG->A.AppIniFile)
+            HBX.CFG->A.AppIniFile->WriteString(QStringLiteral("kopia_bazy"), QStringLiteral("pth"),
+                                               d);
+    });
+    connect(bCopy, &QPushButton::clicked, this, [this] { Copy(); });
+    connect(bOK, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+bool THBX_DB_CopyForm::Copy() {
+    const QString dir = target->text();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+        HBX.D->OK_Stop(QStringLiteral("Nie znalazłem wskazanego katalogu"));
+        return false;
+    }
+    status->setText(QStringLiteral("Rozpoczynam kopiowanie plików"));
+    bool ok = true;
+    for (const QString& name : files) {
+        if (name.isEmpty())
+            continue;
+        const QString src = sourceFolder + name;
+        const QString dst = QDir(dir).filePath(name);
+        if (QFileInfo::exists(dst)) {
+            log->appendPlainText(QStringLiteral("Plik już istnieje, pominięty: ") + dst);
+            HBX_DBLog(QStringLiteral("copy refused, the target exists: ") + dst);
+            ok = false;
+            continue;
+        }
+        const QString tmp = dst + QStringLiteral(".gbk.part");
+        QFile::remove(tmp);
+        QString error;
+        const bool copied = gbak.Backup(src, tmp, &error) && gbak.Restore(tmp, dst, &error);
+        QFile::remove(tmp);
+        if (!copied) {
+            log->appendPlainText(QStringLiteral("Błąd kopiowania ") + name + QStringLiteral(": ") +
+                                 error);
+            HBX_DBLog(QStringLiteral("copy of ") + src + QStringLiteral(" failed: ") + error);
+            ok = false;
+        }
+    }
+    status->setText(ok ? QStringLiteral("Pliki skopiowane")
+                       : QStringLiteral("Nie wszystkie pliki skopiowano"));
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void THBX_DBWindowsUI::ErrorForm(const QString& aBaseName, const QString& aError,
+                                 const QString& aIniFile) {
+    THBX_CORE_DB_ErrorForm f(QApplication::activeWindow());
+    f.Setup(aBaseName, aError, aIniFile);
+    f.exec();
+}
+
+void THBX_DBWindowsUI::DataBaseBackup() {
+    THBX_DB_BackupForm f(QApplication::activeWindow());
+    if (HBX.DB && HBX.DB->BaseDataBase)
+        f.databases << HBX.DB->BaseDataBase->DBName;
+    if (HBX.DB && HBX.DB->Use_DataBase_Foto && HBX.DB->FOTODataBase)
+        f.databases << HBX.DB->FOTODataBase->DBName;
+    f.exec();
+}
+
+void THBX_DBWindowsUI::DataBaseBackupCopyFile() {
+    THBX_DB_CopyForm f(QApplication::activeWindow());
+    if (HBX.DB && HBX.DB->BaseDataBase) {
+        QString name = HBX.DB->BaseDataBase->DBName;
+        name.remove(QRegularExpression(QStringLiteral("^localhost:"),
+                                       QRegularExpression::CaseInsensitiveOption));
+        // A server's databases are backed up through that server.
+        const THBX_DBNameParts p = HBX_SplitDBName(name);
+        f.sourceFolder = (p.server.isEmpty() ? QString() : p.server + u':') + p.folder;
+    }
+    for (size_t n = 1; n <= 10 && HBX.DBTool; ++n)
+        f.files << HBX.DBTool->bazy_do_kopiowania[n];
+    f.exec();
+}
+
+void THBX_DBWindowsUI::DataBaseInfo() {
+    std::vector<std::pair<QString, TpFIBQuery*>> bases;
+    if (HBX.DB && HBX.DB->BaseDataBase)
+        bases.emplace_back(HBX.DB->BaseDataBase->DBName, HBX.DB->TOOLIBQ);
+    if (HBX.DB && HBX.DB->Use_DataBase_Foto && HBX.DB->FOTODataBase)
+        bases.emplace_back(HBX.DB->FOTODataBase->DBName, HBX.DB->Foto_TOOL_IBQ);
+    THBX_DB_InfoForm f(bases, QApplication::activeWindow());
+    f.exec();
+}
+
+bool THBX_DBWindowsUI::DatabaseStructureUpdate(const QString& aname, const QString& script) {
+    THBX_CORE_DB_Updater f(HBX.DB ? HBX.DB->TOOLIBQ : nullptr, aname, script,
+                           QApplication::activeWindow());
+    f.exec();
+    return f.Tag == 10;
+}

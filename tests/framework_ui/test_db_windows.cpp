@@ -1,0 +1,295 @@
+// The database windows: the connection-error window with its settings editor and report, the
+// schema update, backup and restore of a small database with gbak, the copy of the database
+// files (never over an existing database) and the database information.
+
+#include "windows_fixture.h"
+
+#include "thbx_dic.h"
+#include "thbx_fotoid.h"
+#include "thbx_htmlabel.h"
+#include "thbx_usr.h"
+#include "uHBX_CORE_DB_Forms.h"
+#include "uHBX_DIC_Forms.h"
+#include "uHBX_Forms.h"
+#include "uHBX_USR_Forms.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui_driver;
+
+struct SplitCase {
+    const char* name;
+    const char* db;
+    const char* server;
+    const char* folder;
+    const char* file;
+};
+const SplitCase kSplits[] = {
+    {"ServerAndWindowsPath", "srv:C:\\dane\\baza.fdb", "srv", "C:\\dane\\", "baza.fdb"},
+    {"WindowsPathAlone", "C:\\dane\\baza.fdb", "C", "\\dane\\", "baza.fdb"},
+    {"ServerWithPort", "srv/3051:/var/db/baza.fdb", "srv/3051", "/var/db/", "baza.fdb"},
+    {"LocalPath", "/var/db/baza.fdb", "", "/var/db/", "baza.fdb"},
+    {"ServerAndAlias", "srv:baza", "srv", "", "baza"},
+};
+
+class DBNameSplit : public ::testing::TestWithParam<SplitCase> {};
+TEST_P(DBNameSplit, GivesServerFolderAndFile) {
+    const SplitCase& c = GetParam();
+    const THBX_DBNameParts p = HBX_SplitDBName(QString::fromUtf8(c.db));
+    EXPECT_EQ(p.server, QString::fromUtf8(c.server));
+    EXPECT_EQ(p.folder, QString::fromUtf8(c.folder));
+    EXPECT_EQ(p.file, QString::fromUtf8(c.file));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DBNameSplit, ::testing::ValuesIn(kSplits),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+class DBWindows : public ::testing::Test {
+protected:
+    void SetUp() override { dialog = fwwin::InstallDialog(); }
+    void TearDown() override { EXPECT_TRUE(AllAnswered()); }
+    fwwin::ScriptDialog* dialog = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(DBWindows, TheErrorWindowShowsThePathAndTheReport) {
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("srv:C:\\dane\\baza.fdb"), QStringLiteral("connection refused"),
+            dir.path() + QStringLiteral("/none.ini"));
+    const QString html = f.pathLabel->HTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("<font color=\"maroon\">srv:</font>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<font color=\"blue\">C:\\dane\\</font>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<font color=\"red\">baza.fdb</font>")));
+    EXPECT_TRUE(
+        f.iniEditor->toPlainText().startsWith(QStringLiteral("Nie znaleziono pliku INI [ ")));
+    EXPECT_FALSE(f.unlock->isVisibleTo(&f));
+    ASSERT_GE(f.raport.size(), 9);
+    EXPECT_EQ(f.raport[2],
+              QStringLiteral("Aplikacja usiłowała podłączyć się do bazy srv:C:\\dane\\baza.fdb"));
+    EXPECT_EQ(f.raport[3], QString(43, u'-'));
+    EXPECT_TRUE(f.raport.contains(QStringLiteral("connection refused")));
+    f.SetLang(true);
+    EXPECT_EQ(f.heading->text(), QStringLiteral("No database connection"));
+    EXPECT_TRUE(f.pathLabel->HTML().contains(QStringLiteral("w pliku ini [ ")));
+    Screenshot(&f, QStringLiteral("fw_db_error"));
+    const QString txt = dir.path() + QStringLiteral("/r.txt");
+    ASSERT_TRUE(f.SaveReport(txt));
+    EXPECT_TRUE(QFile(txt).size() > 100);
+}
+
+TEST_F(DBWindows, TheSettingsFileChangesOnlyWhenConfirmed) {
+    const QString ini = dir.path() + QStringLiteral("/serwer.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[sql]\r\nbaza=/old/\r\n");
+    }
+    for (const bool yes : {false, true}) {
+        THBX_CORE_DB_ErrorForm f;
+        f.Setup(QStringLiteral("/old/vintu_mes.fdb"), QStringLiteral("x"), ini);
+        ASSERT_TRUE(f.unlock->isVisibleTo(&f));
+        EXPECT_TRUE(f.iniEditor->isReadOnly());
+        f.unlock->setChecked(true);
+        f.iniEditor->setPlainText(QStringLiteral("[sql]\nbaza=/new/"));
+        dialog->answer = yes;
+        f.OkClick();
+        QFile in(ini);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), yes ? QByteArray("[sql]\r\nbaza=/new/\r\n")
+                                    : QByteArray("[sql]\r\nbaza=/old/\r\n"));
+    }
+}
+
+TEST_F(DBWindows, TheSchemaUpdateRunsEachCommandOnItsOwn) {
+    static const QString path = dbtest::MakeDatabase(QStringLiteral("fw_update.fdb"), QString());
+    ASSERT_FALSE(path.isEmpty());
+    dbtest::Conn c(path);
+    c.Exec(QStringLiteral("drop table UPD1")); // left by an earlier run of the same process
+    const QString script = QStringLiteral("create table NEVER (ID integer);\n"
+                                          "##\n"
+                                          "// a comment\n"
+                                          "create table UPD1 (ID integer)\n"
+                                          "##\n"
+                                          "create table UPD1 (ID integer)\n"
+                                          "##\n"
+                                          "insert into UPD1 (ID) values (7)\n");
+    THBX_CORE_DB_Updater u(&c.q, QStringLiteral("aktualizacja"), script);
+    Screenshot(&u, QStringLiteral("fw_db_update"));
+    u.Run();
+    EXPECT_EQ(u.Tag, 10);
+    EXPECT_FALSE(u.ucommands[1].err);
+    EXPECT_TRUE(u.ucommands[2].err);
+    EXPECT_FALSE(u.ucommands[3].err);
+    EXPECT_FALSE(u.ucommands[4].use);
+    const QString log = u.logView->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral(">Ok")), 2);
+    EXPECT_EQ(log.count(QStringLiteral(">Nie wykonano")), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("NEVER")));
+    ASSERT_TRUE(c.Exec(QStringLiteral("select ID from UPD1")));
+    EXPECT_EQ(c.q.Fields(0).AsInteger(), 7);
+    EXPECT_FALSE(c.Exec(QStringLiteral("select * from NEVER")));
+}
+
+TEST_F(DBWindows, BackupAndRestoreASmallDatabase) {
+    if (THBX_Gbak::Program().isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    static const QString path = dbtest::MakeDatabase(
+        QStringLiteral("fw_backup.fdb"),
+        QStringLiteral("create table T (ID integer, N varchar(20));\n"
+                       "insert into T values (1, 'jeden');\ninsert into T values (2, 'dwa');\n"));
+    ASSERT_FALSE(path.isEmpty());
+    THBX_DB_BackupForm f;
+    f.gbak.user = QStringLiteral("SYSDBA");
+    f.gbak.password.clear();
+    f.databases << path;
+    ASSERT_TRUE(f.Go()) << f.log->toPlainText().toStdString();
+    ASSERT_EQ(f.made.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(f.made[0]));
+    EXPECT_TRUE(f.made[0].startsWith(dbtest::Folder() + QStringLiteral("fw_backup_")));
+    EXPECT_TRUE(f.made[0].endsWith(QStringLiteral(".gbk")));
+    EXPECT_FALSE(f.log->toPlainText().isEmpty()); // gbak's verbose output
+    EXPECT_TRUE(
+        f.summary->toPlainText().contains(QStringLiteral("generated in database directory")));
+    Screenshot(&f, QStringLiteral("fw_db_backup"));
+
+    const QString restored = dir.path() + QStringLiteral("/restored.fdb");
+    QString error;
+    ASSERT_TRUE(f.gbak.Restore(f.made[0], restored, &error)) << error.toStdString();
+    {
+        dbtest::Conn c(restored);
+        ASSERT_TRUE(c.Exec(QStringLiteral("select count(*) from T")));
+        EXPECT_EQ(c.q.Fields(0).AsInteger(), 2);
+    }
+    // A restore never replaces a database.
+    const qint64 size = QFileInfo(restored).size();
+    EXPECT_FALSE(f.gbak.Restore(f.made[0], restored, &error));
+    EXPECT_EQ(QFileInfo(restored).size(), size);
+    QFile::remove(f.made[0]);
+}
+
+TEST_F(DBWindows, ABackupOfAMissingDatabaseFails) {
+    if (THBX_Gbak::Program().isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    THBX_DB_BackupForm f;
+    f.databases << dir.path() + QStringLiteral("/missing.fdb");
+    EXPECT_FALSE(f.Go());
+    EXPECT_TRUE(f.made.isEmpty());
+    EXPECT_FALSE(f.summary->toPlainText().contains(QStringLiteral("generated")));
+    EXPECT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(f.bClose->isEnabled());
+}
+
+TEST_F(DBWindows, ACopyNeverOverwritesADatabase) {
+    if (THBX_Gbak::Program().isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    static const QString path = dbtest::MakeDatabase(
+        QStringLiteral("fw_copy.fdb"),
+        QStringLiteral("create table T (ID integer);\ninsert into T values (5);\n"));
+    ASSERT_FALSE(path.isEmpty());
+    THBX_DB_CopyForm f;
+    f.gbak.user = QStringLiteral("SYSDBA");
+    f.gbak.password.clear();
+    f.sourceFolder = dbtest::Folder();
+    f.files = {QStringLiteral("fw_copy.fdb"), QString()};
+    f.target->setText(dir.path() + QStringLiteral("/nowhere"));
+    EXPECT_FALSE(f.Copy());
+    ASSERT_EQ(dialog->stops.size(), 1);
+    EXPECT_EQ(dialog->stops[0], QStringLiteral("Nie znalazłem wskazanego katalogu"));
+    f.target->setText(dir.path());
+    ASSERT_TRUE(f.Copy()) << f.log->toPlainText().toStdString();
+    EXPECT_EQ(f.status->text(), QStringLiteral("Pliki skopiowane"));
+    const QString copy = dir.path() + QStringLiteral("/fw_copy.fdb");
+    {
+        dbtest::Conn c(copy);
+        ASSERT_TRUE(c.Exec(QStringLiteral("select ID from T")));
+        EXPECT_EQ(c.q.Fields(0).AsInteger(), 5);
+    }
+    const qint64 size = QFileInfo(copy).size();
+    EXPECT_FALSE(f.Copy());
+    EXPECT_TRUE(f.log->toPlainText().contains(QStringLiteral("Plik już istnieje")));
+    EXPECT_EQ(QFileInfo(copy).size(), size);
+    Screenshot(&f, QStringLiteral("fw_db_copy"));
+}
+
+TEST_F(DBWindows, TheInformationWindowShowsTheSize) {
+    const QString path = fwwin::MainPath();
+    dbtest::Conn c(path);
+    EXPECT_GT(THBX_DB_InfoForm::DatabaseSize(&c.q), 8192);
+    THBX_DB_InfoForm f({{path, &c.q}});
+    ASSERT_EQ(f.sizes.size(), 1);
+    EXPECT_FALSE(f.sizes[0]->text().contains(QStringLiteral("------")))
+        << f.sizes[0]->text().toStdString();
+    Screenshot(&f, QStringLiteral("fw_db_info"));
+}
+
+} // namespace
+
+namespace {
+
+struct RichCase {
+    const char* name;
+    const char* snippet;
+    const char* rich;
+};
+const RichCase kRich[] = {
+    {"FontSizeInPoints", "<font size=\"9\">a</font>", "<font style=\"font-size:9pt\">a</font>"},
+    {"SizeAfterColour", "<font color=\"red\" size=\"14\">a</font>",
+     "<font color=\"red\" style=\"font-size:14pt\">a</font>"},
+    {"IndentWithoutX", "a<ind=\"40\">b", "a<img src=\"spacer:40\" width=\"40\" height=\"1\">b"},
+};
+
+class SnippetText : public ::testing::TestWithParam<RichCase> {};
+TEST_P(SnippetText, BecomesQtRichText) {
+    EXPECT_EQ(HBX_HtmlToRichText(QString::fromUtf8(GetParam().snippet)),
+              QString::fromUtf8(GetParam().rich));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, SnippetText, ::testing::ValuesIn(kRich),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The framework's entry points reach the installed windows.
+TEST_F(DBWindows, TheInstalledWindowsOpenFromTheFrameworkCalls) {
+    HBX_InstallFrameworkWindows();
+    const QString path = fwwin::MainPath();
+    dbtest::Conn c(path);
+    HBX.USR->SetQuery(&c.q);
+    HBX.DIC->SetQuery(&c.q);
+    Answer(Click("bClose"), QStringLiteral("fw_db_update_installed"));
+    EXPECT_FALSE(HBX.DBTool->DatabaseStructureUpdate(
+        QStringLiteral("upd"), QStringLiteral("##\nselect 1 from rdb$database")));
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Anulowałeś aktualizację")));
+    Answer([](QWidget* w) {
+        EXPECT_NE(qobject_cast<THBX_USR_LIST*>(w), nullptr);
+        w->close();
+    });
+    HBX.USR->UsersList(QStringLiteral("Użytkownicy"), true);
+    HBX.DIC->SetDict(3, QStringLiteral("Próba"), QStringLiteral("Fraza"), QString(), QString());
+    Answer([](QWidget* w) {
+        EXPECT_NE(qobject_cast<THBX_DIC_FORM1*>(w), nullptr);
+        w->close();
+    });
+    EXPECT_EQ(HBX.DIC->GetId(3), 0);
+    // The full decode refuses bytes that only look like a JPEG.
+    EXPECT_FALSE(HBX.FotoID->IsJpeg(QByteArray("\xFF\xD8\xFF\xDA\x00\x02\xFF\xD9", 8)));
+    HBX.USR->SetQuery(nullptr);
+    HBX.DIC->SetQuery(nullptr);
+    HBX.USR->InstallWindows(nullptr);
+    HBX.DIC->InstallWindows(nullptr);
+    HBX.DBTool->InstallWindows(nullptr);
+    HBX.FotoID->InstallWindows(nullptr);
+    HBX.FotoID->IsJpeg = &THBX_FotoID::LooksLikeJpeg;
+}
+
+} // namespace

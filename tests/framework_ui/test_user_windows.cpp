@@ -1,0 +1,415 @@
+// The user windows against an embedded database: adding, editing, cloning and deleting users
+// through the list and its editor, the checks before a save, passwords and PINs kept only as
+// digests, photos, the list filters and the picker.
+
+#include "windows_fixture.h"
+
+#include "UMultiFiltr.h"
+#include "thbx_htmlabel.h"
+#include "thbx_usr.h"
+#include "uHBX_Forms.h"
+#include "uHBX_USR_Forms.h"
+
+#include "platform/inifile.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui_driver;
+
+class UserWindows : public fwwin::MainDbTest {
+protected:
+    void SetUp() override {
+        fwwin::MainDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        usr = std::make_unique<THBX_USR>();
+        usr->SetQuery(&conn->q);
+        usr->Cfg.digest_iterations = THBX_PassDigest::kMinIterations;
+        for (const char* p : {"Administrator", "Operator", "Lider"})
+            usr->AddProfil(QString::fromUtf8(p));
+        usr->AddUP(QStringLiteral("zmiana statusu"), QStringLiteral("status"), false);
+        usr->AddUP(QStringLiteral("komentarze"), QStringLiteral("comment"), false);
+        usr->AddUP(QStringLiteral("blokada"), QStringLiteral("lock"), true);
+        ASSERT_TRUE(conn->Exec(QStringLiteral("delete from zq_users")));
+        ASSERT_TRUE(conn->Exec(QStringLiteral(
+            "insert into zq_users (id, nazwisko, imie, profil, profiln, status, funkcja) values "
+            "(1, 'Kowalski', 'Jan', 0, 'Administrator', 0, 'kierownik')")));
+        ASSERT_TRUE(conn->Exec(QStringLiteral(
+            "insert into zq_users (id, nazwisko, imie, profil, profiln, status, funkcja, u1) "
+            "values (2, 'Nowak', 'Anna', 1, 'Operator', 2, 'operator', 1)")));
+        ASSERT_TRUE(conn->Exec(QStringLiteral("set generator gen_zq_users_id to 100")));
+        ASSERT_TRUE(usr->SetUserPassword(1, QStringLiteral("pass"), QStringLiteral("admin1")));
+        ASSERT_TRUE(usr->SetUserPassword(2, QStringLiteral("pass"), QStringLiteral("anna1")));
+        ASSERT_TRUE(usr->SetUserPin(2, 4321));
+    }
+    QString Column(int id, const char* col) {
+        EXPECT_TRUE(conn->Exec(QStringLiteral("select ") + QString::fromLatin1(col) +
+                                   QStringLiteral(" from zq_users where id = ?"),
+                               {id}));
+        return conn->q.RecordCount() ? conn->q.Fields(0).AsString() : QStringLiteral("<none>");
+    }
+    int IdOf(const char* nazwisko) {
+        EXPECT_TRUE(conn->Exec(QStringLiteral("select id from zq_users where nazwisko = ?"),
+                               {QString::fromUtf8(nazwisko)}));
+        return conn->q.RecordCount() ? conn->q.Fields(0).AsInteger() : 0;
+    }
+    void Fill(THBX_USR_LIST_EDIT& ed, const char* nazwisko, const char* imie) {
+        ed.eNazwisko->setText(QString::fromUtf8(nazwisko));
+        ed.eImie->setText(QString::fromUtf8(imie));
+        ed.eFunkcja->setText(QStringLiteral("spawacz"));
+        ed.cProfil->setCurrentIndex(1);
+        ed.cStatus->setCurrentIndex(0);
+    }
+    void SelectId(THBX_USR_LIST& l, int id) {
+        ASSERT_TRUE(l.LocateId(id));
+        ASSERT_EQ(l.CurrentId(), id);
+    }
+    int Rows(THBX_USR_LIST& l) { return l.UDV.DSA.View(1)->rowCount(); }
+
+    std::unique_ptr<THBX_USR> usr;
+};
+
+TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
+    THBX_USR_LIST list(*usr);
+    list.show();
+    list.Read();
+    ASSERT_EQ(Rows(list), 2);
+    Screenshot(&list, QStringLiteral("fw_users_list"));
+
+    // Add: the editor asks for a new password, which is stored only as its digest.
+    dialog->newPasswords = {QStringLiteral("Tajne99")};
+    Answer(
+        [this](QWidget* w) {
+            auto* ed = qobject_cast<THBX_USR_LIST_EDIT*>(w);
+            ASSERT_NE(ed, nullptr);
+            Fill(*ed, "Wiśniewski", "Piotr");
+            ed->bPass->click();
+            EXPECT_EQ(ed->ePass->text(), QStringLiteral("########"));
+            ed->lPerm->item(1)->setCheckState(Qt::Checked);
+            ed->ePin->setValue(77);
+            Screenshot(ed, QStringLiteral("fw_users_add"));
+            ed->bOK->click();
+        },
+        QStringLiteral("fw_users_editor"));
+    list.Action(1);
+    const int id = IdOf("Wiśniewski");
+    ASSERT_GT(id, 2);
+    EXPECT_EQ(list.CurrentId(), id);
+    const QString pass = Column(id, "pass");
+    EXPECT_TRUE(THBX_PassDigest::IsDigest(pass)) << pass.toStdString();
+    EXPECT_FALSE(pass.contains(QStringLiteral("Tajne99"), Qt::CaseInsensitive));
+    EXPECT_TRUE(THBX_PassDigest::IsDigest(Column(id, "uc4")));
+    EXPECT_EQ(Column(id, "u2"), QStringLiteral("1"));
+    EXPECT_EQ(Column(id, "profiln"), QStringLiteral("Operator"));
+    EXPECT_TRUE(usr->logowanie_s(QStringLiteral("tajne99")));
+
+    // Edit without touching the password keeps the stored one.
+    Answer([](QWidget* w) {
+        auto* ed = qobject_cast<THBX_USR_LIST_EDIT*>(w);
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->eNazwisko->text(), QStringLiteral("Wiśniewski"));
+        EXPECT_TRUE(ed->ePass->text().isEmpty());
+        ed->eFunkcja->setText(QStringLiteral("lider"));
+        ed->bOK->click();
+    });
+    list.Action(2);
+    EXPECT_EQ(Column(id, "funkcja"), QStringLiteral("lider"));
+    EXPECT_EQ(Column(id, "pass"), pass);
+    EXPECT_NE(Column(id, "uc4"), QString()); // the PIN stays
+
+    // Delete after the question.
+    SelectId(list, id);
+    dialog->answer = true;
+    list.Action(5);
+    EXPECT_EQ(IdOf("Wiśniewski"), 0);
+    ASSERT_FALSE(dialog->shown.isEmpty());
+    EXPECT_TRUE(dialog->shown.last().contains(QStringLiteral("Wiśniewski")));
+}
+
+TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
+    THBX_USR_LIST list(*usr);
+    list.Read();
+    SelectId(list, 1);
+    dialog->answer = true;
+    list.Action(5);
+    EXPECT_EQ(IdOf("Kowalski"), 1);
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
+
+    // With a second active administrator the first may go.
+    ASSERT_TRUE(
+        conn->Exec(QStringLiteral("update zq_users set profil = 0, status = 0 where id = 2")));
+    list.Read();
+    SelectId(list, 1);
+    list.Action(5);
+    EXPECT_EQ(IdOf("Kowalski"), 0);
+}
+
+TEST_F(UserWindows, TheLastActiveAdministratorKeepsProfileAndStatus) {
+    THBX_USR_LIST_EDIT ed(*usr);
+    ed.mode = 1;
+    ed.idd = 1;
+    ed.Build();
+    ed.cStatus->setCurrentIndex(2);
+    EXPECT_FALSE(ed.Save());
+    EXPECT_EQ(Column(1, "status"), QStringLiteral("0"));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* nazwisko;
+    const char* imie;
+    const char* password; // typed in the password dialog
+    int pin;
+    const char* warning;
+};
+
+const RefusalCase kRefusals[] = {
+    {"MissingNames", "", "", "nowe1", 0, "pole nazwisko jest wymagane"},
+    {"MissingPassword", "Zieliński", "Adam", "", 0, "hasło jest wymagane"},
+    {"SameNameInOtherCase", "KOWALSKI", "jan", "nowe1", 0, "jest już w bazie"},
+    {"SharedPin", "Zieliński", "Adam", "nowe1", 4321, "Pin 4321 jest już w bazie"},
+};
+
+class UserRefusals : public UserWindows, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UserRefusals, KeepTheEditorOpenAndWriteNothing) {
+    const RefusalCase& c = GetParam();
+    THBX_USR_LIST_EDIT ed(*usr);
+    ed.mode = 0;
+    ed.Build();
+    ed.eNazwisko->setText(QString::fromUtf8(c.nazwisko));
+    ed.eImie->setText(QString::fromUtf8(c.imie));
+    ed.ePin->setValue(c.pin);
+    if (*c.password) {
+        dialog->newPasswords = {QString::fromUtf8(c.password)};
+        ed.AskPassword();
+    }
+    EXPECT_FALSE(ed.Save());
+    ASSERT_FALSE(dialog->warnings.isEmpty());
+    EXPECT_TRUE(dialog->warnings.last().contains(QString::fromUtf8(c.warning)))
+        << dialog->warnings.last().toStdString();
+    EXPECT_TRUE(conn->Exec(QStringLiteral("select count(*) from zq_users")));
+    EXPECT_EQ(conn->q.Fields(0).AsInteger(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(UserWindows, APasswordAnyUserHasIsRefusedTheEditedOneIncluded) {
+    THBX_USR_LIST_EDIT ed(*usr);
+    ed.mode = 1;
+    ed.idd = 2;
+    ed.Build();
+    dialog->newPasswords = {QStringLiteral("ANNA1")};
+    ed.AskPassword();
+    EXPECT_FALSE(ed.HoldsPassword());
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_EQ(dialog->warnings[0], QStringLiteral("Podane hasło jest już w bazie !  "));
+    EXPECT_TRUE(ed.ePass->text().isEmpty());
+    // Nothing a user typed reaches the log.
+    for (const QString& l : dialog->logged)
+        EXPECT_FALSE(l.contains(QStringLiteral("ANNA1"), Qt::CaseInsensitive));
+}
+
+TEST_F(UserWindows, ACloneNeedsANewPasswordAndCopiesThePermissions) {
+    THBX_USR_LIST_EDIT ed(*usr);
+    ed.mode = 2;
+    ed.idd = 2;
+    ed.Build();
+    EXPECT_EQ(ed.lPerm->item(0)->checkState(), Qt::Checked);
+    ed.eNazwisko->setText(QStringLiteral("Nowakowska"));
+    EXPECT_FALSE(ed.Save());
+    dialog->newPasswords = {QStringLiteral("klon1")};
+    ed.AskPassword();
+    ASSERT_TRUE(ed.Save());
+    const int id = IdOf("Nowakowska");
+    ASSERT_GT(id, 2);
+    EXPECT_EQ(ed.idd_out, id);
+    EXPECT_EQ(Column(id, "u1"), QStringLiteral("1"));
+    EXPECT_EQ(Column(id, "uc4"), QString()); // the PIN is not cloned
+}
+
+TEST_F(UserWindows, PermissionsGoThroughTheClipboard) {
+    THBX_USR_LIST_EDIT a(*usr);
+    a.mode = 1;
+    a.idd = 2;
+    a.Build();
+    dialog->popups = {0};
+    a.bClip->click();
+    THBX_USR_LIST_EDIT b(*usr);
+    b.mode = 0;
+    b.Build();
+    EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Unchecked);
+    dialog->popups = {1};
+    b.bClip->click();
+    EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Checked);
+}
+
+TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
+    QTemporaryDir dir;
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString file = dir.path() + QStringLiteral("/p.jpg");
+    ASSERT_TRUE(img.save(file, "jpeg"));
+
+    THBX_USR_LIST_EDIT ed(*usr);
+    ed.mode = 1;
+    ed.idd = 2;
+    ed.Build();
+    ASSERT_TRUE(ed.LoadPhoto(file));
+    ASSERT_EQ(dialog->notes.size(), 1); // larger than the recommended 150x185
+    EXPECT_TRUE(dialog->notes[0].contains(QStringLiteral("150x185")));
+    Screenshot(&ed, QStringLiteral("fw_users_photo"));
+    ASSERT_TRUE(ed.Save());
+    QByteArray bl;
+    ASSERT_TRUE(myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl));
+    EXPECT_EQ(HBXF_DecodeImage(bl).size(), QSize(300, 200));
+
+    THBX_USR_LIST list(*usr);
+    list.Read();
+    SelectId(list, 2);
+    EXPECT_FALSE(list.photo->pixmap().isNull());
+
+    THBX_USR_LIST_EDIT again(*usr);
+    again.mode = 1;
+    again.idd = 2;
+    again.Build();
+    again.RemovePhoto();
+    ASSERT_TRUE(again.Save());
+    bl = "x";
+    myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl);
+    EXPECT_TRUE(bl.isEmpty());
+}
+
+TEST_F(UserWindows, TheListShowsStatusesAndFiltersActiveUsers) {
+    THBX_USR_LIST list(*usr);
+    list.Read();
+    ASSERT_EQ(Rows(list), 2);
+    SelectId(list, 2);
+    EXPECT_EQ(list.UDV.DSA.FBN(1, QStringLiteral("STATUSN")), QStringLiteral("Nie pracuje"));
+    list.cbActive->setChecked(true);
+    ASSERT_EQ(Rows(list), 1);
+    EXPECT_EQ(list.CurrentId(), 1);
+    // The administrator's permission tab names the profile.
+    EXPECT_TRUE(list.lPerm->HTML().contains(QStringLiteral("ADMINISTRATOR")));
+    // The list's own refresh and buttons raise the same actions.
+    list.UDV.fbutton_action_delete->click();
+    ASSERT_EQ(dialog->warnings.size(), 1); // the last active administrator stays
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
+}
+
+TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
+    ASSERT_TRUE(conn->Exec(QStringLiteral("update zq_users set status = 0 where id = 2")));
+    ASSERT_TRUE(conn->Exec(
+        QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, status, u1) values "
+                       "(3, 'Bez', 'Prawa', 1, 0, 0)")));
+    THBX_USR_GET g(*usr);
+    g.k_up = 1;
+    g.Read();
+    EXPECT_EQ(g.Count(), 2); // Nowak (u1) and the administrator
+    g.eSearch->setText(QStringLiteral("nowa"));
+    ASSERT_EQ(g.Count(), 1);
+    Screenshot(&g, QStringLiteral("fw_users_picker"));
+    g.Pick();
+    EXPECT_EQ(g.Tag, 10);
+    EXPECT_EQ(g.ret_id, 2);
+    EXPECT_EQ(g.ret_full_name, QStringLiteral("Nowak Anna"));
+    g.eSearch->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(g.Count(), 0);
+    g.Pick(); // nothing to pick
+    EXPECT_EQ(g.ret_id, 2);
+    EXPECT_EQ(g.eSearch->property("filterColor").toUInt(), 0xA4A4FFu);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserWindows, TheInformationWindowShowsTheUser) {
+    THBX_USR_Uinfo f(*usr, false);
+    ASSERT_TRUE(f.Build(2));
+    EXPECT_TRUE(f.info->HTML().contains(QStringLiteral("Nowak Anna")));
+    EXPECT_TRUE(f.info->HTML().contains(QStringLiteral("funkcja: <ind=\"80\">operator<br>")));
+    EXPECT_TRUE(f.perm->HTML().contains(QStringLiteral("zmiana statusu")));
+    Screenshot(&f, QStringLiteral("fw_users_info"));
+    THBX_USR_Uinfo mini(*usr, true);
+    ASSERT_TRUE(mini.Build(2));
+    EXPECT_TRUE(mini.perm->HTML().isEmpty());
+    EXPECT_FALSE(THBX_USR_Uinfo(*usr, false).Build(99));
+}
+
+TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/p.ini"));
+    usr->autologin_key_file = dir.path() + QStringLiteral("/autologin.key");
+    {
+        THBX_USR_AutoLoginSet f(*usr);
+        f.cbAuto->setChecked(true);
+        f.ePass->setText(QStringLiteral("anna1")); // Nowak is not active
+        EXPECT_FALSE(f.Save());
+        ASSERT_EQ(dialog->warnings.size(), 1);
+        EXPECT_EQ(dialog->warnings[0], QStringLiteral("nie ma takiego hasła w bazie danych"));
+        f.ePass->setText(QStringLiteral("admin1"));
+        Screenshot(&f, QStringLiteral("fw_users_autologin"));
+        ASSERT_TRUE(f.Save());
+        EXPECT_TRUE(f.autologin_state);
+    }
+    EXPECT_TRUE(usr->AutoLoginTest());
+    EXPECT_EQ(usr->GetAutologin(), QStringLiteral("admin1"));
+    // The settings file holds the password protected, not as typed.
+    EXPECT_FALSE(HBX.CFG->A.AppIniFile
+                     ->ReadString(QStringLiteral("spec_sys_set"), QStringLiteral("dxsk"), QString())
+                     .contains(QStringLiteral("admin1")));
+    THBX_USR_AutoLoginSet again(*usr);
+    EXPECT_TRUE(again.cbAuto->isChecked());
+    EXPECT_EQ(again.ePass->echoMode(), QLineEdit::Password);
+    HBX.CFG->A.AppIniFile.reset();
+}
+
+TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
+    usr->CU.profil = 0;
+    usr->CU.uprawnienia.fill(false);
+    THBX_USR_Tester t(*usr);
+    t.cProfil->setCurrentIndex(1);
+    t.lPerm->item(1)->setCheckState(Qt::Checked);
+    t.Apply();
+    EXPECT_EQ(usr->CU.profil, 1);
+    EXPECT_TRUE(usr->CU.uprawnienia[2]);
+    EXPECT_FALSE(usr->CU.uprawnienia[1]);
+    EXPECT_EQ(Column(1, "profil"), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
+    ASSERT_TRUE(
+        conn->Exec(QStringLiteral("update zq_users set wydzial = 'Spawalnia' where id = 2")));
+    usr->Cfg.wydzial_dic = 7;
+    THBX_USR_LIST list(*usr);
+    list.Read();
+    ASSERT_EQ(Rows(list), 2);
+    list.fWydzial->set_filtr(QStringLiteral("SPAWALNIA"), 1);
+    list.Read();
+    ASSERT_EQ(Rows(list), 1);
+    EXPECT_EQ(list.CurrentId(), 2);
+    Screenshot(&list, QStringLiteral("fw_users_department"));
+    list.fWydzial->Fbutton2->click();
+    EXPECT_EQ(Rows(list), 2);
+}
+
+} // namespace
