@@ -9,6 +9,7 @@
 #include "thbx_dialog_window.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
+#include "uHBX_Forms.h"
 #include "uHBX_Lang_ui.h"
 #include "uHBX_RES_DM.h"
 #include "uMES_G_Art.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
     CreateHBX_RES_DM();
     HBX_InstallLangUi();
+    HBX_InstallFrameworkWindows();
     if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
         std::fprintf(stderr, "the full-HD client already runs\n");
         return 0;

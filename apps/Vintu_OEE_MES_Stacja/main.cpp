@@ -21,6 +21,7 @@
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uHBX_Forms.h"
 #include "uHBX_Lang_ui.h"
 #include "uHBX_RES_DM.h"
 #include "uS_TOOL.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
         HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
         CreateHBX_RES_DM();
         HBX_InstallLangUi();
+        HBX_InstallFrameworkWindows();
     }
 
     TStacjaCore core(true);
