@@ -11,7 +11,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(LAYERS platform platform/pascal framework/report framework framework/ui mes station/engine station/servers
-           station/startup station/ui client/shell client/toolkit)
+           station/startup station/ui client/shell client/toolkit client/operator
+           client/shell/tabs)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -28,6 +29,12 @@ set(BELOW_station/ui station/startup station/servers station/engine mes framewor
 set(BELOW_client/shell mes framework platform/pascal platform)
 set(BELOW_client/toolkit client/shell mes framework/ui framework/report framework platform/pascal
                          platform)
+
+set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework/report framework
+                          platform/pascal platform)
+# The dashboard tabs open the operator panel.
+set(BELOW_client/shell/tabs client/operator client/toolkit client/shell mes framework/ui
+                            framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
