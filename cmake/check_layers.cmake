@@ -11,8 +11,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(LAYERS platform platform/pascal framework/report framework framework/ui mes station/engine station/servers
-           station/startup station/ui client/shell client/toolkit client/operator
-           client/shell/tabs)
+           station/startup station/ui client/shell client/toolkit client/shell/ui
+           client/operator client/shell/tabs)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -29,6 +29,9 @@ set(BELOW_station/ui station/startup station/servers station/engine mes framewor
 set(BELOW_client/shell mes framework platform/pascal platform)
 set(BELOW_client/toolkit client/shell mes framework/ui framework/report framework platform/pascal
                          platform)
+# The client shell's windows stand on the toolkit.
+set(BELOW_client/shell/ui client/toolkit client/shell mes framework/ui framework/report framework
+                          platform/pascal platform)
 
 set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework/report framework
                           platform/pascal platform)

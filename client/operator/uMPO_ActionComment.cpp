@@ -73,7 +73,7 @@ void TMPO_ActionComment::XiButton1Click() {
             HBX.D->MSG_Warning(slang(339), 5);
         return;
     }
-    if (auto c = MPO_ActionCommand(nrsv, mode, nr, MPO_ActingUser(), MPO_CommentForRecord(text)))
+    if (auto c = MPO_ActionCommand(nrsv, mode, nr, MPO_ActingUser(), text))
         MPO_Factory.Send(*c);
     Tag = 10;
     accept();

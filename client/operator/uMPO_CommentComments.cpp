@@ -49,10 +49,8 @@ void TMPO_CommentComments::BuildForm() {
 
 void TMPO_CommentComments::XiButton1Click() {
     auto c = MPO_CommentComment(nrsv, mode, ev_id, CheckBox1->isChecked(), Memo1->toPlainText());
-    if (c) {
-        c->note = MPO_CommentForRecord(c->note);
+    if (c)
         MPO_Factory.Send(*c);
-    }
     Tag = c && mode == 0 ? 10 : 0;
     accept();
 }

@@ -72,10 +72,8 @@ TMPO_Comments::TMPO_Comments(QWidget* parent) : QDialog(parent) {
 }
 
 void TMPO_Comments::XiButton1Click() {
-    if (auto c = MPO_FreeComment(nrsv, ListBox1->currentRow(), Memo1->toPlainText())) {
-        c->note = MPO_CommentForRecord(c->note);
+    if (auto c = MPO_FreeComment(nrsv, ListBox1->currentRow(), Memo1->toPlainText()))
         MPO_Factory.Send(*c);
-    }
     accept();
 }
 

@@ -1,20 +1,19 @@
 #include "uMPO_Link.h"
 
-#include <QtCore/QDebug>
-
-namespace {
-int32_t one_sv = 0;
-}
+#include "uMES_TCP_klient.h"
 
 void MPO_LinkSend(const TMPO_Command& c) {
-    qWarning().noquote() << "no station link: command" << c.command << "for machine" << c.nrsv
-                         << "not sent";
+    // The link makes the line ends CR LF and cuts the text to the record's field.
+    if (c.withComment)
+        MESTCP_klient.send_command_with_comment(c.nrsv, c.command, c.p1, c.note, c.p2, c.p3, c.p4);
+    else
+        MESTCP_klient.send_command(c.nrsv, c.command, c.p1, c.p2, c.p3, int(c.p4));
 }
 
 void MPO_SetOneSV(int32_t nrsv) {
-    one_sv = nrsv;
+    MESTCP_klient.get_one_sv = nrsv;
 }
 
 int32_t MPO_OneSV() {
-    return one_sv;
+    return MESTCP_klient.get_one_sv;
 }

@@ -187,25 +187,6 @@ std::vector<int> MPO_ReasonSlots(int nrsv, int base) {
     return out;
 }
 
-QString MPO_CommentForRecord(const QString& memo) {
-    QString t = memo;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QByteArray u = t.toUtf8();
-    if (u.size() <= kMpoCommentBytes)
-        return t;
-    qsizetype cut = kMpoCommentBytes;
-    // Step back over continuation bytes so no character is split.
-    while (cut > 0 && (uchar(u[cut]) & 0xC0) == 0x80)
-        --cut;
-    // Nor a line end: a lone CR would end the text.
-    if (cut > 0 && u[cut - 1] == '\r' && u[cut] == '\n')
-        --cut;
-    u.truncate(cut);
-    return QString::fromUtf8(u);
-}
-
 std::optional<TMPO_Command> MPO_FreeComment(int nrsv, int topic, const QString& text) {
     if (text.size() <= 3)
         return std::nullopt;

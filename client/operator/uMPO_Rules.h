@@ -58,8 +58,6 @@ inline constexpr int UserChange = 10;
 inline constexpr int kMpoBaseStatuses = 7;
 // Reason buttons of one base status.
 inline constexpr int kMpoReasonButtons = 10;
-// Bytes of the command record's text field.
-inline constexpr int kMpoCommentBytes = 1025;
 
 // User numbers from here up are system users, never sent by a client.
 inline constexpr int32_t kMpoSystemUsers = 30000;
@@ -106,10 +104,6 @@ QString MPO_ActionQuestion(int nrsv, int mode, int32_t nr, int32_t crr, const QS
 
 // Reason slots (0..24) of the machine's model with base status b, in slot order, at most ten.
 std::vector<int> MPO_ReasonSlots(int nrsv, int base);
-
-// The memo's text as the record carries it: line ends made CR LF, cut at a UTF-8 character
-// boundary at or below 1025 bytes.
-QString MPO_CommentForRecord(const QString& memo);
 
 // The comment dialogs' commands.
 // Free comment with a topic: sent only when longer than three characters.

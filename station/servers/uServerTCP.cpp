@@ -95,12 +95,7 @@ QString TTCPServer::pinfo() const {
 
 void TTCPServer::CutRecords(QByteArray& buf, int size,
                             const std::function<void(const QByteArray&)>& handle) {
-    qsizetype at = 0;
-    while (buf.size() - at >= size) {
-        handle(buf.mid(at, size));
-        at += size;
-    }
-    buf.remove(0, at);
+    MesTcpCutRecords(buf, size, handle);
 }
 
 void TTCPServer::Accept(QTcpServer* server, int recordSize,

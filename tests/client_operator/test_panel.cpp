@@ -60,7 +60,7 @@ TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     d.Memo1->setPlainText(QStringLiteral("ok\nzawór"));
     d.XiButton1Click();
     ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\r\nzawór"), 0, 0, 0, true}));
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\nzawór"), 0, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
 }
 

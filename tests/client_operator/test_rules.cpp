@@ -149,25 +149,6 @@ TEST_F(Rules, ABaseStatusOffersItsFirstTenReasonsInSlotOrder) {
     EXPECT_TRUE(MPO_ReasonSlots(kSV, 3).empty());
 }
 
-TEST_F(Rules, TheCommentGetsCrLfAndIsCutAtACharacterBoundary) {
-    EXPECT_EQ(MPO_CommentForRecord(QStringLiteral("a\nb\r\nc\rd")),
-              QStringLiteral("a\r\nb\r\nc\r\nd"));
-    const QString ascii(2000, QLatin1Char('x'));
-    EXPECT_EQ(MPO_CommentForRecord(ascii).toUtf8().size(), 1025);
-    // Two-byte letters: 1025 would split the 513th, so 1024 bytes remain.
-    const QString pl(600, QChar(0x0105)); // ą
-    const QByteArray cut = MPO_CommentForRecord(pl).toUtf8();
-    EXPECT_EQ(cut.size(), 1024);
-    EXPECT_EQ(QString::fromUtf8(cut), QString(512, QChar(0x0105)));
-    // Line ends count after they became CR LF.
-    const QByteArray lines = MPO_CommentForRecord(QString(600, QLatin1Char('\n'))).toUtf8();
-    EXPECT_EQ(lines.size(), 1024);
-    EXPECT_TRUE(lines.endsWith("\r\n"));
-    // A four-byte character never splits.
-    const QString emoji = QString(1023, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80");
-    EXPECT_EQ(MPO_CommentForRecord(emoji).toUtf8().size(), 1023);
-}
-
 TEST_F(Rules, CommentDialogCommands) {
     EXPECT_FALSE(MPO_FreeComment(kSV, 1, QStringLiteral("abc")));
     const auto c = MPO_FreeComment(kSV, 0, QStringLiteral("abcd"));

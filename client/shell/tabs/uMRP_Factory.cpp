@@ -1,10 +1,9 @@
 #include "uMRP_Factory.h"
 
-#include <QtCore/QDebug>
+#include "uMES_FacadeLog.h"
 
 TMRP_Factory MRP_Factory;
 
 void TMRP_Factory::hostSV(int nrsv) {
-    calls << QStringLiteral("hostSV %1").arg(nrsv);
-    qInfo().noquote() << "report host of machine" << nrsv << "is not available";
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.hostSV"), {nrsv});
 }

@@ -1,15 +1,10 @@
 #pragma once
 // The facade of the report windows as far as the dashboard tabs open them. The report host is
-// not part of this program yet: the entry records its call (and logs it). One global instance,
-// MRP_Factory.
-
-#include <QtCore/QStringList>
+// not part of this program yet: the entry records its call in the facade log
+// (uMES_FacadeLog.h). One global instance, MRP_Factory.
 
 class TMRP_Factory {
 public:
-    // "hostSV 7", in call order.
-    QStringList calls;
-
     void hostSV(int nrsv);
 };
 

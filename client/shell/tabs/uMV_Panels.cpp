@@ -3,7 +3,7 @@
 #include "uMES_G.h"
 #include "uMES_G_Res.h"
 #include "uMES_SAL.h"
-#include "uMPO_Link.h"
+#include "uMES_TCP_klient.h"
 
 #include "tanytool.h"
 #include "uHBXG.h"
@@ -88,7 +88,7 @@ bool TMesVPanels::HiddenByView(int m, int mode) {
 bool TMesVPanels::GreyedOut(int m) {
     if (!ValidSV(m) || !SVA[m].sv_data_ready)
         return true;
-    const int32_t one = MPO_OneSV();
+    const int32_t one = MESTCP_klient.get_one_sv;
     return one != 0 && one != m;
 }
 

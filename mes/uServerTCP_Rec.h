@@ -1,8 +1,8 @@
 #pragma once
-// The command records of the station's command port: the command a sender writes and the
-// acknowledgement the station answers with. Both travel as raw little-endian bytes at fixed
-// offsets; Encode/Decode write and read them field by field, so the byte image never depends
-// on the compiler's layout or the host's byte order.
+// The records of the station's three TCP ports, shared by the station and its clients: data
+// request and reply, command and acknowledgement, station information. All travel as raw
+// little-endian bytes at fixed offsets; Encode/Decode write and read them field by field, so
+// the byte image never depends on the compiler's layout or the host's byte order.
 
 #include "tmessatacjainfo.h"
 #include "uMES_BASE.h"
@@ -12,7 +12,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+// Cuts whole records of size bytes off the front of buf, in order; a partial record stays in
+// buf for the next read. Every receiver of the three ports reads its stream through it.
+void MesTcpCutRecords(QByteArray& buf, int size,
+                      const std::function<void(const QByteArray&)>& handle);
 
 // The command marker every sender writes into auth_key; a record without it is refused.
 inline constexpr int32_t kMesTcpCommandMarker = 0x564D4331; // "1CMV"
@@ -39,7 +45,8 @@ struct TMesTcpNcommand {
     uint8_t pad3 = 0;
 
     static constexpr int kSize = 1064;
-    // The text as UTF-8, cut to 1025 bytes; sxl says how many were kept.
+    // The text as UTF-8, cut at a character boundary to at most 1025 bytes; sxl says how many
+    // were kept.
     void SetText(const QString& text);
     QString Text() const;
     QByteArray Encode() const;

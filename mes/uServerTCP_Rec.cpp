@@ -1,8 +1,9 @@
 #include "uServerTCP_Rec.h"
 
+#include <algorithm>
 #include <bit>
-#include <type_traits>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -29,10 +30,25 @@ template <typename T> T Get(const QByteArray& b, int at) {
 
 } // namespace
 
+void MesTcpCutRecords(QByteArray& buf, int size,
+                      const std::function<void(const QByteArray&)>& handle) {
+    qsizetype at = 0;
+    while (buf.size() - at >= size) {
+        handle(buf.mid(at, size));
+        at += size;
+    }
+    buf.remove(0, at);
+}
+
 void TMesTcpNcommand::SetText(const QString& text) {
     sx.fill(0);
     const QByteArray u = text.toUtf8();
-    const int n = std::min<int>(int(u.size()), kMesTcpTextBytes);
+    int n = std::min<int>(int(u.size()), kMesTcpTextBytes);
+    // A cut inside a multi-byte character would leave the station an invalid tail: step back
+    // over continuation bytes to the start of the character that does not fit.
+    if (n < u.size())
+        while (n > 0 && (uint8_t(u[n]) & 0xC0) == 0x80)
+            --n;
     std::memcpy(sx.data(), u.constData(), size_t(n));
     sxl = uint16_t(n);
 }

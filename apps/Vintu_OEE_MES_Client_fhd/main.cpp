@@ -1,0 +1,85 @@
+// The full-HD client: shows the live state of a machine group polled from the station, and
+// sends the operators' actions to it.
+//
+//   Vintu_OEE_MES_Client_fhd [--home DIR]
+//
+// --home DIR (or VINTU_HOME) names the folder of serwer.ini and the settings files; without it
+// that is the program's own folder. One instance runs per user session.
+
+#include "thbx_dialog_window.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang_ui.h"
+#include "uHBX_RES_DM.h"
+#include "uMES_G_Art.h"
+#include "uMES_G_Res.h"
+#include "uMES_HBX.h"
+#include "uMES_MSHD.h"
+#include "uMES_MSHD_pp.h"
+#include "uMES_MS_D_Panele.h"
+#include "uMES_MS_D_SVLista.h"
+#include "uMES_TCP_Error.h"
+#include "uMES_TCP_klient.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client_fhd");
+
+// The window classes of the dashboard views this program has; the others stay empty places.
+void RegisterViews(TMES_MSHD_pp& pp) {
+    pp.SetViewClass(kViewLista, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    pp.SetViewClass(kViewPanele, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString home = qEnvironmentVariable("VINTU_HOME");
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--home") && i + 1 < args.size())
+            home = args[++i];
+        else if (args[i].startsWith(QLatin1String("--home=")))
+            home = args[i].mid(7);
+        else {
+            std::fprintf(stderr, "unknown option %s\nusage: %s [--home DIR]\n",
+                         args[i].toLocal8Bit().constData(), kProgram.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    if (home.isEmpty())
+        home = QCoreApplication::applicationDirPath();
+    if (!QDir().mkpath(home) || !QFileInfo(home).isDir()) {
+        std::fprintf(stderr, "cannot create the program folder %s\n",
+                     home.toLocal8Bit().constData());
+        return 1;
+    }
+    HBX_SetProgramPlace(home, kProgram);
+    HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
+    CreateHBX_RES_DM();
+    HBX_InstallLangUi();
+    if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
+        std::fprintf(stderr, "the full-HD client already runs\n");
+        return 0;
+    }
+    try {
+        QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
+    } catch (const THBX_StartError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    InstallMesArtwork(MES_G_Res);
+    RegisterViews(MES_MSHD_pp);
+    MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
+    TMES_MSHD form(MESTCP_klient);
+    form.show();
+    form.activateWindow();
+    return app.exec();
+}

@@ -1,0 +1,478 @@
+#include "uMES_MSHD.h"
+
+#include "platform/inifile.h"
+#include "platform/tdatetime.h"
+#include "thbx_dialog_window.h"
+#include "thbx_eureka.h"
+#include "thbx_usr.h"
+#include "thbx_vcl_ui.h"
+#include "tmessatacjainfo.h"
+#include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uHBX_D.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_ClientHD_Setup.h"
+#include "uMES_ClientHD_Setup_Form.h"
+#include "uMES_DB.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
+#include "uMES_G.h"
+#include "uMES_G_Res.h"
+#include "uMES_HBX.h"
+#include "uMES_MSHD_Art.h"
+#include "uMES_MSHD_pp.h"
+#include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kTitle = QStringLiteral("VINTU OEE MES Client");
+const QString kPgMain = QStringLiteral("pgmain");
+const QColor kColumn(100, 106, 113);
+
+TCustomIniFile* LocalIni() {
+    return HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+}
+
+void Splash(const QString& line) {
+    if (HBX.D)
+        HBX.D->SplashMemo(line);
+}
+
+QWidget* Panel(QWidget* parent, const QColor& c) {
+    auto* p = new QWidget(parent);
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    p->setPalette(pal);
+    return p;
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption, int tag) {
+    auto* b = new QPushButton(caption, parent);
+    b->setProperty("Tag", tag);
+    b->setFixedHeight(30);
+    QObject::connect(b, &QPushButton::clicked, parent, [tag] { MES_MSHD_pp.MenuAction(tag); });
+    return b;
+}
+
+} // namespace
+
+TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
+    setObjectName(QStringLiteral("TMES_MSHD"));
+    setWindowTitle(kTitle);
+    resize(1900, 1000);
+    MshdInstallArt(MES_G_Res);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(242, 242, 242));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel_title_bar = Panel(this, QColor(53, 53, 53));
+    Panel_title_bar->setFixedHeight(kTitleBarHeight);
+    auto* tl = new QHBoxLayout(Panel_title_bar);
+    tl->setContentsMargins(12, 0, 12, 0);
+    title_label = new QLabel(kTitle, Panel_title_bar);
+    QFont tf = title_label->font();
+    tf.setPixelSize(18);
+    tf.setBold(true);
+    title_label->setFont(tf);
+    sql_label = new QLabel(QStringLiteral("SQL Connect"), Panel_title_bar);
+    sql_label->setStyleSheet(QStringLiteral("color: #ffd24a;"));
+    tl->addWidget(title_label);
+    tl->addStretch();
+    tl->addWidget(sql_label);
+    root->addWidget(Panel_title_bar);
+
+    auto* body = new QHBoxLayout();
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    root->addLayout(body, 1);
+    BuildLeftColumn(this);
+    body->addWidget(Panel_menu_base);
+    PGC = new QTabWidget(this);
+    PGC->setObjectName(QStringLiteral("PGC"));
+    PGC->tabBar()->hide();
+    PGC->setDocumentMode(true);
+    body->addWidget(PGC, 1);
+
+    BuildStatusBar(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer_tcp = new QTimer(this);
+    Timer_tcp->setInterval(200);
+    connect(Timer_tcp, &QTimer::timeout, this, [this] { Timer_tcpTimer(); });
+
+    if (auto* dw = dynamic_cast<THBX_DialogWindow*>(HBX.D))
+        dw->master_form = this;
+    MES_MSHD_pp.Bind(PGC, panel_wfmenu, Panel_wfmenu2);
+    MES_MSHD_pp.actions.ClientSetup = [this] { TMES_Client_Setup_Form::Open(this); };
+}
+
+TMES_MSHD::~TMES_MSHD() = default;
+
+void TMES_MSHD::BuildLeftColumn(QWidget* parent) {
+    Panel_menu_base = Panel(parent, kColumn);
+    Panel_menu_base->setObjectName(QStringLiteral("Panel_menu_base"));
+    Panel_menu_base->setFixedWidth(kMenuBaseWidth);
+    Panel_menu_base->setEnabled(false);
+    auto* col = new QVBoxLayout(Panel_menu_base);
+    col->setContentsMargins(6, 6, 6, 6);
+    col->setSpacing(6);
+
+    auto* p1 = new QWidget(Panel_menu_base);
+    auto* l1 = new QHBoxLayout(p1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(new QLabel(QStringLiteral("Grupa"), p1));
+    Label4 = new QLabel(QStringLiteral("--"), p1);
+    QFont f = Label4->font();
+    f.setBold(true);
+    Label4->setFont(f);
+    l1->addWidget(Label4);
+    gCombobox = new QComboBox(p1);
+    gCombobox->setObjectName(QStringLiteral("gCombobox"));
+    THBX_VCLWidgets::AdvComboBoxStyle(gCombobox);
+    l1->addWidget(gCombobox, 1);
+    connect(gCombobox, &QComboBox::activated, this, [this](int i) { gComboboxChange(i); });
+    col->addWidget(p1);
+
+    auto* heading =
+        new QLabel(slang(589).isEmpty() ? QStringLiteral("Widoki") : slang(589), Panel_menu_base);
+    col->addWidget(heading);
+    panel_wfmenu = new QWidget(Panel_menu_base);
+    panel_wfmenu->setObjectName(QStringLiteral("panel_wfmenu"));
+    col->addWidget(panel_wfmenu);
+
+    auto* p2 = new QWidget(Panel_menu_base);
+    auto* l2 = new QHBoxLayout(p2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    Image_station = new QLabel(p2);
+    Image_station->setFixedSize(48, 48);
+    Image_station->setPixmap(QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_s0"))));
+    l2->addWidget(Image_station);
+    l2->addWidget(Button(p2, QStringLiteral("SETS"), 100));
+    l2->addWidget(Button(p2, QStringLiteral("System"), 110));
+    col->addWidget(p2);
+
+    auto* p3 = new QWidget(Panel_menu_base);
+    auto* l3 = new QVBoxLayout(p3);
+    l3->setContentsMargins(0, 0, 0, 0);
+    l3->addWidget(Button(p3, slang(335), 20));
+    l3->addWidget(Button(p3, QStringLiteral("Fast Help"), 101));
+    l3->addWidget(Button(p3, slang(805), 40));
+    col->addWidget(p3);
+
+    Image_st = new QLabel(Panel_menu_base);
+    Image_st->setFixedSize(kMenuBaseWidth - 12, 100);
+    col->addWidget(Image_st);
+
+    col->addWidget(new QLabel(QStringLiteral("Menu"), Panel_menu_base));
+    Panel_wfmenu2 = new QWidget(Panel_menu_base);
+    Panel_wfmenu2->setObjectName(QStringLiteral("Panel_wfmenu2"));
+    col->addWidget(Panel_wfmenu2);
+    col->addStretch(1);
+}
+
+void TMES_MSHD::BuildStatusBar(QWidget* parent) {
+    auto* bar = Panel(parent, QColor(53, 53, 53));
+    bar->setObjectName(QStringLiteral("asb1"));
+    bar->setFixedHeight(26);
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(4, 0, 4, 0);
+    l->setSpacing(2);
+    static const int widths[kStatusPanels] = {260, 260, 160, 220, 30, 40, 80, 100, 70, 50, 40, 0};
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* p = new QLabel(bar);
+        p->setObjectName(QStringLiteral("asb1_%1").arg(i));
+        if (widths[i] > 0)
+            p->setFixedWidth(widths[i]);
+        p->installEventFilter(this);
+        asb1[size_t(i)] = p;
+        if (i == 2) {
+            progress = new QProgressBar(p);
+            progress->setTextVisible(false);
+            progress->setGeometry(2, 5, widths[i] - 4, 16);
+            progress->setValue(0);
+        }
+        l->addWidget(p, widths[i] > 0 ? 0 : 1);
+    }
+    asb1[4]->setText(QStringLiteral(" X"));
+    asb1[9]->setText(QStringLiteral("INFO"));
+    asb1[11]->setText(QStringLiteral("www.vintu-mes.example"));
+    asb1[11]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
+}
+
+bool TMES_MSHD::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease)
+        for (int i = 0; i < kStatusPanels; ++i)
+            if (o == asb1[size_t(i)]) {
+                asb1PanelClick(i);
+                return true;
+            }
+    return QWidget::eventFilter(o, e);
+}
+
+void TMES_MSHD::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !started_)
+        QTimer::singleShot(0, this, [this] {
+            if (!started_)
+                StartUp();
+        });
+}
+
+bool TMES_MSHD::StartUp() {
+    if (started_)
+        return true;
+    started_ = true;
+    // Step 1: splash and start log.
+    QCoreApplication::processEvents();
+    if (HBX.CFG)
+        HBX.CFG->A.dbg_lock_splash = false;
+    if (HBX.D && use_database) {
+        HBX.D->SplashShow(false);
+        Splash(QStringLiteral("database connecting ..."));
+    }
+    if (use_database) {
+        if (!MES_DB_Provider.ConnectAllDatabase(QString(), false)) {
+            qApp->exit(1);
+            return false;
+        }
+        Splash(QStringLiteral("station host:  ") + MES_DB_Provider.station_host);
+        if (HBX.EUREKA)
+            HBX.EUREKA->Start();
+        Splash(QStringLiteral("load configuration ..."));
+        MES_CFG_Set.LoadConfig();
+        QMES_HBX.hbx_after_config();
+        Splash(QStringLiteral("connect CMMS"));
+        if (!MES_DB_Provider.ConnectCMMS()) {
+            qApp->exit(1);
+            return false;
+        }
+    }
+    start_step_3();
+    sql_label->hide();
+    masterCFG.csv_use = MES_Client_Setup.csv_use;
+    masterCFG.csv_path = MES_Client_Setup.csv_path;
+    asb1[0]->setText(masterCFG.firma);
+    if (HBX.CFG)
+        asb1[1]->setText(HBX.CFG->V.ProgramId);
+    if (HBX.EUREKA && use_database)
+        HBX.EUREKA->Eureka_AntiFreze(true, 60);
+    Timer_tcp->setInterval(MES_Client_Setup.tcp_speed);
+    if (start_link) {
+        Timer1->start();
+        Timer_tcp->start();
+    }
+    Panel_menu_base->setEnabled(true);
+    Timer1Timer();
+    return true;
+}
+
+void TMES_MSHD::start_step_3() {
+    if (use_database)
+        LoadGraphToSVA();
+    MES_Client_Setup.GetData();
+    TCustomIniFile* lini = LocalIni();
+    const int apindex = lini ? lini->ReadInteger(kPgMain, QStringLiteral("apindex"), 0) : 0;
+    const int ciindex = lini ? lini->ReadInteger(kPgMain, QStringLiteral("ciindex"), 0) : 0;
+    MES_MSHD_pp.wf_init(MES_Client_Setup, apindex);
+    QCoreApplication::processEvents();
+    Splash(QStringLiteral("load sv data ..."));
+    if (use_database) {
+        MES_DB_TUTable.init();
+        MES_DB_TUTable.GetUsers();
+        MES_DB_TUTable.GetTask();
+        MesDBCrr.GetAllSV();
+        MesDBCrr.GetLocalSVSets();
+        MesDBCrr.GetAllMarkets();
+        svaProvider.LoadDataAfterStart();
+    }
+    Splash(QStringLiteral("change group  ..."));
+    SVGrupa.Init();
+    const QStringList names = MES_MSHD_pp.GroupEntries();
+    gCombobox->clear();
+    gCombobox->addItems(names);
+    gCombobox->setMaxVisibleItems(std::clamp(int(names.size()), 1, 30));
+    const int entry = TMES_MSHD_pp::StartGroupEntry(MES_Client_Setup, ciindex, int(names.size()));
+    if (!names.isEmpty())
+        gCombobox->setCurrentIndex(entry);
+    MES_MSHD_pp.changeGroup(MES_MSHD_pp.GroupOfEntry(entry));
+    Label4->setText(QString::number(SVGrupa.nr));
+    if (MES_Client_Setup.grupa_start_only)
+        gCombobox->setEnabled(false);
+    Splash(QStringLiteral("connect with station ..."));
+    if (start_link) {
+        MES_MSHD_pp.actions.TrendStart();
+        link_.Start(MES_DB_Provider.station_host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
+                    MES_Client_Setup.tcp_timeout);
+    }
+    QCoreApplication::processEvents();
+    if (HBX.D && use_database)
+        HBX.D->SplashStartHide();
+    THBX_WF* wf = MES_MSHD_pp.WF.get();
+    wf->PCChange();
+    for (int slot = 1; slot <= THBX_WF::kSlots; ++slot)
+        wf->CommandNr(slot, QStringLiteral("start"), 0, 0);
+    {
+        const QSignalBlocker block(PGC);
+        PGC->setCurrentIndex(MES_MSHD_pp.page_index);
+    }
+    PGC->show();
+    wf->PCChange();
+}
+
+void TMES_MSHD::LoadGraphToSVA() {
+    if (!SVA.Created() || !HBX.DB)
+        return;
+    for (int sv = 1; sv <= kMaxSlots; ++sv) {
+        const TCFGSV& c = cfg_sv[size_t(sv)];
+        if (!c.use)
+            continue;
+        QImage img;
+        if (c.icon_use) {
+            img = MesGraph.GetMachineIconBitmap(c.icon_nr);
+        } else {
+            QByteArray blob;
+            if (myFib.GetBlob(HBX.DB->TOOLIBQ, sv, QStringLiteral("cfg_graph"), QStringLiteral("g"),
+                              blob) &&
+                !blob.isEmpty())
+                img.loadFromData(blob);
+        }
+        if (img.isNull())
+            continue;
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        TSVIconBitmap& b = SVA[sv].ico_bmp;
+        b.width = img.width();
+        b.height = img.height();
+        b.pixels = QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
+    }
+}
+
+void TMES_MSHD::gComboboxChange(int index) {
+    MES_MSHD_pp.changeGroup(MES_MSHD_pp.GroupOfEntry(index));
+    Label4->setText(QString::number(SVGrupa.nr));
+}
+
+void TMES_MSHD::asb1PanelClick(int panel) {
+    if (panel == 4 && HBX.USR)
+        HBX.USR->wyloguj();
+    else if (panel == 9 && HBX.D)
+        HBX.D->SplashShow(true);
+}
+
+QImage TMES_MSHD::StatusPicture() const {
+    const std::array<int, 11> c = TMES_MSHD_pp::StatusSummary();
+    QImage img(kMenuBaseWidth - 12, 100, QImage::Format_ARGB32);
+    img.fill(kColumn);
+    QPainter p(&img);
+    QFont f = p.font();
+    f.setPointSize(14);
+    p.setFont(f);
+    struct Cell {
+        const char* icon;
+        int x, y;
+        int counter;
+        int width;
+    };
+    static const Cell cells[8] = {
+        {"Image_status_0_m", 0, 10, 0, 55},   {"Image_status_1_m", 70, 10, 1, 55},
+        {"Image_status_2_m", 140, 10, 2, 55}, {"Image_status_3_m", 210, 10, 3, 55},
+        {"Image_status_4_m", 0, 40, 4, 55},   {"Image_status_5_m", 70, 40, 5, 55},
+        {"Image_status_6_m", 140, 40, 6, 80}, {"Image_andon_1_m", 0, 70, 7, 80},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Cell& k = cells[i];
+        const QImage icon = MES_G_Res.Picture(QString::fromLatin1(k.icon));
+        if (!icon.isNull())
+            p.drawImage(QRect(k.x + 2, k.y + 2, 20, 20), icon);
+        QString text = QString::number(c[size_t(k.counter)]);
+        if (i == 6)
+            text += u'/' + QString::number(c[8]);
+        if (i == 7)
+            text += u'/' + QString::number(SvLoad(MesStacjaInfo.andon_count));
+        p.setPen(c[size_t(k.counter)] > 0 ? Qt::white : QColor(192, 192, 192));
+        p.drawText(QRect(k.x + 30, k.y + 2, k.width - 30, 22), Qt::AlignVCenter, text);
+        p.setPen(Qt::white);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(k.x, k.y, k.width, 24);
+    }
+    return img;
+}
+
+void TMES_MSHD::Timer1Timer() {
+    Image_st->setPixmap(QPixmap::fromImage(StatusPicture()));
+    const bool in = HBX.USR && HBX.USR->CU.zalogowany;
+    asb1[3]->setText(in ? HBX.USR->CU.user2 : QString());
+    asb1[8]->setText(QStringLiteral("SH: ") + QString::number(MesStacjaInfo.shift));
+    title_label->setText(kTitle + QStringLiteral("   "));
+    if (++tblink > 4) {
+        tblink = 0;
+        fblink = !fblink;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    asb1[6]->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    asb1[7]->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    const int pic = TMES_MSHD_pp::StationPicture(MesStacjaInfo.errorCode, MesStacjaInfo.sstart,
+                                                 plat::FromQDateTime(now), fblink);
+    Image_station->setPixmap(
+        QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_s%1").arg(pic))));
+}
+
+void TMES_MSHD::Timer_tcpTimer() {
+    progress->setMaximum(std::max(link_.progress_max, 1));
+    progress->setValue(std::clamp(link_.progress_pos, 0, std::max(link_.progress_max, 1)));
+    link_.GetNext();
+}
+
+void TMES_MSHD::FormClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    Timer_tcp->stop();
+    Timer1->stop();
+    MES_MSHD_pp.ClientClose();
+    if (TCustomIniFile* lini = LocalIni()) {
+        lini->WriteInteger(kPgMain, QStringLiteral("apindex"), MES_MSHD_pp.page_index);
+        lini->WriteInteger(kPgMain, QStringLiteral("ciindex"), gCombobox->currentIndex());
+        if (!lini->UpdateFile())
+            qWarning("client: the last page and group could not be saved");
+    }
+    PGC->hide();
+    if (MES_MSHD_pp.WF)
+        MES_MSHD_pp.WF->closeAll();
+    HBX.OneInstanceMutexDestroy();
+}
+
+void TMES_MSHD::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+    qApp->quit();
+}

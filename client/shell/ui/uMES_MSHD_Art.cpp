@@ -1,0 +1,77 @@
+#include "uMES_MSHD_Art.h"
+
+#include "uMES_G_Res.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+
+namespace {
+
+constexpr int kMenuImages = 35;
+
+QImage Station(const QColor& c) {
+    QImage img(48, 48, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 30, 30), 2));
+    p.setBrush(QColor(70, 76, 84));
+    p.drawRoundedRect(6, 4, 36, 40, 4, 4);
+    p.setBrush(c);
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(12, 10 + 11 * i, 24, 6);
+    return img;
+}
+
+QImage MenuImage(int n) {
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((n * 47) % 360, 120, 230));
+    p.drawRoundedRect(2, 2, 16, 16, 3, 3);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRect(5, 6 + (n % 3) * 3, 10, 2);
+    return img;
+}
+
+} // namespace
+
+void MshdInstallArt(TMES_G_Res& res) {
+    auto put = [&res](const char* name, const QImage& img) {
+        if (!res.HasPicture(QString::fromLatin1(name)))
+            res.SetPicture(QString::fromLatin1(name), img);
+    };
+    put("Image_s0", Station(QColor(0, 190, 90)));
+    put("Image_s1", Station(QColor(0, 150, 255)));
+    put("Image_s2", Station(QColor(230, 40, 40)));
+    QImage logo(360, 90, QImage::Format_ARGB32);
+    logo.fill(QColor(100, 106, 113));
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(34);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("VINTU OEE MES"));
+    }
+    put("Image_logo", logo);
+    if (res.ListCount(QStringLiteral("ImageList_wfm")) == 0) {
+        std::vector<QImage> list;
+        for (int i = 0; i < kMenuImages; ++i)
+            list.push_back(MenuImage(i));
+        res.SetImageList(QStringLiteral("ImageList_wfm"), std::move(list));
+    }
+}
+
+QList<QIcon> MshdMenuImages() {
+    MshdInstallArt(MES_G_Res);
+    QList<QIcon> out;
+    const int n = MES_G_Res.ListCount(QStringLiteral("ImageList_wfm"));
+    for (int i = 0; i < n; ++i)
+        out << QIcon(QPixmap::fromImage(MES_G_Res.ListImage(QStringLiteral("ImageList_wfm"), i)));
+    return out;
+}
