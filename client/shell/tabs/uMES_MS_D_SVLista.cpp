@@ -63,18 +63,19 @@ public:
         else
             p->fillRect(opt.rect, Qt::white);
         const int seg = TMES_MS_D_SVLista::SegmentOfColumn(col);
-        if (seg > 0) {
+        if (seg > 0 && row > 0) {
             if (opt.rect.height() < 5 || !tab_->Timer1->isActive())
                 return;
-            const int m = tab_->MachineOfRow(row + 1);
+            const int m = tab_->MachineOfRow(row);
             if (m == 0)
                 return;
             TMesCanvas cv(*p);
-            MesVPanels.DrawListSEGMENT(cv, opt.rect, row == 0 ? tab_->master_sort : 0, tab_->blink,
+            // The top row of a sorted list frames the value it was sorted by.
+            MesVPanels.DrawListSEGMENT(cv, opt.rect, row == 1 ? tab_->master_sort : 0, tab_->blink,
                                        m, seg);
             return;
         }
-        if (RichColumn(col)) {
+        if (RichColumn(col) && row > 0) {
             const auto doc = CellDocument(idx.data().toString(), opt.rect.width());
             p->save();
             p->translate(opt.rect.topLeft());
@@ -314,7 +315,7 @@ void TMES_MS_D_SVLista::FillGrid(bool header) {
         put(0, 1, QStringLiteral("SV"));
         put(0, 14, QStringLiteral("RR"));
         for (const auto& [col, phrase] : kHead)
-            put(0, col, slang(phrase).toHtmlEscaped());
+            put(0, col, slang(phrase)); // the header row is plain text
     }
     for (int k = 1; k <= listed; ++k) {
         const int m = sgl[size_t(k)].m;
