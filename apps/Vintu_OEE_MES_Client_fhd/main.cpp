@@ -19,6 +19,7 @@
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
+#include "uMPO_Factory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -35,6 +36,9 @@ const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client_fhd");
 void RegisterViews(TMES_MSHD_pp& pp) {
     pp.SetViewClass(kViewLista, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
     pp.SetViewClass(kViewPanele, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
+        MPO_Factory.OperatorSeryjnie(mode, grupa);
+    };
 }
 
 } // namespace

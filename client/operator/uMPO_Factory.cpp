@@ -7,6 +7,8 @@
 #include "uMPO_Host.h"
 #include "uMPO_Link.h"
 
+#include "uMES_FacadeLog.h"
+
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "uHBXL_FIB.h"
@@ -167,6 +169,96 @@ bool TMPO_Factory::Panel_Operatora(int nrsv, bool reset_one_sv) {
         Modal(host.get());
     }
     LoginRestart();
+    return false;
+}
+
+namespace {
+
+void Missing(const char* window, QList<int32_t> args) {
+    TMesFacadeLog::Instance().Record(QString::fromLatin1(window), args);
+}
+
+} // namespace
+
+void TMPO_Factory::AddToolEx(int nrsv) {
+    Missing("TMPO_Tool_Ex", {nrsv});
+}
+
+void TMPO_Factory::Braki(int nrsv) {
+    const bool classify = cfg_model[size_t(MPO_ModelOf(nrsv))].braki.braki_mode == 3;
+    Missing(classify ? "TMPO_Braki_Klasyfikacja" : "TMPO_Braki", {nrsv});
+}
+
+void TMPO_Factory::BrakiKorekta(int nrsv) {
+    Missing("TMPO_BrakiKorekta", {nrsv, 0});
+}
+
+void TMPO_Factory::ProduktKorekta(int nrsv) {
+    Missing("TMPO_BrakiKorekta", {nrsv, 1});
+}
+
+bool TMPO_Factory::ChangeTaskParams(int nr, int nrsv) {
+    Missing("TMPO_Task_Params", {nr, nrsv});
+    return false;
+}
+
+bool TMPO_Factory::TaskRestore(int nrsv) {
+    Missing("TMPO_Task_RestoreList", {nrsv});
+    return false;
+}
+
+void TMPO_Factory::EdytorKartyInfo(int nrsv) {
+    Missing("TMPO_KInfo", {nrsv});
+}
+
+bool TMPO_Factory::NewTask(int nrsv) {
+    switch (cfg_model[size_t(MPO_ModelOf(nrsv))].task.mode) {
+    case 0:
+        NewTaskManual(nrsv);
+        break;
+    case 1:
+        NewTaskProduct(nrsv);
+        break;
+    case 2:
+        NewTaskTask(nrsv, false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TMPO_Factory::NewTaskManual(int nrsv) {
+    if (CurrentTask(nrsv) != 0) {
+        if (HBX.D)
+            HBX.D->MSG_Warning(QStringLiteral("aktywne zlecenie"), 5);
+        return false;
+    }
+    Missing("TMPO_Task_Manual", {nrsv});
+    return false;
+}
+
+bool TMPO_Factory::NewTaskProduct(int nrsv) {
+    Missing("TMPO_Task_Product", {nrsv});
+    return false;
+}
+
+bool TMPO_Factory::NewTaskTask(int nrsv, bool test) {
+    Missing("TMPO_Task_Task", {nrsv, test ? 1 : 0});
+    return false;
+}
+
+void TMPO_Factory::OperatorSeryjnie(int mode, int grupa) {
+    Q_UNUSED(mode); // the menu passes 0; nothing reads it
+    if (!Login())
+        return;
+    if (HBX.USR->PTU(QStringLiteral("srstatus"), true))
+        Missing("TMPO_OP_Seryjne", {grupa});
+    LoginRestart();
+}
+
+bool TMPO_Factory::ResetSubTask(int nrsv) {
+    Missing("TMPO_Task_SubTask", {nrsv});
     return false;
 }
 

@@ -51,6 +51,23 @@ public:
     bool ChangeUserFromList(int nrsv);
     bool Panel_Operatora(int nrsv, bool reset_one_sv);
 
+    // Entries whose dialogs this program does not have yet: each checks what the facade
+    // checks itself (login, permission, order) and records the dialog it would open in the
+    // facade log (uMES_FacadeLog.h).
+    void AddToolEx(int nrsv);
+    void Braki(int nrsv);
+    void BrakiKorekta(int nrsv);
+    void ProduktKorekta(int nrsv);
+    bool ChangeTaskParams(int nr, int nrsv);
+    bool TaskRestore(int nrsv);
+    void EdytorKartyInfo(int nrsv);
+    bool NewTask(int nrsv);
+    bool NewTaskManual(int nrsv);
+    bool NewTaskProduct(int nrsv);
+    bool NewTaskTask(int nrsv, bool test);
+    void OperatorSeryjnie(int mode, int grupa);
+    bool ResetSubTask(int nrsv);
+
 private:
     bool Login() const;
     void LoginRestart() const;

@@ -4,6 +4,7 @@
 
 #include "operator_test_app.h"
 #include "thbx_htmlabel.h"
+#include "uMES_FacadeLog.h"
 #include "uMGUI.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_CommentComments.h"
@@ -347,6 +348,70 @@ TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 26);
     EXPECT_EQ(sent_[0].p1, 31);
+}
+
+TEST_F(Panel, EntriesWithoutTheirWindowsYetRecordWhatTheyWouldOpen) {
+    TMesFacadeLog& log = TMesFacadeLog::Instance();
+    log.Clear();
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.braki.braki_mode = 3;
+    MPO_Factory.Braki(kSV);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki_Klasyfikacja(3)"));
+    m.braki.braki_mode = 1;
+    MPO_Factory.Braki(kSV);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki(3)"));
+    struct Case {
+        int mode;
+        const char* window; // empty: nothing opens
+    };
+    for (const Case c : {Case{0, "TMPO_Task_Manual(3)"}, Case{1, "TMPO_Task_Product(3)"},
+                         Case{2, "TMPO_Task_Task(3, 0)"}, Case{3, ""}}) {
+        log.Clear();
+        m.task.mode = uint8_t(c.mode);
+        EXPECT_FALSE(MPO_Factory.NewTask(kSV));
+        EXPECT_EQ(log.Last(), QString::fromLatin1(c.window)) << c.mode;
+    }
+    log.Clear();
+    SVDataCrr[size_t(kSV)].Task.id = 5;
+    EXPECT_FALSE(MPO_Factory.NewTaskManual(kSV));
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(dialog_->logged.join("|").contains("aktywne zlecenie"));
+    // Serial operations: the login, then the permission with its warning.
+    HBX.USR->CU.uprawnienia.fill(false);
+    MPO_Factory.OperatorSeryjnie(0, 4);
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(dialog_->warnings.join("|").contains("nie masz uprawnień"));
+    HBX.USR->CU.uprawnienia.fill(true);
+    MPO_Factory.OperatorSeryjnie(0, 4);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_OP_Seryjne(4)"));
+    HBX.USR->wyloguj();
+    log.Clear();
+    MPO_Factory.OperatorSeryjnie(0, 4); // the password prompt cancelled
+    EXPECT_TRUE(log.Calls().empty());
+}
+
+TEST_F(Panel, ChoosingTheCurrentOperatorSendsNothing) {
+    struct TPicker : THBX_USR_Windows {
+        int32_t pick = 0;
+        int32_t UserGet(const QString&, const QString&, int32_t, bool, QString&,
+                        QString&) override {
+            return pick;
+        }
+    };
+    auto w = std::make_unique<TPicker>();
+    TPicker* picker = w.get();
+    HBX.USR->InstallWindows(std::move(w));
+    SVDataCrr[size_t(kSV)].UUser[0].id = 12;
+    for (int32_t u : {0, 12, 30001}) {
+        picker->pick = u;
+        EXPECT_FALSE(MPO_Factory.ChangeUserFromList(kSV));
+    }
+    EXPECT_TRUE(sent_.empty());
+    picker->pick = 14;
+    MPO_Factory.ChangeUserFromList(kSV);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 10, 14, QString(), 10, 0, 0, false}));
+    HBX.USR->InstallWindows(std::make_unique<THBX_USR_Windows>());
 }
 
 TEST_F(Panel, ScreenshotOfTheOperatorPanel) {
