@@ -7,6 +7,7 @@
 // that is the program's own folder. One instance runs per user session.
 
 #include "thbx_dialog_window.h"
+#include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang_ui.h"
 #include "uHBX_RES_DM.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    // The size windows are reset to in the full-HD layout.
+    swin_width = 1900;
+    swin_height = 1000;
     InstallMesArtwork(MES_G_Res);
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());

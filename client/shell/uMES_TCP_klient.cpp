@@ -15,7 +15,9 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -39,7 +41,7 @@ struct TMESTCP_klient::Impl {
     QTcpSocket* sinfo = nullptr;
     QTimer* timer1 = nullptr;
     QString host;
-    int port = 0;
+    std::array<int, 3> ports{}; // data, command, station information
     QByteArray getBuf;
     QByteArray sinfoBuf;
     std::deque<QByteArray> waiting; // command records waiting for the connection
@@ -110,6 +112,7 @@ void TMESTCP_klient::MakeSockets() {
     QObject::connect(d->get, &QTcpSocket::connected, &d->ctx, [this] {
         d->getBuf.clear();
         d->asked.clear();
+        qInfo("tcp client: data connection to %s:%d open", qPrintable(d->host), d->ports[0]);
     });
     QObject::connect(d->get, &QTcpSocket::errorOccurred, &d->ctx,
                      [this](QAbstractSocket::SocketError e) {
@@ -140,15 +143,19 @@ void TMESTCP_klient::Open(QTcpSocket* s, int port) {
 
 void TMESTCP_klient::Start(const QString& host, int port_bazowy, int speed, int tout) {
     Q_UNUSED(speed); // the main window's polling timer takes it
+    StartPorts(host, port_bazowy, port_bazowy + 1, port_bazowy + 2, tout);
+}
+
+void TMESTCP_klient::StartPorts(const QString& host, int port_get, int port_command, int port_sinfo,
+                                int tout) {
     MakeSockets();
     d->host = host;
-    d->port = port_bazowy;
-    Open(d->get, port_bazowy);
-    Open(d->command, port_bazowy + 1);
-    Open(d->sinfo, port_bazowy + 2);
+    d->ports = {port_get, port_command, port_sinfo};
+    Open(d->get, port_get);
+    Open(d->command, port_command);
+    Open(d->sinfo, port_sinfo);
     start_info_host = host;
-    start_info_ports =
-        QStringLiteral("%1, %2, %3").arg(port_bazowy).arg(port_bazowy + 1).arg(port_bazowy + 2);
+    start_info_ports = QStringLiteral("%1, %2, %3").arg(port_get).arg(port_command).arg(port_sinfo);
     TimeOutTime = tout == 0 ? 30 : tout;
     if (use_clock && !d->timer1) {
         d->timer1 = new QTimer(&d->ctx);
@@ -201,9 +208,9 @@ void TMESTCP_klient::GetNext() {
         ErrorRefresh();
         if (master_lock)
             return;
-        Open(d->get, d->port);
-        Open(d->command, d->port + 1);
-        Open(d->sinfo, d->port + 2);
+        Open(d->get, d->ports[0]);
+        Open(d->command, d->ports[1]);
+        Open(d->sinfo, d->ports[2]);
     }
     if (get_one_sv != 0) {
         send_get(get_one_sv);
@@ -245,7 +252,7 @@ void TMESTCP_klient::send_get(int nrsv) {
 void TMESTCP_klient::send_get_sinfo() {
     if (!d->sinfo)
         return;
-    Open(d->sinfo, d->port + 2);
+    Open(d->sinfo, d->ports[2]);
     if (!Connected(d->sinfo))
         return;
     d->sinfo->write(QByteArray(TMesTcpGetSInfo::kSize, '\0'));
@@ -335,8 +342,7 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
         }
         if (SVDataCrrFlag[size_t(sv)].load() != r->flag_reload) {
             SVDataCrrFlag[size_t(sv)].store(r->flag_reload);
-            if (CrrReload)
-                CrrReload(sv);
+            Rebuild(CrrReload, sv, "current-state row");
         }
         SendGet(sv, 2);
     } else {
@@ -350,11 +356,21 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
         SvStore(x.svDT.tev_cpakiet, r->dt3);
         SvStore(x.last_aw_time, r->markets[0]);
     }
-    if (DataReload)
-        DataReload(sv);
+    Rebuild(DataReload, sv, "runtime model");
     last_get_sv = sv;
     if (sv == last_sv_in_group)
         end_first_scan = true;
+}
+
+void TMESTCP_klient::Rebuild(const std::function<void(int)>& step, int sv, const char* what) {
+    if (!step)
+        return;
+    // A machine that cannot be rebuilt keeps its last model; the link goes on with the next.
+    try {
+        step(sv);
+    } catch (const std::exception& e) {
+        qWarning("tcp client: the %s of machine %d was not rebuilt: %s", what, sv, e.what());
+    }
 }
 
 void TMESTCP_klient::OnSInfoBytes() {
@@ -469,7 +485,7 @@ void TMESTCP_klient::SendCommandRecord() {
         ++counts.commands_lost;
         qWarning("tcp client: a command waiting for the station was lost (too many waiting)");
     }
-    Open(d->command, d->port + 1);
+    Open(d->command, d->ports[1]);
 }
 
 void TMESTCP_klient::OnCommandConnected() {

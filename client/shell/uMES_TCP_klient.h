@@ -86,6 +86,9 @@ public:
     // Points the three connections at host and opens them. tout 0 means 30 seconds. speed is
     // the main window's polling interval, which it sets itself.
     void Start(const QString& host, int port_bazowy, int speed, int tout);
+    // The same with the three ports named one by one (a test station's ports chosen by the
+    // system are not consecutive).
+    void StartPorts(const QString& host, int port_get, int port_command, int port_sinfo, int tout);
     // One poll step (the main window's polling timer).
     void GetNext();
     // A current-state request for machine nrsv (1..512), on a connected data socket only.
@@ -160,6 +163,7 @@ private:
                      const QByteArray& text);
     void SendCommandRecord();
     void ErrorRefresh();
+    static void Rebuild(const std::function<void(int)>& step, int sv, const char* what);
     void SendGet(int nrsv, uint8_t command);
     int32_t ActingUser() const;
 };

@@ -11,7 +11,10 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_CORE_ui.h"
 #include "uHBX_D.h"
+#include "uHBX_Lang.h"
+#include "uHBX_Lang_ui.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
@@ -133,9 +136,44 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
         dw->master_form = this;
     MES_MSHD_pp.Bind(PGC, panel_wfmenu, Panel_wfmenu2);
     MES_MSHD_pp.actions.ClientSetup = [this] { TMES_Client_Setup_Form::Open(this); };
+    HBX_FormCaptions(nlang, this);
+    RestorePosition();
 }
 
-TMES_MSHD::~TMES_MSHD() = default;
+// The window keeps its place under the title bar's settings key.
+static const QString kPosKey = QStringLiteral("mes_ms");
+
+void TMES_MSHD::RestorePosition() {
+    TCustomIniFile* lini = LocalIni();
+    if (!lini || !lini->SectionExists(kPosKey))
+        return;
+    const QRect r(lini->ReadInteger(kPosKey, QStringLiteral("left"), 0),
+                  lini->ReadInteger(kPosKey, QStringLiteral("top"), 0),
+                  lini->ReadInteger(kPosKey, QStringLiteral("width"), 1900),
+                  lini->ReadInteger(kPosKey, QStringLiteral("height"), 1000));
+    if (r.width() >= 400 && r.height() >= 300)
+        setGeometry(r);
+}
+
+void TMES_MSHD::SavePosition() {
+    TCustomIniFile* lini = LocalIni();
+    if (!lini)
+        return;
+    const QRect r = geometry();
+    lini->WriteInteger(kPosKey, QStringLiteral("left"), r.x());
+    lini->WriteInteger(kPosKey, QStringLiteral("top"), r.y());
+    lini->WriteInteger(kPosKey, QStringLiteral("width"), r.width());
+    lini->WriteInteger(kPosKey, QStringLiteral("height"), r.height());
+}
+
+TMES_MSHD::~TMES_MSHD() {
+    // The logic object outlives the window: it must not keep the window's parts.
+    if (MES_MSHD_pp.WF && !closed_)
+        MES_MSHD_pp.WF->closeAll();
+    MES_MSHD_pp.WF.reset();
+    MES_MSHD_pp.WFMenu = nullptr;
+    MES_MSHD_pp.WFMenu2 = nullptr;
+}
 
 void TMES_MSHD::BuildLeftColumn(QWidget* parent) {
     Panel_menu_base = Panel(parent, kColumn);
@@ -256,6 +294,8 @@ bool TMES_MSHD::StartUp() {
     QCoreApplication::processEvents();
     if (HBX.CFG)
         HBX.CFG->A.dbg_lock_splash = false;
+    if (use_database)
+        HBX_SetSimplyTrayIcon();
     if (HBX.D && use_database) {
         HBX.D->SplashShow(false);
         Splash(QStringLiteral("database connecting ..."));
@@ -331,7 +371,10 @@ void TMES_MSHD::start_step_3() {
     Splash(QStringLiteral("connect with station ..."));
     if (start_link) {
         MES_MSHD_pp.actions.TrendStart();
-        link_.Start(MES_DB_Provider.station_host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
+        // A database of this machine's own folder names no host: the station runs here.
+        const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                                    : MES_DB_Provider.station_host;
+        link_.Start(host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
                     MES_Client_Setup.tcp_timeout);
     }
     QCoreApplication::processEvents();
@@ -460,6 +503,7 @@ void TMES_MSHD::FormClose() {
     Timer1->stop();
     MES_MSHD_pp.ClientClose();
     if (TCustomIniFile* lini = LocalIni()) {
+        SavePosition();
         lini->WriteInteger(kPgMain, QStringLiteral("apindex"), MES_MSHD_pp.page_index);
         lini->WriteInteger(kPgMain, QStringLiteral("ciindex"), gCombobox->currentIndex());
         if (!lini->UpdateFile())

@@ -75,6 +75,8 @@ protected:
 private:
     void BuildLeftColumn(QWidget* parent);
     void BuildStatusBar(QWidget* parent);
+    void RestorePosition();
+    void SavePosition();
     TMESTCP_klient& link_;
     bool started_ = false;
     bool closed_ = false;

@@ -16,6 +16,7 @@
 #include "uMGUI.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
 
@@ -193,6 +194,12 @@ void TMES_MSHD_pp::wfn_action(int nr) {
     }
     WF->PCChange();
     page_index = nr;
+    if (WFMenu && WFMenu->vbtn[size_t(std::clamp(nr, 0, TMesMenu::kSlots - 1))]) {
+        for (int i = 0; i < TMesMenu::kSlots; ++i)
+            if (WFMenu->vbtn[size_t(i)])
+                WFMenu->SetStyleOff(i);
+        WFMenu->SetStyleOn(nr);
+    }
 }
 
 void TMES_MSHD_pp::wfn2_action(int nr) {

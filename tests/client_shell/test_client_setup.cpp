@@ -1,0 +1,124 @@
+// The client settings: what a settings file without the client's sections reads as, the
+// bounds applied on reading, and what the settings window writes.
+
+#include "client_shell_env.h"
+#include "platform/inifile.h"
+#include "thbx_usr.h"
+#include "uMES_ClientHD_Setup.h"
+#include "uMES_ClientHD_Setup_Form.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSetupFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Vintu_OEE_MES_Client_fhdSets.ini"));
+    void Write(const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+} // namespace
+
+TEST(ClientSetup, AFileWithoutTheClientSectionsReadsTheDefaults) {
+    TSetupFile file;
+    file.Write("[other]\r\nx=1\r\n");
+    TIniFile ini(file.path);
+    TMES_Client_Setup s;
+    THBX_USR_SET usr;
+    s.GetData(ini, &usr);
+    EXPECT_EQ(s.user_time, 30);
+    EXPECT_EQ(usr.log_time, 30);
+    EXPECT_TRUE(usr.close_em_pass);
+    EXPECT_EQ(s.tcp_speed, 200);
+    EXPECT_EQ(s.tcp_timeout, 5);
+    EXPECT_TRUE(s.v_lista && s.v_panele && s.v_board && s.v_plan && s.v_trend && s.v_svev &&
+                s.v_grupa && s.v_andon && s.v_market && s.v_system && s.v_reports);
+    EXPECT_FALSE(s.csv_use) << "the empty path names no file";
+    EXPECT_EQ(s.grupa_start_nr, 0);
+    EXPECT_FALSE(s.grupa_start);
+    EXPECT_EQ(s.pop_sv, 1);
+}
+
+TEST(ClientSetup, ValuesAreReadWithTheirBounds) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::function<void(const TMES_Client_Setup&)> check;
+    };
+    TSetupFile file;
+    const QString csv = file.dir.filePath(QStringLiteral("order.csv"));
+    QFile(csv).open(QIODevice::WriteOnly);
+    const Case cases[] = {
+        {"polling below 150 ms", "[cls]\r\ntcpspeed=100\r\n",
+         [](const TMES_Client_Setup& s) { EXPECT_EQ(s.tcp_speed, 150); }},
+        {"time-out 0 stays 0", "[cls]\r\ntcptimeout=0\r\n",
+         [](const TMES_Client_Setup& s) { EXPECT_EQ(s.tcp_timeout, 0); }},
+        {"a trend tab switched off", "[v_p]\r\nvtrend=0\r\n",
+         [](const TMES_Client_Setup& s) { EXPECT_FALSE(s.v_trend); }},
+        {"a CSV file that exists", "[cls]\r\ncsv_path=" + csv.toUtf8() + "\r\n",
+         [](const TMES_Client_Setup& s) { EXPECT_TRUE(s.csv_use); }},
+        {"a CSV path naming no file", "[cls]\r\ncsv_use=1\r\ncsv_path=/nonexistent/o.csv\r\n",
+         [](const TMES_Client_Setup& s) { EXPECT_FALSE(s.csv_use); }},
+        {"start group", "[cls]\r\ngrupanr=1\r\ngrupas=1\r\ngrupao=1\r\n",
+         [](const TMES_Client_Setup& s) {
+             EXPECT_EQ(s.grupa_start_nr, 1);
+             EXPECT_TRUE(s.grupa_start);
+             EXPECT_TRUE(s.grupa_start_only);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        file.Write(c.text);
+        TIniFile ini(file.path);
+        TMES_Client_Setup s;
+        s.GetData(ini, nullptr);
+        c.check(s);
+    }
+}
+
+TEST(ClientSetup, TheWindowStoresItsValuesAndTheRunningSettingsStay) {
+    ClientShellApp();
+    TSetupFile file;
+    file.Write("[cls]\r\ntcpspeed=100\r\n");
+    TIniFile ini(file.path);
+    TMES_Client_Setup s;
+    s.GetData(ini, nullptr);
+    TMES_Client_Setup_Form f(s, &ini, {QStringLiteral("G1"), QStringLiteral("G2")});
+    EXPECT_EQ(f.SpinEdit_tcpt->value(), 150);
+    f.CheckBox_vtrend->setChecked(false);
+    f.SpinEdit_tcpto->setValue(0);
+    f.XiButton1Click();
+    EXPECT_EQ(f.Tag(), 10);
+    EXPECT_TRUE(s.v_trend) << "the running program keeps what it read";
+    TIniFile back(file.path);
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("tcpspeed"), 0), 150);
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("tcptimeout"), 9), 0);
+    EXPECT_EQ(back.ReadString(QStringLiteral("v_p"), QStringLiteral("vtrend"), {}),
+              QStringLiteral("0"));
+    EXPECT_EQ(back.ReadString(QStringLiteral("v_p"), QStringLiteral("vlista"), {}),
+              QStringLiteral("1"));
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("spec"), QStringLiteral("psv"), 0), 1);
+}
+
+TEST(ClientSetup, CancelWritesNothing) {
+    ClientShellApp();
+    TSetupFile file;
+    file.Write("[cls]\r\nutimer=12\r\n");
+    TIniFile ini(file.path);
+    TMES_Client_Setup s;
+    s.GetData(ini, nullptr);
+    TMES_Client_Setup_Form f(s, &ini, {});
+    f.SpinEdit_utimer->setValue(99);
+    f.XiButton2Click();
+    EXPECT_EQ(f.Tag(), 0);
+    TIniFile back(file.path);
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("utimer"), 0), 12);
+}
