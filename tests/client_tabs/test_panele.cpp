@@ -6,6 +6,8 @@
 #include "uMES_MS_D_Panele.h"
 #include "uMV_Panels.h"
 
+#include "platform/inifile.h"
+
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -200,6 +202,41 @@ TEST_F(TilesTab, TheTimerTakesTheFiltersOnlyWhileStartedAndActive) {
     EXPECT_EQ(tab_->Timer1->interval(), 200);
     tab_->sg1DblClickCell(1, 4); // empty cell
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), 1u);
+}
+
+TEST_F(Tiles, TheZoomSurvivesARestartThroughTheSettingsFile) {
+    QTemporaryDir home;
+    auto& slot = HBX.CFG->A.AppIniFile;
+    std::unique_ptr<TIniFile> was = std::move(slot);
+    slot = std::make_unique<TIniFile>(home.filePath(QStringLiteral("clientSets.ini")));
+    {
+        TMES_MS_D_Panele tab;
+        tab.FormBuild();
+        EXPECT_EQ(tab.zoom, 1);
+        tab.AdvTrackBar1->setValue(2);
+        tab.close();
+    }
+    EXPECT_EQ(slot->ReadInteger(QStringLiteral("panels"), QStringLiteral("zoom"), -1), 2);
+    slot->WriteInteger(QStringLiteral("panels"), QStringLiteral("zoom"), 9); // bounded on read
+    {
+        TMES_MS_D_Panele tab;
+        tab.FormBuild();
+        EXPECT_EQ(tab.zoom, 3);
+    }
+    slot = std::move(was);
+}
+
+TEST_F(TilesTab, AResizeWhileHiddenIsLaidOutWhenTheTabComesToTheFront) {
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->resize(400, 700);
+    QApplication::processEvents();
+    tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    EXPECT_EQ(tab_->MachineAt(1, 3), 0); // two tiles of 154 fit
+    tab_->resize(1600, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(tab_->MachineAt(1, 3), 0); // not active: left as it is
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    EXPECT_EQ(tab_->MachineAt(1, 3), 23);
 }
 
 TEST_F(TilesTab, ScreenshotOfTheTilesTab) {

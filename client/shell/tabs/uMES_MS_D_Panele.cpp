@@ -177,6 +177,7 @@ TTilesLayout TMES_MS_D_Panele::Layout(int a) {
 }
 
 void TMES_MS_D_Panele::LayoutTiles() {
+    layout_pending_ = false;
     blink.zoom = zoom;
     sg1->clearContents();
     const QSize cell = CellSize(zoom);
@@ -206,6 +207,9 @@ int32_t TMES_MS_D_Panele::FormCommand(const QString& cmd, int32_t, int32_t) {
         online = true;
     } else if (cmd == QLatin1String("tabactive")) {
         tabactive = true;
+        // A hidden page is resized when it comes to the front, just before this command.
+        if (layout_pending_ && online)
+            LayoutTiles();
     } else if (cmd == QLatin1String("tabdeactive")) {
         tabactive = false;
     } else if (cmd == QLatin1String("grupa")) {
@@ -220,6 +224,8 @@ void TMES_MS_D_Panele::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (online && tabactive)
         LayoutTiles();
+    else
+        layout_pending_ = true;
 }
 
 void TMES_MS_D_Panele::Timer1Timer() {

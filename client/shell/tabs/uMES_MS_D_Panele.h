@@ -73,4 +73,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool layout_pending_ = false; // resized while hidden: laid out again when it shows
 };
