@@ -1,6 +1,5 @@
 #include "uServerTCP_Rec.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -30,32 +29,27 @@ template <typename T> T Get(const QByteArray& b, int at) {
 
 } // namespace
 
-void MesTcpCutRecords(QByteArray& buf, int size,
-                      const std::function<void(const QByteArray&)>& handle) {
-    qsizetype at = 0;
-    while (buf.size() - at >= size) {
-        handle(buf.mid(at, size));
-        at += size;
-    }
-    buf.remove(0, at);
-}
-
 void TMesTcpNcommand::SetText(const QString& text) {
     sx.fill(0);
     const QByteArray u = text.toUtf8();
     int n = std::min<int>(int(u.size()), kMesTcpTextBytes);
-    // A cut inside a multi-byte character would leave the station an invalid tail: step back
-    // over continuation bytes to the start of the character that does not fit.
+    // Never half a character: step back over continuation bytes to the start of the one cut.
     if (n < u.size())
-        while (n > 0 && (uint8_t(u[n]) & 0xC0) == 0x80)
+        while (n > 0 && (uchar(u[n]) & 0xC0) == 0x80)
             --n;
     std::memcpy(sx.data(), u.constData(), size_t(n));
     sxl = uint16_t(n);
 }
 
 QString TMesTcpNcommand::Text() const {
-    const int n = std::min<int>(sxl, kMesTcpTextBytes);
-    return QString::fromUtf8(reinterpret_cast<const char*>(sx.data()), n);
+    if (sxl == 0)
+        return QString();
+    // Up to the first zero byte; a text filling the whole field has none. Invalid bytes
+    // decode as replacement characters.
+    const char* p = reinterpret_cast<const char*>(sx.data());
+    const void* zero = std::memchr(p, 0, size_t(kMesTcpTextBytes));
+    const qsizetype n = zero ? static_cast<const char*>(zero) - p : kMesTcpTextBytes;
+    return QString::fromUtf8(p, n);
 }
 
 QByteArray TMesTcpNcommand::Encode() const {
@@ -263,4 +257,62 @@ std::optional<TMesSatacjaInfo> DecodeSatacjaInfo(const QByteArray& b) {
     TMesSatacjaInfo r{};
     WalkSInfo<false>(b, r);
     return r;
+}
+
+TMesTcpRefusal MesTcpCheckCommand(const TMesTcpNcommand& rec, int32_t marker, bool fromStation,
+                                  const std::function<bool(int32_t u_id)>& isActive) {
+    if (rec.auth_key != marker)
+        return TMesTcpRefusal::Marker;
+    if (rec.sv < 1 || rec.sv > kMaxSlots)
+        return TMesTcpRefusal::Machine;
+    if (rec.u_id >= kMesTcpFirstSystemUser)
+        return fromStation ? TMesTcpRefusal::None : TMesTcpRefusal::SystemUser;
+    return isActive && isActive(rec.u_id) ? TMesTcpRefusal::None : TMesTcpRefusal::InactiveUser;
+}
+
+const char* MesTcpRefusalText(TMesTcpRefusal r) {
+    switch (r) {
+    case TMesTcpRefusal::None:
+        return "accepted";
+    case TMesTcpRefusal::Marker:
+        return "without the command marker";
+    case TMesTcpRefusal::Machine:
+        return "for a machine outside 1..512";
+    case TMesTcpRefusal::SystemUser:
+        return "of a system user from outside the station";
+    case TMesTcpRefusal::InactiveUser:
+        return "of a user who is not active";
+    }
+    return "refused";
+}
+
+bool MesTcpIndexesInRange(const TMesTcpNcommand& rec) {
+    switch (rec.command) {
+    case 3:  // group work on
+    case 4:  // group work off
+    case 18: // group operator set
+    case 19: // group operator clear
+        return rec.p2 >= 0 && rec.p2 <= kMesTcpMaxGroup;
+    case 30: // andon: the five kinds and "none"
+        return rec.p1 >= 0 && rec.p1 <= 5;
+    case 70: // the machine's four local switches
+        return rec.p1 >= 0 && rec.p1 <= 3;
+    case 100: // the ten market components
+    case 101:
+        return rec.p2 >= 1 && rec.p2 <= 10;
+    default:
+        return true;
+    }
+}
+
+void MesTcpCutRecords(QByteArray& buf, int size,
+                      const std::function<void(const QByteArray&)>& handle) {
+    if (size <= 0)
+        return;
+    qsizetype at = 0;
+    while (buf.size() - at >= size) {
+        handle(buf.mid(at, size));
+        at += size;
+    }
+    buf.remove(0, at);
 }

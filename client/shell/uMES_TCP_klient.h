@@ -75,7 +75,7 @@ public:
     // (and logged).
     static constexpr int kMaxWaitingCommands = 64;
     // Users at and above this id are the system's own: the client never sends one.
-    static constexpr int32_t kFirstSystemUser = 30000;
+    static constexpr int32_t kFirstSystemUser = kMesTcpFirstSystemUser;
 
     // The sockets of a link that never started are made by Start.
     TMESTCP_klient();
