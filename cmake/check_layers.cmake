@@ -11,7 +11,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(LAYERS platform platform/pascal framework/report framework framework/ui mes mes/ui station/engine
-           station/servers station/startup station/ui client/shell client/toolkit client/shell/ui)
+           station/servers station/startup station/ui client/shell client/toolkit client/shell/ui
+           client/operator client/shell/tabs)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -32,6 +33,12 @@ set(BELOW_client/toolkit client/shell mes framework/ui framework/report framewor
 # The client shell's windows stand on the toolkit.
 set(BELOW_client/shell/ui client/toolkit client/shell mes framework/ui framework/report framework
                           platform/pascal platform)
+
+set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework/report framework
+                          platform/pascal platform)
+# The dashboard tabs open the operator panel.
+set(BELOW_client/shell/tabs client/operator client/toolkit client/shell mes framework/ui
+                            framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -17,8 +17,11 @@
 #include "uMES_HBX.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
+#include "uMES_MS_D_Panele.h"
+#include "uMES_MS_D_SVLista.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
+#include "uMPO_Factory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -33,7 +36,11 @@ const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client_fhd");
 
 // The window classes of the dashboard views this program has; the others stay empty places.
 void RegisterViews(TMES_MSHD_pp& pp) {
-    Q_UNUSED(pp);
+    pp.SetViewClass(kViewLista, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    pp.SetViewClass(kViewPanele, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
+        MPO_Factory.OperatorSeryjnie(mode, grupa);
+    };
 }
 
 } // namespace

@@ -1,0 +1,424 @@
+#include "uMES_MS_D_SVLista.h"
+
+#include "uMES_TabTools.h"
+#include "uMGUI.h"
+#include "uMPI_Factory.h"
+#include "uMPO_Factory.h"
+#include "uMPO_Link.h"
+#include "uMRP_Factory.h"
+#include "uMV_Panels.h"
+
+#include "tsvgrupa.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_SVARRAY.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+constexpr int kColWidths[TMES_MS_D_SVLista::kCols] = {
+    64, 24, 36, 34, 33, 34, 33, 33, 35, 44, 210, 390, 165, 128, 38, 133, 98, 216, 153, 196};
+
+QColor Qc(TColor c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+bool RichColumn(int col) {
+    return col == TMES_MS_D_SVLista::kColMenu || col == 10 || col == 12;
+}
+
+std::unique_ptr<QTextDocument> CellDocument(const QString& html, int width) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(2);
+    doc->setHtml(html);
+    doc->setTextWidth(width);
+    return doc;
+}
+
+// Paints the drawn columns through the machine painter and the rich-text columns as HTML.
+class TSVListaDelegate : public QStyledItemDelegate {
+public:
+    explicit TSVListaDelegate(TMES_MS_D_SVLista* tab) : QStyledItemDelegate(tab), tab_(tab) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opt,
+               const QModelIndex& idx) const override {
+        const int col = idx.column();
+        const int row = idx.row();
+        if (const QVariant bg = idx.data(Qt::BackgroundRole); bg.isValid())
+            p->fillRect(opt.rect, bg.value<QBrush>());
+        else
+            p->fillRect(opt.rect, Qt::white);
+        const int seg = TMES_MS_D_SVLista::SegmentOfColumn(col);
+        if (seg > 0 && row > 0) {
+            if (opt.rect.height() < 5 || !tab_->Timer1->isActive())
+                return;
+            const int m = tab_->MachineOfRow(row);
+            if (m == 0)
+                return;
+            TMesCanvas cv(*p);
+            // The top row of a sorted list frames the value it was sorted by.
+            MesVPanels.DrawListSEGMENT(cv, opt.rect, row == 1 ? tab_->master_sort : 0, tab_->blink,
+                                       m, seg);
+            return;
+        }
+        if (RichColumn(col) && row > 0) {
+            const auto doc = CellDocument(idx.data().toString(), opt.rect.width());
+            p->save();
+            p->translate(opt.rect.topLeft());
+            p->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
+            doc->drawContents(p);
+            p->restore();
+            return;
+        }
+        QStyleOptionViewItem o(opt);
+        o.backgroundBrush = QBrush();
+        QStyledItemDelegate::paint(p, o, idx);
+    }
+
+private:
+    TMES_MS_D_SVLista* tab_;
+};
+
+int StatusClass(int m) {
+    return SVA[m].State.Status.nr;
+}
+
+} // namespace
+
+TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TMES_MS_D_SVLista"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(4, 4, 4, 4);
+    Label2 = new QLabel(Panel1);
+    Label_lg = new QLabel(Panel1);
+    Label_lg->setObjectName(QStringLiteral("Label_lg"));
+    Label_lg->setMinimumWidth(60);
+    top->addWidget(Label2);
+    top->addWidget(Label_lg);
+    top->addSpacing(20);
+    TabButtonRow(Panel1, top, XiButton_r, QStringLiteral("AUTO"), QStringLiteral("XiButton_r"));
+    top->addSpacing(20);
+    TabButtonRow(Panel1, top, XiButton_s, QStringLiteral("ALL"), QStringLiteral("XiButton_s"));
+    top->addStretch(1);
+    lay->addWidget(Panel1);
+    sg1 = new QTableWidget(this);
+    sg1->setObjectName(QStringLiteral("sg1"));
+    sg1->setColumnCount(kCols);
+    sg1->setRowCount(1);
+    sg1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->verticalHeader()->hide();
+    sg1->horizontalHeader()->hide();
+    for (int c = 0; c < kCols; ++c)
+        sg1->setColumnWidth(c, kColWidths[c]);
+    sg1->setItemDelegate(new TSVListaDelegate(this));
+    lay->addWidget(sg1, 1);
+    connect(sg1, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int col) { sg1DblClickCell(row, col); });
+    // The menu link is the only content of its cell, so a click on the cell is a click on it.
+    connect(sg1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == kColMenu && row >= 1)
+            sg1AnchorClick(row, QStringLiteral("MENU"));
+    });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(400);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TMES_MS_D_SVLista::~TMES_MS_D_SVLista() = default;
+
+void TMES_MS_D_SVLista::FormBuild() {
+    XIMenu = TabRangeMenu(this, XiButton_r, [this](int n) { RangeSelect(n); });
+    nrc = 0;
+    Label2->setText(slang(309) + "/" + slang(158));
+    if (!LSMenu) {
+        LSMenu = new TMXIMenu();
+        LSMenu->setParent(this);
+        for (int i = 0; i < 10; ++i)
+            LSMenu->A[size_t(i)] = XiButton_s[size_t(i)];
+        LSMenu->goClick = [this](int n) { SortSelect(n); };
+        LSMenu->init(9, 970);
+    }
+    LSMenu->SetNr(0);
+}
+
+int32_t TMES_MS_D_SVLista::FormCommand(const QString& cmd, int32_t, int32_t) {
+    if (cmd == QLatin1String("start")) {
+        online = true;
+    } else if (cmd == QLatin1String("tabactive")) {
+        tabactive = true;
+    } else if (cmd == QLatin1String("tabdeactive")) {
+        tabactive = false;
+    } else if (cmd == QLatin1String("grupa")) {
+        Timer1->stop();
+        sg1->clearContents();
+        sg1->setRowCount(std::clamp(SVGrupa.count, 0, kMaxGroupMembers) + 1);
+        sg1->verticalHeader()->setDefaultSectionSize(38);
+        sg1->setColumnWidth(0, 5);
+        sg1->setRowHeight(0, 20);
+        FillGrid(true);
+        Timer1->start();
+    }
+    return 0;
+}
+
+std::vector<TSVListaEntry> TMES_MS_D_SVLista::BuildList(int mode, int nrc) {
+    std::vector<TSVListaEntry> out;
+    const int g = SVGrupa.nr;
+    if (g < 1 || g > kMaxGroupSlots)
+        return out;
+    const int count = std::clamp(SVGrupa.count, 0, kMaxGroupMembers);
+    for (int p = 1; p <= count; ++p) {
+        const int m = cfg_grupa[size_t(g)].lsv[size_t(p)].id;
+        if (m < 1 || m > kMaxSlots)
+            continue;
+        const int s = StatusClass(m);
+        const int r = TMesVPanels::_nrc_menu_convert(nrc, m);
+        const float oee = SVA[m].OEE[size_t(r)].OEE.AsSingle;
+        bool pass = true;
+        float key = 0;
+        switch (mode) {
+        case 0:
+            key = float(p);
+            break;
+        case 1:
+        case 2:
+            key = oee;
+            break;
+        case 3:
+        case 4:
+            pass = s == 6;
+            key = oee;
+            break;
+        case 5:
+            pass = s == 4 || s == 5;
+            key = float(SVA[m].State.Status.SecFromChange);
+            break;
+        case 6:
+            pass = s == 0 || s == 1;
+            key = float(SVA[m].State.Status.SecFromChange);
+            break;
+        case 7:
+            pass = s == 2 || s == 3;
+            key = float(SVA[m].State.Status.SecFromChange);
+            break;
+        case 8:
+            pass = s == 6;
+            key = float(SVA[m].State.SecFromLast);
+            break;
+        case 9:
+            pass = SVA[m].Task.produktPr != 0;
+            key = SVA[m].Task.produktPr;
+            break;
+        default:
+            break;
+        }
+        if (!pass)
+            continue;
+        if ((mode == 2 || mode == 4) && key == 0)
+            key = 500;
+        out.push_back({m, key});
+    }
+    const size_t n = out.size();
+    if (mode == 2 || mode == 4) {
+        // Bubble sort: equal keys keep group order.
+        for (size_t i = 0; i + 1 < n; ++i)
+            for (size_t j = 0; j + 1 < n - i; ++j)
+                if (out[j].key > out[j + 1].key)
+                    std::swap(out[j], out[j + 1]);
+    } else if (mode >= 1 && mode <= 9) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (out[j].key > out[i].key)
+                    std::swap(out[i], out[j]);
+    }
+    return out;
+}
+
+int TMES_MS_D_SVLista::SegmentOfColumn(int col) {
+    switch (col) {
+    case 11:
+        return 1;
+    case 14:
+        return 3;
+    case 15:
+        return 2;
+    case 16:
+        return 6;
+    case 17:
+        return 4;
+    case 18:
+        return 5;
+    case 19:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+QString TMES_MS_D_SVLista::NameCell(int m) {
+    const TCFGSV& c = cfg_sv[size_t(std::clamp(m, 0, kMaxSlots))];
+    return "<b>" + c.nazwa.toHtmlEscaped() + "</b><br>" + c.opis.toHtmlEscaped();
+}
+
+QString TMES_MS_D_SVLista::OrderCell(int m) {
+    const TMesTaskRec& p = SVA[m].Task.p;
+    return "<b></b>" + p.nazwa.toHtmlEscaped() + "<br>" + p.product_name.toHtmlEscaped() + "</b>";
+}
+
+QString TMES_MS_D_SVLista::MenuCell() {
+    return QStringLiteral("<b></b><a href=\"MENU\" >MENU</A>");
+}
+
+void TMES_MS_D_SVLista::FillGrid(bool header) {
+    const std::vector<TSVListaEntry> list = BuildList(master_sort, nrc);
+    const int count = std::clamp(SVGrupa.count, 0, kMaxGroupMembers);
+    for (auto& e : sgl)
+        e = TSVListaEntry{};
+    listed = int(std::min(list.size(), sgl.size() - 1));
+    for (int k = 0; k < listed; ++k)
+        sgl[size_t(k + 1)] = list[size_t(k)];
+    Label_lg->setText(QStringLiteral("%1/%2").arg(listed).arg(count));
+    sg1->setUpdatesEnabled(false);
+    sg1->clearContents();
+    sg1->setRowCount(listed + 1);
+    auto put = [this](int row, int col, const QString& text, std::optional<TColor> bg = {}) {
+        auto* it = new QTableWidgetItem(text);
+        if (bg)
+            it->setBackground(Qc(*bg));
+        sg1->setItem(row, col, it);
+    };
+    if (header) {
+        static const std::pair<int, int> kHead[] = {{9, 507},  {10, 508}, {11, 509},
+                                                    {12, 504}, {13, 505}, {15, 510},
+                                                    {16, 315}, {17, 250}, {18, 200}};
+        put(0, 1, QStringLiteral("SV"));
+        put(0, 14, QStringLiteral("RR"));
+        for (const auto& [col, phrase] : kHead)
+            put(0, col, slang(phrase)); // the header row is plain text
+    }
+    for (int k = 1; k <= listed; ++k) {
+        const int m = sgl[size_t(k)].m;
+        put(k, kColMenu, MenuCell());
+        put(k, 1, QString::number(m), TMesVPanels::GreyedOut(m) ? TColor(0xAFAFAF) : clWhite);
+        put(k, 10, NameCell(m), clWhite);
+        const bool hasOrder = !SVA[m].Task.p.nazwa.isEmpty();
+        put(k, 12, OrderCell(m), hasOrder ? TColor(0xCCFFFF) : clWhite);
+        put(k, 13, SVA[m].User.operatorStr);
+        sg1->setRowHeight(k, 38);
+    }
+    for (int c = 2; c <= 8; ++c)
+        sg1->setColumnHidden(c, true);
+    sg1->setUpdatesEnabled(true);
+}
+
+int TMES_MS_D_SVLista::MachineOfRow(int row) const {
+    if (row < 1 || row > listed)
+        return 0;
+    return sgl[size_t(row)].m;
+}
+
+void TMES_MS_D_SVLista::RangeSelect(int n) {
+    nrc = n;
+}
+
+void TMES_MS_D_SVLista::SortSelect(int n) {
+    master_sort = std::clamp(n, 0, 9);
+    lp = 4;
+}
+
+void TMES_MS_D_SVLista::Timer1Timer() {
+    if (!online || !tabactive)
+        return;
+    ++lp;
+    blink.nrc = nrc;
+    blink.Test();
+    if (lp < 5) {
+        sg1->viewport()->update();
+        return;
+    }
+    lp = 0;
+    try {
+        FillGrid(true);
+    } catch (const std::exception& e) {
+        // The grid keeps its rows; the next rebuild comes five ticks later.
+        qWarning("machine list not rebuilt: %s", e.what());
+    }
+}
+
+void TMES_MS_D_SVLista::Paused(const std::function<void()>& open) {
+    const bool was = Timer1->isActive();
+    Timer1->stop();
+    open();
+    if (was)
+        Timer1->start();
+}
+
+void TMES_MS_D_SVLista::sg1DblClickCell(int row, int col) {
+    if (row < 1 || col < 2)
+        return;
+    const int m = MachineOfRow(row);
+    if (m == 0)
+        return;
+    sg1->viewport()->update();
+    Paused([m] { MPI_Factory.sv_panel_info(m); });
+}
+
+void TMES_MS_D_SVLista::sg1AnchorClick(int row, const QString& anchor) {
+    const int m = MachineOfRow(row);
+    if (m == 0)
+        return;
+    atag = m;
+    if (anchor != QLatin1String("MENU") || !HBX.D)
+        return;
+    const QString name = cfg_sv[size_t(m)].nazwa;
+    TTagPUPTable t;
+    HBX.D->TagPUAdd(t, slang(406), 24, true);
+    HBX.D->TagPUAdd(t, slang(405), 35, true);
+    HBX.D->TagPUAdd(t, QStringLiteral("-"), 35, true);
+    HBX.D->TagPUAdd(t, slang(701) + " " + name, 65, true);
+    HBX.D->TagPUAdd(t, slang(631) + " " + name, 32, true);
+    Paused([this, &t] {
+        switch (HBX.D->TagPopUpEx(t)) {
+        case 0:
+            MPI_Factory.sv_panel_info(atag);
+            break;
+        case 1:
+            MPO_Factory.Panel_Operatora(atag, true);
+            break;
+        case 3:
+            MRP_Factory.hostSV(atag);
+            break;
+        case 4:
+            MPI_Factory.Trend_MC(atag);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TMES_MS_D_SVLista::closeEvent(QCloseEvent* e) {
+    Timer1->stop();
+    QWidget::closeEvent(e);
+}

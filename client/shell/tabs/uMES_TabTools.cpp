@@ -1,0 +1,25 @@
+#include "uMES_TabTools.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+
+void TabButtonRowImpl(QWidget* parent, QHBoxLayout* row, QPushButton** out, int n,
+                      const QString& first, const QString& prefix) {
+    for (int i = 0; i < n; ++i) {
+        const QString caption = i == 0 ? first : QString::number(i);
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(prefix + QString::number(i));
+        b->setProperty("Tag", i);
+        b->setFixedSize(caption.size() > 2 ? 48 : 34, 30);
+        b->setAutoDefault(false);
+        out[i] = b;
+        row->addWidget(b);
+    }
+}
+
+TMXIMenu* TabRangeMenu(QObject* owner, const std::array<QPushButton*, 7>& b, TNRXEvent ev) {
+    TMXIMenu* m =
+        MesComponents.SimpleRangeSelect(b[0], b[1], b[2], b[3], b[4], b[5], b[6], std::move(ev));
+    m->setParent(owner);
+    return m;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The facade of the report windows as far as the dashboard tabs open them. The report host is
+// not part of this program yet: the entry records its call in the facade log
+// (uMES_FacadeLog.h). One global instance, MRP_Factory.
+
+class TMRP_Factory {
+public:
+    void hostSV(int nrsv);
+};
+
+extern TMRP_Factory MRP_Factory;

@@ -1,0 +1,110 @@
+#pragma once
+// The operator panel's tests: one offscreen application with the phrase table and phrase
+// lists of a started client, the test dialog behind HBX.D, a recorder of the commands the
+// panel sends, and machines set up in the live arrays.
+
+#include "test_dialog.h"
+#include "uMPO_Factory.h"
+#include "uMPO_Link.h"
+
+#include "mes_phrases.h"
+#include "thbx_usr.h"
+#include "tmestool.h"
+#include "tsvdatacrr.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_HBX.h"
+#include "uMES_SVARRAY.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+inline QApplication& OperatorApp() {
+    static int argc = 1;
+    static char name[] = "test_client_operator";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    static const bool ready = [] {
+        static QTemporaryDir home;
+        nlang.Init(home.path());
+        MES_LoadPhrases(nullptr);
+        MES_FillPhraseLists();
+        MES_RegisterPermissions();
+        SVA.Create();
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return *app;
+}
+
+inline QString OperatorScreensDir() {
+    const QString d = QStringLiteral(VINTU_SCREENS_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+// Fixture: fresh machine tables, a recorder behind the facade, a test dialog and a logged-in
+// user "Anna Nowak" (id 7) holding every permission, with a running timed session.
+class OperatorTest : public ::testing::Test {
+protected:
+    static constexpr int kSV = 3;
+    static constexpr int kModel = 2;
+
+    void SetUp() override {
+        OperatorApp();
+        dialog_ = InstallTestDialog();
+        sent_.clear();
+        MPO_Factory.sender = [this](const TMPO_Command& c) { sent_.push_back(c); };
+        MPO_Factory.beforeModal = nullptr;
+        MPO_Factory.fastComments = [](int) { return std::vector<TMPO_FastComment>{}; };
+        MPO_SetOneSV(0);
+        cfg_model[size_t(kModel)] = TCFGModel{};
+        cfg_sv[size_t(kSV)] = TCFGSV{};
+        cfg_sv[size_t(kSV)].model = kModel;
+        cfg_sv[size_t(kSV)].nazwa = QStringLiteral("Prasa <P1> & Co");
+        SVData[size_t(kSV)] = TSVData{};
+        SVDataCrr[size_t(kSV)] = TSVDataCrr{};
+        SVA[kSV].State = TSVStateClass{};
+        SVA[kSV].Task = TSVTaskClass{};
+        LogIn(7);
+    }
+
+    void TearDown() override {
+        MPO_Factory.sender = nullptr;
+        MPO_Factory.beforeModal = nullptr;
+        HBX.USR->wyloguj();
+    }
+
+    static void LogIn(int id) {
+        THBX_USER& u = HBX.USR->CU;
+        u = THBX_USER{};
+        u.id = id;
+        u.zalogowany = true;
+        u.user2 = QStringLiteral("Nowak Anna");
+        u.uprawnienia.fill(true);
+        HBX.USR->Cfg.log_time = 30;
+        HBX.USR->logowanie_z_timerem_restart();
+    }
+
+    static void SetStatus(int nrsv, int nr, int nrR = 0) {
+        SVData[size_t(nrsv)].NrStatus = uint8_t(nr);
+        SVData[size_t(nrsv)].NrStatusR = uint8_t(nrR);
+        TSVStateStatus& s = SVA[nrsv].State.Status;
+        s.nr = uint8_t(nr);
+        s.nazwa = MesToolRef().Status.GetName(nr, true);
+        s.bgColor = MesToolRef().Status.getBGColor(nr);
+        s.Color = MesToolRef().Status.getColor(nr);
+    }
+
+    TTestDialog* dialog_ = nullptr;
+    std::vector<TMPO_Command> sent_;
+};

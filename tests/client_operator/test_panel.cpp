@@ -1,0 +1,437 @@
+// The operator panel's windows offscreen: the action dialog, the status tabs, the comment
+// dialogs, the host with its tabs and side buttons, and the facade's timed login and
+// single-machine switch. The last test writes the panel into the build folder's screens/.
+
+#include "operator_test_app.h"
+#include "thbx_htmlabel.h"
+#include "uMES_FacadeLog.h"
+#include "uMGUI.h"
+#include "uMPO_ActionComment.h"
+#include "uMPO_CommentComments.h"
+#include "uMPO_Comments.h"
+#include "uMPO_FastComments.h"
+#include "uMPO_Host.h"
+#include "uMPO_Host_Status.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+class Panel : public OperatorTest {
+protected:
+    // Every modal window the facade opens gets act() once it runs, then is closed.
+    void OnModal(std::function<void(QWidget*)> act) {
+        MPO_Factory.beforeModal = [this, act](QWidget* w) {
+            ++modals_;
+            QTimer::singleShot(0, w, [w, act] {
+                act(w);
+                if (w->isVisible())
+                    w->close();
+            });
+        };
+    }
+    int modals_ = 0;
+};
+
+TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
+    cfg_model[size_t(kModel)].status.app_comment = true;
+    SetStatus(kSV, 6);
+    TMPO_ActionComment d;
+    d.nrsv = kSV;
+    d.mode = 0;
+    d.nr = 5;
+    d.Build();
+    EXPECT_TRUE(d.status_req);
+    EXPECT_EQ(d.crr_status, 6);
+    EXPECT_EQ(d.XiButton1->text(), slang(1));
+    for (const char* t : {"", "x"}) {
+        d.Memo1->setPlainText(QString::fromUtf8(t));
+        d.XiButton1Click();
+        EXPECT_TRUE(sent_.empty()) << t;
+        EXPECT_EQ(d.Tag, 0);
+    }
+    EXPECT_EQ(dialog_->Count(QStringLiteral("message")), 2);
+    EXPECT_TRUE(dialog_->logged.last().contains(slang(339)));
+    d.Memo1->setPlainText(QStringLiteral("ok\nzawór"));
+    d.XiButton1Click();
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\nzawór"), 0, 0, 0, true}));
+    EXPECT_EQ(d.Tag, 10);
+}
+
+TEST_F(Panel, StatusesBelowFourAndWorkNeverNeedAComment) {
+    cfg_model[size_t(kModel)].status.app_comment = true;
+    for (int s : {0, 1, 2, 3, 6}) {
+        sent_.clear();
+        TMPO_ActionComment d;
+        d.nrsv = kSV;
+        d.mode = 0;
+        d.nr = s;
+        d.Build();
+        d.XiButton1Click();
+        ASSERT_EQ(sent_.size(), 1u) << s;
+        EXPECT_EQ(sent_[0].p1, s);
+        EXPECT_TRUE(sent_[0].note.isEmpty());
+    }
+}
+
+TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
+    TMPO_ActionComment d;
+    d.nrsv = kSV;
+    d.mode = 10;
+    d.nr = 13;
+    d.Build();
+    EXPECT_TRUE(d.HTMLabel1->HTML().isEmpty());
+    d.XiButton1Click();
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].command, 10);
+    EXPECT_EQ(sent_[0].p1, 7);
+    EXPECT_EQ(sent_[0].p2, 13);
+    // Modes without a command close confirmed and send nothing.
+    sent_.clear();
+    TMPO_ActionComment e;
+    e.nrsv = kSV;
+    e.mode = 8;
+    e.Build();
+    e.XiButton1Click();
+    EXPECT_TRUE(sent_.empty());
+    EXPECT_EQ(e.Tag, 10);
+}
+
+TEST_F(Panel, AFastCommentChosenTwiceIsAddedTwice) {
+    MPO_Factory.fastComments = [](int nrsv) {
+        EXPECT_EQ(nrsv, kSV);
+        return std::vector<TMPO_FastComment>{{1, QStringLiteral("Brak materiału"), 2},
+                                             {2, QStringLiteral("Wymiana narzędzia"), 4}};
+    };
+    OnModal([](QWidget* w) {
+        auto* f = static_cast<TMPO_FastComments*>(w);
+        f->UDV->setCurrentRow(1);
+        f->XiButton1->click();
+    });
+    TMPO_ActionComment d;
+    d.nrsv = kSV;
+    d.Build();
+    d.XiButton3Click();
+    d.XiButton3Click();
+    EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("Wymiana narzędzia\nWymiana narzędzia"));
+    EXPECT_EQ(MPO_Factory.comment_topic_ret, 4);
+    // From an empty list nothing is chosen and the memo stays as it is.
+    MPO_Factory.fastComments = [](int) { return std::vector<TMPO_FastComment>{}; };
+    EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
+    OnModal([](QWidget* w) { static_cast<TMPO_FastComments*>(w)->XiButton2->click(); });
+    EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
+}
+
+TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
+    SetStatus(kSV, 6);
+    TMPO_Host_Status tab;
+    tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(tab.btns[size_t(i)]->isEnabled(), i != 6) << i;
+        EXPECT_EQ(tab.btns[size_t(i)]->text(), MesToolRef().Status.GetName(i, true));
+    }
+    OnModal([](QWidget* w) {
+        auto* d = static_cast<TMPO_ActionComment*>(w);
+        EXPECT_EQ(d->mode, 0);
+        d->Memo1->setPlainText(QStringLiteral("wymiana"));
+        d->XiButton1->click();
+    });
+    tab.btns[2]->click();
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 2, QStringLiteral("wymiana"), 0, 0, 0, true}));
+    // The machine changed: the next tick follows it.
+    SetStatus(kSV, 2);
+    tab.Timer1Timer();
+    EXPECT_FALSE(tab.btns[2]->isEnabled());
+    EXPECT_TRUE(tab.btns[6]->isEnabled());
+    // A cancelled dialog sends nothing.
+    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton2->click(); });
+    tab.btns[4]->click();
+    EXPECT_EQ(sent_.size(), 1u);
+}
+
+TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.status.useSR = true;
+    m.status.tryb = 2;
+    for (int j = 0; j < 12; ++j) {
+        m.status.sr_id[size_t(j)] = 50 + j;
+        m.status.sr_base[size_t(j)] = 5;
+        m.status.sr_name[size_t(j)] = QStringLiteral("Awaria %1").arg(j);
+    }
+    m.status.sr_id[12] = 80;
+    m.status.sr_base[12] = 0;
+    m.status.sr_name[12] = QStringLiteral("Przerwa");
+    SetStatus(kSV, 5, 3);
+    TMPO_Host_StatusR tab;
+    tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    EXPECT_EQ(tab.shown_base, 5);
+    int shown = 0;
+    for (QPushButton* b : tab.btnsr)
+        if (b->isVisibleTo(&tab)) {
+            EXPECT_EQ(b->property("Tag").toInt(), shown);
+            EXPECT_EQ(b->isEnabled(), shown != 3);
+            ++shown;
+        }
+    EXPECT_EQ(shown, 10);
+    tab.btns[0]->click(); // base 0: the list changes, the machine not
+    EXPECT_EQ(tab.shown_base, 0);
+    EXPECT_TRUE(tab.btnsr[0]->isVisibleTo(&tab));
+    EXPECT_EQ(tab.btnsr[0]->text(), QStringLiteral("Przerwa"));
+    EXPECT_FALSE(tab.btnsr[1]->isVisibleTo(&tab));
+    EXPECT_TRUE(sent_.empty());
+    OnModal([](QWidget* w) {
+        auto* d = static_cast<TMPO_ActionComment*>(w);
+        EXPECT_EQ(d->mode, 1);
+        EXPECT_EQ(d->nr, 12);
+        d->XiButton1->click();
+    });
+    tab.btnsr[0]->click();
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].command, 2);
+    EXPECT_EQ(sent_[0].p1, 12);
+}
+
+TEST_F(Panel, CommentDialogsSendByTheirRules) {
+    {
+        TMPO_Comments d;
+        d.nrsv = kSV;
+        ASSERT_EQ(d.ListBox1->count(), 8);
+        EXPECT_EQ(d.ListBox1->currentRow(), 0);
+        d.Memo1->setPlainText(QString(300, QLatin1Char('a')));
+        EXPECT_EQ(d.Memo1->toPlainText().size(), 250); // typing stops at 250
+        d.Memo1->setPlainText(QStringLiteral("abc"));
+        d.XiButton1Click();
+        EXPECT_TRUE(sent_.empty());
+    }
+    {
+        TMPO_Comments d;
+        d.nrsv = kSV;
+        d.ListBox1->setCurrentRow(3);
+        d.Memo1->setPlainText(QStringLiteral("abcd"));
+        d.XiButton1Click();
+        ASSERT_EQ(sent_.size(), 1u);
+        EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 0, 0, QStringLiteral("abcd"), 3, 0, 0, true}));
+    }
+    sent_.clear();
+    for (int mode = 0; mode <= 3; ++mode) {
+        TMPO_CommentComments d;
+        d.nrsv = kSV;
+        d.mode = mode;
+        d.ev_id = 55;
+        d.BuildForm();
+        EXPECT_EQ(d.CheckBox1->isVisibleTo(&d), mode == 0);
+        d.CheckBox1->setChecked(true);
+        d.XiButton1Click();
+        EXPECT_EQ(d.Tag, mode == 0 ? 0 : 0) << "empty memo";
+    }
+    ASSERT_EQ(sent_.size(), 3u); // checkpoint, readiness, tool removal go with an empty memo
+    EXPECT_EQ(sent_[0].command, 29);
+    EXPECT_EQ(sent_[1].command, 23);
+    EXPECT_EQ(sent_[1].p1, 55);
+    EXPECT_EQ(sent_[2].command, 24);
+    TMPO_CommentComments e;
+    e.nrsv = kSV;
+    e.ev_id = 55;
+    e.BuildForm();
+    e.CheckBox1->setChecked(true);
+    e.Memo1->setPlainText(QStringLiteral("pilne"));
+    e.XiButton1Click();
+    EXPECT_EQ(e.Tag, 10);
+    EXPECT_EQ(sent_.back(), (TMPO_Command{kSV, 60, 55, QStringLiteral("pilne"), 2, 0, 0, true}));
+}
+
+TEST_F(Panel, TheHostBuildsTheTabsOfTheModelAndSaysHelloTwice) {
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.andon.use = true;
+    m.market.use = true;
+    SetStatus(kSV, 6);
+    TMPO_Host host;
+    host.nrsv = kSV;
+    host.BuildForm();
+    EXPECT_EQ(host.Label1->text(), cfg_sv[size_t(kSV)].nazwa);
+    EXPECT_EQ(host.Label2->text(), slang(97) + ": Nowak Anna");
+    EXPECT_EQ(host.AdvPageControl1->count(), 5);
+    ASSERT_GE(sent_.size(), 2u);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(sent_[size_t(k)], (TMPO_Command{kSV, 99, 0, QString(), 0, 0, 0, false}));
+    const QStringList codes = {"ST", "OP", "TSK", "AN", "MT"};
+    for (int k = 0; k < 5; ++k)
+        ASSERT_TRUE(host.mbtn[size_t(k)]) << k;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(host.mbtn[size_t(k)]->code, codes[k]);
+    EXPECT_FALSE(host.mbtn[5]);
+    EXPECT_TRUE(host.mbtn[0]->bState);
+    auto* status =
+        dynamic_cast<TMPO_Host_Status*>(THBX_WF::FormOfSheet(host.AdvPageControl1->widget(0)));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->nrsv, kSV);
+    host.Image_0Click(3);
+    EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
+    EXPECT_TRUE(host.mbtn[3]->bState);
+    EXPECT_FALSE(host.mbtn[0]->bState);
+    host.Image_0Click(5); // no button there: only the highlight goes
+    EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
+    for (TPMetroButton* b : host.mbtn) {
+        if (b) {
+            EXPECT_FALSE(b->bState);
+        }
+    }
+}
+
+TEST_F(Panel, WithoutTheStatusPermissionTheMachineTabComesFirst) {
+    HBX.USR->CU.uprawnienia.fill(false);
+    cfg_model[size_t(kModel)].task.use_mode = 2;
+    TMPO_Host host;
+    host.nrsv = kSV;
+    host.BuildForm();
+    EXPECT_EQ(host.AdvPageControl1->count(), 1);
+    ASSERT_TRUE(host.mbtn[0]);
+    EXPECT_EQ(host.mbtn[0]->code, QStringLiteral("OP"));
+    EXPECT_TRUE(host.mbtn[0]->bState);
+    EXPECT_FALSE(host.mbtn[1]);
+}
+
+TEST_F(Panel, TheOrderButtonFollowsTheOrderAndTheStripTheOperator) {
+    cfg_model[size_t(kModel)].uoperator_use = true;
+    TMPO_Host host;
+    host.nrsv = kSV;
+    host.BuildForm();
+    SVA[kSV].Task.p.nazwa = QStringLiteral("ZL/2026/77");
+    host.Timer1Timer();
+    EXPECT_EQ(host.mbtn[2]->bName3, QStringLiteral("ZL/2026/77"));
+    EXPECT_TRUE(host.Panel_opinfo->isVisibleTo(&host));
+    SVDataCrr[size_t(kSV)].UUser[0].id = 7;
+    host.Timer1Timer();
+    EXPECT_FALSE(host.Panel_opinfo->isVisibleTo(&host));
+}
+
+TEST_F(Panel, TheFacadeAsksForTheLoginAndPollsTheMachineAloneWhileThePanelIsOpen) {
+    HBX.USR->wyloguj();
+    EXPECT_FALSE(MPO_Factory.Panel_Operatora(kSV, true)); // password prompt cancelled
+    EXPECT_EQ(dialog_->asked, 1);
+    EXPECT_EQ(modals_, 0);
+    EXPECT_EQ(MPO_OneSV(), 0);
+    EXPECT_TRUE(sent_.empty());
+    LogIn(7);
+    int32_t during = -1;
+    OnModal([&during](QWidget* w) {
+        during = MPO_OneSV();
+        EXPECT_TRUE(dynamic_cast<TMPO_Host*>(w));
+    });
+    MPO_Factory.Panel_Operatora(kSV, true);
+    EXPECT_EQ(modals_, 1);
+    EXPECT_EQ(during, kSV);
+    EXPECT_EQ(MPO_OneSV(), 0);
+    EXPECT_EQ(HBX.USR->logowanie_z_timerem_time(), 30); // count-down restarted
+    MPO_Factory.Panel_Operatora(kSV, false);
+    EXPECT_EQ(MPO_OneSV(), kSV);
+    MPO_SetOneSV(0);
+}
+
+TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
+    EXPECT_FALSE(MPO_Factory.CloseTask(kSV));
+    EXPECT_FALSE(MPO_Factory.TaskSuspend(kSV));
+    EXPECT_EQ(modals_, 0);
+    EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zamknięcia"));
+    EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zawieszenia"));
+    SVDataCrr[size_t(kSV)].Task.id = 31;
+    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton1->click(); });
+    EXPECT_TRUE(MPO_Factory.TaskSuspend(kSV));
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].command, 26);
+    EXPECT_EQ(sent_[0].p1, 31);
+}
+
+TEST_F(Panel, EntriesWithoutTheirWindowsYetRecordWhatTheyWouldOpen) {
+    TMesFacadeLog& log = TMesFacadeLog::Instance();
+    log.Clear();
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.braki.braki_mode = 3;
+    MPO_Factory.Braki(kSV);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki_Klasyfikacja(3)"));
+    m.braki.braki_mode = 1;
+    MPO_Factory.Braki(kSV);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki(3)"));
+    struct Case {
+        int mode;
+        const char* window; // empty: nothing opens
+    };
+    for (const Case c : {Case{0, "TMPO_Task_Manual(3)"}, Case{1, "TMPO_Task_Product(3)"},
+                         Case{2, "TMPO_Task_Task(3, 0)"}, Case{3, ""}}) {
+        log.Clear();
+        m.task.mode = uint8_t(c.mode);
+        EXPECT_FALSE(MPO_Factory.NewTask(kSV));
+        EXPECT_EQ(log.Last(), QString::fromLatin1(c.window)) << c.mode;
+    }
+    log.Clear();
+    SVDataCrr[size_t(kSV)].Task.id = 5;
+    EXPECT_FALSE(MPO_Factory.NewTaskManual(kSV));
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(dialog_->logged.join("|").contains("aktywne zlecenie"));
+    // Serial operations: the login, then the permission with its warning.
+    HBX.USR->CU.uprawnienia.fill(false);
+    MPO_Factory.OperatorSeryjnie(0, 4);
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(dialog_->warnings.join("|").contains("nie masz uprawnień"));
+    HBX.USR->CU.uprawnienia.fill(true);
+    MPO_Factory.OperatorSeryjnie(0, 4);
+    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_OP_Seryjne(4)"));
+    HBX.USR->wyloguj();
+    log.Clear();
+    MPO_Factory.OperatorSeryjnie(0, 4); // the password prompt cancelled
+    EXPECT_TRUE(log.Calls().empty());
+}
+
+TEST_F(Panel, ChoosingTheCurrentOperatorSendsNothing) {
+    struct TPicker : THBX_USR_Windows {
+        int32_t pick = 0;
+        int32_t UserGet(const QString&, const QString&, int32_t, bool, QString&,
+                        QString&) override {
+            return pick;
+        }
+    };
+    auto w = std::make_unique<TPicker>();
+    TPicker* picker = w.get();
+    HBX.USR->InstallWindows(std::move(w));
+    SVDataCrr[size_t(kSV)].UUser[0].id = 12;
+    for (int32_t u : {0, 12, 30001}) {
+        picker->pick = u;
+        EXPECT_FALSE(MPO_Factory.ChangeUserFromList(kSV));
+    }
+    EXPECT_TRUE(sent_.empty());
+    picker->pick = 14;
+    MPO_Factory.ChangeUserFromList(kSV);
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 10, 14, QString(), 10, 0, 0, false}));
+    HBX.USR->InstallWindows(std::make_unique<THBX_USR_Windows>());
+}
+
+TEST_F(Panel, ScreenshotOfTheOperatorPanel) {
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.andon.use = true;
+    SetStatus(kSV, 5);
+    SVA[kSV].State.Status.nazwaR = QStringLiteral("Awaria hydrauliki");
+    SVA[kSV].Task.p.nazwa = QStringLiteral("ZL/2026/77");
+    SVData[size_t(kSV)].Andon_status = 2;
+    TMPO_Host host;
+    host.nrsv = kSV;
+    host.BuildForm();
+    host.show();
+    host.Timer1Timer();
+    host.Timer1Timer();
+    QApplication::processEvents();
+    const QImage shot = host.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(OperatorScreensDir() + "/operator_panel.png"));
+    host.close();
+}
+
+} // namespace

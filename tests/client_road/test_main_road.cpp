@@ -1,0 +1,322 @@
+// The main road of one status change, end to end: the real station program runs headless on a
+// temporary plant (embedded database shared with this process, no concentrators); the
+// full-HD client's main window starts against it with its list and tiles tabs; a user logs
+// in, opens the operator panel of a machine from the list's menu, picks a failure reason and
+// confirms it with a comment. The station stores the event with that comment and user, and
+// the panel's status tab and the list show the new status. The main window's pictures with
+// both tabs go into the build folder's screens/.
+
+#include "test_dialog.h"
+#include "uMES_MSHD.h"
+#include "uMES_MSHD_pp.h"
+#include "uMES_MS_D_Panele.h"
+#include "uMES_MS_D_SVLista.h"
+#include "uMES_TCP_klient.h"
+#include "uMPO_ActionComment.h"
+#include "uMPO_Factory.h"
+#include "uMPO_Host.h"
+#include "uMPO_Host_Status.h"
+
+#include "thbx_usr.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_HBX.h"
+#include "uMES_SVARRAY.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMachine = 1; // "Prasa 1" of group 1, extended reasons, comments asked for
+constexpr int kUser = 41;
+const char* const kPassword = "Tlocznia41";
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_client_road";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Runs the event loop until done() or the deadline; true when done.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A base port whose next two ports are free as well (the station listens on all three). It
+// lies below the system's range of outgoing ports: a connect to a port of that range while
+// nobody listens can meet itself and take the port the station is about to open.
+int FreeBasePort() {
+    const int seed = int(QCoreApplication::applicationPid() % 4000);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int base = 20000 + (seed * 3 + attempt * 37) % 12000;
+        QTcpServer a, b, c;
+        if (a.listen(QHostAddress::LocalHost, quint16(base)) &&
+            b.listen(QHostAddress::LocalHost, quint16(base + 1)) &&
+            c.listen(QHostAddress::LocalHost, quint16(base + 2)))
+            return base;
+    }
+    return 0;
+}
+
+// A port near the base, free as well, for the station's HTTP server.
+int FreePortAbove(int base) {
+    for (int p = base + 3; p < base + 40; ++p) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, quint16(p)))
+            return p;
+    }
+    return 0;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class MainRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(plant_.isValid());
+        dir_ = QDir(plant_.path()).absolutePath();
+        base_ = FreeBasePort();
+        ASSERT_NE(base_, 0);
+        const int http = FreePortAbove(base_);
+        ASSERT_NE(http, 0);
+        QByteArray ini =
+            "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\nmail_mode=1\r\n";
+        ini += "[http]\r\nport=" + QByteArray::number(http) + "\r\nrpin=0\r\nthlevel=0\r\n";
+        for (int k = 1; k <= 4; ++k)
+            ini += "[k" + QByteArray::number(k) + "]\r\nport_mode=0\r\nport_nr=0\r\ntimeout=10\r\n";
+        ini += "[sql]\r\nbaza=" + (dir_ + "/db/").toUtf8() + "\r\n";
+        ini += "[station]\r\nadress=127.0.0.1\r\n";
+        ASSERT_TRUE(WriteFile(dir_ + "/serwer.ini", ini));
+        QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        QByteArray cfg = demo.readAll();
+        ASSERT_TRUE(cfg.contains("tcp=7500"));
+        cfg.replace("tcp=7500", "tcp=" + QByteArray::number(base_));
+        ASSERT_TRUE(WriteFile(dir_ + "/plant.ini", cfg));
+        ASSERT_TRUE(QDir().mkpath(dir_ + "/db"));
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(VINTU_MKDB), {QStringLiteral("--folder"), dir_ + "/db",
+                                                QStringLiteral("--config"), dir_ + "/plant.ini"});
+        ASSERT_TRUE(mkdb.waitForFinished(120000));
+        ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
+    }
+
+    void TearDown() override {
+        if (station_.state() != QProcess::NotRunning) {
+            station_.terminate();
+            if (!station_.waitForFinished(30000)) {
+                station_.kill();
+                station_.waitForFinished(5000);
+            }
+        }
+    }
+
+    void StartStation() {
+        station_.setProcessChannelMode(QProcess::MergedChannels);
+        station_.start(QStringLiteral(VINTU_STATION),
+                       {QStringLiteral("--headless"), QStringLiteral("--home"), dir_});
+        ASSERT_TRUE(station_.waitForStarted(10000));
+        // Up once its command port answers.
+        const bool up = WaitFor(
+            [this] {
+                QTcpSocket s;
+                s.connectToHost(QHostAddress::LocalHost, quint16(base_ + 1));
+                return s.waitForConnected(200);
+            },
+            90000);
+        ASSERT_TRUE(up) << station_.readAll().constData();
+    }
+
+    // Rows of one select on the main database, every column as text.
+    std::vector<QStringList> Rows(const QString& sql) {
+        std::vector<QStringList> out;
+        TpFIBDataSet ds;
+        ds.Database = HBX.DB->BaseDataBase;
+        TpFIBTransaction tr;
+        tr.SetDefaultDatabase(HBX.DB->BaseDataBase);
+        ds.SetTransaction(&tr);
+        ds.SelectSQL << sql;
+        ds.SQL = ds.SelectSQL;
+        if (ds.HasParam(QStringLiteral("sv")))
+            ds.ParamByName(QStringLiteral("sv")).SetInteger(kMachine);
+        if (!ds.Open()) {
+            ADD_FAILURE() << ds.LastError().text.toStdString();
+            return out;
+        }
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            QStringList row;
+            for (int i = 0; i < ds.FieldCount(); ++i)
+                row << ds.Fields(i).AsString();
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    QTemporaryDir plant_;
+    QString dir_;
+    int base_ = 0;
+    QProcess station_;
+};
+
+TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack) {
+    // The client as its program starts it, with the list and the tiles as its first views.
+    HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client_fhd"));
+    TTestDialog* dialog = InstallTestDialog();
+    QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
+    MES_MSHD_pp.SetViewClass(kViewLista,
+                             THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    MES_MSHD_pp.SetViewClass(kViewPanele, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    TMES_MSHD form(MESTCP_klient);
+    form.start_link = false; // started below, once the station is up
+    form.resize(1920, 1040);
+    ASSERT_TRUE(form.StartUp());
+    ASSERT_EQ(cfg_sv[size_t(kMachine)].nazwa, QStringLiteral("Prasa 1"));
+
+    // An operator of the plant, known to the station from its start.
+    TpFIBQuery* q = HBX.DB->TOOLIBQ;
+    ASSERT_TRUE(myFib.CommandSQL_ID_ID(
+        q,
+        QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, status) values "
+                       "(:a, 'Wrona', 'Ewa', :b, 0)"),
+        kUser, 0));
+    ASSERT_TRUE(
+        HBX.USR->SetUserPassword(kUser, QStringLiteral("pass"), QString::fromLatin1(kPassword)));
+
+    StartStation();
+    MESTCP_klient.Start(QStringLiteral("127.0.0.1"), masterCFG.port_bazowy, 200, 5);
+    form.Timer_tcp->start();
+    form.Timer1->start();
+    ASSERT_TRUE(WaitFor([] { return SVA[kMachine].sv_data_ready; }, 60000))
+        << station_.readAll().constData();
+
+    // The list shows the station's machines.
+    auto* list = dynamic_cast<TMES_MS_D_SVLista*>(MES_MSHD_pp.WF->L[kViewLista].aF.data());
+    ASSERT_TRUE(list);
+    list->FillGrid(true);
+    ASSERT_GE(list->sg1->rowCount(), 2);
+    EXPECT_EQ(list->MachineOfRow(1), kMachine);
+    EXPECT_TRUE(list->sg1->item(1, 10)->text().contains("Prasa 1"));
+    form.show();
+    form.PGC->setCurrentIndex(0);
+    WaitFor([] { return false; }, 1200); // a few repaints
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + "/main_window_list.png"));
+    form.PGC->setCurrentIndex(1);
+    WaitFor([] { return false; }, 1200);
+    EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + "/main_window_tiles.png"));
+    form.PGC->setCurrentIndex(0);
+
+    // From the list's menu: "Panel operatora"; the login asks for the password.
+    const std::vector<int> reasons = MPO_ReasonSlots(kMachine, 5);
+    ASSERT_FALSE(reasons.empty());
+    const int slot = reasons.front();
+    dialog->answers = {QString::fromLatin1(kPassword)};
+    bool reasonDisabled = false;
+    int32_t polledDuring = -1;
+    MPO_Factory.beforeModal = [&](QWidget* w) {
+        if (auto* action = dynamic_cast<TMPO_ActionComment*>(w)) {
+            QTimer::singleShot(0, action, [action] {
+                action->Memo1->setPlainText(QStringLiteral("Awaria zaworu"));
+                action->XiButton1->click();
+            });
+            return;
+        }
+        auto* host = dynamic_cast<TMPO_Host*>(w);
+        ASSERT_TRUE(host);
+        QTimer::singleShot(0, host, [&, host] {
+            polledDuring = MESTCP_klient.get_one_sv;
+            auto* tab = dynamic_cast<TMPO_Host_StatusR*>(
+                THBX_WF::FormOfSheet(host->AdvPageControl1->widget(0)));
+            ASSERT_TRUE(tab);
+            tab->ShowReasons(5);
+            QPushButton* b = nullptr;
+            for (QPushButton* r : tab->btnsr)
+                if (r->isVisibleTo(tab) && r->property("Tag").toInt() == slot)
+                    b = r;
+            ASSERT_TRUE(b);
+            b->click();
+            // The station applies it; the next reply for this machine brings it back.
+            WaitFor([slot] { return SVData[size_t(kMachine)].NrStatusR == slot; }, 30000);
+            tab->Timer1Timer();
+            reasonDisabled = !b->isEnabled();
+            host->accept();
+        });
+    };
+    // The menu's second entry opens the operator panel.
+    struct TMenuAnswer : TTestDialog {
+        int TagPopUpEx(const TTagPUPTable&) override { return 1; }
+    };
+    auto menu = std::make_unique<TMenuAnswer>();
+    menu->answers = {QString::fromLatin1(kPassword)};
+    HBX.InstallDialog(std::move(menu));
+    list->sg1AnchorClick(1, QStringLiteral("MENU"));
+    MPO_Factory.beforeModal = nullptr;
+
+    EXPECT_EQ(polledDuring, kMachine);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 0); // back to the group
+    EXPECT_EQ(HBX.USR->CU.id, kUser);
+    EXPECT_EQ(SVData[size_t(kMachine)].NrStatus, 5);
+    EXPECT_TRUE(reasonDisabled);
+
+    // The station stored the comment and the event of the change with the user.
+    std::vector<QStringList> cmt, ev;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            cmt =
+                Rows(QStringLiteral("select id, note from sv_comments where sv = :sv order by id"));
+            ev = Rows(QStringLiteral("select id_u, new_st, id_cmt from sv_ev where sv = :sv and "
+                                     "id_u > 0 order by id"));
+            return !cmt.empty() && !ev.empty();
+        },
+        20000));
+    EXPECT_EQ(cmt.back()[1], QStringLiteral("Awaria zaworu"));
+    EXPECT_EQ(ev.back()[0], QString::number(kUser));
+    EXPECT_EQ(ev.back()[1], QString::number(slot)); // an extended reason's event names its slot
+    // The event links its comment when the station's writer stored the comment first.
+    if (ev.back()[2] != QLatin1String("0")) {
+        EXPECT_EQ(ev.back()[2], cmt.back()[0]);
+    }
+
+    // After the panel closed, the list's next rebuild shows the failure.
+    ASSERT_TRUE(WaitFor([] { return SVA[kMachine].State.Status.nr == 5; }, 10000));
+    list->SortSelect(5); // failures first
+    list->Timer1Timer();
+    EXPECT_EQ(list->MachineOfRow(1), kMachine);
+    form.Timer_tcp->stop();
+    form.Timer1->stop();
+}
+
+} // namespace

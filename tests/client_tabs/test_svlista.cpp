@@ -1,0 +1,231 @@
+// The machine list: which machines each sort mode lists and in which order, the cells' texts,
+// and the tab offscreen: the rebuild and repaint ticks, the count label, the menu link and the
+// double click. The last test writes the list into the build folder's screens/.
+
+#include "tabs_test_app.h"
+#include "uMES_MS_D_SVLista.h"
+#include "uMV_Panels.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+// Machines 11..16: work 73 %, failure, work 0 %, planned stop, changeover, work 55 % with an order.
+const std::vector<TSampleMachine> kPlant = {
+    {11, "Wtryskarka 1", 6, 73.0f, 100, 40, 0}, {12, "Wtryskarka 2", 5, 12.0f, 4000, 0, 0},
+    {13, "Prasa 3", 6, 0.0f, 300, 900, 0},      {14, "Prasa 4", 0, 40.0f, 9000, 0, 0},
+    {15, "Frezarka 5", 2, 0.0f, 700, 0, 0},     {16, "Tokarka <6>", 6, 55.0f, 50, 5, 62.5f},
+};
+
+std::vector<int> Machines(const std::vector<TSVListaEntry>& l) {
+    std::vector<int> v;
+    for (const TSVListaEntry& e : l)
+        v.push_back(e.m);
+    return v;
+}
+
+class SVLista : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        SetGroup(kPlant);
+    }
+};
+
+TEST_F(SVLista, EachSortModeListsItsMachinesInItsOrder) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"group order", 0, {11, 12, 13, 14, 15, 16}},
+        {"OEE descending", 1, {11, 16, 14, 12, 15, 13}},
+        {"OEE ascending, zero last", 2, {12, 14, 16, 11, 13, 15}},
+        {"working, OEE descending", 3, {11, 16, 13}},
+        {"working, OEE ascending", 4, {16, 11, 13}},
+        {"failures and unplanned stops", 5, {12}},
+        {"planned stops", 6, {14}},
+        {"changeover and setting", 7, {15}},
+        {"working inactive, oldest first", 8, {13, 11, 16}},
+        {"order progress", 9, {16}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Machines(TMES_MS_D_SVLista::BuildList(c.mode, 1)), c.order) << c.name;
+    EXPECT_EQ(TMES_MS_D_SVLista::BuildList(2, 1)[4].key, 500.0f);
+}
+
+TEST_F(SVLista, TheRangeButtonPicksTheFiguresSortedBy) {
+    // Machine 16 runs an order: AUTO and button 3 sort it by the order range, button 1 by the
+    // month.
+    SVA[16].OEE[2].OEE.AsSingle = 99;
+    SVA[16].OEE[0].OEE.AsSingle = 1;
+    EXPECT_EQ(TMES_MS_D_SVLista::BuildList(1, 0).front().m, 16);
+    EXPECT_EQ(TMES_MS_D_SVLista::BuildList(1, 3).front().m, 16);
+    EXPECT_EQ(Machines(TMES_MS_D_SVLista::BuildList(1, 1)),
+              (std::vector<int>{11, 14, 12, 16, 15, 13}));
+    struct Case {
+        int n;
+        bool active;
+        int r;
+    };
+    for (const Case c : {Case{0, true, 2}, Case{0, false, 1}, Case{3, true, 2}, Case{3, false, 1},
+                         Case{1, true, 0}, Case{2, true, 1}, Case{4, false, 3}, Case{6, true, 5},
+                         Case{7, true, 0}, Case{-1, true, 0}}) {
+        SVA[16].Task.active = c.active;
+        EXPECT_EQ(TMesVPanels::_nrc_menu_convert(c.n, 16), c.r) << c.n;
+    }
+}
+
+TEST_F(SVLista, GroupMembersOutsideTheMachineRangeAreLeftOut) {
+    cfg_grupa[size_t(kGroup)].lsv[2].id = 600;
+    cfg_grupa[size_t(kGroup)].lsv[3].id = -4;
+    EXPECT_EQ(Machines(TMES_MS_D_SVLista::BuildList(0, 0)), (std::vector<int>{11, 14, 15, 16}));
+    SVGrupa.count = 100000; // a count beyond the member slots is bounded
+    EXPECT_EQ(TMES_MS_D_SVLista::BuildList(0, 0).size(), 4u);
+    SVGrupa.nr = 0;
+    EXPECT_TRUE(TMES_MS_D_SVLista::BuildList(0, 0).empty());
+}
+
+TEST_F(SVLista, CellsEscapeTheTextsFromData) {
+    EXPECT_EQ(TMES_MS_D_SVLista::NameCell(16), "<b>Tokarka &lt;6&gt;</b><br>Linia 1");
+    EXPECT_EQ(TMES_MS_D_SVLista::OrderCell(16), "<b></b>ZL/16<br>Detal &lt;16&gt;</b>");
+    SVA[16].Task.p.nazwa = QStringLiteral("<a href=\"x\">X</a>");
+    EXPECT_FALSE(TMES_MS_D_SVLista::OrderCell(16).contains("<a "));
+    EXPECT_EQ(TMES_MS_D_SVLista::MenuCell().count("<a "), 1);
+    const int segs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 3, 2, 6, 4, 5, 7};
+    for (int c = 0; c < 20; ++c)
+        EXPECT_EQ(TMES_MS_D_SVLista::SegmentOfColumn(c), segs[c]) << c;
+}
+
+class SVListaTab : public SVLista {
+protected:
+    void SetUp() override {
+        SVLista::SetUp();
+        tab_ = std::make_unique<TMES_MS_D_SVLista>();
+        tab_->resize(1900, 500);
+        tab_->FormBuild();
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    void TearDown() override {
+        tab_.reset();
+        SVLista::TearDown();
+    }
+    std::unique_ptr<TMES_MS_D_SVLista> tab_;
+};
+
+TEST_F(SVListaTab, AGroupChangeFillsTheGridBeforeStart) {
+    EXPECT_EQ(tab_->sg1->rowCount(), 7);
+    EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("6/6"));
+    EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("11"));
+    EXPECT_EQ(tab_->sg1->item(0, 10)->text(), slang(508));
+    EXPECT_EQ(tab_->sg1->item(3, 13)->text(), QStringLiteral("Kowalski J."));
+    EXPECT_TRUE(tab_->sg1->isColumnHidden(5));
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    // Pale yellow behind a running order, white otherwise.
+    EXPECT_EQ(tab_->sg1->item(6, 12)->background().color(), QColor(0xFF, 0xFF, 0xCC));
+    EXPECT_EQ(tab_->sg1->item(1, 12)->background().color(), QColor(Qt::white));
+}
+
+TEST_F(SVListaTab, TheTimerActsOnlyWhileStartedAndActiveAndASortRebuildsAtTheNextTick) {
+    tab_->SortSelect(5);
+    tab_->Timer1Timer(); // not started: nothing
+    EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("6/6"));
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("1/6"));
+    EXPECT_EQ(tab_->sg1->rowCount(), 2);
+    // A filter without machines leaves the header alone.
+    SetStatus(12, 6);
+    for (int i = 0; i < 4; ++i) {
+        tab_->Timer1Timer();
+        EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("1/6")) << "repaint tick " << i;
+    }
+    tab_->Timer1Timer(); // the fifth tick rebuilds
+    EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("0/6"));
+    EXPECT_EQ(tab_->sg1->rowCount(), 1);
+    tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
+    tab_->SortSelect(0);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("0/6"));
+}
+
+TEST_F(SVListaTab, TheMachineNumberIsGreyWithoutDataOrWhileAnotherMachineIsPolledAlone) {
+    SVA[12].sv_data_ready = false;
+    MESTCP_klient.get_one_sv = 11;
+    tab_->FillGrid(true);
+    const QColor grey(0xAF, 0xAF, 0xAF);
+    EXPECT_EQ(tab_->sg1->item(1, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(tab_->sg1->item(2, 1)->background().color(), grey);
+    EXPECT_EQ(tab_->sg1->item(3, 1)->background().color(), grey);
+    MESTCP_klient.get_one_sv = 0;
+    tab_->FillGrid(true);
+    EXPECT_EQ(tab_->sg1->item(3, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(tab_->sg1->item(2, 1)->background().color(), grey);
+}
+
+TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
+    menu_->menuAnswers = {0, 3, 4, 2, -1};
+    for (int i = 0; i < 5; ++i)
+        tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+    ASSERT_EQ(menu_->menus.size(), 5u);
+    const TTagPUPTable& t = menu_->menus[0];
+    EXPECT_EQ(t.idx, 5);
+    EXPECT_EQ(t.ItemNames[1], slang(405));
+    EXPECT_EQ(t.ItemNames[3], slang(701) + " Wtryskarka 2");
+    EXPECT_EQ(t.ItemIcon[4], 32);
+    EXPECT_EQ(tab_->atag, 12);
+    const auto& calls = TMesFacadeLog::Instance().Calls();
+    ASSERT_EQ(calls.size(), 3u); // the separator and a cancelled menu do nothing
+    EXPECT_EQ(calls[0].name, QStringLiteral("TMPI_Factory.sv_panel_info"));
+    EXPECT_EQ(calls[1].name, QStringLiteral("TMRP_Factory.hostSV"));
+    EXPECT_EQ(calls[2].name, QStringLiteral("TMPI_Factory.Trend_MC"));
+    for (const auto& c : calls)
+        EXPECT_EQ(c.args, QList<int32_t>{12});
+    tab_->sg1AnchorClick(2, QStringLiteral("OTHER")); // no other anchor opens a menu
+    EXPECT_EQ(menu_->menus.size(), 5u);
+}
+
+TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPolling) {
+    menu_->menuAnswers = {1};
+    bool timerDuring = true;
+    int32_t oneDuring = -1;
+    MPO_Factory.beforeModal = [&](QWidget* w) {
+        timerDuring = tab_->Timer1->isActive();
+        oneDuring = MESTCP_klient.get_one_sv;
+        QTimer::singleShot(0, w, [w] { w->close(); });
+    };
+    tab_->sg1AnchorClick(6, QStringLiteral("MENU"));
+    EXPECT_FALSE(timerDuring);
+    EXPECT_EQ(oneDuring, 16);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 0);
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    ASSERT_GE(sent_.size(), 2u);
+    EXPECT_EQ(sent_[0].command, 99);
+    EXPECT_EQ(sent_[0].nrsv, 16);
+}
+
+TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
+    tab_->sg1DblClickCell(3, 0);
+    tab_->sg1DblClickCell(3, 1);
+    tab_->sg1DblClickCell(0, 10);
+    EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty());
+    tab_->sg1DblClickCell(3, 10);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(13)"));
+}
+
+TEST_F(SVListaTab, ScreenshotOfTheListTab) {
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->SortSelect(1);
+    tab_->show();
+    for (int i = 0; i < 3; ++i)
+        tab_->Timer1Timer();
+    QApplication::processEvents();
+    const QImage shot = tab_->grab().toImage();
+    EXPECT_TRUE(shot.save(OperatorScreensDir() + "/list_tab.png"));
+}
+
+} // namespace
