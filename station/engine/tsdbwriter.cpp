@@ -367,6 +367,21 @@ void TSDBWriter::Stop(int waitMs) {
     backlog_ = 0;
 }
 
+bool TSDBWriter::WaitJournalled(int ms) const {
+    if (!Running())
+        return false;
+    std::unique_lock<std::mutex> g(m_);
+    const uint64_t target = handed_;
+    return idleCv_.wait_for(g, std::chrono::milliseconds(ms), [&] {
+        return journalled_ >= target || stop_;
+    }) && journalled_ >= target;
+}
+
+uint64_t TSDBWriter::Handed() const {
+    std::lock_guard<std::mutex> g(m_);
+    return handed_;
+}
+
 int64_t TSDBWriter::NewKey() {
     return nextKey_.fetch_add(1);
 }
@@ -386,6 +401,7 @@ TSDBTicket TSDBWriter::Submit(TSDBJob job,
         std::lock_guard<std::mutex> g(m_);
         queue_.push_back(std::move(w));
         ++backlog_;
+        ++handed_;
     }
     cv_.notify_all();
     return t;
@@ -403,6 +419,7 @@ void TSDBWriter::SubmitBatch(std::vector<TSDBJob> jobs) {
             w.job = std::move(j);
             queue_.push_back(std::move(w));
             ++backlog_;
+            ++handed_;
         }
     }
     cv_.notify_all();
@@ -598,6 +615,7 @@ void TSDBWriter::Run() {
     Connect();
     for (;;) {
         std::vector<WJob> batch;
+        uint64_t taken = 0;
         {
             std::unique_lock<std::mutex> g(m_);
             auto ready = [this] {
@@ -608,6 +626,7 @@ void TSDBWriter::Run() {
             else
                 cv_.wait_for(g, milliseconds(set_.retryMs), ready);
             batch.swap(queue_);
+            taken = handed_;
             busy_ = true;
         }
         const bool stopping = [this] {
@@ -620,8 +639,13 @@ void TSDBWriter::Run() {
             for (const WJob& w : batch)
                 ptrs.push_back(&w.job);
             QString error;
-            if (!journal_.Append(ptrs, &error))
+            if (!journal_.Append(ptrs, &error)) {
                 Log(QStringLiteral("Ts_db: ") + error, 0);
+            } else {
+                std::lock_guard<std::mutex> g(m_);
+                journalled_ = taken;
+            }
+            idleCv_.notify_all();
             for (WJob& w : batch)
                 pending_.push_back(std::move(w));
         }

@@ -1,8 +1,8 @@
 #include "uServerTCP_Rec.h"
 
 #include <bit>
-#include <type_traits>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -32,14 +32,24 @@ template <typename T> T Get(const QByteArray& b, int at) {
 void TMesTcpNcommand::SetText(const QString& text) {
     sx.fill(0);
     const QByteArray u = text.toUtf8();
-    const int n = std::min<int>(int(u.size()), kMesTcpTextBytes);
+    int n = std::min<int>(int(u.size()), kMesTcpTextBytes);
+    // Never half a character: step back over continuation bytes to the start of the one cut.
+    if (n < u.size())
+        while (n > 0 && (uchar(u[n]) & 0xC0) == 0x80)
+            --n;
     std::memcpy(sx.data(), u.constData(), size_t(n));
     sxl = uint16_t(n);
 }
 
 QString TMesTcpNcommand::Text() const {
-    const int n = std::min<int>(sxl, kMesTcpTextBytes);
-    return QString::fromUtf8(reinterpret_cast<const char*>(sx.data()), n);
+    if (sxl == 0)
+        return QString();
+    // Up to the first zero byte; a text filling the whole field has none. Invalid bytes
+    // decode as replacement characters.
+    const char* p = reinterpret_cast<const char*>(sx.data());
+    const void* zero = std::memchr(p, 0, size_t(kMesTcpTextBytes));
+    const qsizetype n = zero ? static_cast<const char*>(zero) - p : kMesTcpTextBytes;
+    return QString::fromUtf8(p, n);
 }
 
 QByteArray TMesTcpNcommand::Encode() const {

@@ -7,6 +7,7 @@
 #include "tmachinerysim.h"
 #include "tstationseams.h"
 #include "tsvparamscalc.h"
+#include "uCMMS_Engine.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -20,15 +21,14 @@
 #include "uMES_Shift.h"
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
+#include "uS_Counts.h"
 #include "uS_DB.h"
 #include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
-#include "uS_Counts.h"
 #include "uS_Engine.h"
 #include "uS_EngineHost.h"
 #include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
-#include "uCMMS_Engine.h"
 #include "uS_MailEngine.h"
 #include "uS_PP.h"
 #include "uS_Periodic.h"
@@ -41,9 +41,9 @@
 #include "uServerTrend.h"
 
 #include <QtCore/QCoreApplication>
-#include <algorithm>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace {
@@ -399,9 +399,8 @@ void TStacjaCore::AppException(const QString& message, const QString& className)
 
 void TStacjaCore::RunEngineCommands() {
     EngineCommands.Drain([](const TEngineCommand& c) {
-        if (HBX.USR)
-            TCPServer.set_special_usr(*HBX.USR);
-        TCPServer.call_command(c.nrsv, c.command, c.p1, c.p2, c.p3, c.p4);
+        TCPServer.call_command_with_comment(c.nrsv, c.user, c.command, c.p1, c.text, c.p2, c.p3,
+                                            c.p4);
     });
 }
 
@@ -413,9 +412,13 @@ void TStacjaCore::OnTimer200() {
     const int last = std::clamp(masterCFG.max_sv, 0, kMaxSlots);
     if (mes_shift.flag_shift_change) {
         mes_shift.flag_shift_change = false;
+        // The summary mails read the ended shift's counters, so they go before the roll.
+        MailEngine.addEndSchift();
         SDB.EV_EndShift();
         for (int n = 1; n <= last; ++n)
             S_Counts.PushShift(n);
+        if (PT_Engine.pi_work())
+            PT_Engine.change_shift(mes_shift.prev_shift());
         for (int n = 1; n <= kMaxSlots; ++n)
             S_Counts.ResetCounts(n, 1);
         S_Periodic.AfterShiftRoll();
@@ -445,9 +448,8 @@ void TStacjaCore::stimer1Sec1() {
     if (timedOut && !rs_tout_flag) {
         rs_tout_flag = true;
         stacja.MERROR.ErrorRCTimeout(true);
-        slog.DoLogu(QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() +
-                        QStringLiteral("]"),
-                    5);
+        slog.DoLogu(
+            QStringLiteral("RS Timeout [") + PortsMenager.TimeoutList() + QStringLiteral("]"), 5);
     } else if (!timedOut && rs_tout_flag) {
         rs_tout_flag = false;
         stacja.MERROR.ErrorRCTimeout(false);
