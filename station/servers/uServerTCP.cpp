@@ -105,12 +105,7 @@ QString TTCPServer::pinfo() const {
 
 void TTCPServer::CutRecords(QByteArray& buf, int size,
                             const std::function<void(const QByteArray&)>& handle) {
-    qsizetype at = 0;
-    while (buf.size() - at >= size) {
-        handle(buf.mid(at, size));
-        at += size;
-    }
-    buf.remove(0, at);
+    MesTcpCutRecords(buf, size, handle);
 }
 
 void TTCPServer::Accept(QTcpServer* server, int recordSize,
@@ -268,20 +263,13 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
     if (!rec)
         return {};
     ++count_command;
-    if (rec->auth_key != command_marker) {
-        qWarning("tcp: a command record without the command marker was refused");
-        return {};
-    }
-    if (rec->sv < 1 || rec->sv > kMaxSlots) {
-        qWarning("tcp: command %d for machine %d refused", int(rec->command), int(rec->sv));
-        return {};
-    }
-    const bool system = rec->u_id >= kFirstSystemUser;
-    const bool allowed =
-        system ? fromStation : (IsActiveUser ? IsActiveUser(rec->u_id) : ActiveUser(rec->u_id));
-    if (!allowed) {
-        qWarning("tcp: command %d from user %d refused: %s", int(rec->command), int(rec->u_id),
-                 system ? "a system user from outside the station" : "not an active user");
+    const TMesTcpRefusal refused =
+        MesTcpCheckCommand(*rec, command_marker, fromStation, [this](int32_t u) {
+            return IsActiveUser ? IsActiveUser(u) : ActiveUser(u);
+        });
+    if (refused != TMesTcpRefusal::None) {
+        qWarning("tcp: command %d for machine %d from user %d refused: a record %s",
+                 int(rec->command), int(rec->sv), int(rec->u_id), MesTcpRefusalText(refused));
         return {};
     }
     ++count_command2;
@@ -343,13 +331,10 @@ void EmailEnableUpdate(int sv) {
             stacja.LocalSV_CFG[size_t(sv)].use_mail && cfg_sv[size_t(sv)].mail_use);
 }
 
-// The members of group g in use, in list order; none for a group outside the table.
+// The members of group g (within the table) in use, in list order.
 std::vector<int> GroupMembers(int32_t g) {
     std::vector<int> out;
-    if (g < 0 || g > kMaxGroupSlots) {
-        qWarning("tcp: group %d is outside the group table", int(g));
-        return out;
-    }
+    static_assert(kMesTcpMaxGroup == kMaxGroupSlots);
     const TcfgGrupa& gr = cfg_grupa[size_t(g)];
     if (!gr.use)
         return out;
@@ -371,6 +356,11 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
             return {};
         return SDB.AddComment(sv, text);
     };
+    if (!MesTcpIndexesInRange(rec)) {
+        qWarning("tcp: command %d for machine %d refused: p1 %d / p2 %d outside its table",
+                 int(rec.command), sv, int(rec.p1), int(rec.p2));
+        return true;
+    }
     switch (rec.command) {
     case cmdComment:
         SDB.EVCMT(sv, rec.u_id, TSDBCmt(addCmt()), rec.p2);
@@ -414,11 +404,7 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         sdbtask.PunktKontrolny(sv, rec.u_id, TSDBCmt(addCmt()));
         break;
     case cmdAndon:
-        // The state indexes the andon kinds: out of range changes nothing.
-        if (rec.p1 >= 0 && rec.p1 <= 5)
-            Andon(rec, text, addCmt());
-        else
-            qWarning("tcp: andon state %d for machine %d refused", int(rec.p1), sv);
+        Andon(rec, text, addCmt());
         break;
     case cmdDefects:
     case cmdDefectCorrection:
@@ -449,9 +435,6 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         break;
     case cmdMarketAdd:
     case cmdMarketSet: {
-        // The component indexes the machine's ten counters: out of range changes nothing.
-        if (rec.p2 < 1 || rec.p2 > 10)
-            break;
         int32_t& m = SVData[size_t(sv)].markets[rec.p2 - 1];
         {
             std::lock_guard g(SVData_Lock(sv));
@@ -634,11 +617,6 @@ void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {
         SDB.GelLocalSVSets();
         SIC.enable_update(sv);
         EmailEnableUpdate(sv);
-        return;
-    }
-    // The switch number indexes the machine's four switches: out of range changes nothing.
-    if (rec.p1 < 0 || rec.p1 > 3) {
-        qWarning("tcp: local switch %d for machine %d refused", int(rec.p1), sv);
         return;
     }
     SDB.SetLocalSVSets(sv, rec.p1);

@@ -59,7 +59,7 @@ public:
     static constexpr int kStallMs = 5000;
     static constexpr qint64 kMaxPendingOutput = 256 * 1024;
     // Users at and above this id are the system's own; they act only from the station itself.
-    static constexpr int32_t kFirstSystemUser = 30000;
+    static constexpr int32_t kFirstSystemUser = kMesTcpFirstSystemUser;
 
     // Opens base, base + 1 and base + 2 on every address. Base 0 lets the system choose each
     // port (tests read the chosen ones back). False when a port could not be opened.

@@ -258,3 +258,61 @@ std::optional<TMesSatacjaInfo> DecodeSatacjaInfo(const QByteArray& b) {
     WalkSInfo<false>(b, r);
     return r;
 }
+
+TMesTcpRefusal MesTcpCheckCommand(const TMesTcpNcommand& rec, int32_t marker, bool fromStation,
+                                  const std::function<bool(int32_t u_id)>& isActive) {
+    if (rec.auth_key != marker)
+        return TMesTcpRefusal::Marker;
+    if (rec.sv < 1 || rec.sv > kMaxSlots)
+        return TMesTcpRefusal::Machine;
+    if (rec.u_id >= kMesTcpFirstSystemUser)
+        return fromStation ? TMesTcpRefusal::None : TMesTcpRefusal::SystemUser;
+    return isActive && isActive(rec.u_id) ? TMesTcpRefusal::None : TMesTcpRefusal::InactiveUser;
+}
+
+const char* MesTcpRefusalText(TMesTcpRefusal r) {
+    switch (r) {
+    case TMesTcpRefusal::None:
+        return "accepted";
+    case TMesTcpRefusal::Marker:
+        return "without the command marker";
+    case TMesTcpRefusal::Machine:
+        return "for a machine outside 1..512";
+    case TMesTcpRefusal::SystemUser:
+        return "of a system user from outside the station";
+    case TMesTcpRefusal::InactiveUser:
+        return "of a user who is not active";
+    }
+    return "refused";
+}
+
+bool MesTcpIndexesInRange(const TMesTcpNcommand& rec) {
+    switch (rec.command) {
+    case 3:  // group work on
+    case 4:  // group work off
+    case 18: // group operator set
+    case 19: // group operator clear
+        return rec.p2 >= 0 && rec.p2 <= kMesTcpMaxGroup;
+    case 30: // andon: the five kinds and "none"
+        return rec.p1 >= 0 && rec.p1 <= 5;
+    case 70: // the machine's four local switches
+        return rec.p1 >= 0 && rec.p1 <= 3;
+    case 100: // the ten market components
+    case 101:
+        return rec.p2 >= 1 && rec.p2 <= 10;
+    default:
+        return true;
+    }
+}
+
+void MesTcpCutRecords(QByteArray& buf, int size,
+                      const std::function<void(const QByteArray&)>& handle) {
+    if (size <= 0)
+        return;
+    qsizetype at = 0;
+    while (buf.size() - at >= size) {
+        handle(buf.mid(at, size));
+        at += size;
+    }
+    buf.remove(0, at);
+}

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The command marker every sender writes into auth_key; a record without it is refused.
@@ -162,3 +163,25 @@ static_assert(offsetof(TZRPM, from_dt) == 8);
 static_assert(offsetof(TZRPM, to_dt) == 16);
 static_assert(offsetof(TRSInfo, okcount) == 4);
 static_assert(offsetof(TRSInfo, tout) == 8);
+
+// The command port's acceptance of one record, before anything is carried out.
+enum class TMesTcpRefusal : uint8_t {
+    None,         // accepted
+    Marker,       // auth_key is not the command marker
+    Machine,      // sv outside 1..512
+    SystemUser,   // a system user (30000 and up) from outside the station
+    InactiveUser, // any other user who is not an active user
+};
+inline constexpr int32_t kMesTcpFirstSystemUser = 30000;
+// The group table's records 0..200 (the MES configuration's table).
+inline constexpr int32_t kMesTcpMaxGroup = 200;
+// isActive is asked only for a user below the system users.
+TMesTcpRefusal MesTcpCheckCommand(const TMesTcpNcommand& rec, int32_t marker, bool fromStation,
+                                  const std::function<bool(int32_t u_id)>& isActive);
+const char* MesTcpRefusalText(TMesTcpRefusal r);
+// Whether the parameters a command uses as indexes (andon state, market component, group,
+// local switch) lie within their tables; a command outside them changes nothing.
+bool MesTcpIndexesInRange(const TMesTcpNcommand& rec);
+// Cuts whole records of size bytes off the front of buf, in order; the rest stays.
+void MesTcpCutRecords(QByteArray& buf, int size,
+                      const std::function<void(const QByteArray&)>& handle);

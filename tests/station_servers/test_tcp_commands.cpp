@@ -6,8 +6,13 @@
 
 #include "tcp_fixture.h"
 
-#include "tsdbjournal.h"
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
 #include "uMES_CFG_Rec.h"
+#include "uPI_csv_cmd.h"
+#include "uPI_csv_model.h"
+#include "uPI_engine.h"
 #include "uS_Counts.h"
 #include "uS_EngineHost.h"
 #include "uS_TOOL.h"
@@ -517,6 +522,70 @@ TEST(TcpCommandText, CutAndDecodedByWholeCharacters) {
     EXPECT_EQ(r.Text(), QStringLiteral("a\uFFFDb"));
     r.sx.fill('c'); // a whole field without a zero is taken whole
     EXPECT_EQ(r.Text(), QString(1025, QLatin1Char('c')));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TcpCommands, TheCsvConsoleHearsTaskClosesAndCatalogueTriggers) {
+    QDir(home.path()).mkpath(QStringLiteral("CSV_DATA"));
+    const QString ini = home.filePath(QStringLiteral("csv_set.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[set_crr_list1]\r\nenable=1\r\ntrigger=TASK\r\nc1=30\r\n");
+    f.close();
+    PT_Engine.Reset();
+    PT_Engine.init_after_connect(ini, home.path() + u'/');
+    Pi_csv_db.init(&TcpDb().db);
+    ASSERT_TRUE(PT_Engine.pi_work());
+    const int32_t id = Task();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    EXPECT_EQ(Pi_csv_model_set.task_count, 1);
+    ASSERT_TRUE(TcpDb().Exec("insert into TOOLS (symbol, name) values ('F-1', 'Forma')"));
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdCsvTrigger, kUser, 3)));
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/CSV_DATA/db_tools.csv")));
+    PT_Engine.Reset();
+    Pi_csv_db.init(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TcpCommandChecks, IndexesOutsideTheirTablesAreRefused) {
+    struct Case {
+        const char* name;
+        int code;
+        int32_t p1, p2;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"andon none", 30, 0, 0, true},
+        {"andon kind 5", 30, 5, 0, true},
+        {"andon 6", 30, 6, 0, false},
+        {"andon negative", 30, -1, 0, false},
+        {"market 1", 100, 0, 1, true},
+        {"market 10", 101, 0, 10, true},
+        {"market 0", 100, 0, 0, false},
+        {"market 11", 101, 0, 11, false},
+        {"group 0", 3, 0, 0, true},
+        {"group 200", 19, 0, 200, true},
+        {"group 201", 4, 0, 201, false},
+        {"group negative", 18, 0, -1, false},
+        {"local switch 3", 70, 3, 0, true},
+        {"local switch 4", 70, 4, 0, false},
+        {"a code without indexes", 99, -7, -7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMesTcpNcommand r;
+        r.command = uint8_t(c.code);
+        r.p1 = c.p1;
+        r.p2 = c.p2;
+        EXPECT_EQ(MesTcpIndexesInRange(r), c.inRange);
+    }
 }
 
 } // namespace
