@@ -53,13 +53,9 @@ protected:
         sdbtask.init(&TcpDb().db);
         SDBBars.init(&TcpDb().db);
         MesDBCrr.init(&TcpDb().db);
-        TSDBWriterSettings w;
-        w.dbname = TcpDb().db.DBName;
-        w.user = QStringLiteral("SYSDBA");
-        w.folder = home.path();
-        w.retryMs = 200;
-        QString error;
-        ASSERT_TRUE(SDB.StartWriter(w, &error)) << error.toStdString();
+        StartWriter(TcpDb().db.DBName, home.path(), 200);
+        if (HasFatalFailure())
+            return;
         server.IsActiveUser = [](int32_t u) { return u == kUser; };
         ASSERT_TRUE(server.ServerStart(0));
     }
@@ -71,6 +67,17 @@ protected:
         SDBBars.init(nullptr);
         MesDBCrr.init(nullptr);
         ServersTest::TearDown();
+    }
+    // (Re)starts the station's writer on database db with its journal in folder.
+    static void StartWriter(const QString& db, const QString& folder, int retryMs) {
+        SDB.Stop(10000);
+        TSDBWriterSettings w;
+        w.dbname = db;
+        w.user = QStringLiteral("SYSDBA");
+        w.folder = folder;
+        w.retryMs = retryMs;
+        QString error;
+        ASSERT_TRUE(SDB.StartWriter(w, &error)) << error.toStdString();
     }
     std::unique_ptr<QTcpSocket> Connect(int port) {
         auto s = std::make_unique<QTcpSocket>();

@@ -8,6 +8,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <cstdio>
 
 #include "uMES_CFG_Rec.h"
 #include "uPI_csv_cmd.h"
@@ -451,26 +454,6 @@ TEST_F(TcpCommands, StatusChangeAppliedLaterCarriesItsComment) {
     EXPECT_EQ(EventNote(1), QStringLiteral("awaria"));
 }
 
-TEST_F(TcpCommands, AcknowledgedCommentIsJournalledAndWrittenAfterARestart) {
-    // A writer that cannot reach its database: the rows can only be in the journal.
-    SDB.Stop(0);
-    TSDBWriterSettings w;
-    w.dbname = home.path() + QStringLiteral("/missing.fdb");
-    w.user = QStringLiteral("SYSDBA");
-    w.folder = home.path();
-    w.retryMs = 60000;
-    QString error;
-    ASSERT_TRUE(SDB.StartWriter(w, &error)) << error.toStdString();
-    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("przetrwa"))));
-    SDB.Stop(0); // as good as a kill: nothing reaches the database
-    EXPECT_EQ(Int("select count(*) from SV_COMMENTS"), 0);
-    w.dbname = TcpDb().db.DBName;
-    w.retryMs = 200;
-    ASSERT_TRUE(SDB.StartWriter(w, &error)) << error.toStdString();
-    Idle();
-    EXPECT_EQ(EventNote(0), QStringLiteral("przetrwa"));
-}
-
 TEST_F(TcpCommands, EngineQueueCarriesTextAndUser) {
     EngineCommands.Clear();
     TEngineCommand c;
@@ -586,6 +569,61 @@ TEST(TcpCommandChecks, IndexesOutsideTheirTablesAreRefused) {
         r.p2 = c.p2;
         EXPECT_EQ(MesTcpIndexesInRange(r), c.inRange);
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kChildHome = "VINTU_TCP_CHILD_HOME";
+
+// The child of the test below: a station whose writer cannot reach its database (so a row can
+// only be in the journal), serving its command port until it is killed.
+TEST_F(TcpCommands, ChildServesCommandsUntilKilled) {
+    if (!qEnvironmentVariableIsSet(kChildHome))
+        GTEST_SKIP() << "run by AnAcknowledgedCommentSurvivesAKill as a child process";
+    StartWriter(home.path() + QStringLiteral("/missing.fdb"), qEnvironmentVariable(kChildHome),
+                600000);
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("port %d\n", server.port_command);
+    std::fflush(stdout);
+    Pump([] { return false; });
+    FAIL() << "not killed";
+}
+
+TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildHome), home.path());
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(
+        {QStringLiteral("--gtest_filter=TcpCommands.ChildServesCommandsUntilKilled")});
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    int port = 0;
+    while (port == 0) {
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << out.toStdString();
+        out += child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("port ");
+        const qsizetype end = at >= 0 ? out.indexOf('\n', at) : -1;
+        if (end > at)
+            port = out.mid(at + 5, end - at - 5).toInt();
+    }
+    {
+        auto s = Connect(port);
+        const auto ok = TMesTcpCommandOK::Decode(Exchange(
+            *s, {Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("po awarii"))}, 16));
+        ASSERT_TRUE(ok);
+    }
+    child.kill(); // SIGKILL right after the acknowledgement: no orderly stop
+    ASSERT_TRUE(child.waitForFinished(10000));
+    // The next start replays the child's journal into the database.
+    StartWriter(TcpDb().db.DBName, home.path(), 200);
+    ASSERT_FALSE(HasFatalFailure());
+    Idle();
+    EXPECT_EQ(EventNote(0), QStringLiteral("po awarii"));
 }
 
 } // namespace
