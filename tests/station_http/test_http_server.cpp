@@ -19,9 +19,12 @@
 #include "uServerHTTP_cmd.h"
 #include "uServerTCP.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpSocket>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <future>
@@ -660,6 +663,39 @@ TEST_F(Http, ASlowHandlerDoesNotStallTheOtherWorkers) {
     h.release.set_value();
     EXPECT_EQ(slow.get(), 200);
     ServerHTTP.hook_hpb_data = nullptr;
+}
+
+TEST_F(Http, ASlowHandlerHoldingTheLockDoesNotStallTheDataPort) {
+    ServerHTTP.thlock = true;
+    HeldHandler h;
+    h.Install();
+    auto slow = std::async(std::launch::async, [&] { return Get("/x/mes_get_hpb")->status; });
+    h.entered.get_future().wait();
+    // The data port runs on this thread's event loop, beside the held worker.
+    TTCPServer tcp;
+    ASSERT_TRUE(tcp.ServerStart(0));
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, quint16(tcp.port_data));
+    TMesTcpGetSV rq;
+    rq.autoryzacja = kMesTcpDataMarker;
+    rq.sv = uint16_t(kM);
+    rq.command = 1;
+    rq.index = 7;
+    QDeadlineTimer guard(20000);
+    while (s.state() != QAbstractSocket::ConnectedState && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    s.write(rq.Encode());
+    while (s.bytesAvailable() < TMesTcpBase::kSize && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto reply = TMesTcpBase::Decode(s.read(TMesTcpBase::kSize));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->index, 7);
+    EXPECT_EQ(reply->NrStatus, 5);
+    h.release.set_value();
+    EXPECT_EQ(slow.get(), 200);
+    tcp.ServerStop();
+    ServerHTTP.hook_hpb_data = nullptr;
+    ServerHTTP.thlock = false;
 }
 
 TEST_F(Http, WithTheHandlerLockAWaiterGives503AndStationPagesPass) {
