@@ -344,6 +344,26 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
              return rec(S::cmdControlPoint, 0, 0, 0, 0, "kontrola");
          },
          true, [](C&) { EXPECT_EQ(EventNote(50), QStringLiteral("kontrola")); }},
+        {"andon call", [&](C&) { return rec(S::cmdAndon, 3, 0, 0, 0, "wezwanie"); }, true,
+         [&](C&) {
+             EXPECT_EQ(SVData[kSV].Andon_status, 3);
+             EXPECT_EQ(server.Flags[kSV].andon_old_state, 0);
+             EXPECT_EQ(EventNote(33), QStringLiteral("wezwanie"));
+             EXPECT_EQ(svData_last_andon_comment[kSV], QStringLiteral("wezwanie"));
+             EXPECT_TRUE(TrendsBarFlag[kSV].andon);
+         }},
+        {"andon cleared with the previous state named",
+         [&](C&) {
+             server.Flags[kSV].andon_old_time = clock.Now() - 90.0 / 86400;
+             svData_last_andon_comment[kSV] = QStringLiteral("stary");
+             return rec(S::cmdAndon, 0, TS_Engine_Tool::kAndonOldInP3, 1);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(Int("select par1 from sv_ev where sv = ? and mode = 30", {kSV}), 1);
+             EXPECT_EQ(Int("select par2 from sv_ev where sv = ? and mode = 30", {kSV}), 90);
+             EXPECT_TRUE(svData_last_andon_comment[kSV].isEmpty());
+         }},
         {"defects with scrap", [&](C&) { return rec(S::cmdDefects, 1, 3, 0, 0, "braki"); }, true,
          [](C&) {
              EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[0], 3);
