@@ -18,6 +18,7 @@
 #include "uPI_engine.h"
 #include "uS_Counts.h"
 #include "uS_EngineHost.h"
+#include "uS_MailEngine.h"
 #include "uS_TOOL.h"
 #include "uServerTrend.h"
 
@@ -644,6 +645,31 @@ TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
     ASSERT_FALSE(HasFatalFailure());
     Idle();
     EXPECT_EQ(EventNote(0), QStringLiteral("po awarii"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TcpCommands, ATaskCloseQueuesTheEndOfOrderMail) {
+    cfg_sv[kSV].mail[0] = Tcfg_sv_mail{5, 1}; // end-of-order summary to list 1
+    MailEngine.StartWith(1, {QStringList{QStringLiteral("a@plant.test")}, QStringList{},
+                             QStringList{}, QStringList{}});
+    const int32_t id = Task();
+    ASSERT_NE(id, 0);
+    QString name;
+    {
+        TSVDataCrrReadLock lock;
+        name = SVDataCrr[kSV].Task.nazwa;
+    }
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    const auto q = MailEngine.QueueSnapshot();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].aTitle, QStringLiteral("Koniec zlecenia ") + name);
+    // Without a task there is no close and no mail.
+    EXPECT_FALSE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    EXPECT_EQ(MailEngine.QueueSnapshot().size(), 1u);
+    MailEngine.Reset();
 }
 
 } // namespace
