@@ -31,6 +31,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -696,6 +697,50 @@ TEST_F(Http, ASlowHandlerHoldingTheLockDoesNotStallTheDataPort) {
     tcp.ServerStop();
     ServerHTTP.hook_hpb_data = nullptr;
     ServerHTTP.thlock = false;
+}
+
+// Nice values of this process's threads, from /proc.
+std::vector<int> ThreadNices() {
+    std::vector<int> out;
+    for (const QString& t :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(t));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // After the name in parentheses: state is field 3, nice field 19.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            out.push_back(fields[16].toInt());
+    }
+    return out;
+}
+
+TEST_F(Http, ThreadLevelTwoRaisesItsWorkersWhereThatIsAllowed) {
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    bool allowed = false;
+    std::thread probe(
+        [&] { allowed = ::setpriority(PRIO_PROCESS, id_t(::gettid()), base - 10) == 0; });
+    probe.join();
+    stacja.CFG.server_http_thlevel = 2;
+    ServerHTTP.ServerStart(0, W().root);
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+    auto raised = [&] {
+        const std::vector<int> n = ThreadNices();
+        return std::count(n.begin(), n.end(), base - 10);
+    };
+    if (allowed) {
+        QDeadlineTimer guard(20000);
+        while (raised() < 40 && !guard.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(raised(), 40);
+    } else {
+        EXPECT_EQ(raised(), 0) << "not allowed here: the workers stay at normal priority";
+    }
+    stacja.CFG.server_http_thlevel = 0;
+    ServerHTTP.ServerStart(0, W().root);
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+    EXPECT_EQ(raised(), 0);
 }
 
 TEST_F(Http, WithTheHandlerLockAWaiterGives503AndStationPagesPass) {
