@@ -15,7 +15,7 @@
 #include <memory>
 
 // Schema version of a database made by this build (cfg_ver.db_nr of row 1).
-inline constexpr int32_t HBX_DB_NR = 12;
+inline constexpr int32_t HBX_DB_NR = 13;
 
 // Where the databases are: a [sql] baza value, to which file names are appended.
 struct THBX_DBLocation {

@@ -1,4 +1,4 @@
--- Schema of the main database (vintu_mes.fdb), version 12 (cfg_ver.db_nr).
+-- Schema of the main database (vintu_mes.fdb), version 13 (cfg_ver.db_nr).
 --
 -- Executed statement by statement by the database tool: a statement ends at the current
 -- terminator outside quotes and comments; SET TERM changes the terminator for PSQL bodies.
@@ -6,8 +6,8 @@
 --
 -- Ids: every table with a database-assigned id takes it from its generator in a BEFORE INSERT
 -- trigger when the insert gives none, so "INSERT ... RETURNING ID" hands the new id back.
--- Tables holding one row per machine (sv_crr, sv_cfg, ANDON_S) get rows 1..512 here; the
--- station only updates them.
+-- Tables holding one row per machine (sv_crr, sv_cfg, ANDON_S, SV_KINFO) get rows 1..512 here;
+-- the station and the clients only update them.
 
 -- Schema version ----------------------------------------------------------------------------
 
@@ -105,10 +105,31 @@ CREATE INDEX zq_dict_typ ON zq_dict (typ, id_o);
 
 CREATE GENERATOR gen_tools_id;
 
+-- state: 0 usable, 1 limited, 2 unavailable, 3 scrapped; the norms are the tool's defaults of
+-- an order (multiplicities, cycle time in seconds, changeover and setup in minutes).
 CREATE TABLE tools (
-    id      INTEGER NOT NULL PRIMARY KEY,
-    symbol  VARCHAR(100) DEFAULT '',
-    name    VARCHAR(200) DEFAULT ''
+    id          INTEGER NOT NULL PRIMARY KEY,
+    symbol      VARCHAR(100) DEFAULT '',
+    name        VARCHAR(200) DEFAULT '',
+    m           INTEGER DEFAULT 0,
+    state       INTEGER DEFAULT 0,
+    id_g        INTEGER DEFAULT 0,
+    barcode     VARCHAR(100) DEFAULT '',
+    id_barcode  VARCHAR(20) DEFAULT '',
+    kc          DOUBLE PRECISION DEFAULT 0,
+    kbase       DOUBLE PRECISION DEFAULT 0,
+    kopt        DOUBLE PRECISION DEFAULT 0,
+    occ         DOUBLE PRECISION DEFAULT 0,
+    opt_p       INTEGER DEFAULT 0,
+    opt_u       INTEGER DEFAULT 0,
+    gram        DOUBLE PRECISION DEFAULT 0,
+    pakiet      DOUBLE PRECISION DEFAULT 0,
+    inspect     INTEGER DEFAULT 0,
+    old_inspect TIMESTAMP,
+    fileid1     INTEGER DEFAULT 0,
+    note        BLOB SUB_TYPE TEXT,
+    foto1       INTEGER DEFAULT 0,
+    foto2       INTEGER DEFAULT 0
 );
 
 CREATE GENERATOR gen_toolex_g_id;
@@ -516,7 +537,74 @@ CREATE TABLE task_product (
     CODE_NR     VARCHAR(100) DEFAULT '',
     KI_USE      INTEGER DEFAULT 0,
     TEXP_LIST   INTEGER DEFAULT 0,
-    MARKET_LIST INTEGER DEFAULT 0
+    MARKET_LIST INTEGER DEFAULT 0,
+    ID_EAN      VARCHAR(20) DEFAULT '',
+    NAMEL       VARCHAR(400) DEFAULT '',
+    ID_G        INTEGER DEFAULT 0,
+    STATUS      INTEGER DEFAULT 0,
+    M           INTEGER DEFAULT 0,
+    ALLSV       INTEGER DEFAULT 0,
+    FC_ID       INTEGER DEFAULT 0,
+    KI_DESC     BLOB SUB_TYPE TEXT,
+    KI_DESC2    BLOB SUB_TYPE TEXT,
+    KI_DESC_N   VARCHAR(100) DEFAULT '',
+    KI_DESC2_N  VARCHAR(100) DEFAULT '',
+    KI_F1       INTEGER DEFAULT 0,
+    KI_F2       INTEGER DEFAULT 0,
+    KI_F3       INTEGER DEFAULT 0,
+    KI_F4       INTEGER DEFAULT 0,
+    KI_FN1      VARCHAR(200) DEFAULT '',
+    KI_FN2      VARCHAR(200) DEFAULT '',
+    KI_FN3      VARCHAR(200) DEFAULT '',
+    KI_FN4      VARCHAR(200) DEFAULT '',
+    KI_FILE1    INTEGER DEFAULT 0,
+    KI_FILE2    INTEGER DEFAULT 0,
+    KI_FILE3    INTEGER DEFAULT 0
+);
+
+-- The machines a product may run on (besides the products marked for every machine).
+CREATE GENERATOR gen_task_product_sv_id;
+
+CREATE TABLE TASK_PRODUCT_SV (
+    ID      INTEGER NOT NULL PRIMARY KEY,
+    IDSV    INTEGER DEFAULT 0 NOT NULL,
+    IDT     INTEGER DEFAULT 0 NOT NULL
+);
+
+CREATE UNIQUE INDEX task_product_sv_link ON TASK_PRODUCT_SV (IDT, IDSV);
+CREATE INDEX task_product_sv_sv ON TASK_PRODUCT_SV (IDSV);
+
+-- Ready-made comment texts of the operator panel; model 0 offers one to every model.
+CREATE GENERATOR gen_cfg_comments_fast_id;
+
+CREATE TABLE CFG_COMMENTS_FAST (
+    ID      INTEGER NOT NULL PRIMARY KEY,
+    TEXT    VARCHAR(1000) DEFAULT '',
+    TOPIC   INTEGER DEFAULT 0,
+    MODEL   INTEGER DEFAULT 0
+);
+
+-- The information card of each machine (one row per machine number): descriptions, photos and
+-- three free texts with their tab names and who changed them last.
+CREATE TABLE SV_KINFO (
+    ID           INTEGER NOT NULL PRIMARY KEY,
+    DESCRIPTION  BLOB SUB_TYPE TEXT,
+    REGNO        VARCHAR(100) DEFAULT '',
+    LOCALIZATION VARCHAR(200) DEFAULT '',
+    FOTO1        INTEGER DEFAULT 0,
+    FOTO2        INTEGER DEFAULT 0,
+    K1           BLOB SUB_TYPE TEXT,
+    K2           BLOB SUB_TYPE TEXT,
+    K3           BLOB SUB_TYPE TEXT,
+    K1N          VARCHAR(100) DEFAULT '',
+    K2N          VARCHAR(100) DEFAULT '',
+    K3N          VARCHAR(100) DEFAULT '',
+    K1LE         TIMESTAMP,
+    K2LE         TIMESTAMP,
+    K3LE         TIMESTAMP,
+    K1EID        INTEGER DEFAULT 0,
+    K2EID        INTEGER DEFAULT 0,
+    K3EID        INTEGER DEFAULT 0
 );
 
 CREATE GENERATOR gen_task_id;
@@ -611,6 +699,16 @@ END^
 CREATE TRIGGER tools_bi FOR tools ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
     IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_tools_id, 1);
+END^
+
+CREATE TRIGGER task_product_sv_bi FOR TASK_PRODUCT_SV ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(gen_task_product_sv_id, 1);
+END^
+
+CREATE TRIGGER cfg_comments_fast_bi FOR CFG_COMMENTS_FAST ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(gen_cfg_comments_fast_id, 1);
 END^
 
 CREATE TRIGGER toolex_g_bi FOR TOOLEX_G ACTIVE BEFORE INSERT POSITION 0 AS
@@ -735,6 +833,7 @@ BEGIN
         INSERT INTO sv_crr (id) VALUES (:i);
         INSERT INTO sv_cfg (id) VALUES (:i);
         INSERT INTO ANDON_S (id, STATE) VALUES (:i, 0);
+        INSERT INTO SV_KINFO (id) VALUES (:i);
         i = i + 1;
     END
 END^
@@ -743,4 +842,4 @@ SET TERM ; ^
 
 INSERT INTO CFG_CFG (ID, ini, script, script_use) VALUES (1, '', '', 0);
 INSERT INTO cfg_ml (id, mlist1, mlist2, mlist3, mlist4) VALUES (1, '', '', '', '');
-INSERT INTO cfg_ver (id, db_nr) VALUES (1, 12);
+INSERT INTO cfg_ver (id, db_nr) VALUES (1, 13);

@@ -381,6 +381,21 @@ void TSDBWriter::Stop(int waitMs) {
     backlog_ = 0;
 }
 
+bool TSDBWriter::WaitJournalled(int ms) const {
+    if (!Running())
+        return false;
+    std::unique_lock<std::mutex> g(m_);
+    const uint64_t target = handed_;
+    return idleCv_.wait_for(g, std::chrono::milliseconds(ms), [&] {
+        return journalled_ >= target || stop_;
+    }) && journalled_ >= target;
+}
+
+uint64_t TSDBWriter::Handed() const {
+    std::lock_guard<std::mutex> g(m_);
+    return handed_;
+}
+
 int64_t TSDBWriter::NewKey() {
     return nextKey_.fetch_add(1);
 }
@@ -426,9 +441,15 @@ void TSDBWriter::enqueue(std::vector<WJob>& jobs) {
                 w.journalled = ok;
         }
         std::lock_guard<std::mutex> g(m_);
+        // Jobs journalled here count as journalled at once, as long as every job handed before
+        // them is too (the count is in queue order).
+        const bool allJournalled = !jobs.empty() && jobs.front().journalled;
+        if (allJournalled && journalled_ == handed_)
+            journalled_ += jobs.size();
         for (WJob& w : jobs) {
             queue_.push_back(std::move(w));
             ++backlog_;
+            ++handed_;
         }
     }
     cv_.notify_all();
@@ -624,6 +645,7 @@ void TSDBWriter::Run() {
     Connect();
     for (;;) {
         std::vector<WJob> batch;
+        uint64_t taken = 0;
         {
             std::unique_lock<std::mutex> g(m_);
             auto ready = [this] {
@@ -634,6 +656,7 @@ void TSDBWriter::Run() {
             else
                 cv_.wait_for(g, milliseconds(set_.retryMs), ready);
             batch.swap(queue_);
+            taken = handed_;
             busy_ = true;
         }
         const bool stopping = [this] {
@@ -652,8 +675,13 @@ void TSDBWriter::Run() {
                 std::lock_guard<std::mutex> j(jm_);
                 appended = journal_.Append(ptrs, &error);
             }
-            if (!appended)
+            if (!appended) {
                 Log(QStringLiteral("Ts_db: ") + error, 0);
+            } else {
+                std::lock_guard<std::mutex> g(m_);
+                journalled_ = std::max(journalled_, taken);
+            }
+            idleCv_.notify_all();
             for (WJob& w : batch)
                 pending_.push_back(std::move(w));
         }

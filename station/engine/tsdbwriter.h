@@ -235,6 +235,12 @@ public:
     bool go_error() const { return goError_.load(); }
     // Jobs handed over and not yet committed or refused.
     int Backlog() const;
+    // Until every job handed over before the call is in the journal (so it survives the
+    // station's death); false on timeout, when the journal could not take them, or when the
+    // thread does not run. Any thread but the writer's.
+    bool WaitJournalled(int ms) const;
+    // Jobs handed over since start (a caller compares two readings to see whether it added any).
+    uint64_t Handed() const;
     // Until nothing waits (tests and the benchmark); false on timeout.
     bool WaitIdle(int ms) const;
     // Counts since start.
@@ -292,6 +298,8 @@ private:
     bool stop_ = false;
     bool busy_ = false; // the thread holds jobs taken from the queue
     int backlog_ = 0;
+    uint64_t handed_ = 0;     // jobs put into the queue since start
+    uint64_t journalled_ = 0; // of those, the ones in the journal (in queue order)
 
     std::atomic<int64_t> nextKey_{0};
     std::atomic<bool> connected_{false};

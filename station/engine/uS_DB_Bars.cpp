@@ -177,13 +177,14 @@ int Ts_db_bars::AddSVDataLoop(TDateTime tend) {
     return bars;
 }
 
-Ts_db_bars::TBarRead Ts_db_bars::ReadBar(int32_t id) {
+Ts_db_bars::TBarRead Ts_db_bars::ReadBar(int32_t id, int nrsv) {
     TBarRead r;
     if (!Ready())
         return r;
-    const TFIBError e = FIB_Execute(
-        IBQ,
-        {QStringLiteral("select tbegin, id_uop,id_task, tshift from sv_bdata where id = ?"), {id}});
+    const TFIBError e =
+        FIB_Execute(IBQ, {QStringLiteral("select tbegin, id_uop,id_task, tshift from sv_bdata "
+                                         "where id = ? and sv = ?"),
+                          {id, nrsv}});
     if (e.IsEmpty() && IBQ->RecordCount() > 0) {
         IBQ->First();
         r.ok = true;
@@ -201,11 +202,13 @@ int32_t Ts_db_bars::Korekta(int nrsv, int32_t nrid, float bvalue, bool product) 
         return 0;
     ECMT.Set(product ? QStringLiteral("Ts_db.produkt_korekta")
                      : QStringLiteral("Ts_db.braki_korekta"));
-    FIB_Execute(IBQ, {product ? QStringLiteral("UPDATE sv_bdata set cd0 = cd0+? where id=?")
-                              : QStringLiteral("UPDATE sv_bdata set cds0 = cds0+? where id=?"),
-                      {double(bvalue), nrid},
-                      true});
-    const TBarRead b = ReadBar(nrid);
+    // Only a bar of this machine: a row number from a client never corrects another's.
+    FIB_Execute(IBQ,
+                {product ? QStringLiteral("UPDATE sv_bdata set cd0 = cd0+? where id=? and sv=?")
+                         : QStringLiteral("UPDATE sv_bdata set cds0 = cds0+? where id=? and sv=?"),
+                 {double(bvalue), nrid, nrsv},
+                 true});
+    const TBarRead b = ReadBar(nrid, nrsv);
     ECMT.Set(QString());
     if (!b.ok)
         return 0;
@@ -281,7 +284,7 @@ bool Ts_db_bars::AddBrakiKB(int nrsv, int32_t bvalue, int32_t bid) {
 bool Ts_db_bars::AddBrakiKB_Korekta(int nrsv, int32_t bvalue, int32_t bid, int32_t bdid) {
     if (!MachineOk(nrsv))
         return false;
-    const TBarRead b = ReadBar(bdid);
+    const TBarRead b = ReadBar(bdid, nrsv);
     if (!b.ok || b.tbegin == 0)
         return false;
     sdb_->Writer().Submit(KdJob(nrsv, b.tbegin, b.tshift, b.id_task, b.id_uop, bid, bvalue));

@@ -81,7 +81,8 @@ private:
         TDateTime tbegin = 0;
         int32_t id_uop = 0, id_task = 0, tshift = 0;
     };
-    TBarRead ReadBar(int32_t id);
+    // Bar id when it belongs to machine nrsv.
+    TBarRead ReadBar(int32_t id, int nrsv);
     int32_t Korekta(int nrsv, int32_t nrid, float bvalue, bool product);
     TSDBJob KdJob(int nrsv, TDateTime when, int32_t shift, int32_t task, int32_t uop, int32_t bid,
                   int32_t bvalue) const;

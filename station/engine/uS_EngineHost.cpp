@@ -31,6 +31,13 @@ void TEngineHostSDB::EVStatus(int nrsv, int32_t user, int olds, int news, int32_
     SDB.EVStatus(nrsv, user, olds, news, TSDBCmt(cmt_id), autom);
 }
 
+void TEngineHostSDB::EVStatusCmtJob(int nrsv, int32_t user, int olds, int news, int64_t cmt_job,
+                                    bool autom) {
+    TSDBCmt cmt;
+    cmt.job = cmt_job;
+    SDB.EVStatus(nrsv, user, olds, news, cmt, autom);
+}
+
 void TEngineHostSDB::Crr_Status_update(int nrsv) {
     SDB.Crr_Status_update(nrsv);
 }
@@ -39,13 +46,18 @@ void TEngineHostSDB::ReportFailure(int32_t, int, const QString&) {}
 
 bool TEngineCommandQueue::Push(int32_t nrsv, int32_t command, int32_t p1, int32_t p2, int32_t p3,
                                float p4) {
+    return Push(TEngineCommand{nrsv, command, p1, p2, p3, p4, kStationUser, QString()});
+}
+
+bool TEngineCommandQueue::Push(TEngineCommand c) {
+    if (c.user == 0)
+        c.user = kStationUser;
     std::lock_guard<std::mutex> g(lock_);
     if (count_ >= kSlots) {
         ++refused_;
         return false;
     }
-    TEngineCommand& c = ring_[size_t((head_ + count_) % kSlots)];
-    c = TEngineCommand{nrsv, command, p1, p2, p3, p4, kStationUser};
+    ring_[size_t((head_ + count_) % kSlots)] = std::move(c);
     ++count_;
     return true;
 }
@@ -58,7 +70,8 @@ int TEngineCommandQueue::Drain(const std::function<void(const TEngineCommand&)>&
             std::lock_guard<std::mutex> g(lock_);
             if (count_ == 0)
                 return done;
-            c = ring_[size_t(head_)];
+            // Moved out, so the slot holds no text the next push would have to free.
+            c = std::move(ring_[size_t(head_)]);
             head_ = (head_ + 1) % kSlots;
             --count_;
         }

@@ -20,6 +20,14 @@ public:
     virtual void CloseProductionRow(int nrsv, TDateTime save_time) = 0;
     virtual void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id,
                           bool autom) = 0;
+    // The status event of a change whose comment was still on its way to the database: the
+    // event takes the id of the writer's comment job cmt_job. Hosts without a writer store
+    // the event without its comment.
+    virtual void EVStatusCmtJob(int nrsv, int32_t user, int olds, int news, int64_t cmt_job,
+                                bool autom) {
+        (void)cmt_job;
+        EVStatus(nrsv, user, olds, news, 0, autom);
+    }
     virtual void Crr_Status_update(int nrsv) = 0;
     // The failure report to maintenance.
     virtual void ReportFailure(int32_t user, int nrsv, const QString& comment) = 0;
@@ -30,6 +38,8 @@ class TEngineHostSDB : public IEngineHost {
 public:
     void CloseProductionRow(int nrsv, TDateTime save_time) override;
     void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id, bool autom) override;
+    void EVStatusCmtJob(int nrsv, int32_t user, int olds, int news, int64_t cmt_job,
+                        bool autom) override;
     void Crr_Status_update(int nrsv) override;
     void ReportFailure(int32_t user, int nrsv, const QString& comment) override;
 };
@@ -47,7 +57,8 @@ struct TEngineCommand {
     int32_t p2 = 0;
     int32_t p3 = 0;
     float p4 = 0;
-    int32_t user = 0; // the station's own user
+    int32_t user = 0; // who acts: the station's own user unless the sender names another
+    QString text;     // the command's comment; empty for the engine threads' commands
 };
 
 // Commands from the engine threads to the main thread's command handler. Fixed slots and one
@@ -58,8 +69,11 @@ public:
     static constexpr int kSlots = 1024;
     static constexpr int32_t kStationUser = 30001;
 
-    // Any thread; false when the queue is full.
+    // Any thread; false when the queue is full. Acts as the station's own user, no text.
     bool Push(int32_t nrsv, int32_t command, int32_t p1, int32_t p2, int32_t p3, float p4);
+    // A command with its own user and text (the text is moved into the slot, so queueing a
+    // command without text still allocates nothing).
+    bool Push(TEngineCommand c);
     // Main thread: hands every queued command, oldest first, to handler, outside the lock.
     // Returns how many were handed on.
     int Drain(const std::function<void(const TEngineCommand&)>& handler);

@@ -87,7 +87,8 @@ bool TS_Engine_Tool_status::validReason(int nrsv, int nr) {
 }
 
 void TS_Engine_Tool_status::request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id,
-                                    int32_t cmt_id, const QString& cmd, bool autoStart) {
+                                    int32_t cmt_id, const QString& cmd, bool autoStart,
+                                    int64_t cmt_job) {
     std::lock_guard<std::mutex> g(sch_mx_[size_t(nrsv)]);
     TStatusPending& p = sch[size_t(nrsv)];
     p.timer = timer;
@@ -95,32 +96,33 @@ void TS_Engine_Tool_status::request(int nrsv, bool reason, int nr, int32_t timer
     p.StatusR = reason;
     p.user = u_id;
     p.comment_id = cmt_id;
+    p.comment_job = cmt_id != 0 ? 0 : cmt_job;
     p.autoStart = autoStart;
     p.comment_txt = cmd;
     p.Use = true;
 }
 
 bool TS_Engine_Tool_status::SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id,
-                                      const QString& cmd) {
+                                      const QString& cmd, int64_t cmt_job) {
     if (!machine(nrsv) || !validStatus(nr)) {
         logRefused("Status poza zakresem", nrsv, nr);
         return false;
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatus))
         return false;
-    request(nrsv, false, nr, kDelay, u_id, cmt_id, cmd, false);
+    request(nrsv, false, nr, kDelay, u_id, cmt_id, cmd, false, cmt_job);
     return true;
 }
 
 bool TS_Engine_Tool_status::SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id,
-                                       const QString& cmd) {
+                                       const QString& cmd, int64_t cmt_job) {
     if (!machine(nrsv) || !validReason(nrsv, nr)) {
         logRefused("Przyczyna poza zakresem", nrsv, nr);
         return false;
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatusR))
         return false;
-    request(nrsv, true, nr, kDelay, u_id, cmt_id, cmd, false);
+    request(nrsv, true, nr, kDelay, u_id, cmt_id, cmd, false, cmt_job);
     return true;
 }
 
@@ -221,7 +223,10 @@ void TS_Engine_Tool_status::apply(int nrsv, const TStatusPending& c) {
         }
         SvStore(r.svDT.tevstatus, now);
     }
-    host.EVStatus(nrsv, c.user, oldValue, c.StatusNR, c.comment_id, c.autoStart);
+    if (c.comment_job != 0)
+        host.EVStatusCmtJob(nrsv, c.user, oldValue, c.StatusNR, c.comment_job, c.autoStart);
+    else
+        host.EVStatus(nrsv, c.user, oldValue, c.StatusNR, c.comment_id, c.autoStart);
     SvStore(stacja.SFlag[n].status_auto, c.autoStart);
     setool.cTime.AfterStatusChange(nrsv);
     host.Crr_Status_update(nrsv);

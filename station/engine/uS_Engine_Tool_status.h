@@ -28,6 +28,7 @@ struct TStatusPending {
     int32_t timer = 0;
     bool no_action = false;
     int32_t comment_id = 0;
+    int64_t comment_job = 0; // the writer's job of a comment not yet written when requested
     QString comment_txt;
     int32_t user = 0;
     uint8_t test_abcd = 0;
@@ -49,8 +50,12 @@ public:
 
     // Requests. A value out of range (status outside 0..6, a reason outside the model's list)
     // changes nothing, is logged and answers false; so does a request for the current value.
-    bool SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd);
-    bool SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd);
+    // cmt_job: the writer's job of the comment when its id is not known yet (cmt_id 0); the
+    // status event then takes the comment's id when it is written.
+    bool SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd,
+                   int64_t cmt_job = 0);
+    bool SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd,
+                    int64_t cmt_job = 0);
     void SetStatusGroup(bool work, int nrsv, int32_t u_id);
     void SetAutoPraca(int nrsv);
 
@@ -72,7 +77,7 @@ public:
 
 private:
     void request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id, int32_t cmt_id,
-                 const QString& cmd, bool autoStart);
+                 const QString& cmd, bool autoStart, int64_t cmt_job = 0);
     void apply(int nrsv, const TStatusPending& c);
     void inputRules(int nrsv);
     static bool validStatus(int nr);

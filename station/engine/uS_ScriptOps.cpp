@@ -41,7 +41,10 @@ bool TScriptEngineOpsS::CycleState(int sv, int nr) {
 }
 
 void TScriptCommandQueueSink::ScriptCommand(const TScriptCommand& c) {
-    if (!EngineCommands.Push(c.sv, c.code, c.p1, c.p2, c.p3, 0.0f))
+    // The script's own user and its text go with the command (a comment keeps its text).
+    TEngineCommand e{c.sv, c.code, c.p1,   c.p2,
+                     c.p3, 0.0f,   c.user, c.withComment ? c.text : QString()};
+    if (!EngineCommands.Push(std::move(e)))
         slog.DoLogu(QStringLiteral("Skrypt: kolejka poleceń pełna, polecenie %1 SV:%2 pominięte")
                         .arg(c.code)
                         .arg(c.sv),

@@ -82,7 +82,7 @@ constexpr TColumn kWaitingColumns[] = {
     {"Thide", "THIDE", TCell::Number},
 };
 
-// Products have no long name nor state in this database: NAMEL reads empty.
+// The visible products (status 0).
 constexpr TColumn kProductColumns[] = {
     {"ID", "ID", TCell::Whole},           {"NAME", "NAME", TCell::Text},
     {"NAMEL", "NAMEL", TCell::Text},      {"SNOTE", "SNOTE", TCell::Note},
@@ -95,7 +95,7 @@ constexpr TColumn kProductColumns[] = {
     {"Code_nr", "CODE_NR", TCell::Text},
 };
 
-// Tools here hold a symbol and a name only; the norm columns read 0.
+// The usable tools (state 0) with their norms.
 constexpr TColumn kToolColumns[] = {
     {"ID", "ID", TCell::Whole},       {"SYMBOL", "SYMBOL", TCell::Text},
     {"NAME", "NAME", TCell::Text},    {"KBASE", "KBASE", TCell::Number},
@@ -195,15 +195,17 @@ bool TPi_csv_db::product_handle(TPi_csv_model& m) {
         return false;
     return Fill(IBQ,
                 QStringLiteral("select P.*, N.name as tooln, N.symbol as tool from TASK_PRODUCT "
-                               "P left join tools N on N.id = P.tool_id order by P.name"),
+                               "P left join tools N on N.id = P.tool_id where P.status = 0 "
+                               "order by P.name"),
                 m, kProductColumns);
 }
 
 bool TPi_csv_db::tools_handle(TPi_csv_model& m) {
     if (!Ready())
         return false;
-    return Fill(IBQ, QStringLiteral("select T.* from TOOLS T order by upper(T.symbol)"), m,
-                kToolColumns);
+    return Fill(
+        IBQ, QStringLiteral("select T.* from TOOLS T where T.state = 0 order by upper(T.symbol)"),
+        m, kToolColumns);
 }
 
 void TPi_csv_data::initCatalogues() {

@@ -13,12 +13,17 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 TServerHTTP ServerHTTP;
@@ -142,7 +147,7 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 // takes its first request.
 class TWorkerPool final : public httplib::TaskQueue {
 public:
-    explicit TWorkerPool(int n) {
+    TWorkerPool(int n, int nice) : nice_(nice) {
         for (int i = 0; i < n; ++i)
             threads_.emplace_back([this] { Run(); });
     }
@@ -170,6 +175,8 @@ public:
 private:
     void Run() {
         THBX_CrashReport::PrepareThread();
+        if (nice_ != 0)
+            RaisePriority();
         for (;;) {
             std::function<void()> job;
             {
@@ -183,6 +190,20 @@ private:
             job();
         }
     }
+    // Only this thread: on Linux a thread's nice value is its own.
+    void RaisePriority() const {
+        const id_t self = id_t(::gettid());
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, self);
+        if ((now == -1 && errno != 0) || ::setpriority(PRIO_PROCESS, self, now + nice_) != 0) {
+            static std::atomic<bool> logged{false};
+            if (!logged.exchange(true))
+                qWarning("http: workers may not raise their priority (%s); they run at normal "
+                         "priority",
+                         std::strerror(errno));
+        }
+    }
+    const int nice_;
     std::vector<std::thread> threads_;
     std::deque<std::function<void()>> jobs_;
     std::mutex m_;
@@ -399,12 +420,24 @@ THBXHttpAnswer TServerHTTP::Handle(const THttpRequest& req) {
     return reply.a;
 }
 
+int TServerHTTP::WorkerNiceOf(int thlevel) {
+    switch (thlevel) {
+    case 1:
+        return -5;
+    case 2:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
 void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
     ServerStop();
     port = aport;
     root = aroot;
     thlock = stacja.CFG.server_http_thlock;
     const int workers = WorkersOf(stacja.CFG.server_http_thlevel);
+    const int nice = WorkerNiceOf(stacja.CFG.server_http_thlevel);
     hbx_server.SI.host_version = QStringLiteral("Vintu OEE MES Server ") + HBX.CFG->V.ProgramId;
     hbx_server.SI.lib_base_id_srv = 12;
     hbx_server.SI.set_pin2 = stacja.CFG.server_http_rpin;
@@ -414,7 +447,7 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
     hbx_server.SI.lang_tab = sHTTP_Lang.json_params;
 
     auto srv = std::make_unique<httplib::Server>();
-    srv->new_task_queue = [workers] { return new TWorkerPool(workers); };
+    srv->new_task_queue = [workers, nice] { return new TWorkerPool(workers, nice); };
     srv->set_tcp_nodelay(true);
     srv->set_read_timeout(5, 0);
     srv->set_write_timeout(5, 0);

@@ -82,6 +82,9 @@ public:
 
     // The route of a path: "/" + what follows the second "/", empty when there is none.
     static std::string RouteOf(const std::string& path);
+    // The nice value the workers of a thread level add to the station's (0 normal, below 0
+    // higher); a worker that may not raise its priority stays at normal, logged once.
+    static int WorkerNiceOf(int thlevel);
     // The whole handling of one request (runs on a worker thread).
     THBXHttpAnswer Handle(const THttpRequest& req);
     // The static file a page path names, or empty when it is missing or lies outside root.

@@ -1,23 +1,33 @@
 #include "uServerTCP.h"
 
 #include "platform/clock.h"
+#include "platform/rounding.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
+#include "uCMMS_Engine.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_DB.h"
 #include "uMES_DB_TUTable.h"
 #include "uMES_Shift.h"
-#include "uS_DB.h"
-#include "uCMMS_Engine.h"
+#include "uPI_engine.h"
 #include "uS_Counts.h"
+#include "uS_DB.h"
+#include "uS_DB_Bars.h"
+#include "uS_DB_Task.h"
 #include "uS_Engine.h"
-#include "uS_SVDATA.h"
-#include "uServerTrend.h"
+#include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
+#include "uS_MailEngine.h"
+#include "uS_SVDATA.h"
 #include "uS_TOOL.h"
+#include "uServerTrend.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <algorithm>
+#include <vector>
 
 TTCPServer TCPServer;
 
@@ -168,9 +178,9 @@ void TTCPServer::FillLive(int sv) {
     sSVB.dt6 = Rd(d.svDT.tevandon);
     sSVB.bx1 = Bits({Rd(f.lred), Rd(f.lyellow), Rd(f.lgreen), s_inputs.SvRaw(sv), s_inputs.SvF(sv),
                      Rd(f.pt1), Rd(f.pt2), Rd(f.working_ss)});
-    sSVB.bx2 = Bits({Rd(f.Email_Enable), Rd(f.IC_Enable), Rd(f.market), Rd(f.inspection_enable),
-                     Rd(f.inspection_active), Rd(f.d_cycle_time), Rd(f.d_cycle_time2),
-                     Rd(f.pu_pn)});
+    sSVB.bx2 =
+        Bits({Rd(f.Email_Enable), Rd(f.IC_Enable), Rd(f.market), Rd(f.inspection_enable),
+              Rd(f.inspection_active), Rd(f.d_cycle_time), Rd(f.d_cycle_time2), Rd(f.pu_pn)});
     sSVB.bx3 = Bits({Rd(f.status_auto), Rd(f.noPower)});
     for (int i = 0; i < 10; ++i)
         sSVB.markets[i] = Rd(d.markets[i]);
@@ -253,25 +263,26 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
     if (!rec)
         return {};
     ++count_command;
-    if (rec->auth_key != command_marker) {
-        qWarning("tcp: a command record without the command marker was refused");
-        return {};
-    }
-    if (rec->sv < 1 || rec->sv > kMaxSlots) {
-        qWarning("tcp: command %d for machine %d refused", int(rec->command), int(rec->sv));
-        return {};
-    }
-    const bool system = rec->u_id >= kFirstSystemUser;
-    const bool allowed =
-        system ? fromStation : (IsActiveUser ? IsActiveUser(rec->u_id) : ActiveUser(rec->u_id));
-    if (!allowed) {
-        qWarning("tcp: command %d from user %d refused: %s", int(rec->command), int(rec->u_id),
-                 system ? "a system user from outside the station" : "not an active user");
+    const TMesTcpRefusal refused =
+        MesTcpCheckCommand(*rec, command_marker, fromStation, [this](int32_t u) {
+            return IsActiveUser ? IsActiveUser(u) : ActiveUser(u);
+        });
+    if (refused != TMesTcpRefusal::None) {
+        qWarning("tcp: command %d for machine %d from user %d refused: a record %s",
+                 int(rec->command), int(rec->sv), int(rec->u_id), MesTcpRefusalText(refused));
         return {};
     }
     ++count_command2;
+    TSDBWriter& w = SDB.Writer();
+    const uint64_t handed = w.Handed();
     if (!Dispatch(*rec))
         return {};
+    // An acknowledged command must survive the station's death: its rows are in the journal.
+    if (w.Handed() != handed && !w.WaitJournalled(journalWaitMs)) {
+        qWarning("tcp: command %d for machine %d not acknowledged: its rows are not journalled",
+                 int(rec->command), int(rec->sv));
+        return {};
+    }
     TMesTcpCommandOK ok;
     ok.code = rec->commandKey;
     ok.dt = plat::Clock().Now();
@@ -288,38 +299,120 @@ bool TTCPServer::ActiveUser(int32_t u_id) {
     return u_id > 0 && MES_DB_TUTable.HasUser(u_id);
 }
 
+namespace {
+// A command changed the machine's task: clients re-read its row, the next bar says so.
+void TaskChange(int sv) {
+    SVDataCrrFlag[size_t(sv)].fetch_add(1);
+    TrendsBarFlag[size_t(sv)].change_task = true;
+}
+
+int32_t CurrentTask(int sv) {
+    TSVDataCrrReadLock lock;
+    return SVDataCrr[size_t(sv)].Task.id;
+}
+
+int32_t PersonOf(int sv, int slot) {
+    TSVDataCrrReadLock lock;
+    return SVDataCrr[size_t(sv)].UUser[size_t(slot)].id;
+}
+
+// The machine's production row closes now and the next one starts.
+void CloseRow(int sv) {
+    SDBBars.AddSVData(sv, 2, plat::Clock().Now());
+}
+
+void EndTaskFlagClear(int sv) {
+    std::lock_guard g(SVData_Lock(sv));
+    SvStore(SVData[size_t(sv)].flag_end_task, uint8_t(0));
+}
+
+void EmailEnableUpdate(int sv) {
+    SvStore(stacja.SFlag[size_t(sv)].Email_Enable,
+            stacja.LocalSV_CFG[size_t(sv)].use_mail && cfg_sv[size_t(sv)].mail_use);
+}
+
+// The members of group g (within the table) in use, in list order.
+std::vector<int> GroupMembers(int32_t g) {
+    std::vector<int> out;
+    static_assert(kMesTcpMaxGroup == kMaxGroupSlots);
+    const TcfgGrupa& gr = cfg_grupa[size_t(g)];
+    if (!gr.use)
+        return out;
+    for (int n = 1; n <= std::min(100, kMaxGroupMembers); ++n) {
+        const int m = gr.lsv[size_t(n)].id;
+        if (m >= 1 && m <= kMaxSlots)
+            out.push_back(m);
+    }
+    return out;
+}
+} // namespace
+
 bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
     const int sv = rec.sv;
-    const QString text = rec.sxl != 0 ? rec.Text() : QString();
+    const QString text = rec.Text();
     // The text as a comment of the machine; an empty text stores nothing.
-    auto addCmt = [&]() -> TSDBTicket {
+    const std::function<TSDBTicket()> addCmt = [&]() -> TSDBTicket {
         if (text.isEmpty())
             return {};
         return SDB.AddComment(sv, text);
     };
+    if (!MesTcpIndexesInRange(rec)) {
+        qWarning("tcp: command %d for machine %d refused: p1 %d / p2 %d outside its table",
+                 int(rec.command), sv, int(rec.p1), int(rec.p2));
+        return true;
+    }
     switch (rec.command) {
     case cmdComment:
         SDB.EVCMT(sv, rec.u_id, TSDBCmt(addCmt()), rec.p2);
         break;
     case cmdSetStatus:
     case cmdSetStatusR: {
-        // The status engine takes a written comment's id: the id is there when the writer
-        // has already stored the row, else the status event goes without its comment link.
-        const TSDBTicket t = addCmt();
-        const int32_t cmt = t.s ? t.Id() : 0;
+        // The change applies later; a comment not yet written is linked by its writer job.
+        const TSDBCmt cmt(addCmt());
         if (rec.command == cmdSetStatus)
-            setool.status.SetStatus(sv, rec.p1, rec.u_id, cmt, text);
+            setool.status.SetStatus(sv, rec.p1, rec.u_id, cmt.id, text, cmt.job);
         else
-            setool.status.SetStatusR(sv, rec.p1, rec.u_id, cmt, text);
+            setool.status.SetStatusR(sv, rec.p1, rec.u_id, cmt.id, text, cmt.job);
         break;
     }
+    case cmdGroupWorkOn:
+    case cmdGroupWorkOff:
+    case cmdGroupOperatorSet:
+    case cmdGroupOperatorClear:
+        GroupCommand(rec);
+        break;
+    case cmdUserChange:
+        UserChange(rec, addCmt());
+        break;
+    case cmdTaskCreate:
+    case cmdTaskClose:
+    case cmdTaskSuspend:
+    case cmdTaskRestore:
+    case cmdSubTaskCreate:
+        return TaskCommand(rec, addCmt);
+    case cmdTaskParams:
+        sdbtask.ChangeParams(sv, rec.p1, TSDBCmt(addCmt()), rec.u_id, rec.p4);
+        break;
     case cmdTaskFP:
         SDB.EVTaskFP(sv, rec.u_id, TSDBCmt(addCmt()));
         break;
+    case cmdToolOff:
+        sdbtask.ToolOff(sv, rec.u_id, TSDBCmt(addCmt()));
+        SVDataCrrFlag[size_t(sv)].fetch_add(1);
+        break;
+    case cmdControlPoint:
+        sdbtask.PunktKontrolny(sv, rec.u_id, TSDBCmt(addCmt()));
+        break;
     case cmdAndon:
-        // The state indexes the andon kinds: out of range changes nothing.
-        if (rec.p1 >= 0 && rec.p1 <= 5)
-            Andon(rec, text, addCmt());
+        Andon(rec, text, addCmt());
+        break;
+    case cmdDefects:
+    case cmdDefectCorrection:
+    case cmdProductCorrection:
+        Defects(rec, addCmt);
+        break;
+    case cmdTargetChange:
+        sdbtask.ChangeTarget(sv, rec.p1);
         break;
     case cmdManualProduct: {
         const TSDBTicket t = addCmt();
@@ -327,17 +420,21 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         SDB.EVManualProduct(sv, rec.u_id, TSDBCmt(t), rec.p4);
         break;
     }
+    case cmdToolexHistory:
+        SDB.AddToolexHist(sv, rec.p1, rec.u_id, rec.p2, text);
+        break;
     case cmdEventComment:
         SDB.AddCommentComment(rec.p1, rec.u_id, rec.p2, text);
         break;
     case cmdMessage:
         SDB.AddMessage(rec.u_id, rec.p1, text);
         break;
+    case cmdLocalSetting:
+    case cmdLocalSettingsReload:
+        LocalSetting(rec);
+        break;
     case cmdMarketAdd:
     case cmdMarketSet: {
-        // The component indexes the machine's ten counters: out of range changes nothing.
-        if (rec.p2 < 1 || rec.p2 > 10)
-            break;
         int32_t& m = SVData[size_t(sv)].markets[rec.p2 - 1];
         {
             std::lock_guard g(SVData_Lock(sv));
@@ -351,11 +448,182 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         SDB.EVMarketOp(sv, rec.u_id, rec.p2, rec.p1);
         break;
     }
+    case cmdReloadSetsAndMarkets:
+        MesDBCrr.GetLocalSVSets();
+        MesDBCrr.GetAllMarkets();
+        break;
+    case cmdCsvTrigger:
+        if (PT_Engine.pi_work())
+            PT_Engine.TCPCmd(rec.p1);
+        break;
     default:
         // Codes without an action here (clients send 99 when a panel opens) are acknowledged.
         break;
     }
     return true;
+}
+
+void TTCPServer::UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt) {
+    const int sv = rec.sv;
+    const bool set = rec.p2 >= 10 && rec.p2 <= 13;
+    const bool clear = rec.p2 >= 14 && rec.p2 <= 17;
+    if (!set && !clear)
+        return;
+    const int slot = rec.p2 - (set ? 10 : 14);
+    const int32_t current = PersonOf(sv, slot);
+    if (set ? current == rec.p1 : current == 0)
+        return;
+    // The person's rows end and start with the change.
+    CloseRow(sv);
+    if (set)
+        SDB.Crr_UUser_update(sv, slot, rec.p2, rec.p1, rec.u_id, TSDBCmt(cmt));
+    else
+        SDB.Crr_UUser_clear(sv, slot, rec.p2, rec.u_id, TSDBCmt(cmt));
+    CloseRow(sv);
+    if (slot == 0)
+        TrendsBarFlag[size_t(sv)].change_op = true;
+}
+
+void TTCPServer::GroupCommand(const TMesTcpNcommand& rec) {
+    for (const int m : GroupMembers(rec.p2)) {
+        switch (rec.command) {
+        case cmdGroupWorkOn:
+        case cmdGroupWorkOff:
+            setool.status.SetStatusGroup(rec.command == cmdGroupWorkOn, m, rec.u_id);
+            break;
+        default: {
+            const bool set = rec.command == cmdGroupOperatorSet;
+            const int32_t op = PersonOf(m, 0);
+            if (!ModelOfSV(m).uoperator_use || (set ? op == rec.p1 : op == 0))
+                break;
+            CloseRow(m);
+            SDB.Crr_UUser_update(m, 0, set ? 10 : 14, set ? rec.p1 : 0, rec.u_id, TSDBCmt());
+            CloseRow(m);
+            break;
+        }
+        }
+    }
+}
+
+// The task commands. A close or suspend names the machine's current task and a restore a task
+// suspended on this machine: anything else changes nothing and is not acknowledged.
+bool TTCPServer::TaskCommand(const TMesTcpNcommand& rec,
+                             const std::function<TSDBTicket()>& addCmt) {
+    const int sv = rec.sv;
+    const int32_t current = CurrentTask(sv);
+    switch (rec.command) {
+    case cmdTaskCreate: {
+        const TSDBTicket cmt = rec.p1 == 2 ? addCmt() : TSDBTicket();
+        if (sdbtask.Task_Create(sv, rec.p1, rec.p2, rec.p3, rec.u_id, TSDBCmt(cmt), rec.Text()) ==
+            0) {
+            // No task: the running task's counters stay as they are.
+            qWarning("tcp: machine %d: no task from source %d in mode %d", sv, int(rec.p2),
+                     int(rec.p1));
+            return true;
+        }
+        S_Counts.ResetCounts(sv, 2);
+        TaskChange(sv);
+        ScriptVar[size_t(sv)].f_zlecenie = true;
+        return true;
+    }
+    case cmdTaskClose:
+    case cmdTaskSuspend: {
+        if (current == 0 || current != rec.p1) {
+            qWarning("tcp: machine %d: task %d is not its current task (%d)", sv, int(rec.p1),
+                     int(current));
+            return false;
+        }
+        SDBBars.AddSVDataChange(sv);
+        const TSDBTicket cmt = addCmt();
+        if (rec.command == cmdTaskClose) {
+            SDB.EVTaskClose(sv, rec.p1, rec.u_id, TSDBCmt(cmt));
+            MailEngine.addEndTask(sv);
+            if (PT_Engine.pi_work())
+                PT_Engine.change_task(sv);
+            sdbtask.TaskClose(rec.p1, sv, rec.u_id);
+        } else {
+            SDB.EVTaskSuspendRestore(52, sv, rec.u_id, TSDBCmt(cmt));
+            sdbtask.TaskSuspend(rec.p1, sv, rec.u_id);
+        }
+        S_Counts.ResetCounts(sv, 2);
+        SDBBars.AddSVDataChange(sv);
+        EndTaskFlagClear(sv);
+        TaskChange(sv);
+        return true;
+    }
+    case cmdTaskRestore: {
+        if (current != 0 || !sdbtask.TaskRestore(rec.p1, sv, rec.u_id)) {
+            qWarning("tcp: machine %d: task %d cannot be restored here", sv, int(rec.p1));
+            return false;
+        }
+        const TSDBTicket cmt = addCmt();
+        SDBBars.AddSVDataChange(sv);
+        SDB.EVTaskSuspendRestore(53, sv, rec.u_id, TSDBCmt(cmt));
+        TaskChange(sv);
+        return true;
+    }
+    default: // cmdSubTaskCreate
+        if (cfg_sv[size_t(sv)].FC.task_use_mode != 1)
+            return true;
+        if (sdbtask.SubTaskCreate(sv, rec.u_id, float(rec.p1), rec.p4) == 0)
+            return true;
+        S_Counts.ResetCounts(sv, 2);
+        SDBBars.AddSVDataChange(sv);
+        SDB.EVSubTask(sv, rec.u_id, TSDBCmt(addCmt()));
+        TaskChange(sv);
+        ScriptVar[size_t(sv)].f_pseudozlecenie = true;
+        return true;
+    }
+}
+
+void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt) {
+    const int sv = rec.sv;
+    const Tcfg_m_braki& b = ModelOfSV(sv).braki;
+    const TSDBCmt cmt(addCmt());
+    switch (rec.command) {
+    case cmdDefects:
+        if (rec.p1 == 0 || rec.p1 == 1) {
+            S_Counts.IncBraki(sv, float(rec.p2));
+            if (rec.p1 == 1)
+                S_Counts.IncOdpad(sv, float(rec.p2));
+            if (b.korekta_target == 2)
+                sdbtask.ChangeTarget(sv, rec.p2);
+            SDB.EVBraki(sv, rec.u_id, rec.p1, rec.p2, cmt);
+        } else if (rec.p1 == 2) {
+            SDBBars.AddBrakiKB(sv, rec.p2, rec.p3);
+            if (b.odpad_mode == 3 && b.odpad_k_nr == rec.p3)
+                S_Counts.IncOdpad(sv, float(rec.p2));
+        }
+        break;
+    case cmdDefectCorrection:
+        if (rec.p1 == 0) {
+            const int32_t task = SDBBars.braki_korekta(sv, rec.p2, rec.p4);
+            SDB.EVBrakiKorekta(sv, rec.u_id, 0, plat::Round32(rec.p4), cmt, task);
+        } else if (rec.p1 == 2) {
+            SDBBars.AddBrakiKB_Korekta(sv, plat::Round32(rec.p4), rec.p3, rec.p2);
+        }
+        break;
+    default: { // cmdProductCorrection
+        const int32_t task = SDBBars.produkt_korekta(sv, rec.p2, rec.p4);
+        SDB.EVProduktKorekta(sv, rec.u_id, plat::Round32(rec.p4), cmt, task);
+        break;
+    }
+    }
+}
+
+void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {
+    const int sv = rec.sv;
+    if (rec.command == cmdLocalSettingsReload) {
+        SDB.GelLocalSVSets();
+        SIC.enable_update(sv);
+        EmailEnableUpdate(sv);
+        return;
+    }
+    SDB.SetLocalSVSets(sv, rec.p1);
+    if (rec.p1 <= 1)
+        SIC.enable_update(sv);
+    else
+        EmailEnableUpdate(sv);
 }
 
 void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt) {

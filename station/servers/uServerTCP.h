@@ -46,9 +46,9 @@ public:
 
     TMesTcpGetSV tcp_get;
     std::array<TTCPFlags, kMaxSlots + 1> Flags{};
-    int32_t count_get = 0;     // live-state replies sent
-    int32_t count_get2 = 0;    // previous-shift requests
-    int32_t count_command = 0; // command records read
+    int32_t count_get = 0;      // live-state replies sent
+    int32_t count_get2 = 0;     // previous-shift requests
+    int32_t count_command = 0;  // command records read
     int32_t count_command2 = 0; // command records accepted
     TMesTcpBase sSVB;           // the data port's reply, reused for every request
 
@@ -59,7 +59,7 @@ public:
     static constexpr int kStallMs = 5000;
     static constexpr qint64 kMaxPendingOutput = 256 * 1024;
     // Users at and above this id are the system's own; they act only from the station itself.
-    static constexpr int32_t kFirstSystemUser = 30000;
+    static constexpr int32_t kFirstSystemUser = kMesTcpFirstSystemUser;
 
     // Opens base, base + 1 and base + 2 on every address. Base 0 lets the system choose each
     // port (tests read the chosen ones back). False when a port could not be opened.
@@ -99,14 +99,39 @@ public:
         cmdComment = 0,
         cmdSetStatus = 1,
         cmdSetStatusR = 2,
+        cmdGroupWorkOn = 3,
+        cmdGroupWorkOff = 4,
+        cmdUserChange = 10,
+        cmdGroupOperatorSet = 18,
+        cmdGroupOperatorClear = 19,
+        cmdTaskCreate = 20,
+        cmdTaskClose = 21,
+        cmdTaskParams = 22,
         cmdTaskFP = 23,
+        cmdToolOff = 24,
+        cmdTaskSuspend = 26,
+        cmdTaskRestore = 27,
+        cmdSubTaskCreate = 28,
+        cmdControlPoint = 29,
         cmdAndon = 30,
+        cmdDefects = 35,
+        cmdDefectCorrection = 36,
+        cmdTargetChange = 37,
         cmdManualProduct = 40,
+        cmdProductCorrection = 41,
+        cmdToolexHistory = 50,
         cmdEventComment = 60,
         cmdMessage = 65,
+        cmdLocalSetting = 70,
+        cmdLocalSettingsReload = 71,
         cmdMarketAdd = 100,
         cmdMarketSet = 101,
+        cmdReloadSetsAndMarkets = 102,
+        cmdCsvTrigger = 110,
     };
+    // How long an acknowledgement waits for the command's rows to reach the writer's journal;
+    // a command whose rows are not there by then is not acknowledged.
+    int journalWaitMs = 3000;
 
     // Cuts whole records of size bytes off the front of buf, in order.
     static void CutRecords(QByteArray& buf, int size,
@@ -116,6 +141,11 @@ private:
     // Carries out an accepted command; false when it sends no acknowledgement.
     bool Dispatch(const TMesTcpNcommand& rec);
     void Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt);
+    void UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt);
+    void GroupCommand(const TMesTcpNcommand& rec);
+    bool TaskCommand(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);
+    void Defects(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);
+    void LocalSetting(const TMesTcpNcommand& rec);
     void FillLive(int sv);
     void FillPrevious(int sv);
     void Accept(QTcpServer* server, int recordSize,

@@ -406,9 +406,8 @@ void TStacjaCore::AppException(const QString& message, const QString& className)
 
 void TStacjaCore::RunEngineCommands() {
     EngineCommands.Drain([](const TEngineCommand& c) {
-        if (HBX.USR)
-            TCPServer.set_special_usr(*HBX.USR);
-        TCPServer.call_command(c.nrsv, c.command, c.p1, c.p2, c.p3, c.p4);
+        TCPServer.call_command_with_comment(c.nrsv, c.user, c.command, c.p1, c.text, c.p2, c.p3,
+                                            c.p4);
     });
 }
 
@@ -423,9 +422,13 @@ void TStacjaCore::OnTimer200() {
     const int last = std::clamp(masterCFG.max_sv, 0, kMaxSlots);
     if (mes_shift.flag_shift_change) {
         mes_shift.flag_shift_change = false;
+        // The summary mails read the ended shift's counters, so they go before the roll.
+        MailEngine.addEndSchift();
         SDB.EV_EndShift();
         for (int n = 1; n <= last; ++n)
             S_Counts.PushShift(n);
+        if (PT_Engine.pi_work())
+            PT_Engine.change_shift(mes_shift.prev_shift());
         for (int n = 1; n <= kMaxSlots; ++n)
             S_Counts.ResetCounts(n, 1);
         S_Periodic.AfterShiftRoll();

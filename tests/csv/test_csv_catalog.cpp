@@ -92,23 +92,30 @@ TEST_F(CsvCatalog, FinishedOrdersAreTheNewestRowsWithTheirSummary) {
 
 TEST_F(CsvCatalog, Command110WritesItsFilesWhateverTheirSettings) {
     startDb("[set_db_product]\r\nenable=0\r\n");
-    ASSERT_TRUE(
-        Db().Exec(QStringLiteral("insert into TOOLS (symbol, name) values ('F-1', 'Forma')")));
+    ASSERT_TRUE(Db().Exec(QStringLiteral("insert into TOOLS (symbol, name, kbase, kopt, kc, occ, "
+                                         "opt_p, opt_u) values ('F-1', 'Forma', 2, 4, 3, 12.5, "
+                                         "30, 5)")));
     const int64_t tool = scalar(QStringLiteral("select id from TOOLS"));
-    ASSERT_TRUE(Db().Exec(QStringLiteral("insert into TASK_PRODUCT (name, tool_id, kr, pakiet) "
-                                         "values ('Kubek', ?, 1.5, 12)"),
+    // Scrapped tools and hidden products are not published.
+    ASSERT_TRUE(Db().Exec(
+        QStringLiteral("insert into TOOLS (symbol, name, state) values ('F-0', 'Stara', 3)")));
+    ASSERT_TRUE(Db().Exec(QStringLiteral("insert into TASK_PRODUCT (name, namel, tool_id, kr, "
+                                         "pakiet) values ('Kubek', 'Kubek 0,3 l', ?, 1.5, 12)"),
                           {qlonglong(tool)}));
     const int64_t id = scalar(QStringLiteral("select id from TASK_PRODUCT"));
+    ASSERT_TRUE(
+        Db().Exec(QStringLiteral("insert into TASK_PRODUCT (name, status) values ('Ukryty', 1)")));
     PT_Engine.TCPCmd(2);
     EXPECT_EQ(data("db_product.csv"),
               kBom +
                   "ID;NAME;NAMEL;SNOTE;Tool_id;Tool_s;Tool_n;KR;OCC;Pakiet;Gram;OP;Opt_kr;"
                   "Opt_p;Opt_u;Detail_nr;Code_nr\r\n" +
-                  QByteArray::number(id) + ";Kubek;;;" + QByteArray::number(tool) +
+                  QByteArray::number(id) + ";Kubek;Kubek 0,3 l;;" + QByteArray::number(tool) +
                   ";F-1;Forma;1.5;0;12;0;0;0;0;0;;\r\n");
     PT_Engine.TCPCmd(3);
     EXPECT_EQ(data("db_tools.csv"), kBom + "ID;SYMBOL;NAME;KBASE;KOPT;KC;OCC;OPT_P;OPT_U\r\n" +
-                                        QByteArray::number(tool) + ";F-1;Forma;0;0;0;0;0;0\r\n");
+                                        QByteArray::number(tool) +
+                                        ";F-1;Forma;2;4;3;12.5;30;5\r\n");
     PT_Engine.TCPCmd(7);
     EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("db_twaiting.csv")));
 }

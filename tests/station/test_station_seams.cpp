@@ -85,10 +85,10 @@ TEST_F(SeamsTest, ScriptCycleStateTable) {
     }
 }
 
-TEST_F(SeamsTest, ScriptCommandsGoIntoTheEngineQueueAsTheStationsUser) {
+TEST_F(SeamsTest, ScriptCommandsGoIntoTheEngineQueueWithTheirUserAndText) {
     TScriptCommandQueueSink sink;
     TScriptCommand c;
-    c.user = 5; // the queue carries only the station's own user
+    c.user = 5;
     c.sv = 7;
     c.code = 1;
     c.p1 = 4;
@@ -104,7 +104,15 @@ TEST_F(SeamsTest, ScriptCommandsGoIntoTheEngineQueueAsTheStationsUser) {
     EXPECT_EQ(got[0].p1, 4);
     EXPECT_EQ(got[0].p2, 2);
     EXPECT_EQ(got[0].p3, 9);
-    EXPECT_EQ(got[0].user, TEngineCommandQueue::kStationUser);
+    EXPECT_EQ(got[0].user, 5);
+    EXPECT_EQ(got[0].text, QStringLiteral("komentarz"));
+    // A command without the comment path (defects) carries no text.
+    c.withComment = false;
+    sink.ScriptCommand(c);
+    got.clear();
+    EXPECT_EQ(EngineCommands.Drain([&got](const TEngineCommand& e) { got.push_back(e); }), 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].text.isEmpty());
 }
 
 TEST_F(SeamsTest, AFullQueueRefusesTheScriptsCommand) {

@@ -19,14 +19,19 @@
 #include "uServerHTTP_cmd.h"
 #include "uServerTCP.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpSocket>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <future>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -457,6 +462,74 @@ TEST_F(Http, DatabaseRoutesAnswerFromTheirOwnConnection) {
     EXPECT_EQ(Get("/x/mes_get_id_list" + Q("{\"q1\":0,\"q2\":1}"))->status, 400);
 }
 
+TEST_F(Http, MachineCardFastCommentsAndProductsOfAMachine) {
+    auto& c = *W().conn;
+    c.Exec("delete from CFG_COMMENTS_FAST");
+    c.Exec("delete from TASK_PRODUCT_SV");
+    c.Exec("delete from TASK_PRODUCT");
+    {
+        TMesCfgWriteLock w;
+        cfg_sv[kM].nazwaA = QStringLiteral("B");
+        cfg_sv[kM].opis = QStringLiteral("Opis");
+        cfg_sv[kM].we.koncentrator = 2;
+        cfg_sv[kM].we.weG = 17;
+    }
+    c.Exec("update SV_KINFO set description = 'a\nb', regno = 'INV-9', localization = 'Hala 2', "
+           "foto1 = 11, foto2 = 12 where id = ?",
+           {kM});
+    const auto card = Json("/x/mes_get_sv_info" + Q("{\"q1\":" + std::to_string(kM) + "}"));
+    EXPECT_EQ(card["r0"], kM);
+    EXPECT_EQ(card["r1"], "Prasa <" + std::to_string(kM) + "> [B]"); // a plain JSON text
+    EXPECT_EQ(card["r3"], "a<br>b");
+    EXPECT_EQ(card["r4"], "INV-9");
+    EXPECT_EQ(card["r5"], "Hala 2");
+    EXPECT_EQ(card["r6"], "K:2 in:17");
+    EXPECT_EQ(card["r10"], 11);
+    EXPECT_EQ(card["r11"], 12);
+
+    c.Exec("insert into CFG_COMMENTS_FAST (id, text, model) values (1, 'dla wszystkich', 0)");
+    c.Exec("insert into CFG_COMMENTS_FAST (id, text, model) values (2, 'model 1', 1)");
+    c.Exec("insert into CFG_COMMENTS_FAST (id, text, model) values (3, 'model 2', 2)");
+    const auto fast =
+        Json("/x/mes_get_id_list" + Q("{\"q1\":" + std::to_string(kM) + ",\"q2\":1}"));
+    ASSERT_EQ(fast.size(), 2u);
+    EXPECT_EQ(fast[0]["r2"], "dla wszystkich");
+    EXPECT_EQ(fast[1]["r2"], "model 1");
+
+    // 20 linked to the machine, 21 for every machine, 22 hidden, 23 linked to another one.
+    c.Exec(
+        "insert into TASK_PRODUCT (id, name, namel, status, allsv) values (20, 'P20', 'L', 0, 0)");
+    c.Exec("insert into TASK_PRODUCT (id, name, status, allsv) values (21, 'P21', 0, 1)");
+    c.Exec("insert into TASK_PRODUCT (id, name, status, allsv) values (22, 'P22', 1, 1)");
+    c.Exec("insert into TASK_PRODUCT (id, name, status, allsv) values (23, 'P23', 0, 0)");
+    c.Exec("insert into TASK_PRODUCT_SV (idsv, idt) values (?, 20)", {kM});
+    c.Exec("insert into TASK_PRODUCT_SV (idsv, idt) values (?, 23)", {kM + 1});
+    auto ids = [](const nlohmann::json& a) {
+        std::vector<int> v;
+        for (const auto& o : a)
+            v.push_back(o["r0"]);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::string m = std::to_string(kM);
+    const auto all = Json("/x/mes_get_id_list" + Q("{\"q1\":" + m + ",\"q2\":2}"));
+    EXPECT_EQ(ids(all), (std::vector<int>{20, 21}));
+    EXPECT_EQ(ids(Json("/x/mes_get_id_list" + Q("{\"q1\":" + m + ",\"q2\":2,\"q3\":true}"))),
+              (std::vector<int>{20}));
+    for (const auto& o : all) {
+        if (o["r0"] == 20) {
+            EXPECT_EQ(o["r2"], "P20<br><p class=dt_sf>L</p>");
+        }
+    }
+
+    c.Exec("update TASK_PRODUCT set ki_f1 = 5, ki_fn1 = 'przód', ki_desc = 'x' where id = 20");
+    const auto product = Json("/x/mes_get_product_info" + Q("{\"q1\":20}"));
+    EXPECT_EQ(product["r2"], "L");
+    EXPECT_EQ(product["r10"], 5);
+    EXPECT_EQ(product["r14"], "przód");
+    EXPECT_EQ(product["r20"], "x");
+}
+
 // A command port on loopback that records the records it gets and raises the machine's HTTP
 // command flag for each, as the status engine does once it applied a change.
 class FakeCommandPort {
@@ -591,6 +664,83 @@ TEST_F(Http, ASlowHandlerDoesNotStallTheOtherWorkers) {
     h.release.set_value();
     EXPECT_EQ(slow.get(), 200);
     ServerHTTP.hook_hpb_data = nullptr;
+}
+
+TEST_F(Http, ASlowHandlerHoldingTheLockDoesNotStallTheDataPort) {
+    ServerHTTP.thlock = true;
+    HeldHandler h;
+    h.Install();
+    auto slow = std::async(std::launch::async, [&] { return Get("/x/mes_get_hpb")->status; });
+    h.entered.get_future().wait();
+    // The data port runs on this thread's event loop, beside the held worker.
+    TTCPServer tcp;
+    ASSERT_TRUE(tcp.ServerStart(0));
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, quint16(tcp.port_data));
+    TMesTcpGetSV rq;
+    rq.autoryzacja = kMesTcpDataMarker;
+    rq.sv = uint16_t(kM);
+    rq.command = 1;
+    rq.index = 7;
+    QDeadlineTimer guard(20000);
+    while (s.state() != QAbstractSocket::ConnectedState && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    s.write(rq.Encode());
+    while (s.bytesAvailable() < TMesTcpBase::kSize && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto reply = TMesTcpBase::Decode(s.read(TMesTcpBase::kSize));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->index, 7);
+    EXPECT_EQ(reply->NrStatus, 5);
+    h.release.set_value();
+    EXPECT_EQ(slow.get(), 200);
+    tcp.ServerStop();
+    ServerHTTP.hook_hpb_data = nullptr;
+    ServerHTTP.thlock = false;
+}
+
+// Nice values of this process's threads, from /proc.
+std::vector<int> ThreadNices() {
+    std::vector<int> out;
+    for (const QString& t :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(t));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        // After the name in parentheses: state is field 3, nice field 19.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            out.push_back(fields[16].toInt());
+    }
+    return out;
+}
+
+TEST_F(Http, ThreadLevelTwoRaisesItsWorkersWhereThatIsAllowed) {
+    const int base = ::getpriority(PRIO_PROCESS, 0);
+    bool allowed = false;
+    std::thread probe(
+        [&] { allowed = ::setpriority(PRIO_PROCESS, id_t(::gettid()), base - 10) == 0; });
+    probe.join();
+    stacja.CFG.server_http_thlevel = 2;
+    ServerHTTP.ServerStart(0, W().root);
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+    auto raised = [&] {
+        const std::vector<int> n = ThreadNices();
+        return std::count(n.begin(), n.end(), base - 10);
+    };
+    if (allowed) {
+        QDeadlineTimer guard(20000);
+        while (raised() < 40 && !guard.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(raised(), 40);
+    } else {
+        EXPECT_EQ(raised(), 0) << "not allowed here: the workers stay at normal priority";
+    }
+    stacja.CFG.server_http_thlevel = 0;
+    ServerHTTP.ServerStart(0, W().root);
+    EXPECT_EQ(Get("/x/test_blow")->body, "blow ok");
+    EXPECT_EQ(raised(), 0);
 }
 
 TEST_F(Http, WithTheHandlerLockAWaiterGives503AndStationPagesPass) {

@@ -287,3 +287,9 @@ TEST(HtmlTool, NamesAreCutAndEscapedAndLampsShowTheirFlags) {
 }
 
 } // namespace
+
+TEST(HttpTools, WorkerPriorityOfEachThreadLevel) {
+    const struct { int thlevel, nice; } cases[] = {{0, 0}, {1, -5}, {2, -10}, {3, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TServerHTTP::WorkerNiceOf(c.thlevel), c.nice) << c.thlevel;
+}

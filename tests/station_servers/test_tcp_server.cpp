@@ -2,82 +2,9 @@
 // from the stream whatever the reads, the three ports' replies, refused records, and a command
 // reaching the status machine.
 
-#include "servers_fixture.h"
-#include "uS_Engine.h"
-#include "uS_SVDATA.h"
-#include "uServerTCP.h"
-
-#include <QtCore/QDeadlineTimer>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QTcpSocket>
-#include <functional>
-#include <memory>
+#include "tcp_fixture.h"
 
 using namespace srvtest;
-
-namespace {
-
-// Runs the event loop until done() holds; the deadline only guards against a hang.
-bool Pump(const std::function<bool()>& done) {
-    QDeadlineTimer guard(20000);
-    while (!done() && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-class TcpServerTest : public ServersTest {
-protected:
-    void SetUp() override {
-        ServersTest::SetUp();
-        setool.status.Clear();
-        server.IsActiveUser = [](int32_t u) { return u == 5; }; // the one active user
-        ASSERT_TRUE(server.ServerStart(0));
-    }
-    void TearDown() override {
-        server.ServerStop();
-        setool.status.Clear();
-        ServersTest::TearDown();
-    }
-    std::unique_ptr<QTcpSocket> Connect(int port) {
-        auto s = std::make_unique<QTcpSocket>();
-        s->connectToHost(QHostAddress::LocalHost, quint16(port));
-        EXPECT_TRUE(Pump([&] { return s->state() == QAbstractSocket::ConnectedState; }));
-        return s;
-    }
-    // Sends the chunks one write and one event-loop turn each, then reads n bytes.
-    QByteArray Exchange(QTcpSocket& s, const QList<QByteArray>& chunks, int n) {
-        for (const QByteArray& c : chunks) {
-            s.write(c);
-            s.flush();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        EXPECT_TRUE(Pump([&] { return s.bytesAvailable() >= n; }));
-        return s.read(n);
-    }
-    static QByteArray DataRequest(int sv, int command, int index) {
-        TMesTcpGetSV r;
-        r.autoryzacja = kMesTcpDataMarker;
-        r.sv = uint16_t(sv);
-        r.command = uint8_t(command);
-        r.index = uint16_t(index);
-        return r.Encode();
-    }
-    QByteArray Command(int sv, int command, int32_t user, int32_t p1, const QString& text = {},
-                       int32_t key = 77) {
-        TMesTcpNcommand c;
-        c.command = uint8_t(command);
-        c.commandKey = key;
-        c.auth_key = kMesTcpCommandMarker;
-        c.sv = uint16_t(sv);
-        c.u_id = user;
-        c.p1 = p1;
-        c.SetText(text);
-        return c.Encode();
-    }
-    TTCPServer server;
-};
-
-} // namespace
 
 TEST(TcpRecords, DataRequestBytes) {
     TMesTcpGetSV r;
@@ -384,9 +311,9 @@ TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
         EXPECT_EQ(uint16_t(http_command_flag[kSV].load() - http), c.expectChanges);
         if (c.expectChanges) {
             EXPECT_EQ(SVData[kSV].AndonUserId, 5);
-            EXPECT_EQ(svData_last_andon_comment[kSV],
-                      QString::fromLatin1(c.comment).remove(QLatin1Char('\r')).remove(
-                          QLatin1Char('\n')));
+            EXPECT_EQ(
+                svData_last_andon_comment[kSV],
+                QString::fromLatin1(c.comment).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
         }
     }
 }

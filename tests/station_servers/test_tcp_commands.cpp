@@ -1,0 +1,675 @@
+// Every command code of the command port over loopback, as a table: the record, whether it is
+// acknowledged, and what it leaves in the live state and in the database once the writer is
+// idle. Then the rules around them: the comment linked to a status change applied later, the
+// acknowledgement only once the rows are journalled, the engine's queue carrying text and user,
+// and the text cut and decoded by whole characters.
+
+#include "tcp_fixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <cstdio>
+
+#include "uMES_CFG_Rec.h"
+#include "uPI_csv_cmd.h"
+#include "uPI_csv_model.h"
+#include "uPI_engine.h"
+#include "uS_Counts.h"
+#include "uS_EngineHost.h"
+#include "uS_MailEngine.h"
+#include "uS_TOOL.h"
+#include "uServerTrend.h"
+
+using namespace srvtest;
+
+namespace {
+
+constexpr int kOther = 8; // a second machine of the fixture (its model does not use operators)
+constexpr int32_t kOp = 41;
+constexpr int kScrapCode = 9;
+
+class TcpCommands : public TcpServerTest {
+public:
+    void SetUp() override {
+        TcpServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cfg_model[1].uoperator_use = true;
+        cfg_model[1].status.tryb = 1;
+        cfg_model[1].braki.odpad_mode = 3;
+        cfg_model[1].braki.odpad_k_nr = kScrapCode;
+        cfg_model[2].use = true;
+        cfg_model[2].status.tryb = 1;
+        Machine(kOther, QStringLiteral("Tokarka"));
+        cfg_sv[kOther].model = 2;
+        cfg_grupa[3].use = true;
+        cfg_grupa[3].lsv[1].id = kSV;
+        cfg_grupa[3].lsv[4].id = kOther; // after a gap
+        masterCFG.max_sv = 10;
+        for (int m : {kSV, kOther}) {
+            TrendsBarFlag[size_t(m)] = TTrendsBarFlag();
+            ScriptVar[size_t(m)].Clear();
+        }
+        // After its connection the writer rewrites the current-state rows it knows; the task
+        // writer updates the same rows on its own connection, so it starts once a turn after
+        // the connection is over.
+        ASSERT_TRUE(Pump([] { return SDB.Writer().Connected(); }));
+        SDB.AddSysLog(0, 0, QStringLiteral("start"));
+        Idle();
+    }
+    void TearDown() override {
+        masterCFG.max_sv = kMaxSV;
+        TcpServerTest::TearDown();
+    }
+    // Sends the record and answers whether it was acknowledged (with its key); a refused one
+    // is followed by a code-99 record whose answer must be the first.
+    bool Send(const TMesTcpNcommand& c) {
+        auto s = Connect(server.port_command);
+        TMesTcpNcommand probe = Record(c.sv, 99, kUser, 0, {}, 4242);
+        const QByteArray got = Exchange(*s, {c.Encode() + probe.Encode()}, 16);
+        const auto ok = TMesTcpCommandOK::Decode(got);
+        EXPECT_TRUE(ok);
+        if (!ok)
+            return false;
+        if (ok->code == 4242)
+            return false;
+        EXPECT_EQ(ok->code, c.commandKey);
+        Exchange(*s, {}, 16); // the probe's answer
+        return true;
+    }
+    void Idle() { ASSERT_TRUE(SDB.Writer().WaitIdle(20000)); }
+    static int32_t Waiting(const QString& name, int32_t target) {
+        if (!TcpDb().Exec("insert into TASK_WAITING (NAME, PRODUCT, PRODUCT_ID, TOOL_ID, TARGET, "
+                          "KR, OCC, GRAM) values (?, 'Prod', 77, 0, ?, 2, 12, 1.5) returning id",
+                          {name, target}))
+            return 0;
+        TcpDb().q.First();
+        return TcpDb().q.Fields(0).AsInteger();
+    }
+    // A running task on the machine, made by command 20.
+    int32_t Task(int sv = kSV) {
+        const int32_t w = Waiting(QStringLiteral("Z1"), 500);
+        TMesTcpNcommand c = Record(sv, TTCPServer::cmdTaskCreate, kUser, 0);
+        c.p2 = w;
+        EXPECT_TRUE(Send(c));
+        TSVDataCrrReadLock lock;
+        return SVDataCrr[size_t(sv)].Task.id;
+    }
+    static int32_t CurrentTask(int sv = kSV) {
+        TSVDataCrrReadLock lock;
+        return SVDataCrr[size_t(sv)].Task.id;
+    }
+    static int32_t Person(int sv, int slot) {
+        TSVDataCrrReadLock lock;
+        return SVDataCrr[size_t(sv)].UUser[size_t(slot)].id;
+    }
+    static void SetPerson(int sv, int slot, int32_t id) {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[size_t(sv)].UUser[size_t(slot)].id = id;
+    }
+    static int64_t Events(int mode, int sv = kSV) {
+        return Int("select count(*) from sv_ev where sv = ? and mode = ?", {sv, mode});
+    }
+    // The note of the comment the machine's event of this mode points to.
+    static QString EventNote(int mode, int sv = kSV) {
+        return Str("select c.note from sv_ev e join SV_COMMENTS c on c.id = e.id_cmt "
+                   "where e.sv = ? and e.mode = ?",
+                   {sv, mode});
+    }
+    static int32_t Bar(int sv) {
+        if (!TcpDb().Exec("insert into sv_bdata (sv, mode, tbegin, tend) values (?, 2, "
+                          "'2026-03-07 08:00:00', '2026-03-07 08:10:00') returning id",
+                          {sv}))
+            return 0;
+        TcpDb().q.First();
+        return TcpDb().q.Fields(0).AsInteger();
+    }
+};
+
+struct CommandCase {
+    const char* name;
+    std::function<TMesTcpNcommand(TcpCommands&)> record; // also prepares the state
+    bool acknowledged;
+    std::function<void(TcpCommands&)> check; // after the writer is idle
+};
+
+TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
+    using C = TcpCommands;
+    using S = TTCPServer;
+    auto rec = [](int code, int32_t p1, int32_t p2 = 0, int32_t p3 = 0, float p4 = 0,
+                  const char* text = "") {
+        TMesTcpNcommand c = C::Record(kSV, code, C::kUser, p1, QString::fromUtf8(text));
+        c.p2 = p2;
+        c.p3 = p3;
+        c.p4 = p4;
+        return c;
+    };
+    const CommandCase cases[] = {
+        {"comment with topic", [&](C&) { return rec(S::cmdComment, 0, 2, 0, 0, "uwaga"); }, true,
+         [](C&) {
+             EXPECT_EQ(EventNote(0), QStringLiteral("uwaga"));
+             EXPECT_EQ(Int("select modeg from sv_ev where sv = ? and mode = 0", {kSV}), 3);
+         }},
+        {"group work on reaches every member after a gap",
+         [&](C&) { return rec(S::cmdGroupWorkOn, 0, 3); }, true,
+         [](C&) {
+             EXPECT_EQ(setool.status.Pending(kSV).StatusNR, 6);
+             EXPECT_TRUE(setool.status.Pending(kOther).Use);
+             EXPECT_EQ(setool.status.Pending(kOther).user, kUser);
+         }},
+        {"group outside the table changes nothing",
+         [&](C&) { return rec(S::cmdGroupWorkOn, 0, 201); }, true,
+         [](C&) { EXPECT_FALSE(setool.status.Pending(kSV).Use); }},
+        {"group work off of working machines",
+         [&](C&) {
+             SVData[kSV].NrStatus = 6;
+             return rec(S::cmdGroupWorkOff, 0, 3);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(setool.status.Pending(kSV).StatusNR, 0);
+             EXPECT_FALSE(setool.status.Pending(kOther).Use); // was not working
+         }},
+        {"operator set closes the rows around the change",
+         [&](C&) { return rec(S::cmdUserChange, kOp, 10, 0, 0, "zmiana"); }, true,
+         [](C&) {
+             EXPECT_EQ(Person(kSV, 0), kOp);
+             EXPECT_EQ(Int("select uop_id from sv_crr where id = ?", {kSV}), kOp);
+             EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kSV}), 2);
+             EXPECT_TRUE(TrendsBarFlag[kSV].change_op);
+             EXPECT_EQ(Int("select count(*) from SV_COMMENTS where note = 'zmiana'"), 1);
+         }},
+        {"operator set to the same person stores the comment only",
+         [&](C&) {
+             SetPerson(kSV, 0, kOp);
+             return rec(S::cmdUserChange, kOp, 10, 0, 0, "bez zmian");
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kSV}), 0);
+             EXPECT_EQ(Int("select count(*) from SV_COMMENTS where note = 'bez zmian'"), 1);
+             EXPECT_FALSE(TrendsBarFlag[kSV].change_op);
+         }},
+        {"setter cleared",
+         [&](C&) {
+             SetPerson(kSV, 3, 77);
+             return rec(S::cmdUserChange, 0, 17);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(Person(kSV, 3), 0);
+             EXPECT_FALSE(TrendsBarFlag[kSV].change_op);
+             EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kSV}), 2);
+         }},
+        {"group operator skips a model without operators",
+         [&](C&) { return rec(S::cmdGroupOperatorSet, kOp, 3); }, true,
+         [](C&) {
+             EXPECT_EQ(Person(kSV, 0), kOp);
+             EXPECT_EQ(Person(kOther, 0), 0);
+             EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kOther}), 0);
+             EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kSV}), 2);
+         }},
+        {"group operator cleared",
+         [&](C&) {
+             SetPerson(kSV, 0, kOp);
+             return rec(S::cmdGroupOperatorClear, 0, 3);
+         },
+         true, [](C&) { EXPECT_EQ(Person(kSV, 0), 0); }},
+        {"task created from a waiting order",
+         [&](C&) {
+             TMesTcpNcommand c = rec(S::cmdTaskCreate, 0);
+             c.p2 = Waiting(QStringLiteral("Z9"), 300);
+             return c;
+         },
+         true,
+         [](C&) {
+             EXPECT_NE(CurrentTask(), 0);
+             EXPECT_EQ(Int("select count(*) from task where sv = ?", {kSV}), 1);
+             EXPECT_TRUE(ScriptVar[kSV].f_zlecenie.load());
+             EXPECT_TRUE(TrendsBarFlag[kSV].change_task);
+             EXPECT_EQ(Events(40), 1);
+         }},
+        {"task from a missing order creates nothing",
+         [&](C&) {
+             TMesTcpNcommand c = rec(S::cmdTaskCreate, 0);
+             c.p2 = 999999;
+             SVData[kSV].ct[2].dt_d[0] = 5;
+             return c;
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(CurrentTask(), 0);
+             EXPECT_FALSE(ScriptVar[kSV].f_zlecenie.load());
+             EXPECT_EQ(SVData[kSV].ct[2].dt_d[0], 5); // the counters stay
+         }},
+        {"task closed",
+         [&](C& t) {
+             const int32_t id = t.Task();
+             SVData[kSV].flag_end_task = 1;
+             return rec(S::cmdTaskClose, id, 0, 0, 0, "koniec");
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(CurrentTask(), 0);
+             EXPECT_EQ(Int("select status from task where sv = ?", {kSV}), 1);
+             EXPECT_EQ(EventNote(41), QStringLiteral("koniec"));
+             EXPECT_EQ(Int("select count(*) from TASK_SUMMARY"), 1);
+             EXPECT_EQ(SVData[kSV].flag_end_task, 0);
+         }},
+        {"close without a task is not acknowledged",
+         [&](C&) { return rec(S::cmdTaskClose, 5, 0, 0, 0, "nic"); }, false,
+         [](C&) {
+             EXPECT_EQ(Events(41), 0);
+             EXPECT_EQ(Int("select count(*) from SV_COMMENTS"), 0);
+         }},
+        {"close of another task is not acknowledged",
+         [&](C& t) {
+             const int32_t id = t.Task();
+             return rec(S::cmdTaskClose, id + 1);
+         },
+         false,
+         [](C&) {
+             EXPECT_NE(CurrentTask(), 0);
+             EXPECT_EQ(Events(41), 0);
+         }},
+        {"task target changed",
+         [&](C& t) {
+             t.Task();
+             return rec(S::cmdTaskParams, 0, 0, 0, 900.0f, "cel");
+         },
+         true,
+         [](C&) {
+             TSVDataCrrReadLock lock;
+             EXPECT_EQ(SVDataCrr[kSV].Task.target, 900);
+         }},
+        {"formal confirmation", [&](C&) { return rec(S::cmdTaskFP, 0, 0, 0, 0, "ok"); }, true,
+         [](C&) { EXPECT_EQ(EventNote(49), QStringLiteral("ok")); }},
+        {"tool off", [&](C&) { return rec(S::cmdToolOff, 0, 0, 0, 0, "narzędzie"); }, true,
+         [](C&) {
+             EXPECT_EQ(EventNote(55), QStringLiteral("narzędzie"));
+             EXPECT_GE(int(SVDataCrrFlag[kSV].load()), 1);
+         }},
+        {"task suspended", [&](C& t) { return rec(S::cmdTaskSuspend, t.Task()); }, true,
+         [](C&) {
+             EXPECT_EQ(CurrentTask(), 0);
+             EXPECT_EQ(Int("select status from task where sv = ?", {kSV}), 2);
+             EXPECT_EQ(Events(52), 1);
+         }},
+        {"task restored",
+         [&](C& t) {
+             const int32_t id = t.Task();
+             EXPECT_TRUE(t.Send(rec(S::cmdTaskSuspend, id)));
+             return rec(S::cmdTaskRestore, id, 0, 0, 0, "wznowienie");
+         },
+         true,
+         [](C&) {
+             EXPECT_NE(CurrentTask(), 0);
+             EXPECT_EQ(Int("select status from task where sv = ?", {kSV}), 0);
+             EXPECT_EQ(EventNote(53), QStringLiteral("wznowienie"));
+         }},
+        {"restore of another machine's task is not acknowledged",
+         [&](C& t) {
+             const int32_t id = t.Task(kOther);
+             TMesTcpNcommand s = rec(S::cmdTaskSuspend, id);
+             s.sv = kOther;
+             EXPECT_TRUE(t.Send(s));
+             return rec(S::cmdTaskRestore, id);
+         },
+         false,
+         [](C&) {
+             EXPECT_EQ(CurrentTask(), 0);
+             EXPECT_EQ(Int("select status from task where sv = ?", {kOther}), 2);
+         }},
+        {"subtask only in task mode 1",
+         [&](C&) {
+             cfg_sv[kSV].FC.task_use_mode = 1;
+             return rec(S::cmdSubTaskCreate, 3, 0, 0, 1.5f, "pod");
+         },
+         true,
+         [](C&) {
+             EXPECT_GE(CurrentTask(), Ts_db_task::kSubTaskBase);
+             EXPECT_TRUE(ScriptVar[kSV].f_pseudozlecenie.load());
+             EXPECT_EQ(EventNote(59), QStringLiteral("pod"));
+         }},
+        {"subtask outside task mode 1 does nothing",
+         [&](C&) { return rec(S::cmdSubTaskCreate, 3, 0, 0, 1.5f); }, true,
+         [](C&) {
+             EXPECT_EQ(CurrentTask(), 0);
+             EXPECT_EQ(Events(59), 0);
+         }},
+        {"control point",
+         [&](C& t) {
+             t.Task();
+             return rec(S::cmdControlPoint, 0, 0, 0, 0, "kontrola");
+         },
+         true, [](C&) { EXPECT_EQ(EventNote(50), QStringLiteral("kontrola")); }},
+        {"andon call", [&](C&) { return rec(S::cmdAndon, 3, 0, 0, 0, "wezwanie"); }, true,
+         [&](C&) {
+             EXPECT_EQ(SVData[kSV].Andon_status, 3);
+             EXPECT_EQ(server.Flags[kSV].andon_old_state, 0);
+             EXPECT_EQ(EventNote(33), QStringLiteral("wezwanie"));
+             EXPECT_EQ(svData_last_andon_comment[kSV], QStringLiteral("wezwanie"));
+             EXPECT_TRUE(TrendsBarFlag[kSV].andon);
+         }},
+        {"andon cleared with the previous state named",
+         [&](C&) {
+             server.Flags[kSV].andon_old_time = clock.Now() - 90.0 / 86400;
+             svData_last_andon_comment[kSV] = QStringLiteral("stary");
+             return rec(S::cmdAndon, 0, TS_Engine_Tool::kAndonOldInP3, 1);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(Int("select par1 from sv_ev where sv = ? and mode = 30", {kSV}), 1);
+             EXPECT_EQ(Int("select par2 from sv_ev where sv = ? and mode = 30", {kSV}), 90);
+             EXPECT_TRUE(svData_last_andon_comment[kSV].isEmpty());
+         }},
+        {"defects with scrap", [&](C&) { return rec(S::cmdDefects, 1, 3, 0, 0, "braki"); }, true,
+         [](C&) {
+             EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[0], 3);
+             EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[1], 3);
+             EXPECT_EQ(EventNote(70), QStringLiteral("braki"));
+             EXPECT_EQ(Int("select par2 from sv_ev where sv = ? and mode = 70", {kSV}), 3);
+         }},
+        {"defect code equal to the scrap code",
+         [&](C&) { return rec(S::cmdDefects, 2, 4, kScrapCode); }, true,
+         [](C&) {
+             EXPECT_EQ(Int("select dc from SV_KD where sv = ? and id_kd = ?", {kSV, kScrapCode}),
+                       4);
+             EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[1], 4);
+             EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[0], 0);
+         }},
+        {"another defect code writes only its row",
+         [&](C&) { return rec(S::cmdDefects, 2, 4, kScrapCode + 1); }, true,
+         [](C&) {
+             EXPECT_EQ(Int("select count(*) from SV_KD where sv = ?", {kSV}), 1);
+             EXPECT_FLOAT_EQ(SVData[kSV].ct[1].dt_s[1], 0);
+         }},
+        {"defect correction of the machine's bar, text stored once",
+         [&](C&) { return rec(S::cmdDefectCorrection, 0, Bar(kSV), 0, 2.5f, "korekta"); }, true,
+         [](C&) {
+             EXPECT_EQ(Int("select cast(cds0 * 10 as integer) from sv_bdata where sv = ?", {kSV}),
+                       25);
+             EXPECT_EQ(Int("select par2 from sv_ev where sv = ? and mode = 71", {kSV}), 2);
+             EXPECT_EQ(EventNote(71), QStringLiteral("korekta"));
+             EXPECT_EQ(Int("select count(*) from SV_COMMENTS"), 1);
+         }},
+        {"defect correction of another machine's bar changes nothing",
+         [&](C&) { return rec(S::cmdDefectCorrection, 0, Bar(kOther), 0, 2.0f); }, true,
+         [](C&) {
+             EXPECT_EQ(Int("select cast(cds0 as integer) from sv_bdata where sv = ?", {kOther}), 0);
+         }},
+        {"target lowered",
+         [&](C& t) {
+             cfg_sv[kSV].FC.use_task_target = true;
+             t.Task();
+             return rec(S::cmdTargetChange, -5);
+         },
+         true,
+         [](C&) {
+             TSVDataCrrReadLock lock;
+             EXPECT_EQ(SVDataCrr[kSV].Task.target, 495);
+         }},
+        {"product correction",
+         [&](C&) { return rec(S::cmdProductCorrection, 0, Bar(kSV), 0, 7.0f, "produkt"); }, true,
+         [](C&) {
+             EXPECT_EQ(Int("select cast(cd0 as integer) from sv_bdata where sv = ?", {kSV}), 7);
+             EXPECT_EQ(EventNote(76), QStringLiteral("produkt"));
+         }},
+        {"consumable tool history", [&](C&) { return rec(S::cmdToolexHistory, 14, 2, 0, 0, "x"); },
+         true,
+         [](C&) {
+             EXPECT_EQ(Int("select id_tex from TOOLEX_HIST where sv = ?", {kSV}), 14);
+             EXPECT_EQ(Int("select mode from TOOLEX_HIST where sv = ?", {kSV}), 2);
+         }},
+        {"message", [&](C&) { return rec(S::cmdMessage, 2, 0, 0, 0, "komunikat"); }, true,
+         [](C&) { EXPECT_EQ(Int("select count(*) from MESSAGES where w = 2"), 1); }},
+        {"local switch: cycle recorder on", [&](C&) { return rec(S::cmdLocalSetting, 1); }, true,
+         [](C&) {
+             EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_ic);
+             EXPECT_EQ(Int("select e_ic from sv_cfg where id = ?", {kSV}), 1);
+         }},
+        {"local switch: mail off", [&](C&) { return rec(S::cmdLocalSetting, 2); }, true,
+         [](C&) {
+             EXPECT_FALSE(stacja.LocalSV_CFG[kSV].use_mail);
+             EXPECT_FALSE(stacja.SFlag[kSV].Email_Enable);
+         }},
+        {"local switch out of range", [&](C&) { return rec(S::cmdLocalSetting, 4); }, true,
+         [](C&) { EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_mail); }},
+        {"local switches re-read",
+         [&](C&) {
+             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set e_mail = 1 where id = ?", {kSV}));
+             return rec(S::cmdLocalSettingsReload, 0);
+         },
+         true,
+         [](C&) {
+             EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_mail);
+             EXPECT_TRUE(stacja.SFlag[kSV].Email_Enable);
+         }},
+        {"settings and markets re-read", [&](C&) { return rec(S::cmdReloadSetsAndMarkets, 0); },
+         true, [](C&) {}},
+        {"CSV trigger without the console", [&](C&) { return rec(S::cmdCsvTrigger, 1); }, true,
+         [](C&) {}},
+        {"panel opened", [&](C&) { return rec(99, 0); }, true,
+         [](C&) { EXPECT_EQ(Int("select count(*) from sv_ev"), 0); }},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const TMesTcpNcommand r = c.record(*this);
+        EXPECT_EQ(Send(r), c.acknowledged);
+        Idle();
+        c.check(*this);
+    }
+}
+
+TEST_F(TcpCommands, StatusChangeAppliedLaterCarriesItsComment) {
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdSetStatus, kUser, 5, QStringLiteral("awaria"))));
+    for (int k = 0; k <= TS_Engine_Tool_status::kDelay; ++k)
+        setool.status.Timer1Timer();
+    Idle();
+    EXPECT_EQ(SVData[kSV].NrStatus, 5);
+    EXPECT_EQ(EventNote(1), QStringLiteral("awaria"));
+}
+
+TEST_F(TcpCommands, EngineQueueCarriesTextAndUser) {
+    EngineCommands.Clear();
+    TEngineCommand c;
+    c.nrsv = kSV;
+    c.command = TTCPServer::cmdComment;
+    c.text = QStringLiteral("ze skryptu");
+    ASSERT_TRUE(EngineCommands.Push(std::move(c)));
+    int sent = 0;
+    EngineCommands.Drain([&](const TEngineCommand& e) {
+        EXPECT_EQ(e.user, TEngineCommandQueue::kStationUser);
+        sent += server.call_command_with_comment(e.nrsv, e.user, e.command, e.p1, e.text, e.p2,
+                                                 e.p3, e.p4);
+    });
+    ASSERT_EQ(sent, 1);
+    ASSERT_TRUE(Pump([&] { return server.count_command2 == 1; }));
+    Idle();
+    EXPECT_EQ(EventNote(0), QStringLiteral("ze skryptu"));
+    EXPECT_EQ(Int("select id_u from sv_ev where sv = ? and mode = 0", {kSV}),
+              TEngineCommandQueue::kStationUser);
+}
+
+TEST(TcpCommandText, CutAndDecodedByWholeCharacters) {
+    struct Case {
+        const char* name;
+        QString text;
+        int bytes; // sxl after SetText
+    };
+    const QString ones(1024, QLatin1Char('a'));
+    const Case cases[] = {
+        {"two-byte letter over the limit", ones + QStringLiteral("ż"), 1024},
+        {"three-byte sign over the limit", QString(1023, QLatin1Char('a')) + QStringLiteral("€"),
+         1023},
+        {"exactly the limit", ones + QLatin1Char('b'), 1025},
+        {"short", QStringLiteral("źdźbło"), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMesTcpNcommand r;
+        r.SetText(c.text);
+        EXPECT_EQ(r.sxl, c.bytes);
+        EXPECT_TRUE(c.text.startsWith(r.Text()));
+        EXPECT_EQ(r.Text().toUtf8().size(), c.bytes);
+    }
+    TMesTcpNcommand r;
+    r.sxl = 3;
+    r.sx[0] = 'a';
+    r.sx[1] = 0xFF; // not UTF-8
+    r.sx[2] = 'b';
+    EXPECT_EQ(r.Text(), QStringLiteral("a\uFFFDb"));
+    r.sx.fill('c'); // a whole field without a zero is taken whole
+    EXPECT_EQ(r.Text(), QString(1025, QLatin1Char('c')));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TcpCommands, TheCsvConsoleHearsTaskClosesAndCatalogueTriggers) {
+    QDir(home.path()).mkpath(QStringLiteral("CSV_DATA"));
+    const QString ini = home.filePath(QStringLiteral("csv_set.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[set_crr_list1]\r\nenable=1\r\ntrigger=TASK\r\nc1=30\r\n");
+    f.close();
+    PT_Engine.Reset();
+    PT_Engine.init_after_connect(ini, home.path() + u'/');
+    Pi_csv_db.init(&TcpDb().db);
+    ASSERT_TRUE(PT_Engine.pi_work());
+    const int32_t id = Task();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    EXPECT_EQ(Pi_csv_model_set.task_count, 1);
+    ASSERT_TRUE(TcpDb().Exec("insert into TOOLS (symbol, name) values ('F-1', 'Forma')"));
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdCsvTrigger, kUser, 3)));
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/CSV_DATA/db_tools.csv")));
+    PT_Engine.Reset();
+    Pi_csv_db.init(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TcpCommandChecks, IndexesOutsideTheirTablesAreRefused) {
+    struct Case {
+        const char* name;
+        int code;
+        int32_t p1, p2;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"andon none", 30, 0, 0, true},
+        {"andon kind 5", 30, 5, 0, true},
+        {"andon 6", 30, 6, 0, false},
+        {"andon negative", 30, -1, 0, false},
+        {"market 1", 100, 0, 1, true},
+        {"market 10", 101, 0, 10, true},
+        {"market 0", 100, 0, 0, false},
+        {"market 11", 101, 0, 11, false},
+        {"group 0", 3, 0, 0, true},
+        {"group 200", 19, 0, 200, true},
+        {"group 201", 4, 0, 201, false},
+        {"group negative", 18, 0, -1, false},
+        {"local switch 3", 70, 3, 0, true},
+        {"local switch 4", 70, 4, 0, false},
+        {"a code without indexes", 99, -7, -7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMesTcpNcommand r;
+        r.command = uint8_t(c.code);
+        r.p1 = c.p1;
+        r.p2 = c.p2;
+        EXPECT_EQ(MesTcpIndexesInRange(r), c.inRange);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char* kChildHome = "VINTU_TCP_CHILD_HOME";
+
+// The child of the test below: a station whose writer cannot reach its database (so a row can
+// only be in the journal), serving its command port until it is killed.
+TEST_F(TcpCommands, ChildServesCommandsUntilKilled) {
+    if (!qEnvironmentVariableIsSet(kChildHome))
+        GTEST_SKIP() << "run by AnAcknowledgedCommentSurvivesAKill as a child process";
+    StartWriter(home.path() + QStringLiteral("/missing.fdb"), qEnvironmentVariable(kChildHome),
+                600000);
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("port %d\n", server.port_command);
+    std::fflush(stdout);
+    Pump([] { return false; });
+    FAIL() << "not killed";
+}
+
+TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildHome), home.path());
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(
+        {QStringLiteral("--gtest_filter=TcpCommands.ChildServesCommandsUntilKilled")});
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray out;
+    int port = 0;
+    while (port == 0) {
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << out.toStdString();
+        out += child.readAllStandardOutput();
+        const qsizetype at = out.indexOf("port ");
+        const qsizetype end = at >= 0 ? out.indexOf('\n', at) : -1;
+        if (end > at)
+            port = out.mid(at + 5, end - at - 5).toInt();
+    }
+    {
+        auto s = Connect(port);
+        const auto ok = TMesTcpCommandOK::Decode(Exchange(
+            *s, {Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("po awarii"))}, 16));
+        ASSERT_TRUE(ok);
+    }
+    child.kill(); // SIGKILL right after the acknowledgement: no orderly stop
+    ASSERT_TRUE(child.waitForFinished(10000));
+    // The next start replays the child's journal into the database.
+    StartWriter(TcpDb().db.DBName, home.path(), 200);
+    ASSERT_FALSE(HasFatalFailure());
+    Idle();
+    EXPECT_EQ(EventNote(0), QStringLiteral("po awarii"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TcpCommands, ATaskCloseQueuesTheEndOfOrderMail) {
+    cfg_sv[kSV].mail[0] = Tcfg_sv_mail{5, 1}; // end-of-order summary to list 1
+    MailEngine.StartWith(1, {QStringList{QStringLiteral("a@plant.test")}, QStringList{},
+                             QStringList{}, QStringList{}});
+    const int32_t id = Task();
+    ASSERT_NE(id, 0);
+    QString name;
+    {
+        TSVDataCrrReadLock lock;
+        name = SVDataCrr[kSV].Task.nazwa;
+    }
+    ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    const auto q = MailEngine.QueueSnapshot();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].aTitle, QStringLiteral("Koniec zlecenia ") + name);
+    // Without a task there is no close and no mail.
+    EXPECT_FALSE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
+    EXPECT_EQ(MailEngine.QueueSnapshot().size(), 1u);
+    MailEngine.Reset();
+}
+
+} // namespace
