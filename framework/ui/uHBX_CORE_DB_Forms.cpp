@@ -21,6 +21,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -540,14 +541,16 @@ THBX_DB_CopyForm::THBX_DB_CopyForm(QWidget* parent) : QDialog(parent) {
         HBXF_Button(this, root, "bCopy", QStringLiteral("Skopiuj plik(i) do wybranej lokalizacji"));
     bPack = HBXF_Button(this, root, "bPack",
                         QStringLiteral("Spakuj plik(i) i zapisz archiwum w wybranej lokalizacji"));
-    // Writing .cab archives needs a compressor this build does not carry.
-    bPack->setEnabled(false);
     cbStamp = new QCheckBox(QStringLiteral("Nazwę archiwum uzupełnij datą i godziną"), this);
     cbStamp->setChecked(true);
     root->addWidget(cbStamp);
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
     root->addWidget(status);
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setValue(0);
+    root->addWidget(progress);
     log = Memo(this, "log");
     root->addWidget(log, 1);
     auto* bar = new QHBoxLayout;
@@ -573,6 +576,7 @@ THBX_DB_CopyForm::THBX_DB_CopyForm(QWidget* parent) : QDialog(parent) {
                                                d);
     });
     connect(bCopy, &QPushButton::clicked, this, [this] { Copy(); });
+    connect(bPack, &QPushButton::clicked, this, [this] { Pack(); });
     connect(bOK, &QPushButton::clicked, this, [this] { accept(); });
 }
 
@@ -612,6 +616,92 @@ bool THBX_DB_CopyForm::Copy() {
     return ok;
 }
 
+QString THBX_DB_CopyForm::CabProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("gcab"));
+}
+
+bool THBX_DB_CopyForm::Pack() {
+    const QString dir = target->text();
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+        HBX.D->InfoBox(QStringLiteral("Nie znalazłem wskazanego katalogu   "));
+        return false;
+    }
+    const QString cab = CabProgram();
+    if (cab.isEmpty()) {
+        log->appendPlainText(QStringLiteral("Brak programu gcab: archiwum nie zostało zapisane"));
+        HBX_DBLog(QStringLiteral("archive not written: gcab is not installed"));
+        return false;
+    }
+    status->setText(QStringLiteral("Kompresuje archiwum"));
+    QString name = archiveName;
+    if (cbStamp->isChecked())
+        name += myTime.DateFileName(plat::Clock().Now(), false);
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".cab"));
+    QStringList members;
+    for (const QString& f : files)
+        if (!f.isEmpty())
+            members << f;
+    progress->setRange(0, int(members.size()) + 1);
+    progress->setValue(0);
+    // Consistent copies of the databases first, in a folder "baza" the cabinet takes as it is.
+    QTemporaryDir work(QDir(dir).filePath(QStringLiteral(".cab-XXXXXX")));
+    if (!work.isValid() || !QDir(work.path()).mkdir(QStringLiteral("baza"))) {
+        log->appendPlainText(QStringLiteral("Nie mogę utworzyć katalogu roboczego w ") + dir);
+        HBX_DBLog(QStringLiteral("archive not written: no work folder in ") + dir);
+        status->setText(QString());
+        return false;
+    }
+    QStringList args{QStringLiteral("-c"), QStringLiteral("-z")};
+    const QString part = file + QStringLiteral(".part");
+    args << part;
+    for (const QString& f : members) {
+        const QString tmp = QDir(work.path()).filePath(QStringLiteral("copy.gbk"));
+        QString error;
+        const bool copied =
+            gbak.Backup(sourceFolder + f, tmp, &error) &&
+            gbak.Restore(tmp, QDir(work.path()).filePath(QStringLiteral("baza/") + f), &error);
+        QFile::remove(tmp);
+        if (!copied) {
+            log->appendPlainText(QStringLiteral("Błąd kopiowania ") + f + QStringLiteral(": ") +
+                                 error);
+            HBX_DBLog(QStringLiteral("archive not written, copy of ") + f +
+                      QStringLiteral(" failed: ") + error);
+            status->setText(QString());
+            return false;
+        }
+        args << QStringLiteral("baza/") + f;
+        progress->setValue(progress->value() + 1);
+        progress->repaint();
+    }
+    QProcess p;
+    p.setWorkingDirectory(work.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(cab, args);
+    const bool finished = p.waitForStarted(10000) && p.waitForFinished(-1);
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (!out.isEmpty())
+        log->appendPlainText(out);
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(part);
+        log->appendPlainText(QStringLiteral("Archiwum nie zostało zapisane"));
+        HBX_DBLog(QStringLiteral("gcab failed for ") + file + QStringLiteral(": ") + out);
+        status->setText(QString());
+        return false;
+    }
+    QFile::remove(file);
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        log->appendPlainText(QStringLiteral("Archiwum nie zostało zapisane: ") + file);
+        HBX_DBLog(QStringLiteral("archive not renamed to ") + file);
+        status->setText(QString());
+        return false;
+    }
+    progress->setValue(progress->maximum());
+    status->setText(QStringLiteral("Archiwum zapisane do pliku ") + name + QStringLiteral(".cab"));
+    HBX_DBLog(QStringLiteral("archive written: ") + file);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void THBX_DBWindowsUI::ErrorForm(const QString& aBaseName, const QString& aError,
@@ -642,6 +732,8 @@ void THBX_DBWindowsUI::DataBaseBackupCopyFile() {
     }
     for (size_t n = 1; n <= 10 && HBX.DBTool; ++n)
         f.files << HBX.DBTool->bazy_do_kopiowania[n];
+    if (HBX.DBTool)
+        f.archiveName = HBX.DBTool->bazy_do_kopiowania_aFileName;
     f.exec();
 }
 

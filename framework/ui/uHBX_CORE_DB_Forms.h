@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QProgressBar;
 class THBX_HTMLabel;
 class TpFIBQuery;
 
@@ -144,6 +145,7 @@ public:
     explicit THBX_DB_CopyForm(QWidget* parent = nullptr);
     QString sourceFolder; // the main database's folder ("server:folder" on a server)
     QStringList files;    // names in that folder
+    QString archiveName;  // base name of the archive
     THBX_Gbak gbak;
     QLineEdit* target = nullptr;
     QPushButton* bBrowse = nullptr;
@@ -153,9 +155,14 @@ public:
     QLabel* status = nullptr;
     QPlainTextEdit* log = nullptr;
     QPushButton* bOK = nullptr;
+    QProgressBar* progress = nullptr;
     // Each database copied through a backup and a restore, so a copy taken while programs work
     // on the database is consistent; a database already in the target folder stays untouched.
     bool Copy();
+    // The databases, copied the same way, in one MSZIP cabinet under the folder "baza"
+    // (written by the installed gcab, into a temporary file renamed when whole).
+    bool Pack();
+    static QString CabProgram();
 };
 
 class THBX_DBWindowsUI : public THBX_DBWindows {

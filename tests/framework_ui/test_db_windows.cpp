@@ -14,6 +14,7 @@
 #include "uHBX_USR_Forms.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -217,6 +218,44 @@ TEST_F(DBWindows, ACopyNeverOverwritesADatabase) {
     EXPECT_TRUE(f.log->toPlainText().contains(QStringLiteral("Plik już istnieje")));
     EXPECT_EQ(QFileInfo(copy).size(), size);
     Screenshot(&f, QStringLiteral("fw_db_copy"));
+}
+
+TEST_F(DBWindows, AnArchiveHoldsConsistentCopiesUnderBaza) {
+    if (THBX_Gbak::Program().isEmpty() || THBX_DB_CopyForm::CabProgram().isEmpty())
+        GTEST_SKIP() << "gbak or gcab is not installed";
+    static const QString path = dbtest::MakeDatabase(
+        QStringLiteral("fw_pack.fdb"),
+        QStringLiteral("create table T (ID integer);\ninsert into T values (7);\n"));
+    ASSERT_FALSE(path.isEmpty());
+    THBX_DB_CopyForm f;
+    f.gbak.user = QStringLiteral("SYSDBA");
+    f.gbak.password.clear();
+    f.sourceFolder = dbtest::Folder();
+    f.files = {QString(), QStringLiteral("fw_pack.fdb")};
+    f.archiveName = QStringLiteral("plant");
+    f.cbStamp->setChecked(false);
+    f.target->setText(dir.path() + QStringLiteral("/nowhere"));
+    EXPECT_FALSE(f.Pack());
+    ASSERT_EQ(dialog->boxes.size(), 1);
+    EXPECT_EQ(dialog->boxes[0], QStringLiteral("Nie znalazłem wskazanego katalogu   "));
+    f.target->setText(dir.path());
+    ASSERT_TRUE(f.Pack()) << f.log->toPlainText().toStdString();
+    EXPECT_EQ(f.status->text(), QStringLiteral("Archiwum zapisane do pliku plant.cab"));
+    const QString cab = dir.path() + QStringLiteral("/plant.cab");
+    ASSERT_TRUE(QFileInfo::exists(cab));
+    EXPECT_FALSE(QFileInfo::exists(cab + QStringLiteral(".part")));
+    // Unpacked again, the member is a database holding the row.
+    QTemporaryDir out;
+    QProcess x;
+    x.setWorkingDirectory(out.path());
+    x.start(THBX_DB_CopyForm::CabProgram(), {QStringLiteral("-x"), cab});
+    ASSERT_TRUE(x.waitForFinished(30000));
+    ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+    const QString member = out.path() + QStringLiteral("/baza/fw_pack.fdb");
+    ASSERT_TRUE(QFileInfo::exists(member));
+    dbtest::Conn c(member);
+    ASSERT_TRUE(c.Exec(QStringLiteral("select ID from T")));
+    EXPECT_EQ(c.q.Fields(0).AsInteger(), 7);
 }
 
 TEST_F(DBWindows, TheInformationWindowShowsTheSize) {

@@ -255,6 +255,8 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
              EXPECT_EQ(CurrentTask(), 0);
              EXPECT_EQ(Int("select status from task where sv = ?", {kSV}), 1);
              EXPECT_EQ(EventNote(41), QStringLiteral("koniec"));
+             // The summary waits for the writer's rows of the close, then the main timer.
+             EXPECT_EQ(sdbtask.RunPendingSummaries(Ts_db_task::kSummaryWaitMs), 1);
              EXPECT_EQ(Int("select count(*) from TASK_SUMMARY"), 1);
              EXPECT_EQ(SVData[kSV].flag_end_task, 0);
          }},
