@@ -305,10 +305,8 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     EXPECT_EQ(cmt.back()[1], QStringLiteral("Awaria zaworu"));
     EXPECT_EQ(ev.back()[0], QString::number(kUser));
     EXPECT_EQ(ev.back()[1], QString::number(slot)); // an extended reason's event names its slot
-    // The event links its comment when the station's writer stored the comment first.
-    if (ev.back()[2] != QLatin1String("0")) {
-        EXPECT_EQ(ev.back()[2], cmt.back()[0]);
-    }
+    // The event links its comment, even when the writer stores the comment after the status.
+    EXPECT_EQ(ev.back()[2], cmt.back()[0]);
 
     // After the panel closed, the list's next rebuild shows the failure.
     ASSERT_TRUE(WaitFor([] { return SVA[kMachine].State.Status.nr == 5; }, 10000));
