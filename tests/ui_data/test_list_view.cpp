@@ -8,6 +8,7 @@
 #include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_Lang.h"
+#include "uHBX_RES_DM.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -389,6 +390,54 @@ TEST_F(ListView, MiniToolAndNavigation) {
     w.view.dbnav[5]->click(); // home
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(ListView, BarButtonsShowTheirPictures) {
+    Window w;
+    w.view.cfg.show_button_popup = true;
+    w.view.cfg.show_button_clone = true;
+    w.view.cfg.show_button_print = true;
+    w.view.cfg.button_print_caption = QStringLiteral("Drukuj");
+    w.Make(env.db.get());
+    QWidget mini, nav;
+    w.view.AddMiniTool(&mini);
+    w.view.AddNavButtons(&nav, nullptr, [](int) {});
+    const QList<QIcon>& icons = CreateHBX_RES_DM()->ImageList_sico;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        int image;
+        bool keepsCaption;
+    };
+    const Case cases[] = {
+        {"add", w.view.fbutton_action_add, 11, true},
+        {"edit", w.view.fbutton_action_edit, 12, true},
+        {"clone", w.view.fbutton_action_clone, 28, true},
+        {"delete", w.view.fbutton_action_delete, 0, true},
+        {"print", w.view.fbutton_action_print, 44, true},
+        {"popup", w.view.fbutton_action_popup, 55, false},
+        {"refresh", w.view.fbutton_action_refresh, 14, true},
+        {"auto size", w.view.fbutton_autosize, 43, false},
+        {"mini edit", w.view.mt_button_edit, 12, false},
+        {"mini print", w.view.mt_button_print, 44, false},
+        {"first", w.view.dbnav[1], 54, false},
+        {"prior", w.view.dbnav[2], 7, false},
+        {"next", w.view.dbnav[3], 8, false},
+        {"last", w.view.dbnav[4], 55, false},
+        {"home", w.view.dbnav[5], 65, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.button);
+        EXPECT_EQ(c.button->icon().pixmap(16, 16).toImage(),
+                  icons.at(c.image).pixmap(16, 16).toImage());
+        if (c.keepsCaption) {
+            EXPECT_FALSE(c.button->text().isEmpty());
+        } else {
+            EXPECT_TRUE(c.button->text().isEmpty()); // the stand-in glyph gave way
+        }
+    }
+    nav.grab().save(ScreensDir() + QStringLiteral("/list_view_navigator.png"));
 }
 
 TEST_F(ListView, SideGridShowsLinksAndHides) {
