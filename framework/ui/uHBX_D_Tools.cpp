@@ -1,5 +1,7 @@
 #include "uHBX_D_Tools.h"
 
+#include "thbx_htmlitemdelegate.h"
+
 #include "thbx_htmlabel.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
@@ -279,6 +281,8 @@ void tdialog_tool::SetMounthList(QListWidget* L) const {
     if (!L)
         return;
     L->clear();
+    if (!qobject_cast<THBX_HTMLItemDelegate*>(L->itemDelegate()))
+        L->setItemDelegate(new THBX_HTMLItemDelegate(L));
     for (int m = 1; m <= 12; ++m)
         L->addItem(QStringLiteral("%1  %2").arg(m, 2, 10, QChar(u'0')).arg(glang(29 + m)));
 }
