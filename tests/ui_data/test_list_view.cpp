@@ -392,6 +392,36 @@ TEST_F(ListView, MiniToolAndNavigation) {
     EXPECT_EQ(clicks.size(), 4u);
 }
 
+TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
+    Window w;
+    w.Make(env.db.get());
+    w.base.resize(900, 400);
+    w.base.show();
+    TQXDBGrid* g = w.view.dbgrid;
+    w.view.SetColColor(QStringLiteral("NAZWA"), 0x0000FF); // red, as 00BBGGRR
+    // A sort click rebuilds the titles; the colour stays.
+    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("SYMBOL")));
+    QApplication::processEvents();
+    struct Case {
+        const char* field;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"NAZWA", QColor(0xFF, 0x00, 0x00)},
+        {"SYMBOL", QColor(0xDF, 0xE0, 0xCE)}, // the list style's title colour
+    };
+    QHeaderView* h = g->horizontalHeader();
+    const QImage img = h->grab().toImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = w.ViewColumn(QString::fromLatin1(c.field));
+        EXPECT_EQ(g->TitleColor(col), c.colour);
+        const int x = h->sectionViewportPosition(col) + 2;
+        EXPECT_EQ(img.pixelColor(x, 2), c.colour);
+    }
+    h->grab().save(ScreensDir() + QStringLiteral("/list_view_titles.png"));
+}
+
 TEST_F(ListView, BarButtonsShowTheirPictures) {
     Window w;
     w.view.cfg.show_button_popup = true;
