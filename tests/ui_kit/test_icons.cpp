@@ -9,7 +9,10 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +148,46 @@ TEST(FrameworkIcons, ButtonsShowTheirIndexAndASheetIsWritten) {
     }
     p.end();
     EXPECT_TRUE(sheet.save(ui_driver::ScreensDir() + QStringLiteral("/framework_icons.png")));
+}
+
+TEST(FrameworkIcons, ButtonGlyphIsTheIconOnePixelDown) {
+    TestApp();
+    const QPixmap g = THBX_VCLWidgets::XiButtonGlyph(44);
+    ASSERT_EQ(g.size(), QSize(24, 24));
+    const QImage glyph = g.toImage();
+    const QImage icon = CreateHBX_RES_DM()->ImageList_icob.at(44).pixmap(24, 24).toImage();
+    for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(qAlpha(glyph.pixel(x, 0)), 0) << x; // the top row stays clear
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(glyph.pixel(x, y + 1), icon.pixel(x, y)) << x << "," << y;
+    EXPECT_TRUE(THBX_VCLWidgets::XiButtonGlyph(1).isNull());
+    EXPECT_TRUE(THBX_VCLWidgets::XiButtonGlyph(-1).isNull());
+    QPushButton b;
+    THBX_VCLWidgets::XiButtonImgList(&b, 67);
+    EXPECT_EQ(b.iconSize(), QSize(24, 24));
+    EXPECT_FALSE(b.icon().isNull());
+}
+
+TEST(FrameworkIcons, TabsAndMenuItemsTakeTheirImageIndex) {
+    TestApp();
+    QTabWidget pc;
+    pc.addTab(new QWidget, QStringLiteral("Raporty"));
+    pc.addTab(new QWidget, QStringLiteral("Bez obrazu"));
+    pc.addTab(new QWidget, QStringLiteral("Brak w liście"));
+    pc.tabBar()->setTabData(0, 44);
+    pc.tabBar()->setTabData(2, 1);
+    THBX_VCLWidgets::ADVPageCAddImages(&pc);
+    EXPECT_FALSE(pc.tabIcon(0).isNull());
+    EXPECT_TRUE(pc.tabIcon(1).isNull());
+    EXPECT_TRUE(pc.tabIcon(2).isNull());
+
+    QMenu m;
+    QAction* print = m.addAction(QStringLiteral("Drukuj"));
+    print->setProperty("ImageIndex", 44);
+    QAction* plain = m.addAction(QStringLiteral("Inne"));
+    m.addSeparator()->setProperty("ImageIndex", 67);
+    THBX_VCLWidgets::AddBImgToPopUp(&m);
+    EXPECT_FALSE(print->icon().isNull());
+    EXPECT_TRUE(plain->icon().isNull());
 }
