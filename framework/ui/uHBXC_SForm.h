@@ -74,6 +74,11 @@ public:
     int32_t GetMaxId(const QString& tabela);
     int32_t GetMaxIdEx(const QString& tabela, const QString& key);
 
+    // Labels beside a value editor on its parent: c to its left, c2 (when given) to its right
+    // in a font one point smaller; both through the phrase markers. The labels made.
+    std::pair<QLabel*, QLabel*> LabelForME(QWidget* me, const QString& c,
+                                           const QString& c2 = {}) const;
+
     void ValidationReset() { validation_str.clear(); }
     void ValidationAdd(const QString& s);
     // True (after one warning with every message) when messages were collected.
