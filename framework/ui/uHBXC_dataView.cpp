@@ -2,6 +2,8 @@
 
 #include "platform/inifile.h"
 #include "thbx_usr.h"
+#include "thbx_vcl.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
@@ -217,7 +219,18 @@ void THBXC_DataView::makeView() {
     if (!cfg.aTitle.isEmpty()) {
         fpanel_title = Panel(base, QStringLiteral("fpanel_title"), 0xEFEFEF, 18);
         auto* l = new QLabel(u' ' + cfg.aTitle, fpanel_title);
-        l->setStyleSheet(cfg.aTitleCSS);
+        l->setObjectName(QStringLiteral("flabel_title"));
+        if (!cfg.aTitleCSS.isEmpty()) {
+            // The suite's style text (colour, ground, size, bold, border); the strip keeps its
+            // own colour unless the text names a ground.
+            TCSS css;
+            THBX_VCL().CSSSet(css, cfg.aTitleCSS);
+            if (!cfg.aTitleCSS.contains(QLatin1String("ground"), Qt::CaseInsensitive))
+                css.bgcolor = 0xEFEFEF;
+            THBX_VCLWidgets::CSS(static_cast<QWidget*>(l), css);
+            fpanel_title->setStyleSheet(QStringLiteral("QFrame#fpanel_title { background: %1; }")
+                                            .arg(TColorToQColor(css.bgcolor).name()));
+        }
         Row(fpanel_title, 0)->addWidget(l);
         outer->addWidget(fpanel_title);
     }

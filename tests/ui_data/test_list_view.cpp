@@ -422,6 +422,43 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
     h->grab().save(ScreensDir() + QStringLiteral("/list_view_titles.png"));
 }
 
+TEST_F(ListView, TitleStripTakesTheStyleText) {
+    struct Case {
+        const char* name;
+        const char* css;
+        QColor text, ground;
+        int size;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"colour, size and bold", "color: clRed; size: 12; bold", QColor(0xFF, 0, 0),
+         QColor(0xEF, 0xEF, 0xEF), 12, true},
+        {"a ground of its own", "ground: clYellow; color: clNavy", QColor(0, 0, 0x80),
+         QColor(0xFF, 0xFF, 0), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.view.cfg.aTitleCSS = QString::fromLatin1(c.css);
+        w.Make(env.db.get());
+        QWidget* strip = w.view.fpanel_title;
+        ASSERT_TRUE(strip);
+        auto* label = strip->findChild<QLabel*>(QStringLiteral("flabel_title"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.text);
+        w.base.resize(600, 300);
+        w.base.show();
+        QApplication::processEvents();
+        const QImage shown = strip->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() / 2), c.ground);
+        EXPECT_EQ(label->font().bold(), c.bold);
+        if (c.size > 0) {
+            EXPECT_EQ(label->font().pointSize(), c.size);
+        }
+        EXPECT_TRUE(label->styleSheet().isEmpty()); // not handed to Qt's style sheets
+    }
+}
+
 TEST_F(ListView, BarButtonsShowTheirPictures) {
     Window w;
     w.view.cfg.show_button_popup = true;
