@@ -3,7 +3,9 @@
 
 #include "list_fixture.h"
 
+#include "UMultiEdit.h"
 #include "test_app.h"
+#include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
@@ -457,6 +459,35 @@ TEST_F(ListView, TitleStripTakesTheStyleText) {
         }
         EXPECT_TRUE(label->styleSheet().isEmpty()); // not handed to Qt's style sheets
     }
+}
+
+TEST_F(ListView, EditFormFillsValueEditorsWithinTheFieldSize) {
+    THBX_SDBEditForm form(nullptr, QString(), env.db.get());
+    form.DS->SelectSQL =
+        QStringList{QStringLiteral("select ID, NAZWA, SYMBOL, ILOSC from TOWAR where ID = 2")};
+    ASSERT_TRUE(form.DS->Open()) << form.DS->LastError().text.toStdString();
+    ASSERT_EQ(form.DS->RecordCount(), 1);
+    struct Case {
+        const char* field;
+        int size; // as declared in the table
+    };
+    const Case cases[] = {{"NAZWA", 60}, {"SYMBOL", 20}, {"ID", 4}, {"ILOSC", 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(form.DS->FieldSize(form.DS->FieldIndex(QString::fromLatin1(c.field))), c.size)
+            << c.field;
+    EXPECT_EQ(form.DS->FieldSize(99), 0);
+
+    TMultiEdit me;
+    me.SetMeMode(meString);
+    form.ToMEasStrID(&me, QStringLiteral("NAZWA"), QStringLiteral("ID"));
+    EXPECT_EQ(me.vString(), QStringLiteral("Lublin"));
+    EXPECT_EQ(me.Fedit->maxLength(), 60);
+    EXPECT_EQ(me.property("Tag").toInt(), 2);
+    form.ToMEasString(&me, QStringLiteral("SYMBOL"));
+    EXPECT_EQ(me.Fedit->maxLength(), 20);
+    me.Fedit->setText(QString(30, u'x'));
+    EXPECT_EQ(me.Fedit->text().size(), 20);               // no more than the field holds
+    form.ToMEasString(nullptr, QStringLiteral("SYMBOL")); // nothing to fill
 }
 
 TEST_F(ListView, BarButtonsShowTheirPictures) {
