@@ -3,9 +3,11 @@
 #include "treport_export.h"
 
 #include "treport_render.h"
+#include "uHBXC_export.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
@@ -243,8 +245,9 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
     AskExportFile = [this] {
         return QFileDialog::getSaveFileName(
             this, QStringLiteral("Eksport"), QString(),
-            QStringLiteral("PDF (*.pdf);;HTML (*.html);;CSV (*.csv);;Tekst (*.txt);;"
-                           "JPEG (*.jpg);;PNG (*.png);;TIFF (*.tif);;BMP (*.bmp)"));
+            QStringLiteral(
+                "PDF (*.pdf);;Excel (*.xlsx);;HTML (*.html);;CSV (*.csv);;Tekst (*.txt);;"
+                "JPEG (*.jpg);;PNG (*.png);;TIFF (*.tif);;BMP (*.bmp)"));
     };
     connect(other, &QPushButton::clicked, this, [this] {
         const QString fn = AskExportFile ? AskExportFile() : QString();
@@ -255,6 +258,17 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
 }
 
 bool THBXC_ReportPreview::ExportTo(const QString& path) const {
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        // A sheet of the report's lines, one text a cell, as the list export writes sheets.
+        TExportTable t;
+        for (const QStringList& line : ReportLines(report_)) {
+            std::vector<TExportCell>& row = t.rows.emplace_back();
+            for (const QString& text : line)
+                row.push_back({TExportCell::Text, text, 0});
+        }
+        QString error;
+        return HBXC_ExportXlsx(t, path, false, &error);
+    }
     return ExportReport(report_, path, windowTitle());
 }
 

@@ -2,6 +2,7 @@
 // the page footer, a PDF whose text can be read back, and the preview.
 
 #include "list_fixture.h"
+#include "zip_reader.h"
 
 #include "test_app.h"
 #include "treport_export.h"
@@ -189,6 +190,14 @@ TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
     EXPECT_TRUE(read(dir.filePath(QStringLiteral("r.csv"))).startsWith("\xEF\xBB\xBF"));
     EXPECT_FALSE(QString::fromUtf8(read(dir.filePath(QStringLiteral("r.html"))))
                      .contains(QStringLiteral("<b>&")));
+
+    // A sheet of the lines, texts as strings.
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    ASSERT_TRUE(preview.ExportTo(xlsx));
+    const auto zip = ziptest::ReadZip(xlsx);
+    const QString strings = QString::fromUtf8(zip.value(QStringLiteral("xl/sharedStrings.xml")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("Łódź")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("&lt;b&gt;&amp;")));
 
     // Pictures: one file a page, the page's size at the resolution asked.
     ASSERT_TRUE(preview.ExportTo(dir.filePath(QStringLiteral("strona.png"))));
