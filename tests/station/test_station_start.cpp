@@ -12,6 +12,7 @@
 #include "uMES_HBX.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
+#include "uServerHTTP.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -19,6 +20,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <csignal>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -190,6 +193,48 @@ TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
     EXPECT_EQ(reloads(), before + 1);
     core.OnTimer200();
     EXPECT_EQ(reloads(), before + 1);
+    core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheBoardsRoutesAnswerOverHttpAndRefuseBadMachineNumbers) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    core.FormActivate();
+    for (int i = 0; i < 2; ++i) {
+        clock.AdvanceMs(1000);
+        core.Timer_opTick();
+    }
+    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    ASSERT_GT(ServerHTTP.BoundPort(), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+    };
+    const auto q = [](const std::string& json) {
+        return "?" + httplib::detail::encode_query_param(json);
+    };
+    const Case cases[] = {
+        {"no parameter", "/x/mes_get_hpb", 400},
+        {"missing machine", "/x/mes_get_hpb" + q("{}"), 400},
+        {"machine 0", "/x/mes_get_hpb" + q("{\"q0\":0}"), 400},
+        {"machine 501", "/x/mes_get_hpb" + q("{\"q0\":501}"), 400},
+        {"machine as text", "/x/mes_get_hpb" + q("{\"q0\":\"7\"}"), 400},
+        {"machine 1", "/x/mes_get_hpb" + q("{\"q0\":1}"), 200},
+        {"machine 500", "/x/mes_get_hpb" + q("{\"q0\":500}"), 200},
+        {"lock flag", "/x/mes_get_pbh_lock", 200},
+    };
+    httplib::Client c("127.0.0.1", ServerHTTP.BoundPort());
+    c.set_read_timeout(30, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const httplib::Result r = c.Get(k.path.c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, k.status);
+        if (k.status == 200) {
+            EXPECT_TRUE(nlohmann::json::parse(r->body, nullptr, false).contains("r0"));
+        }
+    }
     core.CloseActions(false);
 }
 
