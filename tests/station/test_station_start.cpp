@@ -26,10 +26,11 @@
 
 namespace {
 
-// Puts a control script into the station's master configuration; false when it cannot.
-bool SetControlScript(const QString& text, int use) {
+// Runs one statement on the station's main database in its own transaction; with first, the
+// first column of the first row (-1 without rows). False when it cannot.
+bool OnStationDb(const QString& sql, const QVariantList& values, int64_t* first = nullptr) {
     TpFIBDatabase db;
-    db.Name = QStringLiteral("script");
+    db.Name = QStringLiteral("test");
     db.DBName = StationDb().baza + QStringLiteral("vintu_mes.fdb");
     db.DBParams = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
                               QStringLiteral("lc_ctype=UTF8")};
@@ -40,15 +41,27 @@ bool SetControlScript(const QString& text, int use) {
     q.SetTransaction(&tr);
     if (!tr.StartTransaction())
         return false;
-    q.SQL =
-        QStringList{QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1")};
-    q.Params(0).SetValue(text.toUtf8());
-    q.Params(1).SetValue(use);
+    q.SQL = QStringList{sql};
+    for (int k = 0; k < values.size(); ++k)
+        q.Params(k).SetValue(values[k]);
     if (!q.ExecQuery()) {
         tr.Rollback();
         return false;
     }
+    if (first) {
+        *first = -1;
+        if (q.RecordCount() > 0) {
+            q.First();
+            *first = q.Fields(0).AsInt64();
+        }
+    }
     return tr.Commit();
+}
+
+// Puts a control script into the station's master configuration; false when it cannot.
+bool SetControlScript(const QString& text, int use) {
+    return OnStationDb(QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1"),
+                       {text.toUtf8(), use});
 }
 
 // The station program in a station folder. While it is waited for, a concentrator on pty
@@ -128,6 +141,16 @@ protected:
         StationFolder::SetUp();
         writeIni();
     }
+    // Past the default start delay of two seconds.
+    void StartRunning(TStacjaCore& core) {
+        ASSERT_TRUE(core.FormCreate());
+        core.FormActivate();
+        for (int i = 0; i < 2; ++i) {
+            clock.AdvanceMs(1000);
+            core.Timer_opTick();
+        }
+        ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    }
 };
 
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
@@ -173,13 +196,9 @@ TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
 
 TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
     TStacjaCore core;
-    ASSERT_TRUE(core.FormCreate());
-    core.FormActivate();
-    for (int i = 0; i < 2; ++i) {
-        clock.AdvanceMs(1000);
-        core.Timer_opTick();
-    }
-    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
     const auto reloads = [] {
         return slog.Lines().filter(QStringLiteral("Ponowny odczyt konfiguracji")).size();
     };
@@ -198,13 +217,9 @@ TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
 
 TEST_F(StationStart, TheBoardsRoutesAnswerOverHttpAndRefuseBadMachineNumbers) {
     TStacjaCore core;
-    ASSERT_TRUE(core.FormCreate());
-    core.FormActivate();
-    for (int i = 0; i < 2; ++i) {
-        clock.AdvanceMs(1000);
-        core.Timer_opTick();
-    }
-    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
     ASSERT_GT(ServerHTTP.BoundPort(), 0);
     struct Case {
         const char* name;
@@ -236,6 +251,24 @@ TEST_F(StationStart, TheBoardsRoutesAnswerOverHttpAndRefuseBadMachineNumbers) {
         }
     }
     core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheOrderlyStopWritesTheEventsStillQueued) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(OnStationDb(QStringLiteral("delete from sv_ev where mode in (21, 22)"), {}));
+    // Queued in the last second before the stop: no timer tick writes them.
+    ASSERT_TRUE(KolejkaEV.Add(1, 21, 4711));
+    ASSERT_TRUE(KolejkaEV.Add(2, 22, 4712));
+    core.CloseActions(false);
+    EXPECT_EQ(KolejkaEV.Count(), 0);
+    int64_t n = 0;
+    ASSERT_TRUE(OnStationDb(
+        QStringLiteral("select count(*) from sv_ev where mode in (21, 22) and par1 in (4711, 4712)"),
+        {}, &n));
+    EXPECT_EQ(n, 2);
 }
 
 TEST_F(StationStart, ClosingDuringTheDelayWritesNoCache) {
