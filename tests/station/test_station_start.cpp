@@ -2,6 +2,8 @@
 // itself in a temporary station folder.
 
 #include "concentrator.h"
+#include "platform/inifile.h"
+#include "platform/tdatetime.h"
 #include "station_fixture.h"
 #include "test_common.h"
 #include "thbx_ldict.h"
@@ -10,6 +12,7 @@
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_HBX.h"
+#include "uMES_Shift.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
@@ -269,6 +272,39 @@ TEST_F(StationStart, TheOrderlyStopWritesTheEventsStillQueued) {
         QStringLiteral("select count(*) from sv_ev where mode in (21, 22) and par1 in (4711, 4712)"),
         {}, &n));
     EXPECT_EQ(n, 2);
+}
+
+TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    core.OnTimer200();
+    const int32_t before = mes_shift.is_shift();
+    const int32_t next = before % mes_shift.def.ile_zmian + 1;
+    masterCFG.max_sv = std::max(masterCFG.max_sv, 2);
+    SVData[2].ct[1].status_times[6] = 1234; // this shift
+    SVData[2].ct[1].dt_d[0] = 56;
+    ASSERT_TRUE(QFile::remove(path(Tstacjatool::kCacheFile)) ||
+                !QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    // Ten seconds into the next shift.
+    const TDateTime now = clock.Now();
+    int y = 0, mo = 0, d = 0;
+    plat::DecodeDate(now, y, mo, d);
+    const TDateTime start = mes_shift.shift_start_dt(y, mo, d, next, false);
+    ASSERT_GT(start, now);
+    clock.Set(start + 10.0 / 86400.0);
+    core.OnTimer200();
+    EXPECT_EQ(mes_shift.is_shift(), next);
+    EXPECT_FALSE(mes_shift.flag_shift_change);
+    EXPECT_EQ(SVData[2].ct[3].status_times[6], 1234); // the previous shift
+    EXPECT_DOUBLE_EQ(SVData[2].ct[3].dt_d[0], 56);
+    EXPECT_EQ(SVData[2].ct[1].status_times[6], 0);
+    EXPECT_DOUBLE_EQ(SVData[2].ct[1].dt_d[0], 0);
+    TIniFile state(path(TMes_shift::kStateFile));
+    EXPECT_EQ(state.ReadInteger(QStringLiteral("ZR"), QStringLiteral("oldzm"), 0), next);
+    EXPECT_TRUE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    core.CloseActions(false);
 }
 
 TEST_F(StationStart, ClosingDuringTheDelayWritesNoCache) {
