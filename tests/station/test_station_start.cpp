@@ -12,6 +12,8 @@
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_HBX.h"
+#include "tsvdatacrr.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
@@ -304,6 +306,32 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
     TIniFile state(path(TMes_shift::kStateFile));
     EXPECT_EQ(state.ReadInteger(QStringLiteral("ZR"), QStringLiteral("oldzm"), 0), next);
     EXPECT_TRUE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    cfg_sv[2].use = true;
+    SVData[2].ct[1].status_times[6] = 3000;
+    SVData[2].ct[1].status_times[0] = 600;
+    {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[2].Task.id = 77;
+        SVDataCrr[2].Task.nazwa = QStringLiteral("Z77");
+    }
+    core.OnTimer990();
+    {
+        TSVAReadLock lock;
+        // The engine's own second may have been counted meanwhile.
+        EXPECT_NEAR(double(SVA[2].CT[1].ST.suma), 3600, 2);
+        EXPECT_EQ(SVA[2].Task.p.id, 77);
+        EXPECT_EQ(SVA[2].Task.p.nazwa, QStringLiteral("Z77"));
+        EXPECT_TRUE(SVA[2].sv_data_ready);
+    }
+    cfg_sv[2].use = false;
     core.CloseActions(false);
 }
 
