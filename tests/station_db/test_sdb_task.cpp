@@ -331,6 +331,22 @@ TEST_F(SdbTask, EveryTaskOperationLeavesTheRowTheTaskInMemoryWasTakenFrom) {
     }
 }
 
+TEST_F(SdbTask, AModelWithoutTasksKeepsTheEmptyTaskInMemoryAsAReadOfTheRowWould) {
+    cfg_model[kModel].task.use_mode = 2;
+    const int32_t id =
+        task.Task_Create(kSv, 0, Waiting(QStringLiteral("E"), 11, 60), 0, kUser, 0, QString());
+    ASSERT_GT(id, 0);
+    Idle();
+    EXPECT_EQ(reader->Int("select task_id from sv_crr where id = ?", {kSv}), id);
+    const TMesTaskRec kept = Crr();
+    EXPECT_EQ(kept.id, 0);
+    EXPECT_FLOAT_EQ(kept.occ, 1);
+    TMES_CRR_DB crr;
+    crr.init(&reader->db);
+    ASSERT_TRUE(crr.GetSV(kSv));
+    ExpectSameTask(kept, Crr());
+}
+
 TEST_F(SdbTask, TheTaskColumnsWaitForTheWriterAndOutlastALostConnection) {
     const int32_t id =
         task.Task_Create(kSv, 0, Waiting(QStringLiteral("L"), 11, 90), 0, kUser, 0, QString());
