@@ -22,17 +22,26 @@
 
 #include "platform/clock.h"
 #include "thbx_dialog_frame.h"
+#include "thbx_dialog_window.h"
+#include "thbx_dic.h"
+#include "thbx_usr.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
+#include "uHBX_Forms.h"
+#include "uHBX_Lang_ui.h"
+#include "uHBX_RES_DM.h"
 #include "uRS_Matrix.h"
 #include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -253,6 +262,30 @@ TStacjaForm::~TStacjaForm() {
     PortsMenager.OnShowMonitor = nullptr;
 }
 
+bool TS_AdministratorLogin() {
+    if (!HBX.USR)
+        return false;
+    THBX_USR& usr = *HBX.USR;
+    if (usr.CU.zalogowany && usr.CU.profil == 0)
+        return true;
+    if (!usr.logowanie(0))
+        return false;
+    if (usr.CU.profil == 0)
+        return true;
+    usr.wyloguj();
+    usr.nie_masz_uprawnien_msg();
+    return false;
+}
+
+void TS_InstallWindows() {
+    auto dialog = std::make_unique<THBX_DialogWindow>();
+    dialog->StructureUpdateAllowed = TS_AdministratorLogin;
+    HBX.InstallDialog(std::move(dialog));
+    CreateHBX_RES_DM();
+    HBX_InstallLangUi();
+    HBX_InstallFrameworkWindows();
+}
+
 void TStacjaForm::buildMenu() {
     station_menu = menuBar()->addMenu(QStringLiteral("Stacja"));
     station_menu->addAction(QStringLiteral("Ustawienia"), this, &TStacjaForm::OpenSetup);
@@ -288,6 +321,47 @@ void TStacjaForm::buildMenu() {
                             [this] { GridLink(QStringLiteral("M")); });
     windows_menu->addAction(QStringLiteral("Test mail"), this,
                             [this] { GridLink(QStringLiteral("TML")); });
+    database_menu = menuBar()->addMenu(QStringLiteral("Baza danych"));
+    database_menu->addAction(QStringLiteral("Użytkownicy"), this, &TStacjaForm::UsersWindow);
+    database_menu->addAction(QStringLiteral("Słowniki"), this, [] {
+        if (HBX.DIC)
+            HBX.DIC->AllDicMenu();
+    });
+    database_menu->addSeparator();
+    database_menu->addAction(QStringLiteral("Informacje o bazie danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseInfo();
+    });
+    database_menu->addAction(QStringLiteral("Kopia bazy danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseBackup();
+    });
+    database_menu->addAction(QStringLiteral("Kopiowanie plików baz danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseBackupCopyFile();
+    });
+    database_menu->addAction(QStringLiteral("Skrypt SQL"), this, &TStacjaForm::SqlScript);
+}
+
+void TStacjaForm::UsersWindow() {
+    if (TS_AdministratorLogin())
+        HBX.USR->UsersList(QStringLiteral("Użytkownicy"), true);
+}
+
+void TStacjaForm::SqlScript() {
+    const QString path =
+        pick_script
+            ? pick_script()
+            : QFileDialog::getOpenFileName(this, QStringLiteral("Skrypt SQL"), QString(),
+                                           QStringLiteral("Skrypt SQL (*.sql *.txt);;* (*)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        HBX.D->OK_Stop(QStringLiteral("Brak pliku ") + path.toHtmlEscaped());
+        return;
+    }
+    HBX.D->StructureUpdateBox(QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
 }
 
 void TStacjaForm::OpenSetup() {
