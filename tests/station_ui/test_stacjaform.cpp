@@ -544,3 +544,73 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
         EXPECT_EQ(shown, QStringList({QString::fromLatin1(m.form)}));
     }
 }
+
+namespace {
+
+struct EurekaCase {
+    const char* name;
+    bool on;
+    const char* file; // nullptr: no crash log beside the program
+    const char* info; // the information box, or empty when the log window opens
+};
+const EurekaCase kEureka[] = {
+    {"Off", false, "log", "System logowania błędów eureka wyłączony"},
+    {"OnWithoutLog", true, nullptr, "brak pliku Vintu_OEE_MES_Stacja.elf"},
+    {"OnWithLog", true, "signal 11 in TS_Engine", ""},
+};
+
+class EurekaLogButton : public StationWindow, public ::testing::WithParamInterface<EurekaCase> {};
+
+} // namespace
+
+TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
+    const EurekaCase& c = GetParam();
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    if (c.file)
+        write(QStringLiteral("Vintu_OEE_MES_Stacja.elf"), c.file);
+    const bool was = stacja.CFG.use_eureka;
+    stacja.CFG.use_eureka = c.on;
+    QString title, text;
+    if (!*c.info)
+        ui_driver::Answer(
+            [&](QWidget* w) {
+                title = w->windowTitle();
+                if (auto* v = qobject_cast<TS_PP_View*>(w))
+                    text = v->memo->toPlainText();
+                w->close();
+            },
+            QStringLiteral("station_eureka_log"));
+    form.eureka_button->click();
+    stacja.CFG.use_eureka = was;
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    if (*c.info) {
+        EXPECT_EQ(dialog->infos, QStringList({QString::fromUtf8(c.info)}));
+    } else {
+        EXPECT_TRUE(dialog->infos.isEmpty());
+        EXPECT_EQ(title, QStringLiteral("Eureka log"));
+        EXPECT_EQ(text, QString::fromUtf8(c.file));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, EurekaLogButton, ::testing::ValuesIn(kEureka),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(StationWindow, TheInformationGridsLinksReachTheirTargets) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.GridLink(QStringLiteral("SCR"));
+    EXPECT_TRUE(form.script_form->isVisible());
+    // "unlock" clears the handler-lock counter while nobody holds the lock.
+    ServerHTTP.CT.thlock = -5;
+    form.GridLink(QStringLiteral("LCK"));
+    EXPECT_EQ(ServerHTTP.CT.thlock.load(), 0);
+    // A test mail without addresses in the first group: a warning and nothing sent.
+    form.GridLink(QStringLiteral("TML"));
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("adresów")));
+    // An anchor the grid never writes does nothing.
+    form.GridLink(QStringLiteral("XYZ"));
+    EXPECT_EQ(dialog->shown.size(), 1);
+}
