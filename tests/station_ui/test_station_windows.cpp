@@ -126,6 +126,24 @@ TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
     EXPECT_EQ(MES_info_FORM, nullptr);
 }
 
+TEST_F(StationWindows, TheMachineMonitorOpensTheConfigurationOfItsMachine) {
+    TMES_info_FORM::Install();
+    TS_Debuger_form monitor;
+    monitor.SelectMachine(3);
+    QString shown;
+    ui_driver::Answer(
+        [&](QWidget* w) {
+            if (auto* f = qobject_cast<TMES_info_FORM*>(w))
+                shown = f->SE1->toPlainText();
+            w->close();
+        },
+        QStringLiteral("config_info_from_monitor"));
+    monitor.Button1->click();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(shown.contains(cfg_sv[3].nazwa));
+    EXPECT_FALSE(shown.contains(cfg_sv[2].nazwa));
+}
+
 TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     TS_Debuger_form w;
     w.resize(900, 600);
