@@ -343,7 +343,28 @@ void TStacjaForm::buildMenu() {
     database_menu->addAction(QStringLiteral("Skrypt SQL"), this, &TStacjaForm::SqlScript);
 }
 
+namespace {
+
+// A login asked for by one of the administrator's windows ends when that window closes: the
+// station's console must not stay open for whoever comes to the screen next.
+class TAdminSession {
+public:
+    TAdminSession() : before_(HBX.USR && HBX.USR->CU.zalogowany) {}
+    ~TAdminSession() {
+        if (!before_ && HBX.USR && HBX.USR->CU.zalogowany)
+            HBX.USR->wyloguj();
+    }
+    TAdminSession(const TAdminSession&) = delete;
+    TAdminSession& operator=(const TAdminSession&) = delete;
+
+private:
+    bool before_;
+};
+
+} // namespace
+
 void TStacjaForm::UsersWindow() {
+    TAdminSession session;
     if (TS_AdministratorLogin())
         HBX.USR->UsersList(QStringLiteral("Użytkownicy"), true);
 }
@@ -361,6 +382,7 @@ void TStacjaForm::SqlScript() {
         HBX.D->OK_Stop(QStringLiteral("Brak pliku ") + path.toHtmlEscaped());
         return;
     }
+    TAdminSession session;
     HBX.D->StructureUpdateBox(QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
 }
 

@@ -93,9 +93,11 @@ public:
     void ShowOverview();
     // The 200 ms refresh of the two grids.
     void RefreshGrids();
-    // "Użytkownicy": the user list, for an administrator only.
+    // "Użytkownicy": the user list, for an administrator only; a login asked for here ends
+    // when the list closes.
     void UsersWindow();
-    // "Skrypt SQL": a script file in the SQL script runner (which asks for the administrator).
+    // "Skrypt SQL": a script file in the SQL script runner (which asks for the administrator);
+    // a login asked for here ends when the runner closes.
     void SqlScript();
 
 protected:

@@ -473,15 +473,25 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(log.contains(QStringLiteral(">Ok")));
     EXPECT_TRUE(tableExists());
-    EXPECT_EQ(HBX.USR->CU.id, 901);
+    // The login ends with the runner: the next script asks again.
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+    shown.clear();
+    ui_driver::Answer(CloseNoting(shown));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_D_PASS")}));
 
-    // While the administrator stays logged in, no second login is asked.
+    // An administrator logged in before keeps the login.
+    // (The runner leaves the shared tool query binding parameters again.)
+    ASSERT_TRUE(HBX.USR->logowanie_s(QStringLiteral("ADMIN901")))
+        << HBX.USR->LastError().toStdString();
     ui_driver::Answer([](QWidget* w) {
         EXPECT_NE(qobject_cast<THBX_D_SU_BOX*>(w), nullptr);
         w->close();
     });
     run->trigger();
     EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(HBX.USR->CU.id, 901);
 
     // A script file that cannot be read: a stop box, nothing opens.
     form.pick_script = [&] { return path(QStringLiteral("missing.sql")); };
@@ -510,6 +520,7 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
         a->trigger();
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_USR_LIST")}));
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
 
     // The dictionaries' pop-up menu, then the chosen dictionary.
     shown.clear();
