@@ -16,12 +16,10 @@
 // main returns normally: nothing of the station runs any more when the static objects go.
 // A child process inherits the mask: whoever starts one unblocks both signals in it.
 
-#include "hbx_windowed_toolkit.h"
 #include "tstacjacore.h"
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "uHBX_Forms.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -143,10 +141,8 @@ int main(int argc, char** argv) {
     HBX_SetProgramPlace(home, QStringLiteral("Vintu_OEE_MES_Stacja"));
     if (opt.headless)
         HBX.InstallDialog(std::make_unique<THeadlessDialog>());
-    else {
-        HBX_InstallWindowedToolkit();
-        HBX_InstallFrameworkWindows();
-    }
+    else
+        TS_InstallWindows();
 
     TStacjaCore core(true);
     g_core = &core;

@@ -8,9 +8,12 @@
 
 #include <memory>
 
-void HBX_InstallWindowedToolkit() {
-    HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
+THBX_DialogWindow* HBX_InstallWindowedToolkit() {
+    auto dialog = std::make_unique<THBX_DialogWindow>();
+    THBX_DialogWindow* installed = dialog.get();
+    HBX.InstallDialog(std::move(dialog));
     CreateHBX_RES_DM();
     HBX_InstallLangUi();
     HBXC_InstallExportWindow();
+    return installed;
 }

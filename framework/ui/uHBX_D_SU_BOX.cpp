@@ -43,9 +43,14 @@ bool TSUScript::RunBlock(TpFIBQuery& q, const QStringList& sql, QString* error) 
         return false;
     }
     q.Close();
-    q.ParamCheck = false; // PSQL ":variables" are not parameters
+    // PSQL ":variables" are not parameters; the query is the program's shared tool query,
+    // whose next statements bind their values again.
+    const bool check = q.ParamCheck;
+    q.ParamCheck = false;
     q.SQL = sql;
-    if (!q.ExecQuery()) {
+    const bool done = q.ExecQuery();
+    q.ParamCheck = check;
+    if (!done) {
         *error = q.LastError().text;
         tr->Rollback();
         return false;

@@ -100,7 +100,12 @@ void TS_PPGrids::InfoRows(std::vector<TPPGridRow>& r, TDateTime start) {
                   QStringLiteral("   file:") + QString::number(ct.files.load()) +
                   QStringLiteral("   lost:") + QString::number(ct.test.load()) +
                   QStringLiteral("   ");
-    r[21].value = PT_Engine.statusTxt.toHtmlEscaped();
+    // The console writes its status on its 300 ms tick, which never runs while it is not
+    // started: until then the row keeps its first counters, or says the console is down.
+    if (!PT_Engine.statusTxt.isEmpty())
+        r[21].value = PT_Engine.statusTxt.toHtmlEscaped();
+    else if (!PT_Engine.pi_work())
+        r[21].value = QStringLiteral("Konsola CSV nie pracuje");
 }
 
 QStringList TS_PPGrids::RSHeaders() {

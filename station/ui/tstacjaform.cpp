@@ -21,18 +21,28 @@
 #include "uServerTrend.h"
 
 #include "platform/clock.h"
+#include "hbx_windowed_toolkit.h"
 #include "thbx_dialog_frame.h"
+#include "thbx_dialog_window.h"
+#include "thbx_dic.h"
+#include "thbx_usr.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
+#include "uHBX_Forms.h"
+#include "uHBX_Lang_ui.h"
+#include "uHBX_RES_DM.h"
 #include "uRS_Matrix.h"
 #include "uS_Inputs.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -253,6 +263,26 @@ TStacjaForm::~TStacjaForm() {
     PortsMenager.OnShowMonitor = nullptr;
 }
 
+bool TS_AdministratorLogin() {
+    if (!HBX.USR)
+        return false;
+    THBX_USR& usr = *HBX.USR;
+    if (usr.CU.zalogowany && usr.CU.profil == 0)
+        return true;
+    if (!usr.logowanie(0))
+        return false;
+    if (usr.CU.profil == 0)
+        return true;
+    usr.wyloguj();
+    usr.nie_masz_uprawnien_msg();
+    return false;
+}
+
+void TS_InstallWindows() {
+    HBX_InstallWindowedToolkit()->StructureUpdateAllowed = TS_AdministratorLogin;
+    HBX_InstallFrameworkWindows();
+}
+
 void TStacjaForm::buildMenu() {
     station_menu = menuBar()->addMenu(QStringLiteral("Stacja"));
     station_menu->addAction(QStringLiteral("Ustawienia"), this, &TStacjaForm::OpenSetup);
@@ -288,6 +318,69 @@ void TStacjaForm::buildMenu() {
                             [this] { GridLink(QStringLiteral("M")); });
     windows_menu->addAction(QStringLiteral("Test mail"), this,
                             [this] { GridLink(QStringLiteral("TML")); });
+    database_menu = menuBar()->addMenu(QStringLiteral("Baza danych"));
+    database_menu->addAction(QStringLiteral("Użytkownicy"), this, &TStacjaForm::UsersWindow);
+    database_menu->addAction(QStringLiteral("Słowniki"), this, [] {
+        if (HBX.DIC)
+            HBX.DIC->AllDicMenu();
+    });
+    database_menu->addSeparator();
+    database_menu->addAction(QStringLiteral("Informacje o bazie danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseInfo();
+    });
+    database_menu->addAction(QStringLiteral("Kopia bazy danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseBackup();
+    });
+    database_menu->addAction(QStringLiteral("Kopiowanie plików baz danych"), this, [] {
+        if (HBX.DBTool)
+            HBX.DBTool->DataBaseBackupCopyFile();
+    });
+    database_menu->addAction(QStringLiteral("Skrypt SQL"), this, &TStacjaForm::SqlScript);
+}
+
+namespace {
+
+// A login asked for by one of the administrator's windows ends when that window closes: the
+// station's console must not stay open for whoever comes to the screen next.
+class TAdminSession {
+public:
+    TAdminSession() : before_(HBX.USR && HBX.USR->CU.zalogowany) {}
+    ~TAdminSession() {
+        if (!before_ && HBX.USR && HBX.USR->CU.zalogowany)
+            HBX.USR->wyloguj();
+    }
+    TAdminSession(const TAdminSession&) = delete;
+    TAdminSession& operator=(const TAdminSession&) = delete;
+
+private:
+    bool before_;
+};
+
+} // namespace
+
+void TStacjaForm::UsersWindow() {
+    TAdminSession session;
+    if (TS_AdministratorLogin())
+        HBX.USR->UsersList(QStringLiteral("Użytkownicy"), true);
+}
+
+void TStacjaForm::SqlScript() {
+    const QString path =
+        pick_script
+            ? pick_script()
+            : QFileDialog::getOpenFileName(this, QStringLiteral("Skrypt SQL"), QString(),
+                                           QStringLiteral("Skrypt SQL (*.sql *.txt);;* (*)"));
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        HBX.D->OK_Stop(QStringLiteral("Brak pliku ") + path.toHtmlEscaped());
+        return;
+    }
+    TAdminSession session;
+    HBX.D->StructureUpdateBox(QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
 }
 
 void TStacjaForm::OpenSetup() {

@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QMainWindow>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -23,6 +24,13 @@ class TGKSimulator_m2;
 class TPT_EngineForm;
 class TS_Debuger_form;
 class TS_ScriptForm;
+
+// True while an administrator (profile 0) is logged in; otherwise asks for a password first. A
+// login of anybody else is ended at once: the station keeps no operator session.
+bool TS_AdministratorLogin();
+// The windowed dialog facade and the framework's windows, as the station program runs them: the
+// SQL script runner opens only after an administrator's login.
+void TS_InstallWindows();
 
 class TStacjaForm : public QMainWindow {
     Q_OBJECT
@@ -67,6 +75,9 @@ public:
     TPT_EngineForm* csv_form = nullptr;
     QMenu* station_menu = nullptr;
     QMenu* windows_menu = nullptr;
+    QMenu* database_menu = nullptr;
+    // Picks the SQL script file to run; empty: cancelled. Tests replace the file dialog.
+    std::function<QString()> pick_script;
     // The configuration grid as last filled.
     std::vector<TPPGridRow> grid_rows;
 
@@ -82,6 +93,12 @@ public:
     void ShowOverview();
     // The 200 ms refresh of the two grids.
     void RefreshGrids();
+    // "Użytkownicy": the user list, for an administrator only; a login asked for here ends
+    // when the list closes.
+    void UsersWindow();
+    // "Skrypt SQL": a script file in the SQL script runner (which asks for the administrator);
+    // a login asked for here ends when the runner closes.
+    void SqlScript();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,12 +6,20 @@
 #include "tgksimulator.h"
 #include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
+#include "thbx_dialog_window.h"
+#include "thbx_dic.h"
+#include "thbx_fotoid.h"
+#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tpt_engine_form.h"
 #include "ts_debuger_form.h"
 #include "ts_pp_view.h"
 #include "tsscriptform.h"
 #include "tstacjaform.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE_DB.h"
+#include "uHBX_D_PASS.h"
+#include "uHBX_D_SU_BOX.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
 #include "uPI_engine.h"
@@ -20,11 +28,13 @@
 #include "ui_driver.h"
 
 #include <QtCore/QDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -159,6 +169,7 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     EXPECT_EQ(cell(20, 2), QStringLiteral("</b><a href=\"PI\">KONSOLA</a>"));
     form.RefreshGrids();
     EXPECT_TRUE(cell(1, 2).startsWith(QStringLiteral("Start: ")));
+    EXPECT_EQ(cell(21, 2), QStringLiteral("Konsola CSV nie pracuje")); // no csv_set.ini here
     EXPECT_TRUE(form.info_label->text().startsWith(QStringLiteral("Start: ")));
     EXPECT_TRUE(cell(18, 2).startsWith(QStringLiteral("12 / ")));
     // The HTTP figures reach the station information the clients read.
@@ -287,6 +298,20 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     form.show();
     ASSERT_TRUE(core.Start_Stacji());
     ASSERT_TRUE(PT_Engine.pi_work());
+    // The status row keeps its first counters until the console's first tick.
+    auto status = [&] {
+        auto* l = qobject_cast<QLabel*>(form.info_grid->cellWidget(21, 2));
+        return l ? l->text() : QString();
+    };
+    PT_Engine.statusTxt.clear();
+    std::vector<TPPGridRow> rows = TS_PPGrids::CfgRows();
+    TS_PPGrids::InfoRows(rows, core.time_start);
+    EXPECT_EQ(rows[21].value, QStringLiteral("0 0 0"));
+    PT_Engine.Timer1Tick();
+    form.RefreshGrids();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Save: ")) &&
+                status().contains(QStringLiteral(" / CMD: ")))
+        << status().toStdString();
     form.GridLink(QStringLiteral("PI"));
     TPT_EngineForm* w = form.csv_form;
     ASSERT_TRUE(w->isVisible());
@@ -308,4 +333,295 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     dialog->answer = true;
     EXPECT_TRUE(form.close());
     PT_Engine.Reset();
+}
+
+namespace {
+
+// An answer that fills the password window and accepts it.
+std::function<void(QWidget*)> TypePassword(const QString& password) {
+    return [password](QWidget* w) {
+        auto* f = qobject_cast<THBX_D_PASS*>(w);
+        if (!f) {
+            ADD_FAILURE() << "not the password window: " << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        f->Edit1->setText(password);
+        f->findChild<QPushButton*>(QStringLiteral("XiButton1"))->click();
+    };
+}
+
+// Closes whatever modal window shows and names its class.
+std::function<void(QWidget*)> CloseNoting(QStringList& classes) {
+    return [&classes](QWidget* w) {
+        classes << QString::fromLatin1(w->metaObject()->className());
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    };
+}
+
+bool Execute(const QString& sql, const QVariantList& values = {}) {
+    return FIB_Execute(HBX.DB->TOOLIBQ, {sql, values, true}).IsEmpty();
+}
+
+} // namespace
+
+// The station as the program runs it with windows: the framework's windows from the menu
+// "Baza danych", the user list and the SQL script runner only for an administrator.
+class StationDatabaseMenu : public DemoStationWindow {
+protected:
+    void SetUp() override {
+        DemoStationWindow::SetUp();
+        TS_InstallWindows();
+        auto* facade = dynamic_cast<THBX_DialogWindow*>(HBX.D);
+        ASSERT_NE(facade, nullptr);
+        facade->SetLogSink([this](const QString& kind, const QString&) { logged << kind; });
+        iterations = HBX.USR->Cfg.digest_iterations;
+        HBX.USR->Cfg.digest_iterations = THBX_PassDigest::kMinIterations;
+    }
+    void TearDown() override {
+        if (form_) {
+            Execute(QStringLiteral("delete from zq_users where id in (901, 902)"));
+            dialog = InstallTestDialog();
+            dialog->answer = true;
+            EXPECT_TRUE(form_->close());
+        }
+        form_.reset();
+        core_.reset();
+        HBX.USR->wyloguj();
+        HBX.USR->Cfg.digest_iterations = iterations;
+        HBX.USR->InstallWindows(nullptr);
+        HBX.DIC->InstallWindows(nullptr);
+        HBX.DBTool->InstallWindows(nullptr);
+        HBX.FotoID->InstallWindows(nullptr);
+        HBX.FotoID->IsJpeg = &THBX_FotoID::LooksLikeJpeg;
+        dialog = InstallTestDialog();
+        DemoStationWindow::TearDown();
+    }
+    // The administrator 901 ("ADMIN901") and the operator 902 ("OPER902").
+    void AddUsers() {
+        Execute(QStringLiteral("delete from zq_users where id in (901, 902)"));
+        ASSERT_TRUE(Execute(QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, "
+                                           "status) values (901, 'Admin', 'Adam', 0, 0)")));
+        ASSERT_TRUE(Execute(QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, "
+                                           "status) values (902, 'Oper', 'Olga', 2, 0)")));
+        ASSERT_TRUE(HBX.USR->SetUserPassword(901, "pass", QStringLiteral("ADMIN901")));
+        ASSERT_TRUE(HBX.USR->SetUserPassword(902, "pass", QStringLiteral("OPER902")));
+    }
+    QAction* Entry(QMenu* menu, const QString& text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no menu entry " << text.toStdString();
+        return nullptr;
+    }
+    // The started station with its window and the two users.
+    void Start() {
+        core_ = std::make_unique<TStacjaCore>();
+        ASSERT_TRUE(core_->FormCreate());
+        form_ = std::make_unique<TStacjaForm>(*core_);
+        form_->show();
+        ASSERT_TRUE(core_->Start_Stacji());
+        AddUsers();
+    }
+    std::unique_ptr<TStacjaCore> core_;
+    std::unique_ptr<TStacjaForm> form_;
+    QStringList logged;
+    int iterations = 0;
+};
+
+TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TStacjaForm& form = *form_;
+    Execute(QStringLiteral("drop table T_SCRIPT"));
+    const QString script = path(QStringLiteral("update.sql"));
+    write(QStringLiteral("update.sql"),
+          "// the station's table of the test\r\n##001\r\ncreate table T_SCRIPT (ID integer)\r\n");
+    form.pick_script = [&] { return script; };
+    QAction* run = Entry(form.database_menu, QStringLiteral("Skrypt SQL"));
+    ASSERT_NE(run, nullptr);
+    auto tableExists = [] { return Execute(QStringLiteral("select count(*) from T_SCRIPT")); };
+
+    // Cancelled login, then the operator's: nothing runs and the operator is not kept.
+    QStringList shown;
+    ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_admin_login"));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    ui_driver::Answer(TypePassword(QStringLiteral("OPER902")));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+    EXPECT_FALSE(tableExists());
+    EXPECT_EQ(logged.count(QStringLiteral("refused")), 2);
+
+    // The administrator's login opens the runner over the file's script.
+    QString log;
+    ui_driver::Answer(TypePassword(QStringLiteral("ADMIN901")));
+    ui_driver::Answer(
+        [&log](QWidget* w) {
+            auto* box = qobject_cast<THBX_D_SU_BOX*>(w);
+            ASSERT_NE(box, nullptr);
+            box->findChild<QPushButton*>(QStringLiteral("XiButton1"))->click();
+            log = box->Memo2->toPlainText();
+            ui_driver::Screenshot(w, QStringLiteral("station_sql_script"));
+            box->close();
+        },
+        QStringLiteral("station_sql_script_open"));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(log.contains(QStringLiteral(">Ok")));
+    EXPECT_TRUE(tableExists());
+    // The login ends with the runner: the next script asks again.
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+    shown.clear();
+    ui_driver::Answer(CloseNoting(shown));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_D_PASS")}));
+
+    // An administrator logged in before keeps the login.
+    // (The runner leaves the shared tool query binding parameters again.)
+    ASSERT_TRUE(HBX.USR->logowanie_s(QStringLiteral("ADMIN901")))
+        << HBX.USR->LastError().toStdString();
+    ui_driver::Answer([](QWidget* w) {
+        EXPECT_NE(qobject_cast<THBX_D_SU_BOX*>(w), nullptr);
+        w->close();
+    });
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(HBX.USR->CU.id, 901);
+
+    // A script file that cannot be read: a stop box, nothing opens.
+    form.pick_script = [&] { return path(QStringLiteral("missing.sql")); };
+    shown.clear();
+    ui_driver::Answer(CloseNoting(shown));
+    run->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.value(0), QStringLiteral("THBX_D_SU_BOX"));
+    EXPECT_TRUE(logged.contains(QStringLiteral("stop")));
+
+    Execute(QStringLiteral("drop table T_SCRIPT"));
+}
+
+TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TStacjaForm& form = *form_;
+    ASSERT_NE(form.database_menu, nullptr);
+    EXPECT_EQ(form.database_menu->title(), QStringLiteral("Baza danych"));
+
+    // The user list asks for the administrator first.
+    QStringList shown;
+    ui_driver::Answer(TypePassword(QStringLiteral("ADMIN901")));
+    ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_menu_users"));
+    if (QAction* a = Entry(form.database_menu, QStringLiteral("Użytkownicy")))
+        a->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_USR_LIST")}));
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+
+    // The dictionaries' pop-up menu, then the chosen dictionary.
+    shown.clear();
+    ui_driver::Answer(
+        [](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_Return);
+        },
+        QStringLiteral("station_menu_dictionaries"));
+    ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_menu_dictionary"));
+    if (QAction* a = Entry(form.database_menu, QStringLiteral("Słowniki")))
+        a->trigger();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_DIC_FORM1")}));
+
+    struct Window {
+        const char* entry;
+        const char* shot;
+        const char* form;
+    };
+    for (const Window& m :
+         {Window{"Informacje o bazie danych", "db_info", "THBX_DB_InfoForm"},
+          Window{"Kopia bazy danych", "db_backup", "THBX_DB_BackupForm"},
+          Window{"Kopiowanie plików baz danych", "db_copy", "THBX_DB_CopyForm"}}) {
+        SCOPED_TRACE(m.entry);
+        shown.clear();
+        ui_driver::Answer(CloseNoting(shown),
+                          QStringLiteral("station_menu_") + QString::fromLatin1(m.shot));
+        if (QAction* a = Entry(form.database_menu, QString::fromUtf8(m.entry)))
+            a->trigger();
+        EXPECT_TRUE(ui_driver::AllAnswered());
+        EXPECT_EQ(shown, QStringList({QString::fromLatin1(m.form)}));
+    }
+}
+
+namespace {
+
+struct EurekaCase {
+    const char* name;
+    bool on;
+    const char* file; // nullptr: no crash log beside the program
+    const char* info; // the information box, or empty when the log window opens
+};
+const EurekaCase kEureka[] = {
+    {"Off", false, "log", "System logowania błędów eureka wyłączony"},
+    {"OnWithoutLog", true, nullptr, "brak pliku Vintu_OEE_MES_Stacja.elf"},
+    {"OnWithLog", true, "signal 11 in TS_Engine", ""},
+};
+
+class EurekaLogButton : public StationWindow, public ::testing::WithParamInterface<EurekaCase> {};
+
+} // namespace
+
+TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
+    const EurekaCase& c = GetParam();
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    if (c.file)
+        write(QStringLiteral("Vintu_OEE_MES_Stacja.elf"), c.file);
+    const bool was = stacja.CFG.use_eureka;
+    stacja.CFG.use_eureka = c.on;
+    QString title, text;
+    if (!*c.info)
+        ui_driver::Answer(
+            [&](QWidget* w) {
+                title = w->windowTitle();
+                if (auto* v = qobject_cast<TS_PP_View*>(w))
+                    text = v->memo->toPlainText();
+                w->close();
+            },
+            QStringLiteral("station_eureka_log"));
+    form.eureka_button->click();
+    stacja.CFG.use_eureka = was;
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    if (*c.info) {
+        EXPECT_EQ(dialog->infos, QStringList({QString::fromUtf8(c.info)}));
+    } else {
+        EXPECT_TRUE(dialog->infos.isEmpty());
+        EXPECT_EQ(title, QStringLiteral("Eureka log"));
+        EXPECT_EQ(text, QString::fromUtf8(c.file));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, EurekaLogButton, ::testing::ValuesIn(kEureka),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(StationWindow, TheInformationGridsLinksReachTheirTargets) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.GridLink(QStringLiteral("SCR"));
+    EXPECT_TRUE(form.script_form->isVisible());
+    // "unlock" clears the handler-lock counter while nobody holds the lock.
+    ServerHTTP.CT.thlock = -5;
+    form.GridLink(QStringLiteral("LCK"));
+    EXPECT_EQ(ServerHTTP.CT.thlock.load(), 0);
+    // A test mail without addresses in the first group: a warning and nothing sent.
+    form.GridLink(QStringLiteral("TML"));
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("adresów")));
+    // An anchor the grid never writes does nothing.
+    form.GridLink(QStringLiteral("XYZ"));
+    EXPECT_EQ(dialog->shown.size(), 1);
 }

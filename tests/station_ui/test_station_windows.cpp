@@ -6,6 +6,7 @@
 #include "test_app.h"
 #include "tgkmonitor.h"
 #include "tmes_info_form.h"
+#include "tmestool.h"
 #include "tpt_engine_form.h"
 #include "ts_debuger_form.h"
 #include "ts_ppgrids.h"
@@ -110,20 +111,41 @@ TEST_F(StationWindows, ConfigInfoWithoutMachinesStaysEmpty) {
     EXPECT_TRUE(w.SE1->toPlainText().isEmpty());
 }
 
-TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
-    TMES_info_FORM::Install();
-    QString shown;
+namespace {
+
+// Keeps the text of the next configuration info window and closes it.
+void AnswerConfigInfo(QString& shown, const QString& shot) {
     ui_driver::Answer(
-        [&](QWidget* w) {
+        [&shown](QWidget* w) {
             if (auto* f = qobject_cast<TMES_info_FORM*>(w))
                 shown = f->SE1->toPlainText();
             w->close();
         },
-        QStringLiteral("config_info_modal"));
+        shot);
+}
+
+} // namespace
+
+TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
+    TMES_info_FORM::Install();
+    QString shown;
+    AnswerConfigInfo(shown, QStringLiteral("config_info_modal"));
     MES_info.ViewConfig(2);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(shown.contains(cfg_sv[2].nazwa));
     EXPECT_EQ(MES_info_FORM, nullptr);
+}
+
+TEST_F(StationWindows, TheMachineMonitorOpensTheConfigurationOfItsMachine) {
+    TMES_info_FORM::Install();
+    TS_Debuger_form monitor;
+    monitor.SelectMachine(3);
+    QString shown;
+    AnswerConfigInfo(shown, QStringLiteral("config_info_from_monitor"));
+    monitor.Button1->click();
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(shown.contains(cfg_sv[3].nazwa));
+    EXPECT_FALSE(shown.contains(cfg_sv[2].nazwa));
 }
 
 TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
@@ -253,3 +275,46 @@ TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     dialog = InstallTestDialog();
 }
+
+namespace {
+
+struct StatusRCase {
+    const char* name;
+    int tryb; // the model's status mode
+    const char* shown;
+};
+const StatusRCase kStatusR[] = {
+    {"ExtendedReasons", 2, "3[41]"},
+    {"WithoutExtendedReasons", 1, "Status rozszerzony nie jest obsługiwany"},
+};
+
+class MonitorStatusR : public StationWindows, public ::testing::WithParamInterface<StatusRCase> {};
+
+} // namespace
+
+// Only the filled reason slots are listed, each with its catalogue id and name.
+TEST_P(MonitorStatusR, ListsTheFilledReasonSlotsOrSaysThereAreNone) {
+    const StatusRCase& c = GetParam();
+    CreateMesToolAfterHBXInit();
+    const int model = cfg_sv[1].model;
+    ASSERT_GT(model, 0);
+    const TCFGModel saved = cfg_model[size_t(model)];
+    Tcfg_m_Status& st = cfg_model[size_t(model)].status;
+    st.tryb = c.tryb;
+    st.sr_id.fill(0);
+    st.sr_id[3] = 41;
+    st.sr_name[3] = QStringLiteral("Brak <materiału>");
+    TS_Debuger_form w;
+    w.Tick();
+    const QString text = w.HTMLabel_sr->text();
+    cfg_model[size_t(model)] = saved;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.shown))) << text.toStdString();
+    if (c.tryb == 2) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Brak &lt;materiału&gt;")));
+        EXPECT_FALSE(text.contains(QStringLiteral("[0]")));
+        w.pages->setCurrentIndex(1);
+        ui_driver::Screenshot(&w, QStringLiteral("station_monitor_status_r"));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, MonitorStatusR, ::testing::ValuesIn(kStatusR),
+                         [](const auto& i) { return std::string(i.param.name); });

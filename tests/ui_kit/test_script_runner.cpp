@@ -82,7 +82,8 @@ TEST(ScriptRunner, RunsEachBlockAndLogsTheError) {
     EXPECT_FALSE(lines[6].isEmpty()); // the error text on the next line
     EXPECT_FALSE(box.script.ucmd[1].err);
     EXPECT_TRUE(box.script.ucmd[2].err);
-    ASSERT_TRUE(c.Exec(QStringLiteral("select V from T where ID = 1")));
+    // The query binds parameters again after the script.
+    ASSERT_TRUE(c.Exec(QStringLiteral("select V from T where ID = ?"), {1}));
     EXPECT_EQ(c.q.Fields(0).AsInteger(), 5);
 }
 
