@@ -1,12 +1,19 @@
 // The main window under the offscreen platform on the demo plant's configuration (no database,
-// no station): its views, menus, groups, status summary and station picture, and its picture
+// no station): its title bar, splash, views, menus, groups, status summary and station picture,
+// and its picture
 // in the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "test_dialog.h"
+#include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
+#include "thbx_titlebar.h"
+#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_ui.h"
+#include "uHBX_D_SPLASH.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
@@ -238,4 +245,45 @@ TEST_F(MainWindowTest, TheStartGroupSettingFixesTheGroupForTheRun) {
     EXPECT_EQ(SVGrupa.nr, MES_MSHD_pp.GroupOfEntry(1));
     EXPECT_FALSE(w->gCombobox->isEnabled());
     EXPECT_EQ(w->Timer_tcp->interval(), 350);
+}
+
+TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsWithTheTrayButtonAndNoMenu) {
+    auto w = Window();
+    ASSERT_NE(w->title_bar, nullptr);
+    THBX_TitleBar& bar = *w->title_bar;
+    EXPECT_EQ(w->Panel_title_bar->height(), THBX_TitleBar::kHeight);
+    EXPECT_EQ(bar.ini_key, QStringLiteral("mes_ms"));
+    EXPECT_EQ(bar.nr_help, 101);
+    EXPECT_NE(bar.f_button_tray, nullptr);
+    EXPECT_EQ(bar.f_button_menu, nullptr);
+    EXPECT_NE(bar.f_button_maxi, nullptr);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(bar.f_label_sql->isHidden()) << "the SQL indicator shows during the start-up";
+    w->show();
+    ASSERT_TRUE(w->StartUp());
+    EXPECT_TRUE(bar.f_label_sql->isHidden());
+    HBX.USR->CU.zalogowany = true;
+    HBX.USR->CU.user2 = QStringLiteral("<b>Nowak</b> & Co");
+    w->Timer1Timer();
+    EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
+    EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
+    EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
+    HBX.USR->wyloguj();
+    // The tray button hides the window; the tray icon brings it back.
+    bar.Click(THBX_TitleBar::kTray);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
+    HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
+    auto w = Window();
+    w->start_step_1();
+    THBX_D_SPLASH* s = HBX_D_SPLASH_IfMade();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->Image1->pixmap().size(), MES_G_Res.Picture(QStringLiteral("Image_logo")).size());
+    EXPECT_NE(HBX_TrayIcon(), nullptr);
+    EXPECT_TRUE(HBX.D->splash_memo.last().endsWith(QStringLiteral("database connecting ...")));
+    s->close();
+    InstallTestDialog();
 }
