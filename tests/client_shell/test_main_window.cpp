@@ -1,9 +1,9 @@
 // The main window under the offscreen platform on the demo plant's configuration (no database,
 // no station): its title bar, splash, views, menus, groups, status summary and station picture,
-// and its picture
-// in the build folder's screens/.
+// and its picture in the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "platform/inifile.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
@@ -28,6 +28,7 @@
 #include "uMGUI.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -286,4 +287,33 @@ TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
     EXPECT_TRUE(HBX.D->splash_memo.last().endsWith(QStringLiteral("database connecting ...")));
     s->close();
     InstallTestDialog();
+}
+
+TEST_F(MainWindowTest, ClosingKeepsThePlacePageAndGroupForTheNextStart) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/l.ini"));
+    TIniFile& ini = *HBX.CFG->A.AppLIniFile;
+    {
+        auto w = Window();
+        ASSERT_TRUE(w->StartUp());
+        w->setGeometry(40, 30, 1600, 900);
+        MES_MSHD_pp.wfn_action(2);
+        w->gComboboxChange(1);
+        w->gCombobox->setCurrentIndex(1);
+        w->FormClose();
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("mes_ms"), QStringLiteral("FormSize"), {}),
+              QStringLiteral("40,30,1640,930"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("pgmain"), QStringLiteral("apindex"), -1), 2);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("pgmain"), QStringLiteral("ciindex"), -1), 1);
+    auto again = Window();
+    again->show();
+    EXPECT_TRUE(again->title_bar->AfterActive());
+    EXPECT_EQ(again->geometry(), QRect(40, 30, 1600, 900));
+    EXPECT_FALSE(again->title_bar->AfterActive()) << "the placement is restored once";
+    ASSERT_TRUE(again->StartUp());
+    EXPECT_EQ(again->PGC->currentIndex(), 2);
+    EXPECT_EQ(again->gCombobox->currentIndex(), 1);
+    again.reset();
+    HBX.CFG->A.AppLIniFile.reset();
 }
