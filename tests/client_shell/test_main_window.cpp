@@ -33,6 +33,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
@@ -270,9 +271,12 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsWithTheTrayButtonAndNoMenu) {
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
     HBX.USR->wyloguj();
-    // The tray button hides the window; the tray icon brings it back.
-    bar.Click(THBX_TitleBar::kTray);
-    EXPECT_FALSE(w->isVisible());
+    // The tray button hides the window; with no notification area (as here) it is minimised,
+    // so it can always be brought back.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    bar.f_button_tray->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
 }
 
 TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
@@ -286,6 +290,14 @@ TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
     EXPECT_NE(HBX_TrayIcon(), nullptr);
     EXPECT_TRUE(HBX.D->splash_memo.last().endsWith(QStringLiteral("database connecting ...")));
     s->close();
+    // A window sent to the tray comes back on a double click on the icon.
+    w->show();
+    w->title_bar->Click(THBX_TitleBar::kTray);
+    ASSERT_TRUE(w->isHidden());
+    emit HBX_TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(w->isHidden());
+    emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(w->isVisible());
     InstallTestDialog();
 }
 

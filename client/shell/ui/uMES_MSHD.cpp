@@ -42,6 +42,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -105,6 +106,12 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
     title_bar->nr_help = 101;
     title_bar->Make();
     title_bar->SqlConnectMSG();
+    // Without a notification area a window sent there could never come back: it goes to the
+    // task bar instead.
+    connect(title_bar->f_button_tray, &QPushButton::clicked, this, [this] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            showMinimized();
+    });
     root->addWidget(Panel_title_bar);
 
     auto* body = new QHBoxLayout();
@@ -261,7 +268,16 @@ void TMES_MSHD::changeEvent(QEvent* e) {
 
 void TMES_MSHD::start_step_1() {
     QCoreApplication::processEvents();
-    HBX_SetSimplyTrayIcon();
+    // The tray button hides this window; a double click on the icon brings it back (the
+    // framework's restore only raises windows that are still shown).
+    connect(HBX_SetSimplyTrayIcon(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r != QSystemTrayIcon::DoubleClick || !isHidden())
+                    return;
+                showNormal();
+                raise();
+                activateWindow();
+            });
     if (HBX.CFG)
         HBX.CFG->A.dbg_lock_splash = false;
     if (!HBX.D)
