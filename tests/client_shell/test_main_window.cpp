@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, TheStartGroupSettingFixesTheGroupForTheRun) {
     EXPECT_EQ(w->Timer_tcp->interval(), 350);
 }
 
-TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsWithTheTrayButtonAndNoMenu) {
+TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
     auto w = Window();
     ASSERT_NE(w->title_bar, nullptr);
     THBX_TitleBar& bar = *w->title_bar;
@@ -270,7 +270,10 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsWithTheTrayButtonAndNoMenu) {
     EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
-    HBX.USR->wyloguj();
+    w->asb1PanelClick(4); // " X" logs the user out
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+    w->Timer1Timer();
+    EXPECT_EQ(w->asb1[3]->text(), QString());
     // The tray button hides the window; with no notification area (as here) it is minimised,
     // so it can always be brought back.
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
@@ -279,7 +282,7 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsWithTheTrayButtonAndNoMenu) {
     EXPECT_TRUE(w->isMinimized());
 }
 
-TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
+TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
     auto w = Window();
     w->start_step_1();
@@ -298,6 +301,12 @@ TEST_F(MainWindowTest, TheSplashShowsTheProgramsLogoAndTheTrayIconIsMade) {
     EXPECT_TRUE(w->isHidden());
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w->isVisible());
+    // The status bar's "INFO" shows the same window as the about box, a second click hides it.
+    w->asb1PanelClick(9);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->asInfo);
+    w->asb1PanelClick(9);
+    EXPECT_FALSE(s->isVisible());
     InstallTestDialog();
 }
 
