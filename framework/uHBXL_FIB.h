@@ -260,6 +260,9 @@ public:
     bool FieldExists(const QString& name) const { return FieldIndex(name) >= 0; }
     TFIBValue Fields(int i) const;
     TFIBValue FieldByName(const QString& name) const;
+    // A field's declared size: characters for text (Firebird describes text on the UTF-8
+    // connection as four bytes a character), bytes for the other types; 0 when unknown.
+    int FieldSize(int i) const;
     int RowsAffected() const { return rowsAffected_; }
     const TFIBError& LastError() const { return error_; }
 
@@ -290,6 +293,7 @@ private:
     bool paramsBad_ = false;
     std::unique_ptr<Stmt> stmt_;
     QStringList fields_;
+    std::vector<int> sizes_; // by field, as FieldSize gives them
     std::vector<std::vector<QVariant>> rows_;
     size_t row_ = 0;
     int rowsAffected_ = 0;

@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtSql/QSqlError>
+#include <QtSql/QSqlField>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
@@ -443,6 +444,7 @@ bool TpFIBQuery::HasParam(const QString& name) {
 
 void TpFIBQuery::Close() {
     fields_.clear();
+    sizes_.clear();
     rows_.clear();
     row_ = 0;
     rowsAffected_ = 0;
@@ -452,6 +454,10 @@ void TpFIBQuery::Close() {
 void TpFIBQuery::Next() {
     if (row_ < rows_.size())
         ++row_;
+}
+
+int TpFIBQuery::FieldSize(int i) const {
+    return (i >= 0 && size_t(i) < sizes_.size()) ? sizes_[size_t(i)] : 0;
 }
 
 QString TpFIBQuery::FieldName(int i) const {
@@ -534,8 +540,12 @@ bool TpFIBQuery::ReadResult(bool& connectionFault) {
     if (q.isSelect()) {
         const QSqlRecord rec = q.record();
         const int cols = rec.count();
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < cols; ++c) {
             fields_ << rec.fieldName(c);
+            const QSqlField f = rec.field(c);
+            const int bytes = std::max(0, int(f.length()));
+            sizes_.push_back(f.metaType().id() == QMetaType::QString ? bytes / 4 : bytes);
+        }
         // A procedure call or an INSERT ... RETURNING answers one row at most; the driver
         // would repeat it for ever on a forward-only query.
         static const QRegularExpression oneRow(
@@ -555,6 +565,7 @@ bool TpFIBQuery::ReadResult(bool& connectionFault) {
                 error_ = ErrorOf(q.lastError());
                 stmt_.reset();
                 fields_.clear();
+                sizes_.clear();
                 rows_.clear();
                 connectionFault = true;
                 return false;

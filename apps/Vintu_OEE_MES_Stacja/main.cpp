@@ -16,14 +16,12 @@
 // main returns normally: nothing of the station runs any more when the static objects go.
 // A child process inherits the mask: whoever starts one unblocks both signals in it.
 
-#include "thbx_dialog_window.h"
+#include "hbx_windowed_toolkit.h"
 #include "tstacjacore.h"
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Forms.h"
-#include "uHBX_Lang_ui.h"
-#include "uHBX_RES_DM.h"
 #include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
@@ -146,9 +144,7 @@ int main(int argc, char** argv) {
     if (opt.headless)
         HBX.InstallDialog(std::make_unique<THeadlessDialog>());
     else {
-        HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
-        CreateHBX_RES_DM();
-        HBX_InstallLangUi();
+        HBX_InstallWindowedToolkit();
         HBX_InstallFrameworkWindows();
     }
 

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "platform/tdatetime.h"
 #include "uHBXC_dataView.h"
+#include "uHBX_RES_DM.h"
 
 #include <QtCore/QDateTime>
 #include <QtGui/QCursor>
@@ -62,9 +63,15 @@ void TMultiEdit::SetGlyph(const char* name) {
     static const std::pair<const char*, const char*> kGlyphs[] = {
         {"MEBMP_STR", "…"},  {"MEBMP_DOWN", "▾"},     {"MEBMP_CALC", "±"},
         {"MEBMP_BOOL", "✓"}, {"MEBMP_CALENDAR", "▦"}, {"MEBMP_CLOCK", "◷"}};
-    for (const auto& [n, g] : kGlyphs)
-        if (glyph == QLatin1String(n))
-            Fbutton1->setText(QString::fromUtf8(g));
+    for (const auto& [n, g] : kGlyphs) {
+        if (glyph != QLatin1String(n))
+            continue;
+        // Our picture of the glyph; its character only where the picture cannot be drawn.
+        const QPixmap pm = HBX_SvgPixmap(glyph.toLower(), 16);
+        Fbutton1->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+        Fbutton1->setIconSize(QSize(16, 16));
+        Fbutton1->setText(pm.isNull() ? QString::fromUtf8(g) : QString());
+    }
 }
 
 void TMultiEdit::policzpanel() {

@@ -7,7 +7,62 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
 
+namespace {
+
+// The grid's titles, each on its own background colour (a style sheet can give the header only
+// one); titles without a colour keep the style's look.
+class TQXHeader final : public QHeaderView {
+public:
+    explicit TQXHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        const QColor bg = grid_->TitleColor(logical);
+        if (!bg.isValid() || !rect.isValid() || !model()) {
+            QHeaderView::paintSection(p, rect, logical);
+            return;
+        }
+        p->save();
+        p->fillRect(rect, bg);
+        p->setPen(QColor(0xC0, 0xC0, 0xC0));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QVariant f = model()->headerData(logical, orientation(), Qt::FontRole);
+        p->setFont(f.canConvert<QFont>() ? f.value<QFont>() : font());
+        const QVariant fg = model()->headerData(logical, orientation(), Qt::ForegroundRole);
+        p->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color()
+                                          : palette().color(QPalette::ButtonText));
+        QRect text = rect.adjusted(4, 0, -4, 0);
+        if (isSortIndicatorShown() && sortIndicatorSection() == logical) {
+            // A small triangle at the right end, pointing the way the rows run.
+            const int x = text.right() - 7, y = rect.center().y();
+            const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
+            const QPolygon tri =
+                up ? QPolygon({QPoint(x, y + 2), QPoint(x + 7, y + 2), QPoint(x + 3, y - 2)})
+                   : QPolygon({QPoint(x, y - 2), QPoint(x + 7, y - 2), QPoint(x + 3, y + 2)});
+            p->save();
+            p->setBrush(p->pen().color());
+            p->drawPolygon(tri);
+            p->restore();
+            text.setRight(x - 3);
+        }
+        const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment align =
+            al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+        const QString caption = model()->headerData(logical, orientation()).toString();
+        p->drawText(text, int(align),
+                    p->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+        p->restore();
+    }
+
+private:
+    TQXDBGrid* grid_;
+};
+
+} // namespace
+
 TQXDBGrid::TQXDBGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new TQXHeader(this));
     setItemDelegate(new TQXCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -39,6 +94,19 @@ TQXColumn* TQXDBGrid::Column(const QString& field) {
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+QColor TQXDBGrid::TitleColor(int viewColumn) const {
+    if (const TQXColumn* c = ColumnAt(viewColumn); c && c->titleColor.isValid())
+        return c->titleColor;
+    if (model()) {
+        const QVariant v = model()->headerData(viewColumn, Qt::Horizontal, Qt::BackgroundRole);
+        if (v.canConvert<QBrush>() && v.value<QBrush>().style() != Qt::NoBrush)
+            return v.value<QBrush>().color();
+        if (v.canConvert<QColor>() && v.value<QColor>().isValid())
+            return v.value<QColor>();
+    }
+    return style_ == 1 ? QColor(0xDF, 0xE0, 0xCE) : QColor();
 }
 
 QString TQXDBGrid::FieldAt(int viewColumn) const {

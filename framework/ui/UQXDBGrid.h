@@ -91,6 +91,9 @@ public:
     int lines_count = 1;
     int ColumnWidth(const QString& field) const;
 
+    // The background of a column's title: the column's own title colour, else the one the
+    // model gives, else the style's (list style: #DFE0CE); invalid for the style's own look.
+    QColor TitleColor(int viewColumn) const;
     // The field shown in a view column, empty for none.
     QString FieldAt(int viewColumn) const;
     const TQXColumn* ColumnAt(int viewColumn) const;

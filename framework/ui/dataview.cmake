@@ -17,5 +17,7 @@ vintu_library(vintu_framework_dataview
         ${CMAKE_CURRENT_LIST_DIR}/uHBX_DIC_Forms.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBX_USR_Forms.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBX_CORE_DB_Forms.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/hbx_windowed_toolkit.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/uHBXC_SForm_ME.cpp
     LIBS vintu_framework_ui vintu_report Qt6::Widgets Qt6::PrintSupport)
 target_include_directories(vintu_framework_dataview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

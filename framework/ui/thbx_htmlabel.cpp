@@ -2,10 +2,16 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,71 @@ QString HBX_HtmlToRichText(const QString& html) {
     return out;
 }
 
+void HBX_ApplyIndents(QTextDocument& doc) {
+    struct Spacer {
+        int pos;
+        int column;
+    };
+    std::vector<Spacer> spacers;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.isValid() || !f.charFormat().isImageFormat())
+                continue;
+            const QString name = f.charFormat().toImageFormat().name();
+            if (name.startsWith(QLatin1String("spacer:")))
+                for (int k = 0; k < f.length(); ++k)
+                    spacers.push_back({f.position() + k, name.mid(7).toInt()});
+        }
+    if (spacers.empty())
+        return;
+    // Measured on a copy without a view: a label's own document is laid out only once the
+    // label has its width. The copy keeps the owner, so it finds the same pictures.
+    std::unique_ptr<QTextDocument> measure(doc.clone(doc.parent()));
+    measure->setTextWidth(-1);
+    // In text order, so every earlier spacer of the line has its width when the next one is
+    // measured.
+    for (const Spacer& sp : spacers) {
+        measure->documentLayout()->documentSize(); // lays the changed text out
+        const QTextBlock b = measure->findBlock(sp.pos);
+        const QTextLayout* tl = b.layout();
+        const int rel = sp.pos - b.position();
+        const QTextLine line = tl ? tl->lineForTextPosition(rel) : QTextLine();
+        if (!line.isValid())
+            continue;
+        const qreal width = std::max<qreal>(0, sp.column - (line.cursorToX(rel) - line.x()));
+        for (QTextDocument* d : {measure.get(), &doc}) {
+            QTextCursor c(d);
+            c.setPosition(sp.pos);
+            c.setPosition(sp.pos + 1, QTextCursor::KeepAnchor);
+            QTextImageFormat img = c.charFormat().toImageFormat();
+            img.setWidth(width);
+            c.setCharFormat(img);
+        }
+    }
+}
+
+void HBX_SnippetDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& images) {
+    const QString rich = HBX_HtmlToRichText(html);
+    // Only pictures of our list; anything else (files, addresses) shows none.
+    static const QRegularExpression ref(QStringLiteral("src=\"(idx|spacer):(\\d+)\""));
+    for (auto it = ref.globalMatch(rich); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(2).toInt();
+        QPixmap pm;
+        if (m.captured(1) == QLatin1String("idx") && n >= 0 && n < images.size())
+            pm = images.at(n);
+        if (pm.isNull()) {
+            pm = QPixmap(1, 1);
+            pm.fill(Qt::transparent);
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(1) + u':' + m.captured(2)),
+                        pm);
+    }
+    doc.setHtml(rich);
+    HBX_ApplyIndents(doc);
+}
+
 THBX_HTMLabel::THBX_HTMLabel(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -98,6 +169,7 @@ THBX_HTMLabel::THBX_HTMLabel(QWidget* parent) : QTextBrowser(parent) {
 void THBX_HTMLabel::SetHTML(const QString& html) {
     html_ = html;
     setHtml(HBX_HtmlToRichText(html));
+    HBX_ApplyIndents(*document());
 }
 
 void THBX_HTMLabel::SetImages(const QList<QPixmap>& images) {
@@ -120,6 +192,8 @@ void THBX_HTMLabel::SetFontSize(int pt) {
     f.setPointSize(std::max(pt, 1));
     setFont(f);
     document()->setDefaultFont(f);
+    if (!html_.isEmpty())
+        SetHTML(html_); // the columns move with the font
 }
 
 void THBX_HTMLabel::AutoSize(int maxWidth) {

@@ -7,12 +7,21 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QTextBrowser>
 
+class QTextDocument;
+
 // The snippet as Qt rich text: "<img "idx:3">" and "<IMG src="idx:3">" become images of the
-// label's list, "<IND x="25">" an indent of 25 px, colours such as clRed or $000000FF (the
-// platform's 00BBGGRR value) become #RRGGBB. Everything else is passed on.
+// label's list, "<IND x="25">" and "<ind="25">" an indent to 25 px, colours such as clRed or
+// $000000FF (the platform's 00BBGGRR value) become #RRGGBB. Everything else is passed on.
 QString HBX_HtmlToRichText(const QString& html);
 // A platform colour text (clRed, $00BBGGRR, #RRGGBB) as #RRGGBB; empty when unreadable.
 QString HBX_ColorTextToHtml(const QString& text);
+// Indents are columns: after this, the text behind each indent starts that many pixels from
+// the start of its line (text already past the column is followed straight on). Runs after
+// the document has its text, fonts and pictures.
+void HBX_ApplyIndents(QTextDocument& doc);
+// Fills a document without a view with the snippet: the pictures it names from images (a
+// missing index shows nothing), then the indents as columns.
+void HBX_SnippetDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& images);
 
 class THBX_HTMLabel : public QTextBrowser {
     Q_OBJECT

@@ -5,10 +5,12 @@
 
 #include "platform/clock.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
@@ -152,9 +154,8 @@ QPushButton* THBX_VCLWidgets::CreateXIButton(QWidget* parent, THBX_ButtonScheme 
     QPushButton* b = HBX_MakeButton(parent, caption, scheme, 10);
     b->setFixedWidth(width);
     b->setProperty("Tag", tag);
-    const QList<QIcon> icons = SysImageList();
-    if (idx >= 0 && idx < icons.size())
-        b->setIcon(icons.at(idx));
+    if (idx != -1)
+        XiButtonImgList(b, idx);
     if (parent && parent->layout())
         parent->layout()->addWidget(b);
     SetMargin(b, 0, 0, 0, lmargin);
@@ -164,6 +165,51 @@ QPushButton* THBX_VCLWidgets::CreateXIButton(QWidget* parent, THBX_ButtonScheme 
 void THBX_VCLWidgets::XibuttonUpDnIcon(QPushButton* b, bool asUp) {
     if (b && CreateHBX_RES_DM())
         b->setIcon(QIcon(asUp ? HBX_RES_DM->Image_up : HBX_RES_DM->Image_dn));
+}
+
+QPixmap THBX_VCLWidgets::XiButtonGlyph(int idx) {
+    const QList<QIcon> icons = SysImageList();
+    if (idx < 0 || idx >= icons.size() || icons.at(idx).isNull())
+        return {};
+    constexpr int kSize = 24; // the large list's icons
+    QPixmap glyph(kSize, kSize);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.drawPixmap(0, 1, icons.at(idx).pixmap(kSize, kSize));
+    return glyph;
+}
+
+void THBX_VCLWidgets::XiButtonImgList(QPushButton* b, int idx) {
+    if (!b)
+        return;
+    const QPixmap g = XiButtonGlyph(idx);
+    b->setIcon(g.isNull() ? QIcon() : QIcon(g));
+    if (!g.isNull())
+        b->setIconSize(g.size());
+}
+
+void THBX_VCLWidgets::ADVPageCAddImages(QTabWidget* pc) {
+    if (!pc)
+        return;
+    const QList<QIcon> icons = SysImageList();
+    for (int i = 0; i < pc->count(); ++i) {
+        bool ok = false;
+        const int idx = pc->tabBar()->tabData(i).toInt(&ok);
+        if (ok && idx >= 0 && idx < icons.size() && !icons.at(idx).isNull())
+            pc->setTabIcon(i, icons.at(idx));
+    }
+}
+
+void THBX_VCLWidgets::AddBImgToPopUp(QMenu* m) {
+    if (!m)
+        return;
+    const QList<QIcon> icons = SysImageList();
+    for (QAction* a : m->actions()) {
+        bool ok = false;
+        const int idx = a->property("ImageIndex").toInt(&ok);
+        if (ok && idx >= 0 && idx < icons.size() && !icons.at(idx).isNull())
+            a->setIcon(icons.at(idx));
+    }
 }
 
 void THBX_VCLWidgets::GButtonImgList(QPushButton* b, int idx) {

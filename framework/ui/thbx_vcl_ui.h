@@ -35,6 +35,14 @@ public:
     static QPushButton* CreateXIButton(QWidget* parent, THBX_ButtonScheme scheme, int width,
                                        int idx, int tag, int lmargin, const QString& caption);
     static void XibuttonUpDnIcon(QPushButton* b, bool asUp);
+    // The glyph of a bitmap button: a transparent picture the size of the large list's icons
+    // with icon idx drawn one pixel down; null for an index without a picture.
+    static QPixmap XiButtonGlyph(int idx);
+    static void XiButtonImgList(QPushButton* b, int idx);
+    // Tab image indexes (each tab's data, an integer) and menu image indexes (each action's
+    // "ImageIndex" property) refer to the framework icon list; items without one keep theirs.
+    static void ADVPageCAddImages(QTabWidget* pc);
+    static void AddBImgToPopUp(QMenu* m);
     static void GButtonImgList(QPushButton* b, int idx);
     static QList<QIcon> SysImageList();
     static void ADVMemoSet(QPlainTextEdit* memo);

@@ -98,8 +98,8 @@ void THBXC_Export_Form::showEvent(QShowEvent* ev) {
 
 void THBXC_Export_Form::BuildForm() {
     setWindowTitle(e_.w_name);
-    const TExportTable t =
-        HBXC_BuildExportTable(e_, CheckBox2->isChecked(), ComboBox1->currentIndex());
+    grid_ = HBXC_BuildExportTable(e_, CheckBox2->isChecked(), ComboBox1->currentIndex());
+    const TExportTable& t = grid_;
     const bool refill = lp1->count() != t.header.size();
     sg1->clear();
     sg1->setColumnCount(int(t.header.size()));
@@ -134,10 +134,21 @@ void THBXC_Export_Form::ColumnsFromChoice() {
 }
 
 TExportTable THBXC_Export_Form::Table() const {
-    std::vector<bool> shown;
-    for (int i = 0; i < lp1->count(); ++i)
-        shown.push_back(lp1->item(i)->checkState() == Qt::Checked);
-    return HBXC_BuildExportTable(e_, CheckBox2->isChecked(), ComboBox1->currentIndex(), shown);
+    std::vector<qsizetype> keep;
+    for (qsizetype i = 0; i < grid_.header.size(); ++i)
+        if (i < lp1->count() && lp1->item(int(i))->checkState() == Qt::Checked)
+            keep.push_back(i);
+    TExportTable t;
+    for (qsizetype i : keep)
+        t.header.append(grid_.header.at(i));
+    t.rows.reserve(grid_.rows.size());
+    for (const std::vector<TExportCell>& row : grid_.rows) {
+        std::vector<TExportCell>& out = t.rows.emplace_back();
+        out.reserve(keep.size());
+        for (qsizetype i : keep)
+            out.push_back(size_t(i) < row.size() ? row[size_t(i)] : TExportCell());
+    }
+    return t;
 }
 
 void THBXC_Export_Form::Output(int nr) {

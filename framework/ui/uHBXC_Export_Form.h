@@ -25,7 +25,8 @@ public:
     std::function<QString(const QString& suffix, const QString& filter)> AskFile;
 
     void BuildForm();
-    // The table of the ticked columns as the preview shows it.
+    // The table of the ticked columns as the preview shows it: cut from the window's own copy
+    // of the rows, so the outputs match the preview even when the list has moved on since.
     TExportTable Table() const;
     void SaveChoice();
 
@@ -45,6 +46,7 @@ private:
     void Output(int nr);
     void ColumnsFromChoice();
     THBX_Exporter& e_;
+    TExportTable grid_; // every column, as last built from the rows
     bool first_ = false;
 };
 

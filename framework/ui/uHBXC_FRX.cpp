@@ -1,7 +1,13 @@
 #include "uHBXC_FRX.h"
 
-#include "treport_render.h"
+#include "treport_export.h"
 
+#include "treport_render.h"
+#include "uHBXC_export.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+
+#include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintDialog>
@@ -203,6 +209,8 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
     auto* next = new QPushButton(QStringLiteral(">"), this);
     auto* print = new QPushButton(QStringLiteral("Drukuj"), this);
     auto* pdf = new QPushButton(QStringLiteral("PDF"), this);
+    auto* other = new QPushButton(QStringLiteral("Eksport"), this);
+    other->setObjectName(QStringLiteral("export"));
     info_ = new QLabel(this);
     bar->addWidget(prior);
     bar->addWidget(next);
@@ -210,6 +218,7 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
     bar->addStretch(1);
     bar->addWidget(print);
     bar->addWidget(pdf);
+    bar->addWidget(other);
     view_ = new QLabel;
     view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto* scroll = new QScrollArea(this);
@@ -233,7 +242,34 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
         if (!fn.isEmpty())
             SavePdf(report_, fn);
     });
+    AskExportFile = [this] {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Eksport"), QString(),
+            QStringLiteral(
+                "PDF (*.pdf);;Excel (*.xlsx);;HTML (*.html);;CSV (*.csv);;Tekst (*.txt);;"
+                "JPEG (*.jpg);;PNG (*.png);;TIFF (*.tif);;BMP (*.bmp)"));
+    };
+    connect(other, &QPushButton::clicked, this, [this] {
+        const QString fn = AskExportFile ? AskExportFile() : QString();
+        if (!fn.isEmpty() && !ExportTo(fn) && HBX.D)
+            HBX.D->OK_Warning(QStringLiteral("Brak zapisu ") + fn.toHtmlEscaped());
+    });
     ShowPage(0);
+}
+
+bool THBXC_ReportPreview::ExportTo(const QString& path) const {
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        // A sheet of the report's lines, one text a cell, as the list export writes sheets.
+        TExportTable t;
+        for (const QStringList& line : ReportLines(report_)) {
+            std::vector<TExportCell>& row = t.rows.emplace_back();
+            for (const QString& text : line)
+                row.push_back({TExportCell::Text, text, 0});
+        }
+        QString error;
+        return HBXC_ExportXlsx(t, path, false, &error);
+    }
+    return ExportReport(report_, path, windowTitle());
 }
 
 QImage THBXC_ReportPreview::PageImage(int nr, int width) const {

@@ -82,6 +82,11 @@ public:
     int Page() const { return page_; }
     // Page nr drawn at the given width.
     QImage PageImage(int nr, int width) const;
+    // Writes the report in the format the file's suffix names (PDF, xlsx, text, CSV, HTML or
+    // one picture a page); false when it cannot or for a format it does not know.
+    bool ExportTo(const QString& path) const;
+    // The file to export to; tests replace it. The default asks with the file dialog.
+    std::function<QString()> AskExportFile;
 
 private:
     vrep::TPreparedReport report_;

@@ -243,6 +243,28 @@ int32_t THBX_SDBEditForm::GetMaxIdEx(const QString& tabela, const QString& key) 
     return Q->Fields(0).AsInteger();
 }
 
+std::pair<QLabel*, QLabel*> THBX_SDBEditForm::LabelForME(QWidget* me, const QString& c,
+                                                         const QString& c2) const {
+    if (!me || !me->parentWidget())
+        return {nullptr, nullptr};
+    QWidget* parent = me->parentWidget();
+    auto* left = new QLabel(slangf(c), parent);
+    left->adjustSize();
+    left->move(me->x() - left->width() - 4, me->y() + 7);
+    left->show();
+    QLabel* right = nullptr;
+    if (!c2.isEmpty()) {
+        right = new QLabel(slangf(c2), parent);
+        QFont f = left->font();
+        f.setPointSizeF(std::max<qreal>(1, f.pointSizeF() - 1));
+        right->setFont(f);
+        right->adjustSize();
+        right->move(me->x() + me->width() + 4, me->y() + 7);
+        right->show();
+    }
+    return {left, right};
+}
+
 void THBX_SDBEditForm::ValidationAdd(const QString& s) {
     validation_str += slangf(s) + QStringLiteral("<br>");
 }

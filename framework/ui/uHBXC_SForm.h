@@ -10,6 +10,7 @@
 
 class QImage;
 class QLabel;
+class TMultiEdit;
 class QTabWidget;
 class QWidget;
 class TCustomIniFile;
@@ -73,6 +74,16 @@ public:
     // identifier); key, when given, is the caller's own condition text.
     int32_t GetMaxId(const QString& tabela);
     int32_t GetMaxIdEx(const QString& tabela, const QString& key);
+
+    // The value editor shows the text of the field of DS's current row and takes no more
+    // characters than the field holds; ToMEasStrID also gives the editor the row's id (its
+    // "Tag" property) from field_id. Defined with the value editor, in the list-window library.
+    void ToMEasString(TMultiEdit* me, const QString& field) const;
+    void ToMEasStrID(TMultiEdit* me, const QString& field, const QString& field_id) const;
+    // Labels beside a value editor on its parent: c to its left, c2 (when given) to its right
+    // in a font one point smaller; both through the phrase markers. The labels made.
+    std::pair<QLabel*, QLabel*> LabelForME(QWidget* me, const QString& c,
+                                           const QString& c2 = {}) const;
 
     void ValidationReset() { validation_str.clear(); }
     void ValidationAdd(const QString& s);

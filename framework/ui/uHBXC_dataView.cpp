@@ -2,12 +2,15 @@
 
 #include "platform/inifile.h"
 #include "thbx_usr.h"
+#include "thbx_vcl.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
+#include "uHBX_RES_DM.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QCheckBox>
@@ -182,6 +185,21 @@ QPushButton* THBXC_DataView::Button(QWidget* parent, const QString& name, const 
     return b;
 }
 
+namespace {
+
+// Gives the button picture idx of the framework icon list. A stand-in glyph caption gives way
+// to the picture; a real caption stays beside it.
+void Picture(QPushButton* b, int idx, bool glyphCaption = false) {
+    const QList<QIcon>& l = CreateHBX_RES_DM()->ImageList_sico;
+    if (!b || idx < 0 || idx >= l.size() || l.at(idx).isNull())
+        return;
+    b->setIcon(l.at(idx));
+    if (glyphCaption)
+        b->setText({});
+}
+
+} // namespace
+
 void THBXC_DataView::makeView() {
     QWidget* base = cfg.base_panel;
     THBXC_DataObject* model = cfg.DataO;
@@ -201,7 +219,18 @@ void THBXC_DataView::makeView() {
     if (!cfg.aTitle.isEmpty()) {
         fpanel_title = Panel(base, QStringLiteral("fpanel_title"), 0xEFEFEF, 18);
         auto* l = new QLabel(u' ' + cfg.aTitle, fpanel_title);
-        l->setStyleSheet(cfg.aTitleCSS);
+        l->setObjectName(QStringLiteral("flabel_title"));
+        if (!cfg.aTitleCSS.isEmpty()) {
+            // The suite's style text (colour, ground, size, bold, border); the strip keeps its
+            // own colour unless the text names a ground.
+            TCSS css;
+            THBX_VCL().CSSSet(css, cfg.aTitleCSS);
+            if (!cfg.aTitleCSS.contains(QLatin1String("ground"), Qt::CaseInsensitive))
+                css.bgcolor = 0xEFEFEF;
+            THBX_VCLWidgets::CSS(static_cast<QWidget*>(l), css);
+            fpanel_title->setStyleSheet(QStringLiteral("QFrame#fpanel_title { background: %1; }")
+                                            .arg(TColorToQColor(css.bgcolor).name()));
+        }
         Row(fpanel_title, 0)->addWidget(l);
         outer->addWidget(fpanel_title);
     }
@@ -215,22 +244,27 @@ void THBXC_DataView::makeView() {
                                         Phrase(150), 1, 80, QStringLiteral("csNeoDesert"));
             fbutton_action_edit = Button(fpanel_top, QStringLiteral("fbutton_action_edit"),
                                          Phrase(151), 2, 80, QStringLiteral("csNeoDesert"));
+            Picture(fbutton_action_add, 11);
+            Picture(fbutton_action_edit, 12);
             l->addWidget(fbutton_action_add);
             l->addWidget(fbutton_action_edit);
             l->addSpacing(12);
             if (cfg.show_button_clone) {
                 fbutton_action_clone = Button(fpanel_top, QStringLiteral("fbutton_action_clone"),
                                               Phrase(152), 3, 80, QStringLiteral("csNeoSky"));
+                Picture(fbutton_action_clone, 28);
                 l->addWidget(fbutton_action_clone);
                 l->addSpacing(12);
             }
             fbutton_action_delete = Button(fpanel_top, QStringLiteral("fbutton_action_delete"),
                                            Phrase(153), 5, 80, QStringLiteral("csNeoRose"));
+            Picture(fbutton_action_delete, 0);
             l->addWidget(fbutton_action_delete);
         }
         if (cfg.show_button_popup) {
             fbutton_action_popup = Button(fpanel_top, QStringLiteral("fbutton_action_popup"),
                                           QStringLiteral("…"), 4, 32, QStringLiteral("csNeoSky"));
+            Picture(fbutton_action_popup, 55, true);
             l->addWidget(fbutton_action_popup);
         }
         l->addStretch(1);
@@ -238,6 +272,7 @@ void THBXC_DataView::makeView() {
             fbutton_action_print =
                 Button(fpanel_top, QStringLiteral("fbutton_action_print"), cfg.button_print_caption,
                        6, cfg.button_print_width, QStringLiteral("csNeoSun"));
+            Picture(fbutton_action_print, 44);
             l->addWidget(fbutton_action_print);
         }
         for (QPushButton* b : {fbutton_action_add, fbutton_action_edit, fbutton_action_clone,
@@ -342,6 +377,7 @@ void THBXC_DataView::makeView() {
     if (model->use_grid_menu) {
         fbutton_gridmenu = Button(dbgrid->viewport(), QStringLiteral("fbutton_gridmenu"),
                                   QStringLiteral("…"), 17, 24, QStringLiteral("csNeoSky"));
+        Picture(fbutton_gridmenu, 55, true);
         fbutton_gridmenu->setEnabled(false);
         connect(fbutton_gridmenu, &QPushButton::clicked, this, [this] { Raise(17); });
     }
@@ -468,6 +504,7 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
         fcheckbox_m_not->setObjectName(QStringLiteral("fcheckbox_m_not"));
         fbutton_mreset = Button(fpanel_m, QStringLiteral("fbutton_mreset"), QStringLiteral("×"), 8,
                                 22, QStringLiteral("csNeoRose"));
+        Picture(fbutton_mreset, 0, true);
         ml->addWidget(fcheckbox_m);
         ml->addWidget(fcheckbox_m_not);
         ml->addWidget(fbutton_mreset);
@@ -488,6 +525,7 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
     fbutton_autosize = Button(fpanel_grid_tool, QStringLiteral("fbutton_autosize"),
                               QStringLiteral("↔"), 0, 30, QStringLiteral("csNeoSilver"));
     fbutton_autosize->setToolTip(QStringLiteral("AutoSize"));
+    Picture(fbutton_autosize, 43, true);
     connect(fbutton_autosize, &QPushButton::clicked, this, [this] {
         autosize_state = !autosize_state;
         dbgrid->SetStretch(autosize_state);
@@ -499,12 +537,14 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
         fbutton_collaps = Button(fpanel_grid_tool, QStringLiteral("fbutton_collaps"),
                                  QStringLiteral("⇔"), 0, 30, QStringLiteral("csNeoSilver"));
         fbutton_collaps->setToolTip(QStringLiteral("Collapse"));
+        Picture(fbutton_collaps, 42, true);
         connect(fbutton_collaps, &QPushButton::clicked, this,
                 [this] { dbgrid->ColumnCUNCollaps(); });
         l->addWidget(fbutton_collaps);
     }
     fbutton_action_refresh = Button(fpanel_grid_tool, QStringLiteral("fbutton_action_refresh"),
                                     Phrase(154), 10, 80, QStringLiteral("csNeoDesert"));
+    Picture(fbutton_action_refresh, 14);
     connect(fbutton_action_refresh, &QPushButton::clicked, this, [this] { Raise(10); });
     l->addWidget(fbutton_action_refresh);
     l->addSpacing(20);
@@ -515,9 +555,11 @@ void THBXC_DataView::BuildGridTool(QWidget* parent) {
     l->addStretch(1);
     // Navigator: first, prior, next, last of slot 1.
     const char* glyphs[] = {"|<", "<", ">", ">|"};
+    const int pictures[] = {54, 7, 8, 55};
     for (int i = 0; i < 4; ++i) {
         auto* b = Button(fpanel_grid_tool, QStringLiteral("fNavigator%1").arg(i),
                          QString::fromLatin1(glyphs[i]), i, 25, QStringLiteral("csNeoSilver"));
+        Picture(b, pictures[i], true);
         connect(b, &QPushButton::clicked, this, [this, i] { Navigate(i); });
         l->addWidget(b);
     }
@@ -744,15 +786,18 @@ void THBXC_DataView::AddMiniTool(QWidget* panel) {
     auto* l = Row(panel, 0);
     mt_button_edit = Button(panel, QStringLiteral("mt_button_edit"), QStringLiteral("✎"), 2, 30,
                             QStringLiteral("csNeoDesert"));
+    Picture(mt_button_edit, 12, true);
     l->addWidget(mt_button_edit);
     if (cfg.show_button_popup) {
         mt_button_popup = Button(panel, QStringLiteral("mt_button_popup"), QStringLiteral("…"), 4,
                                  30, QStringLiteral("csNeoSky"));
+        Picture(mt_button_popup, 55, true);
         l->addWidget(mt_button_popup);
     }
     if (cfg.show_button_print) {
         mt_button_print = Button(panel, QStringLiteral("mt_button_print"), QStringLiteral("⎙"), 6,
                                  30, QStringLiteral("csNeoSun"));
+        Picture(mt_button_print, 44, true);
         l->addWidget(mt_button_print);
     }
     for (QPushButton* b : {mt_button_edit, mt_button_popup, mt_button_print})
@@ -768,10 +813,12 @@ void THBXC_DataView::AddNavButtons(QWidget* panel, QTabWidget* pages,
     auto* l = Row(panel, 0);
     const char* glyphs[] = {"", "|<", "<", ">", ">|", "⌂"};
     const int margins[] = {0, 2, 2, 2, 12, 10};
+    const int pictures[] = {-1, 54, 7, 8, 55, 65};
     for (int i = 1; i <= 5; ++i) {
         dbnav[size_t(i)] =
             Button(panel, QStringLiteral("dbnav%1").arg(i), QString::fromUtf8(glyphs[i]), i, 40,
                    QStringLiteral("csNeoSilver"));
+        Picture(dbnav[size_t(i)], pictures[i], true);
         l->addWidget(dbnav[size_t(i)]);
         l->addSpacing(margins[i]);
         connect(dbnav[size_t(i)], &QPushButton::pressed, this, [this, i, pages, click] {

@@ -1,6 +1,8 @@
 #include "uHBXL_Vgrid.h"
 
+#include "uHBXC_FRX.h"
 #include "uHBX_CORE.h"
+#include "uHBX_D.h"
 #include "uHBX_Lang.h"
 
 #include <QtCore/QRegularExpression>
@@ -9,9 +11,16 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 void THBX_HtmlCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
@@ -152,8 +161,39 @@ void TVGRID_Tools::VGridMenu(QTableWidget* sg, int command) {
         for (int r = 0; r < sg->rowCount(); ++r)
             lines << plain(sg->item(r, 0)) + u'\t' + plain(sg->item(r, 1));
         QGuiApplication::clipboard()->setText(lines.join(u'\n'));
-    } else if (command == 3 && sg->currentRow() >= 0)
+    } else if (command == 3 && sg->currentRow() >= 0) {
         QGuiApplication::clipboard()->setText(plain(sg->item(sg->currentRow(), 1)));
+    } else if (command == 1) {
+        THBX_FRX_SP sp;
+        VGridPrint(sg, sp);
+    }
+}
+
+void TVGRID_Tools::VGridPrint(QTableWidget* sg, THBX_FRX_SP& sp) const {
+    if (!sg)
+        return;
+    // A copy of the texts: the grid may be refilled while the preview is open.
+    auto rows = std::make_shared<std::vector<std::array<QString, 2>>>();
+    for (int r = 0; r < sg->rowCount(); ++r) {
+        std::array<QString, 2> row{HBX_HtmlToPlain(sg->item(r, 0) ? sg->item(r, 0)->text() : ""),
+                                   HBX_HtmlToPlain(sg->item(r, 1) ? sg->item(r, 1)->text() : "")};
+        if (row[0].trimmed().isEmpty() && row[1].trimmed().isEmpty())
+            continue; // separators and the unused rest
+        rows->push_back(std::move(row));
+    }
+    sp.LinkDS([rows] { return int(rows->size()); },
+              [rows](int r, const QString& field) {
+                  return QVariant((*rows)[size_t(r)][field == QLatin1String("V") ? 1 : 0]);
+              });
+    sp.ccount = 2;
+    sp.cc[1] = {QStringLiteral("N"), QString(), std::max(1, sg->columnWidth(0)), 0};
+    sp.cc[2] = {QStringLiteral("V"), QString(), std::max(1, sg->columnWidth(1)), 0};
+    sp.header = sg->property("printTitle").toString();
+    sp.header2.clear();
+    sp.stopka.clear();
+    sp.TableWidth(THBXC_DataObject::kPrintTotalWidth);
+    sp.GenerateVariable();
+    sp.Print();
 }
 
 void TSG_Tools::Rcells(QTableWidget* sg, int aCol, int aRow, const QString& txt) const {
@@ -202,6 +242,61 @@ void TSG_Tools::SetCellBool(QTableWidget* sg, int aCol, int aRow, bool state, co
     auto* item = new QTableWidgetItem(state ? onTXT : offTXT);
     item->setBackground(state ? onColor : offColor);
     sg->setItem(aRow, aCol, item);
+}
+
+QPushButton* TSG_Tools::AddButton(QTableWidget* sg, int aCol, int aRow,
+                                  const QString& caption) const {
+    auto* b = new QPushButton(caption);
+    b->setMinimumSize(30, 30);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A disabled cell button keeps the enabled look.
+    QPalette pal = b->palette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::WindowText})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    b->setPalette(pal);
+    sg->setCellWidget(aRow, aCol, b);
+    return b;
+}
+
+QPushButton* TSG_Tools::AddButtonBMP(QTableWidget* sg, int aCol, int aRow,
+                                     const QPixmap& img) const {
+    auto* cell = new QWidget;
+    auto* l = new QHBoxLayout(cell);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QPushButton(cell);
+    b->setIcon(QIcon(img));
+    b->setIconSize(img.size());
+    b->setFixedSize(img.size() + QSize(6, 6));
+    l->addWidget(b, 0, Qt::AlignCenter);
+    sg->setCellWidget(aRow, aCol, cell);
+    return b;
+}
+
+QProgressBar* TSG_Tools::AddProgress(QTableWidget* sg, int aCol, int aRow, int min, int max,
+                                     int value, const QColor& bcolor) const {
+    auto* bar = new QProgressBar;
+    bar->setRange(min, std::max(min, max));
+    bar->setValue(std::clamp(value, min, std::max(min, max)));
+    bar->setTextVisible(false);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: white; border: 0px; }"
+                                      " QProgressBar::chunk { background: %1; }")
+                           .arg(bcolor.name()));
+    sg->setCellWidget(aRow, aCol, bar);
+    auto* item = new QTableWidgetItem(QString::number(value));
+    item->setForeground(Qt::transparent); // the bar shows it
+    sg->setItem(aRow, aCol, item);
+    return bar;
+}
+
+void TSG_Tools::separator(QTableWidget* sg, int aRow, int h) const {
+    if (!sg || aRow < 0 || aRow >= sg->rowCount())
+        return;
+    if (sg->columnCount() > 2)
+        sg->setSpan(aRow, 1, 1, sg->columnCount() - 1);
+    // Thin rows are the point of a separator.
+    sg->verticalHeader()->setMinimumSectionSize(
+        std::min(sg->verticalHeader()->minimumSectionSize(), std::max(h, 0)));
+    sg->setRowHeight(aRow, h);
 }
 
 TVGRID_Tools& vgridtRef() {

@@ -4,9 +4,14 @@
 
 #include <QtGui/QColor>
 #include <QtWidgets/QStyledItemDelegate>
+#include <functional>
 
 class QMenu;
+class QPixmap;
+class QProgressBar;
+class QPushButton;
 class QTableWidget;
+class THBX_FRX_SP;
 
 // Draws a cell's text as the HTML subset of the grids (bold, italic, font colour, links).
 class THBX_HtmlCellDelegate : public QStyledItemDelegate {
@@ -37,6 +42,10 @@ public:
     // Four commands: 0 hide the side grid, 1 print, 2 copy all, 3 copy the selected value.
     void setPopupMenu(QMenu* p, const std::function<void(int command)>& ev);
     void VGridMenu(QTableWidget* sg, int command);
+    // The grid's rows through the simple print: its title (VGridSet) as the header, name and
+    // value of every row as text (markup and links dropped, separator rows left out), the
+    // widths in the grid's proportions; then the print's preview.
+    void VGridPrint(QTableWidget* sg, THBX_FRX_SP& sp) const;
 
 private:
     void Row(const QString& name, const QString& value, const QColor& colour, int height);
@@ -57,6 +66,17 @@ public:
     int GetInteger(QTableWidget* sg, int aCol, int aRow) const;
     void SetCellBool(QTableWidget* sg, int aCol, int aRow, bool state, const QString& onTXT,
                      const QString& offTXT, const QColor& onColor, const QColor& offColor) const;
+    // A button filling the cell (at least 30 x 30 px) with that caption; the caller connects
+    // its click. A disabled one looks like an enabled one.
+    QPushButton* AddButton(QTableWidget* sg, int aCol, int aRow, const QString& caption) const;
+    // A button of the picture's size showing it, centred in the cell, without caption.
+    QPushButton* AddButtonBMP(QTableWidget* sg, int aCol, int aRow, const QPixmap& img) const;
+    // A bar from min to max in bcolor on white, without text; the cell's value becomes value.
+    QProgressBar* AddProgress(QTableWidget* sg, int aCol, int aRow, int min, int max, int value,
+                              const QColor& bcolor) const;
+    // Row aRow from column 1 on becomes one cell; the row gets height h.
+    void separator(QTableWidget* sg, int aRow, int h) const;
+    void test() const {}
 };
 
 TVGRID_Tools& vgridtRef();

@@ -1,8 +1,10 @@
 #include "uHBX_D_CheckList.h"
 
 #include "thbx_htmlabel.h"
+#include "thbx_htmlitemdelegate.h"
 #include "uHBX_D.h"
 #include "uHBX_D_Tools.h"
+#include "uHBX_RES_DM.h"
 
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -22,6 +24,10 @@ THBX_D_CheckList::THBX_D_CheckList(Tcheck_list_set& set, QWidget* parent)
     top->setVisible(!set.htmltxt.isEmpty());
     HTMLCheckList1 = new QListWidget(this);
     HTMLCheckList1->setObjectName(QStringLiteral("HTMLCheckList1"));
+    auto* entries = new THBX_HTMLItemDelegate(HTMLCheckList1);
+    if (CreateHBX_RES_DM())
+        entries->images = HBX_RES_DM->ImageList_info_box;
+    HTMLCheckList1->setItemDelegate(entries);
     auto* strip = new QWidget(this);
     auto* ok = HBX_MakeButton(strip, QString(), THBX_ButtonScheme::NeoSky, 11);
     ok->setObjectName(QStringLiteral("XiButton1"));
@@ -63,8 +69,7 @@ void THBX_D_CheckList::showEvent(QShowEvent* e) {
     HTMLCheckList1->setUpdatesEnabled(false);
     const int last = std::min<int>(set_.count, Tcheck_list_set::kMax);
     for (int i = 0; i <= last; ++i) {
-        // The entries carry the label markup; the list shows their text.
-        auto* it = new QListWidgetItem(HBX_HtmlToPlain(set_.names[size_t(i)]), HTMLCheckList1);
+        auto* it = new QListWidgetItem(set_.names[size_t(i)], HTMLCheckList1);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(set_.ch[size_t(i)] ? Qt::Checked : Qt::Unchecked);
     }

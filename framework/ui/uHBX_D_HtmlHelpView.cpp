@@ -2,6 +2,7 @@
 
 #include "thtmlhelp.h"
 #include "uHBXC_SForm.h"
+#include "uHBX_D_Tools.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -49,8 +50,7 @@ void THBX_D_HtmlHelpView::Navigate(const QString& address, const QString& strip)
         WebBrowser1->setSource(QUrl::fromLocalFile(address));
     else
         WebBrowser1->setPlainText(QStringLiteral("Brak pliku ") + address);
-    show();
-    raise();
+    tdialog_tool::ShowOverModal(this);
 }
 
 void THBX_D_HtmlHelpView::showEvent(QShowEvent* e) {

@@ -1,12 +1,16 @@
 #include "uHBX_D_Tools.h"
 
+#include "thbx_htmlitemdelegate.h"
+
 #include "thbx_htmlabel.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uHBX_RES_DM.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
@@ -235,6 +239,64 @@ void tdialog_tool::VFullScreen(QWidget* f) const {
     f->setGeometry(f->x(), 5, f->width(), s->geometry().height() - GetTaskBarHeight() - 40);
 }
 
+namespace {
+
+// A new parent that keeps the widget a window of its own, where it was and as shown as it was.
+void Rehome(QWidget* w, QWidget* parent) {
+    const QRect g = w->geometry();
+    const bool shown = w->isVisible();
+    w->setParent(parent, w->windowFlags());
+    w->setGeometry(g);
+    if (shown)
+        w->show();
+}
+
+// Takes a lent window back when the modal window it was lent to hides, before that modal
+// window can be deleted with its children.
+class TModalLoan final : public QObject {
+public:
+    TModalLoan(QWidget* lent, QWidget* modal) : QObject(modal), lent_(lent) {
+        modal->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == parent() && e->type() == QEvent::Hide) {
+            QWidget* modal = static_cast<QWidget*>(o);
+            modal->removeEventFilter(this);
+            if (lent_ && lent_->parentWidget() == modal) {
+                Rehome(lent_, nullptr);
+                // A modal window below this one blocks the desktop's windows: lend it there.
+                QPointer<QWidget> w = lent_;
+                QTimer::singleShot(0, [w] {
+                    if (w && w->isVisible() && QApplication::activeModalWidget())
+                        tdialog_tool::ShowOverModal(w);
+                });
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> lent_;
+};
+
+} // namespace
+
+void tdialog_tool::ShowOverModal(QWidget* w) {
+    if (!w)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != w && !modal->isAncestorOf(w) && !w->isAncestorOf(modal)) {
+        Rehome(w, modal);
+        new TModalLoan(w, modal);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void tdialog_tool::SetMaxHeight(QWidget* f) const {
     QScreen* s = QGuiApplication::primaryScreen();
     if (!f || !s)
@@ -279,6 +341,8 @@ void tdialog_tool::SetMounthList(QListWidget* L) const {
     if (!L)
         return;
     L->clear();
+    if (!qobject_cast<THBX_HTMLItemDelegate*>(L->itemDelegate()))
+        L->setItemDelegate(new THBX_HTMLItemDelegate(L));
     for (int m = 1; m <= 12; ++m)
         L->addItem(QStringLiteral("%1  %2").arg(m, 2, 10, QChar(u'0')).arg(glang(29 + m)));
 }

@@ -85,6 +85,10 @@ public:
     static int TaskBarHeight(const QRect& desktop, const QRect& workArea);
     void VFullScreen(QWidget* f) const;
     void SetMaxHeight(QWidget* f) const;
+    // Shows a window of its own (help) so that it answers the user while a modal window is
+    // open: it is lent to the top modal window for as long as that one shows, then given back
+    // to the desktop (or to the modal window below), where it stays open.
+    static void ShowOverModal(QWidget* w);
     // The window moves with the left mouse button pressed anywhere on its surface.
     void SetMouseDrag(QWidget* f);
     void mouse_goto(QWidget* k, int x, int y) const;

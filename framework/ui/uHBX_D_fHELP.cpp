@@ -4,6 +4,7 @@
 #include "thbx_htmlabel.h"
 #include "thtmlhelp.h"
 #include "uHBXL_ui.h"
+#include "uHBX_D_Tools.h"
 
 #include "platform/inifile.h"
 
@@ -93,6 +94,6 @@ bool THBX_D_fHELP::ShowPage(const QString& folder, int nr, QString* error) {
     const int w = std::max({HTMLabel1->width(), pic.isNull() ? 0 : pic.width(), 480}) + 20;
     resize(w, okTop + 26 + 10);
     mySystemUI.FormCenter(this, 0);
-    show();
+    tdialog_tool::ShowOverModal(this);
     return true;
 }

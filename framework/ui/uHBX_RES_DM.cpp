@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -20,7 +21,10 @@ THBX_RES_DM* HBX_RES_DM = nullptr;
 
 QPixmap HBX_SvgPixmap(const QString& name, int size) {
     Q_INIT_RESOURCE(ui_icons);
-    QSvgRenderer r(QStringLiteral(":/ui/icons/%1.svg").arg(name));
+    const QString path = QStringLiteral(":/ui/icons/%1.svg").arg(name);
+    if (!QFile::exists(path))
+        return {};
+    QSvgRenderer r(path);
     if (!r.isValid())
         return {};
     QPixmap pm(size, size);
@@ -138,8 +142,13 @@ THBX_RES_DM::THBX_RES_DM(QObject* owner) : QObject(owner) {
     for (int i = 0; i <= 9; ++i) {
         const QString name = QStringLiteral("i%1").arg(i);
         ImageList_info_box.append(HBX_SvgPixmap(name, 16));
-        ImageList_icob.append(QIcon(HBX_SvgPixmap(name, 24)));
-        ImageList_sico.append(QIcon(HBX_SvgPixmap(name, 16)));
+    }
+    for (int i = 0; i < kFrameworkIcons; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i);
+        const QPixmap big = HBX_SvgPixmap(name, 24);
+        ImageList_icob.append(big.isNull() ? QIcon() : QIcon(big));
+        const QPixmap small = HBX_SvgPixmap(name, 16);
+        ImageList_sico.append(small.isNull() ? QIcon() : QIcon(small));
     }
     menu_ = new QMenu();
     for (const MenuItem& it : kMemoMenu) {
@@ -160,6 +169,15 @@ THBX_RES_DM::~THBX_RES_DM() {
     delete menu_;
     if (HBX_RES_DM == this)
         HBX_RES_DM = nullptr;
+}
+
+QList<int> THBX_RES_DM::FrameworkIconIndices() {
+    Q_INIT_RESOURCE(ui_icons);
+    QList<int> r;
+    for (int i = 0; i < kFrameworkIcons; ++i)
+        if (QFile::exists(QStringLiteral(":/ui/icons/f%1.svg").arg(i)))
+            r.append(i);
+    return r;
 }
 
 QStringList THBX_RES_DM::AlertHints() {

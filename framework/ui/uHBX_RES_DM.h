@@ -18,9 +18,14 @@ public:
     explicit THBX_RES_DM(QObject* owner = nullptr);
     ~THBX_RES_DM() override;
 
-    // Icon lists and glyphs the windows use by name.
+    // The framework icon list, indexed by the image numbers the windows give (buttons, tabs,
+    // pop-up items): 24 px in ImageList_icob (also the default pop-up images), 16 px in
+    // ImageList_sico. An index we draw no picture for holds a null icon.
+    static constexpr int kFrameworkIcons = 80;
     QList<QIcon> ImageList_icob;
     QList<QIcon> ImageList_sico;
+    // The indices of the framework list that hold a picture.
+    static QList<int> FrameworkIconIndices();
     QPixmap Image_up;
     QPixmap Image_dn;
     // Pictures of the message styles 1..7 (Imaged1, ImageD2..ImageD7), 64 px; index 0 unused.

@@ -481,6 +481,16 @@ void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
             r.e_ic = v.e_ic;
         if (parts & kCrrEmail)
             r.e_mail = v.e_mail;
+        if (parts & kCrrTask)
+            r.task = v.task;
+        if (parts & kCrrTaskTarget)
+            r.task.target = v.task.target;
+        if (parts & kCrrTaskOcc)
+            r.task.occ = v.task.occ;
+        if (parts & kCrrTaskKr)
+            r.task.kr = v.task.kr;
+        if (parts & kCrrTaskGram)
+            r.task.gram = v.task.gram;
         dirty_[size_t(nrsv)] |= parts;
         known_[size_t(nrsv)] |= parts;
         anyDirty_ = true;
@@ -559,9 +569,21 @@ bool TSDBWriter::Connect() {
     st_.andon = prep(QStringLiteral("update ANDON_S SET CTIME = ?, STATE = ? WHERE id = ?"));
     st_.eic = prep(QStringLiteral("update sv_cfg set e_ic = ? where id = ?"));
     st_.email = prep(QStringLiteral("update sv_cfg set e_mail = ? where id = ?"));
+    st_.task = prep(QStringLiteral(
+        "UPDATE sv_crr set TASK_ID=?, TASK_P_ID=?, TASK_ID_OPP=?, TASK_NAME=?, TASK_CHANGE=?, "
+        "TASK_P_NAME=?, TASK_TOOL_ID=?, TASK_TOOL_NAME=?, TASK_TOOL_NAME_r=?, TASK_TARGET=?, "
+        "TASK_TARGET_START=?, TASK_KR=?, TASK_KR_START=?, TASK_OP=?, TASK_OCC=?, TASK_OCC_START=?, "
+        "TASK_OWYD=?, TASK_PAKIET=?, TASK_GRAM=?, TASK_GRAM_START=?, TASK_OPT_P=?, TASK_OPT_U=?, "
+        "TASK_OPT_KR=?, TASK_DETAIL_NR=?, TASK_CODE_NR=?, task_ki_use=?, task_texp_list=?, "
+        "task_market_list=?, TASK_RESUME_NO=?, TASK_RESUME_DT=? WHERE id = ?"));
+    st_.taskTarget = prep(QStringLiteral("UPDATE sv_crr set task_target = ? where id = ?"));
+    st_.taskOcc = prep(QStringLiteral("UPDATE sv_crr set task_occ = ? where id = ?"));
+    st_.taskKr = prep(QStringLiteral("UPDATE sv_crr set task_kr = ? where id = ?"));
+    st_.taskGram = prep(QStringLiteral("UPDATE sv_crr set task_gram = ? where id = ?"));
     for (int h : {st_.note, st_.savepoint, st_.rollbackTo, st_.toolex, st_.ccRead, st_.ccNote,
                   st_.ccCmt, st_.ccMark, st_.status, st_.andon, st_.eic, st_.email, st_.person[0],
-                  st_.person[1], st_.person[2], st_.person[3]})
+                  st_.person[1], st_.person[2], st_.person[3], st_.task, st_.taskTarget,
+                  st_.taskOcc, st_.taskKr, st_.taskGram})
         ok = ok && h >= 0;
     if (!ok || !conn_.Commit(err)) {
         if (err.fault == TSDBFault::Lost)
@@ -987,6 +1009,27 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
     return false;
 }
 
+namespace {
+
+// The values of the whole-task update in its column order.
+TSDBRow TaskValues(const TSDBCrrTask& t, int nrsv) {
+    using V = TSDBValue;
+    auto f = [](float x) { return V::Float(double(x)); };
+    return {V::Int(t.id),          V::Int(t.product_id),   V::Int(t.id_opp),
+            V::Text(t.name),       V::Time(t.change),      V::Text(t.product_name),
+            V::Int(t.tool_id),     V::Text(t.tool_name),   V::Text(t.tool_name_r),
+            V::Int(t.target),      V::Int(t.target_start), f(t.kr),
+            f(t.kr_start),         V::Int(t.op),           f(t.occ),
+            f(t.occ_start),        V::Int(t.owyd),         f(t.pakiet),
+            f(t.gram),             f(t.gram_start),        V::Int(t.opt_p),
+            V::Int(t.opt_u),       V::Int(t.opt_kr),       V::Text(t.detail_nr),
+            V::Text(t.code_nr),    V::Int(t.ki_use),       V::Int(t.texp_list),
+            V::Int(t.market_list), V::Int(t.resume_no),    V::Time(t.resume_dt),
+            V::Int(nrsv)};
+}
+
+} // namespace
+
 bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err) {
     std::array<TSDBCrrRow, kMaxSlot + 1> rows;
     std::array<uint16_t, kMaxSlot + 1> parts{};
@@ -1034,6 +1077,18 @@ bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBEr
             ok = run(st_.eic, {TSDBValue::Int(r.e_ic), TSDBValue::Int(n)});
         if (ok && (p & kCrrEmail))
             ok = run(st_.email, {TSDBValue::Int(r.e_mail), TSDBValue::Int(n)});
+        if (ok && (p & kCrrTask))
+            ok = run(st_.task, TaskValues(r.task, n));
+        // After the whole task, so a rewrite after a reconnect ends with the newest values.
+        const TSDBCrrTask& t = r.task;
+        if (ok && (p & kCrrTaskTarget))
+            ok = run(st_.taskTarget, {TSDBValue::Int(t.target), TSDBValue::Int(n)});
+        if (ok && (p & kCrrTaskOcc))
+            ok = run(st_.taskOcc, {TSDBValue::Float(double(t.occ)), TSDBValue::Int(n)});
+        if (ok && (p & kCrrTaskKr))
+            ok = run(st_.taskKr, {TSDBValue::Float(double(t.kr)), TSDBValue::Int(n)});
+        if (ok && (p & kCrrTaskGram))
+            ok = run(st_.taskGram, {TSDBValue::Float(double(t.gram)), TSDBValue::Int(n)});
         if (!ok) {
             // Everything not yet written goes back to dirty; the caller restores the rest.
             std::lock_guard<std::mutex> g(m_);

@@ -154,6 +154,18 @@ public:
     bool Wait(int ms) const;
 };
 
+// The task columns of a current-state row, as the task writer set them.
+struct TSDBCrrTask {
+    int32_t id = 0, product_id = 0, id_opp = 0, tool_id = 0;
+    QString name, product_name, tool_name, tool_name_r, detail_nr, code_nr;
+    TDateTime change = 0;
+    int32_t target = 0, target_start = 0, op = 0, owyd = 0;
+    float kr = 0, kr_start = 0, occ = 0, occ_start = 0, pakiet = 0, gram = 0, gram_start = 0;
+    int32_t opt_p = 0, opt_u = 0, opt_kr = 0, ki_use = 0, texp_list = 0, market_list = 0;
+    int32_t resume_no = 0;
+    TDateTime resume_dt = 0;
+};
+
 // The current-state values of one machine as the station last set them.
 struct TSDBCrrRow {
     std::array<int32_t, 4> uid{};
@@ -163,6 +175,7 @@ struct TSDBCrrRow {
     int32_t andon_state = 0;
     TDateTime andon_time = 0;
     int32_t e_ic = 0, e_mail = 0;
+    TSDBCrrTask task;
 };
 
 // Parts of a current-state row, as dirty bits.
@@ -172,6 +185,12 @@ enum TSDBCrrPart : uint16_t {
     kCrrAndon = 1 << 5,
     kCrrEic = 1 << 6,
     kCrrEmail = 1 << 7,
+    kCrrTask = 1 << 8, // every task column
+    // One task parameter changed on its own; the other columns stay as they are in the row.
+    kCrrTaskTarget = 1 << 9,
+    kCrrTaskOcc = 1 << 10,
+    kCrrTaskKr = 1 << 11,
+    kCrrTaskGram = 1 << 12,
 };
 
 struct TSDBWriterSettings {
@@ -321,6 +340,7 @@ private:
         int note = -1, toolex = -1, ccRead = -1, ccNote = -1, ccCmt = -1, ccMark = -1;
         int person[4] = {-1, -1, -1, -1};
         int status = -1, andon = -1, eic = -1, email = -1;
+        int task = -1, taskTarget = -1, taskOcc = -1, taskKr = -1, taskGram = -1;
         static std::array<int, kSDBJobKinds> MinusOnes() {
             std::array<int, kSDBJobKinds> a{};
             a.fill(-1);

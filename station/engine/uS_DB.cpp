@@ -264,6 +264,17 @@ bool Ts_db::Crr_Status_update(int nrsv) {
     return true;
 }
 
+bool Ts_db::Crr_Task_update(int nrsv, uint16_t parts, const TSDBCrrTask& task) {
+    constexpr uint16_t kTaskParts =
+        kCrrTask | kCrrTaskTarget | kCrrTaskOcc | kCrrTaskKr | kCrrTaskGram;
+    if (!MachineOk(nrsv) || parts == 0 || (parts & ~kTaskParts) != 0)
+        return false;
+    TSDBCrrRow r;
+    r.task = task;
+    writer_.SetCrr(nrsv, parts, r);
+    return true;
+}
+
 bool Ts_db::AndonState(int nrsv) {
     if (!MachineOk(nrsv))
         return false;

@@ -126,6 +126,8 @@ public:
                           TSDBCmt cmt_id);
     bool Crr_UUser_clear(int nrsv, int nr, int mode, int32_t usr_id, TSDBCmt cmt_id);
     bool Crr_Status_update(int nrsv);
+    // The task columns: kCrrTask for all of them, or the parts of single parameters.
+    bool Crr_Task_update(int nrsv, uint16_t parts, const TSDBCrrTask& task);
     bool AndonState(int nrsv);
     // sv_cfg into the station's local switches; false when the read failed.
     bool GelLocalSVSets();

@@ -5,6 +5,7 @@
 #include "tmesoee.h"
 #include "tsvcountersclass.h"
 #include "tsvdatacrr.h"
+#include "tsvparamscalc.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uMARKET_tool.h"
@@ -67,15 +68,68 @@ void Ts_db_task::StartingRecord(int nrsv) {
     tp = SVDataCrr[size_t(nrsv)].Task;
 }
 
-void Ts_db_task::Reload(int nrsv) {
-    std::array<TSVDataCrrUR, 4> persons;
+void Ts_db_task::ApplyTask(int nrsv, const TSDBCrrTask& c) {
+    const TCFGModel& m = ModelOfSV(nrsv);
+    TMesTaskRec t;
     {
         TSVDataCrrReadLock lock;
-        persons = SVDataCrr[size_t(nrsv)].UUser;
+        t = SVDataCrr[size_t(nrsv)].Task;
     }
-    crr_.GetSV(nrsv);
-    TSVDataCrrWriteLock lock;
-    SVDataCrr[size_t(nrsv)].UUser = persons;
+    if (m.task.use_mode == 2) {
+        MES_SetEmptyTask(t, Now());
+    } else {
+        t.id = c.id;
+        t.change = c.change;
+        t.nazwa = c.name;
+        t.product_name = c.product_name;
+        t.product_id = c.product_id;
+        t.id_opp = c.id_opp;
+        t.tool_id = c.tool_id;
+        t.tool_name = c.tool_name;
+        t.tool_name_r = c.tool_name_r;
+        t.target = c.target;
+        t.target_start = c.target_start;
+        t.krotnosc = c.kr;
+        t.krotnosc_start = c.kr_start;
+        t.operacje = c.op;
+        t.occ = c.occ;
+        t.occ_start = c.occ_start;
+        t.owyd = c.owyd;
+        t.pakiet = c.pakiet;
+        t.gramatura = c.gram;
+        t.gramatura_start = c.gram_start;
+        t.opt_p = c.opt_p;
+        t.opt_u = c.opt_u;
+        t.opt_kr = c.opt_kr;
+        t.ki_use = c.ki_use != 0;
+        t.toolex_lista = c.texp_list;
+        t.market_lista = c.market_list;
+        t.resume_no = c.resume_no;
+        t.resume_dt = c.resume_dt;
+        t.detal_nr = c.detail_nr;
+        t.program_nr = c.code_nr;
+    }
+    MES_NormaliseKrotnosc(t, m.cykl.krotnosc_mode, m.cykl.krotnosc_kx);
+    // A name without its id would be stale, so a task without a group or market has none.
+    const bool canRead = Ready();
+    t.toolex_lista_name = t.toolex_lista != 0 && canRead
+                              ? myFib.GetStrOnID(IBQ, t.toolex_lista, QStringLiteral("name"),
+                                                 QStringLiteral("TOOLEX_G"))
+                              : QString();
+    t.market_lista_name = t.market_lista != 0 && canRead
+                              ? myFib.GetStrOnID(IBQ, t.market_lista, QStringLiteral("name"),
+                                                 QStringLiteral("MARKETS"))
+                              : QString();
+    {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[size_t(nrsv)].Task = std::move(t);
+    }
+    TSVPAramsCalc::Calc(nrsv);
+}
+
+void Ts_db_task::ParamChanged(int nrsv, uint16_t part, const TSDBCrrTask& row) {
+    sdb_->Crr_Task_update(nrsv, part, row);
+    TSVPAramsCalc::Calc(nrsv);
 }
 
 void Ts_db_task::ResetTaskRange(int nrsv, bool withDelta) {
@@ -88,17 +142,10 @@ void Ts_db_task::ResetTaskRange(int nrsv, bool withDelta) {
         SvClearCounters(r.delta);
 }
 
-bool Ts_db_task::CrrWrite(int nrsv) {
-    if (!_CrrUpdate(nrsv, true))
-        return false;
-    Reload(nrsv);
-    return true;
-}
-
 bool Ts_db_task::LeaveWithoutTask(int nrsv) {
     StartingRecord(nrsv);
     _TpReset();
-    return CrrWrite(nrsv);
+    return _CrrUpdate(nrsv, true);
 }
 
 bool Ts_db_task::_GetTp(int32_t id, uint8_t mode) {
@@ -237,33 +284,53 @@ void Ts_db_task::_TpReset() {
 }
 
 bool Ts_db_task::_CrrUpdate(int nrsv, bool change_dt) {
-    if (!MachineOk(nrsv) || !Ready())
+    if (!MachineOk(nrsv))
         return false;
-    QString sql =
-        QStringLiteral("UPDATE sv_crr set TASK_ID=?, TASK_P_ID=?, TASK_ID_OPP=?, TASK_NAME=?, ");
-    QVariantList v = {tp.id, tp.product_id, tp.id_opp, tp.nazwa};
+    // Texts cut to their columns, so the row is never refused for its length and the task in
+    // memory is what the row holds.
+    tp.nazwa = tp.nazwa.left(200);
+    tp.product_name = tp.product_name.left(200);
+    tp.tool_name = tp.tool_name.left(100);
+    tp.tool_name_r = tp.tool_name_r.left(200);
+    tp.detal_nr = tp.detal_nr.left(100);
+    tp.program_nr = tp.program_nr.left(100);
+    TSDBCrrTask c;
+    c.id = tp.id;
+    c.product_id = tp.product_id;
+    c.id_opp = tp.id_opp;
+    c.name = tp.nazwa;
     if (change_dt) {
-        sql += QStringLiteral("TASK_CHANGE=?, ");
-        v << Ts(Now());
+        c.change = Now();
+    } else {
+        TSVDataCrrReadLock lock;
+        c.change = SVDataCrr[size_t(nrsv)].Task.change;
     }
-    sql += QStringLiteral(
-        "TASK_P_NAME=?, TASK_TOOL_ID=?, TASK_TOOL_NAME=?, TASK_TOOL_NAME_r=?, TASK_TARGET=?, "
-        "TASK_TARGET_START=?, TASK_KR=?, TASK_KR_START=?, TASK_OP=?, TASK_OCC=?, TASK_OCC_START=?, "
-        "TASK_OWYD=?, TASK_PAKIET=?, TASK_GRAM=?, TASK_GRAM_START=?, TASK_OPT_P=?, TASK_OPT_U=?, "
-        "TASK_OPT_KR=?, TASK_DETAIL_NR=?, TASK_CODE_NR=?, task_ki_use=?, task_texp_list=?, "
-        "task_market_list=?, TASK_RESUME_NO=?, TASK_RESUME_DT=? WHERE id = ?");
-    v << tp.product_name << tp.tool_id << tp.tool_name << tp.tool_name_r << tp.target << tp.target
-      << double(tp.krotnosc) << double(tp.krotnosc) << tp.operacje << double(tp.occ)
-      << double(tp.occ) << tp.owyd << double(tp.pakiet) << double(tp.gramatura)
-      << double(tp.gramatura) << tp.opt_p << tp.opt_u << tp.opt_kr << tp.detal_nr << tp.program_nr
-      << TmyFibDataBase::SQLBool(tp.ki_use) << tp.toolex_lista << tp.market_lista << tp.resume_no
-      << Ts(tp.resume_dt) << nrsv;
-    ECMT.Set(QStringLiteral("Ts_db_task._CrrUpdate"));
-    const bool ok = Stmt(sql, v);
-    ECMT.Set(QString());
-    if (ok)
-        SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
-    return ok;
+    c.product_name = tp.product_name;
+    c.tool_id = tp.tool_id;
+    c.tool_name = tp.tool_name;
+    c.tool_name_r = tp.tool_name_r;
+    // A new current task starts its parameters from the values it begins with.
+    c.target = c.target_start = tp.target;
+    c.kr = c.kr_start = tp.krotnosc;
+    c.op = tp.operacje;
+    c.occ = c.occ_start = tp.occ;
+    c.owyd = tp.owyd;
+    c.pakiet = tp.pakiet;
+    c.gram = c.gram_start = tp.gramatura;
+    c.opt_p = tp.opt_p;
+    c.opt_u = tp.opt_u;
+    c.opt_kr = tp.opt_kr;
+    c.detail_nr = tp.detal_nr;
+    c.code_nr = tp.program_nr;
+    c.ki_use = TmyFibDataBase::SQLBool(tp.ki_use);
+    c.texp_list = tp.toolex_lista;
+    c.market_list = tp.market_lista;
+    c.resume_no = tp.resume_no;
+    c.resume_dt = tp.resume_dt;
+    if (!sdb_->Crr_Task_update(nrsv, kCrrTask, c))
+        return false;
+    ApplyTask(nrsv, c);
+    return true;
 }
 
 void Ts_db_task::_NewTools(int nrsv) {
@@ -315,7 +382,6 @@ int32_t Ts_db_task::Task_Create(int nrsv, int mode, int32_t xid, int32_t target,
     tp.resume_dt = 0;
     if (!_CrrUpdate(nrsv, true))
         return id;
-    Reload(nrsv);
     ResetTaskRange(nrsv, true);
     bars_->AddSVDataChange(nrsv);
     sdb_->EVTask(nrsv, u_id, cmt_id);
@@ -486,7 +552,7 @@ bool Ts_db_task::TaskRestore(int32_t tid, int nrsv, int32_t /*u_id*/) {
     tp.target = suspendT;
     tp.resume_no = suspendC;
     tp.resume_dt = Now();
-    return CrrWrite(nrsv);
+    return _CrrUpdate(nrsv, true);
 }
 
 int32_t Ts_db_task::SubTaskCreate(int nrsv, int32_t /*u_id*/, float kr, float tt) {
@@ -503,48 +569,45 @@ int32_t Ts_db_task::SubTaskCreate(int nrsv, int32_t /*u_id*/, float kr, float tt
     tp.occ = tt;
     if (!_CrrUpdate(nrsv, true))
         return 0;
-    Reload(nrsv);
     return tp.id;
 }
 
 bool Ts_db_task::ChangeParams(int nrsv, int nr_params, TSDBCmt id_cmt, int32_t u_id, float nvalue) {
-    static const char* const kColumns[] = {"task_target", "task_occ", "task_kr", "task_gram"};
+    static const uint16_t kParts[] = {kCrrTaskTarget, kCrrTaskOcc, kCrrTaskKr, kCrrTaskGram};
     if (!MachineOk(nrsv) || nr_params < 0 || nr_params > 3)
         return false;
+    const TCFGModel& m = ModelOfSV(nrsv);
     float old = 0;
+    TSDBCrrTask row; // the row takes the value as given
     {
         TSVDataCrrWriteLock lock;
         TMesTaskRec& t = SVDataCrr[size_t(nrsv)].Task;
         switch (nr_params) {
         case 0:
             old = float(t.target);
-            t.target = plat::Round32(nvalue);
+            t.target = row.target = plat::Round32(nvalue);
             break;
         case 1:
             old = t.occ;
-            t.occ = nvalue;
+            t.occ = row.occ = nvalue;
             break;
         case 2:
             old = t.krotnosc;
-            t.krotnosc = nvalue;
+            t.krotnosc = row.kr = nvalue;
+            // In memory as the model counts it.
+            MES_NormaliseKrotnosc(t, m.cykl.krotnosc_mode, m.cykl.krotnosc_kx);
             break;
         default:
             old = t.gramatura;
-            t.gramatura = nvalue;
+            t.gramatura = row.gram = nvalue;
             break;
         }
     }
-    const QVariant value =
-        nr_params == 0 ? QVariant(plat::Round32(nvalue)) : QVariant(double(nvalue));
-    Stmt(QStringLiteral("UPDATE sv_crr set %1 = ? where id = ?")
-             .arg(QLatin1String(kColumns[nr_params])),
-         {value, nrsv});
+    ParamChanged(nrsv, kParts[nr_params], row);
     if (nr_params == 0) {
         std::lock_guard<std::mutex> g(S_BarLock(nrsv));
         SvStore(SVData[size_t(nrsv)].flag_end_task, 0);
     }
-    Reload(nrsv);
-    SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
     sdb_->EVTaskParams(nr_params, nrsv, u_id, id_cmt, nvalue, old);
     return true;
 }
@@ -552,16 +615,14 @@ bool Ts_db_task::ChangeParams(int nrsv, int nr_params, TSDBCmt id_cmt, int32_t u
 bool Ts_db_task::ChangeTarget(int nrsv, int32_t delta) {
     if (!MachineOk(nrsv) || !cfg_sv[size_t(nrsv)].FC.use_task_target || CurrentTaskId(nrsv) == 0)
         return false;
-    int32_t target = 0;
+    TSDBCrrTask row;
     {
         TSVDataCrrWriteLock lock;
         TMesTaskRec& t = SVDataCrr[size_t(nrsv)].Task;
         t.target += delta;
-        target = t.target;
+        row.target = t.target;
     }
-    Stmt(QStringLiteral("UPDATE sv_crr set task_target = ? where id = ?"), {target, nrsv});
-    Reload(nrsv);
-    SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
+    ParamChanged(nrsv, kCrrTaskTarget, row);
     return true;
 }
 
@@ -579,5 +640,5 @@ bool Ts_db_task::ToolOff(int nrsv, int32_t u_id, TSDBCmt id_cmt) {
     tp.tool_id = 0;
     tp.tool_name.clear();
     tp.tool_name_r.clear();
-    return CrrWrite(nrsv);
+    return _CrrUpdate(nrsv, true);
 }

@@ -2,9 +2,10 @@
 // The station's task writer (global sdbtask): turns a waiting order or a product into a
 // running task on a machine, closes it with its summary row, suspends it with its task
 // counters and restores it, starts subtasks, changes its parameters and removes its tool.
-// The task rows need their ids and reads at once, so they run on the writer's own
-// connection on the main thread; the bars and events around them go through the station
-// writer, in the order the operations give them.
+// The task rows need their ids and reads at once, so they run on the task writer's own
+// connection on the main thread. The machine's current-state row is written by the station
+// writer alone, like the bars and events around it, in the order the operations give them;
+// the machine's task in memory is taken from the values handed over, never read back.
 //
 // A command acts only on its own machine: closing, suspending, removing the tool take the
 // machine's current task (never the task last handled elsewhere), and a restore takes only a
@@ -65,7 +66,8 @@ public:
     // Inserts tp as a running task of nrsv; its id, 0 when the insert failed.
     int32_t _TpToTask(int nrsv, int32_t u_id);
     void _TpReset();
-    // Writes tp into the machine's task columns; false (the operation stops) on failure.
+    // Hands tp to the station writer as the machine's task columns and makes it the machine's
+    // task in memory; false (the operation stops) for a machine out of range.
     bool _CrrUpdate(int nrsv, bool change_dt);
     void _NewTools(int nrsv);
 
@@ -73,12 +75,12 @@ private:
     bool MachineOk(int nrsv) const;
     int32_t CurrentTaskId(int nrsv) const;
     void StartingRecord(int nrsv);
-    // The machine's row into memory; the persons stay as the station keeps them (the writer
-    // may not have stored a change of them yet).
-    void Reload(int nrsv);
+    // The machine's task in memory from the columns handed to the writer, as a read of the
+    // row would give it (a model without tasks keeps the empty task).
+    void ApplyTask(int nrsv, const TSDBCrrTask& c);
+    // After one parameter changed in memory: its column to the writer, the cycle figures.
+    void ParamChanged(int nrsv, uint16_t part, const TSDBCrrTask& row);
     void ResetTaskRange(int nrsv, bool withDelta);
-    // The task columns from tp, then the row into memory; false when the row was not written.
-    bool CrrWrite(int nrsv);
     // The machine's own task record without its task (the tool stays), written.
     bool LeaveWithoutTask(int nrsv);
     bool Stmt(const QString& sql, const QVariantList& values);

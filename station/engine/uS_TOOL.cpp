@@ -603,29 +603,28 @@ template <class F> void guarded(F&& f) {
 
 } // namespace
 
-void TKolejkaEV::Timer1Tick() {
-    TkolejkaRec r;
-    bool have = false;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        // Only code 20 starts a hold-off: the table is walked only while one runs.
-        if (holdoffs_running_ > 0) {
-            for (auto& perMachine : timery_kolejki)
-                for (int32_t& t : perMachine)
-                    if (t > 0 && --t == 0)
-                        --holdoffs_running_;
-        }
-        if (idx > 0) {
-            // Taken and removed in one step, so an entry queued during the write below is
-            // neither lost nor written twice.
-            r = std::move(kolejka[static_cast<size_t>(idx)]);
-            kolejka[static_cast<size_t>(idx)].cmt = QString();
-            --idx;
-            have = true;
-        }
-    }
-    if (!have)
-        return;
+bool TKolejkaEV::TakeEvent(TkolejkaRec& r) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (idx <= 0)
+        return false;
+    // Taken and removed in one step, so an entry queued during the write is neither lost nor
+    // written twice.
+    r = std::move(kolejka[static_cast<size_t>(idx)]);
+    kolejka[static_cast<size_t>(idx)].cmt = QString();
+    --idx;
+    return true;
+}
+
+bool TKolejkaEV::TakeOnOff(TkolejkaOnOffRec& r) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (idx_nf <= 0)
+        return false;
+    r = kolejka_onoff[static_cast<size_t>(idx_nf)];
+    --idx_nf;
+    return true;
+}
+
+void TKolejkaEV::WriteEvent(TkolejkaRec& r) {
     switch (r.command) {
     case 20:
     case 21:
@@ -648,18 +647,29 @@ void TKolejkaEV::Timer1Tick() {
     }
 }
 
+void TKolejkaEV::Timer1Tick() {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        // Only code 20 starts a hold-off: the table is walked only while one runs.
+        if (holdoffs_running_ > 0) {
+            for (auto& perMachine : timery_kolejki)
+                for (int32_t& t : perMachine)
+                    if (t > 0 && --t == 0)
+                        --holdoffs_running_;
+        }
+    }
+    TkolejkaRec r;
+    if (TakeEvent(r))
+        WriteEvent(r);
+}
+
 void TKolejkaEV::TimerOnOffTick() {
     // The writer may run the event loop (database waits): no second write starts meanwhile.
     if (in_onoff_)
         return;
     TkolejkaOnOffRec r;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        if (idx_nf <= 0)
-            return;
-        r = kolejka_onoff[static_cast<size_t>(idx_nf)];
-        --idx_nf;
-    }
+    if (!TakeOnOff(r))
+        return;
     if (!writer_)
         return NoWriter();
     const bool wasActive = TimerOnOffActive();
@@ -670,6 +680,21 @@ void TKolejkaEV::TimerOnOffTick() {
     in_onoff_ = false;
     if (wasActive && TimerOnOff)
         TimerOnOff->start();
+}
+
+int TKolejkaEV::Drain() {
+    int n = 0;
+    TkolejkaRec r;
+    for (; TakeEvent(r); ++n)
+        WriteEvent(r);
+    TkolejkaOnOffRec o;
+    for (; TakeOnOff(o); ++n) {
+        if (!writer_)
+            NoWriter();
+        else
+            guarded([&] { writer_->EVOnOff(o.nrsv, o.nras, o.cmd); });
+    }
+    return n;
 }
 
 int TKolejkaEV::Count() const {

@@ -238,6 +238,10 @@ public:
     // The timer handlers: callable directly so time can be simulated.
     void Timer1Tick();
     void TimerOnOffTick();
+    // The orderly stop: hands every waiting entry to the writer at once, newest first as the
+    // timers would (the writer never waits on the database, so this is bounded by the queues'
+    // capacities). Answers how many were taken.
+    int Drain();
 
     // The writer (main thread); nullptr leaves the queue without one: entries are then taken
     // and dropped, and that is logged once.
@@ -252,6 +256,10 @@ public:
 
 private:
     void NoWriter();
+    // The newest waiting entry, taken and removed in one step; false when there is none.
+    bool TakeEvent(TkolejkaRec& r);
+    bool TakeOnOff(TkolejkaOnOffRec& r);
+    void WriteEvent(TkolejkaRec& r);
 
     mutable std::mutex lock_; // guards the queues, their counters and the hold-offs
     std::array<TkolejkaRec, 1001> kolejka{};

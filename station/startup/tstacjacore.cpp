@@ -355,6 +355,8 @@ void TStacjaCore::CloseActions(bool) {
     SIC.ToSQL();
     PortsMenager.Stop();
     KolejkaEV.Stop();
+    // The events still waiting for their second go to the writer with the rest.
+    KolejkaEV.Drain();
     if (masterCFG.script_use)
         S_Script.TimerEnable(false);
     // Summaries of tasks closed just before the stop, with their last bars; the trend store

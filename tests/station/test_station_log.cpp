@@ -400,6 +400,23 @@ TEST_F(StationLog, The102ndOnOffIsRefusedAndNewestIsWrittenFirst) {
     EXPECT_EQ(KolejkaEV.CountOnOff(), 99);
 }
 
+TEST_F(StationLog, TheOrderlyStopHandsEveryWaitingEntryOverAtOnceNewestFirst) {
+    ASSERT_TRUE(KolejkaEV.Add(1, 21, 30));
+    ASSERT_TRUE(KolejkaEV.Add(2, 20, 0)); // starts its hold-off
+    ASSERT_TRUE(KolejkaEV.AddEx(3, 60, 2, 0, QStringLiteral("Folia  < 5")));
+    ASSERT_TRUE(KolejkaEV.AddOnOff(4, 1, 1));
+    ASSERT_TRUE(KolejkaEV.AddOnOff(4, 2, 0));
+    KolejkaEV.Stop();
+    const int holdOff = KolejkaEV.HoldOff(2, 20);
+    EXPECT_EQ(KolejkaEV.Drain(), 5);
+    EXPECT_EQ(writer.written, (QStringList{"EVPC 3 60 2 0 Folia  < 5", "EVP 2 20 0 0",
+                                           "EVP 1 21 30 0", "ONOFF 4 2 0", "ONOFF 4 1 1"}));
+    EXPECT_EQ(KolejkaEV.Count(), 0);
+    EXPECT_EQ(KolejkaEV.CountOnOff(), 0);
+    EXPECT_EQ(KolejkaEV.HoldOff(2, 20), holdOff); // no second passes
+    EXPECT_EQ(KolejkaEV.Drain(), 0);
+}
+
 TEST_F(StationLog, WithoutWriterEntriesAreDroppedAndThatIsLoggedOnce) {
     KolejkaEV.SetWriter(nullptr);
     ASSERT_TRUE(KolejkaEV.Add(1, 21, 30));

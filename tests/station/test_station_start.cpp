@@ -2,6 +2,8 @@
 // itself in a temporary station folder.
 
 #include "concentrator.h"
+#include "platform/inifile.h"
+#include "platform/tdatetime.h"
 #include "station_fixture.h"
 #include "test_common.h"
 #include "thbx_ldict.h"
@@ -10,8 +12,12 @@
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_HBX.h"
+#include "tsvdatacrr.h"
+#include "uMES_SVARRAY.h"
+#include "uMES_Shift.h"
 #include "uS_Script.h"
 #include "uS_TOOL.h"
+#include "uServerHTTP.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -19,14 +25,17 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <csignal>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
 
-// Puts a control script into the station's master configuration; false when it cannot.
-bool SetControlScript(const QString& text, int use) {
+// Runs one statement on the station's main database in its own transaction; with first, the
+// first column of the first row (-1 without rows). False when it cannot.
+bool OnStationDb(const QString& sql, const QVariantList& values, int64_t* first = nullptr) {
     TpFIBDatabase db;
-    db.Name = QStringLiteral("script");
+    db.Name = QStringLiteral("test");
     db.DBName = StationDb().baza + QStringLiteral("vintu_mes.fdb");
     db.DBParams = QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
                               QStringLiteral("lc_ctype=UTF8")};
@@ -37,15 +46,27 @@ bool SetControlScript(const QString& text, int use) {
     q.SetTransaction(&tr);
     if (!tr.StartTransaction())
         return false;
-    q.SQL =
-        QStringList{QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1")};
-    q.Params(0).SetValue(text.toUtf8());
-    q.Params(1).SetValue(use);
+    q.SQL = QStringList{sql};
+    for (int k = 0; k < values.size(); ++k)
+        q.Params(k).SetValue(values[k]);
     if (!q.ExecQuery()) {
         tr.Rollback();
         return false;
     }
+    if (first) {
+        *first = -1;
+        if (q.RecordCount() > 0) {
+            q.First();
+            *first = q.Fields(0).AsInt64();
+        }
+    }
     return tr.Commit();
+}
+
+// Puts a control script into the station's master configuration; false when it cannot.
+bool SetControlScript(const QString& text, int use) {
+    return OnStationDb(QStringLiteral("update CFG_CFG set script = ?, script_use = ? where id = 1"),
+                       {text.toUtf8(), use});
 }
 
 // The station program in a station folder. While it is waited for, a concentrator on pty
@@ -125,6 +146,16 @@ protected:
         StationFolder::SetUp();
         writeIni();
     }
+    // Past the default start delay of two seconds.
+    void StartRunning(TStacjaCore& core) {
+        ASSERT_TRUE(core.FormCreate());
+        core.FormActivate();
+        for (int i = 0; i < 2; ++i) {
+            clock.AdvanceMs(1000);
+            core.Timer_opTick();
+        }
+        ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    }
 };
 
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
@@ -170,13 +201,9 @@ TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
 
 TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
     TStacjaCore core;
-    ASSERT_TRUE(core.FormCreate());
-    core.FormActivate();
-    for (int i = 0; i < 2; ++i) {
-        clock.AdvanceMs(1000);
-        core.Timer_opTick();
-    }
-    ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
     const auto reloads = [] {
         return slog.Lines().filter(QStringLiteral("Ponowny odczyt konfiguracji")).size();
     };
@@ -190,6 +217,121 @@ TEST_F(StationStart, AnHttpReloadRequestReloadsTheConfigurationAtTheNextTick) {
     EXPECT_EQ(reloads(), before + 1);
     core.OnTimer200();
     EXPECT_EQ(reloads(), before + 1);
+    core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheBoardsRoutesAnswerOverHttpAndRefuseBadMachineNumbers) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(ServerHTTP.BoundPort(), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+    };
+    const auto q = [](const std::string& json) {
+        return "?" + httplib::detail::encode_query_param(json);
+    };
+    const Case cases[] = {
+        {"no parameter", "/x/mes_get_hpb", 400},
+        {"missing machine", "/x/mes_get_hpb" + q("{}"), 400},
+        {"machine 0", "/x/mes_get_hpb" + q("{\"q0\":0}"), 400},
+        {"machine 501", "/x/mes_get_hpb" + q("{\"q0\":501}"), 400},
+        {"machine as text", "/x/mes_get_hpb" + q("{\"q0\":\"7\"}"), 400},
+        {"machine 1", "/x/mes_get_hpb" + q("{\"q0\":1}"), 200},
+        {"machine 500", "/x/mes_get_hpb" + q("{\"q0\":500}"), 200},
+        {"lock flag", "/x/mes_get_pbh_lock", 200},
+    };
+    httplib::Client c("127.0.0.1", ServerHTTP.BoundPort());
+    c.set_read_timeout(30, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const httplib::Result r = c.Get(k.path.c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, k.status);
+        if (k.status == 200) {
+            EXPECT_TRUE(nlohmann::json::parse(r->body, nullptr, false).contains("r0"));
+        }
+    }
+    core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheOrderlyStopWritesTheEventsStillQueued) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(OnStationDb(QStringLiteral("delete from sv_ev where mode in (21, 22)"), {}));
+    // Queued in the last second before the stop: no timer tick writes them.
+    ASSERT_TRUE(KolejkaEV.Add(1, 21, 4711));
+    ASSERT_TRUE(KolejkaEV.Add(2, 22, 4712));
+    core.CloseActions(false);
+    EXPECT_EQ(KolejkaEV.Count(), 0);
+    int64_t n = 0;
+    ASSERT_TRUE(OnStationDb(
+        QStringLiteral("select count(*) from sv_ev where mode in (21, 22) and par1 in (4711, 4712)"),
+        {}, &n));
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    core.OnTimer200();
+    const int32_t before = mes_shift.is_shift();
+    const int32_t next = before % mes_shift.def.ile_zmian + 1;
+    masterCFG.max_sv = std::max(masterCFG.max_sv, 2);
+    SVData[2].ct[1].status_times[6] = 1234; // this shift
+    SVData[2].ct[1].dt_d[0] = 56;
+    ASSERT_TRUE(QFile::remove(path(Tstacjatool::kCacheFile)) ||
+                !QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    // Ten seconds into the next shift.
+    const TDateTime now = clock.Now();
+    int y = 0, mo = 0, d = 0;
+    plat::DecodeDate(now, y, mo, d);
+    const TDateTime start = mes_shift.shift_start_dt(y, mo, d, next, false);
+    ASSERT_GT(start, now);
+    clock.Set(start + 10.0 / 86400.0);
+    core.OnTimer200();
+    EXPECT_EQ(mes_shift.is_shift(), next);
+    EXPECT_FALSE(mes_shift.flag_shift_change);
+    EXPECT_EQ(SVData[2].ct[3].status_times[6], 1234); // the previous shift
+    EXPECT_DOUBLE_EQ(SVData[2].ct[3].dt_d[0], 56);
+    EXPECT_EQ(SVData[2].ct[1].status_times[6], 0);
+    EXPECT_DOUBLE_EQ(SVData[2].ct[1].dt_d[0], 0);
+    TIniFile state(path(TMes_shift::kStateFile));
+    EXPECT_EQ(state.ReadInteger(QStringLiteral("ZR"), QStringLiteral("oldzm"), 0), next);
+    EXPECT_TRUE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+    core.CloseActions(false);
+}
+
+TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    cfg_sv[2].use = true;
+    SVData[2].ct[1].status_times[6] = 3000;
+    SVData[2].ct[1].status_times[0] = 600;
+    {
+        TSVDataCrrWriteLock lock;
+        SVDataCrr[2].Task.id = 77;
+        SVDataCrr[2].Task.nazwa = QStringLiteral("Z77");
+    }
+    core.OnTimer990();
+    {
+        TSVAReadLock lock;
+        // The engine's own second may have been counted meanwhile.
+        EXPECT_NEAR(double(SVA[2].CT[1].ST.suma), 3600, 2);
+        EXPECT_EQ(SVA[2].Task.p.id, 77);
+        EXPECT_EQ(SVA[2].Task.p.nazwa, QStringLiteral("Z77"));
+        EXPECT_TRUE(SVA[2].sv_data_ready);
+    }
+    cfg_sv[2].use = false;
     core.CloseActions(false);
 }
 

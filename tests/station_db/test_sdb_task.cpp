@@ -14,6 +14,7 @@
 #include "uS_TOOL.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace sdbtest;
 
@@ -179,6 +180,7 @@ TEST_F(SdbTask, SuspendRestoreAndCloseKeepTheCountersAndWriteTheSummary) {
     EXPECT_EQ(reader->Int("select status from task where id = ?", {id}), 2);
     EXPECT_EQ(reader->Int("select suspend_c from task where id = ?", {id}), 1);
     EXPECT_EQ(reader->Int("select suspend_t from task where id = ?", {id}), 300);
+    Idle();
     EXPECT_EQ(reader->Int("select task_id from sv_crr where id = ?", {kSv}), 0);
     SVData[kSv].ct[2] = TSVCounters{};
 
@@ -243,6 +245,139 @@ TEST_F(SdbTask, ParameterChangesAndToolRemovalWriteTheirEvents) {
     EXPECT_DOUBLE_EQ(reader->q.Fields(1).AsFloat(), 12);
     EXPECT_EQ(Events(kSv), (std::vector<int>{40, 54, 43, 42, 55}));
     EXPECT_EQ(reader->Int("select par1 from sv_ev where sv = ? and mode = 55", {kSv}), 11);
+}
+
+// The machine's task as a read of its current-state row gives it, beside the one in memory.
+void ExpectSameTask(const TMesTaskRec& a, const TMesTaskRec& b) {
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_NEAR(a.change, b.change, 1e-6);
+    EXPECT_EQ(a.nazwa, b.nazwa);
+    EXPECT_EQ(a.product_name, b.product_name);
+    EXPECT_EQ(a.product_id, b.product_id);
+    EXPECT_EQ(a.tool_id, b.tool_id);
+    EXPECT_EQ(a.tool_name, b.tool_name);
+    EXPECT_EQ(a.tool_name_r, b.tool_name_r);
+    EXPECT_EQ(a.target, b.target);
+    EXPECT_EQ(a.target_start, b.target_start);
+    EXPECT_FLOAT_EQ(a.krotnosc, b.krotnosc);
+    EXPECT_FLOAT_EQ(a.krotnosc_start, b.krotnosc_start);
+    EXPECT_EQ(a.operacje, b.operacje);
+    EXPECT_FLOAT_EQ(a.occ, b.occ);
+    EXPECT_FLOAT_EQ(a.occ_start, b.occ_start);
+    EXPECT_FLOAT_EQ(a.pakiet, b.pakiet);
+    EXPECT_FLOAT_EQ(a.gramatura, b.gramatura);
+    EXPECT_EQ(a.opt_p, b.opt_p);
+    EXPECT_EQ(a.opt_u, b.opt_u);
+    EXPECT_EQ(a.opt_kr, b.opt_kr);
+    EXPECT_EQ(a.ki_use, b.ki_use);
+    EXPECT_EQ(a.toolex_lista, b.toolex_lista);
+    EXPECT_EQ(a.market_lista, b.market_lista);
+    EXPECT_EQ(a.resume_no, b.resume_no);
+    EXPECT_NEAR(a.resume_dt, b.resume_dt, 1e-6);
+    EXPECT_EQ(a.detal_nr, b.detal_nr);
+    EXPECT_EQ(a.program_nr, b.program_nr);
+}
+
+struct TaskStep {
+    const char* name;
+    std::function<bool(Ts_db_task&, int32_t&)> run; // the current task id in and out
+};
+
+TEST_F(SdbTask, EveryTaskOperationLeavesTheRowTheTaskInMemoryWasTakenFrom) {
+    const int32_t w = Waiting(QStringLiteral("R"), 11, 120);
+    const TaskStep steps[] = {
+        {"create", [w](Ts_db_task& t, int32_t& id) {
+             id = t.Task_Create(kSv, 0, w, 0, kUser, 0, QString());
+             return id > 0;
+         }},
+        {"cycle_time", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 1, 0, kUser, 7.25f); }},
+        {"multiplicity", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 2, 0, kUser, 3); }},
+        {"grammage", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 3, 0, kUser, 2.5f); }},
+        {"target", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 0, 0, kUser, 150); }},
+        {"target_step", [](Ts_db_task& t, int32_t&) { return t.ChangeTarget(kSv, 25); }},
+        {"suspend", [](Ts_db_task& t, int32_t& id) { return t.TaskSuspend(id, kSv, kUser); }},
+        {"restore", [](Ts_db_task& t, int32_t& id) { return t.TaskRestore(id, kSv, kUser); }},
+        {"tool_off", [](Ts_db_task& t, int32_t&) { return t.ToolOff(kSv, kUser, 0); }},
+        {"close", [](Ts_db_task& t, int32_t& id) { return t.TaskClose(id, kSv, kUser); }},
+        {"subtask", [](Ts_db_task& t, int32_t& id) {
+             id = t.SubTaskCreate(kSv, kUser, 4, 9.5f);
+             return id > 0;
+         }},
+    };
+    cfg_sv[kSv].FC.use_task_target = true;
+    TMES_CRR_DB crr;
+    crr.init(&reader->db);
+    int32_t id = 0;
+    for (const TaskStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock.AdvanceMs(61000);
+        const uint8_t flag0 = SVDataCrrFlag[kSv];
+        ASSERT_TRUE(step.run(task, id));
+        Idle();
+        EXPECT_NE(SVDataCrrFlag[kSv], flag0); // moved by the writer once the row was in
+        TSVDataCrr kept;
+        {
+            TSVDataCrrReadLock lock;
+            kept = SVDataCrr[kSv];
+        }
+        ASSERT_TRUE(crr.GetSV(kSv));
+        TMesTaskRec read;
+        {
+            TSVDataCrrWriteLock lock;
+            read = SVDataCrr[kSv].Task;
+            SVDataCrr[kSv] = kept;
+        }
+        ExpectSameTask(kept.Task, read);
+    }
+}
+
+TEST_F(SdbTask, AModelWithoutTasksKeepsTheEmptyTaskInMemoryAsAReadOfTheRowWould) {
+    cfg_model[kModel].task.use_mode = 2;
+    const int32_t id =
+        task.Task_Create(kSv, 0, Waiting(QStringLiteral("E"), 11, 60), 0, kUser, 0, QString());
+    ASSERT_GT(id, 0);
+    Idle();
+    EXPECT_EQ(reader->Int("select task_id from sv_crr where id = ?", {kSv}), id);
+    const TMesTaskRec kept = Crr();
+    EXPECT_EQ(kept.id, 0);
+    EXPECT_FLOAT_EQ(kept.occ, 1);
+    TMES_CRR_DB crr;
+    crr.init(&reader->db);
+    ASSERT_TRUE(crr.GetSV(kSv));
+    ExpectSameTask(kept, Crr());
+}
+
+TEST_F(SdbTask, TheTaskColumnsWaitForTheWriterAndOutlastALostConnection) {
+    const int32_t id =
+        task.Task_Create(kSv, 0, Waiting(QStringLiteral("L"), 11, 90), 0, kUser, 0, QString());
+    ASSERT_GT(id, 0);
+    Idle();
+    // With the writer stopped nothing else writes the row: the task is in memory only.
+    db.Stop(10000);
+    ASSERT_TRUE(task.ChangeParams(kSv, 0, 0, kUser, 140));
+    ASSERT_TRUE(task.ToolOff(kSv, kUser, 0));
+    EXPECT_EQ(reader->Int("select task_target from sv_crr where id = ?", {kSv}), 90);
+    EXPECT_EQ(reader->Int("select task_tool_id from sv_crr where id = ?", {kSv}), 11);
+    EXPECT_EQ(Crr().target, 140);
+    StartDb();
+    Idle();
+    EXPECT_EQ(reader->Int("select task_target from sv_crr where id = ?", {kSv}), 140);
+    EXPECT_EQ(reader->Int("select task_tool_id from sv_crr where id = ?", {kSv}), 0);
+
+    // The writer's connection is cut by the server: the row is written after the reconnect.
+    ASSERT_TRUE(reader->Exec("delete from mon$attachments where mon$attachment_id <> "
+                             "current_connection and mon$system_flag = 0"));
+    ASSERT_TRUE(task.ChangeParams(kSv, 1, 0, kUser, 8));
+    ASSERT_TRUE(task.TaskSuspend(id, kSv, kUser));
+    Idle();
+    EXPECT_TRUE(db.Writer().Connected());
+    EXPECT_EQ(db.l_polaczen(), 0);
+    bool lost = false;
+    for (const QString& l : slog.Lines())
+        lost = lost || l.contains(QStringLiteral("Utrata połaczenia z bazą danych"));
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(reader->Int("select task_id from sv_crr where id = ?", {kSv}), 0);
+    EXPECT_EQ(reader->Int("select count(*) from sv_ev where sv = ? and mode = 43", {kSv}), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

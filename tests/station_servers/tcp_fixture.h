@@ -61,6 +61,9 @@ protected:
     }
     void TearDown() override {
         server.ServerStop();
+        // Summaries of tasks closed by this test are written now, as the orderly stop does, so
+        // none is left queued for the next test's database.
+        sdbtask.RunPendingSummaries(Ts_db_task::kSummaryWaitMs);
         SDB.Stop(10000);
         setool.status.Clear();
         sdbtask.init(nullptr);

@@ -121,6 +121,38 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
     form.reject();
 }
 
+TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
+    QStringList names{QStringLiteral("prasa"), QStringLiteral("tokarka")};
+    int reads = 0;
+    THBX_Exporter e;
+    e.DS.rowCount = [&] { return int(names.size()); };
+    e.DS.value = [&](int row, const QString& field) {
+        ++reads;
+        return field == QLatin1String("ID") ? QVariant(row + 1) : QVariant(names.at(row));
+    };
+    e.w_name = QStringLiteral("Maszyny");
+    e.AddInt(QStringLiteral("ID"), QStringLiteral("Id"));
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    THBXC_Export_Form form(e);
+    form.show();
+    const int built = reads;
+    EXPECT_EQ(built, 4);
+
+    // The list moves on while the window is open: the outputs keep to the preview.
+    names = QStringList{QStringLiteral("inna"), QStringLiteral("lista"), QStringLiteral("dłuższa")};
+    form.lp1->item(0)->setCheckState(Qt::Unchecked);
+    form.XiButton[4]->click(); // clipboard as text
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nazwa\nprasa\ntokarka\n"));
+    const TExportTable t = form.Table();
+    EXPECT_EQ(t.header, QStringList({QStringLiteral("Nazwa")}));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[1].at(0).text, QStringLiteral("tokarka"));
+    form.lp1->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(form.Table().rows[0].at(0).kind, TExportCell::Integer);
+    EXPECT_EQ(reads, built); // no second read of the rows
+    form.reject();
+}
+
 TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     dsa.ExtFiltr(1, QStringLiteral("no such row"), {QStringLiteral("NAZWA")});
     THBX_Exporter e;

@@ -3,11 +3,14 @@
 
 #include "list_fixture.h"
 
+#include "UMultiEdit.h"
 #include "test_app.h"
+#include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL_Vgrid.h"
 #include "uHBXL_ui.h"
 #include "uHBX_Lang.h"
+#include "uHBX_RES_DM.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -389,6 +392,150 @@ TEST_F(ListView, MiniToolAndNavigation) {
     w.view.dbnav[5]->click(); // home
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(clicks.size(), 4u);
+}
+
+TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
+    Window w;
+    w.Make(env.db.get());
+    w.base.resize(900, 400);
+    w.base.show();
+    TQXDBGrid* g = w.view.dbgrid;
+    w.view.SetColColor(QStringLiteral("NAZWA"), 0x0000FF); // red, as 00BBGGRR
+    // A sort click rebuilds the titles; the colour stays.
+    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("SYMBOL")));
+    QApplication::processEvents();
+    struct Case {
+        const char* field;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"NAZWA", QColor(0xFF, 0x00, 0x00)},
+        {"SYMBOL", QColor(0xDF, 0xE0, 0xCE)}, // the list style's title colour
+    };
+    QHeaderView* h = g->horizontalHeader();
+    const QImage img = h->grab().toImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = w.ViewColumn(QString::fromLatin1(c.field));
+        EXPECT_EQ(g->TitleColor(col), c.colour);
+        const int x = h->sectionViewportPosition(col) + 2;
+        EXPECT_EQ(img.pixelColor(x, 2), c.colour);
+    }
+    h->grab().save(ScreensDir() + QStringLiteral("/list_view_titles.png"));
+}
+
+TEST_F(ListView, TitleStripTakesTheStyleText) {
+    struct Case {
+        const char* name;
+        const char* css;
+        QColor text, ground;
+        int size;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"colour, size and bold", "color: clRed; size: 12; bold", QColor(0xFF, 0, 0),
+         QColor(0xEF, 0xEF, 0xEF), 12, true},
+        {"a ground of its own", "ground: clYellow; color: clNavy", QColor(0, 0, 0x80),
+         QColor(0xFF, 0xFF, 0), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.view.cfg.aTitleCSS = QString::fromLatin1(c.css);
+        w.Make(env.db.get());
+        QWidget* strip = w.view.fpanel_title;
+        ASSERT_TRUE(strip);
+        auto* label = strip->findChild<QLabel*>(QStringLiteral("flabel_title"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.text);
+        w.base.resize(600, 300);
+        w.base.show();
+        QApplication::processEvents();
+        const QImage shown = strip->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() / 2), c.ground);
+        EXPECT_EQ(label->font().bold(), c.bold);
+        if (c.size > 0) {
+            EXPECT_EQ(label->font().pointSize(), c.size);
+        }
+        EXPECT_TRUE(label->styleSheet().isEmpty()); // not handed to Qt's style sheets
+    }
+}
+
+TEST_F(ListView, EditFormFillsValueEditorsWithinTheFieldSize) {
+    THBX_SDBEditForm form(nullptr, QString(), env.db.get());
+    form.DS->SelectSQL =
+        QStringList{QStringLiteral("select ID, NAZWA, SYMBOL, ILOSC from TOWAR where ID = 2")};
+    ASSERT_TRUE(form.DS->Open()) << form.DS->LastError().text.toStdString();
+    ASSERT_EQ(form.DS->RecordCount(), 1);
+    struct Case {
+        const char* field;
+        int size; // as declared in the table
+    };
+    const Case cases[] = {{"NAZWA", 60}, {"SYMBOL", 20}, {"ID", 4}, {"ILOSC", 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(form.DS->FieldSize(form.DS->FieldIndex(QString::fromLatin1(c.field))), c.size)
+            << c.field;
+    EXPECT_EQ(form.DS->FieldSize(99), 0);
+
+    TMultiEdit me;
+    me.SetMeMode(meString);
+    form.ToMEasStrID(&me, QStringLiteral("NAZWA"), QStringLiteral("ID"));
+    EXPECT_EQ(me.vString(), QStringLiteral("Lublin"));
+    EXPECT_EQ(me.Fedit->maxLength(), 60);
+    EXPECT_EQ(me.property("Tag").toInt(), 2);
+    form.ToMEasString(&me, QStringLiteral("SYMBOL"));
+    EXPECT_EQ(me.Fedit->maxLength(), 20);
+    me.Fedit->setText(QString(30, u'x'));
+    EXPECT_EQ(me.Fedit->text().size(), 20);               // no more than the field holds
+    form.ToMEasString(nullptr, QStringLiteral("SYMBOL")); // nothing to fill
+}
+
+TEST_F(ListView, BarButtonsShowTheirPictures) {
+    Window w;
+    w.view.cfg.show_button_popup = true;
+    w.view.cfg.show_button_clone = true;
+    w.view.cfg.show_button_print = true;
+    w.view.cfg.button_print_caption = QStringLiteral("Drukuj");
+    w.Make(env.db.get());
+    QWidget mini, nav;
+    w.view.AddMiniTool(&mini);
+    w.view.AddNavButtons(&nav, nullptr, [](int) {});
+    const QList<QIcon>& icons = CreateHBX_RES_DM()->ImageList_sico;
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        int image;
+        bool keepsCaption;
+    };
+    const Case cases[] = {
+        {"add", w.view.fbutton_action_add, 11, true},
+        {"edit", w.view.fbutton_action_edit, 12, true},
+        {"clone", w.view.fbutton_action_clone, 28, true},
+        {"delete", w.view.fbutton_action_delete, 0, true},
+        {"print", w.view.fbutton_action_print, 44, true},
+        {"popup", w.view.fbutton_action_popup, 55, false},
+        {"refresh", w.view.fbutton_action_refresh, 14, true},
+        {"auto size", w.view.fbutton_autosize, 43, false},
+        {"mini edit", w.view.mt_button_edit, 12, false},
+        {"mini print", w.view.mt_button_print, 44, false},
+        {"first", w.view.dbnav[1], 54, false},
+        {"prior", w.view.dbnav[2], 7, false},
+        {"next", w.view.dbnav[3], 8, false},
+        {"last", w.view.dbnav[4], 55, false},
+        {"home", w.view.dbnav[5], 65, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.button);
+        EXPECT_EQ(c.button->icon().pixmap(16, 16).toImage(),
+                  icons.at(c.image).pixmap(16, 16).toImage());
+        if (c.keepsCaption) {
+            EXPECT_FALSE(c.button->text().isEmpty());
+        } else {
+            EXPECT_TRUE(c.button->text().isEmpty()); // the stand-in glyph gave way
+        }
+    }
+    nav.grab().save(ScreensDir() + QStringLiteral("/list_view_navigator.png"));
 }
 
 TEST_F(ListView, SideGridShowsLinksAndHides) {

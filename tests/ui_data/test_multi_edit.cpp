@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -19,6 +20,41 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(MultiEdit, EveryModeShowsItsGlyphAsAPicture) {
+    TestApp();
+    struct Case {
+        TMultiEditTyp mode;
+        const char* glyph;
+    };
+    const Case cases[] = {
+        {meString, "MEBMP_STR"},     {meStringList, "MEBMP_DOWN"}, {meInteger, "MEBMP_CALC"},
+        {meFloat, "MEBMP_CALC"},     {meBool, "MEBMP_BOOL"},       {meDate, "MEBMP_CALENDAR"},
+        {meDateTime, "MEBMP_CLOCK"},
+    };
+    QWidget row;
+    auto* l = new QVBoxLayout(&row);
+    QList<QImage> pictures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        auto* e = new TMultiEdit(&row);
+        l->addWidget(e);
+        e->SetMeMode(c.mode);
+        EXPECT_EQ(e->glyph, QString::fromLatin1(c.glyph));
+        EXPECT_TRUE(e->Fbutton1->text().isEmpty()); // no stand-in character
+        ASSERT_FALSE(e->Fbutton1->icon().isNull());
+        const QImage img = e->Fbutton1->icon().pixmap(16, 16).toImage();
+        if (c.mode != meFloat) { // shares the calculator with meInteger
+            for (const QImage& seen : pictures)
+                EXPECT_NE(img, seen);
+            pictures.append(img);
+        }
+    }
+    row.resize(220, 200);
+    row.show();
+    QApplication::processEvents();
+    row.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/multi_edit_glyphs.png"));
+}
 
 TEST(MultiEdit, IntegerTypingAndRange) {
     TestApp();

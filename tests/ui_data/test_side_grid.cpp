@@ -2,11 +2,16 @@
 
 #include "UQXDBGrid.h"
 #include "test_app.h"
+#include "uHBXC_FRX.h"
 #include "uHBXL_Vgrid.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -80,6 +85,93 @@ TEST(SideGrid, CellHelpers) {
     sg_tools.preSet(&sg, 10, 4, 1, 0);
     EXPECT_EQ(sg.rowCount(), 10);
     EXPECT_EQ(sg.columnCount(), 4);
+}
+
+TEST(SideGrid, CellButtonsProgressAndSeparator) {
+    TestApp();
+    QTableWidget sg(4, 4);
+    QPushButton* b = sg_tools.AddButton(&sg, 1, 0, QStringLiteral("Start"));
+    ASSERT_EQ(sg.cellWidget(0, 1), b);
+    EXPECT_EQ(b->text(), QStringLiteral("Start"));
+    EXPECT_GE(b->minimumWidth(), 30);
+    EXPECT_GE(b->minimumHeight(), 30);
+    EXPECT_EQ(b->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              b->palette().color(QPalette::Active, QPalette::ButtonText));
+
+    QPixmap pic(20, 12);
+    pic.fill(Qt::red);
+    QPushButton* bmp = sg_tools.AddButtonBMP(&sg, 2, 0, pic);
+    EXPECT_TRUE(bmp->text().isEmpty());
+    EXPECT_EQ(bmp->iconSize(), QSize(20, 12));
+    EXPECT_FALSE(bmp->icon().isNull());
+    EXPECT_EQ(bmp->parentWidget(), sg.cellWidget(0, 2));
+
+    struct Case {
+        const char* name;
+        int min, max, value;
+        int shown; // the bar's position
+    };
+    const Case cases[] = {
+        {"inside", 0, 100, 40, 40},
+        {"above the range", 0, 10, 25, 10},
+        {"below the range", 5, 10, 1, 5},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProgressBar* bar = sg_tools.AddProgress(&sg, 0, row, c.min, c.max, c.value, Qt::blue);
+        EXPECT_EQ(bar->value(), c.shown);
+        EXPECT_FALSE(bar->isTextVisible());
+        EXPECT_EQ(sg_tools.GetInteger(&sg, 0, row), c.value); // the cell keeps the value
+        ++row;
+    }
+
+    sg_tools.separator(&sg, 3, 4);
+    EXPECT_EQ(sg.rowHeight(3), 4);
+    EXPECT_EQ(sg.columnSpan(3, 1), 3);
+    sg_tools.separator(&sg, 9, 4); // no such row: nothing
+    sg_tools.test();
+}
+
+TEST(SideGrid, PrintsItsRowsAsTextUnderItsTitle) {
+    TestApp();
+    QTableWidget sg;
+    vgridt.VGridSet(&sg, QStringLiteral("Towar S-01"));
+    vgridt.SVBegin(&sg, 90, 200);
+    vgridt.Add(QStringLiteral("Symbol"), QStringLiteral("S-01"), true);
+    vgridt.AddSeparator();
+    vgridt.AddNLink(QStringLiteral("Zlecenie"), QStringLiteral("Z/1"), QStringLiteral("z1"));
+    vgridt.SVEnd();
+
+    THBX_FRX_SP sp;
+    std::vector<QString> texts;
+    sp.PreviewWindow = [&](const vrep::TPreparedReport& r) {
+        for (const vrep::TPreparedPage& p : r.pages)
+            for (const vrep::TPlaced& i : p.items)
+                if (!i.isLine && !i.text.isEmpty())
+                    texts.push_back(i.text);
+    };
+    vgridt.VGridPrint(&sg, sp);
+    auto has = [&](const QString& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    EXPECT_TRUE(has(QStringLiteral("Towar S-01")));
+    EXPECT_TRUE(has(QStringLiteral("S-01")));     // the bold mark dropped
+    EXPECT_TRUE(has(QStringLiteral("Zlecenie"))); // the link as text
+    EXPECT_TRUE(has(QStringLiteral("Z/1")));
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(u'<')) << t.toStdString();
+
+    // The menu's print command opens the preview.
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = w->objectName();
+            w->close();
+        }
+    });
+    vgridt.VGridMenu(&sg, 1);
+    EXPECT_EQ(opened, QStringLiteral("THBXC_ReportPreview"));
 }
 
 TEST(DataGrid, OrdersAndStyles) {

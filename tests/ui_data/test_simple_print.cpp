@@ -2,17 +2,23 @@
 // the page footer, a PDF whose text can be read back, and the preview.
 
 #include "list_fixture.h"
+#include "zip_reader.h"
 
 #include "test_app.h"
+#include "treport_export.h"
 #include "treport_render.h"
 #include "uHBXC_DSA.h"
 #include "uHBXC_FRX.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
+
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +141,78 @@ TEST(SimplePrint, PagesRepeatHeadersAndThePdfReadsBack) {
         EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("wiersz %1\\b").arg(i))), 1) << i;
     EXPECT_EQ(text.count(QStringLiteral("Kol A")), int(r.pages.size()));
     EXPECT_EQ(text.count(QChar(u'\f')), int(r.pages.size()));
+}
+
+TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
+    TestApp();
+    THBX_FRX_SP sp;
+    Data d;
+    d.rows = {{{"A", "a1"}, {"B", 12.5}, {"C", "O'Brien, \"x\""}},
+              {{"A", "<b>&"}, {"B", 3}, {"C", "Łódź"}}};
+    d.Link(sp);
+    ThreeColumns(sp);
+    sp.header = QStringLiteral("Raport");
+    sp.GenerateVariable();
+    const TPreparedReport r = sp.Prepare();
+    THBXC_ReportPreview preview(r);
+    preview.setWindowTitle(QStringLiteral("Raport"));
+    QTemporaryDir dir;
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // The lines of the page: the title, the column titles, then each row left to right.
+    const std::vector<QStringList> lines = ReportLines(r);
+    const auto row =
+        std::find(lines.begin(), lines.end(), QStringList({"a1", "12.5", "O'Brien, \"x\""}));
+    EXPECT_NE(row, lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), QStringList({"Kol A", "Kol B", "Kol C"})),
+              lines.end());
+
+    struct Case {
+        const char* file;
+        const char* contains; // in the file's UTF-8 text; empty for a picture
+    };
+    const Case cases[] = {
+        {"r.txt", "a1\t12.5\tO'Brien, \"x\"\n"},
+        {"r.csv", "a1,12.5,\"O'Brien, \"\"x\"\"\"\r\n"},
+        {"r.html", "&lt;b&gt;&amp;</div>"},
+        {"r.HTM", "<title>Raport</title>"},
+        {"r.pdf", "%PDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(preview.ExportTo(path));
+        EXPECT_TRUE(QString::fromUtf8(read(path)).contains(QString::fromUtf8(c.contains)));
+    }
+    EXPECT_TRUE(read(dir.filePath(QStringLiteral("r.csv"))).startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(QString::fromUtf8(read(dir.filePath(QStringLiteral("r.html"))))
+                     .contains(QStringLiteral("<b>&")));
+
+    // A sheet of the lines, texts as strings.
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    ASSERT_TRUE(preview.ExportTo(xlsx));
+    const auto zip = ziptest::ReadZip(xlsx);
+    const QString strings = QString::fromUtf8(zip.value(QStringLiteral("xl/sharedStrings.xml")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("Łódź")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("&lt;b&gt;&amp;")));
+
+    // Pictures: one file a page, the page's size at the resolution asked.
+    ASSERT_TRUE(preview.ExportTo(dir.filePath(QStringLiteral("strona.png"))));
+    const QImage page(dir.filePath(QStringLiteral("strona_1.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), r.page.Width(), 1);
+    EXPECT_EQ(SavePageImages(r, dir.filePath(QStringLiteral("duza.jpg")), 192).size(), 1);
+    EXPECT_NEAR(QImage(dir.filePath(QStringLiteral("duza_1.jpg"))).width(), 2 * r.page.Width(), 2);
+    EXPECT_FALSE(preview.ExportTo(dir.filePath(QStringLiteral("r.xyz"))));
+    EXPECT_FALSE(preview.ExportTo(QStringLiteral("/nie/ma/takiego/r.txt")));
+
+    // The preview's button asks for the file and writes it.
+    preview.AskExportFile = [&] { return dir.filePath(QStringLiteral("z_przycisku.csv")); };
+    preview.findChild<QPushButton*>(QStringLiteral("export"))->click();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("z_przycisku.csv"))));
 }
 
 TEST(ReportTool, PicturesTextsAndVariables) {

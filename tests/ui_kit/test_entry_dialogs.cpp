@@ -3,6 +3,7 @@
 
 #include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
+#include "thbx_htmlitemdelegate.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D_CALC.h"
 #include "uHBX_D_CheckList.h"
@@ -263,7 +264,8 @@ TEST_F(Entry, CheckList) {
     EXPECT_FALSE(s.accept);
     Answer([](QWidget* w) {
         auto* l = w->findChild<QListWidget*>(QStringLiteral("HTMLCheckList1"));
-        EXPECT_EQ(l->item(0)->text(), QStringLiteral("M1 prasa"));
+        EXPECT_EQ(l->item(0)->text(), QStringLiteral("<b>M1</b> prasa")); // drawn marked up
+        EXPECT_TRUE(qobject_cast<THBX_HTMLItemDelegate*>(l->itemDelegate()));
         l->item(0)->setCheckState(Qt::Unchecked);
         l->item(1)->setCheckState(Qt::Checked);
         Click("XiButton1")(w);

@@ -5,8 +5,8 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 
-#include "test_db_fixture.h"
 #include "platform/inifile.h"
+#include "test_db_fixture.h"
 #include "thbx_htmlabel.h"
 #include "ui_driver.h"
 
@@ -122,6 +122,31 @@ TEST_F(Forms, EditHeader) {
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->x() + pic->width(), 500);
     EXPECT_EQ(p.height(), 42);
+}
+
+TEST_F(Forms, LabelsBesideAValueEditor) {
+    TestApp();
+    THBX_SDBEditForm e(nullptr);
+    QWidget form;
+    auto* me = new QWidget(&form);
+    me->setGeometry(200, 40, 150, 20);
+    const auto [left, right] =
+        e.LabelForME(me, QStringLiteral("Nazwa^L150"), QStringLiteral("szt."));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->parentWidget(), &form);
+    EXPECT_EQ(left->text(), slang(150)); // through the phrase marker
+    EXPECT_EQ(left->x() + left->width(), 200 - 4);
+    EXPECT_EQ(left->y(), 47);
+    EXPECT_EQ(right->text(), QStringLiteral("szt."));
+    EXPECT_EQ(right->x(), 200 + 150 + 4);
+    EXPECT_EQ(right->y(), 47);
+    EXPECT_DOUBLE_EQ(right->font().pointSizeF(), left->font().pointSizeF() - 1);
+
+    const auto [only, none] = e.LabelForME(me, QStringLiteral("Grupa"));
+    EXPECT_TRUE(only);
+    EXPECT_EQ(none, nullptr); // no right text, no right label
+    QWidget orphan;
+    EXPECT_EQ(e.LabelForME(&orphan, QStringLiteral("x")).first, nullptr);
 }
 
 TEST_F(Forms, ValidationAndHighestId) {

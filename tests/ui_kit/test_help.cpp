@@ -12,8 +12,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,62 @@ TEST_F(HelpWindows, SplashAndAbout) {
 } // namespace
 
 namespace {
+
+// A click through the window system, where a modal window blocks the windows it does not own.
+bool ClickGetsThrough(QWidget* window, QPushButton* b) {
+    bool clicked = false;
+    const auto c = QObject::connect(b, &QPushButton::clicked, [&] { clicked = true; });
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      b->mapTo(window, b->rect().center()));
+    QObject::disconnect(c);
+    return clicked;
+}
+
+TEST_F(HelpWindows, HelpAnswersWhileAModalWindowIsOpenAndOutlivesIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    Write(folder + QStringLiteral("_h.ini"), "[h1]\nc=Pomoc\n");
+    Write(folder + QStringLiteral("h1.txt"), "Pomoc w oknie");
+    THBX_D_fHELP* h = HBX_D_fHELP();
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("inne"), &other);
+    bool lent = false, helpClicked = false, otherClicked = true;
+    Answer([&](QWidget* modal) {
+        QString error;
+        ASSERT_TRUE(h->ShowPage(folder, 1, &error));
+        lent = h->parentWidget() == modal;
+        other.show();
+        otherClicked = ClickGetsThrough(&other, otherButton); // the modal window blocks it
+        helpClicked = ClickGetsThrough(h, h->XiButton1);      // but not the help
+        ASSERT_TRUE(h->ShowPage(folder, 1, &error));
+        Key(Qt::Key_Return)(modal);
+    });
+    d.OK_Info(QStringLiteral("Okno modalne"));
+    EXPECT_TRUE(lent);
+    EXPECT_FALSE(otherClicked);
+    EXPECT_TRUE(helpClicked);
+    // The help stays open on the desktop after the modal window is gone.
+    ASSERT_EQ(HBX_D_fHELP(), h);
+    EXPECT_EQ(h->parentWidget(), nullptr);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_TRUE(h->isWindow());
+    h->close();
+
+    // The help viewer, opened while a modal window shows, is lent the same way.
+    const QString page = dir.filePath(QStringLiteral("p.html"));
+    Write(page, "<p>strona</p>");
+    bool viewerLent = false;
+    Answer([&](QWidget* modal) {
+        HBX_D_HtmlHelpView()->Navigate(page, QStringLiteral("Pomoc z dysku"));
+        viewerLent = HBX_D_HtmlHelpView()->parentWidget() == modal;
+        Key(Qt::Key_Return)(modal);
+    });
+    d.OK_Info(QStringLiteral("Okno modalne"));
+    EXPECT_TRUE(viewerLent);
+    EXPECT_EQ(HBX_D_HtmlHelpView()->parentWidget(), nullptr);
+    EXPECT_TRUE(HBX_D_HtmlHelpView()->isVisible());
+    HBX_D_HtmlHelpView()->close();
+}
 
 TEST_F(HelpWindows, HelpViewerShowsLocalPagesOnly) {
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "thbx_vcl.h"
 #include "thbx_vcl_ui.h"
 #include "thtmlprocessor.h"
+#include "uHBX_RES_DM.h"
 
 #include "test_app.h"
 
@@ -101,12 +102,12 @@ TEST(Styling, StatusBarAndButtons) {
     EXPECT_EQ(date->text().size(), 10); // yyyy-mm-dd
     EXPECT_EQ(html->textFormat(), Qt::RichText);
     QWidget parent;
-    QPushButton* b = THBX_VCLWidgets::CreateXIButton(&parent, THBX_ButtonScheme::NeoSun, 120, 2, 7,
+    QPushButton* b = THBX_VCLWidgets::CreateXIButton(&parent, THBX_ButtonScheme::NeoSun, 120, 44, 7,
                                                      4, QStringLiteral("Zapisz"));
     EXPECT_EQ(b->width(), 120);
     EXPECT_EQ(b->property("Tag").toInt(), 7);
     EXPECT_FALSE(b->icon().isNull());
-    EXPECT_EQ(THBX_VCLWidgets::SysImageList().size(), 10);
+    EXPECT_EQ(THBX_VCLWidgets::SysImageList().size(), THBX_RES_DM::kFrameworkIcons);
 }
 
 TEST(HtmlSnippets, ParameterLines) {

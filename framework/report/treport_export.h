@@ -1,0 +1,27 @@
+#pragma once
+// The prepared pages in the preview's other export formats: plain text, CSV, HTML and one
+// picture per page. The texts come out by lines: objects whose tops lie within half the
+// smaller one's height of each other share a line, left to right.
+
+#include "treport.h"
+
+#include <QtCore/QStringList>
+#include <vector>
+
+namespace vrep {
+
+// Every line of every page, in page order.
+std::vector<QStringList> ReportLines(const TPreparedReport& r);
+// UTF-8, a tab between the texts of a line, a form feed between pages.
+bool SaveText(const TPreparedReport& r, const QString& path);
+// RFC 4180 with the UTF-8 byte-order mark; one record a line.
+bool SaveCsv(const TPreparedReport& r, const QString& path);
+// Each page a box of its size with every text and line where the page has it; texts escaped.
+bool SaveHtml(const TPreparedReport& r, const QString& path, const QString& title = QString());
+// Page n (from 1) goes to <base>_<n>.<suffix> beside path, in the format its suffix names
+// (jpg, png, tif, bmp) at that resolution; the files written, none when it cannot write.
+QStringList SavePageImages(const TPreparedReport& r, const QString& path, int dpi = 96);
+// By the suffix of path: pdf, txt, csv, htm/html or a picture format; false for any other.
+bool ExportReport(const TPreparedReport& r, const QString& path, const QString& title = QString());
+
+} // namespace vrep

@@ -1,0 +1,56 @@
+// The one start-up call of a windowed program: the windowed facade, the value dialogs of the
+// editor fields and the export window are all in place after it.
+
+#include "UQ_dialog_link.h"
+#include "hbx_windowed_toolkit.h"
+#include "thbx_dialog_window.h"
+#include "uHBXC_Export_Form.h"
+#include "uHBXC_export.h"
+#include "uHBX_CORE.h"
+#include "uHBX_RES_DM.h"
+
+#include "test_app.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+TEST(WindowedToolkit, InstallsTheFacadeTheValueDialogsAndTheExportWindow) {
+    TestApp();
+    fget_integer_pointer = nullptr;
+    fget_float_pointer = nullptr;
+    fget_date_pointer = nullptr;
+    fget_datetime_pointer = nullptr;
+    THBX_Exporter::InstallWindow(nullptr);
+
+    HBX_InstallWindowedToolkit();
+    EXPECT_NE(dynamic_cast<THBX_DialogWindow*>(HBX.D), nullptr);
+    EXPECT_NE(HBX_RES_DM, nullptr);
+    EXPECT_NE(fget_integer_pointer, nullptr);
+    EXPECT_NE(fget_float_pointer, nullptr);
+    EXPECT_NE(fget_date_pointer, nullptr);
+    EXPECT_NE(fget_datetime_pointer, nullptr);
+
+    // Firing an exporter opens the export window with its fields.
+    THBX_Exporter e;
+    e.DS.rowCount = [] { return 1; };
+    e.DS.value = [](int, const QString&) { return QVariant(QStringLiteral("x")); };
+    e.w_name = QStringLiteral("Towary");
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (auto* f = qobject_cast<THBXC_Export_Form*>(QApplication::activeModalWidget())) {
+            opened = f->metaObject()->className();
+            f->reject();
+        }
+    });
+    e.Fire();
+    EXPECT_EQ(opened, QStringLiteral("THBXC_Export_Form"));
+
+    THBX_Exporter::InstallWindow(nullptr);
+    fget_integer_pointer = nullptr;
+    fget_float_pointer = nullptr;
+    fget_date_pointer = nullptr;
+    fget_datetime_pointer = nullptr;
+}
