@@ -4,6 +4,7 @@
 #include "uMES_G_Res.h"
 #include "uMES_SAL.h"
 #include "uMGUI.h"
+#include "uMPO_Art.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host_Status.h"
 #include "uMPO_Rules.h"
@@ -43,6 +44,7 @@ TMPO_Host::TMPO_Host(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMPO_Host"));
     setWindowTitle(QStringLiteral("Panel operatora"));
     resize(1280, 900);
+    MpoInstallArt(MES_G_Res);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* mid = new QHBoxLayout;
@@ -201,7 +203,9 @@ void TMPO_Host::BindPaint(TPMetroButton* b) {
             }
             // The button's own captions in white over the pictures.
             c.N_Transparent(true);
-            c.N_TextOut(60, 8, 11,
+            // Beside the machine picture stands the information mark.
+            const int tx = b->code == QLatin1String("OP") ? 53 + kMpoInfoSize + 6 : 60;
+            c.N_TextOut(tx, 8, 11,
                         b->code == QLatin1String("ST")    ? slang(200)
                         : b->code == QLatin1String("OP")  ? QStringLiteral("Maszyna")
                         : b->code == QLatin1String("TSK") ? slang(504)

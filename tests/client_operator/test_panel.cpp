@@ -5,8 +5,10 @@
 #include "operator_test_app.h"
 #include "thbx_htmlabel.h"
 #include "uMES_FacadeLog.h"
+#include "uMES_G_Res.h"
 #include "uMGUI.h"
 #include "uMPO_ActionComment.h"
+#include "uMPO_Art.h"
 #include "uMPO_CommentComments.h"
 #include "uMPO_Comments.h"
 #include "uMPO_FastComments.h"
@@ -284,6 +286,29 @@ TEST_F(Panel, TheHostBuildsTheTabsOfTheModelAndSaysHelloTwice) {
             EXPECT_FALSE(b->bState);
         }
     }
+}
+
+TEST_F(Panel, EverySideButtonPictureIsDrawnAndTheInstallationsOwnIsKept) {
+    TMPO_Host host; // installs the pictures the holder lacks
+    for (const QString& name : MpoArtNames()) {
+        const QImage img = MES_G_Res.Picture(name);
+        ASSERT_FALSE(img.isNull()) << name.toStdString();
+        const int side = name == QLatin1String("Image_po_info") ? kMpoInfoSize : kMpoPictureSize;
+        EXPECT_EQ(img.size(), QSize(side, side)) << name.toStdString();
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += qAlpha(img.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(drawn, side * side / 10) << name.toStdString() << " is nearly empty";
+    }
+    const QString market = QStringLiteral("Image_po_market");
+    const QImage ours = MES_G_Res.Picture(market);
+    QImage own(12, 12, QImage::Format_ARGB32);
+    own.fill(Qt::red);
+    MES_G_Res.SetPicture(market, own);
+    MpoInstallArt(MES_G_Res);
+    EXPECT_EQ(MES_G_Res.Picture(market).size(), own.size());
+    MES_G_Res.SetPicture(market, ours);
 }
 
 TEST_F(Panel, WithoutTheStatusPermissionTheMachineTabComesFirst) {

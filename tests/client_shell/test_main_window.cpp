@@ -1,12 +1,19 @@
 // The main window under the offscreen platform on the demo plant's configuration (no database,
-// no station): its views, menus, groups, status summary and station picture, and its picture
-// in the build folder's screens/.
+// no station): its title bar, splash, views, menus, groups, status summary and station picture,
+// and its picture in the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "platform/inifile.h"
+#include "test_dialog.h"
+#include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
+#include "thbx_titlebar.h"
+#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_ui.h"
+#include "uHBX_D_SPLASH.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
@@ -21,10 +28,12 @@
 #include "uMGUI.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTabWidget>
 #include <gtest/gtest.h>
 
@@ -238,4 +247,94 @@ TEST_F(MainWindowTest, TheStartGroupSettingFixesTheGroupForTheRun) {
     EXPECT_EQ(SVGrupa.nr, MES_MSHD_pp.GroupOfEntry(1));
     EXPECT_FALSE(w->gCombobox->isEnabled());
     EXPECT_EQ(w->Timer_tcp->interval(), 350);
+}
+
+TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
+    auto w = Window();
+    ASSERT_NE(w->title_bar, nullptr);
+    THBX_TitleBar& bar = *w->title_bar;
+    EXPECT_EQ(w->Panel_title_bar->height(), THBX_TitleBar::kHeight);
+    EXPECT_EQ(bar.ini_key, QStringLiteral("mes_ms"));
+    EXPECT_EQ(bar.nr_help, 101);
+    EXPECT_NE(bar.f_button_tray, nullptr);
+    EXPECT_EQ(bar.f_button_menu, nullptr);
+    EXPECT_NE(bar.f_button_maxi, nullptr);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(bar.f_label_sql->isHidden()) << "the SQL indicator shows during the start-up";
+    w->show();
+    ASSERT_TRUE(w->StartUp());
+    EXPECT_TRUE(bar.f_label_sql->isHidden());
+    HBX.USR->CU.zalogowany = true;
+    HBX.USR->CU.user2 = QStringLiteral("<b>Nowak</b> & Co");
+    w->Timer1Timer();
+    EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
+    EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
+    EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
+    w->asb1PanelClick(4); // " X" logs the user out
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
+    w->Timer1Timer();
+    EXPECT_EQ(w->asb1[3]->text(), QString());
+    // The tray button hides the window; with no notification area (as here) it is minimised,
+    // so it can always be brought back.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    bar.f_button_tray->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+}
+
+TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
+    HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
+    auto w = Window();
+    w->start_step_1();
+    THBX_D_SPLASH* s = HBX_D_SPLASH_IfMade();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->Image1->pixmap().size(), MES_G_Res.Picture(QStringLiteral("Image_logo")).size());
+    EXPECT_NE(HBX_TrayIcon(), nullptr);
+    EXPECT_TRUE(HBX.D->splash_memo.last().endsWith(QStringLiteral("database connecting ...")));
+    s->close();
+    // A window sent to the tray comes back on a double click on the icon.
+    w->show();
+    w->title_bar->Click(THBX_TitleBar::kTray);
+    ASSERT_TRUE(w->isHidden());
+    emit HBX_TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(w->isHidden());
+    emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(w->isVisible());
+    // The status bar's "INFO" shows the same window as the about box, a second click hides it.
+    w->asb1PanelClick(9);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->asInfo);
+    w->asb1PanelClick(9);
+    EXPECT_FALSE(s->isVisible());
+    InstallTestDialog();
+}
+
+TEST_F(MainWindowTest, ClosingKeepsThePlacePageAndGroupForTheNextStart) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/l.ini"));
+    TIniFile& ini = *HBX.CFG->A.AppLIniFile;
+    {
+        auto w = Window();
+        ASSERT_TRUE(w->StartUp());
+        w->setGeometry(40, 30, 1600, 900);
+        MES_MSHD_pp.wfn_action(2);
+        w->gComboboxChange(1);
+        w->gCombobox->setCurrentIndex(1);
+        w->FormClose();
+    }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("mes_ms"), QStringLiteral("FormSize"), {}),
+              QStringLiteral("40,30,1640,930"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("pgmain"), QStringLiteral("apindex"), -1), 2);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("pgmain"), QStringLiteral("ciindex"), -1), 1);
+    auto again = Window();
+    again->show();
+    EXPECT_TRUE(again->title_bar->AfterActive());
+    EXPECT_EQ(again->geometry(), QRect(40, 30, 1600, 900));
+    EXPECT_FALSE(again->title_bar->AfterActive()) << "the placement is restored once";
+    ASSERT_TRUE(again->StartUp());
+    EXPECT_EQ(again->PGC->currentIndex(), 2);
+    EXPECT_EQ(again->gCombobox->currentIndex(), 1);
+    again.reset();
+    HBX.CFG->A.AppLIniFile.reset();
 }

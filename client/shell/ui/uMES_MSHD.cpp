@@ -4,6 +4,7 @@
 #include "platform/tdatetime.h"
 #include "thbx_dialog_window.h"
 #include "thbx_eureka.h"
+#include "thbx_titlebar.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
 #include "tmessatacjainfo.h"
@@ -41,6 +42,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -95,20 +97,21 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    Panel_title_bar = Panel(this, QColor(53, 53, 53));
+    Panel_title_bar = new QWidget(this);
+    Panel_title_bar->setObjectName(QStringLiteral("Panel_title_bar"));
     Panel_title_bar->setFixedHeight(kTitleBarHeight);
-    auto* tl = new QHBoxLayout(Panel_title_bar);
-    tl->setContentsMargins(12, 0, 12, 0);
-    title_label = new QLabel(kTitle, Panel_title_bar);
-    QFont tf = title_label->font();
-    tf.setPixelSize(18);
-    tf.setBold(true);
-    title_label->setFont(tf);
-    sql_label = new QLabel(QStringLiteral("SQL Connect"), Panel_title_bar);
-    sql_label->setStyleSheet(QStringLiteral("color: #ffd24a;"));
-    tl->addWidget(title_label);
-    tl->addStretch();
-    tl->addWidget(sql_label);
+    title_bar = new THBX_TitleBar(this, Panel_title_bar, kTitle, QStringLiteral("mes_ms"));
+    title_bar->use_tray = true;
+    title_bar->use_menu = false;
+    title_bar->nr_help = 101;
+    title_bar->Make();
+    title_bar->SqlConnectMSG();
+    // Without a notification area a window sent there could never come back: it goes to the
+    // task bar instead.
+    connect(title_bar->f_button_tray, &QPushButton::clicked, this, [this] {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            showMinimized();
+    });
     root->addWidget(Panel_title_bar);
 
     auto* body = new QHBoxLayout();
@@ -137,33 +140,6 @@ TMES_MSHD::TMES_MSHD(TMESTCP_klient& link) : link_(link) {
     MES_MSHD_pp.Bind(PGC, panel_wfmenu, Panel_wfmenu2);
     MES_MSHD_pp.actions.ClientSetup = [this] { TMES_Client_Setup_Form::Open(this); };
     HBX_FormCaptions(nlang, this);
-    RestorePosition();
-}
-
-// The window keeps its place under the title bar's settings key.
-static const QString kPosKey = QStringLiteral("mes_ms");
-
-void TMES_MSHD::RestorePosition() {
-    TCustomIniFile* lini = LocalIni();
-    if (!lini || !lini->SectionExists(kPosKey))
-        return;
-    const QRect r(lini->ReadInteger(kPosKey, QStringLiteral("left"), 0),
-                  lini->ReadInteger(kPosKey, QStringLiteral("top"), 0),
-                  lini->ReadInteger(kPosKey, QStringLiteral("width"), 1900),
-                  lini->ReadInteger(kPosKey, QStringLiteral("height"), 1000));
-    if (r.width() >= 400 && r.height() >= 300)
-        setGeometry(r);
-}
-
-void TMES_MSHD::SavePosition() {
-    TCustomIniFile* lini = LocalIni();
-    if (!lini)
-        return;
-    const QRect r = geometry();
-    lini->WriteInteger(kPosKey, QStringLiteral("left"), r.x());
-    lini->WriteInteger(kPosKey, QStringLiteral("top"), r.y());
-    lini->WriteInteger(kPosKey, QStringLiteral("width"), r.width());
-    lini->WriteInteger(kPosKey, QStringLiteral("height"), r.height());
 }
 
 TMES_MSHD::~TMES_MSHD() {
@@ -248,6 +224,8 @@ void TMES_MSHD::BuildStatusBar(QWidget* parent) {
     for (int i = 0; i < kStatusPanels; ++i) {
         auto* p = new QLabel(bar);
         p->setObjectName(QStringLiteral("asb1_%1").arg(i));
+        // The plant's and the user's names come from data: never read as markup.
+        p->setTextFormat(Qt::PlainText);
         if (widths[i] > 0)
             p->setFixedWidth(widths[i]);
         p->installEventFilter(this);
@@ -279,28 +257,45 @@ bool TMES_MSHD::eventFilter(QObject* o, QEvent* e) {
 
 void TMES_MSHD::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !started_)
+    // The title bar reports the first activation once, after it restored the placement.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !started_ &&
+        title_bar->AfterActive())
         QTimer::singleShot(0, this, [this] {
             if (!started_)
                 StartUp();
         });
 }
 
+void TMES_MSHD::start_step_1() {
+    QCoreApplication::processEvents();
+    // The tray button hides this window; a double click on the icon brings it back (the
+    // framework's restore only raises windows that are still shown).
+    connect(HBX_SetSimplyTrayIcon(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r != QSystemTrayIcon::DoubleClick || !isHidden())
+                    return;
+                showNormal();
+                raise();
+                activateWindow();
+            });
+    if (HBX.CFG)
+        HBX.CFG->A.dbg_lock_splash = false;
+    if (!HBX.D)
+        return;
+    HBX.D->SplashShow(false);
+    // The program's own logo replaces the installation's splash picture.
+    const QImage logo = MES_G_Res.Picture(QStringLiteral("Image_logo"));
+    if (auto* dw = dynamic_cast<THBX_DialogWindow*>(HBX.D); dw && !logo.isNull())
+        dw->SplashBmp(logo);
+    Splash(QStringLiteral("database connecting ..."));
+}
+
 bool TMES_MSHD::StartUp() {
     if (started_)
         return true;
     started_ = true;
-    // Step 1: splash and start log.
-    QCoreApplication::processEvents();
-    if (HBX.CFG)
-        HBX.CFG->A.dbg_lock_splash = false;
-    if (use_database)
-        HBX_SetSimplyTrayIcon();
-    if (HBX.D && use_database) {
-        HBX.D->SplashShow(false);
-        Splash(QStringLiteral("database connecting ..."));
-    }
     if (use_database) {
+        start_step_1();
         if (!MES_DB_Provider.ConnectAllDatabase(QString(), false)) {
             qApp->exit(1);
             return false;
@@ -318,7 +313,7 @@ bool TMES_MSHD::StartUp() {
         }
     }
     start_step_3();
-    sql_label->hide();
+    title_bar->SQLHideMSG();
     masterCFG.csv_use = MES_Client_Setup.csv_use;
     masterCFG.csv_path = MES_Client_Setup.csv_path;
     asb1[0]->setText(masterCFG.firma);
@@ -475,7 +470,7 @@ void TMES_MSHD::Timer1Timer() {
     const bool in = HBX.USR && HBX.USR->CU.zalogowany;
     asb1[3]->setText(in ? HBX.USR->CU.user2 : QString());
     asb1[8]->setText(QStringLiteral("SH: ") + QString::number(MesStacjaInfo.shift));
-    title_label->setText(kTitle + QStringLiteral("   "));
+    title_bar->Caption(kTitle + QStringLiteral("   "));
     if (++tblink > 4) {
         tblink = 0;
         fblink = !fblink;
@@ -503,7 +498,6 @@ void TMES_MSHD::FormClose() {
     Timer1->stop();
     MES_MSHD_pp.ClientClose();
     if (TCustomIniFile* lini = LocalIni()) {
-        SavePosition();
         lini->WriteInteger(kPgMain, QStringLiteral("apindex"), MES_MSHD_pp.page_index);
         lini->WriteInteger(kPgMain, QStringLiteral("ciindex"), gCombobox->currentIndex());
         if (!lini->UpdateFile())
@@ -512,6 +506,7 @@ void TMES_MSHD::FormClose() {
     PGC->hide();
     if (MES_MSHD_pp.WF)
         MES_MSHD_pp.WF->closeAll();
+    title_bar->BeforeClose();
     HBX.OneInstanceMutexDestroy();
 }
 

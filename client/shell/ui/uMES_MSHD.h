@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TMESTCP_klient;
+class THBX_TitleBar;
 
 class TMES_MSHD : public QWidget {
 public:
@@ -33,8 +34,7 @@ public:
     bool start_link = true;
 
     QWidget* Panel_title_bar = nullptr;
-    QLabel* title_label = nullptr;
-    QLabel* sql_label = nullptr;
+    THBX_TitleBar* title_bar = nullptr;
     QWidget* Panel_menu_base = nullptr;
     QLabel* Label4 = nullptr;
     QComboBox* gCombobox = nullptr;
@@ -53,6 +53,8 @@ public:
     // The start-up of the first activation; false when a connection failed and the program
     // ends. Runs once.
     bool StartUp();
+    // The splash window with the program's logo and the tray icon.
+    void start_step_1();
     bool Started() const { return started_; }
     // Steps of the start-up after the configuration is loaded: pictures, settings, views,
     // machines, groups, the station link.
@@ -75,8 +77,6 @@ protected:
 private:
     void BuildLeftColumn(QWidget* parent);
     void BuildStatusBar(QWidget* parent);
-    void RestorePosition();
-    void SavePosition();
     TMESTCP_klient& link_;
     bool started_ = false;
     bool closed_ = false;
