@@ -6,12 +6,10 @@
 // --home DIR (or VINTU_HOME) names the folder of serwer.ini and the settings files; without it
 // that is the program's own folder. One instance runs per user session.
 
-#include "thbx_dialog_window.h"
+#include "hbx_windowed_toolkit.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
-#include "uHBX_Lang_ui.h"
-#include "uHBX_RES_DM.h"
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_HBX.h"
@@ -68,9 +66,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     HBX_SetProgramPlace(home, kProgram);
-    HBX.InstallDialog(std::make_unique<THBX_DialogWindow>());
-    CreateHBX_RES_DM();
-    HBX_InstallLangUi();
+    HBX_InstallWindowedToolkit();
     HBX_InstallFrameworkWindows();
     if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
         std::fprintf(stderr, "the full-HD client already runs\n");
