@@ -1,14 +1,17 @@
 // vintu_mkdb: creates vintu_mes.fdb, vintu_station.fdb and foto_base.fdb with the whole schema
 // in a folder (embedded engine) or in a server's folder ("host:folder", "host/port:folder").
 //
-//   vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE]
+//   vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE] [--mail-list ADDRESS]
 //
 // --config stores FILE (a master configuration text, UTF-8) in the new main database.
+// --mail-list puts ADDRESS into mail list 1 and turns every machine's local mail switch on, so
+// a plant whose station mails in simulation shows in its log what it would send.
 // The server's SYSDBA password (the embedded engine needs none) comes from VINTU_DB_PASSWORD,
 // or with --sysdba-password-stdin from the first line of standard input. It is never taken
 // from the command line, where every local user could read it. Existing databases are never
 // touched. Exit code 0 on success, 1 when a database cannot be created, 2 on wrong arguments.
 
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB_CFG.h"
 
@@ -26,6 +29,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE]\n"
+                 "                  [--mail-list ADDRESS]\n"
                  "  the SYSDBA password comes from VINTU_DB_PASSWORD or, with\n"
                  "  --sysdba-password-stdin, from the first line of standard input\n");
 }
@@ -57,12 +61,42 @@ QString ReadPasswordLine() {
     return QString::fromLocal8Bit(line);
 }
 
+// Mail list 1 and the machines' local mail switches in the new main database.
+bool StoreMailList(const QString& folder, const QString& password, const QString& address,
+                   QString& error) {
+    TpFIBDatabase db;
+    db.Name = QStringLiteral("vintu_mes");
+    db.DBName = HBX_ParseDBLocation(folder, QDir::currentPath() + QLatin1Char('/'))
+                    .DatabaseName(QStringLiteral("vintu_mes.fdb"));
+    db.DBParams =
+        QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + password,
+                    QStringLiteral("lc_ctype=UTF8")};
+    if (!db.Open()) {
+        error = db.LastError().text;
+        return false;
+    }
+    {
+        TpFIBTransaction tr(&db);
+        TpFIBQuery q;
+        q.SetTransaction(&tr);
+        TFIBError e = FIB_Execute(
+            &q, {QStringLiteral("update cfg_ml set mlist1 = :a where id = 1"), {address}});
+        if (e.IsEmpty())
+            e = FIB_Execute(&q, {QStringLiteral("update sv_cfg set e_mail = 1"), {}});
+        error = e.text;
+        q.Close();
+    }
+    db.Close();
+    return error.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString folder;
     QString config;
+    QString mailList;
     QString password = qEnvironmentVariable("VINTU_DB_PASSWORD");
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -79,6 +113,8 @@ int main(int argc, char** argv) {
             password = ReadPasswordLine();
         } else if (a == QLatin1String("--config") && i + 1 < args.size()) {
             config = args[++i];
+        } else if (a == QLatin1String("--mail-list") && i + 1 < args.size()) {
+            mailList = args[++i];
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage();
             return 0;
@@ -126,6 +162,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("vintu_mkdb: stored the configuration %s\n", config.toLocal8Bit().constData());
+    }
+    if (!mailList.isEmpty()) {
+        if (!StoreMailList(folder, password, mailList, error)) {
+            Fail(QStringLiteral("cannot store the mail list: ") + error);
+            return 1;
+        }
+        std::printf("vintu_mkdb: mail list 1 is %s, every machine's mail is on\n",
+                    mailList.toLocal8Bit().constData());
     }
     return 0;
 }

@@ -62,7 +62,7 @@ bool TSDBJournal::ParseJob(const QByteArray& body, TSDBJob& job) {
     if (qsizetype(sizeof(TSDBJobData)) + qsizetype(job.data.text_len) != body.size())
         return false;
     if (job.data.kind <= int32_t(TSDBJobKind::None) ||
-        job.data.kind > int32_t(TSDBJobKind::CommentComment) || job.data.key <= 0)
+        job.data.kind >= kSDBJobKinds || job.data.key <= 0)
         return false;
     job.text =
         QString::fromUtf8(body.constData() + sizeof(TSDBJobData), qsizetype(job.data.text_len));

@@ -33,8 +33,9 @@ enum class TSDBJobKind : int32_t {
     ToolsData = 9,      // one TOOLS_DATA row
     SvKd = 10,          // one SV_KD row
     SvIc = 11,          // one SV_IC row
+    CrrState = 12,      // parts of a current-state row (sv_crr, ANDON_S, sv_cfg switches)
 };
-inline constexpr int kSDBJobKinds = 12;
+inline constexpr int kSDBJobKinds = 13;
 
 struct TSDBJournalHead {
     uint32_t magic = 0;

@@ -379,6 +379,16 @@ void TSDBWriter::Stop(int waitMs) {
     queue_.clear();
     pending_.clear();
     backlog_ = 0;
+    ForgetJournalledCrr();
+}
+
+// The journalled parts of the current-state rows are in the database or in the journal: a
+// later start must not rewrite them from memory over what its journal replays.
+void TSDBWriter::ForgetJournalledCrr() {
+    for (size_t n = 0; n < dirty_.size(); ++n) {
+        dirty_[n] &= uint16_t(~kCrrJournalled);
+        known_[n] &= uint16_t(~kCrrJournalled);
+    }
 }
 
 bool TSDBWriter::WaitJournalled(int ms) const {
@@ -496,6 +506,9 @@ void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
         anyDirty_ = true;
     }
     cv_.notify_all();
+    // Until its turn the change is only in memory: the journal keeps it over a crash.
+    if (parts & kCrrJournalled)
+        Submit(CrrJob(nrsv, parts, v));
 }
 
 TSDBCrrRow TSDBWriter::Crr(int nrsv) const {
@@ -955,6 +968,8 @@ bool TSDBWriter::RunJob(WJob& w, TSDBError& err) {
     case TSDBJobKind::SvKd:
     case TSDBJobKind::SvIc:
         return Insert(st_.ins[int(kind)], st_.find[int(kind)], w, RowValues(j), err);
+    case TSDBJobKind::CrrState:
+        return WriteCrrJob(j, err);
     case TSDBJobKind::CommentComment: {
         std::vector<TSDBRow> rows;
         if (!conn_.Select(st_.ccRead, {TSDBValue::Int(j.data.i[kCcEvId])}, rows, err))
@@ -1098,5 +1113,84 @@ bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBEr
             return false;
         }
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Journalled current-state changes
+
+TSDBJob TSDBWriter::CrrJob(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
+    TSDBJob j;
+    TSDBJobData& d = j.data;
+    d.kind = int32_t(TSDBJobKind::CrrState);
+    d.i[kCrrSv] = nrsv;
+    d.i[kCrrParts] = parts & kCrrJournalled;
+    for (int p = 0; p < 4; ++p) {
+        d.i[kCrrUid0 + p] = v.uid[size_t(p)];
+        d.t[kCrrUchange0 + p] = v.uchange[size_t(p)];
+    }
+    d.i[kCrrStatusI] = v.status;
+    d.i[kCrrStatusR] = v.statusr;
+    d.i[kCrrStatusRId] = v.statusr_id;
+    d.f[kCrrStatusChange] = v.status_change;
+    d.i[kCrrAndonState] = v.andon_state;
+    d.f[kCrrAndonTime] = v.andon_time;
+    d.i[kCrrEIc] = v.e_ic;
+    d.i[kCrrEMail] = v.e_mail;
+    return j;
+}
+
+bool TSDBWriter::CrrOfJob(const TSDBJob& j, int& nrsv, uint16_t& parts, TSDBCrrRow& v) {
+    const TSDBJobData& d = j.data;
+    nrsv = d.i[kCrrSv];
+    parts = uint16_t(d.i[kCrrParts] & kCrrJournalled);
+    if (d.kind != int32_t(TSDBJobKind::CrrState) || nrsv < 1 || nrsv > kMaxSlot || parts == 0)
+        return false;
+    v = TSDBCrrRow();
+    for (int p = 0; p < 4; ++p) {
+        v.uid[size_t(p)] = d.i[kCrrUid0 + p];
+        v.uchange[size_t(p)] = d.t[kCrrUchange0 + p];
+    }
+    v.status = d.i[kCrrStatusI];
+    v.statusr = d.i[kCrrStatusR];
+    v.statusr_id = d.i[kCrrStatusRId];
+    v.status_change = d.f[kCrrStatusChange];
+    v.andon_state = d.i[kCrrAndonState];
+    v.andon_time = d.f[kCrrAndonTime];
+    v.e_ic = d.i[kCrrEIc];
+    v.e_mail = d.i[kCrrEMail];
+    return true;
+}
+
+// The change as it was made. Rows written from memory at the end of the same or a later turn
+// carry the newest values over it; after a crash it is the only copy.
+bool TSDBWriter::WriteCrrJob(const TSDBJob& job, TSDBError& err) {
+    int n = 0;
+    uint16_t p = 0;
+    TSDBCrrRow r;
+    if (!CrrOfJob(job, n, p, r)) {
+        err.fault = TSDBFault::Refused;
+        err.text = QStringLiteral("no current-state change");
+        return false;
+    }
+    using V = TSDBValue;
+    std::vector<std::pair<int, TSDBRow>> runs;
+    for (int k = 0; k < 4; ++k)
+        if (p & (kCrrPerson0 << k))
+            runs.push_back({st_.person[k],
+                            {V::Int(r.uid[size_t(k)]), V::Time(r.uchange[size_t(k)]), V::Int(n)}});
+    if (p & kCrrStatus)
+        runs.push_back({st_.status,
+                        {V::Int(r.status), V::Int(r.statusr), V::Int(r.statusr_id),
+                         V::Time(r.status_change), V::Int(n)}});
+    if (p & kCrrAndon)
+        runs.push_back({st_.andon, {V::Time(r.andon_time), V::Int(r.andon_state), V::Int(n)}});
+    if (p & kCrrEic)
+        runs.push_back({st_.eic, {V::Int(r.e_ic), V::Int(n)}});
+    if (p & kCrrEmail)
+        runs.push_back({st_.email, {V::Int(r.e_mail), V::Int(n)}});
+    for (const auto& [stmt, values] : runs)
+        if (!conn_.Exec(stmt, values, nullptr, err))
+            return false;
     return true;
 }

@@ -5,8 +5,9 @@
 // one flush, writes them in one transaction with a savepoint per job (a refused row does not
 // undo the others), commits and marks them done. A lost connection keeps the jobs in the
 // journal; they are written after the reconnect, in order. The current-state rows (sv_crr,
-// ANDON_S, the sv_cfg switches) are not journalled: each is kept in memory, marked dirty and
-// rewritten from memory, also after every reconnect.
+// ANDON_S, the sv_cfg switches) are kept in memory, marked dirty and rewritten from memory,
+// also after every reconnect; each change of them is journalled as well, as a job that writes
+// the parts it changed, so a change the station has acknowledged survives its death.
 
 #include "tsdbconnection.h"
 #include "tsdbjournal.h"
@@ -132,6 +133,21 @@ enum KdT { kKdCtime };
 // SV_IC
 enum IcI { kIcSv, kIcMode, kIcShift, kIcTc, kIcTbc, kIcS0, kIcCs = kIcS0 + 11, kIcOcc, kIcIdO };
 enum IcT { kIcCstart, kIcCstop };
+// A current-state change: the machine, its parts (TSDBCrrPart) and their values; the persons'
+// change times fill the date-time slots, so the two other times travel in the floating ones.
+enum CrrI {
+    kCrrSv,
+    kCrrParts,
+    kCrrUid0, // uid0..uid3
+    kCrrStatusI = kCrrUid0 + 4,
+    kCrrStatusR,
+    kCrrStatusRId,
+    kCrrAndonState,
+    kCrrEIc,
+    kCrrEMail
+};
+enum CrrT { kCrrUchange0 }; // uchange0..uchange3
+enum CrrF { kCrrStatusChange, kCrrAndonTime };
 } // namespace sdbslot
 
 // The outcome of one job, for a caller that needs the row's id (a comment an event points to).
@@ -245,8 +261,15 @@ public:
     // A new job key (any thread).
     int64_t NewKey();
 
-    // Current-state rows: sets the parts given and marks them dirty (any thread).
+    // Current-state rows: sets the parts given and marks them dirty (any thread); the parts
+    // of kCrrJournalled are journalled too, as a job (see CrrJob).
     void SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& values);
+    // The parts of a current-state row a change journals.
+    static constexpr uint16_t kCrrJournalled =
+        uint16_t(kCrrPerson0 * 0x0F | kCrrStatus | kCrrAndon | kCrrEic | kCrrEmail);
+    // The job that writes those of the parts given, and its reading back (false: not one).
+    static TSDBJob CrrJob(int nrsv, uint16_t parts, const TSDBCrrRow& values);
+    static bool CrrOfJob(const TSDBJob& job, int& nrsv, uint16_t& parts, TSDBCrrRow& values);
     TSDBCrrRow Crr(int nrsv) const;
 
     bool Connected() const { return connected_.load(); }
@@ -289,6 +312,8 @@ private:
     bool RunJob(WJob& w, TSDBError& err);
     bool Insert(int stmt, int findStmt, WJob& w, const TSDBRow& values, TSDBError& err);
     bool WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err);
+    bool WriteCrrJob(const TSDBJob& job, TSDBError& err);
+    void ForgetJournalledCrr(); // under m_
     void Undo(const std::vector<std::pair<int, uint16_t>>& crr);
     void Finish(WJob& w);
     bool Idle() const;

@@ -235,6 +235,9 @@ bool TStacjaCore::startUp() {
     mes_shift.OnWarning = [](const QString& text) { slog.DoLogu(text, 0); };
     mes_shift.zdysku();
     log(QStringLiteral("load sv data"));
+    // Changes still in the writer's journal (acknowledged just before the station died) reach
+    // the database before the rows are read from it.
+    SDB.Writer().WaitIdle(3000);
     // Users, machines, their settings and markets from the database.
     MES_DB_TUTable.GetUsers();
     SDB.GetLocalSV();

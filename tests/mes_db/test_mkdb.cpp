@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "test_db_fixture.h"
+
 namespace {
 
 struct MkdbRun {
@@ -52,4 +54,22 @@ TEST(Mkdb, PasswordFromStandardInput) {
         RunMkdb({"--folder", dir.path(), "--sysdba-password-stdin"}, "masterkey\nnot read\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("vintu_mes.fdb"))));
+}
+
+// A demo plant's mail: list 1 holds the address and every machine's local mail switch is on.
+TEST(Mkdb, MailListAndLocalMailSwitches) {
+    QTemporaryDir dir;
+    const MkdbRun r =
+        RunMkdb({"--folder", dir.path(), "--mail-list", "kierownik@zaklad-demo.invalid"}, {});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    dbtest::Conn c(dir.filePath(QStringLiteral("vintu_mes.fdb")));
+    ASSERT_TRUE(c.Exec(QStringLiteral("select mlist1 from cfg_ml where id = 1")));
+    c.q.First();
+    EXPECT_EQ(c.q.Fields(0).AsString(), QStringLiteral("kierownik@zaklad-demo.invalid"));
+    ASSERT_TRUE(c.Exec(QStringLiteral("select count(*) from sv_cfg where e_mail = 0")));
+    c.q.First();
+    EXPECT_EQ(c.q.Fields(0).AsInteger(), 0);
+    ASSERT_TRUE(c.Exec(QStringLiteral("select count(*) from sv_cfg where e_mail = 1")));
+    c.q.First();
+    EXPECT_EQ(c.q.Fields(0).AsInteger(), 512);
 }

@@ -749,4 +749,69 @@ TEST(SdbJournal, TheRecordLayoutIsFixed) {
     EXPECT_FALSE(TSDBJournal::ParseJob(rec.mid(16, 100), back));
 }
 
+// Every kind the writer runs is read back from the journal: a bar or a current-state change
+// in the file must not end its readable part.
+TEST(SdbJournal, EveryJobKindIsReplayed) {
+    QTemporaryDir dir;
+    std::vector<TSDBJob> jobs;
+    for (int k = int(TSDBJobKind::Event); k < kSDBJobKinds; ++k) {
+        TSDBJob j = Job(k, QStringLiteral("kind %1").arg(k));
+        j.data.kind = k;
+        jobs.push_back(j);
+    }
+    {
+        TSDBJournal j;
+        ASSERT_TRUE(j.Open(dir.path(), nullptr));
+        std::vector<const TSDBJob*> ptrs;
+        for (const TSDBJob& job : jobs)
+            ptrs.push_back(&job);
+        ASSERT_TRUE(j.Append(ptrs, nullptr));
+    }
+    TSDBJournal j;
+    QString note;
+    ASSERT_TRUE(j.Open(dir.path(), nullptr, &note));
+    EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+    const std::vector<TSDBJob> p = j.TakePending();
+    ASSERT_EQ(p.size(), jobs.size());
+    for (size_t k = 0; k < p.size(); ++k)
+        EXPECT_EQ(p[k].data.kind, jobs[k].data.kind);
+}
+
+TEST(SdbJournal, ACurrentStateChangeCarriesOnlyItsJournalledParts) {
+    TSDBCrrRow r;
+    r.uid = {1, 2, 3, 4};
+    r.uchange = {46000.25, 46000.5, 46000.75, 46001.0};
+    r.status = 5;
+    r.statusr = 2;
+    r.statusr_id = 103;
+    r.status_change = 46002.125;
+    r.andon_state = 2;
+    r.andon_time = 46003.0625;
+    r.e_ic = 1;
+    r.e_mail = 1;
+    const uint16_t parts = uint16_t(kCrrPerson0 << 3 | kCrrAndon | kCrrEmail | 1 << 15);
+    TSDBJob job = TSDBWriter::CrrJob(7, parts, r);
+    job.data.key = 9; // given when it is handed over
+    EXPECT_EQ(job.data.kind, int32_t(TSDBJobKind::CrrState));
+    TSDBJob back;
+    ASSERT_TRUE(TSDBJournal::ParseJob(TSDBJournal::JobBody(job), back));
+    int nrsv = 0;
+    uint16_t got = 0;
+    TSDBCrrRow v;
+    ASSERT_TRUE(TSDBWriter::CrrOfJob(back, nrsv, got, v));
+    EXPECT_EQ(nrsv, 7);
+    EXPECT_EQ(got, uint16_t(kCrrPerson0 << 3 | kCrrAndon | kCrrEmail)); // an unknown part dropped
+    EXPECT_EQ(v.uid, r.uid);
+    EXPECT_EQ(v.uchange, r.uchange);
+    EXPECT_EQ(v.status, 5);
+    EXPECT_EQ(v.statusr_id, 103);
+    EXPECT_DOUBLE_EQ(v.status_change, r.status_change);
+    EXPECT_EQ(v.andon_state, 2);
+    EXPECT_DOUBLE_EQ(v.andon_time, r.andon_time);
+    EXPECT_EQ(v.e_mail, 1);
+    // Nothing journalled, or no machine: not a change.
+    EXPECT_FALSE(TSDBWriter::CrrOfJob(TSDBWriter::CrrJob(7, 1 << 15, r), nrsv, got, v));
+    EXPECT_FALSE(TSDBWriter::CrrOfJob(TSDBWriter::CrrJob(0, kCrrAndon, r), nrsv, got, v));
+}
+
 } // namespace

@@ -60,6 +60,15 @@ protected:
         cfg_sv[size_t(m)].mail_use = true;
         stacja.LocalSV_CFG[size_t(m)].use_mail = true;
     }
+    // The machine linked to maintenance object 41, filing reports on failures and andons.
+    static void LinkToMaintenance(int m) {
+        Tcfg_sv_cmms& c = cfg_sv[size_t(m)].cmms;
+        c = Tcfg_sv_cmms{};
+        c.mid = 41;
+        c.use = true;
+        c.za_status = true;
+        c.za_andon = true;
+    }
     static void Order(int m, int32_t id, const QString& name, TDateTime change) {
         TSVDataCrrWriteLock lock;
         SVDataCrr[size_t(m)].Task.id = id;

@@ -121,13 +121,8 @@ protected:
         ServersTest::SetUp();
         ASSERT_TRUE(Dbs().error.isEmpty()) << Dbs().error.toStdString();
         masterCFG.cmms_use = true;
-        TCFGSV& s = cfg_sv[kSV];
-        s.cmms = Tcfg_sv_cmms{};
-        s.cmms.mid = 41;
-        s.cmms.use = true;
-        s.cmms.za_status = true;
-        s.cmms.za_andon = true;
-        s.cmms.motogodziny = true;
+        LinkToMaintenance(kSV);
+        cfg_sv[kSV].cmms.motogodziny = true;
         CMMS_Engine.OnJob = [this](const TCMMSJobResult& r) { jobs.push_back(r); };
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include <QtCore/QProcessEnvironment>
 #include <cstdio>
 
+#include "uCMMS_Engine.h"
 #include "uMES_CFG_Rec.h"
 #include "uPI_csv_cmd.h"
 #include "uPI_csv_model.h"
@@ -61,6 +62,9 @@ public:
     }
     void TearDown() override {
         masterCFG.max_sv = kMaxSV;
+        // A task closed here leaves its summary waiting; the next test counts only its own.
+        if (sdbtask.PendingSummaries() > 0)
+            sdbtask.RunPendingSummaries(Ts_db_task::kSummaryWaitMs);
         TcpServerTest::TearDown();
     }
     // Sends the record and answers whether it was acknowledged (with its key); a refused one
@@ -80,6 +84,10 @@ public:
         return true;
     }
     void Idle() { ASSERT_TRUE(SDB.Writer().WaitIdle(20000)); }
+    // Starts a child station, has it acknowledge every record, kills it right after the last
+    // acknowledgement (no orderly stop) and starts this process's writer on the child's
+    // journal, so the rows the child owed the database are replayed.
+    void AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records);
     static int32_t Waiting(const QString& name, int32_t target) {
         if (!TcpDb().Exec("insert into TASK_WAITING (NAME, PRODUCT, PRODUCT_ID, TOOL_ID, TARGET, "
                           "KR, OCC, GRAM) values (?, 'Prod', 77, 0, ?, 2, 12, 1.5) returning id",
@@ -614,7 +622,7 @@ TEST_F(TcpCommands, ChildServesCommandsUntilKilled) {
     FAIL() << "not killed";
 }
 
-TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
+void TcpCommands::AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildHome), home.path());
@@ -636,17 +644,47 @@ TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
     }
     {
         auto s = Connect(port);
-        const auto ok = TMesTcpCommandOK::Decode(Exchange(
-            *s, {Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("po awarii"))}, 16));
-        ASSERT_TRUE(ok);
+        for (const TMesTcpNcommand& r : records) {
+            const auto ok = TMesTcpCommandOK::Decode(Exchange(*s, {r.Encode()}, 16));
+            ASSERT_TRUE(ok) << int(r.command);
+            EXPECT_EQ(ok->code, r.commandKey);
+        }
     }
-    child.kill(); // SIGKILL right after the acknowledgement: no orderly stop
+    child.kill();
     ASSERT_TRUE(child.waitForFinished(10000));
-    // The next start replays the child's journal into the database.
     StartWriter(TcpDb().db.DBName, home.path(), 200);
     ASSERT_FALSE(HasFatalFailure());
     Idle();
+}
+
+TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
+    AcknowledgedThenKilled(
+        {Record(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("po awarii"))});
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(EventNote(0), QStringLiteral("po awarii"));
+}
+
+// A person, a local switch and the andon state are current-state rows the writer keeps in
+// memory between its turns: acknowledged, they are in its journal as well.
+TEST_F(TcpCommands, AcknowledgedCurrentStateChangesSurviveAKill) {
+    ASSERT_TRUE(TcpDb().Exec("update ANDON_S set state = 0"));
+    ASSERT_EQ(Int("select state from ANDON_S where id = ?", {kSV}), 0);
+    TMesTcpNcommand op = Record(kSV, TTCPServer::cmdUserChange, kUser, kOp, {}, 1);
+    op.p2 = 10; // operator set
+    TMesTcpNcommand setter = Record(kSV, TTCPServer::cmdUserChange, kUser, kOp + 1, {}, 2);
+    setter.p2 = 13;
+    AcknowledgedThenKilled({op, setter, Record(kSV, TTCPServer::cmdLocalSetting, kUser, 1, {}, 3),
+                            Record(kSV, TTCPServer::cmdLocalSetting, kUser, 3, {}, 4),
+                            Record(kSV, TTCPServer::cmdAndon, kUser, 3, QStringLiteral("x"), 5)});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Int("select uop_id from sv_crr where id = ?", {kSV}), kOp);
+    EXPECT_EQ(Int("select usetup_id from sv_crr where id = ?", {kSV}), kOp + 1);
+    EXPECT_EQ(Int("select e_ic from sv_cfg where id = ?", {kSV}), 1);
+    EXPECT_EQ(Int("select e_mail from sv_cfg where id = ?", {kSV}), 1);
+    EXPECT_EQ(Int("select state from ANDON_S where id = ?", {kSV}), 3);
+    // The rows closed around the person changes came through the journal too.
+    EXPECT_EQ(Int("select count(*) from sv_bdata where sv = ?", {kSV}), 4);
+    EXPECT_EQ(Events(33), 1);
 }
 
 } // namespace
@@ -672,6 +710,42 @@ TEST_F(TcpCommands, ATaskCloseQueuesTheEndOfOrderMail) {
     EXPECT_FALSE(Send(Record(kSV, TTCPServer::cmdTaskClose, kUser, id)));
     EXPECT_EQ(MailEngine.QueueSnapshot().size(), 1u);
     MailEngine.Reset();
+}
+
+} // namespace
+
+namespace {
+
+// Only the technical andon (state 2) files a maintenance report; the worker's attempt is seen
+// even though the maintenance database is missing.
+TEST_F(TcpCommands, OnlyTheTechnicalAndonFilesAMaintenanceReport) {
+    LinkToMaintenance(kSV);
+    std::mutex lock;
+    std::vector<int> reports;
+    CMMS_Engine.OnJob = [&](const TCMMSJobResult& r) {
+        std::lock_guard g(lock);
+        reports.push_back(r.machine);
+    };
+    TCMMSLinkSettings link;
+    link.dbname = home.filePath(QStringLiteral("no_cmms.fdb"));
+    CMMS_Engine.Start(link);
+    struct Case {
+        int state;
+        size_t reports; // after this state, in all
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        EXPECT_TRUE(Send(Record(kSV, TTCPServer::cmdAndon, kUser, c.state, QStringLiteral("a"))));
+        EXPECT_EQ(SVData[kSV].Andon_status, c.state);
+        CMMS_Engine.Drain();
+        std::lock_guard g(lock);
+        EXPECT_EQ(reports.size(), c.reports);
+    }
+    CMMS_Engine.Stop();
+    CMMS_Engine.OnJob = nullptr;
+    cfg_sv[kSV].cmms = Tcfg_sv_cmms{};
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), kSV), 2);
 }
 
 } // namespace
