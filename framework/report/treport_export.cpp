@@ -4,12 +4,17 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
+#include <QtCore/QXmlStreamWriter>
 #include <QtGui/QImage>
 #include <QtGui/QImageWriter>
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include <zip.h>
 
 namespace vrep {
 
@@ -64,6 +69,189 @@ QString CsvField(const QString& s) {
 
 QString Px(double v) {
     return QString::number(v, 'f', 1) + QStringLiteral("px");
+}
+
+// 7-bit RTF: the group and escape characters escaped, anything beyond ASCII as the signed 16-bit
+// Unicode control word (each half of a surrogate pair on its own, as RTF readers expect) with
+// '?' for readers that know no Unicode.
+QByteArray RtfText(const QString& s) {
+    QByteArray out;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\n') {
+            out += "\\line ";
+        } else if (u == u'\t') {
+            out += "\\tab ";
+        } else if (u < 0x20) {
+            continue; // other control characters have no place in a paragraph
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + QByteArray::number(int(int16_t(u))) + '?';
+        }
+    }
+    return out;
+}
+
+// XML 1.0 allows neither most control characters nor lone surrogates; a reader refuses the
+// whole file for one of them, so they are left out.
+QString XmlSafe(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            out += c;
+            out += s[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (c.isSurrogate() || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') ||
+            u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+// Spreadsheet programs refuse a sheet name that is empty, longer than 31 characters or holds
+// one of : \ / ? * [ ].
+QString SheetName(const QString& title) {
+    QString n = XmlSafe(title);
+    n.remove(QRegularExpression(QStringLiteral("[:\\\\/?*\\[\\]\\x00-\\x1f]")));
+    n = n.left(31).trimmed();
+    return n.isEmpty() ? QStringLiteral("Raport") : n;
+}
+
+const char* const kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+
+// An OpenDocument text run: a tab and a line break are elements, and since the format folds a
+// run of spaces into one, the spaces after the first (all of them at the start) are counted.
+void OdfText(QXmlStreamWriter& w, const QString& text) {
+    const QString t = XmlSafe(text);
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            w.writeCharacters(run);
+        run.clear();
+    };
+    for (qsizetype i = 0; i < t.size();) {
+        const QChar c = t[i];
+        if (c == u'\t' || c == u'\n') {
+            flush();
+            w.writeEmptyElement(c == u'\t' ? "text:tab" : "text:line-break");
+            ++i;
+        } else if (c == u'\r') {
+            ++i;
+        } else if (c == u' ') {
+            qsizetype n = 0;
+            while (i + n < t.size() && t[i + n] == u' ')
+                ++n;
+            const qsizetype kept = run.isEmpty() ? 0 : 1;
+            run += QString(kept, u' ');
+            if (n > kept) {
+                flush();
+                w.writeEmptyElement("text:s");
+                if (n - kept > 1)
+                    w.writeAttribute("text:c", QString::number(n - kept));
+            }
+            i += n;
+        } else {
+            run += c;
+            ++i;
+        }
+    }
+    flush();
+}
+
+void StartOdfContent(QXmlStreamWriter& w) {
+    w.writeStartDocument();
+    w.writeStartElement("office:document-content");
+    w.writeAttribute("xmlns:office", kOfficeNs);
+    w.writeAttribute("xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    w.writeAttribute("xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    w.writeAttribute("xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    w.writeAttribute("xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    w.writeAttribute("office:version", "1.2");
+}
+
+// An OpenDocument package in memory: the mimetype first and stored, so that a reader can tell
+// the kind from the file's first bytes, then the manifest and the content, deflated.
+QByteArray OdfPackage(const QByteArray& mediaType, const QByteArray& content) {
+    const QByteArray manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
+        " manifest:version=\"1.2\">\n"
+        " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\""
+        " manifest:media-type=\"" +
+        mediaType +
+        "\"/>\n"
+        " <manifest:file-entry manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/>\n"
+        "</manifest:manifest>\n";
+    struct Member {
+        const char* name;
+        const QByteArray& bytes;
+        zip_int32_t method;
+    };
+    const Member members[] = {{"mimetype", mediaType, ZIP_CM_STORE},
+                              {"META-INF/manifest.xml", manifest, ZIP_CM_DEFLATE},
+                              {"content.xml", content, ZIP_CM_DEFLATE}};
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* za = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!za) {
+        if (buffer)
+            zip_source_free(buffer);
+        return {};
+    }
+    zip_source_keep(buffer); // the archive frees its source on close; the bytes are read after
+    bool ok = true;
+    for (const Member& m : members) {
+        // The members' bytes outlive the archive, so the sources need not copy them.
+        zip_source_t* src =
+            zip_source_buffer(za, m.bytes.constData(), zip_uint64_t(m.bytes.size()), 0);
+        const zip_int64_t index = src ? zip_file_add(za, m.name, src, 0) : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+            ok = false;
+            break;
+        }
+        if (zip_set_file_compression(za, zip_uint64_t(index), m.method, 0) != 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok || zip_close(za) != 0) {
+        zip_discard(za);
+        zip_source_free(buffer);
+        return {};
+    }
+    QByteArray bytes;
+    if (zip_source_open(buffer) == 0) {
+        zip_int64_t size = -1;
+        if (zip_source_seek(buffer, 0, SEEK_END) == 0 && (size = zip_source_tell(buffer)) > 0 &&
+            zip_source_seek(buffer, 0, SEEK_SET) == 0) {
+            bytes.resize(qsizetype(size));
+            if (zip_source_read(buffer, bytes.data(), zip_uint64_t(size)) != size)
+                bytes.clear();
+        }
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    return bytes;
+}
+
+bool WriteOdf(const QString& path, const QByteArray& mediaType, const QByteArray& content) {
+    const QByteArray package = OdfPackage(mediaType, content);
+    return !package.isEmpty() && WriteAll(path, package);
 }
 
 } // namespace
@@ -143,6 +331,124 @@ bool SaveHtml(const TPreparedReport& r, const QString& path, const QString& titl
     return WriteAll(path, h.toUtf8());
 }
 
+bool SaveRtf(const TPreparedReport& r, const QString& path) {
+    QByteArray out =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\uc1\\f0\\fs20\n";
+    for (size_t n = 0; n < r.pages.size(); ++n) {
+        if (n > 0)
+            out += "\\page\n";
+        for (const QStringList& l : PageLines(r.pages[n])) {
+            QByteArrayList texts;
+            for (const QString& t : l)
+                texts << RtfText(t);
+            out += texts.join("\\tab ") + "\\par\n";
+        }
+    }
+    out += "}\n";
+    return WriteAll(path, out);
+}
+
+bool SaveXmlSheet(const TPreparedReport& r, const QString& path, const QString& title) {
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartDocument();
+    w.writeProcessingInstruction("mso-application", "progid=\"Excel.Sheet\"");
+    w.writeStartElement("Workbook");
+    w.writeAttribute("xmlns", "urn:schemas-microsoft-com:office:spreadsheet");
+    w.writeAttribute("xmlns:ss", "urn:schemas-microsoft-com:office:spreadsheet");
+    w.writeStartElement("Worksheet");
+    w.writeAttribute("ss:Name", SheetName(title));
+    w.writeStartElement("Table");
+    for (const QStringList& l : ReportLines(r)) {
+        w.writeStartElement("Row");
+        for (const QString& t : l) {
+            w.writeStartElement("Cell");
+            w.writeStartElement("Data");
+            w.writeAttribute("ss:Type", "String");
+            w.writeCharacters(XmlSafe(t));
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return WriteAll(path, xml);
+}
+
+bool SaveOds(const TPreparedReport& r, const QString& path, const QString& title) {
+    const std::vector<QStringList> lines = ReportLines(r);
+    qsizetype columns = 1;
+    for (const QStringList& l : lines)
+        columns = std::max(columns, l.size());
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    StartOdfContent(w);
+    w.writeStartElement("office:body");
+    w.writeStartElement("office:spreadsheet");
+    w.writeStartElement("table:table");
+    w.writeAttribute("table:name", SheetName(title));
+    w.writeEmptyElement("table:table-column");
+    w.writeAttribute("table:number-columns-repeated", QString::number(columns));
+    for (const QStringList& l : lines) {
+        w.writeStartElement("table:table-row");
+        for (const QString& t : l) {
+            w.writeStartElement("table:table-cell");
+            w.writeAttribute("office:value-type", "string");
+            w.writeStartElement("text:p");
+            OdfText(w, t);
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    if (lines.empty()) { // a table holds at least one row
+        w.writeStartElement("table:table-row");
+        w.writeEmptyElement("table:table-cell");
+        w.writeEndElement();
+    }
+    w.writeEndDocument();
+    return WriteOdf(path, "application/vnd.oasis.opendocument.spreadsheet", xml);
+}
+
+bool SaveOdt(const TPreparedReport& r, const QString& path) {
+    static constexpr char kBreak[] = "Strona";
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    StartOdfContent(w);
+    w.writeStartElement("office:automatic-styles");
+    w.writeStartElement("style:style");
+    w.writeAttribute("style:name", kBreak);
+    w.writeAttribute("style:family", "paragraph");
+    w.writeEmptyElement("style:paragraph-properties");
+    w.writeAttribute("fo:break-before", "page");
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeStartElement("office:body");
+    w.writeStartElement("office:text");
+    for (size_t n = 0; n < r.pages.size(); ++n) {
+        const std::vector<QStringList> lines = PageLines(r.pages[n]);
+        // The first paragraph of every page after the first starts the new page, an empty one
+        // for a page without texts.
+        if (n > 0 && lines.empty()) {
+            w.writeEmptyElement("text:p");
+            w.writeAttribute("text:style-name", kBreak);
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            w.writeStartElement("text:p");
+            if (n > 0 && i == 0)
+                w.writeAttribute("text:style-name", kBreak);
+            for (qsizetype t = 0; t < lines[i].size(); ++t) {
+                if (t > 0)
+                    w.writeEmptyElement("text:tab");
+                OdfText(w, lines[i][t]);
+            }
+            w.writeEndElement();
+        }
+    }
+    w.writeEndDocument();
+    return WriteOdf(path, "application/vnd.oasis.opendocument.text", xml);
+}
+
 QStringList SavePageImages(const TPreparedReport& r, const QString& path, int dpi) {
     const QFileInfo fi(path);
     const QByteArray format = fi.suffix().toLower().toLatin1();
@@ -180,6 +486,14 @@ bool ExportReport(const TPreparedReport& r, const QString& path, const QString& 
         return SaveCsv(r, path);
     if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
         return SaveHtml(r, path, title);
+    if (suffix == QLatin1String("rtf"))
+        return SaveRtf(r, path);
+    if (suffix == QLatin1String("xml"))
+        return SaveXmlSheet(r, path, title);
+    if (suffix == QLatin1String("ods"))
+        return SaveOds(r, path, title);
+    if (suffix == QLatin1String("odt"))
+        return SaveOdt(r, path);
     return !r.pages.empty() && SavePageImages(r, path).size() == qsizetype(r.pages.size());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The prepared pages in the preview's other export formats: plain text, CSV, HTML and one
-// picture per page. The texts come out by lines: objects whose tops lie within half the
-// smaller one's height of each other share a line, left to right.
+// The prepared pages in the preview's other export formats: plain text, CSV, HTML, RTF, the
+// XML spreadsheet, OpenDocument sheet and text, and one picture per page. The texts come out by
+// lines: objects whose tops lie within half the smaller one's height of each other share a line,
+// left to right.
 
 #include "treport.h"
 
@@ -18,10 +19,19 @@ bool SaveText(const TPreparedReport& r, const QString& path);
 bool SaveCsv(const TPreparedReport& r, const QString& path);
 // Each page a box of its size with every text and line where the page has it; texts escaped.
 bool SaveHtml(const TPreparedReport& r, const QString& path, const QString& title = QString());
+// One paragraph a line, a tab between its texts, a page break between pages; plain 7-bit RTF.
+bool SaveRtf(const TPreparedReport& r, const QString& path);
+// The XML spreadsheet (one worksheet named after the title): one row a line, one text a cell.
+bool SaveXmlSheet(const TPreparedReport& r, const QString& path, const QString& title = QString());
+// OpenDocument spreadsheet: one table, one row a line, one text a cell.
+bool SaveOds(const TPreparedReport& r, const QString& path, const QString& title = QString());
+// OpenDocument text: one paragraph a line, a tab between its texts, a page break between pages.
+bool SaveOdt(const TPreparedReport& r, const QString& path);
 // Page n (from 1) goes to <base>_<n>.<suffix> beside path, in the format its suffix names
 // (jpg, png, tif, bmp) at that resolution; the files written, none when it cannot write.
 QStringList SavePageImages(const TPreparedReport& r, const QString& path, int dpi = 96);
-// By the suffix of path: pdf, txt, csv, htm/html or a picture format; false for any other.
+// By the suffix of path: pdf, txt, csv, htm/html, rtf, xml, ods, odt or a picture format; false
+// for any other.
 bool ExportReport(const TPreparedReport& r, const QString& path, const QString& title = QString());
 
 } // namespace vrep

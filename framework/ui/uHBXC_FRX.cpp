@@ -246,8 +246,9 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
         return QFileDialog::getSaveFileName(
             this, QStringLiteral("Eksport"), QString(),
             QStringLiteral(
-                "PDF (*.pdf);;Excel (*.xlsx);;HTML (*.html);;CSV (*.csv);;Tekst (*.txt);;"
-                "JPEG (*.jpg);;PNG (*.png);;TIFF (*.tif);;BMP (*.bmp)"));
+                "PDF (*.pdf);;Excel (*.xlsx);;Excel XML (*.xml);;OpenDocument arkusz (*.ods);;"
+                "OpenDocument tekst (*.odt);;RTF (*.rtf);;HTML (*.html);;CSV (*.csv);;"
+                "Tekst (*.txt);;JPEG (*.jpg);;PNG (*.png);;TIFF (*.tif);;BMP (*.bmp)"));
     };
     connect(other, &QPushButton::clicked, this, [this] {
         const QString fn = AskExportFile ? AskExportFile() : QString();

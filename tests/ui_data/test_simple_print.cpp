@@ -16,11 +16,13 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QXmlStreamReader>
 #include <QtGui/QImage>
 
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace {
 
@@ -213,6 +215,205 @@ TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
     preview.AskExportFile = [&] { return dir.filePath(QStringLiteral("z_przycisku.csv")); };
     preview.findChild<QPushButton*>(QStringLiteral("export"))->click();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("z_przycisku.csv"))));
+}
+
+// A prepared report of pages of lines: each text a box of its own, left to right.
+TPreparedReport PagesOfLines(const std::vector<std::vector<QStringList>>& pages) {
+    TPreparedReport r;
+    for (const std::vector<QStringList>& lines : pages) {
+        TPreparedPage& page = r.pages.emplace_back();
+        for (size_t y = 0; y < lines.size(); ++y)
+            for (qsizetype x = 0; x < lines[y].size(); ++x) {
+                TPlaced& t = page.items.emplace_back();
+                t.rect = QRectF(10 + 110 * double(x), 10 + 20 * double(y), 100, 16);
+                t.text = lines[y][x];
+            }
+    }
+    return r;
+}
+
+struct ZipMember {
+    QString name;
+    zip_uint16_t method = 0;
+    QByteArray bytes;
+};
+
+// The members in the archive's order, read by the library that writes them.
+std::vector<ZipMember> ReadPackage(const QString& path) {
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return {};
+    std::vector<ZipMember> out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0)
+            break;
+        ZipMember m{QString::fromUtf8(st.name), st.comp_method, QByteArray(qsizetype(st.size), 0)};
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        const bool read = f && zip_fread(f, m.bytes.data(), st.size) == zip_int64_t(st.size);
+        if (f)
+            zip_fclose(f);
+        if (!read)
+            break;
+        out.push_back(m);
+    }
+    zip_discard(za);
+    return out;
+}
+
+// The texts of the cells row by row; the error when the XML does not parse to its end.
+std::vector<QStringList> XmlRows(const QByteArray& xml, QStringView row, QStringView cell,
+                                 QString* error) {
+    std::vector<QStringList> rows;
+    QXmlStreamReader x(xml);
+    int inCell = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.qualifiedName() == row)
+            rows.emplace_back();
+        else if (x.isStartElement() && x.qualifiedName() == cell && !rows.empty()) {
+            rows.back() << QString();
+            ++inCell;
+        } else if (x.isEndElement() && x.qualifiedName() == cell)
+            --inCell;
+        else if (x.isCharacters() && inCell > 0)
+            rows.back().back() += x.text();
+    }
+    *error = x.hasError() ? x.errorString() : QString();
+    return rows;
+}
+
+TEST(ReportTool, ExportsRtfXmlSheetAndOpenDocument) {
+    const std::vector<std::vector<QStringList>> pages = {
+        {{QStringLiteral("Zamówienie {A}\\B"), QStringLiteral("x<y&z")},
+         {QStringLiteral("Łódź"), QStringLiteral("\U0001D11E")}},
+        {{QStringLiteral("Strona 2")}},
+    };
+    const TPreparedReport r = PagesOfLines(pages);
+    const std::vector<QStringList> lines = ReportLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    QTemporaryDir dir;
+
+    struct Case {
+        const char* file;
+        const char* mediaType; // the package's mimetype; null for a file that is not a package
+        const char* row;       // the elements of a row and a cell; null where there are none
+        const char* cell;
+        std::vector<const char*> contains; // in the file, or in a package's content.xml
+    };
+    const Case cases[] = {
+        {"r.rtf",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"{\\rtf1\\ansi", "Zam\\u243?wienie \\{A\\}\\\\B\\tab x<y&z\\par\n",
+          "\\u321?\\u243?d\\u378?\\tab \\u-10188?\\u-8930?\\par\n",
+          "\\par\n\\page\nStrona 2\\par\n"}},
+        {"r.xml",
+         nullptr,
+         "Row",
+         "Cell",
+         {"<?mso-application progid=\"Excel.Sheet\"?>",
+          "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"", "ss:Name=\"Raport\"",
+          "<Data ss:Type=\"String\">x&lt;y&amp;z</Data>"}},
+        {"r.ods",
+         "application/vnd.oasis.opendocument.spreadsheet",
+         "table:table-row",
+         "table:table-cell",
+         {"<office:spreadsheet>", "table:name=\"Raport\"",
+          "<table:table-cell office:value-type=\"string\"><text:p>x&lt;y&amp;z</text:p>"}},
+        {"r.odt",
+         "application/vnd.oasis.opendocument.text",
+         "office:text",
+         "text:p",
+         {"fo:break-before=\"page\"", "<text:p>Zamówienie {A}\\B<text:tab/>x&lt;y&amp;z</text:p>",
+          "<text:p text:style-name=\"Strona\">Strona 2</text:p>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(ExportReport(r, path, QStringLiteral("Raport")));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QByteArray text = bytes;
+        if (c.mediaType) {
+            // The mimetype first, stored and without extra fields, so the kind shows in the
+            // file's first bytes; then the manifest naming the same kind, and the content.
+            const QByteArray type(c.mediaType);
+            EXPECT_EQ(bytes.mid(30, 8), "mimetype");
+            EXPECT_EQ(ziptest::U16(bytes, 8), 0); // stored
+            EXPECT_EQ(ziptest::U16(bytes, 28), 0);
+            EXPECT_EQ(bytes.mid(38, type.size()), type);
+            const std::vector<ZipMember> members = ReadPackage(path);
+            ASSERT_EQ(members.size(), 3u);
+            EXPECT_EQ(members[0].name, QStringLiteral("mimetype"));
+            EXPECT_EQ(members[0].method, ZIP_CM_STORE);
+            EXPECT_EQ(members[0].bytes, type);
+            EXPECT_EQ(members[1].name, QStringLiteral("META-INF/manifest.xml"));
+            EXPECT_TRUE(members[1].bytes.contains("manifest:media-type=\"" + type + '"'));
+            EXPECT_EQ(members[2].name, QStringLiteral("content.xml"));
+            text = members[2].bytes;
+        }
+        for (const char* s : c.contains)
+            EXPECT_TRUE(text.contains(s)) << s;
+        if (c.row) {
+            QString error;
+            const std::vector<QStringList> rows =
+                XmlRows(text, QString::fromLatin1(c.row), QString::fromLatin1(c.cell), &error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            if (c.mediaType && QByteArray(c.mediaType).endsWith("text")) {
+                // One body, a paragraph a line, the texts of a line apart by tabs.
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0], QStringList({pages[0][0].join(QString()),
+                                                pages[0][1].join(QString()), "Strona 2"}));
+            } else {
+                EXPECT_EQ(rows, lines);
+            }
+        }
+    }
+    QFile rtf(dir.filePath(QStringLiteral("r.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtf.readAll();
+    EXPECT_TRUE(
+        std::all_of(rtfBytes.begin(), rtfBytes.end(), [](char b) { return uchar(b) < 0x80; }));
+    EXPECT_EQ(rtfBytes.count("\\page"), 1);
+
+    // A sheet name without the characters spreadsheet programs refuse; texts that XML cannot
+    // hold are left out rather than making the file unreadable.
+    const QString xml = dir.filePath(QStringLiteral("nazwa.xml"));
+    ASSERT_TRUE(SaveXmlSheet(PagesOfLines({{{QStringLiteral("a") + QChar(1) + u'b'}}}), xml,
+                             QStringLiteral("Zmiana 1/2 [A]*")));
+    QFile xf(xml);
+    ASSERT_TRUE(xf.open(QIODevice::ReadOnly));
+    const QByteArray xmlBytes = xf.readAll();
+    EXPECT_TRUE(xmlBytes.contains("ss:Name=\"Zmiana 12 A\""));
+    QString error;
+    EXPECT_EQ(XmlRows(xmlBytes, u"Row", u"Cell", &error),
+              std::vector<QStringList>({{QStringLiteral("ab")}}));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    // Runs of spaces, which the text format folds, are counted; a line break stays one.
+    const QString odt = dir.filePath(QStringLiteral("spacje.odt"));
+    ASSERT_TRUE(SaveOdt(PagesOfLines({{{QStringLiteral("  a  b\nc")}}}), odt));
+    const std::vector<ZipMember> odtMembers = ReadPackage(odt);
+    ASSERT_EQ(odtMembers.size(), 3u);
+    EXPECT_TRUE(odtMembers[2].bytes.contains(
+        "<text:p><text:s text:c=\"2\"/>a <text:s/>b<text:line-break/>c</text:p>"));
+
+    // An empty report still gives files the programs open; an unwritable path is refused.
+    for (const char* file : {"pusty.rtf", "pusty.xml", "pusty.ods", "pusty.odt"}) {
+        SCOPED_TRACE(file);
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(ExportReport(TPreparedReport(), path));
+        if (path.endsWith(QLatin1String(".ods")) || path.endsWith(QLatin1String(".odt"))) {
+            EXPECT_EQ(ReadPackage(path).size(), 3u);
+        }
+        EXPECT_FALSE(
+            ExportReport(r, QStringLiteral("/nie/ma/takiego/") + QString::fromLatin1(file)));
+    }
 }
 
 TEST(ReportTool, PicturesTextsAndVariables) {
