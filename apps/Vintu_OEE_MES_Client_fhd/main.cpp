@@ -5,8 +5,13 @@
 //
 // --home DIR (or VINTU_HOME) names the folder of serwer.ini and the settings files; without it
 // that is the program's own folder. One instance runs per user session.
+//
+// SIGTERM and SIGINT close the program as its close button does (see platform/stop_signals.h:
+// the database client would otherwise take them, end its attachments and leave the window
+// running without them).
 
 #include "hbx_windowed_toolkit.h"
+#include "platform/stop_signals.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
@@ -23,10 +28,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +51,20 @@ void RegisterViews(TMES_MSHD_pp& pp) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const int signalFd = plat::BlockStopSignals();
+    if (signalFd < 0) {
+        std::perror("cannot block the stop signals");
+        return 1;
+    }
     QApplication app(argc, argv);
+    // Every window closes (a modal one ends its loop), then every event loop ends.
+    QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [signalFd] {
+        if (!plat::TakeStopSignals(signalFd))
+            return;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     QString home = qEnvironmentVariable("VINTU_HOME");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -87,5 +107,7 @@ int main(int argc, char** argv) {
     TMES_MSHD form(MESTCP_klient);
     form.show();
     form.activateWindow();
-    return app.exec();
+    const int rc = app.exec();
+    ::close(signalFd);
+    return rc;
 }

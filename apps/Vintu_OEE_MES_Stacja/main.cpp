@@ -16,6 +16,7 @@
 // main returns normally: nothing of the station runs any more when the static objects go.
 // A child process inherits the mask: whoever starts one unblocks both signals in it.
 
+#include "platform/stop_signals.h"
 #include "tstacjacore.h"
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
@@ -28,12 +29,9 @@
 #include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <pthread.h>
-#include <sys/signalfd.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -97,25 +95,12 @@ TOptions parseOptions(int argc, char** argv) {
     return o;
 }
 
-sigset_t StopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const sigset_t stopSignals = StopSignals();
-    if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0) {
-        std::fprintf(stderr, "cannot block the stop signals\n");
-        return 1;
-    }
-    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    const int signalFd = plat::BlockStopSignals();
     if (signalFd < 0) {
-        std::perror("signalfd");
+        std::perror("cannot block the stop signals");
         return 1;
     }
 
@@ -154,9 +139,7 @@ int main(int argc, char** argv) {
     QSocketNotifier notifier(signalFd, QSocketNotifier::Read);
     std::unique_ptr<TStacjaForm> form;
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        signalfd_siginfo info;
-        while (::read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        }
+        plat::TakeStopSignals(signalFd);
         notifier.setEnabled(false);
         core.RequestShutdown();
     });
