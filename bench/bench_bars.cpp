@@ -2,10 +2,11 @@
 // batch and handing it over, and the time until the writer has committed it (journal flush,
 // one transaction, a savepoint per row), beside the same rows as plain prepared inserts in
 // one transaction (aim: the whole hour written in 1 s or less). Then the 4-minute trend
-// sample on the main thread and its store.
+// sample on the main thread and the store its worker runs.
 
 #include "platform/clock.h"
 #include "bench_station_db.h"
+#include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uS_DB.h"
 #include "uS_DB_Bars.h"
@@ -35,6 +36,7 @@ struct Bench {
     Ts_db_bars bars{&db};
     std::map<std::string, double> ms; // milliseconds per hour of bars
     int64_t key = int64_t(1) << 50;
+    bool historyReady = false;
 };
 
 Bench* g = nullptr;
@@ -48,6 +50,12 @@ bool Prepare(QString* error) {
         cfg_sv[size_t(n)].use = true;
         SVData[size_t(n)].NrStatus = 6;
     }
+    const QString history = g->dir.filePath(HBX_SchemaFileName(THBX_Schema::Station));
+    g->historyReady = THBX_DBTool::CreateDatabaseWithSchema(
+        history, QStringLiteral("SYSDBA"), QString(), HBX_SchemaScript(THBX_Schema::Station),
+        error);
+    if (g->historyReady)
+        TRENDServer.SetDatabase(history);
     return g->db.StartWriter(s, error);
 }
 
@@ -132,9 +140,31 @@ void BM_TrendSample(benchmark::State& state) {
     Record("trend sample", samples, elapsed);
 }
 
+// The store the worker runs after each sample: the whole 72-hour record compressed and written
+// as one block into the history database.
+void BM_TrendStore(benchmark::State& state) {
+    if (!g->historyReady) {
+        state.SkipWithError("no history database");
+        return;
+    }
+    int stores = 0;
+    Clock::duration elapsed{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!TRENDServer.SaveToDatabase()) {
+            state.SkipWithError(TRENDServer.last_error.toStdString().c_str());
+            break;
+        }
+        elapsed += Clock::now() - t0;
+        ++stores;
+    }
+    Record("trend store", stores, elapsed);
+}
+
 BENCHMARK(BM_HourlyLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_TrendSample)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_TrendStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 
@@ -156,6 +186,8 @@ int main(int argc, char** argv) {
                 b.ms["plain"] > 0 ? b.ms["writer"] / b.ms["plain"] : 0.0);
     std::printf("4-minute trend sample of %d machines on the main thread: %8.3f ms\n", kMachines,
                 b.ms["trend sample"]);
+    std::printf("its store on the worker (compress and write the 72-hour block): %8.3f ms\n",
+                b.ms["trend store"]);
     b.db.Stop(10000);
     benchmark::Shutdown();
     return 0;
