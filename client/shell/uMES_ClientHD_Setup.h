@@ -1,8 +1,8 @@
 #pragma once
-// The full-HD client's own settings in the program settings file (sections cls, v_p, spec):
-// how long a login stays valid, the station link's speed and time-out, which dashboard tabs
-// exist, the start group and the CSV order file. Read once at start; the settings window
-// writes the file and the running program keeps what it read.
+// The full-HD client's own settings in the program settings file (sections cls, v_p and, for
+// the special POP mode, spec): how long a login stays valid, the station link's speed and
+// time-out, which dashboard tabs exist, the start group and the CSV order file. Read once at
+// start; the settings window writes the file and the running program keeps what it read.
 
 #include <QtCore/QString>
 #include <cstdint>
@@ -13,6 +13,11 @@ struct THBX_USR_SET;
 class TMES_Client_Setup {
 public:
     static constexpr int kMinTcpSpeed = 150;
+    // The settings file's sections: the client's own keys, the dashboard views, the special
+    // (POP) mode.
+    static constexpr const char* kSectionClient = "cls";
+    static constexpr const char* kSectionViews = "v_p";
+    static constexpr const char* kSectionPop = "spec";
 
     int32_t user_time = 30;
     int32_t tcp_speed = 200;

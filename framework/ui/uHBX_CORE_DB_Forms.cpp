@@ -160,6 +160,14 @@ bool THBX_Gbak::Backup(const QString& database, const QString& file, QString* er
     return Run(args, error);
 }
 
+bool THBX_Gbak::Copy(const QString& database, const QString& target, const QString& backupFile,
+                     QString* error) {
+    QFile::remove(backupFile);
+    const bool copied = Backup(database, backupFile, error) && Restore(backupFile, target, error);
+    QFile::remove(backupFile);
+    return copied;
+}
+
 bool THBX_Gbak::Restore(const QString& file, const QString& database, QString* error) {
     if (QFileInfo::exists(database)) {
         if (error)
@@ -599,12 +607,8 @@ bool THBX_DB_CopyForm::Copy() {
             ok = false;
             continue;
         }
-        const QString tmp = dst + QStringLiteral(".gbk.part");
-        QFile::remove(tmp);
         QString error;
-        const bool copied = gbak.Backup(src, tmp, &error) && gbak.Restore(tmp, dst, &error);
-        QFile::remove(tmp);
-        if (!copied) {
+        if (!gbak.Copy(src, dst, dst + QStringLiteral(".gbk.part"), &error)) {
             log->appendPlainText(QStringLiteral("Błąd kopiowania ") + name + QStringLiteral(": ") +
                                  error);
             HBX_DBLog(QStringLiteral("copy of ") + src + QStringLiteral(" failed: ") + error);
@@ -655,13 +659,9 @@ bool THBX_DB_CopyForm::Pack() {
     const QString part = file + QStringLiteral(".part");
     args << part;
     for (const QString& f : members) {
-        const QString tmp = QDir(work.path()).filePath(QStringLiteral("copy.gbk"));
         QString error;
-        const bool copied =
-            gbak.Backup(sourceFolder + f, tmp, &error) &&
-            gbak.Restore(tmp, QDir(work.path()).filePath(QStringLiteral("baza/") + f), &error);
-        QFile::remove(tmp);
-        if (!copied) {
+        if (!gbak.Copy(sourceFolder + f, QDir(work.path()).filePath(QStringLiteral("baza/") + f),
+                       QDir(work.path()).filePath(QStringLiteral("copy.gbk")), &error)) {
             log->appendPlainText(QStringLiteral("Błąd kopiowania ") + f + QStringLiteral(": ") +
                                  error);
             HBX_DBLog(QStringLiteral("archive not written, copy of ") + f +

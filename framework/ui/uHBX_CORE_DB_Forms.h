@@ -46,6 +46,10 @@ public:
     bool Backup(const QString& database, const QString& file, QString* error = nullptr);
     // Restores a backup into a new database; an existing target is refused, never replaced.
     bool Restore(const QString& file, const QString& database, QString* error = nullptr);
+    // A consistent copy of database as the new database target: a backup into the file
+    // backupFile (removed afterwards) and its restore.
+    bool Copy(const QString& database, const QString& target, const QString& backupFile,
+              QString* error = nullptr);
 };
 
 class THBX_CORE_DB_ErrorForm : public QDialog {

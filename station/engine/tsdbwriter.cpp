@@ -1062,48 +1062,20 @@ bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBEr
         if (!p)
             continue;
         written.emplace_back(n, p);
-        const TSDBCrrRow& r = rows[size_t(n)];
-        auto run = [&](int stmt, const TSDBRow& v) {
+        bool ok = true;
+        for (const auto& [stmt, values] : CrrRuns(n, p, rows[size_t(n)])) {
             TSDBError e;
-            if (conn_.Exec(stmt, v, nullptr, e))
-                return true;
+            if (conn_.Exec(stmt, values, nullptr, e))
+                continue;
             if (e.fault == TSDBFault::Refused) {
                 // Nothing else to do with a row the database will not take: it is logged.
                 Log(QStringLiteral("Ts_db: sv_crr %1: %2").arg(n).arg(e.text), 0);
-                return true;
+                continue;
             }
             err = e;
-            return false;
-        };
-        bool ok = true;
-        for (int k = 0; k < 4 && ok; ++k) {
-            if (p & (kCrrPerson0 << k))
-                ok = run(st_.person[k], {TSDBValue::Int(r.uid[size_t(k)]),
-                                         TSDBValue::Time(r.uchange[size_t(k)]), TSDBValue::Int(n)});
+            ok = false;
+            break;
         }
-        if (ok && (p & kCrrStatus))
-            ok = run(st_.status, {TSDBValue::Int(r.status), TSDBValue::Int(r.statusr),
-                                  TSDBValue::Int(r.statusr_id), TSDBValue::Time(r.status_change),
-                                  TSDBValue::Int(n)});
-        if (ok && (p & kCrrAndon))
-            ok = run(st_.andon, {TSDBValue::Time(r.andon_time), TSDBValue::Int(r.andon_state),
-                                 TSDBValue::Int(n)});
-        if (ok && (p & kCrrEic))
-            ok = run(st_.eic, {TSDBValue::Int(r.e_ic), TSDBValue::Int(n)});
-        if (ok && (p & kCrrEmail))
-            ok = run(st_.email, {TSDBValue::Int(r.e_mail), TSDBValue::Int(n)});
-        if (ok && (p & kCrrTask))
-            ok = run(st_.task, TaskValues(r.task, n));
-        // After the whole task, so a rewrite after a reconnect ends with the newest values.
-        const TSDBCrrTask& t = r.task;
-        if (ok && (p & kCrrTaskTarget))
-            ok = run(st_.taskTarget, {TSDBValue::Int(t.target), TSDBValue::Int(n)});
-        if (ok && (p & kCrrTaskOcc))
-            ok = run(st_.taskOcc, {TSDBValue::Float(double(t.occ)), TSDBValue::Int(n)});
-        if (ok && (p & kCrrTaskKr))
-            ok = run(st_.taskKr, {TSDBValue::Float(double(t.kr)), TSDBValue::Int(n)});
-        if (ok && (p & kCrrTaskGram))
-            ok = run(st_.taskGram, {TSDBValue::Float(double(t.gram)), TSDBValue::Int(n)});
         if (!ok) {
             // Everything not yet written goes back to dirty; the caller restores the rest.
             std::lock_guard<std::mutex> g(m_);
@@ -1114,6 +1086,38 @@ bool TSDBWriter::WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBEr
         }
     }
     return true;
+}
+
+std::vector<std::pair<int, TSDBRow>> TSDBWriter::CrrRuns(int n, uint16_t p,
+                                                         const TSDBCrrRow& r) const {
+    using V = TSDBValue;
+    std::vector<std::pair<int, TSDBRow>> runs;
+    for (int k = 0; k < 4; ++k)
+        if (p & (kCrrPerson0 << k))
+            runs.push_back({st_.person[k],
+                            {V::Int(r.uid[size_t(k)]), V::Time(r.uchange[size_t(k)]), V::Int(n)}});
+    if (p & kCrrStatus)
+        runs.push_back({st_.status,
+                        {V::Int(r.status), V::Int(r.statusr), V::Int(r.statusr_id),
+                         V::Time(r.status_change), V::Int(n)}});
+    if (p & kCrrAndon)
+        runs.push_back({st_.andon, {V::Time(r.andon_time), V::Int(r.andon_state), V::Int(n)}});
+    if (p & kCrrEic)
+        runs.push_back({st_.eic, {V::Int(r.e_ic), V::Int(n)}});
+    if (p & kCrrEmail)
+        runs.push_back({st_.email, {V::Int(r.e_mail), V::Int(n)}});
+    if (p & kCrrTask)
+        runs.push_back({st_.task, TaskValues(r.task, n)});
+    const TSDBCrrTask& t = r.task;
+    if (p & kCrrTaskTarget)
+        runs.push_back({st_.taskTarget, {V::Int(t.target), V::Int(n)}});
+    if (p & kCrrTaskOcc)
+        runs.push_back({st_.taskOcc, {V::Float(double(t.occ)), V::Int(n)}});
+    if (p & kCrrTaskKr)
+        runs.push_back({st_.taskKr, {V::Float(double(t.kr)), V::Int(n)}});
+    if (p & kCrrTaskGram)
+        runs.push_back({st_.taskGram, {V::Float(double(t.gram)), V::Int(n)}});
+    return runs;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1173,23 +1177,7 @@ bool TSDBWriter::WriteCrrJob(const TSDBJob& job, TSDBError& err) {
         err.text = QStringLiteral("no current-state change");
         return false;
     }
-    using V = TSDBValue;
-    std::vector<std::pair<int, TSDBRow>> runs;
-    for (int k = 0; k < 4; ++k)
-        if (p & (kCrrPerson0 << k))
-            runs.push_back({st_.person[k],
-                            {V::Int(r.uid[size_t(k)]), V::Time(r.uchange[size_t(k)]), V::Int(n)}});
-    if (p & kCrrStatus)
-        runs.push_back({st_.status,
-                        {V::Int(r.status), V::Int(r.statusr), V::Int(r.statusr_id),
-                         V::Time(r.status_change), V::Int(n)}});
-    if (p & kCrrAndon)
-        runs.push_back({st_.andon, {V::Time(r.andon_time), V::Int(r.andon_state), V::Int(n)}});
-    if (p & kCrrEic)
-        runs.push_back({st_.eic, {V::Int(r.e_ic), V::Int(n)}});
-    if (p & kCrrEmail)
-        runs.push_back({st_.email, {V::Int(r.e_mail), V::Int(n)}});
-    for (const auto& [stmt, values] : runs)
+    for (const auto& [stmt, values] : CrrRuns(n, p, r))
         if (!conn_.Exec(stmt, values, nullptr, err))
             return false;
     return true;

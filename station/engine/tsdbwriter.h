@@ -313,6 +313,9 @@ private:
     bool Insert(int stmt, int findStmt, WJob& w, const TSDBRow& values, TSDBError& err);
     bool WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err);
     bool WriteCrrJob(const TSDBJob& job, TSDBError& err);
+    // The statements and values that write parts p of machine n's row r, in writing order
+    // (the whole task before its single columns, so a rewrite ends with the newest values).
+    std::vector<std::pair<int, TSDBRow>> CrrRuns(int n, uint16_t p, const TSDBCrrRow& r) const;
     void ForgetJournalledCrr(); // under m_
     void Undo(const std::vector<std::pair<int, uint16_t>>& crr);
     void Finish(WJob& w);

@@ -105,7 +105,9 @@ TEST(ClientSetup, TheWindowStoresItsValuesAndTheRunningSettingsStay) {
               QStringLiteral("0"));
     EXPECT_EQ(back.ReadString(QStringLiteral("v_p"), QStringLiteral("vlista"), {}),
               QStringLiteral("1"));
-    EXPECT_EQ(back.ReadInteger(QStringLiteral("spec"), QStringLiteral("psv"), 0), 1);
+    EXPECT_EQ(
+        back.ReadInteger(QLatin1String(TMES_Client_Setup::kSectionPop), QStringLiteral("psv"), 0),
+        1);
 }
 
 TEST(ClientSetup, CancelWritesNothing) {

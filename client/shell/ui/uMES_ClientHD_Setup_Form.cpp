@@ -108,7 +108,8 @@ TMES_Client_Setup_Form::TMES_Client_Setup_Form(const TMES_Client_Setup& setup, T
     auto* popRow = new QHBoxLayout();
     popRow->addWidget(new QLabel(QStringLiteral("Numer nadzorcy  "), p2));
     // The machine of that mode is read again from the file, as stored last.
-    const int psv = ini ? ini->ReadInteger(QStringLiteral("spec"), QStringLiteral("psv"), 1) : 1;
+    const int psv = ini ? ini->ReadInteger(QLatin1String(TMES_Client_Setup::kSectionPop),
+                                                QStringLiteral("psv"), 1) : 1;
     SpinEdit_popsv = Spin(p2, 1, 510, psv);
     popRow->addWidget(SpinEdit_popsv);
     g2->addLayout(popRow, 6, 1);
