@@ -15,7 +15,11 @@
 #include <memory>
 
 // Schema version of a database made by this build (cfg_ver.db_nr of row 1).
-inline constexpr int32_t HBX_DB_NR = 13;
+inline constexpr int32_t HBX_DB_NR = 14;
+
+// The guard key of the database procedure DBM_DELETE_ALL_DATA_ONE_SV, which deletes nothing
+// unless it is given this key; sql/vintu_mes.sql holds the same number (a test checks both).
+inline constexpr int32_t HBX_DBM_DELETE_GUARD = 583917;
 
 // Where the databases are: a [sql] baza value, to which file names are appended.
 struct THBX_DBLocation {

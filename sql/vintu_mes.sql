@@ -1,4 +1,8 @@
--- Schema of the main database (vintu_mes.fdb), version 13 (cfg_ver.db_nr).
+-- Schema of the main database (vintu_mes.fdb), version 14 (cfg_ver.db_nr).
+--
+-- A database of an older version is brought here in place by "vintu_mkdb --upgrade", whose
+-- steps (framework/thbx_schemaupgrade.cpp) add what each version added; a new object goes into
+-- this script and into the step of its version, so both end with the same metadata.
 --
 -- Executed statement by statement by the database tool: a statement ends at the current
 -- terminator outside quotes and comments; SET TERM changes the terminator for PSQL bodies.
@@ -136,16 +140,51 @@ CREATE GENERATOR gen_toolex_g_id;
 
 CREATE TABLE TOOLEX_G (
     id      INTEGER NOT NULL PRIMARY KEY,
-    name    VARCHAR(200) DEFAULT ''
+    name    VARCHAR(200) DEFAULT '',
+    note    VARCHAR(1000) DEFAULT ''
 );
 
 CREATE GENERATOR gen_toolex_id;
 
+-- state as for tools; life is the durability in pieces or cycles, as the plant counts it.
 CREATE TABLE toolex (
-    id      INTEGER NOT NULL PRIMARY KEY,
-    symbol  VARCHAR(100) DEFAULT '',
-    name    VARCHAR(200) DEFAULT ''
+    id          INTEGER NOT NULL PRIMARY KEY,
+    symbol      VARCHAR(100) DEFAULT '',
+    name        VARCHAR(200) DEFAULT '',
+    m           INTEGER DEFAULT 0,
+    state       INTEGER DEFAULT 0,
+    id_g        INTEGER DEFAULT 0,
+    manf        VARCHAR(200) DEFAULT '',
+    life        INTEGER DEFAULT 0,
+    note        BLOB SUB_TYPE TEXT,
+    foto1       INTEGER DEFAULT 0,
+    foto2       INTEGER DEFAULT 0,
+    id_barcode  VARCHAR(20) DEFAULT ''
 );
+
+-- The members of the consumable-tool groups; a tool may be in several groups.
+CREATE GENERATOR gen_toolex_ix_id;
+
+CREATE TABLE toolex_ix (
+    id      INTEGER NOT NULL PRIMARY KEY,
+    idg     INTEGER DEFAULT 0 NOT NULL,
+    idt     INTEGER DEFAULT 0 NOT NULL
+);
+
+CREATE INDEX toolex_ix_idg ON toolex_ix (idg);
+CREATE INDEX toolex_ix_idt ON toolex_ix (idt);
+
+-- The index keywords of tools (entries of dictionary 2), one row per link.
+CREATE GENERATOR gen_tools_ix_id;
+
+CREATE TABLE tools_ix (
+    id      INTEGER NOT NULL PRIMARY KEY,
+    idt     INTEGER DEFAULT 0 NOT NULL,
+    idg     INTEGER DEFAULT 0 NOT NULL
+);
+
+CREATE INDEX tools_ix_idt ON tools_ix (idt, idg);
+CREATE INDEX tools_ix_idg ON tools_ix (idg);
 
 CREATE GENERATOR gen_markets_id;
 
@@ -161,7 +200,8 @@ CREATE TABLE MARKETS (
     k7name  VARCHAR(100) DEFAULT '', k7start  INTEGER DEFAULT 0, k7a  INTEGER DEFAULT 0, k7p  INTEGER DEFAULT 0,
     k8name  VARCHAR(100) DEFAULT '', k8start  INTEGER DEFAULT 0, k8a  INTEGER DEFAULT 0, k8p  INTEGER DEFAULT 0,
     k9name  VARCHAR(100) DEFAULT '', k9start  INTEGER DEFAULT 0, k9a  INTEGER DEFAULT 0, k9p  INTEGER DEFAULT 0,
-    k10name VARCHAR(100) DEFAULT '', k10start INTEGER DEFAULT 0, k10a INTEGER DEFAULT 0, k10p INTEGER DEFAULT 0
+    k10name VARCHAR(100) DEFAULT '', k10start INTEGER DEFAULT 0, k10a INTEGER DEFAULT 0, k10p INTEGER DEFAULT 0,
+    id_g    INTEGER DEFAULT 0
 );
 
 -- Current state per machine -----------------------------------------------------------------
@@ -210,7 +250,8 @@ CREATE TABLE sv_crr (
     task_texp_list      INTEGER DEFAULT 0,
     task_market_list    INTEGER DEFAULT 0,
     task_resume_no      INTEGER DEFAULT 0,
-    task_resume_dt      TIMESTAMP
+    task_resume_dt      TIMESTAMP,
+    sv_name             VARCHAR(200) DEFAULT ''
 );
 
 CREATE TABLE sv_cfg (
@@ -405,6 +446,7 @@ CREATE TABLE sv_bdata (
 CREATE INDEX sv_bdata_sv_tbegin ON sv_bdata (sv, tbegin);
 CREATE INDEX sv_bdata_tbegin ON sv_bdata (tbegin);
 CREATE INDEX sv_bdata_id_task ON sv_bdata (id_task);
+CREATE INDEX sv_bdata_sv_hour ON sv_bdata (sv, tyr, tmc, tdy, thr);
 
 CREATE GENERATOR gen_tools_data_id;
 
@@ -509,7 +551,8 @@ CREATE TABLE TASK_WAITING (
     TECHNOLOGY  VARCHAR(2000) DEFAULT '',
     KI_USE      INTEGER DEFAULT 0,
     TEXP_LIST   INTEGER DEFAULT 0,
-    MARKET_LIST INTEGER DEFAULT 0
+    MARKET_LIST INTEGER DEFAULT 0,
+    ID_KP       INTEGER DEFAULT 0
 );
 
 CREATE INDEX task_waiting_sv ON TASK_WAITING (SV, TUSED);
@@ -543,7 +586,7 @@ CREATE TABLE task_product (
     ID_G        INTEGER DEFAULT 0,
     STATUS      INTEGER DEFAULT 0,
     M           INTEGER DEFAULT 0,
-    ALLSV       INTEGER DEFAULT 0,
+    ALLSV       INTEGER DEFAULT 1,
     FC_ID       INTEGER DEFAULT 0,
     KI_DESC     BLOB SUB_TYPE TEXT,
     KI_DESC2    BLOB SUB_TYPE TEXT,
@@ -573,6 +616,18 @@ CREATE TABLE TASK_PRODUCT_SV (
 
 CREATE UNIQUE INDEX task_product_sv_link ON TASK_PRODUCT_SV (IDT, IDSV);
 CREATE INDEX task_product_sv_sv ON TASK_PRODUCT_SV (IDSV);
+
+-- The index keywords of products (entries of dictionary 5), one row per link.
+CREATE GENERATOR gen_task_product_ix_id;
+
+CREATE TABLE task_product_ix (
+    id      INTEGER NOT NULL PRIMARY KEY,
+    idt     INTEGER DEFAULT 0 NOT NULL,
+    ids     INTEGER DEFAULT 0 NOT NULL
+);
+
+CREATE INDEX task_product_ix_idt ON task_product_ix (idt, ids);
+CREATE INDEX task_product_ix_ids ON task_product_ix (ids);
 
 -- Ready-made comment texts of the operator panel; model 0 offers one to every model.
 CREATE GENERATOR gen_cfg_comments_fast_id;
@@ -645,7 +700,8 @@ CREATE TABLE task (
     SUSPEND_T       INTEGER DEFAULT 0,
     SUSPEND_C       INTEGER DEFAULT 0 NOT NULL,
     SUSPEND_MAP     BLOB SUB_TYPE BINARY,
-    RESTORE_TIME    TIMESTAMP
+    RESTORE_TIME    TIMESTAMP,
+    M               INTEGER DEFAULT 0
 );
 
 CREATE INDEX task_sv_status ON task (SV, STATUS);
@@ -677,6 +733,55 @@ CREATE TABLE TASK_SUMMARY (
 );
 
 CREATE INDEX task_summary_task ON TASK_SUMMARY (TASK_ID);
+
+-- Pictures: row n holds machine n's picture (g) and group n's floor-plan background (ggp, JPEG).
+-- Rows 1..512 exist from the start; the programs only update them.
+CREATE TABLE cfg_graph (
+    id      INTEGER NOT NULL PRIMARY KEY,
+    g       BLOB SUB_TYPE BINARY,
+    ggp     BLOB SUB_TYPE BINARY
+);
+
+-- A copy of the configuration's status reasons for reports made inside the database; the
+-- constructor rewrites it whenever it saves the reasons.
+CREATE TABLE cfgv_statusr (
+    sr_id   INTEGER DEFAULT 0,
+    base    INTEGER DEFAULT 0,
+    name    VARCHAR(200) DEFAULT '',
+    b_name  VARCHAR(100) DEFAULT ''
+);
+
+CREATE INDEX cfgv_statusr_sr_id ON cfgv_statusr (sr_id);
+
+-- Stored documents (PDF), linked from products and tools by id; id_g is an entry of
+-- dictionary 9.
+CREATE GENERATOR gen_files_id;
+
+CREATE TABLE FILES (
+    id          INTEGER NOT NULL PRIMARY KEY,
+    name        VARCHAR(200) DEFAULT '',
+    note        VARCHAR(1000) DEFAULT '',
+    id_g        INTEGER DEFAULT 0,
+    fsize       INTEGER DEFAULT 0,
+    org_f_name  VARCHAR(260) DEFAULT '',
+    mode        INTEGER DEFAULT 0,
+    fbin        BLOB SUB_TYPE BINARY
+);
+
+CREATE INDEX files_id_g ON FILES (id_g);
+
+-- Export scripts: an INI text per script, UTF-8 with its byte-order mark, kept as bytes.
+CREATE GENERATOR gen_mrp_ke_script_id;
+
+CREATE TABLE MRP_KE_SCRIPT (
+    id      INTEGER NOT NULL PRIMARY KEY,
+    name    VARCHAR(200) DEFAULT '',
+    descr   VARCHAR(1000) DEFAULT '',
+    script  BLOB SUB_TYPE BINARY
+);
+
+-- Raised by DBM_DELETE_ALL_DATA_ONE_SV when its guard key is wrong.
+CREATE EXCEPTION dbm_guard_refused 'wrong guard key: no data deleted';
 
 -- The most recent tasks, newest first: the name cache of the programs reads it at start.
 CREATE VIEW task_last_task (id, tname, tproduct) AS
@@ -719,6 +824,31 @@ END^
 CREATE TRIGGER toolex_bi FOR toolex ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
     IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_toolex_id, 1);
+END^
+
+CREATE TRIGGER toolex_ix_bi FOR toolex_ix ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_toolex_ix_id, 1);
+END^
+
+CREATE TRIGGER tools_ix_bi FOR tools_ix ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_tools_ix_id, 1);
+END^
+
+CREATE TRIGGER task_product_ix_bi FOR task_product_ix ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_task_product_ix_id, 1);
+END^
+
+CREATE TRIGGER files_bi FOR FILES ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_files_id, 1);
+END^
+
+CREATE TRIGGER mrp_ke_script_bi FOR MRP_KE_SCRIPT ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.id IS NULL) THEN NEW.id = GEN_ID(gen_mrp_ke_script_id, 1);
 END^
 
 CREATE TRIGGER markets_bi FOR MARKETS ACTIVE BEFORE INSERT POSITION 0 AS
@@ -823,6 +953,138 @@ BEGIN
     SUSPEND;
 END^
 
+-- One machine-month of production bars, hour by hour: one row per hour that has bars, id being
+-- the hour of the month (1 for 00:00-01:00 of day 1, from the bars' tdy/thr), od the day of the
+-- month and oh the hour. rc counts the bars, s0..s10 sum their status seconds, d_c the cycles
+-- (ci2), product cd0, braki cds0, kwh cd2; opid and taskid are the operator and order of the
+-- hour's longest bar (the first one on a tie). Every bar counts, whatever its mode. smc is
+-- reserved: callers pass 0.
+CREATE PROCEDURE HD_TREND_MC (sv INTEGER, p_year INTEGER, mc INTEGER, smc INTEGER)
+RETURNS (
+    id INTEGER, od INTEGER, oh INTEGER, rc INTEGER,
+    s0 INTEGER, s1 INTEGER, s2 INTEGER, s3 INTEGER, s4 INTEGER, s5 INTEGER,
+    s6 INTEGER, s7 INTEGER, s8 INTEGER, s9 INTEGER, s10 INTEGER,
+    d_c INTEGER, product DOUBLE PRECISION, braki DOUBLE PRECISION, kwh DOUBLE PRECISION,
+    opid INTEGER, taskid INTEGER
+) AS
+BEGIN
+    FOR SELECT d.tdy, d.thr, COUNT(*),
+               COALESCE(SUM(d.s0), 0), COALESCE(SUM(d.s1), 0), COALESCE(SUM(d.s2), 0),
+               COALESCE(SUM(d.s3), 0), COALESCE(SUM(d.s4), 0), COALESCE(SUM(d.s5), 0),
+               COALESCE(SUM(d.s6), 0), COALESCE(SUM(d.s7), 0), COALESCE(SUM(d.s8), 0),
+               COALESCE(SUM(d.s9), 0), COALESCE(SUM(d.s10), 0), COALESCE(SUM(d.ci2), 0),
+               COALESCE(SUM(d.cd0), 0), COALESCE(SUM(d.cds0), 0), COALESCE(SUM(d.cd2), 0)
+          FROM sv_bdata d
+         WHERE d.sv = :sv AND d.tyr = :p_year AND d.tmc = :mc
+         GROUP BY d.tdy, d.thr
+         ORDER BY d.tdy, d.thr
+          INTO :od, :oh, :rc, :s0, :s1, :s2, :s3, :s4, :s5, :s6, :s7, :s8, :s9, :s10, :d_c,
+               :product, :braki, :kwh
+    DO
+    BEGIN
+        id = (od - 1) * 24 + oh + 1;
+        opid = 0;
+        taskid = 0;
+        SELECT FIRST 1 COALESCE(d.id_uop, 0), COALESCE(d.id_task, 0)
+          FROM sv_bdata d
+         WHERE d.sv = :sv AND d.tyr = :p_year AND d.tmc = :mc AND d.tdy = :od AND d.thr = :oh
+         ORDER BY COALESCE(d.tend - d.tbegin, 0) DESC, d.id
+          INTO :opid, :taskid;
+        SUSPEND;
+    END
+END^
+
+-- One tool's use in a period (rows of TOOLS_DATA that begin in [dstart, dstop)): cycles, first
+-- and last use, effective work seconds, product made (cycles x multiplicity), optimum product
+-- (cycles x base multiplicity), the loss against the optimum and the number of machines.
+CREATE PROCEDURE TOOLS_D (dstart TIMESTAMP, dstop TIMESTAMP, idt INTEGER)
+RETURNS (
+    cx BIGINT, ufirst TIMESTAMP, ulast TIMESTAMP, tx BIGINT,
+    product DOUBLE PRECISION, producto DOUBLE PRECISION, ppd DOUBLE PRECISION, svc INTEGER
+) AS
+BEGIN
+    SELECT COALESCE(SUM(t.CX), 0), MIN(t.TIMEB), MAX(t.TIMEE), COALESCE(SUM(t.TX), 0),
+           COALESCE(SUM(t.CX * t.K_CRR), 0), COALESCE(SUM(t.CX * t.K_BASE), 0),
+           COUNT(DISTINCT t.SV)
+      FROM TOOLS_DATA t
+     WHERE t.ID_T = :idt AND t.TIMEB >= :dstart AND t.TIMEB < :dstop
+      INTO :cx, :ufirst, :ulast, :tx, :product, :producto, :svc;
+    ppd = producto - product;
+    SUSPEND;
+END^
+
+-- A product goes with its machine links and index keywords.
+CREATE PROCEDURE TASK_PRODUCT_DELETE (p_id INTEGER) AS
+BEGIN
+    DELETE FROM TASK_PRODUCT_SV WHERE IDT = :p_id;
+    DELETE FROM task_product_ix WHERE idt = :p_id;
+    DELETE FROM task_product WHERE ID = :p_id;
+END^
+
+-- Product n gets the machine links of product o (links it has already stay single).
+CREATE PROCEDURE TASK_PRODUCT_SV_CLONE (n INTEGER, o INTEGER) AS
+BEGIN
+    INSERT INTO TASK_PRODUCT_SV (IDSV, IDT)
+        SELECT s.IDSV, :n FROM TASK_PRODUCT_SV s
+         WHERE s.IDT = :o AND :n <> :o
+           AND NOT EXISTS (SELECT 1 FROM TASK_PRODUCT_SV x WHERE x.IDT = :n AND x.IDSV = s.IDSV);
+END^
+
+-- A tool goes with its index keywords.
+CREATE PROCEDURE TOOLS_DELETE (p_id INTEGER) AS
+BEGIN
+    DELETE FROM tools_ix WHERE idt = :p_id;
+    DELETE FROM tools WHERE id = :p_id;
+END^
+
+-- Tool n gets the index keywords of tool o (keywords it has already stay single).
+CREATE PROCEDURE TOOLS_IX_CLONE (n INTEGER, o INTEGER) AS
+BEGIN
+    INSERT INTO tools_ix (idt, idg)
+        SELECT :n, s.idg FROM tools_ix s
+         WHERE s.idt = :o AND :n <> :o
+           AND NOT EXISTS (SELECT 1 FROM tools_ix x WHERE x.idt = :n AND x.idg = s.idg);
+END^
+
+-- A consumable tool goes with its group memberships; its wear history stays.
+CREATE PROCEDURE TOOLSEX_DELETE (p_id INTEGER) AS
+BEGIN
+    DELETE FROM toolex_ix WHERE idt = :p_id;
+    DELETE FROM toolex WHERE id = :p_id;
+END^
+
+-- The sizes of the registers: production bars (count, oldest and newest begin), events, on/off
+-- events and cycle-inspector rows.
+CREATE PROCEDURE dbm_dbinfo
+RETURNS (
+    svd_rc BIGINT, svd_min TIMESTAMP, svd_max TIMESTAMP,
+    svd_ev BIGINT, svd_onoff BIGINT, svd_ic BIGINT
+) AS
+BEGIN
+    SELECT COUNT(*), MIN(tbegin), MAX(tbegin) FROM sv_bdata INTO :svd_rc, :svd_min, :svd_max;
+    SELECT COUNT(*) FROM sv_ev INTO :svd_ev;
+    SELECT COUNT(*) FROM SV_ONOFF INTO :svd_onoff;
+    SELECT COUNT(*) FROM SV_IC INTO :svd_ic;
+    SUSPEND;
+END^
+
+-- Deletes one machine's measured data, register entries and comments; its configuration, tasks
+-- and current state stay. dkey must be the guard key the programs hold (HBX_DBM_DELETE_GUARD in
+-- framework/uHBX_CORE_DB.h), else nothing is deleted and dbm_guard_refused is raised.
+CREATE PROCEDURE DBM_DELETE_ALL_DATA_ONE_SV (dkey INTEGER, sv INTEGER) AS
+BEGIN
+    IF (dkey IS DISTINCT FROM 583917) THEN
+        EXCEPTION dbm_guard_refused;
+    DELETE FROM sv_bdata WHERE sv = :sv;
+    DELETE FROM TOOLS_DATA WHERE SV = :sv;
+    DELETE FROM SV_KD WHERE SV = :sv;
+    DELETE FROM SV_IC WHERE SV = :sv;
+    DELETE FROM sv_ev WHERE sv = :sv;
+    DELETE FROM SV_ONOFF WHERE SV = :sv;
+    DELETE FROM TOOLEX_HIST WHERE SV = :sv;
+    DELETE FROM SV_COMMENTS WHERE SV = :sv;
+END^
+
 -- Rows every new database starts with ---------------------------------------------------------
 
 EXECUTE BLOCK AS
@@ -834,6 +1096,7 @@ BEGIN
         INSERT INTO sv_cfg (id) VALUES (:i);
         INSERT INTO ANDON_S (id, STATE) VALUES (:i, 0);
         INSERT INTO SV_KINFO (id) VALUES (:i);
+        INSERT INTO cfg_graph (id) VALUES (:i);
         i = i + 1;
     END
 END^
@@ -842,4 +1105,4 @@ SET TERM ; ^
 
 INSERT INTO CFG_CFG (ID, ini, script, script_use) VALUES (1, '', '', 0);
 INSERT INTO cfg_ml (id, mlist1, mlist2, mlist3, mlist4) VALUES (1, '', '', '', '');
-INSERT INTO cfg_ver (id, db_nr) VALUES (1, 13);
+INSERT INTO cfg_ver (id, db_nr) VALUES (1, 14);

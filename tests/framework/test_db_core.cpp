@@ -257,17 +257,26 @@ const TableCase kTables[] = {
      "u23,u24,u25,u26,u27,u28,u29,u30,bl"},
     {THBX_Schema::Main, "zq_dict", "id,typ,kod,fraza,uwagi,kolor,id_o"},
     {THBX_Schema::Main, "tools", "id,symbol,name"},
-    {THBX_Schema::Main, "toolex", "id,symbol,name"},
-    {THBX_Schema::Main, "TOOLEX_G", "id,name"},
+    {THBX_Schema::Main, "toolex",
+     "id,symbol,name,m,state,id_g,manf,life,note,foto1,foto2,id_barcode"},
+    {THBX_Schema::Main, "TOOLEX_G", "id,name,note"},
+    {THBX_Schema::Main, "toolex_ix", "id,idg,idt"},
+    {THBX_Schema::Main, "tools_ix", "id,idt,idg"},
+    {THBX_Schema::Main, "task_product_ix", "id,idt,ids"},
+    {THBX_Schema::Main, "cfg_graph", "id,g,ggp"},
+    {THBX_Schema::Main, "cfgv_statusr", "sr_id,base,name,b_name"},
+    {THBX_Schema::Main, "FILES", "id,name,note,id_g,fsize,org_f_name,mode,fbin"},
+    {THBX_Schema::Main, "MRP_KE_SCRIPT", "id,name,descr,script"},
     {THBX_Schema::Main, "MARKETS",
-     "id,name,k1name,k1start,k1a,k1p,k5name,k5start,k5a,k5p,k10name,k10start,k10a,k10p"},
+     "id,name,id_g,k1name,k1start,k1a,k1p,k5name,k5start,k5a,k5p,k10name,k10start,k10a,k10p"},
     {THBX_Schema::Main, "sv_crr",
      "id,uop_id,uop_change,uld_id,uld_change,uur_id,uur_change,usetup_id,usetup_change,status,"
      "statusr,statusr_id,status_change,task_id,task_change,task_name,task_p_name,task_p_name_r,"
      "task_p_id,task_id_opp,task_tool_id,task_tool_name,task_tool_name_r,task_target,"
      "task_target_start,task_kr,task_kr_start,task_op,task_occ,task_occ_start,task_owyd,"
      "task_pakiet,task_gram,task_gram_start,task_opt_p,task_opt_u,task_opt_kr,task_detail_nr,"
-     "task_code_nr,task_ki_use,task_texp_list,task_market_list,task_resume_no,task_resume_dt"},
+     "task_code_nr,task_ki_use,task_texp_list,task_market_list,task_resume_no,task_resume_dt,"
+     "sv_name"},
     {THBX_Schema::Main, "sv_cfg", "id,e_ic,e_mail,te_id,mk_id"},
     {THBX_Schema::Main, "ANDON_S", "id,CTIME,STATE"},
     {THBX_Schema::Main, "sv_ev",
@@ -292,14 +301,14 @@ const TableCase kTables[] = {
     {THBX_Schema::Main, "TASK_WAITING",
      "ID,ID_OPP,SV,STATUS,MODE,TORDER,TUSED,THIDE,TPLAN,NAME,PRODUCT,PRODUCT_M,PRODUCT_ID,SNOTE,"
      "OP_ID,TOOL_ID,TARGET,KR,OP,OCC,OWYD,PAKIET,GRAM,OPT_P,OPT_U,OPT_KR,DETAIL_NR,CODE_NR,"
-     "TECHNOLOGY,ID_ZQ,KI_USE,MARKET_LIST,TEXP_LIST"},
+     "TECHNOLOGY,ID_ZQ,KI_USE,MARKET_LIST,TEXP_LIST,ID_KP"},
     {THBX_Schema::Main, "task_product",
      "ID,NAME,SNOTE,TOOL_ID,TARGET,KR,OP,OCC,OWYD,PAKIET,GRAM,OPT_P,OPT_U,OPT_KR,DETAIL_NR,"
      "CODE_NR,ID_OPP,ID_ZQ,KI_USE,MARKET_LIST,TEXP_LIST"},
     {THBX_Schema::Main, "task",
      "ID,ID_EAN,ID_OPP,ID_ZQ,SV,STATUS,TBEGIN,TEND,TPLAN,NAME,PRODUCT,PRODUCT_M,PRODUCT_ID,SNOTE,"
      "OP_ID,TOOL_ID,TARGET,KR,OP,OCC,OWYD,PAKIET,GRAM,OPT_P,OPT_U,OPT_KR,DETAIL_NR,CODE_NR,"
-     "ki_use,texp_list,market_list,suspend_time,suspend_t,suspend_c,suspend_map,restore_time"},
+     "ki_use,texp_list,market_list,suspend_time,suspend_t,suspend_c,suspend_map,restore_time,m"},
     {THBX_Schema::Main, "TASK_SUMMARY",
      "TASK_ID,PRODUKT,BRAKI,ODPAD,OEE,OEED,OEEW,OEEJ,E_TARGET,E_KR,E_OCC,E_GRAM,b_TARGET,b_KR,"
      "b_OCC,b_GRAM,CCTIME,CPTIME"},
@@ -362,14 +371,17 @@ TEST_F(DbSchema, TheScriptsCreateEveryTableWithItsColumnsAndStartingRows) {
         {&mes, "select count(*) from sv_cfg where e_ic = 0 and e_mail = 0", 512},
         {&mes, "select count(*) from ANDON_S where STATE = 0", 512},
         {&mes, "select count(*) from task_last_task", 0},
+        {&mes, "select count(*) from cfg_graph", 512},
         {&mes,
          "select count(*) from rdb$generators where upper(rdb$generator_name) in "
          "('GEN_TASK_WAITING_ID', 'GEN_SV_COMMENTS_ID', 'GEN_TASK_ID', 'GEN_MES_SUBTASKID')",
          4},
         {&mes,
          "select count(*) from rdb$procedures where rdb$procedure_name in "
-         "('ZQ_USERS_DELETE', 'HD_TASK_DATA')",
-         2},
+         "('ZQ_USERS_DELETE', 'HD_TASK_DATA', 'HD_TREND_MC', 'TOOLS_D', 'TASK_PRODUCT_DELETE', "
+         "'TASK_PRODUCT_SV_CLONE', 'TOOLS_DELETE', 'TOOLSEX_DELETE', 'TOOLS_IX_CLONE', "
+         "'DBM_DBINFO', 'DBM_DELETE_ALL_DATA_ONE_SV')",
+         11},
         {&station, "select upd from mapa where id = 1", 0},
     };
     for (const Row& r : rows) {
@@ -397,6 +409,11 @@ TEST_F(DbSchema, NewRowsGetTheirIdsFromTheDatabase) {
         {&mes, "insert into task (NAME, SV) values ('t', 1) returning ID"},
         {&mes, "insert into zq_users (nazwisko, imie) values ('K', 'A') returning id"},
         {&mes, "insert into sv_ev (sv, mode) values (1, 1) returning id"},
+        {&mes, "insert into FILES (name, fsize) values ('f.pdf', 1) returning id"},
+        {&mes, "insert into MRP_KE_SCRIPT (name) values ('s') returning id"},
+        {&mes, "insert into toolex_ix (idg, idt) values (1, 1) returning id"},
+        {&mes, "insert into tools_ix (idt, idg) values (1, 1) returning id"},
+        {&mes, "insert into task_product_ix (idt, ids) values (1, 1) returning id"},
         {&foto, "insert into FOTOG (FOTO, orgfilename, fsize) values ('x', 'a.jpg', 1) "
                 "returning id"},
     };

@@ -33,10 +33,10 @@ struct VersionCase {
 };
 
 const VersionCase kVersionCases[] = {
-    {"current_version_connects", 13, false, true, ""},
-    {"older_version_stops_the_program", 12, false, false,
-     "Program wymaga wersji bazy 13  wykryta wersja 12<br><br>niezgodność wersji bazy danych"},
-    {"newer_version_stops_the_program", 14, false, false, "wykryta wersja 14"},
+    {"current_version_connects", 14, false, true, ""},
+    {"older_version_stops_the_program", 13, false, false,
+     "Program wymaga wersji bazy 14  wykryta wersja 13<br><br>niezgodność wersji bazy danych"},
+    {"newer_version_stops_the_program", 15, false, false, "wykryta wersja 15"},
     {"missing_version_row_names_minus_one", -1, false, false, "wykryta wersja -1"},
     {"constructor_opens_an_older_version", 9, true, true, ""},
     {"constructor_opens_a_database_without_version", -1, true, true, ""},

@@ -1,0 +1,578 @@
+#include "thbx_schemaupgrade.h"
+
+#include "uHBXL_FIB.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using K = THBX_UpgradeKind;
+
+struct TScriptObject {
+    K kind;
+    QString name; // upper case, as the catalogue keeps unquoted names
+    QString sql;
+};
+
+// The objects a script defines, in script order.
+std::vector<TScriptObject> ParseScriptObjects(THBX_Schema schema) {
+    static const std::pair<K, QRegularExpression> kinds[] = {
+        {K::Table, QRegularExpression(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"),
+                                      QRegularExpression::CaseInsensitiveOption)},
+        {K::Index,
+         QRegularExpression(
+             QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)"
+                            "\\s+)?INDEX\\s+(\\w+)"),
+             QRegularExpression::CaseInsensitiveOption)},
+        {K::Generator,
+         QRegularExpression(QStringLiteral("^\\s*CREATE\\s+(?:GENERATOR|SEQUENCE)\\s+(\\w+)"),
+                            QRegularExpression::CaseInsensitiveOption)},
+        {K::Exception, QRegularExpression(QStringLiteral("^\\s*CREATE\\s+EXCEPTION\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption)},
+        {K::Trigger, QRegularExpression(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\w+)"),
+                                        QRegularExpression::CaseInsensitiveOption)},
+        {K::Procedure, QRegularExpression(QStringLiteral("^\\s*CREATE\\s+PROCEDURE\\s+(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption)},
+        {K::View, QRegularExpression(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\\w+)"),
+                                     QRegularExpression::CaseInsensitiveOption)},
+    };
+    QStringList statements;
+    QString error;
+    HBX_SplitSqlScript(HBX_SchemaScript(schema), &statements, &error);
+    std::vector<TScriptObject> out;
+    for (const QString& st : statements) {
+        for (const auto& [kind, re] : kinds) {
+            const QRegularExpressionMatch m = re.match(st);
+            if (m.hasMatch()) {
+                out.push_back({kind, m.captured(1).toUpper(), st});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+const std::vector<TScriptObject>& ScriptObjects(THBX_Schema schema) {
+    static const std::array<std::vector<TScriptObject>, 3> all = {
+        ParseScriptObjects(THBX_Schema::Main), ParseScriptObjects(THBX_Schema::Station),
+        ParseScriptObjects(THBX_Schema::Foto)};
+    return all[size_t(schema)];
+}
+
+// The elements of a CREATE TABLE between its outer parentheses, split at the commas outside
+// parentheses and quotes.
+QStringList TableElements(const QString& createTable) {
+    const int open = createTable.indexOf(QLatin1Char('('));
+    const int close = createTable.lastIndexOf(QLatin1Char(')'));
+    QStringList out;
+    if (open < 0 || close <= open)
+        return out;
+    int depth = 0;
+    bool quoted = false;
+    QString cur;
+    for (int i = open + 1; i < close; ++i) {
+        const QChar c = createTable[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            out << cur.simplified();
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.simplified();
+    return out;
+}
+
+QString ColumnDefinition(const QString& createTable, const QString& column) {
+    static const QStringList constraints = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                            QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
+                                            QStringLiteral("CHECK")};
+    for (const QString& e : TableElements(createTable)) {
+        const QString first = e.section(QLatin1Char(' '), 0, 0).toUpper();
+        if (!constraints.contains(first) && first == column.toUpper())
+            return e;
+    }
+    return QString();
+}
+
+// "DEFAULT x" of a column definition, as the catalogue keeps it; empty when it has none.
+QString DefaultClause(const QString& definition) {
+    static const QRegularExpression re(QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|[^\\s]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(definition);
+    return m.hasMatch() ? QStringLiteral("DEFAULT ") + m.captured(1) : QString();
+}
+
+QString KindName(K kind) {
+    switch (kind) {
+    case K::Table:
+        return QStringLiteral("table");
+    case K::Column:
+        return QStringLiteral("column");
+    case K::Default:
+        return QStringLiteral("default");
+    case K::Index:
+        return QStringLiteral("index");
+    case K::Generator:
+        return QStringLiteral("generator");
+    case K::Exception:
+        return QStringLiteral("exception");
+    case K::Trigger:
+        return QStringLiteral("trigger");
+    case K::Procedure:
+        return QStringLiteral("procedure");
+    case K::View:
+        return QStringLiteral("view");
+    case K::Rows:
+        return QStringLiteral("rows");
+    }
+    return QString();
+}
+
+// Rows 1..512 of a per-machine table, those that are missing; the block answers how many it
+// added.
+THBX_UpgradeAction MachineRows(const char* table) {
+    return {THBX_Schema::Main, K::Rows, QStringLiteral("%1 1..512").arg(QLatin1String(table)),
+            QStringLiteral("EXECUTE BLOCK RETURNS (added INTEGER) AS DECLARE i INTEGER = 1; "
+                           "BEGIN added = 0; WHILE (i <= 512) DO BEGIN "
+                           "IF (NOT EXISTS (SELECT 1 FROM %1 WHERE id = :i)) THEN BEGIN "
+                           "INSERT INTO %1 (id) VALUES (:i); added = added + 1; END "
+                           "i = i + 1; END SUSPEND; END")
+                .arg(QLatin1String(table))};
+}
+
+// The per-machine tables hold rows 1..512 from the start, and a few tables row 1; a baseline
+// adds those that are missing.
+std::vector<THBX_UpgradeAction> BaselineRows() {
+    std::vector<THBX_UpgradeAction> rows;
+    for (const char* t : {"sv_crr", "sv_cfg", "ANDON_S", "SV_KINFO", "cfg_graph"})
+        rows.push_back(MachineRows(t));
+    rows.push_back({THBX_Schema::Main, K::Rows, QStringLiteral("CFG_CFG 1"),
+                    QStringLiteral("INSERT INTO CFG_CFG (ID, ini, script, script_use) SELECT 1, "
+                                   "'', '', 0 FROM rdb$database WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "CFG_CFG WHERE ID = 1)")});
+    rows.push_back({THBX_Schema::Main, K::Rows, QStringLiteral("cfg_ml 1"),
+                    QStringLiteral("INSERT INTO cfg_ml (id, mlist1, mlist2, mlist3, mlist4) "
+                                   "SELECT 1, '', '', '', '' FROM rdb$database WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM cfg_ml WHERE id = 1)")});
+    rows.push_back({THBX_Schema::Station, K::Rows, QStringLiteral("mapa 1"),
+                    QStringLiteral("INSERT INTO mapa (id, upd) SELECT 1, 0 FROM rdb$database "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM mapa WHERE id = 1)")});
+    return rows;
+}
+
+// Every object of the three scripts, for a baseline step.
+std::vector<THBX_UpgradeAction> BaselineActions() {
+    std::vector<THBX_UpgradeAction> out;
+    for (THBX_Schema s : {THBX_Schema::Main, THBX_Schema::Station, THBX_Schema::Foto}) {
+        for (const TScriptObject& o : ScriptObjects(s)) {
+            out.push_back({s, o.kind, o.name, QString()});
+            if (o.kind != K::Table)
+                continue;
+            for (const QString& e : TableElements(o.sql)) {
+                const QString col = e.section(QLatin1Char(' '), 0, 0).toUpper();
+                if (!ColumnDefinition(o.sql, col).isEmpty()) {
+                    out.push_back({s, K::Column, o.name + QLatin1Char('.') + col, QString()});
+                    if (!DefaultClause(e).isEmpty())
+                        out.push_back({s, K::Default, o.name + QLatin1Char('.') + col, QString()});
+                }
+            }
+        }
+    }
+    for (THBX_UpgradeAction& r : BaselineRows())
+        out.push_back(std::move(r));
+    return out;
+}
+
+// One database of the upgrade with the transaction a phase runs in.
+struct TUpgradeDb {
+    TpFIBDatabase db;
+    std::unique_ptr<TpFIBTransaction> tr;
+    TpFIBQuery q;
+    QString file;
+
+    bool Begin(QString* error) {
+        q.Close();
+        tr = std::make_unique<TpFIBTransaction>(&db);
+        q.SetTransaction(tr.get());
+        q.ParamCheck = false;
+        if (tr->StartTransaction())
+            return true;
+        *error = tr->LastError().text;
+        return false;
+    }
+    // Runs one statement of the open transaction; the error text, empty on success.
+    QString Exec(const QString& sql, const QVariantList& values = {}) {
+        q.ParamCheck = !values.isEmpty();
+        q.SQL = sql.split(QLatin1Char('\n'));
+        for (int i = 0; i < values.size() && i < q.ParamCount(); ++i)
+            q.Params(i).SetValue(values[i]);
+        return q.ExecQuery() ? QString() : q.LastError().text;
+    }
+    // Whether a catalogue select gives a row; *error on failure.
+    bool Has(const QString& sql, const QVariantList& values, QString* error) {
+        *error = Exec(sql, values);
+        const bool has = error->isEmpty() && q.RecordCount() > 0;
+        q.Close();
+        return has;
+    }
+    bool Commit(QString* error) {
+        q.Close();
+        if (tr->Commit())
+            return true;
+        *error = tr->LastError().text;
+        return false;
+    }
+    void Rollback() {
+        q.Close();
+        if (tr && tr->Active())
+            tr->Rollback();
+    }
+};
+
+QString CatalogueProbe(K kind) {
+    switch (kind) {
+    case K::Table:
+    case K::View:
+        return QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ?");
+    case K::Column:
+    case K::Default:
+        return QStringLiteral("select rdb$default_source from rdb$relation_fields "
+                              "where rdb$relation_name = ? and rdb$field_name = ?");
+    case K::Index:
+        return QStringLiteral("select 1 from rdb$indices where rdb$index_name = ?");
+    case K::Generator:
+        return QStringLiteral("select 1 from rdb$generators where rdb$generator_name = ?");
+    case K::Exception:
+        return QStringLiteral("select 1 from rdb$exceptions where rdb$exception_name = ?");
+    case K::Trigger:
+        return QStringLiteral("select 1 from rdb$triggers where rdb$trigger_name = ?");
+    case K::Procedure:
+        return QStringLiteral("select 1 from rdb$procedures where rdb$procedure_name = ?");
+    case K::Rows:
+        break;
+    }
+    return QString();
+}
+
+// Makes what one definition action names when the database lacks it. *line tells what was done
+// (empty: nothing was missing); the error text, empty on success.
+QString ApplyDefinition(TUpgradeDb& d, const THBX_UpgradeAction& a, QString* line) {
+    line->clear();
+    const QString name = a.name.toUpper();
+    const QString table = name.section(QLatin1Char('.'), 0, 0);
+    const QString column = name.section(QLatin1Char('.'), 1);
+    const bool isColumn = a.kind == K::Column || a.kind == K::Default;
+    const QString sql = HBX_SchemaDefinition(a.schema, a.kind, a.name);
+    if (sql.isEmpty())
+        return QStringLiteral("the schema script defines no %1 %2").arg(KindName(a.kind), a.name);
+    QString error;
+    const QVariantList key = isColumn ? QVariantList{table, column} : QVariantList{name};
+    d.Exec(CatalogueProbe(a.kind), key);
+    error = d.q.LastError().text;
+    const bool exists = error.isEmpty() && d.q.RecordCount() > 0;
+    const QString currentDefault =
+        exists && isColumn ? d.q.Fields(0).AsString().simplified() : QString();
+    d.q.Close();
+    if (!error.isEmpty())
+        return error;
+    QString run;
+    switch (a.kind) {
+    case K::Table:
+    case K::Index:
+    case K::Generator:
+    case K::Exception:
+        if (!exists)
+            run = sql;
+        break;
+    case K::Column:
+        if (!exists)
+            run = QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, sql);
+        break;
+    case K::Default: {
+        const QString want = DefaultClause(sql);
+        if (!exists)
+            return QStringLiteral("no column %1 to give %2").arg(a.name, want);
+        if (currentDefault.compare(want, Qt::CaseInsensitive) != 0)
+            run = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET %3").arg(table, column, want);
+        break;
+    }
+    case K::Trigger:
+    case K::Procedure:
+    case K::View: {
+        // The version's body replaces whatever body the database holds.
+        static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        run = QString(sql).replace(create, QStringLiteral("CREATE OR ALTER "));
+        break;
+    }
+    case K::Rows:
+        break;
+    }
+    if (run.isEmpty())
+        return QString();
+    error = d.Exec(run);
+    if (!error.isEmpty())
+        return error;
+    *line = QStringLiteral("%1 %2 %3")
+                .arg(exists ? QStringLiteral("altered") : QStringLiteral("added"), KindName(a.kind),
+                     a.name);
+    return QString();
+}
+
+} // namespace
+
+QString HBX_SchemaDefinition(THBX_Schema schema, THBX_UpgradeKind kind, const QString& name) {
+    const QString upper = name.toUpper();
+    const bool isColumn = kind == K::Column || kind == K::Default;
+    const QString object = isColumn ? upper.section(QLatin1Char('.'), 0, 0) : upper;
+    for (const TScriptObject& o : ScriptObjects(schema)) {
+        if (o.name != object)
+            continue;
+        if (isColumn && o.kind == K::Table)
+            return ColumnDefinition(o.sql, upper.section(QLatin1Char('.'), 1));
+        if (!isColumn && o.kind == kind)
+            return o.sql;
+    }
+    return QString();
+}
+
+const std::vector<THBX_UpgradeStep>& HBX_SchemaUpgradeSteps() {
+    static const std::vector<THBX_UpgradeStep> steps = [] {
+        const auto main = [](K kind, const char* name) {
+            return THBX_UpgradeAction{THBX_Schema::Main, kind, QString::fromLatin1(name), {}};
+        };
+        std::vector<THBX_UpgradeStep> s;
+        // Versions before 13 recorded no steps: they get what they lack of the scripts.
+        s.push_back({13, true, {}});
+        // 14: the catalogues, pictures, documents and export scripts of the clients, the
+        // report procedures and the constructor's register procedures.
+        s.push_back({14,
+                     false,
+                     {
+                         main(K::Column, "toolex.m"),
+                         main(K::Column, "toolex.state"),
+                         main(K::Column, "toolex.id_g"),
+                         main(K::Column, "toolex.manf"),
+                         main(K::Column, "toolex.life"),
+                         main(K::Column, "toolex.note"),
+                         main(K::Column, "toolex.foto1"),
+                         main(K::Column, "toolex.foto2"),
+                         main(K::Column, "toolex.id_barcode"),
+                         main(K::Column, "TOOLEX_G.note"),
+                         main(K::Column, "MARKETS.id_g"),
+                         main(K::Column, "sv_crr.sv_name"),
+                         main(K::Column, "TASK_WAITING.ID_KP"),
+                         main(K::Column, "task.M"),
+                         main(K::Default, "task_product.ALLSV"),
+                         main(K::Generator, "gen_toolex_ix_id"),
+                         main(K::Table, "toolex_ix"),
+                         main(K::Index, "toolex_ix_idg"),
+                         main(K::Index, "toolex_ix_idt"),
+                         main(K::Generator, "gen_tools_ix_id"),
+                         main(K::Table, "tools_ix"),
+                         main(K::Index, "tools_ix_idt"),
+                         main(K::Index, "tools_ix_idg"),
+                         main(K::Generator, "gen_task_product_ix_id"),
+                         main(K::Table, "task_product_ix"),
+                         main(K::Index, "task_product_ix_idt"),
+                         main(K::Index, "task_product_ix_ids"),
+                         main(K::Index, "sv_bdata_sv_hour"),
+                         main(K::Table, "cfg_graph"),
+                         main(K::Table, "cfgv_statusr"),
+                         main(K::Index, "cfgv_statusr_sr_id"),
+                         main(K::Generator, "gen_files_id"),
+                         main(K::Table, "FILES"),
+                         main(K::Index, "files_id_g"),
+                         main(K::Generator, "gen_mrp_ke_script_id"),
+                         main(K::Table, "MRP_KE_SCRIPT"),
+                         main(K::Exception, "dbm_guard_refused"),
+                         main(K::Trigger, "toolex_ix_bi"),
+                         main(K::Trigger, "tools_ix_bi"),
+                         main(K::Trigger, "task_product_ix_bi"),
+                         main(K::Trigger, "files_bi"),
+                         main(K::Trigger, "mrp_ke_script_bi"),
+                         main(K::Procedure, "HD_TREND_MC"),
+                         main(K::Procedure, "TOOLS_D"),
+                         main(K::Procedure, "TASK_PRODUCT_DELETE"),
+                         main(K::Procedure, "TASK_PRODUCT_SV_CLONE"),
+                         main(K::Procedure, "TOOLS_DELETE"),
+                         main(K::Procedure, "TOOLS_IX_CLONE"),
+                         main(K::Procedure, "TOOLSEX_DELETE"),
+                         main(K::Procedure, "dbm_dbinfo"),
+                         main(K::Procedure, "DBM_DELETE_ALL_DATA_ONE_SV"),
+                         MachineRows("cfg_graph"),
+                     }});
+        return s;
+    }();
+    return steps;
+}
+
+THBX_SchemaUpgrade::THBX_SchemaUpgrade(QString baza, QString programFolder, QString user,
+                                       QString password)
+    : baza_(std::move(baza)), programFolder_(std::move(programFolder)), user_(std::move(user)),
+      password_(std::move(password)) {}
+
+bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
+    THBX_UpgradeResult r;
+    QString err;
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        if (result)
+            *result = r;
+        return false;
+    };
+    const THBX_DBLocation loc = HBX_ParseDBLocation(baza_, programFolder_);
+    const THBX_Schema all[] = {THBX_Schema::Main, THBX_Schema::Station, THBX_Schema::Foto};
+    TUpgradeDb dbs[3];
+    for (THBX_Schema s : all) {
+        TUpgradeDb& d = dbs[int(s)];
+        d.file = loc.DatabaseName(HBX_SchemaFileName(s));
+        // The embedded engine would make nothing of a missing file but an error; say so plainly.
+        if (!loc.IsServer() && !QFileInfo::exists(loc.folder + HBX_SchemaFileName(s)))
+            return fail(QStringLiteral("%1 does not exist").arg(d.file));
+        d.db.Name = QStringLiteral("upgrade");
+        d.db.DBName = d.file;
+        d.db.DBParams << QStringLiteral("user_name=") + user_
+                      << QStringLiteral("password=") + password_ << QStringLiteral("lc_ctype=UTF8");
+        if (!d.db.Open())
+            return fail(d.file + QStringLiteral(": ") + d.db.LastError().text);
+    }
+    TUpgradeDb& mes = dbs[int(THBX_Schema::Main)];
+    if (!mes.Begin(&err))
+        return fail(mes.file + QStringLiteral(": ") + err);
+    err = mes.Exec(QStringLiteral("select db_nr from cfg_ver where id = 1"));
+    const bool haveRow = err.isEmpty() && mes.q.RecordCount() > 0;
+    r.from = haveRow ? mes.q.Fields(0).AsInteger() : 0;
+    mes.Rollback();
+    if (!haveRow)
+        return fail(mes.file + QStringLiteral(": no schema version (cfg_ver row 1)") +
+                    (err.isEmpty() ? QString() : QStringLiteral(": ") + err));
+    r.to = r.from;
+    if (r.from > target)
+        return fail(QStringLiteral("%1 has schema %2, newer than this program's %3")
+                        .arg(mes.file)
+                        .arg(r.from)
+                        .arg(target));
+    if (r.from < 1)
+        return fail(
+            QStringLiteral("%1 has no valid schema version (%2)").arg(mes.file).arg(r.from));
+    for (const THBX_UpgradeStep& step : steps) {
+        if (step.version <= r.to || step.version > target)
+            continue;
+        const std::vector<THBX_UpgradeAction> actions =
+            step.baseline ? BaselineActions() : step.actions;
+        const QString where = QStringLiteral("step %1: ").arg(step.version);
+        // Firebird gives the rows a table has when a nullable column is added NULL, not the
+        // default; they get it in the rows phase (a new database's rows have it too).
+        std::vector<THBX_UpgradeAction> fills;
+        // The definitions, one transaction per database.
+        for (THBX_Schema s : all) {
+            TUpgradeDb& d = dbs[int(s)];
+            bool begun = false;
+            for (const THBX_UpgradeAction& a : actions) {
+                if (a.schema != s || a.kind == K::Rows)
+                    continue;
+                if (!begun && !d.Begin(&err))
+                    return fail(where + d.file + QStringLiteral(": ") + err);
+                begun = true;
+                QString line;
+                err = ApplyDefinition(d, a, &line);
+                if (!err.isEmpty()) {
+                    d.Rollback();
+                    return fail(where + KindName(a.kind) + QLatin1Char(' ') + a.name +
+                                QStringLiteral(": ") + err);
+                }
+                if (!line.isEmpty()) {
+                    ++r.changes;
+                    r.lines << HBX_SchemaFileName(s) + QStringLiteral(": ") + line;
+                }
+                // A baseline fills only what it added: an old column may hold NULL on purpose.
+                // A step's own columns are unused until its version is reached, so their NULLs
+                // are the rows that were there, also when an earlier run was cut short.
+                if (a.kind == K::Column && (!step.baseline || !line.isEmpty())) {
+                    const QString def = HBX_SchemaDefinition(s, K::Column, a.name);
+                    const QString value = DefaultClause(def).mid(8);
+                    if (!value.isEmpty() &&
+                        !def.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) {
+                        const QString table = a.name.section(QLatin1Char('.'), 0, 0);
+                        const QString col = a.name.section(QLatin1Char('.'), 1);
+                        fills.push_back({s, K::Rows, a.name + QStringLiteral(" default"),
+                                         QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                                             .arg(table, col, value)});
+                    }
+                }
+            }
+            if (begun && !d.Commit(&err))
+                return fail(where + d.file + QStringLiteral(": ") + err);
+        }
+        // The rows, the main database's last with the new version.
+        for (THBX_Schema s : {THBX_Schema::Station, THBX_Schema::Foto, THBX_Schema::Main}) {
+            TUpgradeDb& d = dbs[int(s)];
+            const bool isMain = s == THBX_Schema::Main;
+            bool begun = false;
+            std::vector<THBX_UpgradeAction> rowActions;
+            for (const THBX_UpgradeAction& a : fills)
+                if (a.schema == s)
+                    rowActions.push_back(a);
+            for (const THBX_UpgradeAction& a : actions)
+                if (a.schema == s && a.kind == K::Rows)
+                    rowActions.push_back(a);
+            for (const THBX_UpgradeAction& a : rowActions) {
+                if (!begun && !d.Begin(&err))
+                    return fail(where + d.file + QStringLiteral(": ") + err);
+                begun = true;
+                err = d.Exec(a.sql);
+                // A block answers its count as a row; a plain insert by its rows affected.
+                const int added = d.q.FieldCount() > 0 && d.q.RecordCount() > 0
+                                      ? d.q.Fields(0).AsInteger()
+                                      : d.q.RowsAffected();
+                d.q.Close();
+                if (!err.isEmpty()) {
+                    d.Rollback();
+                    return fail(where + QStringLiteral("rows ") + a.name + QStringLiteral(": ") +
+                                err);
+                }
+                if (added > 0) {
+                    ++r.changes;
+                    r.lines << HBX_SchemaFileName(s) +
+                                   QStringLiteral(": %1 rows of %2").arg(added).arg(a.name);
+                }
+            }
+            if (isMain) {
+                if (!begun && !d.Begin(&err))
+                    return fail(where + d.file + QStringLiteral(": ") + err);
+                begun = true;
+                err = d.Exec(QStringLiteral("update cfg_ver set db_nr = ? where id = 1"),
+                             {step.version});
+                if (!err.isEmpty()) {
+                    d.Rollback();
+                    return fail(where + QStringLiteral("cfg_ver: ") + err);
+                }
+            }
+            if (begun && !d.Commit(&err))
+                return fail(where + d.file + QStringLiteral(": ") + err);
+        }
+        r.to = step.version;
+        r.lines << QStringLiteral("schema %1").arg(step.version);
+    }
+    for (TUpgradeDb& d : dbs)
+        d.db.Close();
+    if (result)
+        *result = r;
+    if (error)
+        error->clear();
+    return true;
+}

@@ -1,0 +1,322 @@
+// The in-place schema upgrade: databases made by the version-13 scripts (tests/fixtures/schema13)
+// with plant rows, upgraded, have the metadata of new databases and keep every row; a second
+// run changes nothing; a step that fails leaves the version where it was.
+
+#include "test_common.h"
+#include "test_db_fixture.h"
+
+#include "thbx_schemaupgrade.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <map>
+
+using dbtest::Conn;
+
+namespace {
+
+QString FixtureScript(THBX_Schema s) {
+    QFile f(QStringLiteral(VINTU_FIXTURES_DIR "/schema13/") +
+            QFileInfo(HBX_SchemaFileName(s)).completeBaseName() + QStringLiteral(".sql"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+const THBX_Schema kAll[] = {THBX_Schema::Main, THBX_Schema::Station, THBX_Schema::Foto};
+
+// The three databases of a plant that runs version 13, in folder.
+bool MakeVersion13(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return false;
+    for (THBX_Schema s : kAll) {
+        QString error;
+        if (!THBX_DBTool::CreateDatabaseWithSchema(folder + HBX_SchemaFileName(s), "SYSDBA",
+                                                   QString(), FixtureScript(s), &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Plant rows in the tables a site fills: events, bars, tasks, products and the configuration.
+const char* const kPlantRows[] = {
+    "update CFG_CFG set ini = '[gbl]' || ascii_char(10) || 'max_sv=4', script_use = 1 "
+    "where ID = 1",
+    "insert into sv_ev (sv, mode, ctime, tyr, tmc) values (1, 7, '2026-11-02 06:00', 2026, 11)",
+    "insert into sv_ev (sv, mode, ctime, tyr, tmc) values (2, 9, '2026-11-02 07:00', 2026, 11)",
+    "insert into sv_bdata (sv, tbegin, tend, tyr, tmc, tdy, thr, s6, cd0) values "
+    "(1, '2026-11-02 06:00', '2026-11-02 06:30', 2026, 11, 2, 6, 1800, 120)",
+    "insert into sv_bdata (sv, tbegin, tend, tyr, tmc, tdy, thr, s5, cd0) values "
+    "(2, '2026-11-02 07:00', '2026-11-02 08:00', 2026, 11, 2, 7, 3600, 0)",
+    "insert into task (NAME, SV, STATUS) values ('ZL/1', 1, 1)",
+    "insert into task_product (NAME, ALLSV) values ('P1', 0)",
+    "update sv_crr set task_name = 'ZL/1' where id = 1",
+    "insert into toolex (symbol, name) values ('T1', 'Nóż')",
+};
+
+// What the plant rows look like after the upgrade: (query, expected first field).
+const std::pair<const char*, const char*> kKeptRows[] = {
+    {"select count(*) from sv_ev", "2"},
+    {"select sum(mode) from sv_ev", "16"},
+    {"select count(*) from sv_bdata", "2"},
+    {"select cast(sum(cd0) as integer) from sv_bdata", "120"},
+    {"select NAME from task where SV = 1", "ZL/1"},
+    {"select M from task where SV = 1", "0"},
+    {"select ALLSV from task_product", "0"},
+    {"select ini from CFG_CFG where ID = 1", "[gbl]\nmax_sv=4"},
+    {"select script_use from CFG_CFG where ID = 1", "1"},
+    {"select task_name from sv_crr where id = 1", "ZL/1"},
+    {"select count(*) from sv_crr", "512"},
+    {"select count(*) from cfg_graph", "512"},
+    {"select count(*) from sv_crr where sv_name = ''", "512"},
+    {"select name from toolex where m = 0 and life = 0 and manf = '' and id_barcode = ''", "Nóż"},
+    {"select db_nr from cfg_ver where id = 1", "14"},
+};
+
+// The metadata of a database, one sorted line per object: relations, fields with their types,
+// defaults and positions, indices with their segments (constraint indices by what they cover),
+// procedures with their parameters and sources, triggers with their sources, generators and
+// exceptions.
+QStringList Metadata(const QString& path) {
+    Conn c(path);
+    QStringList out;
+    auto rows = [&](const char* kind, const char* sql) {
+        EXPECT_TRUE(c.Exec(sql)) << sql << ": " << c.q.LastError().text.toStdString();
+        for (c.q.First(); !c.q.Eof(); c.q.Next()) {
+            QStringList f{kind};
+            for (int i = 0; i < c.q.FieldCount(); ++i)
+                f << c.q.Fields(i).AsString().trimmed();
+            out << f.join('|');
+        }
+    };
+    rows("relation", "select rdb$relation_name, iif(rdb$view_blr is null, 'table', 'view'), "
+                     "rdb$view_source from rdb$relations where coalesce(rdb$system_flag, 0) = 0");
+    rows("field",
+         "select rf.rdb$relation_name, rf.rdb$field_name, rf.rdb$field_position, "
+         "f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0), "
+         "coalesce(f.rdb$character_length, f.rdb$field_length), coalesce(rf.rdb$null_flag, 0), "
+         "rf.rdb$default_source from rdb$relation_fields rf "
+         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+         "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+         "where coalesce(r.rdb$system_flag, 0) = 0");
+    // Constraint indices have engine-made names that depend on the creation order.
+    rows("index",
+         "select iif(i.rdb$index_name starting with 'RDB$', coalesce(rc.rdb$constraint_type, "
+         "'RDB$'), i.rdb$index_name), i.rdb$relation_name, coalesce(i.rdb$unique_flag, 0), "
+         "(select list(trim(s.rdb$field_name) || ':' || s.rdb$field_position) "
+         "from rdb$index_segments s where s.rdb$index_name = i.rdb$index_name) "
+         "from rdb$indices i left join rdb$relation_constraints rc "
+         "on rc.rdb$index_name = i.rdb$index_name where coalesce(i.rdb$system_flag, 0) = 0");
+    rows("procedure", "select rdb$procedure_name, coalesce(rdb$procedure_type, 0), "
+                      "rdb$procedure_source from rdb$procedures "
+                      "where coalesce(rdb$system_flag, 0) = 0");
+    rows("parameter", "select p.rdb$procedure_name, p.rdb$parameter_name, p.rdb$parameter_type, "
+                      "p.rdb$parameter_number, f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0) "
+                      "from rdb$procedure_parameters p join rdb$fields f "
+                      "on f.rdb$field_name = p.rdb$field_source "
+                      "where coalesce(p.rdb$system_flag, 0) = 0");
+    rows("trigger", "select rdb$trigger_name, rdb$relation_name, rdb$trigger_type, "
+                    "rdb$trigger_sequence, coalesce(rdb$trigger_inactive, 0), rdb$trigger_source "
+                    "from rdb$triggers where coalesce(rdb$system_flag, 0) = 0");
+    rows("generator", "select rdb$generator_name from rdb$generators "
+                      "where coalesce(rdb$system_flag, 0) = 0");
+    rows("exception", "select rdb$exception_name, rdb$message from rdb$exceptions "
+                      "where coalesce(rdb$system_flag, 0) = 0");
+    out.sort();
+    return out;
+}
+
+// The lines of a that b lacks, for a readable failure.
+QStringList Missing(const QStringList& a, const QStringList& b) {
+    QStringList m;
+    for (const QString& l : a)
+        if (!b.contains(l))
+            m << l;
+    return m;
+}
+
+QString FirstField(Conn& c, const char* sql) {
+    EXPECT_TRUE(c.Exec(sql)) << sql << ": " << c.q.LastError().text.toStdString();
+    return c.q.RecordCount() > 0 ? c.q.Fields(0).AsString() : QStringLiteral("<no row>");
+}
+
+class DbUpgrade : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbtest::TheEnv();
+        fresh_ = new QString(dbtest::Folder() + "upgrade-new/");
+        QString error;
+        ASSERT_TRUE(THBX_DBTool::CreateSchemaDatabases(*fresh_, dbtest::Folder(), "SYSDBA",
+                                                       QString(), nullptr, &error))
+            << error.toStdString();
+    }
+    static void TearDownTestSuite() { delete fresh_; }
+
+    // A version-13 plant with its rows in a folder of its own.
+    static QString Plant(const char* name) {
+        const QString folder = dbtest::Folder() + name + "/";
+        EXPECT_TRUE(MakeVersion13(folder));
+        Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+        for (const char* sql : kPlantRows)
+            EXPECT_TRUE(mes.Exec(sql)) << sql << ": " << mes.q.LastError().text.toStdString();
+        return folder;
+    }
+    static int Version(const QString& folder) {
+        Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+        return FirstField(mes, "select db_nr from cfg_ver where id = 1").toInt();
+    }
+    static void ExpectSameMetadataAsNew(const QString& folder) {
+        for (THBX_Schema s : kAll) {
+            SCOPED_TRACE(HBX_SchemaFileName(s).toStdString());
+            const QStringList want = Metadata(*fresh_ + HBX_SchemaFileName(s));
+            const QStringList have = Metadata(folder + HBX_SchemaFileName(s));
+            EXPECT_GT(want.size(), 3);
+            EXPECT_TRUE(want == have)
+                << "missing after the upgrade:\n"
+                << Missing(want, have).join('\n').toStdString() << "\nnot in a new database:\n"
+                << Missing(have, want).join('\n').toStdString();
+        }
+    }
+
+    static QString* fresh_;
+};
+
+QString* DbUpgrade::fresh_ = nullptr;
+
+TEST_F(DbUpgrade, AVersion13PlantEqualsANewDatabaseAndKeepsEveryRow) {
+    const QString folder = Plant("upgrade-13");
+    THBX_SchemaUpgrade up(folder, dbtest::Folder(), "SYSDBA", QString());
+    THBX_UpgradeResult r;
+    QString error;
+    ASSERT_TRUE(up.Run(&r, &error)) << error.toStdString();
+    EXPECT_EQ(r.from, 13);
+    EXPECT_EQ(r.to, HBX_DB_NR);
+    EXPECT_GT(r.changes, 40);
+    EXPECT_TRUE(r.lines.contains("vintu_mes.fdb: added procedure HD_TREND_MC"))
+        << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains("vintu_mes.fdb: 512 rows of cfg_graph 1..512"))
+        << r.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.lines.contains("vintu_mes.fdb: 512 rows of sv_crr.sv_name default"));
+
+    ExpectSameMetadataAsNew(folder);
+    Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+    for (const auto& [sql, want] : kKeptRows) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(FirstField(mes, sql), QString::fromUtf8(want));
+    }
+    // New rows take the version's defaults and ids.
+    ASSERT_TRUE(mes.Exec("insert into task_product (NAME) values ('P2') returning ALLSV"));
+    EXPECT_EQ(mes.q.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(
+        myFib.InsertReturningId(&mes.q, "insert into FILES (name) values ('a') returning id", {}),
+        1);
+
+    // A second run finds nothing to do and says so.
+    THBX_UpgradeResult again;
+    ASSERT_TRUE(up.Run(&again, &error)) << error.toStdString();
+    EXPECT_EQ(again.from, HBX_DB_NR);
+    EXPECT_EQ(again.to, HBX_DB_NR);
+    EXPECT_EQ(again.changes, 0);
+    EXPECT_TRUE(again.lines.isEmpty()) << again.lines.join('\n').toStdString();
+    ExpectSameMetadataAsNew(folder);
+}
+
+// A failure inside a step's definitions rolls them back; one in its rows keeps the definitions
+// (they commit first) but not the version. Either way the next run completes the step.
+TEST_F(DbUpgrade, AStepThatFailsLeavesTheVersionAndTheNextRunCompletesIt) {
+    struct Case {
+        const char* name;
+        THBX_UpgradeAction bad;
+        bool definitionsKept;
+    } cases[] = {
+        {"definition", {THBX_Schema::Main, THBX_UpgradeKind::Column, "NOPE.X", {}}, false},
+        {"rows",
+         {THBX_Schema::Main, THBX_UpgradeKind::Rows, "duplicate",
+          "insert into cfg_graph (id) values (1)"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Plant((std::string("upgrade-fail-") + c.name).c_str());
+        THBX_SchemaUpgrade bad(folder, dbtest::Folder(), "SYSDBA", QString());
+        bad.steps.back().actions.push_back(c.bad);
+        THBX_UpgradeResult r;
+        QString error;
+        EXPECT_FALSE(bad.Run(&r, &error));
+        EXPECT_TRUE(error.startsWith("step 14: ")) << error.toStdString();
+        EXPECT_EQ(r.to, 13);
+        EXPECT_EQ(Version(folder), 13);
+        {
+            Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+            EXPECT_EQ(mes.db.UserTableNames().contains("CFG_GRAPH"), c.definitionsKept);
+            EXPECT_EQ(FirstField(mes, "select count(*) from sv_bdata"), "2");
+        }
+
+        THBX_SchemaUpgrade good(folder, dbtest::Folder(), "SYSDBA", QString());
+        ASSERT_TRUE(good.Run(&r, &error)) << error.toStdString();
+        EXPECT_EQ(Version(folder), HBX_DB_NR);
+        ExpectSameMetadataAsNew(folder);
+    }
+}
+
+TEST_F(DbUpgrade, RefusesWhatItCannotUpgrade) {
+    struct Case {
+        const char* name;
+        const char* sql; // run on a current database first
+        const char* error;
+    } cases[] = {
+        {"newer", "update cfg_ver set db_nr = 15 where id = 1", "newer than this program's 14"},
+        {"no version", "delete from cfg_ver", "no schema version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dbtest::Folder() + "upgrade-refused-" + c.name + "/";
+        QString error;
+        ASSERT_TRUE(THBX_DBTool::CreateSchemaDatabases(folder, dbtest::Folder(), "SYSDBA",
+                                                       QString(), nullptr, &error));
+        {
+            Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+            ASSERT_TRUE(mes.Exec(c.sql));
+        }
+        THBX_UpgradeResult r;
+        EXPECT_FALSE(
+            THBX_SchemaUpgrade(folder, dbtest::Folder(), "SYSDBA", QString()).Run(&r, &error));
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        EXPECT_EQ(r.changes, 0);
+    }
+    QString error;
+    THBX_UpgradeResult r;
+    EXPECT_FALSE(THBX_SchemaUpgrade(dbtest::Folder() + "no-such-plant/", dbtest::Folder(), "SYSDBA",
+                                    QString())
+                     .Run(&r, &error));
+    EXPECT_TRUE(error.contains("vintu_mes.fdb does not exist")) << error.toStdString();
+}
+
+// Every object a step names is defined by the scripts of this build.
+TEST(DbUpgradeSteps, EveryStepObjectHasItsDefinitionInTheScripts) {
+    const std::vector<THBX_UpgradeStep>& steps = HBX_SchemaUpgradeSteps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().version, HBX_DB_NR);
+    int last = 0;
+    for (const THBX_UpgradeStep& step : steps) {
+        EXPECT_GT(step.version, last);
+        last = step.version;
+        for (const THBX_UpgradeAction& a : step.actions) {
+            SCOPED_TRACE(a.name.toStdString());
+            if (a.kind == THBX_UpgradeKind::Rows)
+                EXPECT_FALSE(a.sql.isEmpty());
+            else
+                EXPECT_FALSE(HBX_SchemaDefinition(a.schema, a.kind, a.name).isEmpty());
+        }
+    }
+    EXPECT_EQ(HBX_SchemaDefinition(THBX_Schema::Main, THBX_UpgradeKind::Column, "toolex.life"),
+              "life INTEGER DEFAULT 0");
+    EXPECT_EQ(
+        HBX_SchemaDefinition(THBX_Schema::Main, THBX_UpgradeKind::Default, "task_product.ALLSV"),
+        "ALLSV INTEGER DEFAULT 1");
+}
+
+} // namespace
