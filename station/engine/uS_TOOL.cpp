@@ -270,6 +270,8 @@ void Tstacjatool::LoadConfig(const TCustomIniFile& ini) {
         CFG.server_http_root = StateFolder() + QStringLiteral("root");
     CFG.server_http_thlock = ini.ReadBool(H, QStringLiteral("thlock"), false);
     CFG.server_http_thlevel = toByte(ini.ReadInteger(H, QStringLiteral("thlevel"), 0));
+    CFG.server_http_max_conn_per_peer =
+        std::max(0, ini.ReadInteger(H, QStringLiteral("max_conn_per_peer"), 64));
     CFG.use_eureka = ini.ReadBool(c, QStringLiteral("eureka"), false);
     CFG.logcmms = ini.ReadBool(c, QStringLiteral("logcmms"), false);
 }

@@ -39,6 +39,7 @@ struct TStacjaSet {
     QString server_http_root;
     bool server_http_thlock = false;
     uint8_t server_http_thlevel = 0;
+    int32_t server_http_max_conn_per_peer = 64; // 0: no cap
     bool use_eureka = false;
     bool logcmms = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "thbx_crashreport.h"
+#include "thttplistener.h"
 #include "uHBX_CORE.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP_cmd.h"
@@ -12,16 +13,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -222,25 +220,6 @@ int ListenQueueOf(int thlevel) {
     }
 }
 
-// The library listens with a queue of 5, so a burst of browsers connecting at once loses
-// connection attempts for a second. Listening again on the same socket sets the queue of the
-// thread level; the socket is found by the port it is bound to.
-void WidenListenQueue(int port, int queue) {
-    for (int fd = 0; fd < 4096; ++fd) {
-        int listening = 0;
-        socklen_t n = sizeof listening;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening)
-            continue;
-        sockaddr_in a{};
-        socklen_t an = sizeof a;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &an) != 0 ||
-            a.sin_family != AF_INET || ntohs(a.sin_port) != port)
-            continue;
-        ::listen(fd, queue);
-        return;
-    }
-}
-
 int WorkersOf(int thlevel) {
     switch (thlevel) {
     case 1:
@@ -255,10 +234,8 @@ int WorkersOf(int thlevel) {
 } // namespace
 
 struct TServerHTTP::Impl {
-    std::unique_ptr<httplib::Server> server;
-    std::thread listener;
+    std::unique_ptr<THttpListener> listener;
     std::timed_mutex CS;
-    std::atomic<bool> listening_done{true};
     int bound = 0;
 };
 
@@ -446,76 +423,50 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
     hbx_server.SI.lang_prefix = sHTTP_Lang.prefix;
     hbx_server.SI.lang_tab = sHTTP_Lang.json_params;
 
-    auto srv = std::make_unique<httplib::Server>();
-    srv->new_task_queue = [workers, nice] { return new TWorkerPool(workers, nice); };
-    srv->set_tcp_nodelay(true);
-    srv->set_read_timeout(5, 0);
-    srv->set_write_timeout(5, 0);
-    // Short keep-alive, so idle browsers cannot hold every worker.
-    srv->set_keep_alive_timeout(2);
-    srv->set_payload_max_length(64 * 1024);
-    srv->set_pre_routing_handler([this](const httplib::Request& rq, httplib::Response& rs) {
+    THttpLimits limits;
+    limits.header_timeout = header_timeout;
+    limits.keep_alive = keep_alive_timeout;
+    limits.max_conn_per_peer = stacja.CFG.server_http_max_conn_per_peer;
+    limits.backlog = ListenQueueOf(stacja.CFG.server_http_thlevel);
+    auto serve = [this](const THttpIncoming& in) {
         THttpRequest req;
-        req.path = rq.path;
-        const size_t qm = rq.target.find('?');
-        if (qm != std::string::npos)
-            req.params = THBXServer_Tools::QueryText(std::string_view(rq.target).substr(qm + 1));
-        req.peer = rq.remote_addr;
+        req.path = in.path;
+        req.params = THBXServer_Tools::QueryText(in.query);
+        req.peer = in.peer;
         THBXHttpAnswer a = Handle(req);
-        rs.status = a.status;
-        rs.set_header("Content-Disposition", "inline");
-        rs.set_content(std::move(a.body), a.type.c_str());
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    srv->set_exception_handler(
-        [](const httplib::Request& rq, httplib::Response& rs, std::exception_ptr ep) {
-            QString what = QStringLiteral("unknown failure");
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = QString::fromUtf8(e.what());
-            } catch (...) { // every failure answers 500; it is logged with its path above
-            }
-            qWarning("http: %s failed: %s", rq.path.c_str(), qPrintable(what));
-            rs.status = 500;
-            rs.set_content("internal error", "text/plain; charset=utf-8");
-        });
-    const int got = aport == 0 ? srv->bind_to_any_port("0.0.0.0")
-                               : (srv->bind_to_port("0.0.0.0", aport) ? aport : -1);
+        THttpOutgoing out;
+        out.status = a.status;
+        out.type = std::move(a.type);
+        out.body = std::move(a.body);
+        out.headers.emplace_back("Content-Disposition", "inline");
+        return out;
+    };
+    auto listener = std::make_unique<THttpListener>(
+        limits, std::move(serve), std::make_unique<TWorkerPool>(workers, nice));
+    std::string why;
+    const int got = listener->Listen("0.0.0.0", aport, why);
     if (got <= 0) {
-        qWarning("http: port %d cannot be opened; the station runs without HTTP", int(aport));
+        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP",
+                 int(aport), why.c_str());
         return;
     }
-    WidenListenQueue(got, ListenQueueOf(stacja.CFG.server_http_thlevel));
     d_->bound = got;
-    d_->server = std::move(srv);
-    httplib::Server* s = d_->server.get();
-    d_->listening_done = false;
-    d_->listener = std::thread([this, s] {
-        THBX_CrashReport::PrepareThread();
-        s->listen_after_bind();
-        d_->listening_done = true;
-    });
+    d_->listener = std::move(listener);
     active = true;
 }
 
 void TServerHTTP::ServerStop() {
-    // A stop asked for before the listener got going finds nothing to stop: ask again until
-    // the listener has returned.
-    if (d_->server)
-        while (!d_->listening_done) {
-            d_->server->stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    if (d_->listener.joinable())
-        d_->listener.join();
-    d_->server.reset();
+    d_->listener.reset();
     d_->bound = 0;
     active = false;
 }
 
 int TServerHTTP::BoundPort() const {
     return d_->bound;
+}
+
+int TServerHTTP::Connections() const {
+    return d_->listener ? d_->listener->Connections() : 0;
 }
 
 void TServerHTTP::th_unlock() {

@@ -61,6 +61,10 @@ public:
     std::atomic<bool> thlock{false};
     // How long a request waits for the handler lock before it is answered 503.
     std::chrono::milliseconds lock_wait{10000};
+    // A request head not complete so long after its first byte is dropped; a connection
+    // idle so long between requests is closed. Copied at ServerStart.
+    std::chrono::milliseconds header_timeout{5000};
+    std::chrono::milliseconds keep_alive_timeout{2000};
 
     // Routes other parts of the station answer; a hook not installed answers 404.
     THttpHandler hook_st_log;                    // the station report page
@@ -70,10 +74,13 @@ public:
 
     void DataModuleCreate();
     // Listens on port (0: a port the system chooses, see BoundPort) on every local address,
-    // with the worker pool of the thread level. A failure leaves the server inactive.
+    // with the worker pool of the thread level; connections are read without holding a
+    // worker, within the limits of THttpLimits ([http] max_conn_per_peer connections of one
+    // address). A failure leaves the server inactive.
     void ServerStart(int32_t port, const QString& root);
     void ServerStop();
     int BoundPort() const;
+    int Connections() const;
     // The handler lock is released only by its holder; a stuck holder's waiters give up
     // after lock_wait, so this only reports whether the lock is held.
     void th_unlock();

@@ -1,0 +1,483 @@
+#include "thttplistener.h"
+
+#include "thbx_crashreport.h"
+
+#include <QtCore/QtGlobal>
+#include <array>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/status.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <fcntl.h>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+// No request to this server comes near it: a longer Content-Length is not a length but a fault.
+constexpr uint64_t kSaneLength = uint64_t(1) << 30;
+// After a refusal the rest of what the peer sends is read and dropped for a while, so the
+// refusal reaches it instead of a reset; bounded in bytes and time.
+constexpr size_t kDrainMax = 1 << 20;
+constexpr std::chrono::seconds kDrainTime{1};
+constexpr std::chrono::milliseconds kAcceptRetry{100};
+constexpr int kIoThreads = 2;
+
+const char* const kMethods[] = {"GET",     "HEAD",    "POST",  "PUT",   "DELETE",
+                                "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
+
+std::string Text(beast::string_view s) {
+    return std::string(s.data(), s.size());
+}
+
+void CloseOnExec(int fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
+
+// Refusals and drops logged at most once a second per kind, with the count in between, so a
+// flood of bad requests cannot flood the log.
+class TRefusalLog {
+public:
+    void Note(int kind, const std::string& peer, const char* what) {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard g(m_);
+        Kind& k = kinds_[kind];
+        if (k.logged && now - k.last < std::chrono::seconds(1)) {
+            ++k.since;
+            return;
+        }
+        if (k.since > 0)
+            qWarning("http: %s from %s (and %d more since the last such line)", what,
+                     peer.c_str(), k.since);
+        else
+            qWarning("http: %s from %s", what, peer.c_str());
+        k.logged = true;
+        k.last = now;
+        k.since = 0;
+    }
+
+private:
+    struct Kind {
+        bool logged = false;
+        std::chrono::steady_clock::time_point last;
+        int since = 0;
+    };
+    std::mutex m_;
+    std::map<int, Kind> kinds_;
+};
+
+enum TDrop { kDropTimeout = 0 };
+
+// What every connection of one listener shares; the connections keep it alive.
+struct TCore {
+    THttpLimits limits;
+    THttpListener::Serve serve;
+    std::unique_ptr<httplib::TaskQueue> pool;
+    TRefusalLog log;
+    std::atomic<int> open{0};
+    std::mutex m;
+    std::map<std::string, int> peers; // open connections per address
+
+    bool Admit(const std::string& peer) {
+        std::lock_guard g(m);
+        int& n = peers[peer];
+        if (limits.max_conn_per_peer > 0 && n >= limits.max_conn_per_peer)
+            return false;
+        ++n;
+        ++open;
+        return true;
+    }
+    void Release(const std::string& peer) {
+        std::lock_guard g(m);
+        const auto it = peers.find(peer);
+        if (it != peers.end() && --it->second <= 0)
+            peers.erase(it);
+        --open;
+    }
+
+    THttpOutgoing Run(const THttpIncoming& in) {
+        THttpOutgoing out;
+        try {
+            return serve(in);
+        } catch (const std::exception& e) {
+            qWarning("http: %s failed: %s", in.path.c_str(), e.what());
+        } catch (...) { // every failure answers 500; logged here
+            qWarning("http: %s failed: unknown failure", in.path.c_str());
+        }
+        out.status = 500;
+        out.type = "text/plain; charset=utf-8";
+        out.body = "internal error";
+        return out;
+    }
+};
+
+// The body compressed as the peer accepts and the library would for this content type.
+void Compress(const THttpIncoming& in, THttpOutgoing& out) {
+    if (out.body.empty() || in.accept_encoding.empty())
+        return;
+    httplib::Request rq;
+    rq.set_header("Accept-Encoding", in.accept_encoding);
+    httplib::Response rs;
+    rs.set_header("Content-Type", out.type);
+    std::unique_ptr<httplib::detail::compressor> c;
+    const char* name = nullptr;
+    switch (httplib::detail::encoding_type(rq, rs)) {
+    case httplib::detail::EncodingType::Gzip:
+        c = std::make_unique<httplib::detail::gzip_compressor>();
+        name = "gzip";
+        break;
+    case httplib::detail::EncodingType::Brotli:
+        c = std::make_unique<httplib::detail::brotli_compressor>();
+        name = "br";
+        break;
+    default:
+        return;
+    }
+    std::string z;
+    const bool ok = c->compress(out.body.data(), out.body.size(), true,
+                                [&z](const char* p, size_t n) {
+                                    z.append(p, n);
+                                    return true;
+                                });
+    if (!ok)
+        return; // sent as it is
+    out.body.swap(z);
+    out.headers.emplace_back("Content-Encoding", name);
+}
+
+std::string StatusLine(int status) {
+    const beast::string_view reason = bhttp::obsolete_reason(bhttp::int_to_status(unsigned(status)));
+    return "HTTP/1.1 " + std::to_string(status) + " " + Text(reason) + "\r\n";
+}
+
+// The bytes of one answer: status line, header fields, body (none for HEAD).
+std::string Encode(const THttpIncoming& in, THttpOutgoing out, bool keep,
+                   const THttpLimits& limits) {
+    Compress(in, out);
+    std::string s = StatusLine(out.status);
+    s.reserve(s.size() + out.body.size() + 256);
+    if (keep) {
+        const auto secs = (limits.keep_alive.count() + 999) / 1000;
+        s += "Keep-Alive: timeout=" + std::to_string(secs) +
+             ", max=" + std::to_string(limits.max_requests) + "\r\n";
+    } else {
+        s += "Connection: close\r\n";
+    }
+    for (const auto& [k, v] : out.headers)
+        s += k + ": " + v + "\r\n";
+    if (!out.type.empty())
+        s += "Content-Type: " + out.type + "\r\n";
+    s += "Content-Length: " + std::to_string(out.body.size()) + "\r\n\r\n";
+    if (in.method != "HEAD")
+        s += out.body;
+    return s;
+}
+
+class TSession : public std::enable_shared_from_this<TSession> {
+public:
+    TSession(tcp::socket&& s, std::shared_ptr<TCore> core, std::string peer, bool counted)
+        : stream_(std::move(s)), core_(std::move(core)), peer_(std::move(peer)),
+          counted_(counted) {}
+    ~TSession() {
+        if (counted_)
+            core_->Release(peer_);
+    }
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    void Start() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (self->counted_)
+                self->WaitRequest();
+            else
+                self->Refuse(503, "too many connections of one peer; refused");
+        });
+    }
+
+private:
+    const THttpLimits& L() const { return core_->limits; }
+
+    // The idle wait before a request; the head's own deadline starts with its first byte.
+    void WaitRequest() {
+        if (buf_.size() > 0) {
+            ReadHead();
+            return;
+        }
+        stream_.expires_after(L().keep_alive);
+        stream_.async_read_some(buf_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                    if (ec)
+                                        return; // idle too long, or the peer left
+                                    self->buf_.commit(n);
+                                    self->ReadHead();
+                                });
+    }
+
+    void ReadHead() {
+        parser_.emplace();
+        parser_->header_limit(uint32_t(L().header_max));
+        // A length above the sane one is refused as invalid (400) while the head is read; one
+        // between the body limit and it is judged by hand (413).
+        parser_->body_limit(kSaneLength);
+        stream_.expires_after(L().header_timeout);
+        bhttp::async_read_header(
+            stream_, buf_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHead(ec); });
+    }
+
+    // True when ec ended the connection by itself (peer gone, deadline passed).
+    bool Ended(const beast::error_code& ec) {
+        if (ec == beast::error::timeout) {
+            core_->log.Note(kDropTimeout, peer_, "a request not complete in time; dropped");
+            return true;
+        }
+        return ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message ||
+               ec == asio::error::eof || ec == asio::error::connection_reset ||
+               ec == asio::error::operation_aborted;
+    }
+
+    void OnHead(beast::error_code ec) {
+        if (ec == bhttp::error::header_limit || ec == bhttp::error::buffer_overflow) {
+            Refuse(431, "request header fields too large; refused");
+            return;
+        }
+        if (ec && Ended(ec))
+            return;
+        if (ec) {
+            Refuse(400, ec == bhttp::error::bad_content_length || ec == bhttp::error::body_limit
+                            ? "an invalid Content-Length; refused"
+                            : "a malformed request head; refused");
+            return;
+        }
+        const auto& h = parser_->get();
+        if (h.target().size() > L().target_max) {
+            Refuse(414, "a request target too long; refused");
+            return;
+        }
+        const std::string method = Text(h.method_string());
+        if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods)) {
+            Refuse(400, "an unknown method; refused");
+            return;
+        }
+        if (const auto len = parser_->content_length()) {
+            if (*len > L().body_max) {
+                Refuse(413, "a request body too large; refused");
+                return;
+            }
+        }
+        if (parser_->is_done()) {
+            Dispatch();
+            return;
+        }
+        parser_->body_limit(uint64_t(L().body_max));
+        stream_.expires_after(L().header_timeout);
+        bhttp::async_read(stream_, buf_, *parser_,
+                          [self = shared_from_this()](beast::error_code e, size_t) {
+                              if (e == bhttp::error::body_limit)
+                                  self->Refuse(413, "a request body too large; refused");
+                              else if (e && self->Ended(e))
+                                  return;
+                              else if (e)
+                                  self->Refuse(400, "a malformed request body; refused");
+                              else
+                                  self->Dispatch();
+                          });
+    }
+
+    void Dispatch() {
+        const auto& rq = parser_->get();
+        THttpIncoming in;
+        in.method = Text(rq.method_string());
+        const std::string target = Text(rq.target());
+        const size_t qm = target.find('?');
+        in.path = httplib::detail::decode_url(target.substr(0, qm), false);
+        if (qm != std::string::npos)
+            in.query = target.substr(qm + 1);
+        in.peer = peer_;
+        in.accept_encoding = Text(rq[bhttp::field::accept_encoding]);
+        const bool keep = rq.keep_alive() && ++served_ < L().max_requests;
+        parser_.reset();
+        stream_.expires_never();
+        core_->pool->enqueue([self = shared_from_this(), in = std::move(in), keep] {
+            std::string bytes = Encode(in, self->core_->Run(in), keep, self->L());
+            asio::post(self->stream_.get_executor(),
+                       [self, bytes = std::move(bytes), keep]() mutable {
+                           self->Write(std::move(bytes), keep);
+                       });
+        });
+    }
+
+    void Write(std::string bytes, bool keep) {
+        out_ = std::move(bytes);
+        stream_.expires_after(L().write_timeout);
+        asio::async_write(stream_, asio::buffer(out_),
+                          [self = shared_from_this(), keep](beast::error_code ec, size_t) {
+                              std::string().swap(self->out_);
+                              if (ec)
+                                  return;
+                              if (keep) {
+                                  self->WaitRequest();
+                              } else {
+                                  self->stream_.socket().shutdown(tcp::socket::shutdown_send,
+                                                                  ec);
+                              }
+                          });
+    }
+
+    // Answers status with no body and closes once the peer had time to read it.
+    void Refuse(int status, const char* what) {
+        core_->log.Note(status, peer_, what);
+        parser_.reset();
+        buf_.clear();
+        buf_.shrink_to_fit();
+        out_ = StatusLine(status) + "Connection: close\r\nContent-Length: 0\r\n\r\n";
+        stream_.expires_after(L().write_timeout);
+        asio::async_write(stream_, asio::buffer(out_),
+                          [self = shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec)
+                                  return;
+                              self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                              self->stream_.expires_after(kDrainTime);
+                              self->Drain();
+                          });
+    }
+
+    void Drain() {
+        stream_.async_read_some(buf_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                    if (ec)
+                                        return;
+                                    self->buf_.commit(n);
+                                    self->buf_.consume(n);
+                                    self->drained_ += n;
+                                    if (self->drained_ < kDrainMax)
+                                        self->Drain();
+                                });
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<TCore> core_;
+    const std::string peer_;
+    const bool counted_;
+    beast::flat_buffer buf_{core_->limits.header_max + 16 * 1024};
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::string out_;
+    int served_ = 0;
+    size_t drained_ = 0;
+};
+
+} // namespace
+
+struct THttpListener::Impl {
+    std::shared_ptr<TCore> core = std::make_shared<TCore>();
+    asio::io_context ioc{kIoThreads};
+    asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+    tcp::acceptor acceptor{ioc};
+    asio::steady_timer retry{ioc};
+    std::vector<std::thread> threads;
+    bool stopped = false;
+
+    void Accept() {
+        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec,
+                                                             tcp::socket s) {
+            if (ec == asio::error::operation_aborted)
+                return;
+            if (ec) {
+                // Out of descriptors, most likely: wait instead of spinning.
+                core->log.Note(-1, "the listener", ec.message().c_str());
+                retry.expires_after(kAcceptRetry);
+                retry.async_wait([this](beast::error_code e) {
+                    if (!e)
+                        Accept();
+                });
+                return;
+            }
+            CloseOnExec(s.native_handle());
+            beast::error_code ignored;
+            s.set_option(tcp::no_delay(true), ignored);
+            const auto ep = s.remote_endpoint(ignored);
+            std::string peer = ep.address().to_string();
+            const bool admitted = core->Admit(peer);
+            std::make_shared<TSession>(std::move(s), core, std::move(peer), admitted)->Start();
+            Accept();
+        });
+    }
+};
+
+THttpListener::THttpListener(const THttpLimits& limits, Serve serve,
+                             std::unique_ptr<httplib::TaskQueue> pool)
+    : d_(std::make_unique<Impl>()) {
+    d_->core->limits = limits;
+    d_->core->serve = std::move(serve);
+    d_->core->pool = std::move(pool);
+}
+
+THttpListener::~THttpListener() {
+    Stop();
+}
+
+int THttpListener::Listen(const std::string& host, int port, std::string& error) {
+    beast::error_code ec;
+    const tcp::endpoint ep(asio::ip::make_address(host, ec), uint16_t(port));
+    if (!ec)
+        d_->acceptor.open(ep.protocol(), ec);
+    if (!ec)
+        d_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        d_->acceptor.bind(ep, ec);
+    if (!ec)
+        d_->acceptor.listen(d_->core->limits.backlog, ec);
+    if (ec) {
+        error = ec.message();
+        return -1;
+    }
+    CloseOnExec(d_->acceptor.native_handle());
+    const int bound = d_->acceptor.local_endpoint(ec).port();
+    d_->Accept();
+    for (int i = 0; i < kIoThreads; ++i)
+        d_->threads.emplace_back([this] {
+            THBX_CrashReport::PrepareThread();
+            d_->ioc.run();
+        });
+    return bound;
+}
+
+void THttpListener::Stop() {
+    if (d_->stopped)
+        return;
+    d_->stopped = true;
+    // I/O first, so no new request reaches the workers; the workers finish what they hold
+    // and their answers go nowhere. The connections close when the context goes.
+    d_->ioc.stop();
+    for (auto& t : d_->threads)
+        t.join();
+    d_->threads.clear();
+    if (d_->core->pool)
+        d_->core->pool->shutdown();
+}
+
+int THttpListener::Connections() const {
+    return d_->core->open;
+}
