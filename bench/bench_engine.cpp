@@ -1,30 +1,42 @@
 // The engine's acquisition pass over 512 machines whose signals sit on 8 concentrators of 128
-// inputs, with 200 assistants of every mode: the 1 ms pass alone, and the pass that also runs every
-// engine part's second. Each prints the median and the 99.9th percentile in microseconds and the
-// heap allocations made inside the passes. References: 1 ms pass median 15 us, p99.9 100 us;
-// per-second pass 300 us; allocations 0.
+// inputs, with 200 assistants of every mode: the 1 ms pass alone, the pass while machines change
+// status every pass (a thread standing for the station's main thread applies the changes and
+// hands their rows to the database writer, whose journal is on the disk), and the pass that also
+// runs every engine part's second. Each prints the median and the 99.9th percentile in
+// microseconds and the heap allocations made inside the passes. References: 1 ms pass median
+// 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
 
+#include "bench_station_db.h"
 #include "platform/clock.h"
+#include "tsdbwriter.h"
 #include "tsvparamscalc.h"
 #include "uMES_BASE.h"
 #include "uS_Engine.h"
 #include "uS_Inputs.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
-std::atomic<bool> g_counting{false};
+// Only the pass's own thread counts: the main thread's stand-in allocates as it likes.
+thread_local bool g_counting = false;
 std::atomic<int64_t> g_allocations{0};
 } // namespace
 
 void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
+    if (g_counting)
         g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1))
         return p;
@@ -96,18 +108,98 @@ void Report(benchmark::State& state, std::vector<double>& us, int64_t allocation
     state.counters["allocations"] = double(allocations);
 }
 
-// perSecond: every pass crosses a wall-clock second.
-void Passes(benchmark::State& state, bool perSecond) {
+// The database writer the status changes hand their rows to, on an embedded database in a
+// temporary folder with its journal beside it.
+struct TWriterSide {
+    QTemporaryDir dir;
+    TSDBWriter writer;
+    QString error;
+    bool Start() {
+        QString path;
+        TSDBWriterSettings s;
+        return MakeBenchDatabase(dir, QStringLiteral("bench_engine"), &path, &s, &error) &&
+               writer.Start(s, &error);
+    }
+};
+TWriterSide* g_writer = nullptr;
+
+constexpr int kChangingPerPass = 4; // machines whose status changes in each pass
+
+// The station's main thread as far as status changes go: for every machine the passes marked
+// changed, an sv_ev row and the machine's current-state status, handed to the writer.
+class TMainThread {
+public:
+    explicit TMainThread(TSDBWriter& w) : w_(w), t_([this] { Run(); }) {}
+    ~TMainThread() {
+        stop_ = true;
+        t_.join();
+    }
+    void Changed(int nrsv) { changed_[size_t(nrsv)].store(true, std::memory_order_release); }
+    int64_t Handed() const { return handed_; }
+
+private:
+    void Run() {
+        while (!stop_) {
+            for (int n = 1; n <= kMachines; ++n) {
+                if (!changed_[size_t(n)].exchange(false, std::memory_order_acquire))
+                    continue;
+                TSDBJob j;
+                j.data.kind = int32_t(TSDBJobKind::Event);
+                j.data.i[sdbslot::kEvSv] = n;
+                j.data.i[sdbslot::kEvMode] = 1;
+                j.data.i[sdbslot::kEvNewSt] = SvLoad(SVData[size_t(n)].NrStatus);
+                j.data.t[sdbslot::kEvCtime] = plat::Clock().Now();
+                w_.Submit(std::move(j));
+                TSDBCrrRow r;
+                r.status = SvLoad(SVData[size_t(n)].NrStatus);
+                r.status_change = plat::Clock().Now();
+                w_.SetCrr(n, kCrrStatus, r);
+                handed_ += 2;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    TSDBWriter& w_;
+    std::array<std::atomic<bool>, kMachines + 1> changed_{};
+    std::atomic<bool> stop_{false};
+    std::atomic<int64_t> handed_{0};
+    std::thread t_;
+};
+
+// perSecond: every pass crosses a wall-clock second. statusChanges: kChangingPerPass machines
+// change status before every pass (as the main thread applies them) and their rows go to the
+// writer meanwhile.
+void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false) {
     plat::TSimClock clock(plat::EncodeDateTime(2026, 3, 7, 8, 0, 0));
     plat::SetClock(&clock);
     Plant();
     SEngine.Pass(); // the first second and the first edges
+    std::unique_ptr<TMainThread> main;
+    if (statusChanges) {
+        if (!g_writer) {
+            state.SkipWithError("no writer");
+            return;
+        }
+        main = std::make_unique<TMainThread>(g_writer->writer);
+    }
     std::vector<double> us;
     us.reserve(1 << 20);
     g_allocations = 0;
     int64_t i = 0;
+    int next = 1;
     for (auto _ : state) {
         ++i;
+        if (main) {
+            for (int k = 0; k < kChangingPerPass; ++k, next = next % kMachines + 1) {
+                {
+                    std::lock_guard<std::mutex> g(SVData_Lock(next));
+                    SvStore(SVData[size_t(next)].NrStatus,
+                            SvLoad(SVData[size_t(next)].NrStatus) == 6 ? 3 : 6);
+                }
+                setool.cTime.AfterStatusChange(next);
+                main->Changed(next);
+            }
+        }
         // Machines' signals change every 40 passes so edges keep coming.
         if (i % 40 == 0) {
             const bool on = (i / 40) % 2 == 1;
@@ -125,11 +217,20 @@ void Passes(benchmark::State& state, bool perSecond) {
             us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     Report(state, us, g_allocations.load());
+    if (main) {
+        state.counters["jobs_handed"] = double(main->Handed());
+        main.reset();
+        g_writer->writer.WaitIdle(120000);
+    }
     plat::SetClock(nullptr);
 }
 
 void BM_AcquisitionPass(benchmark::State& state) {
     Passes(state, false);
+}
+
+void BM_AcquisitionPassWithStatusChanges(benchmark::State& state) {
+    Passes(state, false, true);
 }
 
 void BM_PassWithSecond(benchmark::State& state) {
@@ -139,6 +240,21 @@ void BM_PassWithSecond(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_AcquisitionPass)->Unit(benchmark::kMicrosecond)->Iterations(200000);
+BENCHMARK(BM_AcquisitionPassWithStatusChanges)->Unit(benchmark::kMicrosecond)->Iterations(200000);
 BENCHMARK(BM_PassWithSecond)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    auto writer = std::make_unique<TWriterSide>();
+    if (writer->Start())
+        g_writer = writer.get();
+    else
+        std::fprintf(stderr, "bench_engine: no writer: %s\n",
+                     writer->error.toLocal8Bit().constData());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_writer = nullptr;
+    writer->writer.Stop(10000);
+    return 0;
+}

@@ -1,11 +1,13 @@
-// Event rows per second through the station's database writer (journal and its flush, the
-// writer thread, one transaction with a savepoint per row) beside plain prepared inserts of
-// the same rows in one transaction on the same embedded database, printed as a ratio
-// (writer / plain; aim: 0.8 or more). Then the latency from a job handed in to its row
-// committed, median and 99th percentile, at 1 and at 500 jobs per second.
+// Event rows per second through the station's database writer (the journal thread's group
+// commit, the writer thread, one transaction with a savepoint per row), handed in from 1 and
+// from 4 threads, beside plain prepared inserts of the same rows in one transaction on the same
+// embedded database, printed as a ratio (writer / plain; aim: 0.8 or more). The hand-over
+// itself, as the handing thread sees it (aim: median 5 us or less). Then the latency from a
+// job handed in to its row committed, median and 99th percentile, at 1 and at 500 jobs per
+// second.
 
-#include "tsdbwriter.h"
 #include "bench_station_db.h"
+#include "tsdbwriter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -32,8 +34,10 @@ struct Bench {
     QTemporaryDir dir;
     QString path;
     TSDBWriter writer;
-    std::map<std::string, double> rate; // rows per second
-    int64_t key = int64_t(1) << 50;     // keys of the plain inserts, apart from the writer's
+    std::map<std::string, double> rate;   // rows per second
+    std::map<std::string, double> handUs; // hand-over median, microseconds
+    std::map<std::string, double> handP99;
+    int64_t key = int64_t(1) << 50; // keys of the plain inserts, apart from the writer's
 };
 
 Bench* g = nullptr;
@@ -83,20 +87,50 @@ void Record(const std::string& name, int64_t rows, Clock::duration elapsed) {
         g->rate[name] = double(rows) / s;
 }
 
+double At(std::vector<double>& v, double q) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+// kRows jobs handed in by state.range(0) threads at once, each hand-over timed.
 void BM_Writer(benchmark::State& state) {
+    const int threads = int(state.range(0));
     int64_t total = 0;
     Clock::duration elapsed{};
+    std::vector<double> hand;
+    hand.reserve(size_t(kRows) * 4);
     for (auto _ : state) {
+        std::vector<std::vector<double>> us(static_cast<size_t>(threads));
         const auto t0 = Clock::now();
-        for (int n = 0; n < kRows; ++n)
-            g->writer.Submit(Event(n));
+        std::vector<std::thread> ts;
+        for (int t = 0; t < threads; ++t)
+            ts.emplace_back([t, threads, &us] {
+                std::vector<double>& mine = us[size_t(t)];
+                mine.reserve(size_t(kRows / threads + 1));
+                for (int n = t; n < kRows; n += threads) {
+                    TSDBJob j = Event(n);
+                    const auto h0 = Clock::now();
+                    g->writer.Submit(std::move(j));
+                    mine.push_back(
+                        std::chrono::duration<double, std::micro>(Clock::now() - h0).count());
+                }
+            });
+        for (std::thread& t : ts)
+            t.join();
         if (!g->writer.WaitIdle(120000))
             state.SkipWithError("the writer did not finish");
         elapsed += Clock::now() - t0;
         total += kRows;
+        for (const auto& v : us)
+            hand.insert(hand.end(), v.begin(), v.end());
     }
     state.SetItemsProcessed(total);
-    Record("writer", total, elapsed);
+    const std::string name = "writer " + std::to_string(threads);
+    Record(name, total, elapsed);
+    g->handUs[name] = At(hand, 0.5);
+    g->handP99[name] = At(hand, 0.99);
 }
 
 void BM_PlainInserts(benchmark::State& state) {
@@ -129,7 +163,7 @@ void BM_PlainInserts(benchmark::State& state) {
     Record("plain", total, elapsed);
 }
 
-BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Writer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Jobs handed in at a steady rate; the latency of each is taken when its row is committed.
@@ -159,12 +193,16 @@ void Latency(double perSecond, int jobs) {
 }
 
 void PrintResults() {
-    const double w = g->rate.count("writer") ? g->rate["writer"] : 0;
     const double p = g->rate.count("plain") ? g->rate["plain"] : 0;
     std::printf("\nevent rows per second (embedded engine, forced writes on):\n");
-    std::printf("  writer (journal included) %10.0f   plain prepared inserts %10.0f   "
-                "ratio writer/plain %s (aim >= 0.8)\n",
-                w, p, p > 0 ? QByteArray::number(w / p, 'f', 2).constData() : "-");
+    std::printf("  plain prepared inserts in one transaction %10.0f\n", p);
+    for (const char* name : {"writer 1", "writer 4"}) {
+        const double w = g->rate.count(name) ? g->rate[name] : 0;
+        std::printf("  %s handing thread(s), journal included %10.0f   ratio writer/plain %s "
+                    "(aim >= 0.8)   hand-over median %.2f us, p99 %.2f us (aim median <= 5)\n",
+                    name, w, p > 0 ? QByteArray::number(w / p, 'f', 2).constData() : "-",
+                    g->handUs[name], g->handP99[name]);
+    }
     std::printf("latency from a job handed in to its row committed:\n");
     Latency(1, 30);
     Latency(500, 2500);

@@ -28,7 +28,19 @@ bool Flush(QFile& f) {
     return ::fdatasync(f.handle()) == 0;
 }
 
+QByteArray KeyBody(int64_t key) {
+    QByteArray body(8, '\0');
+    std::memcpy(body.data(), &key, 8);
+    return body;
+}
+
 } // namespace
+
+bool TSDBJournal::Sync(QFile& f) const {
+    if (!f.flush())
+        return false;
+    return sync_ ? sync_(f.handle()) : ::fdatasync(f.handle()) == 0;
+}
 
 TSDBJournal::~TSDBJournal() {
     Close();
@@ -72,6 +84,7 @@ bool TSDBJournal::ParseJob(const QByteArray& body, TSDBJob& job) {
 bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
     Close();
     pending_.clear();
+    followed_.clear();
     lastKey_ = doneKey_ = 0;
     QDir().mkpath(folder);
     path_ = QDir(folder).filePath(QString::fromLatin1(kFile));
@@ -116,6 +129,10 @@ bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
             int64_t key = 0;
             std::memcpy(&key, body.constData(), 8);
             doneKey_ = std::max(doneKey_, key);
+        } else if (h.kind == kFollowedUp && body.size() == 8) {
+            int64_t key = 0;
+            std::memcpy(&key, body.constData(), 8);
+            followed_.insert(key);
         } else {
             break;
         }
@@ -125,7 +142,7 @@ bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
         if (note)
             *note =
                 QStringLiteral("%1: %2 damaged bytes at the end ignored").arg(path_).arg(n - pos);
-        if (!file_.resize(pos) || !Flush(file_)) {
+        if (!file_.resize(pos) || !Sync(file_)) {
             if (error)
                 *error = QStringLiteral("cannot cut %1: %2").arg(path_, file_.errorString());
             Close();
@@ -137,6 +154,8 @@ bool TSDBJournal::Open(const QString& folder, QString* error, QString* note) {
         if (j.data.key > doneKey_)
             pending_.push_back(std::move(j));
     }
+    // Marks of jobs done with matter no more.
+    followed_.erase(followed_.begin(), followed_.upper_bound(doneKey_));
     return true;
 }
 
@@ -152,18 +171,34 @@ std::vector<TSDBJob> TSDBJournal::TakePending() {
 }
 
 bool TSDBJournal::Append(const std::vector<const TSDBJob*>& jobs, QString* error) {
+    return Commit(jobs, {}, 0, error);
+}
+
+bool TSDBJournal::Commit(const std::vector<const TSDBJob*>& jobs,
+                         const std::vector<int64_t>& followed, int64_t done, QString* error) {
     if (!file_.isOpen()) {
         if (error)
             *error = QStringLiteral("the journal is not open");
         return false;
     }
     QByteArray bytes;
+    int64_t last = lastKey_;
     for (const TSDBJob* j : jobs) {
         bytes += Record(kJob, JobBody(*j));
-        lastKey_ = std::max(lastKey_, j->data.key);
+        last = std::max(last, j->data.key);
     }
+    for (int64_t key : followed)
+        bytes += Record(kFollowedUp, KeyBody(key));
+    const bool marksDone = done > doneKey_;
+    if (marksDone)
+        bytes += Record(kDone, KeyBody(done));
+    if (bytes.isEmpty())
+        return true;
+    // A done mark alone is not flushed: losing it only means a replayed job, which the writer
+    // finds already written.
+    const bool sync = !jobs.empty() || !followed.empty();
     const qint64 start = file_.pos();
-    if (file_.write(bytes) != bytes.size() || !Flush(file_)) {
+    if (file_.write(bytes) != bytes.size() || !(sync ? Sync(file_) : file_.flush())) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path_, file_.errorString());
         // A part written stays a torn tail the next reading cuts off.
@@ -171,23 +206,20 @@ bool TSDBJournal::Append(const std::vector<const TSDBJob*>& jobs, QString* error
         file_.seek(start);
         return false;
     }
+    lastKey_ = last;
+    if (marksDone)
+        doneKey_ = done;
     return true;
 }
 
 bool TSDBJournal::MarkDone(int64_t key) {
-    if (!file_.isOpen())
-        return false;
-    doneKey_ = std::max(doneKey_, key);
-    QByteArray body(8, '\0');
-    std::memcpy(body.data(), &key, 8);
-    const QByteArray rec = Record(kDone, body);
-    return file_.write(rec) == rec.size() && file_.flush();
+    return Commit({}, {}, key, nullptr);
 }
 
 void TSDBJournal::Compact(qint64 limit) {
     if (!file_.isOpen() || doneKey_ < lastKey_ || file_.size() <= limit)
         return;
-    if (file_.resize(0) && Flush(file_))
+    if (file_.resize(0) && Sync(file_))
         file_.seek(0);
 }
 

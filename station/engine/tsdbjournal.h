@@ -7,6 +7,8 @@
 //   TSDBJournalHead (16 bytes) + body of `length` bytes
 //   kind 1 (job):  TSDBJobData (216 bytes) + text_len bytes of UTF-8 text
 //   kind 2 (done): int64 key: every job up to this key is done with
+//   kind 3 (followed up): int64 key: the job's follow-up (its mail) has run; a replay of the
+//                  job must not run it again
 // The CRC-32 covers kind, version and body. A record cut short by a crash, or one whose
 // checksum or marker does not match, ends the readable part: it and everything after it are
 // ignored (and cut off before the next append), never read as a job.
@@ -17,6 +19,8 @@
 #include <QtCore/QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <vector>
 
 // Kinds of jobs the writer runs.
@@ -80,9 +84,13 @@ public:
     static constexpr uint16_t kVersion = 1;
     static constexpr uint16_t kJob = 1;
     static constexpr uint16_t kDone = 2;
+    static constexpr uint16_t kFollowedUp = 3;
     static constexpr uint32_t kMaxBody = 1u << 20;
     static constexpr const char* kFile = "sdb_journal.dat";
     static constexpr const char* kRejectFile = "sdb_reject.txt";
+
+    // Brings written bytes of the file descriptor to the disk; true on success.
+    using SyncFn = std::function<bool(int fd)>;
 
     TSDBJournal() = default;
     ~TSDBJournal();
@@ -95,13 +103,26 @@ public:
     void Close();
     bool IsOpen() const { return file_.isOpen(); }
 
+    // What brings the file to the disk (fdatasync unless set; the tests slow it down or fail
+    // it). Set before Open.
+    void SetSync(SyncFn sync) { sync_ = std::move(sync); }
+
     // Jobs found at Open that were never marked done, in order.
     std::vector<TSDBJob> TakePending();
-    // The highest key found in the file (0 for an empty journal).
+    // Whether the file records the follow-up of the job with this key as run.
+    bool FollowedUp(int64_t key) const { return followed_.count(key) != 0; }
+    // The highest key found in the file or appended (0 for an empty journal), and the highest
+    // key marked done.
     int64_t LastKey() const { return lastKey_; }
+    int64_t DoneKey() const { return doneKey_; }
 
     // Appends the jobs in one write and flushes them to the disk before it returns true.
     bool Append(const std::vector<const TSDBJob*>& jobs, QString* error);
+    // One write of the jobs, the follow-up marks and (when done is above the last mark) the
+    // done mark, flushed to the disk when it holds a job or a follow-up mark. Nothing of it
+    // stays in the file when it fails.
+    bool Commit(const std::vector<const TSDBJob*>& jobs, const std::vector<int64_t>& followed,
+                int64_t done, QString* error);
     // Marks every job up to key done (no flush: a lost mark only means a replayed job, which
     // the writer finds already written).
     bool MarkDone(int64_t key);
@@ -121,10 +142,14 @@ public:
     QString RejectFileName() const { return rejectPath_; }
 
 private:
+    bool Sync(QFile& f) const;
+
     QFile file_;
+    SyncFn sync_;
     QString path_;
     QString rejectPath_;
     std::vector<TSDBJob> pending_;
+    std::set<int64_t> followed_;
     int64_t lastKey_ = 0;
     int64_t doneKey_ = 0;
 };

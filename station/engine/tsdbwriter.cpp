@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -301,13 +303,18 @@ TSDBWriter::~TSDBWriter() {
 }
 
 QString TSDBWriter::JournalFile() const {
-    std::lock_guard<std::mutex> j(jm_);
-    return journal_.FileName();
+    std::lock_guard<std::mutex> g(m_);
+    return journalFile_;
 }
 
 QString TSDBWriter::RejectFile() const {
-    std::lock_guard<std::mutex> j(jm_);
-    return journal_.RejectFileName();
+    std::lock_guard<std::mutex> g(m_);
+    return rejectFile_;
+}
+
+void TSDBWriter::SetJournalSync(std::function<bool(int fd)> sync) {
+    if (!Running())
+        sync_ = std::move(sync);
 }
 
 void TSDBWriter::Log(const QString& text, int type) {
@@ -320,7 +327,7 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
         return true;
     set_ = settings;
     QString note;
-    std::unique_lock<std::mutex> journalLock(jm_);
+    journal_.SetSync(sync_);
     if (!journal_.Open(set_.folder, error, &note))
         return false;
     if (!note.isEmpty())
@@ -334,24 +341,22 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
         WJob w;
         w.job = std::move(j);
         w.replayed = true;
+        w.followedUp = journal_.FollowedUp(w.job.data.key);
         w.ticket = std::make_shared<TSDBTicket::State>();
         pending_.push_back(std::move(w));
     }
     {
         std::lock_guard<std::mutex> g(m_);
-        stop_ = false;
+        stop_ = jstop_ = false;
         backlog_ += int(pending_.size());
-        // Jobs handed over before the start go into the journal now, before any later one.
-        std::vector<const TSDBJob*> early;
-        for (const WJob& w : queue_)
-            early.push_back(&w.job);
-        if (!early.empty() && journal_.Append(early, nullptr))
-            for (WJob& w : queue_)
-                w.journalled = true;
+        doneKey_ = journal_.DoneKey();
+        journalFile_ = journal_.FileName();
+        rejectFile_ = journal_.RejectFileName();
     }
-    journalLock.unlock();
     if (!pending_.empty())
         Log(QStringLiteral("Zaległe wpisy do bazy danych: %1").arg(pending_.size()), 4);
+    // Jobs handed over before the start are the journal thread's first flush.
+    jthread_ = std::thread([this] { JournalRun(); });
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -367,16 +372,21 @@ void TSDBWriter::Stop(int waitMs) {
     }
     cv_.notify_all();
     thread_.join();
+    // The writer's last done mark and every job handed over go into the journal now.
+    {
+        std::lock_guard<std::mutex> g(m_);
+        jstop_ = true;
+    }
+    jcv_.notify_all();
+    jthread_.join();
     conn_.Close();
     connected_ = false;
-    {
-        std::lock_guard<std::mutex> j(jm_);
-        journal_.Close();
-    }
-    // The thread journalled everything handed over before the stop; the jobs not written wait
-    // in the journal for the next start.
+    journal_.Close();
+    // The jobs not written wait in the journal for the next start.
     std::lock_guard<std::mutex> g(m_);
     queue_.clear();
+    ready_.clear();
+    followUps_.clear();
     pending_.clear();
     backlog_ = 0;
     ForgetJournalledCrr();
@@ -433,36 +443,31 @@ void TSDBWriter::SubmitBatch(std::vector<TSDBJob> jobs) {
 }
 
 void TSDBWriter::enqueue(std::vector<WJob>& jobs) {
-    {
-        std::lock_guard<std::mutex> j(jm_);
-        // Keys are given in the journal's order, so "done up to this key" never covers a job
-        // queued later with a smaller key.
-        for (WJob& w : jobs)
-            if (w.job.data.key == 0)
-                w.job.data.key = NewKey();
-        if (journal_.IsOpen()) {
-            std::vector<const TSDBJob*> ptrs;
-            ptrs.reserve(jobs.size());
-            for (const WJob& w : jobs)
-                ptrs.push_back(&w.job);
-            // A failed append leaves the jobs to the thread, which tries again and logs it.
-            const bool ok = journal_.Append(ptrs, nullptr);
-            for (WJob& w : jobs)
-                w.journalled = ok;
-        }
-        std::lock_guard<std::mutex> g(m_);
-        // Jobs journalled here count as journalled at once, as long as every job handed before
-        // them is too (the count is in queue order).
-        const bool allJournalled = !jobs.empty() && jobs.front().journalled;
-        if (allJournalled && journalled_ == handed_)
-            journalled_ += jobs.size();
-        for (WJob& w : jobs) {
-            queue_.push_back(std::move(w));
-            ++backlog_;
-            ++handed_;
-        }
+    std::lock_guard<std::mutex> g(m_);
+    // Keys are given in queue order, which is the journal's, so "done up to this key" never
+    // covers a job queued later with a smaller key.
+    for (WJob& w : jobs) {
+        if (w.job.data.key == 0)
+            w.job.data.key = NewKey();
+        queue_.push_back(std::move(w));
     }
-    cv_.notify_all();
+    backlog_ += int(jobs.size());
+    handed_ += jobs.size();
+    WakeJournal();
+}
+
+void TSDBWriter::WakeJournal() {
+    // A journal thread at work looks at the queue again before it sleeps.
+    if (jsleeps_) {
+        jsleeps_ = false;
+        jcv_.notify_one();
+    }
+}
+
+void TSDBWriter::FollowedUp(int64_t key) {
+    std::lock_guard<std::mutex> g(m_);
+    followUps_.push_back(key);
+    WakeJournal();
 }
 
 void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
@@ -507,8 +512,7 @@ void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
     }
     cv_.notify_all();
     // Until its turn the change is only in memory: the journal keeps it over a crash.
-    if (parts & kCrrJournalled)
-        Submit(CrrJob(nrsv, parts, v));
+    Submit(CrrJob(nrsv, parts, v));
 }
 
 TSDBCrrRow TSDBWriter::Crr(int nrsv) const {
@@ -679,51 +683,26 @@ void TSDBWriter::Run() {
     lastAttempt_ = steady_clock::now();
     Connect();
     for (;;) {
-        std::vector<WJob> batch;
-        uint64_t taken = 0;
+        bool stopping = false;
         {
             std::unique_lock<std::mutex> g(m_);
             auto ready = [this] {
-                return stop_ || !queue_.empty() || (connected_ && (anyDirty_ || !pending_.empty()));
+                return stop_ || !ready_.empty() || (connected_ && (anyDirty_ || !pending_.empty()));
             };
             if (connected_)
                 cv_.wait(g, ready);
             else
                 cv_.wait_for(g, milliseconds(set_.retryMs), ready);
-            batch.swap(queue_);
-            taken = handed_;
-            busy_ = true;
-        }
-        const bool stopping = [this] {
-            std::lock_guard<std::mutex> g(m_);
-            return stop_;
-        }();
-        if (!batch.empty()) {
-            // Only jobs whose append at the hand-over failed are still to journal.
-            std::vector<const TSDBJob*> ptrs;
-            for (const WJob& w : batch)
-                if (!w.journalled)
-                    ptrs.push_back(&w.job);
-            QString error;
-            bool appended = true;
-            if (!ptrs.empty()) {
-                std::lock_guard<std::mutex> j(jm_);
-                appended = journal_.Append(ptrs, &error);
-            }
-            if (!appended) {
-                Log(QStringLiteral("Ts_db: ") + error, 0);
-            } else {
-                std::lock_guard<std::mutex> g(m_);
-                journalled_ = std::max(journalled_, taken);
-            }
-            idleCv_.notify_all();
-            for (WJob& w : batch)
+            for (WJob& w : ready_)
                 pending_.push_back(std::move(w));
+            ready_.clear();
+            busy_ = true;
+            stopping = stop_;
         }
         if (stopping)
             break;
         if (!connected_) {
-            // New jobs wake the thread to be journalled; a new attempt waits for its turn.
+            // New jobs wake the thread; a new attempt waits for its turn.
             const auto now = steady_clock::now();
             if (now - lastAttempt_ >= milliseconds(set_.retryMs)) {
                 lastAttempt_ = now;
@@ -735,26 +714,90 @@ void TSDBWriter::Run() {
                 if (!WriteTurn())
                     break;
                 std::lock_guard<std::mutex> g(m_);
-                if (!queue_.empty() || stop_)
+                if (!ready_.empty() || stop_)
                     break;
             }
         }
-        bool empty = false;
         {
             std::lock_guard<std::mutex> g(m_);
             busy_ = false;
-            empty = pending_.empty() && queue_.empty();
-        }
-        if (empty) {
-            // A job appended meanwhile is not done yet, so the journal keeps it.
-            std::lock_guard<std::mutex> j(jm_);
-            journal_.Compact(set_.compactBytes);
         }
         idleCv_.notify_all();
     }
     std::lock_guard<std::mutex> g(m_);
     busy_ = false;
     idleCv_.notify_all();
+}
+
+// The journal thread: whatever was handed over since its last flush goes into the journal in
+// one write and one flush, with the follow-up marks and the done mark the writer left, and on
+// to the writer thread. While the journal cannot take them the jobs wait in memory, in order,
+// and are tried again every retryMs.
+void TSDBWriter::JournalRun() {
+    std::vector<WJob> held;       // handed over, not yet in the journal
+    std::vector<int64_t> follows; // follow-up marks not yet in the journal
+    bool failing = false;
+    for (;;) {
+        int64_t done = 0;
+        uint64_t taken = 0;
+        bool stopping = false;
+        {
+            std::unique_lock<std::mutex> g(m_);
+            auto work = [&] {
+                return jstop_ || !queue_.empty() || !followUps_.empty() ||
+                       doneKey_ > journal_.DoneKey();
+            };
+            jsleeps_ = true;
+            if (failing) // the next attempt waits for its turn
+                jcv_.wait_for(g, std::chrono::milliseconds(std::max(1, set_.retryMs)),
+                              [this] { return jstop_; });
+            else
+                jcv_.wait(g, work);
+            jsleeps_ = false;
+            for (WJob& w : queue_)
+                held.push_back(std::move(w));
+            queue_.clear();
+            follows.insert(follows.end(), followUps_.begin(), followUps_.end());
+            followUps_.clear();
+            taken = handed_;
+            done = doneKey_;
+            stopping = jstop_;
+        }
+        std::vector<const TSDBJob*> ptrs;
+        ptrs.reserve(held.size());
+        for (const WJob& w : held)
+            ptrs.push_back(&w.job);
+        QString error;
+        if (journal_.Commit(ptrs, follows, done, &error)) {
+            if (failing)
+                Log(QStringLiteral("Ts_db: dziennik zapisu działa ponownie"), 4);
+            failing = false;
+            follows.clear();
+            if (!held.empty()) {
+                {
+                    std::lock_guard<std::mutex> g(m_);
+                    journalled_ = taken;
+                    for (WJob& w : held)
+                        ready_.push_back(std::move(w));
+                }
+                held.clear();
+                cv_.notify_all();
+                idleCv_.notify_all();
+            }
+            // Everything appended is done with: the file may be emptied.
+            journal_.Compact(set_.compactBytes);
+        } else if (!failing) {
+            failing = true;
+            Log(QStringLiteral("Ts_db: ") + error, 0);
+        }
+        if (stopping) {
+            if (!held.empty())
+                Log(QStringLiteral("Ts_db: wpisy poza dziennikiem przy zatrzymaniu: %1")
+                        .arg(held.size()),
+                    0);
+            break;
+        }
+    }
 }
 
 // One transaction: the waiting jobs in order, then the dirty current-state rows. False when
@@ -833,8 +876,9 @@ bool TSDBWriter::WriteTurn() {
         pending_.pop_front();
     }
     if (lastKey) {
-        std::lock_guard<std::mutex> j(jm_);
-        journal_.MarkDone(lastKey);
+        std::lock_guard<std::mutex> g(m_);
+        doneKey_ = std::max(doneKey_, lastKey);
+        WakeJournal();
     }
     while (cmtIds_.size() > 20000)
         cmtIds_.erase(cmtIds_.begin());
@@ -869,10 +913,8 @@ void TSDBWriter::Finish(WJob& w) {
         ++rejected_;
         QString error;
         bool rejected = false;
-        {
-            std::lock_guard<std::mutex> j(jm_);
-            rejected = journal_.Reject(w.job, w.reason, plat::Clock().Now(), &error);
-        }
+        // The reject file is the writer thread's; the journal only names it.
+        rejected = journal_.Reject(w.job, w.reason, plat::Clock().Now(), &error);
         if (!rejected)
             Log(QStringLiteral("Ts_db: ") + error, 0);
         const char* table = TableOf(TSDBJobKind(w.job.data.kind));
@@ -886,6 +928,8 @@ void TSDBWriter::Finish(WJob& w) {
     }
     if (w.after)
         w.after(w.job, w.id, !w.refused);
+    if (OnFollowUp && !w.followedUp && OnFollowUp(w.job, w.id, !w.refused))
+        FollowedUp(w.job.data.key);
     if (w.ticket) {
         {
             std::lock_guard<std::mutex> g(w.ticket->m);
@@ -1141,6 +1185,8 @@ TSDBJob TSDBWriter::CrrJob(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
     d.f[kCrrAndonTime] = v.andon_time;
     d.i[kCrrEIc] = v.e_ic;
     d.i[kCrrEMail] = v.e_mail;
+    if (parts & kCrrTaskParts)
+        j.text = TaskText(v.task);
     return j;
 }
 
@@ -1163,6 +1209,89 @@ bool TSDBWriter::CrrOfJob(const TSDBJob& j, int& nrsv, uint16_t& parts, TSDBCrrR
     v.andon_time = d.f[kCrrAndonTime];
     v.e_ic = d.i[kCrrEIc];
     v.e_mail = d.i[kCrrEMail];
+    // A task whose text cannot be read is not written: the row keeps what it holds.
+    if ((parts & kCrrTaskParts) && !TextTask(j.text, v.task))
+        parts = uint16_t(parts & ~kCrrTaskParts);
+    return parts != 0;
+}
+
+// The task as one JSON object; numbers as JSON numbers, which read back exactly.
+QString TSDBWriter::TaskText(const TSDBCrrTask& t) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = t.id;
+    o[QStringLiteral("product_id")] = t.product_id;
+    o[QStringLiteral("id_opp")] = t.id_opp;
+    o[QStringLiteral("tool_id")] = t.tool_id;
+    o[QStringLiteral("name")] = t.name;
+    o[QStringLiteral("product_name")] = t.product_name;
+    o[QStringLiteral("tool_name")] = t.tool_name;
+    o[QStringLiteral("tool_name_r")] = t.tool_name_r;
+    o[QStringLiteral("detail_nr")] = t.detail_nr;
+    o[QStringLiteral("code_nr")] = t.code_nr;
+    o[QStringLiteral("change")] = t.change;
+    o[QStringLiteral("target")] = t.target;
+    o[QStringLiteral("target_start")] = t.target_start;
+    o[QStringLiteral("op")] = t.op;
+    o[QStringLiteral("owyd")] = t.owyd;
+    o[QStringLiteral("kr")] = double(t.kr);
+    o[QStringLiteral("kr_start")] = double(t.kr_start);
+    o[QStringLiteral("occ")] = double(t.occ);
+    o[QStringLiteral("occ_start")] = double(t.occ_start);
+    o[QStringLiteral("pakiet")] = double(t.pakiet);
+    o[QStringLiteral("gram")] = double(t.gram);
+    o[QStringLiteral("gram_start")] = double(t.gram_start);
+    o[QStringLiteral("opt_p")] = t.opt_p;
+    o[QStringLiteral("opt_u")] = t.opt_u;
+    o[QStringLiteral("opt_kr")] = t.opt_kr;
+    o[QStringLiteral("ki_use")] = t.ki_use;
+    o[QStringLiteral("texp_list")] = t.texp_list;
+    o[QStringLiteral("market_list")] = t.market_list;
+    o[QStringLiteral("resume_no")] = t.resume_no;
+    o[QStringLiteral("resume_dt")] = t.resume_dt;
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+bool TSDBWriter::TextTask(const QString& text, TSDBCrrTask& t) {
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    auto i = [&o](const char* k) { return int32_t(o.value(QLatin1String(k)).toInteger()); };
+    auto f = [&o](const char* k) { return float(o.value(QLatin1String(k)).toDouble()); };
+    auto d = [&o](const char* k) { return o.value(QLatin1String(k)).toDouble(); };
+    auto s = [&o](const char* k) { return o.value(QLatin1String(k)).toString(); };
+    t = TSDBCrrTask();
+    t.id = i("id");
+    t.product_id = i("product_id");
+    t.id_opp = i("id_opp");
+    t.tool_id = i("tool_id");
+    t.name = s("name");
+    t.product_name = s("product_name");
+    t.tool_name = s("tool_name");
+    t.tool_name_r = s("tool_name_r");
+    t.detail_nr = s("detail_nr");
+    t.code_nr = s("code_nr");
+    t.change = d("change");
+    t.target = i("target");
+    t.target_start = i("target_start");
+    t.op = i("op");
+    t.owyd = i("owyd");
+    t.kr = f("kr");
+    t.kr_start = f("kr_start");
+    t.occ = f("occ");
+    t.occ_start = f("occ_start");
+    t.pakiet = f("pakiet");
+    t.gram = f("gram");
+    t.gram_start = f("gram_start");
+    t.opt_p = i("opt_p");
+    t.opt_u = i("opt_u");
+    t.opt_kr = i("opt_kr");
+    t.ki_use = i("ki_use");
+    t.texp_list = i("texp_list");
+    t.market_list = i("market_list");
+    t.resume_no = i("resume_no");
+    t.resume_dt = d("resume_dt");
     return true;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// The station's database writer thread. It alone owns the station's writing connection; the
-// main thread and the engine threads hand it jobs through a queue and never wait on the
-// database. Every turn it takes all waiting jobs at once, appends them to the journal with
-// one flush, writes them in one transaction with a savepoint per job (a refused row does not
-// undo the others), commits and marks them done. A lost connection keeps the jobs in the
-// journal; they are written after the reconnect, in order. The current-state rows (sv_crr,
-// ANDON_S, the sv_cfg switches) are kept in memory, marked dirty and rewritten from memory,
-// also after every reconnect; each change of them is journalled as well, as a job that writes
-// the parts it changed, so a change the station has acknowledged survives its death.
+// The station's database writer. It alone owns the station's writing connection and its
+// journal; the main thread and the engine threads hand it jobs through an in-memory queue and
+// never wait on the database or the disk. A journal thread takes whatever has gathered in the
+// queue, appends it to the journal with one write and one flush (group commit) and passes it
+// on; a caller that must answer only once its jobs survive the station's death (the command
+// acknowledgement) waits for that flush. The writer thread takes the journalled jobs, writes
+// them in one transaction with a savepoint per job (a refused row does not undo the others),
+// commits and marks them done. A lost connection keeps the jobs in the journal; they are
+// written after the reconnect, in order. The current-state rows (sv_crr, ANDON_S, the sv_cfg
+// switches) are kept in memory, marked dirty and rewritten from memory, also after every
+// reconnect; each change of them is journalled as well, as a job that writes the parts it
+// changed, so a change the station has acknowledged survives its death.
 
 #include "tsdbconnection.h"
 #include "tsdbjournal.h"
@@ -56,7 +59,8 @@ enum EvI {
     kEvMSc,
     kEvMarkUid,
     kEvMarkCmt,
-    kEvMark
+    kEvMark,
+    kEvMail // 1: the event's mail follows its row; the mail's texts are the job's text
 };
 enum EvF { kEvV1, kEvV2, kEvMP };
 enum EvT { kEvCtime, kEvMarkT };
@@ -135,6 +139,7 @@ enum IcI { kIcSv, kIcMode, kIcShift, kIcTc, kIcTbc, kIcS0, kIcCs = kIcS0 + 11, k
 enum IcT { kIcCstart, kIcCstop };
 // A current-state change: the machine, its parts (TSDBCrrPart) and their values; the persons'
 // change times fill the date-time slots, so the two other times travel in the floating ones.
+// The task columns travel in the text.
 enum CrrI {
     kCrrSv,
     kCrrParts,
@@ -208,6 +213,8 @@ enum TSDBCrrPart : uint16_t {
     kCrrTaskKr = 1 << 11,
     kCrrTaskGram = 1 << 12,
 };
+inline constexpr uint16_t kCrrTaskParts =
+    kCrrTask | kCrrTaskTarget | kCrrTaskOcc | kCrrTaskKr | kCrrTaskGram;
 
 struct TSDBWriterSettings {
     QString dbname;   // as TpFIBDatabase::DBName
@@ -237,16 +244,31 @@ public:
     // After a current-state row was written (the row's change counter moves now).
     std::function<void(int nrsv)> OnCrrWritten;
 
-    // Opens the journal (its unfinished jobs go first) and starts the thread.
+    // The follow-up of a job (its mail), called on the writer thread once the job is committed
+    // or refused, whether handed over now or replayed from the journal after a crash, unless
+    // the journal records that it ran before. True when it did something that must not run
+    // twice: the journal then records it. A follow-up that cannot run yet returns false and
+    // calls FollowedUp once it has.
+    std::function<bool(const TSDBJob& job, int32_t id, bool stored)> OnFollowUp;
+    // Records in the journal that the follow-up of the job with this key has run (any thread).
+    void FollowedUp(int64_t key);
+
+    // What brings the journal to the disk (fdatasync unless set): the seam through which the
+    // tests slow the disk down. Set before Start; called on the journal thread only.
+    void SetJournalSync(std::function<bool(int fd)> sync);
+
+    // Opens the journal (its unfinished jobs go first) and starts the threads.
     bool Start(const TSDBWriterSettings& settings, QString* error);
-    // Writes what it can within waitMs, then ends the thread; unwritten jobs stay journalled.
+    // Writes what it can within waitMs, then ends the threads; every job handed over is in
+    // the journal then, and the unwritten ones wait there for the next start.
     void Stop(int waitMs = 5000);
     bool Running() const { return thread_.joinable(); }
 
-    // Hands a job over (any thread). Once the writer has started, the job is in the journal
-    // (written and flushed) before this returns, so a crash right after loses nothing; it
-    // never waits for the database. after runs on the writer thread once the job is committed
-    // or refused, with the row's id (0 when refused); it is not journalled.
+    // Hands a job over (any thread): it goes into the queue and this returns; no disk and no
+    // database is waited on. The journal thread writes it to the journal with whatever else
+    // has gathered (WaitJournalled waits for that). after runs on the writer thread once the
+    // job is committed or refused, with the row's id (0 when refused); it is not journalled
+    // (see OnFollowUp for what must survive a crash).
     TSDBTicket Submit(TSDBJob job,
                       std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
     // Hands several jobs over at once: they reach the journal in one flush and the database in
@@ -262,11 +284,14 @@ public:
     int64_t NewKey();
 
     // Current-state rows: sets the parts given and marks them dirty (any thread); the parts
-    // of kCrrJournalled are journalled too, as a job (see CrrJob).
+    // are journalled too, as a job (see CrrJob).
     void SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& values);
-    // The parts of a current-state row a change journals.
+    // The parts of a current-state row a change journals: all of them.
     static constexpr uint16_t kCrrJournalled =
-        uint16_t(kCrrPerson0 * 0x0F | kCrrStatus | kCrrAndon | kCrrEic | kCrrEmail);
+        uint16_t(kCrrPerson0 * 0x0F | kCrrStatus | kCrrAndon | kCrrEic | kCrrEmail | kCrrTaskParts);
+    // The task columns as a job's text, and back (false: not a task's text).
+    static QString TaskText(const TSDBCrrTask& task);
+    static bool TextTask(const QString& text, TSDBCrrTask& task);
     // The job that writes those of the parts given, and its reading back (false: not one).
     static TSDBJob CrrJob(int nrsv, uint16_t parts, const TSDBCrrRow& values);
     static bool CrrOfJob(const TSDBJob& job, int& nrsv, uint16_t& parts, TSDBCrrRow& values);
@@ -278,8 +303,8 @@ public:
     // Jobs handed over and not yet committed or refused.
     int Backlog() const;
     // Until every job handed over before the call is in the journal (so it survives the
-    // station's death); false on timeout, when the journal could not take them, or when the
-    // thread does not run. Any thread but the writer's.
+    // station's death); false on timeout, while the journal cannot take them, or when the
+    // threads do not run. Any thread but the writer's.
     bool WaitJournalled(int ms) const;
     // Jobs handed over since start (a caller compares two readings to see whether it added any).
     uint64_t Handed() const;
@@ -296,8 +321,8 @@ public:
 private:
     struct WJob {
         TSDBJob job;
-        bool replayed = false; // may already be in the database: look before writing
-        bool journalled = false;
+        bool replayed = false;   // may already be in the database: look before writing
+        bool followedUp = false; // the journal says its follow-up ran
         bool refused = false;
         QString reason;
         int32_t id = 0;
@@ -306,6 +331,7 @@ private:
     };
 
     void Run();
+    void JournalRun();
     bool Connect();
     void Lost(const TSDBError& err);
     bool WriteTurn();
@@ -323,27 +349,36 @@ private:
     void Log(const QString& text, int type);
     QString OpName() const;
 
-    // Appends the jobs to the journal and queues them, in one order for both (any thread).
+    // Queues the jobs, giving keys in queue order (so in journal order), and wakes the journal
+    // thread when it sleeps (any thread).
     void enqueue(std::vector<WJob>& jobs);
+    void WakeJournal(); // under m_
 
     TSDBWriterSettings set_;
-    // The journal: the callers append to it, the thread marks, compacts and rejects. Taken
-    // before m_ when both are needed.
-    mutable std::mutex jm_;
+    // Owned by the journal thread while the threads run; by Start and Stop otherwise.
     TSDBJournal journal_;
+    std::function<bool(int)> sync_;
     TSDBConnection conn_;
     std::thread thread_;
+    std::thread jthread_;
 
-    mutable std::mutex m_; // the queue, the current-state rows and the flags below
-    mutable std::condition_variable cv_;
+    mutable std::mutex m_;                // the queues, the current-state rows and the flags below
+    mutable std::condition_variable cv_;  // the writer thread's
+    mutable std::condition_variable jcv_; // the journal thread's
     mutable std::condition_variable idleCv_;
-    std::vector<WJob> queue_;
+    std::vector<WJob> queue_;        // handed over, for the journal thread
+    std::vector<WJob> ready_;        // journalled, for the writer thread
+    std::vector<int64_t> followUps_; // follow-ups run, for the journal
+    int64_t doneKey_ = 0;            // every job up to it is committed or refused
+    QString journalFile_, rejectFile_;
     std::array<TSDBCrrRow, kMaxSlot + 1> crr_{};
     std::array<uint16_t, kMaxSlot + 1> dirty_{};
     std::array<uint16_t, kMaxSlot + 1> known_{};
     std::atomic<bool> anyDirty_{false}; // also read by the thread between turns
     bool stop_ = false;
-    bool busy_ = false; // the thread holds jobs taken from the queue
+    bool jstop_ = false;
+    bool jsleeps_ = false; // the journal thread waits for work
+    bool busy_ = false;    // the thread holds jobs taken from the queue
     int backlog_ = 0;
     uint64_t handed_ = 0;     // jobs put into the queue since start
     uint64_t journalled_ = 0; // of those, the ones in the journal (in queue order)

@@ -17,6 +17,8 @@
 #include "uS_TOOL.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <atomic>
 #include <cmath>
 
@@ -104,6 +106,7 @@ Ts_db::Ts_db() : micro_(std::make_unique<TSVAMicroReport>()) {
         else
             stacja.MERROR.ErrorNoConnect();
     };
+    writer_.OnFollowUp = [this](const TSDBJob& job, int32_t, bool) { return MailFollowUp(job); };
     writer_.OnCrrWritten = [](int nrsv) {
         if (MachineOk(nrsv))
             SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
@@ -196,8 +199,78 @@ void Ts_db::InstallMicroReport(std::unique_ptr<IEvMicroReport> m) {
 }
 
 void Ts_db::InstallMail(std::unique_ptr<IEvMail> m) {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    mail_ = std::move(m);
+    std::shared_ptr<IEvMail> mail = std::move(m);
+    std::vector<TEvMailOut> held;
+    {
+        std::lock_guard<std::mutex> g(mailLock_);
+        mail_ = mail;
+        if (mail)
+            held.swap(heldMails_);
+    }
+    for (const TEvMailOut& o : held) {
+        Deliver(o, *mail);
+        writer_.FollowedUp(o.key);
+    }
+}
+
+// Writer thread: the mail of an event that carries one, now or (without a mail engine yet)
+// once one is installed.
+bool Ts_db::MailFollowUp(const TSDBJob& job) {
+    if (job.data.kind != int32_t(TSDBJobKind::Event) || job.data.i[kEvMail] != 1)
+        return false;
+    const QJsonArray texts = QJsonDocument::fromJson(job.text.toUtf8()).array();
+    if (texts.size() != 5) {
+        slog.DoLogu(QStringLiteral("Ts_db: mail zdarzenia bez treści (klucz %1)").arg(job.data.key),
+                    0);
+        return true; // it cannot be built later either
+    }
+    const QString name = texts[0].toString(), ev = texts[1].toString(), user = texts[2].toString(),
+                  when = texts[3].toString();
+    TEvMailOut o;
+    o.key = job.data.key;
+    o.nrsv = job.data.i[kEvSv];
+    o.mode = job.data.i[kEvMode];
+    o.modeg = job.data.i[kEvModeg];
+    o.hasTask = texts[4].toBool();
+    const int32_t cmt = job.data.i[kEvIdCmt];
+    QString note;
+    if (cmt != 0)
+        writer_.ReadNote(cmt, note);
+    o.line = when + QStringLiteral(">> ") + ev + QStringLiteral("     OP:") + user;
+    if (!note.isEmpty()) {
+        QString flat = note;
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        o.line += QStringLiteral("    [ ") + flat + QStringLiteral(" ]");
+    }
+    const QString lfcr = QStringLiteral("\n\r");
+    o.title = name + QStringLiteral(" ") + ev;
+    o.body = when + QStringLiteral("  ") + name + lfcr + ev + lfcr + QStringLiteral("USR: ") + user;
+    if (cmt != 0)
+        o.body += lfcr + QStringLiteral("Comment:") + lfcr + note;
+    std::shared_ptr<IEvMail> mail;
+    {
+        std::lock_guard<std::mutex> g(mailLock_);
+        mail = mail_;
+        if (!mail) {
+            heldMails_.push_back(std::move(o));
+            return false;
+        }
+    }
+    Deliver(o, *mail);
+    return true;
+}
+
+void Ts_db::Deliver(const TEvMailOut& o, IEvMail& mail) {
+    if (!mail.mUse(o.nrsv))
+        return;
+    if (mail.UseRZMail(o.nrsv)) {
+        mail.AddEvList(o.nrsv, 0, o.line);
+        if (o.hasTask && mail.UseRTaskMail(o.nrsv))
+            mail.AddEvList(o.nrsv, 1, o.line);
+    }
+    if (mail.UseEvMail(o.nrsv, o.mode, o.modeg))
+        mail.AddEvMail(o.nrsv, o.mode, o.modeg, o.title, o.body);
 }
 
 QString Ts_db::UserName(int32_t id) const {
@@ -265,9 +338,7 @@ bool Ts_db::Crr_Status_update(int nrsv) {
 }
 
 bool Ts_db::Crr_Task_update(int nrsv, uint16_t parts, const TSDBCrrTask& task) {
-    constexpr uint16_t kTaskParts =
-        kCrrTask | kCrrTaskTarget | kCrrTaskOcc | kCrrTaskKr | kCrrTaskGram;
-    if (!MachineOk(nrsv) || parts == 0 || (parts & ~kTaskParts) != 0)
+    if (!MachineOk(nrsv) || parts == 0 || (parts & ~kCrrTaskParts) != 0)
         return false;
     TSDBCrrRow r;
     r.task = task;
@@ -519,55 +590,25 @@ TSDBTicket Ts_db::EvSaveRec(int nrsv) {
     job.data.t[kEvCtime] = now;
     job.data.t[kEvMarkT] = 0;
 
-    std::function<void(const TSDBJob&, int32_t, bool)> after;
-    const bool mailed = i[kEvP] == 1 && mail_ != nullptr;
+    bool mailed = false;
+    if (i[kEvP] == 1) {
+        std::lock_guard<std::mutex> mailGuard(mailLock_);
+        mailed = mail_ != nullptr;
+    }
     if (mailed) {
         // The texts come from the configuration and the users, read here on the caller's
-        // thread; the hand-over runs after the row, with the comment's note read back.
-        const QString name = cfg_sv[size_t(nrsv)].nazwa;
-        const QString ev = TMES_Config_Info::GetModeName(e.mode, nrsv, e.olds, e.news, e.par1,
-                                                         e.par2, e.v1, e.v2, false);
-        const QString user = UserName(e.id_usr);
-        const QString when = DateTimeText(now);
-        const bool hasTask = taskId != 0;
-        const int modeg = i[kEvModeg];
-        std::shared_ptr<IEvMail> mail = mail_;
-        TSDBWriter* w = &writer_;
-        after = [=](const TSDBJob& done, int32_t, bool) {
-            if (!mail->mUse(nrsv))
-                return;
-            const int32_t cmt = done.data.i[kEvIdCmt];
-            QString note;
-            if (cmt != 0)
-                w->ReadNote(cmt, note);
-            if (mail->UseRZMail(nrsv)) {
-                QString line =
-                    when + QStringLiteral(">> ") + ev + QStringLiteral("     OP:") + user;
-                if (!note.isEmpty()) {
-                    QString flat = note;
-                    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
-                    line += QStringLiteral("    [ ") + flat + QStringLiteral(" ]");
-                }
-                mail->AddEvList(nrsv, 0, line);
-                if (hasTask && mail->UseRTaskMail(nrsv))
-                    mail->AddEvList(nrsv, 1, line);
-            }
-            if (mail->UseEvMail(nrsv, e.mode, modeg)) {
-                const QString lfcr = QStringLiteral("\n\r");
-                QString body = when + QStringLiteral("  ") + name + lfcr + ev + lfcr +
-                               QStringLiteral("USR: ") + user;
-                if (cmt != 0)
-                    body += lfcr + QStringLiteral("Comment:") + lfcr + note;
-                mail->AddEvMail(nrsv, e.mode, modeg, name + QStringLiteral(" ") + ev, body);
-            }
-        };
+        // thread; they travel with the row through the journal, and the mail follows the row
+        // with the comment's note read back.
+        i[kEvMail] = 1;
+        const QJsonArray texts{cfg_sv[size_t(nrsv)].nazwa,
+                               TMES_Config_Info::GetModeName(e.mode, nrsv, e.olds, e.news, e.par1,
+                                                             e.par2, e.v1, e.v2, false),
+                               UserName(e.id_usr), DateTimeText(now), taskId != 0};
+        job.text = QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact));
     }
-    auto evTime = [after](const TSDBJob& done, int32_t id, bool stored) {
+    auto evTime = [](const TSDBJob&, int32_t, bool stored) {
         if (stored)
             std::atomic_ref<double>(MesStacjaInfo.ev_time_change).store(plat::Clock().Now());
-        if (after)
-            after(done, id, stored);
     };
     return Submit(std::move(job), evTime);
 }

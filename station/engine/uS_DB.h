@@ -9,6 +9,9 @@
 // database. A caller that needs a row's id (a comment an event points to) passes the comment's
 // ticket on: the writer puts the comment's id into the event when it writes it, or 0 when the
 // comment was refused, so an event never points to a comment that was not written.
+//
+// An event's mail is a follow-up of its row that the journal keeps: an event replayed after a
+// crash sends its mail once, and an event whose mail went out before the crash sends none.
 
 #include "tsdbwriter.h"
 #include "uMES_DB.h"
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The event being built.
 struct TSV_EV_Rec {
@@ -116,6 +120,7 @@ public:
     // The writer restores a lost connection by itself; kept for the callers' order.
     void dbmaintenance() {}
     void InstallMicroReport(std::unique_ptr<IEvMicroReport> m);
+    // The mail engine; mails of events replayed before it was installed go to it now.
     void InstallMail(std::unique_ptr<IEvMail> m);
 
     int CrrStatus(int nrsv) const;
@@ -189,13 +194,24 @@ private:
     TSDBTicket Submit(TSDBJob job,
                       std::function<void(const TSDBJob&, int32_t, bool)> after = nullptr);
     QString UserName(int32_t id) const;
+    // The mail an event's row is followed by, built on the writer thread from the job.
+    struct TEvMailOut {
+        int64_t key = 0;
+        int nrsv = 0, mode = 0, modeg = 0;
+        bool hasTask = false;
+        QString line, title, body;
+    };
+    bool MailFollowUp(const TSDBJob& job);
+    static void Deliver(const TEvMailOut& m, IEvMail& mail);
 
     TSDBWriter writer_;
     std::recursive_mutex lock_; // EVRec and the builders
     std::atomic<bool> fwLost_{false};
     std::atomic<bool> noWriterLogged_{false};
     std::unique_ptr<IEvMicroReport> micro_;
-    std::shared_ptr<IEvMail> mail_; // shared with the hand-overs still waiting for their row
+    std::mutex mailLock_;           // mail_ and the mails held for it
+    std::shared_ptr<IEvMail> mail_; // shared with the follow-ups running meanwhile
+    std::vector<TEvMailOut> heldMails_;
     std::unique_ptr<class TKolejkaToSDB> kolejka_;
 };
 

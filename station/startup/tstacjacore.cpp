@@ -263,8 +263,9 @@ bool TStacjaCore::startUp() {
     }
     log(QStringLiteral("init email"));
     SDB.InstallMicroReport(std::make_unique<TMicroRaportsEv>());
-    SDB.InstallMail(std::make_unique<TS_MailEngineEv>());
+    // Started first: the mails of events replayed from the writer's journal go to it at once.
     MailEngine.Start(stacja.CFG.mail_set);
+    SDB.InstallMail(std::make_unique<TS_MailEngineEv>());
     log(QStringLiteral("kEV start"));
     KolejkaEV.Start();
     emit reloadEnabled(true);

@@ -12,10 +12,18 @@
 #include "uS_DB.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 
 namespace sdbtest {
 
@@ -93,6 +101,29 @@ struct Reader {
     }
 };
 
+// Starts this test program as a child that runs only the test named by filter, with the
+// parent's folder and database and the variable flag set.
+inline void StartChild(QProcess& p, const char* flag, const char* filter) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildRoot, TheEnv().root);
+    env.insert(kChildDb, TheEnv().db);
+    env.insert(QString::fromLatin1(flag), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+    p.start();
+}
+
+// Reads the child's output until it holds text; false when the child stops talking first.
+inline bool ReadUntil(QProcess& p, const QByteArray& text, QByteArray& out) {
+    while (!out.contains(text)) {
+        if (!p.waitForReadyRead(60000))
+            return false;
+        out += p.readAllStandardOutput();
+    }
+    return true;
+}
+
 // A micro-report with fixed figures.
 class TFixedMicro : public IEvMicroReport {
 public:
@@ -102,6 +133,69 @@ public:
         return true;
     }
 };
+
+// A mail engine that takes everything and records what it was given.
+class TRecordingMail : public IEvMail {
+public:
+    struct Shared {
+        std::mutex m;
+        QStringList lists[2];
+        QStringList mails; // title + "|" + body
+        QList<int> modes;
+    };
+    explicit TRecordingMail(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
+    bool mUse(int) override { return true; }
+    bool UseRZMail(int) override { return true; }
+    bool UseRTaskMail(int) override { return true; }
+    bool UseEvMail(int, int, int) override { return true; }
+    void AddEvList(int, int kind, const QString& line) override {
+        std::lock_guard<std::mutex> g(s_->m);
+        s_->lists[kind & 1] << line;
+    }
+    void AddEvMail(int, int mode, int, const QString& title, const QString& body) override {
+        std::lock_guard<std::mutex> g(s_->m);
+        s_->mails << title + QLatin1Char('|') + body;
+        s_->modes << mode;
+    }
+
+private:
+    std::shared_ptr<Shared> s_;
+};
+
+// The journal's records of one kind in the file at path; -1 when it cannot be read.
+inline int JournalRecords(const QString& path, uint16_t kind) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray all = f.readAll();
+    int n = 0;
+    for (qsizetype pos = 0; pos + 16 <= all.size();) {
+        TSDBJournalHead h;
+        std::memcpy(&h, all.constData() + pos, sizeof h);
+        n += h.kind == kind ? 1 : 0;
+        pos += 16 + qsizetype(h.length);
+    }
+    return n;
+}
+
+// Drops the journal's records of the given kinds, as a crash before they were written would.
+inline bool DropJournalRecords(const QString& path, std::initializer_list<uint16_t> kinds) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = f.readAll();
+    f.close();
+    QByteArray kept;
+    for (qsizetype pos = 0; pos + 16 <= all.size();) {
+        TSDBJournalHead h;
+        std::memcpy(&h, all.constData() + pos, sizeof h);
+        const qsizetype len = 16 + qsizetype(h.length);
+        if (std::find(kinds.begin(), kinds.end(), h.kind) == kinds.end())
+            kept += all.mid(pos, len);
+        pos += len;
+    }
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(kept) == kept.size();
+}
 
 class SdbTest : public ::testing::Test {
 protected:

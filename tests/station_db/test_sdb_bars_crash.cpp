@@ -8,8 +8,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
 #include <QtCore/QSaveFile>
 #include <chrono>
 #include <cstdio>
@@ -96,20 +94,10 @@ TEST_F(SdbBarsCrash, AStationKilledBetweenTwoCacheSavesCountsNoBarTwice) {
     // Every journal of a test starts its keys at 1: no row of another test may hold them.
     ASSERT_TRUE(reader->Exec("delete from sv_bdata"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildRoot, TheEnv().root);
-    env.insert(kChildDb, TheEnv().db);
-    env.insert(kBarsChild, QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("--gtest_filter=SdbBarsChild.WritesBarsAndCachesUntilKilled")});
-    p.start();
+    StartChild(p, kBarsChild, "SdbBarsChild.WritesBarsAndCachesUntilKilled");
     ASSERT_TRUE(p.waitForStarted(10000));
     QByteArray out;
-    while (!out.contains("bars 40\n")) {
-        ASSERT_TRUE(p.waitForReadyRead(60000)) << out.toStdString();
-        out += p.readAllStandardOutput();
-    }
+    ASSERT_TRUE(ReadUntil(p, "bars 40\n", out)) << out.toStdString();
     p.kill(); // SIGKILL between two cache saves
     ASSERT_TRUE(p.waitForFinished(10000));
 

@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 using namespace sdbtest;
 
@@ -374,34 +376,6 @@ TEST_F(SdbRows, EndOfShiftWritesEvent51ForMachinesInUseWithATask) {
     EXPECT_EQ(reader->Int("select par1 from sv_ev where mode = 51"), mes_shift.is_shift());
 }
 
-// A mail engine that takes everything and records what it was given.
-class TRecordingMail : public IEvMail {
-public:
-    struct Shared {
-        std::mutex m;
-        QStringList lists[2];
-        QStringList mails; // title + "|" + body
-        QList<int> modes;
-    };
-    explicit TRecordingMail(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
-    bool mUse(int) override { return true; }
-    bool UseRZMail(int) override { return true; }
-    bool UseRTaskMail(int) override { return true; }
-    bool UseEvMail(int, int, int) override { return true; }
-    void AddEvList(int, int kind, const QString& line) override {
-        std::lock_guard<std::mutex> g(s_->m);
-        s_->lists[kind & 1] << line;
-    }
-    void AddEvMail(int, int mode, int, const QString& title, const QString& body) override {
-        std::lock_guard<std::mutex> g(s_->m);
-        s_->mails << title + QLatin1Char('|') + body;
-        s_->modes << mode;
-    }
-
-private:
-    std::shared_ptr<Shared> s_;
-};
-
 TEST_F(SdbRows, OnlyNotifiedEventsGoToTheMailEngineWithTheirCommentOnOneLine) {
     auto shared = std::make_shared<TRecordingMail::Shared>();
     db.InstallMail(std::make_unique<TRecordingMail>(shared));
@@ -520,32 +494,146 @@ TEST_F(SdbRows, ARowTheDatabaseRefusesGoesToTheRejectFileAndTheOthersAreWritten)
     EXPECT_TRUE(j.TakePending().empty());
 }
 
-// A kill right after a hand-over loses nothing: the job is in the journal when EVP returns,
-// whether or not the writer's thread has taken it yet.
-TEST_F(SdbRows, AJobIsInTheJournalWhenItsHandOverReturns) {
+// A kill right after an acknowledgement loses nothing: once the hand-over is durable
+// (WaitJournalled), every job handed over before is in the journal, whether or not the
+// writer's thread has taken it yet.
+TEST_F(SdbRows, AJobIsInTheJournalOnceItsHandOverIsDurable) {
     const QString path = QDir(folder.path()).filePath(TSDBJournal::kFile);
-    const auto journalled = [&path] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray all = f.readAll();
-        int jobs = 0;
-        for (qsizetype pos = 0; pos + 16 <= all.size();) {
-            TSDBJournalHead h;
-            std::memcpy(&h, all.constData() + pos, sizeof h);
-            jobs += h.kind == TSDBJournal::kJob ? 1 : 0;
-            pos += 16 + qsizetype(h.length);
-        }
-        return jobs;
-    };
-    const int before = journalled();
+    const int before = JournalRecords(path, TSDBJournal::kJob);
     ASSERT_GE(before, 0);
     for (int k = 1; k <= 20; ++k) {
         db.EVP(kSv, 20, k, 0);
-        EXPECT_EQ(journalled(), before + k) << k;
+        ASSERT_TRUE(db.Writer().WaitJournalled(20000)) << k;
+        EXPECT_EQ(JournalRecords(path, TSDBJournal::kJob), before + k) << k;
     }
     Idle();
     EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), 20);
+}
+
+// A disk whose every sync takes 20 ms (an industrial PC's flash), and the threads that ran it.
+struct TSlowDisk {
+    std::mutex m;
+    std::set<std::thread::id> threads;
+    int syncs = 0;
+};
+
+// The threads that hand jobs over (the main thread, an engine or link thread) never run the
+// journal's sync, so they never wait on the disk; the jobs that gather while one sync runs
+// share the next one, and each still reaches the journal and the database.
+TEST_F(SdbRows, OnASlowDiskNoHandingThreadWaitsForTheSyncAndGatheredJobsShareOne) {
+    db.Stop(10000);
+    auto disk = std::make_shared<TSlowDisk>();
+    db.Writer().SetJournalSync([disk](int fd) {
+        {
+            std::lock_guard<std::mutex> g(disk->m);
+            disk->threads.insert(std::this_thread::get_id());
+            ++disk->syncs;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return ::fdatasync(fd) == 0;
+    });
+    StartDb();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kEach = 150;
+    std::thread::id linkThread;
+    std::thread link([&] {
+        linkThread = std::this_thread::get_id();
+        for (int k = 1; k <= kEach; ++k)
+            db.AddSysLog(1, k, QStringLiteral("łącze %1").arg(k));
+    });
+    for (int k = 1; k <= kEach; ++k) {
+        db.EVP(kSv, 20, k, 0);
+        SVData[kSv].NrStatus = k % 2 == 0 ? 6 : 5;
+        db.Crr_Status_update(kSv);
+    }
+    link.join();
+    ASSERT_TRUE(db.Writer().WaitJournalled(60000));
+    ASSERT_TRUE(db.Writer().WaitIdle(60000));
+    EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), kEach);
+    EXPECT_EQ(reader->Int("select count(*) from SYS_STATION where SLOG starting with 'łącze'"),
+              kEach);
+    EXPECT_EQ(reader->Int("select status from sv_crr where id = ?", {kSv}), 6);
+    std::lock_guard<std::mutex> g(disk->m);
+    EXPECT_EQ(disk->threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(disk->threads.count(linkThread), 0u);
+    EXPECT_GT(disk->syncs, 0);
+    EXPECT_LT(disk->syncs, kEach); // 450 jobs
+}
+
+// The mail an event's row is followed by is sent once: by the replay when the station died
+// before it went out, by nobody when it went out before the crash (the journal says so).
+TEST_F(SdbRows, AnEventReplayedAfterACrashSendsItsMailOnceAndOneMailedBeforeNone) {
+    struct Case {
+        const char* name;
+        std::initializer_list<uint16_t> lost; // the records the crash came before
+        int mails;                            // mails the replay sends
+    };
+    const Case cases[] = {
+        {"a crash after the mail", {TSDBJournal::kDone}, 0},
+        {"a crash before the mail", {TSDBJournal::kDone, TSDBJournal::kFollowedUp}, 1},
+    };
+    const QString path = QDir(folder.path()).filePath(TSDBJournal::kFile);
+    cfg_sv[kSv].nazwa = QStringLiteral("Prasa 7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = std::make_shared<TRecordingMail::Shared>();
+        db.InstallMail(std::make_unique<TRecordingMail>(first));
+        ASSERT_TRUE(db.EVP(kSv, 20, 1, 0));
+        Idle();
+        db.Stop(10000);
+        {
+            std::lock_guard<std::mutex> g(first->m);
+            ASSERT_EQ(first->mails.size(), 1);
+        }
+        ASSERT_TRUE(DropJournalRecords(path, c.lost));
+        auto second = std::make_shared<TRecordingMail::Shared>();
+        db.InstallMail(std::make_unique<TRecordingMail>(second));
+        StartDb();
+        Idle();
+        EXPECT_EQ(reader->Int("select count(*) from sv_ev where mode = 20"), 1);
+        {
+            std::lock_guard<std::mutex> g(second->m);
+            EXPECT_EQ(second->mails.size(), c.mails);
+            if (c.mails == 1 && !second->mails.isEmpty()) {
+                EXPECT_EQ(second->mails[0], first->mails[0]);
+            }
+        }
+        db.Stop(10000);
+        db.InstallMail(nullptr);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(reader->Exec("delete from sv_ev"));
+        StartDb();
+    }
+}
+
+// A mail replayed before the mail engine is installed (the station's start) waits for it.
+TEST_F(SdbRows, AMailReplayedBeforeTheMailEngineIsInstalledGoesToItOnceItIs) {
+    const QString path = QDir(folder.path()).filePath(TSDBJournal::kFile);
+    auto first = std::make_shared<TRecordingMail::Shared>();
+    db.InstallMail(std::make_unique<TRecordingMail>(first));
+    ASSERT_TRUE(db.EVP(kSv, 21, 600, 0));
+    Idle();
+    db.Stop(10000);
+    db.InstallMail(nullptr);
+    ASSERT_TRUE(DropJournalRecords(path, {TSDBJournal::kDone, TSDBJournal::kFollowedUp}));
+    StartDb();
+    Idle();
+    auto later = std::make_shared<TRecordingMail::Shared>();
+    db.InstallMail(std::make_unique<TRecordingMail>(later));
+    {
+        std::lock_guard<std::mutex> g(later->m);
+        EXPECT_EQ(later->modes, QList<int>{21});
+    }
+    // Sent: the journal records it, so a later replay sends nothing.
+    db.Stop(10000);
+    ASSERT_TRUE(DropJournalRecords(path, {TSDBJournal::kDone}));
+    auto again = std::make_shared<TRecordingMail::Shared>();
+    db.InstallMail(std::make_unique<TRecordingMail>(again));
+    StartDb();
+    Idle();
+    std::lock_guard<std::mutex> g(again->m);
+    EXPECT_TRUE(again->mails.isEmpty());
+    db.InstallMail(nullptr);
 }
 
 TEST_F(SdbRows, AJobCommittedButNotMarkedDoneIsNotWrittenTwice) {
@@ -556,23 +644,8 @@ TEST_F(SdbRows, AJobCommittedButNotMarkedDoneIsNotWrittenTwice) {
     Idle();
     db.Stop(10000);
     // Drop the done marks, as a crash between the commit and the mark would.
-    const QString path = QDir(folder.path()).filePath(TSDBJournal::kFile);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray all = f.readAll();
-    f.close();
-    QByteArray jobsOnly;
-    for (qsizetype pos = 0; pos + 16 <= all.size();) {
-        TSDBJournalHead h;
-        std::memcpy(&h, all.constData() + pos, sizeof h);
-        const qsizetype len = 16 + qsizetype(h.length);
-        if (h.kind == TSDBJournal::kJob)
-            jobsOnly += all.mid(pos, len);
-        pos += len;
-    }
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(jobsOnly);
-    f.close();
+    ASSERT_TRUE(
+        DropJournalRecords(QDir(folder.path()).filePath(TSDBJournal::kFile), {TSDBJournal::kDone}));
 
     StartDb();
     Idle();

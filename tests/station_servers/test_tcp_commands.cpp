@@ -10,7 +10,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 #include "uCMMS_Engine.h"
 #include "uMES_CFG_Rec.h"
@@ -87,7 +90,8 @@ public:
     // Starts a child station, has it acknowledge every record, kills it right after the last
     // acknowledgement (no orderly stop) and starts this process's writer on the child's
     // journal, so the rows the child owed the database are replayed.
-    void AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records);
+    // syncMs: every sync of the child's journal takes that long (a slow disk).
+    void AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records, int syncMs = 0);
     static int32_t Waiting(const QString& name, int32_t target) {
         if (!TcpDb().Exec("insert into TASK_WAITING (NAME, PRODUCT, PRODUCT_ID, TOOL_ID, TARGET, "
                           "KR, OCC, GRAM) values (?, 'Prod', 77, 0, ?, 2, 12, 1.5) returning id",
@@ -607,12 +611,20 @@ TEST(TcpCommandChecks, IndexesOutsideTheirTablesAreRefused) {
 namespace {
 
 constexpr const char* kChildHome = "VINTU_TCP_CHILD_HOME";
+constexpr const char* kChildSyncMs = "VINTU_TCP_CHILD_SYNC_MS";
 
 // The child of the test below: a station whose writer cannot reach its database (so a row can
 // only be in the journal), serving its command port until it is killed.
 TEST_F(TcpCommands, ChildServesCommandsUntilKilled) {
     if (!qEnvironmentVariableIsSet(kChildHome))
         GTEST_SKIP() << "run by AnAcknowledgedCommentSurvivesAKill as a child process";
+    if (const int ms = qEnvironmentVariableIntValue(kChildSyncMs); ms > 0) {
+        SDB.Stop(10000);
+        SDB.Writer().SetJournalSync([ms](int fd) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return ::fdatasync(fd) == 0;
+        });
+    }
     StartWriter(home.path() + QStringLiteral("/missing.fdb"), qEnvironmentVariable(kChildHome),
                 600000);
     ASSERT_FALSE(HasFatalFailure());
@@ -622,10 +634,11 @@ TEST_F(TcpCommands, ChildServesCommandsUntilKilled) {
     FAIL() << "not killed";
 }
 
-void TcpCommands::AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records) {
+void TcpCommands::AcknowledgedThenKilled(const QList<TMesTcpNcommand>& records, int syncMs) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildHome), home.path());
+    env.insert(QString::fromLatin1(kChildSyncMs), QString::number(syncMs));
     child.setProcessEnvironment(env);
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments(
@@ -665,7 +678,8 @@ TEST_F(TcpCommands, AnAcknowledgedCommentSurvivesAKill) {
 }
 
 // A person, a local switch and the andon state are current-state rows the writer keeps in
-// memory between its turns: acknowledged, they are in its journal as well.
+// memory between its turns: acknowledged, they are in its journal as well, also on a disk whose
+// every sync takes 20 ms (the acknowledgement waits for the journal thread's flush).
 TEST_F(TcpCommands, AcknowledgedCurrentStateChangesSurviveAKill) {
     ASSERT_TRUE(TcpDb().Exec("update ANDON_S set state = 0"));
     ASSERT_EQ(Int("select state from ANDON_S where id = ?", {kSV}), 0);
@@ -675,7 +689,8 @@ TEST_F(TcpCommands, AcknowledgedCurrentStateChangesSurviveAKill) {
     setter.p2 = 13;
     AcknowledgedThenKilled({op, setter, Record(kSV, TTCPServer::cmdLocalSetting, kUser, 1, {}, 3),
                             Record(kSV, TTCPServer::cmdLocalSetting, kUser, 3, {}, 4),
-                            Record(kSV, TTCPServer::cmdAndon, kUser, 3, QStringLiteral("x"), 5)});
+                            Record(kSV, TTCPServer::cmdAndon, kUser, 3, QStringLiteral("x"), 5)},
+                           20);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Int("select uop_id from sv_crr where id = ?", {kSV}), kOp);
     EXPECT_EQ(Int("select usetup_id from sv_crr where id = ?", {kSV}), kOp + 1);
