@@ -67,10 +67,11 @@ struct TFIBError {
     void Clear() { *this = TFIBError(); }
 };
 
-// Creates an empty database (dialect 3, default character set UTF8, page size 8192) through
-// the Firebird client; dbname is written as TpFIBDatabase::DBName. Fails when the file exists.
+// Creates an empty database (dialect 3, default character set charset, page size 8192)
+// through the Firebird client; dbname is written as TpFIBDatabase::DBName. Fails when the file
+// exists.
 bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QString& password,
-                        TFIBError* error);
+                        TFIBError* error, const QString& charset = QStringLiteral("UTF8"));
 
 // Deletes a database (no other attachment may be open).
 bool FIB_DropDatabase(const QString& dbname, const QString& user, const QString& password,

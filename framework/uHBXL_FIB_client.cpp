@@ -3,6 +3,7 @@
 
 #include "uHBXL_FIB_internal.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlResult>
@@ -181,14 +182,17 @@ const QString kNoClient =
 } // namespace
 
 bool FIB_CreateDatabase(const QString& dbname, const QString& user, const QString& password,
-                        TFIBError* error) {
+                        TFIBError* error, const QString& charset) {
     const FbClient& fb = Fb();
     if (!fb.ok)
         return Failed(error, kNoClient);
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    if (!name.match(charset).hasMatch())
+        return Failed(error, QStringLiteral("not a character set name: ") + charset);
     const QString sql = QStringLiteral("CREATE DATABASE ") + Quoted(dbname) +
                         QStringLiteral(" USER ") + Quoted(user) + QStringLiteral(" PASSWORD ") +
                         Quoted(password) +
-                        QStringLiteral(" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8");
+                        QStringLiteral(" PAGE_SIZE 8192 DEFAULT CHARACTER SET ") + charset;
     const QByteArray text = sql.toUtf8();
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;

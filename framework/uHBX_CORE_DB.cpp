@@ -104,6 +104,55 @@ bool EnsureLink(const QString& link, const QString& target, QString* error) {
     return true;
 }
 
+// The character-set module is loaded from $(root)/intl, and the engine registers its sets under
+// the module's resolved path: through a linked folder that path is the system's, no set is
+// found and every attachment with lc_ctype WIN1250 fails ("CHARACTER SET WIN1250 is not
+// defined"). So the folder is a real one holding copies, refreshed when the system's change.
+bool EnsureCopiedFolder(const QString& folder, const QString& source, QString* error) {
+    const QFileInfo fi(folder);
+    if (fi.isSymLink() && !QFile::remove(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot remove the link %1").arg(folder);
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        return false;
+    }
+    const QFileInfoList files = QDir(source).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& src : files) {
+        const QString dst = folder + QLatin1Char('/') + src.fileName();
+        const QFileInfo have(dst);
+        if (have.exists() && !have.isSymLink() && have.size() == src.size() &&
+            have.lastModified() == src.lastModified())
+            continue;
+        // Copied aside and renamed over, so another program preparing the same root never
+        // loads half a file.
+        const QString tmp = dst + QStringLiteral(".part") + QString::number(::getpid());
+        QFile::remove(tmp);
+        QFile from(src.absoluteFilePath());
+        QFile to(tmp);
+        bool ok = from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly);
+        while (ok && !from.atEnd()) {
+            const QByteArray chunk = from.read(1 << 20);
+            ok = !chunk.isEmpty() && to.write(chunk) == chunk.size();
+        }
+        // The time is set while the file is open (Qt needs the handle) and after the data.
+        ok = ok && to.flush() &&
+             to.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
+        to.close();
+        ok = ok && ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dst).constData()) == 0;
+        if (!ok) {
+            QFile::remove(tmp);
+            if (error)
+                *error = QStringLiteral("cannot copy %1 to %2").arg(src.absoluteFilePath(), dst);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool HBX_PrepareFirebirdRoot(const QString& programFolder, QString* error) {
@@ -123,14 +172,17 @@ bool HBX_PrepareFirebirdRoot(const QString& programFolder, QString* error) {
             *error = QStringLiteral("cannot create the folder %1").arg(root);
         return false;
     }
-    const QStringList fromSys = {QStringLiteral("plugins"), QStringLiteral("intl"),
-                                 QStringLiteral("lib"), QStringLiteral("UDF"),
-                                 QStringLiteral("firebird.msg")};
+    const QStringList fromSys = {QStringLiteral("plugins"), QStringLiteral("lib"),
+                                 QStringLiteral("UDF"), QStringLiteral("firebird.msg")};
     for (const QString& f : fromSys) {
         const QString target = sys + QLatin1Char('/') + f;
         if (QFileInfo::exists(target) && !EnsureLink(root + QLatin1Char('/') + f, target, error))
             return false;
     }
+    const QString intl = sys + QStringLiteral("/intl");
+    if (QFileInfo(intl).isDir() &&
+        !EnsureCopiedFolder(root + QStringLiteral("/intl"), intl, error))
+        return false;
     const QStringList fromEtc = {QStringLiteral("plugins.conf"), QStringLiteral("databases.conf")};
     for (const QString& f : fromEtc) {
         const QString target = etc + QLatin1Char('/') + f;

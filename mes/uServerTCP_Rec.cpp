@@ -1,5 +1,7 @@
 #include "uServerTCP_Rec.h"
 
+#include "platform/inifile.h"
+
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -284,6 +286,24 @@ const char* MesTcpRefusalText(TMesTcpRefusal r) {
         return "of a user who is not active";
     }
     return "refused";
+}
+
+int32_t MesTcpCommandMarker(const TCustomIniFile* serwerIni, QString* problem) {
+    const QString section = QStringLiteral("tcp");
+    const QString key = QStringLiteral("command_marker");
+    if (!serwerIni || !serwerIni->ValueExists(section, key))
+        return kMesTcpCommandMarker;
+    // Read twice with two defaults: a value that is not a number gives each default back.
+    const int a = serwerIni->ReadInteger(section, key, 0);
+    const int b = serwerIni->ReadInteger(section, key, 1);
+    if (a != b) {
+        if (problem)
+            *problem = QStringLiteral("serwer.ini [tcp] command_marker=%1 is not a number; the "
+                                      "built-in marker is used")
+                           .arg(serwerIni->ReadString(section, key, QString()));
+        return kMesTcpCommandMarker;
+    }
+    return int32_t(a);
 }
 
 bool MesTcpIndexesInRange(const TMesTcpNcommand& rec) {

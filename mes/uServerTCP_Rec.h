@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class TCustomIniFile;
+
 // The command marker every sender writes into auth_key; a record without it is refused.
 inline constexpr int32_t kMesTcpCommandMarker = 0x564D4331; // "1CMV"
 // The marker clients write into a data request (the station does not test it).
@@ -179,6 +181,11 @@ inline constexpr int32_t kMesTcpMaxGroup = 200;
 TMesTcpRefusal MesTcpCheckCommand(const TMesTcpNcommand& rec, int32_t marker, bool fromStation,
                                   const std::function<bool(int32_t u_id)>& isActive);
 const char* MesTcpRefusalText(TMesTcpRefusal r);
+// The command marker of this plant: serwer.ini [tcp] command_marker (decimal, $hex or 0xhex),
+// the built-in one when the key is absent. The station and its clients read the same key, so
+// a plant that changes it changes it for both. A present but unreadable value keeps the
+// built-in one and sets *problem.
+int32_t MesTcpCommandMarker(const TCustomIniFile* serwerIni, QString* problem = nullptr);
 // Whether the parameters a command uses as indexes (andon state, market component, group,
 // local switch) lie within their tables; a command outside them changes nothing.
 bool MesTcpIndexesInRange(const TMesTcpNcommand& rec);

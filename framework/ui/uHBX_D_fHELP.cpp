@@ -7,6 +7,7 @@
 #include "uHBX_D_Tools.h"
 
 #include "platform/inifile.h"
+#include "thbx_imagereader.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -68,7 +69,8 @@ bool THBX_D_fHELP::ShowPage(const QString& folder, int nr, QString* error) {
     HTMLabel1->AutoSize(600);
 
     // A picture that is missing or cannot be read shows no picture.
-    const QImage pic(HBX_HelpFileCase(folder + QStringLiteral("h%1.bmp").arg(nr)));
+    const QImage pic =
+        THBX_ImageReader::FromFile(HBX_HelpFileCase(folder + QStringLiteral("h%1.bmp").arg(nr)));
     int okTop = 0;
     if (!pic.isNull()) {
         Image1->setPixmap(QPixmap::fromImage(pic));

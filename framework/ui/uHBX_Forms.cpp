@@ -11,12 +11,12 @@
 #include "uHBX_FotoID_Forms.h"
 #include "uHBX_Lang.h"
 #include "uHBX_USR_Forms.h"
+#include "thbx_imagereader.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLayout>
@@ -69,13 +69,8 @@ void HBXF_OkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
     });
 }
 
-QImage HBXF_DecodeImage(const QByteArray& bytes) {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader r(&buf);
-    r.setDecideFormatFromContent(true);
-    return r.read();
+QImage HBXF_DecodeImage(const QByteArray& bytes, const QString& what) {
+    return THBX_ImageReader::FromData(bytes, what);
 }
 
 QByteArray HBXF_EncodeJpeg(const QImage& image, int quality) {
@@ -153,11 +148,7 @@ void HBX_InstallFrameworkWindows() {
         HBX.FotoID->IsJpeg = [](const QByteArray& b) {
             if (!THBX_FotoID::LooksLikeJpeg(b))
                 return false;
-            QBuffer buf;
-            buf.setData(b);
-            buf.open(QIODevice::ReadOnly);
-            QImageReader r(&buf, "jpeg");
-            return r.canRead() && !r.read().isNull();
+            return !THBX_ImageReader::FromData(b, QStringLiteral("photo"), "jpeg").isNull();
         };
     }
 }

@@ -28,9 +28,10 @@ QPushButton* HBXF_Button(QWidget* parent, QLayout* into, const char* name, const
 class QDialog;
 void HBXF_OkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
                    std::function<bool()> save);
-// The image of JPEG (or other picture) bytes; a null image when they do not decode.
+// The image of JPEG (or other picture) bytes through the size-checked reader; a null image
+// when they do not decode or are too large. what names them in the log line.
 class QImage;
-QImage HBXF_DecodeImage(const QByteArray& bytes);
+QImage HBXF_DecodeImage(const QByteArray& bytes, const QString& what = QStringLiteral("photo"));
 // The image as JPEG bytes; empty for a null image.
 QByteArray HBXF_EncodeJpeg(const QImage& image, int quality = 90);
 

@@ -9,7 +9,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QImageReader>
+#include "thbx_imagereader.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintPreviewDialog>
@@ -83,9 +83,7 @@ THBX_FotoId_LoadForm::THBX_FotoId_LoadForm(QWidget* parent) : QDialog(parent), f
 }
 
 bool THBX_FotoId_LoadForm::LoadFile(const QString& path) {
-    QImageReader r(path);
-    r.setAutoTransform(true);
-    const QImage img = r.read();
+    const QImage img = THBX_ImageReader::FromFile(path, true);
     if (img.isNull()) {
         HBX.D->OK_Warning(QStringLiteral("Plik nie jest zdjęciem: ") + QFileInfo(path).fileName());
         return false;

@@ -6,6 +6,7 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "thbx_imagereader.h"
 #include "uHBX_Lang.h"
 
 #include <QtWidgets/QApplication>
@@ -291,7 +292,7 @@ void THBX_USR_LIST_EDIT::AskPassword() {
 }
 
 bool THBX_USR_LIST_EDIT::LoadPhoto(const QString& path) {
-    QImage img(path);
+    const QImage img = THBX_ImageReader::FromFile(path);
     if (img.isNull())
         return false;
     if (photo->width() < img.width() + 5 || photo->height() < img.height() + 5)

@@ -1,5 +1,6 @@
 #include "tsdbconnection.h"
 
+#include "platform/codepage.h"
 #include "uHBXL_FIB.h"
 
 #include <ibase.h>
@@ -66,6 +67,24 @@ TDateTime FromStamp(const ISC_TIMESTAMP& ts) {
     return double(ts.timestamp_date - kDateOffset) + double(ts.timestamp_time) / kTimeUnitsPerDay;
 }
 
+// How texts travel on an attachment: in the character set its lc_ctype names. The engine
+// converts between it and each column's own set.
+enum class TTextCodec { Utf8, Cp1250 };
+
+bool CodecOf(const QString& charset, TTextCodec& codec) {
+    const QString cs = charset.trimmed().toUpper();
+    if (cs.isEmpty() || cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS") ||
+        cs == QLatin1String("NONE")) {
+        codec = TTextCodec::Utf8;
+        return true;
+    }
+    if (cs == QLatin1String("WIN1250")) {
+        codec = TTextCodec::Cp1250;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TSDBValue TSDBValue::Int(int64_t v) {
@@ -128,6 +147,7 @@ struct TSDBStmt {
     XSQLDA* out = nullptr;
     std::vector<short> inTypes; // the described types; the text binding changes sqltype
     std::vector<short> inLens;
+    std::vector<short> inSubtypes; // the character set of a text parameter
     std::vector<QByteArray> inBuf;
     std::vector<short> inNull;
     std::vector<QByteArray> outBuf;
@@ -140,10 +160,19 @@ struct TSDBStmt {
 };
 
 struct TSDBConnection::Impl {
+    TTextCodec codec = TTextCodec::Utf8;
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     std::vector<std::unique_ptr<TSDBStmt>> stmts;
     ISC_STATUS_ARRAY st{};
+
+    QByteArray Encode(const QString& text) const {
+        return codec == TTextCodec::Cp1250 ? plat::ToCp1250(text) : text.toUtf8();
+    }
+    QString Decode(const char* p, int n) const {
+        return codec == TTextCodec::Cp1250 ? plat::FromCp1250(QByteArray(p, n))
+                                           : QString::fromUtf8(p, n);
+    }
 
     bool Fail(TSDBError& err) {
         err = ErrorOf(st);
@@ -189,7 +218,7 @@ struct TSDBConnection::Impl {
             bytes.append(seg, got);
         }
         isc_close_blob(st, &bh);
-        text = QString::fromUtf8(bytes);
+        text = Decode(bytes.constData(), int(bytes.size()));
         return true;
     }
 
@@ -253,23 +282,25 @@ struct TSDBConnection::Impl {
             }
             case SQL_BLOB: {
                 ISC_QUAD id;
-                if (!WriteBlob(x.AsText().toUtf8(), id, err))
+                if (!WriteBlob(Encode(x.AsText()), id, err))
                     return false;
                 buf.resize(sizeof id);
                 std::memcpy(buf.data(), &id, sizeof id);
                 break;
             }
             default: {
-                // Text and anything else go as text; the server converts or refuses.
-                buf = x.AsText().toUtf8();
+                // Text and anything else go as text; the server converts or refuses. A text
+                // parameter keeps the character set it was described in (the attachment's).
+                buf = Encode(x.AsText());
                 if (buf.size() > 32765) {
                     err.fault = TSDBFault::Refused;
                     err.text = QStringLiteral("text of %1 bytes is too long").arg(buf.size());
                     return false;
                 }
+                const bool text = base == SQL_TEXT || base == SQL_VARYING;
                 v.sqltype = SQL_TEXT | 1;
                 v.sqllen = short(buf.size());
-                v.sqlsubtype = 0;
+                v.sqlsubtype = text ? s.inSubtypes[size_t(k)] : short(0);
                 if (buf.isEmpty())
                     buf.resize(1);
                 break;
@@ -317,11 +348,11 @@ struct TSDBConnection::Impl {
                     TSDBValue::Time(FromStamp(*reinterpret_cast<const ISC_TIMESTAMP*>(p))));
                 break;
             case SQL_TEXT:
-                row.push_back(TSDBValue::Text(QString::fromUtf8(p, v.sqllen).trimmed()));
+                row.push_back(TSDBValue::Text(Decode(p, v.sqllen).trimmed()));
                 break;
             case SQL_VARYING: {
                 const short len = *reinterpret_cast<const short*>(p);
-                row.push_back(TSDBValue::Text(QString::fromUtf8(p + 2, len)));
+                row.push_back(TSDBValue::Text(Decode(p + 2, len)));
                 break;
             }
             case SQL_BLOB: {
@@ -349,6 +380,12 @@ TSDBConnection::~TSDBConnection() {
 bool TSDBConnection::Open(const QString& dbname, const QString& user, const QString& password,
                           const QString& charset, TSDBError& err) {
     Close();
+    if (!CodecOf(charset, d->codec)) {
+        err.fault = TSDBFault::Refused;
+        err.code = 0;
+        err.text = QStringLiteral("the character set %1 is not supported").arg(charset);
+        return false;
+    }
     QByteArray dpb(1, char(isc_dpb_version1));
     auto add = [&dpb](char tag, const QByteArray& v) {
         dpb.append(tag);
@@ -466,13 +503,14 @@ int TSDBConnection::Prepare(const QString& sql, TSDBError& err) {
             n = da->sqld;
         }
     };
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = d->Encode(sql);
     if (isc_dsql_prepare(d->st, &d->tr, &s->h, 0, text.constData(), 3, nullptr) ||
         !describe(s->out, false) || !describe(s->in, true))
         return fail();
     for (int k = 0; k < s->in->sqld; ++k) {
         s->inTypes.push_back(s->in->sqlvar[k].sqltype);
         s->inLens.push_back(s->in->sqlvar[k].sqllen);
+        s->inSubtypes.push_back(s->in->sqlvar[k].sqlsubtype);
     }
     s->inBuf.resize(size_t(s->in->sqld));
     s->inNull.resize(size_t(s->in->sqld));

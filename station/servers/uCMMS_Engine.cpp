@@ -136,11 +136,45 @@ void TCMMS_Engine::Run() {
     db.Close();
 }
 
-bool TCMMS_Engine::Connected(TSDBConnection& db) {
+bool TCMMS_Engine::Connected(TSDBConnection& db, QString& error) {
     if (db.IsOpen())
         return true;
     TSDBError err;
-    return db.Open(settings_.dbname, settings_.user, settings_.password, settings_.charset, err);
+    if (db.Open(settings_.dbname, settings_.user, settings_.password, settings_.charset, err))
+        return true;
+    error = QStringLiteral("brak połączenia: ") + err.text;
+    return false;
+}
+
+bool TCMMS_Engine::CheckConnection(QString& error) {
+    if (!running_) {
+        error = QStringLiteral("link not started");
+        return false;
+    }
+    struct Answer {
+        std::mutex lock;
+        std::condition_variable done;
+        bool ready = false, ok = false;
+        QString error;
+    };
+    auto a = std::make_shared<Answer>();
+    Submit([this, a](TSDBConnection& db) {
+        QString e;
+        const bool ok = Connected(db, e);
+        std::lock_guard<std::mutex> g(a->lock);
+        a->ok = ok;
+        a->error = e;
+        a->ready = true;
+        a->done.notify_all();
+    });
+    std::unique_lock<std::mutex> g(a->lock);
+    const int waitS = settings_.connect_timeout_s > 0 ? settings_.connect_timeout_s + 5 : 60;
+    if (!a->done.wait_for(g, std::chrono::seconds(waitS), [&] { return a->ready; })) {
+        error = QStringLiteral("brak połączenia: no answer within %1 s").arg(waitS);
+        return false;
+    }
+    error = a->error;
+    return a->ok;
 }
 
 int32_t TCMMS_Engine::cmms_id(int m) const {
@@ -160,7 +194,9 @@ bool TCMMS_Engine::AddCounter(TSDBConnection& db, int32_t mid, double hours, dou
     TSDBError err;
     TSDBRow out;
     int stmt = -1;
-    if (!Connected(db) || !db.Start(err) ||
+    if (!Connected(db, error))
+        return false;
+    if (!db.Start(err) ||
         (stmt = db.Prepare(QStringLiteral("update maszyny set counter = counter + ? where id = "
                                           "? returning counter"),
                            err)) < 0 ||
@@ -280,15 +316,13 @@ void TCMMS_Engine::ZA(int kind, int32_t user_id, int m, const QString& comment) 
         Submit([this, m, mid, flatName, body](TSDBConnection& db) {
             TCMMSJobResult r;
             r.machine = m;
-            if (Connected(db)) {
+            if (Connected(db, r.error)) {
                 const TCMMSReportResult z =
                     cmms_external_insert_za(db, mid, 0, 1, flatName, body, QString(), true);
                 r.ok = z.ok;
                 r.id = z.id;
                 r.barcode = z.barcode;
                 r.error = z.error;
-            } else {
-                r.error = QStringLiteral("brak połączenia");
             }
             if (!r.ok)
                 Log(QStringLiteral("CMMS: zgłoszenie SV:") + QString::number(m) +
@@ -342,13 +376,16 @@ void TCMMS_Engine::ZA(int kind, int32_t user_id, int m, const QString& comment) 
         TSDBError err;
         TSDBRow out;
         int stmt = -1;
-        if (!Connected(db) || !db.Start(err) ||
+        QString connError;
+        if (!Connected(db, connError) || !db.Start(err) ||
             (stmt = db.Prepare(QString::fromLatin1(kStandardInsert), err)) < 0 ||
             !db.Exec(stmt, v, &out, err) || out.empty() || !db.Commit(err)) {
             db.Rollback();
             if (err.fault == TSDBFault::Lost)
                 db.Close();
-            r.error = err.text.isEmpty() ? QStringLiteral("brak połączenia") : err.text;
+            r.error = !connError.isEmpty()  ? connError
+                      : err.text.isEmpty() ? QStringLiteral("brak połączenia")
+                                           : err.text;
             Log(QStringLiteral("CMMS: zgłoszenie SV:") + QString::number(m) +
                 QStringLiteral(" nie zapisane: ") + r.error);
             Done(r);

@@ -68,6 +68,10 @@ public:
     // Waits until every queued job ran (tests, the orderly stop).
     void Drain();
     bool Running() const { return running_; }
+    // Attaches the link's own connection on its worker, in the link's character set, and
+    // answers whether it stands; error then holds the engine's text. The start-up says
+    // "connect CMMS OK" only after this.
+    bool CheckConnection(QString& error);
     bool Kelda() const { return settings_.kelda; }
 
     int32_t cmms_id(int m) const;
@@ -90,7 +94,8 @@ public:
 private:
     void Submit(std::function<void(TSDBConnection&)> job);
     void Run();
-    bool Connected(TSDBConnection& db);
+    // Attaches when not attached; error gets "brak połączenia: " and the engine's text.
+    bool Connected(TSDBConnection& db, QString& error);
     // counter := counter + hours; false (and *error) when it did not commit.
     bool AddCounter(TSDBConnection& db, int32_t mid, double hours, double& counter, QString& error);
     void Log(const QString& text);

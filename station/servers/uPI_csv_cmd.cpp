@@ -68,6 +68,13 @@ bool Whole(const QString& text, int32_t* out) {
         *out = 0;
         return true;
     }
+    // Only a sign and decimal digits: the conversion stops at an embedded NUL, so " 3\0\0n"
+    // would read as 3.
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (!(c >= u'0' && c <= u'9') && !(i == 0 && (c == u'-' || c == u'+')))
+            return false;
+    }
     bool ok = false;
     *out = t.toInt(&ok);
     return ok;

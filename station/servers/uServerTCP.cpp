@@ -47,6 +47,15 @@ uint8_t Bits(std::initializer_list<bool> bits) {
     return v;
 }
 
+// The peer's address as the refusal lines name it; an IPv4 client of the dual-stack socket
+// reads as its IPv4 address.
+QString PeerName(const QTcpSocket* s) {
+    const QHostAddress a = s->peerAddress();
+    bool v4 = false;
+    const quint32 ip = a.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip).toString() : a.toString();
+}
+
 bool Open(QTcpServer* s, int32_t port) {
     if (s->listen(QHostAddress::Any, quint16(port)))
         return true;
@@ -54,6 +63,52 @@ bool Open(QTcpServer* s, int32_t port) {
     return false;
 }
 } // namespace
+
+void TTCPRefusals::Write(const QString& peer, TPeer& p, int64_t nowMs) {
+    const QString line = QStringLiteral("tcp: %1: %2 record(s) refused; the last: %3")
+                             .arg(peer.isEmpty() ? QStringLiteral("local") : peer)
+                             .arg(p.count)
+                             .arg(p.why);
+    p.count = 0;
+    p.lastMs = nowMs;
+    if (sink)
+        sink(line);
+    else
+        qWarning("%s", qPrintable(line));
+}
+
+void TTCPRefusals::Refused(const QString& peer, const QString& why) {
+    const int64_t now = plat::Clock().MonotonicMs();
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) {
+        if (peers_.size() >= kMaxPeers) {
+            for (auto k = peers_.begin(); k != peers_.end();)
+                k = k->count == 0 ? peers_.erase(k) : std::next(k);
+        }
+        // Every remembered peer still has refusals counted: the newcomer is counted under
+        // one shared name.
+        const QString key = peers_.size() >= kMaxPeers ? QStringLiteral("(other peers)") : peer;
+        it = peers_.find(key);
+        if (it == peers_.end()) {
+            TPeer& p = peers_[key];
+            p.count = 1;
+            p.why = why;
+            Write(key, p, now);
+            return;
+        }
+    }
+    TPeer& p = *it;
+    ++p.count;
+    p.why = why;
+    if (now - p.lastMs >= kIntervalMs)
+        Write(it.key(), p, now);
+}
+
+void TTCPRefusals::Flush(const QString& peer) {
+    auto it = peers_.find(peer);
+    if (it != peers_.end() && it->count > 0)
+        Write(peer, *it, plat::Clock().MonotonicMs());
+}
 
 TTCPServer::TTCPServer() = default;
 
@@ -76,13 +131,16 @@ bool TTCPServer::ServerStart(int32_t port_bazowy) {
         port_command = port_bazowy + 1;
         port_sinfo = port_bazowy + 2;
     }
-    Accept(ServerSocket_data, TMesTcpGetSV::kSize,
-           [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_dataClientRead(r); });
-    Accept(ServerSocket_command, TMesTcpNcommand::kSize,
+    Accept(ServerSocket_data, TMesTcpGetSV::kSize, true,
            [this](QTcpSocket* s, const QByteArray& r) {
-               return ServerSocket_commandClientRead(r, FromOwnClient(s));
+               return ServerSocket_dataClientRead(r, PeerName(s));
            });
-    Accept(ServerSocket_sinfo, TMesTcpGetSInfo::kSize,
+    Accept(ServerSocket_command, TMesTcpNcommand::kSize, true,
+           [this](QTcpSocket* s, const QByteArray& r) {
+               return ServerSocket_commandClientRead(r, FromOwnClient(s),
+                                                     PeerName(s));
+           });
+    Accept(ServerSocket_sinfo, TMesTcpGetSInfo::kSize, false,
            [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_sinfoClientRead(r); });
     loopback_->SetPort(port_command);
     active = true;
@@ -108,11 +166,17 @@ void TTCPServer::CutRecords(QByteArray& buf, int size,
     MesTcpCutRecords(buf, size, handle);
 }
 
-void TTCPServer::Accept(QTcpServer* server, int recordSize,
+void TTCPServer::Accept(QTcpServer* server, int recordSize, bool countsRefusals,
                         std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler) {
-    QObject::connect(server, &QTcpServer::newConnection, server, [server, recordSize, handler] {
+    QObject::connect(server, &QTcpServer::newConnection, server, [this, server, recordSize,
+                                                                  countsRefusals, handler] {
         while (QTcpSocket* s = server->nextPendingConnection()) {
             s->setParent(server);
+            if (countsRefusals) {
+                const QString peer = PeerName(s);
+                QObject::connect(s, &QTcpSocket::disconnected, server,
+                                 [this, peer] { refusals.Flush(peer); });
+            }
             auto buf = std::make_shared<QByteArray>();
             auto* stall = new QTimer(s);
             stall->setSingleShot(true);
@@ -215,13 +279,14 @@ void TTCPServer::FillPrevious(int sv) {
     sSVB.markets[0] = Rd(d.last_aw_time);
 }
 
-QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record) {
+QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record,
+                                                   const QString& peer) {
     const auto rq = TMesTcpGetSV::Decode(record);
     if (!rq)
         return {};
     tcp_get = *rq;
     if (rq->sv < 1 || rq->sv > kMaxSlots) {
-        qWarning("tcp: data request for machine %d refused", int(rq->sv));
+        refusals.Refused(peer, QStringLiteral("data request for machine %1").arg(int(rq->sv)));
         return {};
     }
     sSVB.sv = rq->sv;
@@ -258,7 +323,8 @@ QByteArray TTCPServer::ServerSocket_sinfoClientRead(const QByteArray& record) {
     return EncodeSatacjaInfo(i);
 }
 
-QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, bool fromStation) {
+QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, bool fromStation,
+                                                      const QString& peer) {
     const auto rec = TMesTcpNcommand::Decode(record);
     if (!rec)
         return {};
@@ -268,11 +334,15 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
             return IsActiveUser ? IsActiveUser(u) : ActiveUser(u);
         });
     if (refused != TMesTcpRefusal::None) {
-        qWarning("tcp: command %d for machine %d from user %d refused: a record %s",
-                 int(rec->command), int(rec->sv), int(rec->u_id), MesTcpRefusalText(refused));
+        refusals.Refused(peer, QStringLiteral("command %1 for machine %2 from user %3: a record %4")
+                                   .arg(int(rec->command))
+                                   .arg(int(rec->sv))
+                                   .arg(int(rec->u_id))
+                                   .arg(QLatin1String(MesTcpRefusalText(refused))));
         return {};
     }
     ++count_command2;
+    dispatchPeer_ = peer;
     TSDBWriter& w = SDB.Writer();
     const uint64_t handed = w.Handed();
     if (!Dispatch(*rec))
@@ -357,8 +427,12 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         return SDB.AddComment(sv, text);
     };
     if (!MesTcpIndexesInRange(rec)) {
-        qWarning("tcp: command %d for machine %d refused: p1 %d / p2 %d outside its table",
-                 int(rec.command), sv, int(rec.p1), int(rec.p2));
+        refusals.Refused(dispatchPeer_, QStringLiteral("command %1 for machine %2: p1 %3 / p2 %4 "
+                                                       "outside its table")
+                                            .arg(int(rec.command))
+                                            .arg(sv)
+                                            .arg(int(rec.p1))
+                                            .arg(int(rec.p2)));
         return true;
     }
     switch (rec.command) {

@@ -10,6 +10,7 @@
 #include "tmescommandclient.h"
 #include "uServerTCP_Rec.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
@@ -24,6 +25,31 @@ class QTcpSocket;
 struct TTCPFlags {
     int32_t andon_old_state = 0;
     double andon_old_time = 0;
+};
+
+// Refused records counted per peer: at most one log line per peer a second (on the process
+// clock), saying how many were refused since that peer's previous line and why the last one
+// was, so a stream of bad records cannot flood the log. What is still counted is written when
+// the peer's connection ends.
+class TTCPRefusals {
+public:
+    static constexpr int64_t kIntervalMs = 1000;
+    // Peers remembered at once; beyond it, peers with nothing counted are forgotten first.
+    static constexpr int kMaxPeers = 1024;
+    // Where the lines go; qWarning when unset.
+    std::function<void(const QString&)> sink;
+
+    void Refused(const QString& peer, const QString& why);
+    void Flush(const QString& peer);
+
+private:
+    struct TPeer {
+        int64_t lastMs = 0;
+        int64_t count = 0;
+        QString why;
+    };
+    void Write(const QString& peer, TPeer& p, int64_t nowMs);
+    QHash<QString, TPeer> peers_;
 };
 
 class TTCPServer {
@@ -78,16 +104,21 @@ public:
     // record could not be handed to the command port.
     bool call_command_with_comment(int32_t nrsv, int32_t user_id, int32_t command, int32_t p1,
                                    const QString& note, int32_t p2, int32_t p3, float p4);
-    // The marker written into every command record and required of every record read.
+    // The marker written into every command record and required of every record read
+    // (serwer.ini [tcp] command_marker, read by the start-up).
     int32_t command_marker = kMesTcpCommandMarker;
+    // Refused data requests and command records, logged per peer at most once a second.
+    TTCPRefusals refusals;
     // Replaces the loopback client (tests); nullptr restores it.
     void InstallCommandClient(std::shared_ptr<IMesCommandClient> client);
 
-    // The record handlers: one whole record in, the reply out (empty: nothing is sent).
-    QByteArray ServerSocket_dataClientRead(const QByteArray& record);
+    // The record handlers: one whole record in, the reply out (empty: nothing is sent). peer
+    // names the sender in the refusal lines.
+    QByteArray ServerSocket_dataClientRead(const QByteArray& record, const QString& peer = {});
     QByteArray ServerSocket_sinfoClientRead(const QByteArray& record);
     // fromStation: the record came over the station's own loopback client.
-    QByteArray ServerSocket_commandClientRead(const QByteArray& record, bool fromStation);
+    QByteArray ServerSocket_commandClientRead(const QByteArray& record, bool fromStation,
+                                              const QString& peer = {});
 
     // Whether a user id below the system users is an active user. Without one installed, the
     // user table's cache of active users decides, refilled when older than kUserCacheSeconds.
@@ -148,11 +179,12 @@ private:
     void LocalSetting(const TMesTcpNcommand& rec);
     void FillLive(int sv);
     void FillPrevious(int sv);
-    void Accept(QTcpServer* server, int recordSize,
+    void Accept(QTcpServer* server, int recordSize, bool countsRefusals,
                 std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler);
     bool FromOwnClient(const QTcpSocket* s) const;
     bool ActiveUser(int32_t u_id);
     TDateTime usersLoaded_ = 0;
+    QString dispatchPeer_; // the sender of the command being carried out
     std::shared_ptr<IMesCommandClient> CommandClient();
     std::mutex clientLock_;
     std::shared_ptr<TMesLoopbackCommandClient> loopback_ =

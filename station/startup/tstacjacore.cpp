@@ -218,10 +218,16 @@ bool TStacjaCore::startUp() {
         terminate(kExitDatabase);
         return false;
     }
-    if (masterCFG.cmms_use)
-        log(QStringLiteral("connect CMMS OK "));
-    // The link's statements run on its own worker over its own attachment.
+    // The link's statements run on its own worker over its own attachment, in the maintenance
+    // database's character set: only that attachment shows whether reports can be written.
     CMMS_Engine.StartFromProvider();
+    if (masterCFG.cmms_use) {
+        QString error;
+        if (CMMS_Engine.CheckConnection(error))
+            log(QStringLiteral("connect CMMS OK "));
+        else
+            log(QStringLiteral("connect CMMS: ") + error);
+    }
     // The stored trend.
     log(QStringLiteral("load timeline"));
     TRENDServer.SetDatabase(HBX.CFG->A.path_SerwerDataBase + QStringLiteral("vintu_station.fdb"));
@@ -296,7 +302,16 @@ bool TStacjaCore::startUp() {
     SIC.Start();
     // The TCP data port and the HTTP server.
     log(QStringLiteral("start HTTP"));
-    TCPServer.ServerStart(masterCFG.port_bazowy);
+    QString markerProblem;
+    TCPServer.command_marker =
+        MesTcpCommandMarker(HBX.CFG ? HBX.CFG->A.SerwerIni.get() : nullptr, &markerProblem);
+    if (!markerProblem.isEmpty())
+        slog.DoLogu(markerProblem, 0);
+    if (!TCPServer.ServerStart(masterCFG.port_bazowy))
+        slog.DoLogu(QStringLiteral("tcp: the ports %1 could not all be opened; a client of a "
+                                   "port that is not open is not served")
+                        .arg(TCPServer.pinfo()),
+                    0);
     slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
     ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);
     time_start = plat::Clock().Now();

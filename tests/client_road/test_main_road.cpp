@@ -11,6 +11,7 @@
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMES_MS_D_SVLista.h"
+#include "test_common.h"
 #include "uMES_TCP_klient.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Factory.h"
@@ -69,22 +70,6 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
         QThread::msleep(20);
     }
     return true;
-}
-
-// A base port whose next two ports are free as well (the station listens on all three). It
-// lies below the system's range of outgoing ports: a connect to a port of that range while
-// nobody listens can meet itself and take the port the station is about to open.
-int FreeBasePort() {
-    const int seed = int(QCoreApplication::applicationPid() % 4000);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int base = 20000 + (seed * 3 + attempt * 37) % 12000;
-        QTcpServer a, b, c;
-        if (a.listen(QHostAddress::LocalHost, quint16(base)) &&
-            b.listen(QHostAddress::LocalHost, quint16(base + 1)) &&
-            c.listen(QHostAddress::LocalHost, quint16(base + 2)))
-            return base;
-    }
-    return 0;
 }
 
 // A port near the base, free as well, for the station's HTTP server.

@@ -4,6 +4,7 @@
 // hand.
 
 #include "client_shell_env.h"
+#include "test_common.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
@@ -222,11 +223,14 @@ TEST(TcpKlientText, LineEndsBecomeCrLfAndTheCutKeepsWholeCharacters) {
 }
 
 TEST_F(TcpKlientTest, StartNamesThePortsAndTheTimeOut) {
-    link->Start(QStringLiteral("127.0.0.1"), 7500, 200, 0);
+    const int base = FreeBasePort();
+    ASSERT_NE(base, 0);
+    link->Start(QStringLiteral("127.0.0.1"), base, 200, 0);
     EXPECT_EQ(link->start_info_host, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(link->start_info_ports, QStringLiteral("7500, 7501, 7502"));
+    EXPECT_EQ(link->start_info_ports,
+              QStringLiteral("%1, %2, %3").arg(base).arg(base + 1).arg(base + 2));
     EXPECT_EQ(link->TimeOutTime, 30);
-    link->Start(QStringLiteral("127.0.0.1"), 7500, 200, 5);
+    link->Start(QStringLiteral("127.0.0.1"), base, 200, 5);
     EXPECT_EQ(link->TimeOutTime, 5);
 }
 

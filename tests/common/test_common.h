@@ -19,6 +19,15 @@ inline QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// Servers under test bind port 0 and report the port they got. A station program whose ports
+// a client must be told beforehand takes this base: it and the next two ports were free a
+// moment ago, on every address. It lies below the system's range of outgoing ports, so a
+// client's connect cannot meet itself there. 0 when none was found.
+int FreeBasePort();
+// A station configuration text whose TCP base port ([gbl] tcp) is 0: the station under test
+// lets the system choose its three ports.
+QByteArray OnFreeTcpPorts(const QByteArray& configText);
+
 // The whole file; empty when it cannot be read.
 QByteArray ReadFile(const QString& path);
 // Replaces the file with bytes; a test failure when that is not possible.

@@ -35,13 +35,16 @@ TEST_F(CsvImport, ACycleInsertsSkipsAndLogsEveryCommandLine) {
                                          "('used before', 7, 1)")));
     // A product name longer than the column: the database refuses the row.
     const QByteArray longName(250, 'x');
+    // A machine number with NUL bytes inside: a bad line, not machine 3.
+    const char nulSv[] = "77;0; 3\0\0n;0;NUL in SV\r\n";
+    const QByteArray nulLine(nulSv, int(sizeof nulSv) - 1);
     WriteFile(cmdFile(),
               kHeader +
                   "77;0;7;100;Order A;Prod A;5;3;1000;2,5;12,5;12,5;0,75;2;1;30;10;D1;P1;n1\r\n"
                   "77;0;7;101;ORDER a;Prod A;5;3;1000;1;1;1;1;1;1;1;1;;;\r\n"
                   "12;0;7;0;Foreign key line\r\n"
-                  "77;x;7;0;Bad mod\r\n"
-                  "77;0;7;0;Too long;" +
+                  "77;x;7;0;Bad mod\r\n" +
+                  nulLine + "77;0;7;0;Too long;" +
                   longName +
                   "\r\n"
                   "77;2;0;0;Produkt B;Long B;0;4;0;1;1;13,5;0,5;1;0;0;0;;;\r\n"
@@ -101,16 +104,17 @@ TEST_F(CsvImport, ACycleInsertsSkipsAndLogsEveryCommandLine) {
         QStringLiteral("mod:0  row:1  name:\"Order A\"   [ID:%1]").arg(idA),
         QStringLiteral("mod:0  row:2  name:\"ORDER a\"   [skip]"),
         QStringLiteral("mod:x  row:4  name:\"Bad mod\"   [bad line]"),
+        QStringLiteral("mod:0  row:5  name:\"NUL in SV\"   [bad line]"),
     };
-    ASSERT_GE(log.size(), 13);
-    EXPECT_EQ(log.mid(0, 6), expectedStart);
-    EXPECT_TRUE(log[6].startsWith(QStringLiteral("mod:0  row:5  name:\"Too long\"   [error: ")))
-        << log[6].toStdString();
-    EXPECT_TRUE(log[6].contains(QStringLiteral("truncation"))) << log[6].toStdString();
-    EXPECT_EQ(log.mid(7), (QStringList{
-                              QStringLiteral("mod:2  row:6  name:\"Produkt B\"   [ID:%1]").arg(idB),
-                              QStringLiteral("mod:1  row:7  name:\"Order C\"   [ID:%1]").arg(idC),
-                              QStringLiteral("mod:5  row:8  name:\"Unknown mode\"   [mod?]"),
+    ASSERT_GE(log.size(), 14);
+    EXPECT_EQ(log.mid(0, 7), expectedStart);
+    EXPECT_TRUE(log[7].startsWith(QStringLiteral("mod:0  row:6  name:\"Too long\"   [error: ")))
+        << log[7].toStdString();
+    EXPECT_TRUE(log[7].contains(QStringLiteral("truncation"))) << log[7].toStdString();
+    EXPECT_EQ(log.mid(8), (QStringList{
+                              QStringLiteral("mod:2  row:7  name:\"Produkt B\"   [ID:%1]").arg(idB),
+                              QStringLiteral("mod:1  row:8  name:\"Order C\"   [ID:%1]").arg(idC),
+                              QStringLiteral("mod:5  row:9  name:\"Unknown mode\"   [mod?]"),
                               QStringLiteral("}"),
                               QStringLiteral("delete file"),
                               QString(46, u'-'),

@@ -229,11 +229,15 @@ TEST(DbRoot, ThePrivateRootIsIdempotentAndSetsTheServerMode) {
     QFile conf(root + "/firebird.conf");
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(conf.readAll().contains("ServerMode = SuperClassic"));
-    for (const char* f : {"plugins", "intl", "firebird.msg", "plugins.conf"}) {
+    for (const char* f : {"plugins", "firebird.msg", "plugins.conf"}) {
         SCOPED_TRACE(f);
         EXPECT_TRUE(QFileInfo(root + "/" + f).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(root + "/" + f));
     }
+    // The character-set module is a copy: loaded through a link it registers no set.
+    const QFileInfo intl(root + "/intl");
+    EXPECT_TRUE(intl.isDir() && !intl.isSymLink());
+    EXPECT_FALSE(QDir(intl.filePath()).entryList(QDir::Files).isEmpty());
     // Put back the root every other test of this process uses.
     ASSERT_TRUE(HBX_PrepareFirebirdRoot(dbtest::Folder(), &error));
 }

@@ -5,6 +5,7 @@
 // writes and what the engine queues are recorded.
 
 #include "platform/clock.h"
+#include "uHBX_CORE.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
 #include "uMARKET_tool.h"
@@ -17,6 +18,8 @@
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
 #include "uServerTrend.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <string>
@@ -112,6 +115,10 @@ protected:
     static constexpr int kStatusRow = 2; // concentrator of status, break and andon inputs
 
     void SetUp() override {
+        // The station log and state files go into the test's own folder, never the current
+        // one.
+        ASSERT_TRUE(home_.isValid());
+        HBX_SetProgramPlace(home_.path(), QStringLiteral("Vintu_OEE_MES_Stacja"));
         clock.Set(plat::EncodeDateTime(2026, 3, 7, 8, 5, 30));
         plat::SetClock(&clock);
         ResetEngineWorld();
@@ -178,6 +185,7 @@ protected:
     }
     TSVData& sv(int n) { return SVData[size_t(n)]; }
 
+    QTemporaryDir home_;
     plat::TSimClock clock;
     TRecordingHost host;
     TRecordingKolejka events;

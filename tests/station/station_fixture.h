@@ -8,6 +8,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
+#include "uMES_DB_CFG.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -29,11 +30,20 @@ inline TStationDb& StationDb() {
         made = true;
         const QString root = db.dir.path() + QStringLiteral("/");
         db.baza = root + QStringLiteral("db/");
-        if (HBX_PrepareFirebirdRoot(root, &db.error))
+        if (HBX_PrepareFirebirdRoot(root, &db.error) &&
             THBX_DBTool::CreateSchemaDatabases(db.baza, root, QStringLiteral("SYSDBA"), QString(),
-                                               nullptr, &db.error);
+                                               nullptr, &db.error))
+            MES_StoreConfigText(db.baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                                OnFreeTcpPorts(QByteArray()), &db.error);
     }
     return db;
+}
+
+// Stores the master configuration of the test databases. Its TCP base port is always 0, so
+// stations under test never share fixed ports with other test programs running at once.
+inline bool StoreStationConfig(const QByteArray& text, QString* error = nullptr) {
+    return MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                               OnFreeTcpPorts(text), error);
 }
 
 class StationFolder : public ::testing::Test {

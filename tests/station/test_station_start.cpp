@@ -18,12 +18,14 @@
 #include "uS_Script.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
+#include "uServerTCP.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtNetwork/QTcpServer>
 #include <csignal>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -158,6 +160,25 @@ protected:
     }
 };
 
+TEST_F(StationStart, ATakenTcpPortIsLogged) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    const QByteArray cfg = "[gbl]\r\ntcp=" + QByteArray::number(holder.serverPort()) + "\r\n";
+    QString error;
+    ASSERT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
+                                    QString(), cfg, &error))
+        << error.toStdString();
+    TStacjaCore core;
+    StartRunning(core);
+    core.CloseActions(false);
+    ASSERT_TRUE(StoreStationConfig(QByteArray(), &error)) << error.toStdString();
+    EXPECT_TRUE(slog.lines.join("\n").contains(
+        QStringLiteral("tcp: the ports %1,%2,%3 could not all be opened")
+            .arg(holder.serverPort())
+            .arg(holder.serverPort() + 1)
+            .arg(holder.serverPort() + 2)));
+}
+
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
@@ -184,6 +205,10 @@ TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     EXPECT_TRUE(core.StartLog()[0].startsWith("08:05:32 >"));
     EXPECT_TRUE(slog.lines.join("\n").contains("Start stacji po 00:00:00"));
     EXPECT_TRUE(slog.lines.join("\n").contains("Uruchomienie stacji"));
+    // Its TCP ports were chosen by the system: none was taken by another test program.
+    EXPECT_FALSE(slog.lines.join("\n").contains("could not all be opened"));
+    EXPECT_GT(TCPServer.port_data, 0);
+    EXPECT_NE(TCPServer.port_data, 7500);
     // The station started through the MES start-up: its identity, users and phrase lists.
     EXPECT_EQ(QMES_HBX.Role(), TMesProgramRole::Station);
     EXPECT_EQ(HBX.CFG->V.ProgramIDShort, "10.40.1");
@@ -417,8 +442,7 @@ struct StatusRuleCase {
 class StatusRule : public StationStart, public ::testing::WithParamInterface<StatusRuleCase> {
 protected:
     void TearDown() override {
-        MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
-                            QByteArray(), nullptr);
+        StoreStationConfig(QByteArray());
         StationStart::TearDown();
     }
 };
@@ -431,8 +455,7 @@ TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
     for (int n = 1; n <= kMaxSV; ++n)
         text += "[V" + std::to_string(n) + "]\nuse=1\nmodel=" + (n == c.machine ? "4" : "5") + "\n";
     QString error;
-    ASSERT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
-                                    QString(), QByteArray::fromStdString(text), &error))
+    ASSERT_TRUE(StoreStationConfig(QByteArray::fromStdString(text), &error))
         << error.toStdString();
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());

@@ -10,6 +10,7 @@
 #include "uHBX_CORE_DB.h"
 #include "u_external_ZA.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 using namespace srvtest;
@@ -49,18 +50,19 @@ const char* const kKeldaDdl[] = {
 
 struct TCmmsDbs {
     QTemporaryDir dir;
-    QString standard, kelda, error;
+    QString standard, kelda, win1250, error;
 };
 
-bool RunDdl(const QString& path, const char* const* ddl, size_t n, QString& error) {
+bool RunDdl(const QString& path, const char* const* ddl, size_t n, QString& error,
+            const QString& charset = QStringLiteral("UTF8")) {
     TFIBError fe;
-    if (!FIB_CreateDatabase(path, QStringLiteral("SYSDBA"), QString(), &fe)) {
+    if (!FIB_CreateDatabase(path, QStringLiteral("SYSDBA"), QString(), &fe, charset)) {
         error = fe.text;
         return false;
     }
     TSDBConnection c;
     TSDBError err;
-    if (!c.Open(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err)) {
+    if (!c.Open(path, QStringLiteral("SYSDBA"), QString(), charset, err)) {
         error = err.text;
         return false;
     }
@@ -81,9 +83,13 @@ TCmmsDbs& Dbs() {
         const QString root = d.dir.path() + QLatin1Char('/');
         d.standard = root + QStringLiteral("cmms_db.fdb");
         d.kelda = root + QStringLiteral("CMMS_KELDA.FDB");
+        // The maintenance program's own databases are WIN1250.
+        d.win1250 = root + QStringLiteral("cmms_win1250.fdb");
         if (HBX_PrepareFirebirdRoot(root, &d.error))
             RunDdl(d.standard, kStandardDdl, std::size(kStandardDdl), d.error) &&
-                RunDdl(d.kelda, kKeldaDdl, std::size(kKeldaDdl), d.error);
+                RunDdl(d.kelda, kKeldaDdl, std::size(kKeldaDdl), d.error) &&
+                RunDdl(d.win1250, kStandardDdl, std::size(kStandardDdl), d.error,
+                       QStringLiteral("WIN1250"));
     }
     return d;
 }
@@ -91,9 +97,9 @@ TCmmsDbs& Dbs() {
 // Reads and prepares rows of a maintenance database on the test's thread.
 struct Db {
     TSDBConnection c;
-    explicit Db(const QString& path) {
+    explicit Db(const QString& path, const QString& charset = QStringLiteral("UTF8")) {
         TSDBError err;
-        c.Open(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err);
+        c.Open(path, QStringLiteral("SYSDBA"), QString(), charset, err);
     }
     std::vector<TSDBRow> Rows(const QString& sql, const TSDBRow& v = {}) {
         TSDBError err;
@@ -130,15 +136,20 @@ protected:
         CMMS_Engine.OnJob = nullptr;
         ServersTest::TearDown();
     }
-    void StartOn(bool kelda) {
+    void StartOn(bool kelda, const QString& path = QString(),
+                 const QString& charset = QStringLiteral("UTF8")) {
+        const QString file = !path.isEmpty() ? path : kelda ? Dbs().kelda : Dbs().standard;
         masterCFG.cmms_kelda = kelda;
-        db = std::make_unique<Db>(kelda ? Dbs().kelda : Dbs().standard);
-        ASSERT_TRUE(db->Exec(QStringLiteral("delete from EV")));
-        ASSERT_TRUE(db->Exec(QStringLiteral("delete from maszyny")));
-        ASSERT_TRUE(
-            db->Exec(QStringLiteral("insert into maszyny (id, counter) values (41, 10.5)")));
+        db = std::make_unique<Db>(file);
+        if (QFileInfo::exists(file)) {
+            ASSERT_TRUE(db->Exec(QStringLiteral("delete from EV")));
+            ASSERT_TRUE(db->Exec(QStringLiteral("delete from maszyny")));
+            ASSERT_TRUE(
+                db->Exec(QStringLiteral("insert into maszyny (id, counter) values (41, 10.5)")));
+        }
         TCMMSLinkSettings s;
-        s.dbname = kelda ? Dbs().kelda : Dbs().standard;
+        s.dbname = file;
+        s.charset = charset;
         s.kelda = kelda;
         CMMS_Engine.Start(s);
     }
@@ -213,6 +224,47 @@ TEST_F(CmmsTest, StandardEditionReportTakesItsIdAndMovesTheGeneratorAfterCommit)
     CMMS_Engine.ZA(0, 0, kSV, QString());
     CMMS_Engine.Drain();
     EXPECT_EQ(jobs.size(), 1u);
+}
+
+TEST_F(CmmsTest, PolishLettersReachAWin1250DatabaseAndReadBack) {
+    StartOn(false, Dbs().win1250, QStringLiteral("WIN1250"));
+    QString error;
+    ASSERT_TRUE(CMMS_Engine.CheckConnection(error)) << error.toStdString();
+    const QString comment = QStringLiteral("wyciek oleju: zażółć gęślą jaźń ŻÓŁĆ");
+    CMMS_Engine.ZA(0, 0, kSV, comment);
+    CMMS_Engine.Drain();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_TRUE(jobs[0].ok) << jobs[0].error.toStdString();
+    const QString name = TCMMS_Engine::ReportName(0, comment);
+    // Read back over both kinds of attachment; one byte a letter is what WIN1250 stores.
+    for (const char* charset : {"WIN1250", "UTF8"}) {
+        SCOPED_TRACE(charset);
+        Db reader(Dbs().win1250, QString::fromLatin1(charset));
+        auto rows = reader.Rows(QStringLiteral("select name, octet_length(name) from EV"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0].AsText(), name);
+        if (QByteArray(charset) == "WIN1250") {
+            EXPECT_EQ(rows[0][1].AsInt(), name.size());
+        }
+        // A parameter in the attachment's character set finds the row.
+        EXPECT_EQ(reader.Rows(QStringLiteral("select count(*) from EV where name = ?"),
+                              {TSDBValue::Text(name)})[0][0]
+                      .AsInt(),
+                  1);
+    }
+}
+
+TEST_F(CmmsTest, AFailedAttachNamesTheEnginesError) {
+    StartOn(false, Dbs().dir.path() + QStringLiteral("/no_such_cmms.fdb"));
+    QString error;
+    EXPECT_FALSE(CMMS_Engine.CheckConnection(error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("brak połączenia: "))) << error.toStdString();
+    EXPECT_GT(error.size(), QStringLiteral("brak połączenia: ").size() + 5);
+    CMMS_Engine.ZA(0, 0, kSV, QString());
+    CMMS_Engine.Drain();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_FALSE(jobs[0].ok);
+    EXPECT_EQ(jobs[0].error, error);
 }
 
 TEST_F(CmmsTest, TheStationsEngineHostFilesTheFailureReport) {

@@ -2,7 +2,11 @@
 // from the stream whatever the reads, the three ports' replies, refused records, and a command
 // reaching the status machine.
 
+#include "platform/inifile.h"
 #include "tcp_fixture.h"
+
+#include <QtCore/QTemporaryDir>
+#include <random>
 
 using namespace srvtest;
 
@@ -251,6 +255,86 @@ TEST_F(TcpServerTest, RefusedCommandsGetNoReply) {
         EXPECT_EQ(TMesTcpCommandOK::Decode(got)->code, 2);
         EXPECT_EQ(server.count_command2, accepted + 1);
     }
+}
+
+TEST(TcpRecords, CommandMarkerSetting) {
+    struct Case {
+        const char* name;
+        const char* ini; // serwer.ini
+        int32_t marker;
+        bool problem;
+    } cases[] = {
+        {"no key", "[http]\r\nport=0\r\n", kMesTcpCommandMarker, false},
+        {"dollar hex", "[tcp]\r\ncommand_marker=$12345678\r\n", 0x12345678, false},
+        {"0x hex", "[tcp]\r\ncommand_marker=0x564D4332\r\n", 0x564D4332, false},
+        {"decimal", "[tcp]\r\ncommand_marker=123\r\n", 123, false},
+        {"not a number", "[tcp]\r\ncommand_marker=abc\r\n", kMesTcpCommandMarker, true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("serwer.ini"));
+        WriteFile(path, c.ini);
+        const TIniFile ini(path);
+        QString problem;
+        EXPECT_EQ(MesTcpCommandMarker(&ini, &problem), c.marker);
+        EXPECT_EQ(!problem.isEmpty(), c.problem) << problem.toStdString();
+    }
+    EXPECT_EQ(MesTcpCommandMarker(nullptr), kMesTcpCommandMarker);
+}
+
+TEST_F(TcpServerTest, TheCommandMarkerIsTheServersSetting) {
+    server.command_marker = 0x12345678;
+    auto s = Connect(server.port_command);
+    TMesTcpNcommand other = Record(kSV, 99, 5, 0, {}, 3);
+    other.auth_key = 0x12345678;
+    // The built-in marker is refused now, the set one accepted.
+    const QByteArray got = Exchange(*s, {Command(kSV, 99, 5, 0, {}, 2) + other.Encode()}, 16);
+    EXPECT_EQ(TMesTcpCommandOK::Decode(got)->code, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s->bytesAvailable(), 0);
+}
+
+TEST_F(TcpServerTest, RefusedRecordsAreLoggedOncePerPeerASecondWithTheirCount) {
+    QStringList lines;
+    server.refusals.sink = [&](const QString& l) { lines << l; };
+    auto refusedSoFar = [&] { return server.count_command - server.count_command2; };
+    // A megabyte of random bytes, cut into whole records, then one good command to wait for.
+    std::mt19937 random(7);
+    const int n = (1 << 20) / TMesTcpNcommand::kSize;
+    QByteArray noise(n * TMesTcpNcommand::kSize, Qt::Uninitialized);
+    for (char& ch : noise)
+        ch = char(random() & 0xFF);
+    auto s = Connect(server.port_command);
+    EXPECT_EQ(TMesTcpCommandOK::Decode(Exchange(*s, {noise, Command(kSV, 99, 5, 0, {}, 2)}, 16))
+                  ->code,
+              2);
+    ASSERT_EQ(refusedSoFar(), n);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tcp: 127.0.0.1: 1 record(s) refused; the "
+                                                   "last: command ")))
+        << lines[0].toStdString();
+    // Within the second nothing more is written; after it, one line counts the rest.
+    clock.AdvanceMs(999);
+    Exchange(*s, {Command(0, 99, 5, 0, {}, 1) + Command(kSV, 99, 5, 0, {}, 2)}, 16);
+    EXPECT_EQ(lines.size(), 1);
+    clock.AdvanceMs(1);
+    Exchange(*s, {Command(0, 99, 5, 0, {}, 1) + Command(kSV, 99, 5, 0, {}, 2)}, 16);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(": %1 record(s) refused").arg(n + 1)))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("for a machine outside 1..512")));
+    // Data requests of the same peer share its count; what is counted when the connection
+    // ends is written then.
+    auto d = Connect(server.port_data);
+    Exchange(*d, {DataRequest(0, 1, 1) + DataRequest(513, 1, 2) + DataRequest(512, 1, 3)}, 1272);
+    EXPECT_EQ(lines.size(), 2);
+    d->disconnectFromHost();
+    ASSERT_TRUE(Pump([&] { return lines.size() == 3; }));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral(": 2 record(s) refused; the last: data request "
+                                                 "for machine 513")))
+        << lines[2].toStdString();
+    server.refusals.sink = nullptr;
 }
 
 TEST_F(TcpServerTest, CommandSetsTheMachinesPendingStatus) {

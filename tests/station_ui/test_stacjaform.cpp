@@ -122,8 +122,7 @@ QByteArray DemoIni() {
 }
 
 bool StoreConfig(const QByteArray& text, QString* error) {
-    return MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
-                               text, error);
+    return StoreStationConfig(text, error);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "uMES_MSHD_pp.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
+#include "thbx_imagereader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -369,6 +370,8 @@ void TMES_MSHD::start_step_3() {
         // A database of this machine's own folder names no host: the station runs here.
         const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
                                                                     : MES_DB_Provider.station_host;
+        link_.command_key =
+            MesTcpCommandMarker(HBX.CFG ? HBX.CFG->A.SerwerIni.get() : nullptr);
         link_.Start(host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
                     MES_Client_Setup.tcp_timeout);
     }
@@ -402,7 +405,8 @@ void TMES_MSHD::LoadGraphToSVA() {
             if (myFib.GetBlob(HBX.DB->TOOLIBQ, sv, QStringLiteral("cfg_graph"), QStringLiteral("g"),
                               blob) &&
                 !blob.isEmpty())
-                img.loadFromData(blob);
+                img = THBX_ImageReader::FromData(
+                    blob, QStringLiteral("cfg_graph.g ") + QString::number(sv));
         }
         if (img.isNull())
             continue;
