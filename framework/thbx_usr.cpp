@@ -293,6 +293,151 @@ int THBX_PassDigest::DatabaseIterations(TpFIBQuery* q, int make_with, QString* e
 }
 
 // ---------------------------------------------------------------------------------------------
+// THBX_UserSecret
+
+namespace {
+
+// The columns a kind of secret is kept in, and how a typed one is put before its digest is
+// made: a password as typed, a PIN as its value.
+struct SecretForm {
+    QStringList columns;
+    QString canonical; // empty: the typed text can match nothing
+};
+
+SecretForm FormOf(THBX_UserSecret::Kind kind, const QString& text) {
+    SecretForm f;
+    if (kind == THBX_UserSecret::Kind::Pin) {
+        f.columns = {QStringLiteral("uc4")};
+        bool ok = false;
+        const int pin = text.trimmed().toInt(&ok);
+        if (ok && pin > 0)
+            f.canonical = QString::number(pin);
+    } else {
+        f.columns = {QStringLiteral("pass"), QStringLiteral("passa")};
+        f.canonical = text;
+    }
+    return f;
+}
+
+// A value kept in the clear by an older installation: a password equal without regard to
+// case, a PIN of the same value.
+bool ClearValueMatches(THBX_UserSecret::Kind kind, const QString& stored, const SecretForm& f) {
+    if (stored.isEmpty() || THBX_PassDigest::IsDigest(stored))
+        return false;
+    if (kind == THBX_UserSecret::Kind::Pin) {
+        bool ok = false;
+        const int pin = stored.trimmed().toInt(&ok);
+        return ok && pin > 0 && QString::number(pin) == f.canonical;
+    }
+    return stored.toUpper() == f.canonical.toUpper();
+}
+
+// "c1 <op> x or c2 <op> x ..." over the columns of f, each with its own copy of the clause.
+QString AnyColumn(const SecretForm& f, const QString& clause) {
+    QStringList parts;
+    for (const QString& c : f.columns)
+        parts << QString(clause).replace(QStringLiteral("%c"), c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString SelectColumns(const SecretForm& f, const QString& first = QString()) {
+    return QStringLiteral("select ") + first + QStringLiteral("id, ") +
+           f.columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" from zq_users where status = 0 and ");
+}
+
+// The first active user (by id) whose column holds digest; 0 none, -1 failure.
+int32_t FindByDigest(TpFIBQuery* q, const SecretForm& f, const QString& digest, QString* column,
+                     QString* error) {
+    if (!Run(q,
+             SelectColumns(f) + AnyColumn(f, QStringLiteral("%c = :d")) +
+                 QStringLiteral(" order by id"),
+             {digest}, false, error))
+        return -1;
+    if (q->RecordCount() == 0 || q->Fields(0).AsInteger() == 0)
+        return 0;
+    for (int c = 0; c < f.columns.size(); ++c) {
+        if (q->Fields(c + 1).AsString() == digest) {
+            if (column)
+                *column = f.columns[c];
+            break;
+        }
+    }
+    return q->Fields(0).AsInteger();
+}
+
+// Whether an active user still has a digest of the older form (no rounds in the text), so a
+// login spends no time on a second digest once every such value was rewritten.
+bool HasOlderDigests(TpFIBQuery* q, const SecretForm& f, QString* error) {
+    if (!Run(q,
+             SelectColumns(f, QStringLiteral("first 1 ")) +
+                 AnyColumn(f, QStringLiteral("(%c starting with :p and %c not starting with :r)")),
+             {kDigestPrefix, kDigestPrefix + QLatin1Char('i')}, false, error))
+        return true; // unknown: look
+    return q->RecordCount() > 0;
+}
+
+// Today's digest in place of an older value of the same secret.
+void Rewrite(TpFIBQuery* q, int32_t id, const QString& column, const QString& digest) {
+    if (!myFib.UpdateString(q, id, digest, QStringLiteral("zq_users"), column))
+        qWarning("login: the older stored form of user %d could not be rewritten: %s", int(id),
+                 qPrintable(q->LastError().text));
+}
+
+} // namespace
+
+int32_t THBX_UserSecret::FindActive(TpFIBQuery* q, const QByteArray& salt, int rounds, Kind kind,
+                                    const QString& text, QString* error) {
+    if (error)
+        error->clear();
+    const SecretForm f = FormOf(kind, text);
+    if (f.canonical.isEmpty())
+        return 0;
+    if (salt.isEmpty() || !THBX_PassDigest::ValidIterations(rounds)) {
+        if (error)
+            *error = QStringLiteral("the password salt or rounds of the database are not known");
+        return -1;
+    }
+    const QString digest = THBX_PassDigest::Digest(f.canonical, salt, rounds);
+    const int32_t id = FindByDigest(q, f, digest, nullptr, error);
+    if (id != 0)
+        return id;
+
+    // A digest of an older installation, with its fewer rounds.
+    if (rounds != THBX_PassDigest::kLegacyIterations && HasOlderDigests(q, f, error)) {
+        QString column;
+        const int32_t old = FindByDigest(
+            q, f, THBX_PassDigest::Digest(f.canonical, salt, THBX_PassDigest::kLegacyIterations),
+            &column, error);
+        if (old > 0)
+            Rewrite(q, old, column, digest);
+        if (old != 0)
+            return old;
+    }
+
+    // Values kept in the clear: compared here, not in SQL, so the typed text never travels to
+    // the server.
+    if (!Run(q,
+             SelectColumns(f) +
+                 AnyColumn(f, QStringLiteral("(%c <> '' and %c not starting with :p)")) +
+                 QStringLiteral(" order by id"),
+             {kDigestPrefix}, false, error))
+        return -1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int32_t rowId = q->Fields(0).AsInteger();
+        if (rowId == 0)
+            continue;
+        for (int c = 0; c < f.columns.size(); ++c) {
+            if (ClearValueMatches(kind, q->Fields(c + 1).AsString(), f)) {
+                Rewrite(q, rowId, f.columns[c], digest);
+                return rowId;
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // THBX_USR_Windows: without windows nothing is shown and nobody is picked.
 
 void THBX_USR_Windows::UsersList(const QString&, bool) {}
@@ -420,88 +565,12 @@ int THBX_USR::Rounds() {
     return rounds_;
 }
 
-int32_t THBX_USR::FindByDigest(const QString& digest, QString* column) {
-    TpFIBQuery* q = Query();
-    if (!Run(q,
-             QStringLiteral("select id, pass from zq_users where status = 0 and "
-                            "(pass = :d or passa = :d) order by id"),
-             {digest}, false, &last_error_))
-        return -1;
-    if (q->RecordCount() == 0 || q->Fields(0).AsInteger() == 0)
-        return 0;
-    if (column)
-        *column =
-            q->Fields(1).AsString() == digest ? QStringLiteral("pass") : QStringLiteral("passa");
-    return q->Fields(0).AsInteger();
-}
-
-// Whether any active user still has a digest of the older form (no rounds in the text), so
-// a login spends no time on a second digest once every such value was rewritten.
-bool THBX_USR::HasOlderDigests() {
-    const QString withRounds = kDigestPrefix + QLatin1Char('i');
-    if (!Run(Query(),
-             QStringLiteral("select first 1 id from zq_users where status = 0 and "
-                            "((pass starting with :p and pass not starting with :r) or "
-                            "(passa starting with :p and passa not starting with :r))"),
-             {kDigestPrefix, withRounds}, false, &last_error_))
-        return true; // unknown: look
-    return Query()->RecordCount() > 0;
-}
-
 int32_t THBX_USR::FindUserByPassword(const QString& password) {
-    TpFIBQuery* q = Query();
     const QByteArray salt = Salt();
     if (salt.isEmpty())
         return -1;
-    const int rounds = rounds_;
-    const QString digest = THBX_PassDigest::Digest(password, salt, rounds);
-    const int32_t id = FindByDigest(digest, nullptr);
-    if (id != 0)
-        return id;
-
-    // A digest of an older installation, with its fewer rounds: rewritten with the rounds of
-    // today the moment it matches.
-    if (rounds != THBX_PassDigest::kLegacyIterations && HasOlderDigests()) {
-        QString column;
-        const int32_t old = FindByDigest(
-            THBX_PassDigest::Digest(password, salt, THBX_PassDigest::kLegacyIterations), &column);
-        if (old != 0) {
-            if (old > 0)
-                myFib.UpdateString(q, old, digest, QStringLiteral("zq_users"), column);
-            return old;
-        }
-    }
-
-    // Values an older installation kept in the clear: compared here, not in SQL, so the typed
-    // text never travels to the server; a match is replaced by its digest at once.
-    if (!Run(q,
-             QStringLiteral("select id, pass, passa from zq_users where status = 0 and "
-                            "((pass <> '' and pass not starting with :p) or "
-                            "(passa <> '' and passa not starting with :p)) order by id"),
-             {kDigestPrefix}, false, &last_error_))
-        return -1;
-    const QString typed = password.toUpper();
-    int32_t found = 0;
-    QString column;
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int32_t rowId = q->Fields(0).AsInteger();
-        if (rowId == 0)
-            continue;
-        for (int c = 1; c <= 2; ++c) {
-            const QString stored = q->Fields(c).AsString();
-            if (!stored.isEmpty() && !THBX_PassDigest::IsDigest(stored) &&
-                stored.toUpper() == typed) {
-                found = rowId;
-                column = c == 1 ? QStringLiteral("pass") : QStringLiteral("passa");
-                break;
-            }
-        }
-        if (found)
-            break;
-    }
-    if (found)
-        myFib.UpdateString(q, found, digest, QStringLiteral("zq_users"), column);
-    return found;
+    return THBX_UserSecret::FindActive(Query(), salt, rounds_, THBX_UserSecret::Kind::Password,
+                                       password, &last_error_);
 }
 
 int32_t THBX_USR::LoginDelayMs(int32_t failures) {

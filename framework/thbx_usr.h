@@ -47,6 +47,20 @@ public:
     static int DatabaseIterations(TpFIBQuery* q, int make_with, QString* error = nullptr);
 };
 
+// Finds the active user a typed password or PIN belongs to, on any connection (the desktop
+// login on the program's own, the HTTP login on one of its request). A value an older
+// installation stored (a digest of fewer rounds, or the text in the clear) matches too and is
+// rewritten at once as today's digest, so every user is moved on at the first good login.
+class THBX_UserSecret {
+public:
+    enum class Kind { Password, Pin };
+    // The id, 0 when nobody matches, -1 when the database cannot be read (error says why; it
+    // never holds the text). rounds: those of the database's new digests. A PIN is compared by
+    // its value (leading zeros do not count); PIN 0 never matches.
+    static int32_t FindActive(TpFIBQuery* q, const QByteArray& salt, int rounds, Kind kind,
+                              const QString& text, QString* error);
+};
+
 // One permission entry: the name shown in lists and the key the code asks by.
 struct THBX_USR_UPR {
     QString name;
@@ -217,11 +231,7 @@ private:
     QByteArray Salt();
     // The rounds of new digests of the current database; 0 when it cannot be read.
     int Rounds();
-    // The id of the active user whose pass or passa is the given digest; 0 none, -1 failure.
-    // column: which of the two matched.
-    int32_t FindByDigest(const QString& digest, QString* column);
     void LoginFailed();
-    bool HasOlderDigests();
     int64_t NowMs() const;
     void EnsureTimer();
 

@@ -467,34 +467,21 @@ THBXHttpAnswer THBXL_Server_STD::autoryzacja(std::string_view paramText, const s
         qWarning("http login: %s", qPrintable(error));
         return a;
     }
+    // Older stored forms (fewer rounds, clear values) match too and are rewritten, as at the
+    // desktop login; the token is taken as sent (no blanks dropped, no emergency password).
     int32_t pin = 0;
-    QStringList digests;
-    QStringList sql;
-    if (IsPin(token, pin)) {
-        if (pin != 0)
-            digests << THBX_PassDigest::Digest(QString::number(pin), salt, rounds);
-        sql << QStringLiteral("select * from ZQ_USERS where uc4 <> '' and uc4 = :d and status = 0 "
-                              "order by id");
-    } else {
-        digests << THBX_PassDigest::Digest(token, salt, rounds);
-        if (rounds != THBX_PassDigest::kLegacyIterations)
-            digests << THBX_PassDigest::Digest(token, salt, THBX_PassDigest::kLegacyIterations);
-        sql << QStringLiteral("select * from ZQ_USERS where (pass = :d or passa = :d) and "
-                              "status = 0 order by id");
+    const auto kind =
+        IsPin(token, pin) ? THBX_UserSecret::Kind::Pin : THBX_UserSecret::Kind::Password;
+    const int32_t found = THBX_UserSecret::FindActive(dbc.q, salt, rounds, kind, token, &error);
+    if (found < 0 ||
+        (found > 0 && !dbc.Select({QStringLiteral("select * from ZQ_USERS where id = :id and "
+                                                  "status = 0")},
+                                  {found}))) {
+        a.status = 500;
+        qWarning("http login: %s", qPrintable(found < 0 ? error : dbc.Error()));
+        return a;
     }
-    bool found = false;
-    for (const QString& d : digests) {
-        if (!dbc.Select(sql, {d})) {
-            a.status = 500;
-            qWarning("http login: %s", qPrintable(dbc.Error()));
-            return a;
-        }
-        if (dbc.q->RecordCount() > 0 && dbc.q->FieldByName(QStringLiteral("ID")).AsInteger() > 0) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
+    if (found == 0 || dbc.q->RecordCount() == 0) {
         throttle.Failed(peer);
         LoginReply(a.body, 0, QStringLiteral(" "), 1, true, QString(30, QLatin1Char('0')), 0);
         return a;

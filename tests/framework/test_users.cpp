@@ -503,6 +503,72 @@ TEST_F(Users, OlderDigestsAreRewrittenAtTheirNextGoodLogin) {
     EXPECT_TRUE(usr_->LastError().isEmpty()) << usr_->LastError().toStdString();
 }
 
+// How a secret stood in the database before the login: today's digest, the older digest
+// without rounds, or the text in the clear.
+enum class Stored { Today, Older, Clear };
+
+TEST_F(Users, OlderPinsAndPasswordsLogInOnAnyConnectionAndAreRewritten) {
+    const QByteArray salt = THBX_PassDigest::DatabaseSalt(&conn_->q);
+    ASSERT_FALSE(salt.isEmpty());
+    using K = THBX_UserSecret::Kind;
+    struct Case {
+        const char* name;
+        int user;
+        const char* column;
+        Stored form;
+        const char* stored; // the secret as it was set
+        K kind;
+        const char* typed;
+        int id;           // 0: refused
+        const char* then; // today's digest of this afterwards; null: left as it was
+    } cases[] = {
+        {"PIN of today", 6, "uc4", Stored::Today, "4711", K::Pin, "4711", 6, "4711"},
+        {"PIN of the older rounds", 6, "uc4", Stored::Older, "4711", K::Pin, "04711", 6, "4711"},
+        {"PIN kept in the clear", 6, "uc4", Stored::Clear, "4711", K::Pin, "4711", 6, "4711"},
+        {"clear PIN with a leading zero", 6, "uc4", Stored::Clear, "0815", K::Pin, "815", 6, "815"},
+        {"wrong PIN against an older one", 6, "uc4", Stored::Older, "4711", K::Pin, "4712", 0,
+         nullptr},
+        {"PIN 0 never matches", 6, "uc4", Stored::Clear, "0", K::Pin, "0", 0, nullptr},
+        {"older PIN of an inactive user", 4, "uc4", Stored::Older, "2468", K::Pin, "2468", 0,
+         nullptr},
+        {"a PIN is no password", 6, "pass", Stored::Today, "1234", K::Pin, "1234", 0, nullptr},
+        {"password of the older rounds", 6, "pass", Stored::Older, "UR", K::Password, "ur", 6,
+         "ur"},
+        {"badge kept in the clear", 6, "passa", Stored::Clear, "karta", K::Password, "KARTA", 6,
+         "karta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = Column(c.user, c.column);
+        const QString text = QString::fromUtf8(c.stored);
+        const QString value =
+            c.form == Stored::Clear
+                ? text
+                : THBX_PassDigest::Digest(
+                      text, salt,
+                      c.form == Stored::Today ? kTestRounds : THBX_PassDigest::kLegacyIterations);
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("update zq_users set ") + c.column +
+                                    QStringLiteral(" = ? where id = ?"),
+                                {value, c.user}));
+        QString error;
+        EXPECT_EQ(THBX_UserSecret::FindActive(&conn_->q, salt, kTestRounds, c.kind,
+                                              QString::fromUtf8(c.typed), &error),
+                  c.id);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(Column(c.user, c.column),
+                  c.then ? THBX_PassDigest::Digest(QString::fromUtf8(c.then), salt, kTestRounds)
+                         : value);
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("update zq_users set ") + c.column +
+                                    QStringLiteral(" = ? where id = ?"),
+                                {before, c.user}));
+    }
+    QString error;
+    EXPECT_EQ(
+        THBX_UserSecret::FindActive(&conn_->q, QByteArray(), kTestRounds, K::Pin, "4711", &error),
+        -1);
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(Users, TheRoundsOfADatabaseAreKeptBesideItsSalt) {
     // Made once, by the first program that needed them (the fixture's), then only read.
     EXPECT_EQ(THBX_PassDigest::DatabaseIterations(&conn_->q, 77777), kTestRounds);

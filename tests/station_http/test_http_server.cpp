@@ -388,6 +388,45 @@ TEST_F(Http, FailedLoginsAnswerIdZero) {
     EXPECT_EQ(Login("0")["id"], 0) << "PIN 0 never matches";
 }
 
+TEST_F(Http, OlderStoredPinsAndPasswordsLogInAndAreRewritten) {
+    dbtest::Conn& conn = *W().conn;
+    const QByteArray salt = THBX_PassDigest::DatabaseSalt(&conn.q);
+    ASSERT_FALSE(salt.isEmpty());
+    const auto older = [&](const char* text) {
+        return THBX_PassDigest::Digest(QString::fromUtf8(text), salt,
+                                       THBX_PassDigest::kLegacyIterations);
+    };
+    struct Case {
+        const char* name;
+        const char* column;
+        QString stored;
+        const char* token;
+        const char* then; // today's digest of this afterwards
+    } cases[] = {
+        {"PIN of the older rounds", "uc4", older("2468"), "2468", "2468"},
+        {"PIN kept in the clear", "uc4", QStringLiteral("1357"), "01357", "1357"},
+        {"password of the older rounds", "pass", older("ALT"), "alt", "alt"},
+        {"password kept in the clear", "pass", QStringLiteral("Jawne"), "JAWNE", "jawne"},
+    };
+    const auto column = [&](const char* col) {
+        EXPECT_TRUE(conn.Exec(QStringLiteral("select ") + col +
+                              QStringLiteral(" from zq_users where id = 9")));
+        return conn.q.Fields(0).AsString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = column(c.column);
+        const QString set =
+            QStringLiteral("update zq_users set ") + c.column + QStringLiteral(" = ? where id = 9");
+        ASSERT_TRUE(conn.Exec(set, {c.stored}));
+        EXPECT_EQ(Login(c.token)["id"], 9);
+        EXPECT_EQ(column(c.column),
+                  THBX_PassDigest::Digest(QString::fromUtf8(c.then), salt, kRounds));
+        EXPECT_EQ(Login(c.token)["id"], 9) << "and logs in in today's form";
+        ASSERT_TRUE(conn.Exec(set, {before}));
+    }
+}
+
 TEST_F(Http, GuessingIsThrottledPerPeerAndLocksOutAfterTen) {
     for (int i = 0; i < THBXLoginThrottle::kFreeFailures; ++i)
         EXPECT_EQ(Login("wrong")["id"], 0);
