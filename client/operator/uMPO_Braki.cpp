@@ -83,7 +83,8 @@ TMPO_Braki::TMPO_Braki(QWidget* parent) : QDialog(parent) {
     row->addWidget(XiButton1);
     row->addWidget(XiButton2);
     lay->addLayout(row);
-    connect(XiButton_p1, &QPushButton::clicked, this, [this] { Edit1->setValue(Edit1->value() + 1); });
+    connect(XiButton_p1, &QPushButton::clicked, this,
+            [this] { Edit1->setValue(Edit1->value() + 1); });
     connect(XiButton_calc, &QPushButton::clicked, this, [this] {
         const int32_t v = MPO_CalcInt(QString(), Edit1->value());
         if (v != 0)
@@ -94,7 +95,8 @@ TMPO_Braki::TMPO_Braki(QWidget* parent) : QDialog(parent) {
         if (v != 0)
             Edit2->setText(QString::number(v));
     });
-    connect(XiButton_gx, &QPushButton::clicked, this, [this] { Edit2->setText(QStringLiteral("0")); });
+    connect(XiButton_gx, &QPushButton::clicked, this,
+            [this] { Edit2->setText(QStringLiteral("0")); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { GramsChanged(); });
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
     connect(XiButton2, &QPushButton::clicked, this, [this] {
@@ -119,8 +121,8 @@ void TMPO_Braki::Setup() {
     Edit2->setVisible(weight);
     XiButton_gcalc->setVisible(weight);
     XiButton_gx->setVisible(weight);
-    Label_info->setText(weight ? slang(425) + ": " + myStr.FormatFloat(QStringLiteral("0.00g"), gram)
-                               : msg);
+    Label_info->setText(
+        weight ? slang(425) + ": " + myStr.FormatFloat(QStringLiteral("0.00g"), gram) : msg);
 }
 
 void TMPO_Braki::GramsChanged() {

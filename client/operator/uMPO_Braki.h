@@ -26,8 +26,8 @@ public:
     float gram = 0;
     int Tag = 0;
 
-    QSpinBox* Edit1 = nullptr;   // quantity
-    QLineEdit* Edit2 = nullptr;  // grams
+    QSpinBox* Edit1 = nullptr;    // quantity
+    QLineEdit* Edit2 = nullptr;   // grams
     QLabel* Label_gram = nullptr; // the grams label
     QLabel* Label_info = nullptr; // the gram weight, or why there is no weight entry
     QPushButton* XiButton_p1 = nullptr;

@@ -71,7 +71,8 @@ TMPO_Braki_Klasyfikacja_bw::TMPO_Braki_Klasyfikacja_bw(QWidget* parent) : QDialo
         if (v != 0)
             Edit2->setText(QString::number(v));
     });
-    connect(XiButton_gx, &QPushButton::clicked, this, [this] { Edit2->setText(QStringLiteral("0")); });
+    connect(XiButton_gx, &QPushButton::clicked, this,
+            [this] { Edit2->setText(QStringLiteral("0")); });
     connect(XiButton1, &QPushButton::clicked, this, &QDialog::accept);
     connect(XiButton2, &QPushButton::clicked, this, [this] {
         obraki = 0;
@@ -94,8 +95,8 @@ void TMPO_Braki_Klasyfikacja_bw::Setup() {
     Edit2->setVisible(weight);
     XiButton_gcalc->setVisible(weight);
     XiButton_gx->setVisible(weight);
-    Label_info->setText(weight ? slang(425) + ": " + myStr.FormatFloat(QStringLiteral("0.00g"), gram)
-                               : msg);
+    Label_info->setText(
+        weight ? slang(425) + ": " + myStr.FormatFloat(QStringLiteral("0.00g"), gram) : msg);
     Label_wynik->setText(QStringLiteral("Wyliczona ilość braków: ") + QString::number(obraki));
 }
 
@@ -196,8 +197,8 @@ void TMPO_Braki_Klasyfikacja::Setup() {
         connect(sg_tools.AddButton(SG1, 4, r, QStringLiteral("-")), &QPushButton::clicked, this,
                 [this, k] { MinusClick(k); });
         if (use_waga)
-            connect(sg_tools.AddButton(SG1, 6, r, QStringLiteral("W")), &QPushButton::clicked,
-                    this, [this, k] { WeightClick(k); });
+            connect(sg_tools.AddButton(SG1, 6, r, QStringLiteral("W")), &QPushButton::clicked, this,
+                    [this, k] { WeightClick(k); });
     }
     Label_title->setText(slang(489) + ": " + MachineName(nrsv));
     SG1->setFocus();
@@ -210,8 +211,7 @@ void TMPO_Braki_Klasyfikacja::Recalc() {
         const int v = rows[k].qty ? rows[k].qty->value() : 0;
         total += v;
         if (rows[k].qty)
-            rows[k].qty->setStyleSheet(v != 0 ? QStringLiteral("background:#FFCECE")
-                                              : QString());
+            rows[k].qty->setStyleSheet(v != 0 ? QStringLiteral("background:#FFCECE") : QString());
     }
     suma = int32_t(std::min<int64_t>(total, INT32_MAX));
     Label_suma->setText(slang(490) + ": " + QString::number(suma));

@@ -7,8 +7,8 @@
 #include "uMPO_Art.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host_Andon.h"
-#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Market.h"
+#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Rules.h"
@@ -128,8 +128,7 @@ void TMPO_Host::BuildForm() {
     WF->RegisterW(2, THBX_FormClass::Of<TMPO_HOST_Maszyna>("TMPO_HOST_Maszyna"),
                   QStringLiteral("Maszyna"));
     if (tabs.order)
-        WF->RegisterW(3, THBX_FormClass::Of<TMPO_Host_Zlecenie>("TMPO_Host_Zlecenie"),
-                      slang(504));
+        WF->RegisterW(3, THBX_FormClass::Of<TMPO_Host_Zlecenie>("TMPO_Host_Zlecenie"), slang(504));
     if (tabs.andon)
         WF->RegisterW(4, THBX_FormClass::Of<TMPO_Host_Andon>("TMPO_Host_Andon"), slang(333));
     if (tabs.market)

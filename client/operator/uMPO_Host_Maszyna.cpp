@@ -5,8 +5,8 @@
 #include "uMPO_Rules.h"
 #include "uMPO_Ui.h"
 
-#include "uHBX_CORE.h"
 #include "thbx_usr.h"
+#include "uHBX_CORE.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -64,9 +64,9 @@ TMPO_HOST_Maszyna::TMPO_HOST_Maszyna(QWidget* parent) : QWidget(parent) {
     XiButton_mprodukt_korekta = MPO_Button(this, "XiButton_mprodukt_korekta", slang(320));
     XiButton_ex = MPO_Button(this, "XiButton_ex", slang(338));
     int k = 0;
-    for (QPushButton* b : {XiButton2, XiButton3, XiButton5, XiButton_braki, XiButton_odpad,
-                           XiButton_kb, XiButton_mprodukt, XiButton_mprodukt_korekta,
-                           XiButton_ex}) {
+    for (QPushButton* b :
+         {XiButton2, XiButton3, XiButton5, XiButton_braki, XiButton_odpad, XiButton_kb,
+          XiButton_mprodukt, XiButton_mprodukt_korekta, XiButton_ex}) {
         grid->addWidget(b, k / 3, k % 3);
         ++k;
     }
@@ -77,17 +77,14 @@ TMPO_HOST_Maszyna::TMPO_HOST_Maszyna(QWidget* parent) : QWidget(parent) {
                            XiButton_s_on, XiButton_s_off})
         connect(b, &QPushButton::clicked, this,
                 [this, b] { PersonClick(b->property("Tag").toInt()); });
-    connect(XiButton1, &QPushButton::clicked, this, [this] {
-        MPO_Factory.ChangeUserFromList(nrsv);
-    });
+    connect(XiButton1, &QPushButton::clicked, this,
+            [this] { MPO_Factory.ChangeUserFromList(nrsv); });
     connect(XiButton2, &QPushButton::clicked, this, [this] { MPO_Factory.AddComments(nrsv); });
     connect(XiButton3, &QPushButton::clicked, this, [this] { XiButton3Click(); });
-    connect(XiButton5, &QPushButton::clicked, this,
-            [this] { MPO_Factory.EdytorKartyInfo(nrsv); });
+    connect(XiButton5, &QPushButton::clicked, this, [this] { MPO_Factory.EdytorKartyInfo(nrsv); });
     connect(XiButton_braki, &QPushButton::clicked, this, [this] { MPO_Factory.Braki(nrsv); });
     connect(XiButton_odpad, &QPushButton::clicked, this, [this] { XiButton_odpadClick(); });
-    connect(XiButton_kb, &QPushButton::clicked, this,
-            [this] { MPO_Factory.BrakiKorekta(nrsv); });
+    connect(XiButton_kb, &QPushButton::clicked, this, [this] { MPO_Factory.BrakiKorekta(nrsv); });
     connect(XiButton_mprodukt, &QPushButton::clicked, this, [this] { XiButton_mproduktClick(); });
     connect(XiButton_mprodukt_korekta, &QPushButton::clicked, this,
             [this] { MPO_Factory.ProduktKorekta(nrsv); });

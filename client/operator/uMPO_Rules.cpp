@@ -7,11 +7,11 @@
 #include "tmestool.h"
 #include "tsvdatacrr.h"
 #include "uHBX_CORE.h"
+#include "uMARKET_tool.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
-#include "uMES_info.h"
-#include "uMARKET_tool.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_info.h"
 
 #include "platform/clock.h"
 #include "platform/rounding.h"
@@ -264,8 +264,8 @@ const TSVDataCrr& Crr(int nrsv) {
 
 QString PersonHtml(int phrase, int titleSize, int nameSize, const QString& name) {
     return QStringLiteral("<font size=\"%1\"> ").arg(titleSize) + slang(phrase) +
-           QStringLiteral("</font><br><font size=\"%1\">  ").arg(nameSize) +
-           name.toHtmlEscaped() + QStringLiteral("</font><br>");
+           QStringLiteral("</font><br><font size=\"%1\">  ").arg(nameSize) + name.toHtmlEscaped() +
+           QStringLiteral("</font><br>");
 }
 
 TMPO_Btn Btn(bool visible, bool enabled) {
@@ -470,8 +470,8 @@ std::optional<TMPO_Command> MPO_TaskParamsCommand(int nrsv, int nr, double value
 }
 
 TMPO_Command MPO_SubTaskCommand(int nrsv, double krotnosc, double occ, const QString& memo) {
-    return TMPO_Command{nrsv, mpo_cmd::SubTaskCreate, plat::Round32(krotnosc), memo, 0, 0,
-                        float(occ), true};
+    return TMPO_Command{
+        nrsv, mpo_cmd::SubTaskCreate, plat::Round32(krotnosc), memo, 0, 0, float(occ), true};
 }
 
 std::optional<TMPO_Command> MPO_TaskManualCommand(int nrsv, int32_t id) {

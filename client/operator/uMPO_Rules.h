@@ -169,10 +169,10 @@ struct TMPO_AndonState {
     bool only_inputs = false;
     std::array<TMPO_Btn, 6> btn{}; // 0..4 the calls 1..5, 5 the cancel
     QString u1_name, u2_name;
-    bool call = false;             // a call is running
-    int kind = 0;                  // its kind when one of 1..5, else 0
+    bool call = false;              // a call is running
+    int kind = 0;                   // its kind when one of 1..5, else 0
     std::array<QString, 4> lines{}; // the call's texts, plain
-    bool long_call = false;        // running longer than 30 minutes
+    bool long_call = false;         // running longer than 30 minutes
 };
 TMPO_AndonState MPO_AndonState(int nrsv, const TMPO_Perms& p);
 

@@ -97,8 +97,8 @@ void TMPO_Task_Manual::BuildForm() {
     lay->addWidget(Panel_tool);
     auto spin = [&](QWidget*& panel, THBXSpin*& s, const char* name, const char* caption,
                     bool asFloat, int prec, double start, const QString& units) {
-        const TMPO_SpinPanel sp =
-            MPO_Spin(this, name, slangf(QString::fromUtf8(caption)), 1, asFloat, prec, start, units);
+        const TMPO_SpinPanel sp = MPO_Spin(this, name, slangf(QString::fromUtf8(caption)), 1,
+                                           asFloat, prec, start, units);
         panel = sp.panel;
         s = sp.spin;
         lay->addWidget(panel);

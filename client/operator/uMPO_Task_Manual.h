@@ -32,9 +32,8 @@ public:
             *Panel_op = nullptr, *Panel_optkr = nullptr, *Panel_occ = nullptr,
             *Panel_pakiet = nullptr, *Panel_gram = nullptr, *Panel_opt_p = nullptr,
             *Panel_opt_u = nullptr, *Panel_detal = nullptr, *Panel_code = nullptr;
-    THBXSpin *sTarget = nullptr, *sKr = nullptr, *sOp = nullptr, *sOptKr = nullptr,
-             *sOcc = nullptr, *sPakiet = nullptr, *sGram = nullptr, *sOptP = nullptr,
-             *sOptU = nullptr;
+    THBXSpin *sTarget = nullptr, *sKr = nullptr, *sOp = nullptr, *sOptKr = nullptr, *sOcc = nullptr,
+             *sPakiet = nullptr, *sGram = nullptr, *sOptP = nullptr, *sOptU = nullptr;
     QLineEdit* Edit_nazwa = nullptr;
     QLineEdit* Edit_product = nullptr;
     QPlainTextEdit* Memo1 = nullptr; // short description

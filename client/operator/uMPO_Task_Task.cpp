@@ -6,9 +6,9 @@
 #include "uMPO_Ui.h"
 #include "uTASK_Factory.h"
 
+#include "uHBXC_rows.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
-#include "uHBXC_rows.h"
 #include "uMES_CFG_Rec.h"
 
 #include <QtGui/QColor>
@@ -145,10 +145,9 @@ void TMPO_Task_Task::AddColumns(bool withMachine) {
     const TCFGModel& m = cfg_model[size_t(MPO_ModelOf(nrsv))];
     DataO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QString(), 40);
     if (withMachine)
-        DataO.AddCalcString(QStringLiteral("sSV"), QStringLiteral("Maszyna"), QString(), 200, 0,
-                            0);
-    DataO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Zlecenie^L504")), QString(),
-                    200, 40, 400);
+        DataO.AddCalcString(QStringLiteral("sSV"), QStringLiteral("Maszyna"), QString(), 200, 0, 0);
+    DataO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Zlecenie^L504")), QString(), 200,
+                    40, 400);
     DataO.AddString(QStringLiteral("product"), slangf(QStringLiteral("Produkt^L414")), QString(),
                     200, 40, 400);
     if (m.task.p_occ)
@@ -158,8 +157,8 @@ void TMPO_Task_Task::AddColumns(bool withMachine) {
         DataO.AddFloat(QStringLiteral("KR"), QStringLiteral("Kx"), QStringLiteral("R"), 60,
                        QStringLiteral("0.##"));
     if (m.task.tool)
-        DataO.AddString(QStringLiteral("tool"), slangf(QStringLiteral("Narzędzie^L511")),
-                        QString(), 120, 40, 200);
+        DataO.AddString(QStringLiteral("tool"), slangf(QStringLiteral("Narzędzie^L511")), QString(),
+                        120, 40, 200);
     if (nrsv >= 1 && nrsv <= kMaxSlots && cfg_sv[size_t(nrsv)].FC.use_task_target)
         DataO.AddInteger(QStringLiteral("target"), slangf(QStringLiteral("Zamówienie^L420")),
                          QString(), 150);

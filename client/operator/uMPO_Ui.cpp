@@ -1,8 +1,8 @@
 #include "uMPO_Ui.h"
 
+#include "thbxspin.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "thbxspin.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>

@@ -10,8 +10,7 @@ void TTaskFactory::TaskMenadzer(int nrsv) {
 }
 
 void TTaskFactory::karta_info(int32_t product_id, int nrsv) {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.karta_info"),
-                                     {product_id, nrsv});
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.karta_info"), {product_id, nrsv});
 }
 
 void TTaskTool::task_pinfo(int nrsv) {

@@ -15,11 +15,11 @@
 #include "uMPO_Task_RestoreList.h"
 #include "uMPO_Task_Task.h"
 
+#include "UQXDBGrid.h"
 #include "platform/clock.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB.h"
-#include "UQXDBGrid.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -292,18 +292,18 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
                             "'Anna')"));
     ASSERT_TRUE(conn_->Exec("insert into TASK (ID, SV, NAME) values (5, 3, 'ZL-5')"));
     auto row = [this](int id, int sv, int mode, TDateTime begin, int s6) {
-        ASSERT_TRUE(conn_->Exec("insert into SV_BDATA (ID, SV, MODE, TBEGIN, TEND, TSHIFT, ID_UOP, "
-                                "ID_TASK, CD0, CDS0, S6) values (?, ?, ?, ?, ?, 2, 12, 5, 1234.5, "
-                                "3, ?)",
-                                {id, sv, mode, FIB_ToTimestamp(begin),
-                                 FIB_ToTimestamp(begin + 1.0 / 24), s6}));
+        ASSERT_TRUE(conn_->Exec(
+            "insert into SV_BDATA (ID, SV, MODE, TBEGIN, TEND, TSHIFT, ID_UOP, "
+            "ID_TASK, CD0, CDS0, S6) values (?, ?, ?, ?, ?, 2, 12, 5, 1234.5, "
+            "3, ?)",
+            {id, sv, mode, FIB_ToTimestamp(begin), FIB_ToTimestamp(begin + 1.0 / 24), s6}));
     };
     const TDateTime at0559 = plat::EncodeDateTime(2026, 3, 9, 5, 59, 0, 0);
     row(1, kSV, 0, at0559, 3600);
-    row(2, kSV, 0, at0559 + 2.0 / 24, 5);  // no work: listed only without the filter
-    row(3, kSV, 0, now - 5, 100);          // only in the 8-day period
-    row(4, kSV, 1, at0559, 3600);          // not a production row
-    row(5, 4, 0, at0559, 3600);            // another machine
+    row(2, kSV, 0, at0559 + 2.0 / 24, 5); // no work: listed only without the filter
+    row(3, kSV, 0, now - 5, 100);         // only in the 8-day period
+    row(4, kSV, 1, at0559, 3600);         // not a production row
+    row(5, 4, 0, at0559, 3600);           // another machine
     TMPO_BrakiKorekta d;
     d.nrsv = kSV;
     d.kprodukt = true;
@@ -316,7 +316,8 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
         return out;
     };
     EXPECT_EQ(ids(), std::vector<int>{1});
-    EXPECT_TRUE(d.SG1->item(1, 1)->text().endsWith("06:00")) << d.SG1->item(1, 1)->text().toStdString();
+    EXPECT_TRUE(d.SG1->item(1, 1)->text().endsWith("06:00"))
+        << d.SG1->item(1, 1)->text().toStdString();
     EXPECT_EQ(d.SG1->item(1, 4)->text(), QStringLiteral("Nowak Anna"));
     EXPECT_EQ(d.SG1->item(1, 5)->text(), QStringLiteral("ZL-5"));
     EXPECT_EQ(d.SG1->item(1, 6)->text(), QStringLiteral("1 234.5"));

@@ -11,8 +11,8 @@
 #include "uMPO_Braki_Klasyfikacja.h"
 #include "uMPO_Host.h"
 #include "uMPO_Host_Andon.h"
-#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Market.h"
+#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Task_Manual.h"
 #include "uMPO_Task_Params.h"
@@ -238,15 +238,15 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
         auto* d = static_cast<TMPO_Task_SubTask*>(w);
         EXPECT_TRUE(d->Panel_kr->isVisibleTo(d));
         EXPECT_FALSE(d->Panel_occ->isVisibleTo(d)); // hidden, keeps the order's value
-        EXPECT_EQ(d->sKr->valueFloat(), 2.0); // 2.5 rounded to even
+        EXPECT_EQ(d->sKr->valueFloat(), 2.0);       // 2.5 rounded to even
         d->sKr->setValueFloat(4);
         d->Memo1->setPlainText(QStringLiteral("nowa seria"));
         d->XiButton1->click();
     });
     tab.XiButton4->click();
     ASSERT_EQ(sent_.size(), 1u);
-    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 28, 4, QStringLiteral("nowa seria"), 0, 0, 12.5f,
-                                      true}));
+    EXPECT_EQ(sent_[0],
+              (TMPO_Command{kSV, 28, 4, QStringLiteral("nowa seria"), 0, 0, 12.5f, true}));
 }
 
 TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
@@ -395,10 +395,10 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
     });
     MPO_Factory.Braki(kSV);
     EXPECT_EQ(modals_, 1);
-    EXPECT_EQ(sent_, (std::vector<TMPO_Command>{{kSV, 35, 2, QString(), 2, 11, 0, false},
-                                               {kSV, 35, 2, QString(), 3, 18, 0, false},
-                                               {kSV, 35, 0, QStringLiteral("zmiana"), 5, 0, 0,
-                                                true}}));
+    EXPECT_EQ(sent_,
+              (std::vector<TMPO_Command>{{kSV, 35, 2, QString(), 2, 11, 0, false},
+                                         {kSV, 35, 2, QString(), 3, 18, 0, false},
+                                         {kSV, 35, 0, QStringLiteral("zmiana"), 5, 0, 0, true}}));
 }
 
 TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
@@ -455,7 +455,8 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
         EXPECT_DOUBLE_EQ(d.spin->valueFloat(), c.start) << c.nr;
         d.spin->setValueFloat(c.value);
         if (c.nr == 0) {
-            EXPECT_TRUE(d.HTMLabel1->HTML().endsWith(": 1 200")) << d.HTMLabel1->HTML().toStdString();
+            EXPECT_TRUE(d.HTMLabel1->HTML().endsWith(": 1 200"))
+                << d.HTMLabel1->HTML().toStdString();
             Shot(d, "TMPO_Task_Params");
         }
         d.XiButton1Click();

@@ -9,24 +9,23 @@
 // The main window's pictures with both tabs go into the build folder's screens/.
 
 #include "test_dialog.h"
+#include "thbx_htmlabel.h"
+#include "uHBXC_dataView.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_TCP_klient.h"
 #include "uMPO_ActionComment.h"
-#include "uMPO_Factory.h"
-#include "uMPO_Host.h"
 #include "uMPO_Braki.h"
 #include "uMPO_Braki_Klasyfikacja.h"
+#include "uMPO_Factory.h"
+#include "uMPO_Host.h"
 #include "uMPO_Host_Andon.h"
 #include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
 #include "uMPO_Host_Zlecenie.h"
-#include "thbx_htmlabel.h"
-#include "uHBXC_dataView.h"
 #include "uMPO_Task_Task.h"
-#include <QtWidgets/QSpinBox>
 
 #include "thbx_usr.h"
 #include "uHBXL_FIB.h"
@@ -49,6 +48,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
