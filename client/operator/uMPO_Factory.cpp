@@ -1,11 +1,19 @@
 #include "uMPO_Factory.h"
 
 #include "uMPO_ActionComment.h"
+#include "uMPO_Braki.h"
+#include "uMPO_BrakiKorekta.h"
+#include "uMPO_Braki_Klasyfikacja.h"
 #include "uMPO_CommentComments.h"
 #include "uMPO_Comments.h"
 #include "uMPO_FastComments.h"
 #include "uMPO_Host.h"
 #include "uMPO_Link.h"
+#include "uMPO_Task_Manual.h"
+#include "uMPO_Task_Params.h"
+#include "uMPO_Task_RestoreList.h"
+#include "uMPO_Task_SubTask.h"
+#include "uMPO_Task_Task.h"
 
 #include "uMES_FacadeLog.h"
 
@@ -184,26 +192,60 @@ void TMPO_Factory::AddToolEx(int nrsv) {
     Missing("TMPO_Tool_Ex", {nrsv});
 }
 
-void TMPO_Factory::Braki(int nrsv) {
-    const bool classify = cfg_model[size_t(MPO_ModelOf(nrsv))].braki.braki_mode == 3;
-    Missing(classify ? "TMPO_Braki_Klasyfikacja" : "TMPO_Braki", {nrsv});
+bool TMPO_Factory::BrakiDialog(int nrsv, int mode, int32_t bdid) {
+    if (cfg_model[size_t(MPO_ModelOf(nrsv))].braki.braki_mode == 3) {
+        auto d = std::make_unique<TMPO_Braki_Klasyfikacja>();
+        d->nrsv = nrsv;
+        d->mode = mode;
+        d->bdid = bdid;
+        Modal(d.get());
+        return d->Tag == 10;
+    }
+    auto d = std::make_unique<TMPO_Braki>();
+    d->nrsv = nrsv;
+    d->mode = mode;
+    d->bdid = bdid;
+    Modal(d.get());
+    return d->Tag == 10;
 }
 
+void TMPO_Factory::Braki(int nrsv) {
+    BrakiDialog(nrsv, 0, 0);
+}
+
+namespace {
+
+void Korekta(const TMPO_Factory& f, int nrsv, bool kprodukt) {
+    auto d = std::make_unique<TMPO_BrakiKorekta>();
+    d->nrsv = nrsv;
+    d->kprodukt = kprodukt;
+    d->BuildForm();
+    f.Modal(d.get());
+}
+
+} // namespace
+
 void TMPO_Factory::BrakiKorekta(int nrsv) {
-    Missing("TMPO_BrakiKorekta", {nrsv, 0});
+    Korekta(*this, nrsv, false);
 }
 
 void TMPO_Factory::ProduktKorekta(int nrsv) {
-    Missing("TMPO_BrakiKorekta", {nrsv, 1});
+    Korekta(*this, nrsv, true);
 }
 
 bool TMPO_Factory::ChangeTaskParams(int nr, int nrsv) {
-    Missing("TMPO_Task_Params", {nr, nrsv});
+    auto d = std::make_unique<TMPO_Task_Params>();
+    d->nrsv = nrsv;
+    d->nr_par = nr;
+    d->FormBuild();
+    Modal(d.get());
     return false;
 }
 
 bool TMPO_Factory::TaskRestore(int nrsv) {
-    Missing("TMPO_Task_RestoreList", {nrsv});
+    auto d = std::make_unique<TMPO_Task_RestoreList>();
+    d->nrsv = nrsv;
+    Modal(d.get());
     return false;
 }
 
@@ -234,8 +276,11 @@ bool TMPO_Factory::NewTaskManual(int nrsv) {
             HBX.D->MSG_Warning(QStringLiteral("aktywne zlecenie"), 5);
         return false;
     }
-    Missing("TMPO_Task_Manual", {nrsv});
-    return false;
+    auto d = std::make_unique<TMPO_Task_Manual>();
+    d->nrsv = nrsv;
+    d->BuildForm();
+    Modal(d.get());
+    return d->Tag == 10;
 }
 
 bool TMPO_Factory::NewTaskProduct(int nrsv) {
@@ -244,8 +289,23 @@ bool TMPO_Factory::NewTaskProduct(int nrsv) {
 }
 
 bool TMPO_Factory::NewTaskTask(int nrsv, bool test) {
-    Missing("TMPO_Task_Task", {nrsv, test ? 1 : 0});
-    return false;
+    int tag = 0;
+    {
+        auto d = std::make_unique<TMPO_Task_Task>();
+        d->nrsv = nrsv;
+        d->test_view = test;
+        d->BuildForm();
+        Modal(d.get());
+        tag = d->Tag;
+    }
+    if (tag == 33) {
+        auto d = std::make_unique<TMPO_Task_Task2>();
+        d->nrsv = nrsv;
+        d->BuildForm();
+        Modal(d.get());
+        tag = d->Tag;
+    }
+    return tag == 10;
 }
 
 void TMPO_Factory::OperatorSeryjnie(int mode, int grupa) {
@@ -258,7 +318,10 @@ void TMPO_Factory::OperatorSeryjnie(int mode, int grupa) {
 }
 
 bool TMPO_Factory::ResetSubTask(int nrsv) {
-    Missing("TMPO_Task_SubTask", {nrsv});
+    auto d = std::make_unique<TMPO_Task_SubTask>();
+    d->nrsv = nrsv;
+    d->BuildForm();
+    Modal(d.get());
     return false;
 }
 

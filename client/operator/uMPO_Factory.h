@@ -38,6 +38,8 @@ public:
     std::function<void(QWidget*)> beforeModal;
 
     void Send(const TMPO_Command& c) const;
+    // Shows a window of the panel modally (tests drive it through beforeModal); its exec result.
+    int Modal(QWidget* w) const;
 
     bool ActionPanelWithComments(int nrsv, int mode, int32_t nr, const QString& atxt);
     bool AddComentComent(int nrsv, int32_t ev_id);
@@ -51,9 +53,10 @@ public:
     bool ChangeUserFromList(int nrsv);
     bool Panel_Operatora(int nrsv, bool reset_one_sv);
 
-    // Entries whose dialogs this program does not have yet: each checks what the facade
-    // checks itself (login, permission, order) and records the dialog it would open in the
-    // facade log (uMES_FacadeLog.h).
+    // The consumable-tool dialog, the card editor, the product picker and the serial
+    // operations are not part of this program yet: these entries check what the facade checks
+    // itself (login, permission) and record the window they would open in the facade log
+    // (uMES_FacadeLog.h).
     void AddToolEx(int nrsv);
     void Braki(int nrsv);
     void BrakiKorekta(int nrsv);
@@ -68,10 +71,13 @@ public:
     void OperatorSeryjnie(int mode, int grupa);
     bool ResetSubTask(int nrsv);
 
+    // The defect entry of the machine's model in mode 0 (new defects) or 1 (correction of the
+    // production row bdid): the classification grid or the defect dialog. True when it sent.
+    bool BrakiDialog(int nrsv, int mode, int32_t bdid);
+
 private:
     bool Login() const;
     void LoginRestart() const;
-    int Modal(QWidget* w) const;
     void CommentComments(int nrsv, int mode, int32_t ev_id, bool* sent);
 };
 

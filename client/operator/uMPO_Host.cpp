@@ -6,7 +6,11 @@
 #include "uMGUI.h"
 #include "uMPO_Art.h"
 #include "uMPO_Factory.h"
+#include "uMPO_Host_Andon.h"
+#include "uMPO_Host_Market.h"
+#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
+#include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Rules.h"
 
 #include "thbx_usr.h"
@@ -23,22 +27,6 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
-
-TMPO_Host_Place::TMPO_Host_Place(QWidget* parent) : QWidget(parent) {
-    auto* lay = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setTextFormat(Qt::PlainText);
-    lay->addWidget(Label1);
-    lay->addStretch(1);
-}
-
-int32_t TMPO_Host_Place::FormCommand(const QString& cmd, int32_t n1, int32_t) {
-    if (cmd == QLatin1String("svn")) {
-        nrsv = n1;
-        Label1->setText(n1 >= 1 && n1 <= kMaxSlots ? cfg_sv[size_t(n1)].nazwa : QString());
-    }
-    return 0;
-}
 
 TMPO_Host::TMPO_Host(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMPO_Host"));
@@ -137,14 +125,14 @@ void TMPO_Host::BuildForm() {
         else
             WF->RegisterW(1, THBX_FormClass::Of<TMPO_Host_Status>("TMPO_Host_Status"), slang(200));
     }
-    WF->RegisterW(2, THBX_FormClass::Of<TMPO_Host_Place>("TMPO_HOST_Maszyna"),
+    WF->RegisterW(2, THBX_FormClass::Of<TMPO_HOST_Maszyna>("TMPO_HOST_Maszyna"),
                   QStringLiteral("Maszyna"));
     if (tabs.order)
-        WF->RegisterW(3, THBX_FormClass::Of<TMPO_Host_Place>("TMPO_Host_Zlecenie"), slang(504));
+        WF->RegisterW(3, THBX_FormClass::Of<TMPO_Host_Zlecenie>("TMPO_Host_Zlecenie"), slang(504));
     if (tabs.andon)
-        WF->RegisterW(4, THBX_FormClass::Of<TMPO_Host_Place>("TMPO_Host_Andon"), slang(333));
+        WF->RegisterW(4, THBX_FormClass::Of<TMPO_Host_Andon>("TMPO_Host_Andon"), slang(333));
     if (tabs.market)
-        WF->RegisterW(5, THBX_FormClass::Of<TMPO_Host_Place>("TMPO_Host_Market"),
+        WF->RegisterW(5, THBX_FormClass::Of<TMPO_Host_Market>("TMPO_Host_Market"),
                       QStringLiteral("Market"));
     for (int s = 1; s <= 5; ++s)
         WF->DockW(s, s <= 2 ? 30 : 35);

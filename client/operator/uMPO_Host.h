@@ -18,18 +18,6 @@ class QTabWidget;
 class QTimer;
 class TPMetroButton;
 
-// A tab of the panel whose own content this program does not have yet: it takes "svn" and
-// shows the machine's name under its caption.
-class TMPO_Host_Place : public QWidget, public IHBX_Form_Interface {
-public:
-    explicit TMPO_Host_Place(QWidget* parent = nullptr);
-    int32_t nrsv = 0;
-    QLabel* Label1 = nullptr;
-    void FormBuild() override {}
-    int32_t FormCommand(const QString& cmd, int32_t n1, int32_t n2) override;
-    QString FormCFG() override { return QString(); }
-};
-
 class TMPO_Host : public QDialog {
 public:
     explicit TMPO_Host(QWidget* parent = nullptr);

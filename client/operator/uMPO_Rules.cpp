@@ -1,12 +1,20 @@
 #include "uMPO_Rules.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "thbx_usr.h"
 #include "tmestool.h"
 #include "tsvdatacrr.h"
 #include "uHBX_CORE.h"
+#include "uMARKET_tool.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_info.h"
+
+#include "platform/clock.h"
+#include "platform/rounding.h"
 
 namespace {
 
@@ -221,4 +229,273 @@ int MPO_AndonKind(int nrsv) {
 
 int MPO_BaseStatus(int nr) {
     return nr >= 0 && nr < kMpoBaseStatuses ? nr : -1;
+}
+
+// ---- the working tabs and their dialogs
+
+TMPO_Perms TMPO_Perms::Current() {
+    TMPO_Perms p;
+    if (!HBX.USR || !HBX.USR->CU.zalogowany)
+        return p;
+    auto has = [](const char* name) { return HBX.USR->PTU(QString::fromLatin1(name), false); };
+    p.asop = has("asop");
+    p.asur = has("asur");
+    p.assetup = has("assetup");
+    p.braki = has("braki");
+    p.kbraki = has("kbraki");
+    p.andon = has("andon");
+    p.randon = has("randon");
+    p.market = has("market");
+    p.task = has("task");
+    p.oktask = has("oktask");
+    p.ptaskz = has("ptaskz");
+    p.ptaskc = has("ptaskc");
+    p.ptaskk = has("ptaskk");
+    p.ptaskg = has("ptaskg");
+    return p;
+}
+
+namespace {
+
+const TSVDataCrr& Crr(int nrsv) {
+    static const TSVDataCrr none;
+    return ValidSV(nrsv) ? SVDataCrr[size_t(nrsv)] : none;
+}
+
+QString PersonHtml(int phrase, int titleSize, int nameSize, const QString& name) {
+    return QStringLiteral("<font size=\"%1\"> ").arg(titleSize) + slang(phrase) +
+           QStringLiteral("</font><br><font size=\"%1\">  ").arg(nameSize) + name.toHtmlEscaped() +
+           QStringLiteral("</font><br>");
+}
+
+TMPO_Btn Btn(bool visible, bool enabled) {
+    return TMPO_Btn{visible, visible && enabled};
+}
+
+} // namespace
+
+TMPO_MaszynaState MPO_MaszynaState(int nrsv, int32_t loggedUser, const TMPO_Perms& p) {
+    const TCFGModel& m = ModelRec(nrsv);
+    const TSVDataCrr& crr = Crr(nrsv);
+    TMPO_MaszynaState s;
+    s.html_op = PersonHtml(505, 16, 20, crr.UUser[0].asStr);
+    s.html_ur = PersonHtml(360, 14, 18, crr.UUser[2].asStr);
+    s.html_setup = PersonHtml(363, 14, 18, crr.UUser[3].asStr);
+    const int32_t op = crr.UUser[0].id, r = crr.UUser[2].id, st = crr.UUser[3].id;
+    s.panel_operator = m.uoperator_use;
+    s.op_on = Btn(true, p.asop && !(op != 0 && op == loggedUser));
+    s.op_off = Btn(true, p.asop && op != 0);
+    s.inny = Btn(true, p.asop); // picking another operator is a take-over as well
+    s.panel_ur = m.uur_use;
+    s.ur_on = Btn(true, p.asur && r == 0);
+    s.ur_off = Btn(true, p.asur && r != 0);
+    s.panel_setup = m.usetup_use;
+    s.s_on = Btn(true, p.assetup && st == 0);
+    s.s_off = Btn(true, p.assetup && st != 0);
+    s.braki = Btn(m.braki.use_po, p.braki);
+    s.odpad = Btn(m.braki.use_po && m.braki.odpad_mode == 2, p.braki);
+    s.kb = Btn(m.braki.use_kshift, p.kbraki);
+    s.mprodukt = Btn(m.cykl.manual_product, p.braki);
+    s.mprodukt_korekta = Btn(m.cykl.manual_product_correct, p.kbraki);
+    bool ex = true;
+    if (m.toolex.mode == 1)
+        ex = ValidSV(nrsv) && LocalSVCFG[size_t(nrsv)].tex_id != 0;
+    else if (m.toolex.mode == 2)
+        ex = crr.Task.id != 0 && crr.Task.toolex_lista != 0;
+    s.ex = Btn(m.toolex.use, ex);
+    return s;
+}
+
+std::optional<TMPO_Command> MPO_ScrapCommand(int nrsv, int32_t qty) {
+    if (qty == 0)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::Defects, 1, QString(), qty, 0, 0, false};
+}
+
+std::optional<TMPO_Command> MPO_ManualProductCommand(int nrsv, int32_t qty) {
+    if (qty == 0)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::ManualProduct, 0, QString(), 0, 0, float(qty), true};
+}
+
+std::optional<TMPO_Command> MPO_FastCommentCommand(int nrsv, const QString& text, int32_t topic) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::Comment, 0, text, topic, 0, 0, true};
+}
+
+TMPO_AndonState MPO_AndonState(int nrsv, const TMPO_Perms& p) {
+    const Tcfg_m_andon& a = ModelRec(nrsv).andon;
+    TMPO_AndonState s;
+    s.only_inputs = a.mode >= 3;
+    const bool call = ValidSV(nrsv) && SVData[size_t(nrsv)].Andon_status != 0;
+    s.call = call;
+    s.kind = MPO_AndonKind(nrsv);
+    if (!s.only_inputs) {
+        const bool shown[5] = {true, true, a.use_logistic, a.use_u1, a.use_u2};
+        for (size_t k = 0; k < 5; ++k)
+            s.btn[k] = Btn(shown[k], !call && p.andon);
+        s.btn[5] = Btn(true, call && p.randon);
+        s.u1_name = a.u1_name;
+        s.u2_name = a.u2_name;
+    } else {
+        for (TMPO_Btn& b : s.btn)
+            b = TMPO_Btn{false, false};
+    }
+    if (call) {
+        const TSVStateClass& st = SVA[nrsv].State;
+        s.lines = {st.andonStr, st.andonChangeStr, slang(398) + ": " + st.andonChangeSecStr,
+                   st.andonUser};
+        s.long_call = st.andonChangeSec > 1800;
+    }
+    return s;
+}
+
+std::array<TMPO_MarketRow, 11> MPO_MarketRows(int nrsv) {
+    std::array<TMPO_MarketRow, 11> rows{};
+    if (!ValidSV(nrsv))
+        return rows;
+    const TMarketCrr& mk = market_crr[size_t(nrsv)];
+    for (int r = 1; r <= kMarketComponents; ++r) {
+        TMPO_MarketRow& row = rows[size_t(r)];
+        row.name = mk.k[size_t(r)].name.Get();
+        row.named = !row.name.isEmpty();
+        row.start = mk.k[size_t(r)].start.load(std::memory_order_relaxed);
+        row.alarm = mk.k[size_t(r)].alarm.load(std::memory_order_relaxed);
+        row.count = SVData[size_t(nrsv)].markets[r - 1];
+        row.color = Market_tools.cColor(nrsv, r - 1);
+    }
+    return rows;
+}
+
+std::optional<TMPO_Command> MPO_MarketAddCommand(int nrsv, int r) {
+    if (r < 1 || r > kMarketComponents)
+        return std::nullopt;
+    const TMPO_MarketRow row = MPO_MarketRows(nrsv)[size_t(r)];
+    if (!row.named)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::MarketAdd, row.start, QString(), r, 0, 0, false};
+}
+
+std::optional<TMPO_Command> MPO_MarketSetCommand(int nrsv, int r, int32_t value) {
+    if (r < 1 || r > kMarketComponents || value < 0)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::MarketSet, value, QString(), r, 0, 0, false};
+}
+
+TMPO_ZlecenieState MPO_ZlecenieState(int nrsv, const TMPO_Perms& p, bool pinfo) {
+    const TCFGModel& m = ModelRec(nrsv);
+    const TCFGSV_FCFG none;
+    const TCFGSV_FCFG& fc = ValidSV(nrsv) ? cfg_sv[size_t(nrsv)].FC : none;
+    const TSVTaskClass& task = SVA[ValidSV(nrsv) ? nrsv : 0].Task;
+    const TSVDataCrr& crr = Crr(nrsv);
+    const bool a = task.active;
+    TMPO_ZlecenieState s;
+    s.panel_b = fc.task_use_mode == 0;
+    s.html = task.p_html_name;
+    s.ki = Btn(true, pinfo);
+    s.menager = Btn(true, fc.tryb == 0 && fc.task_use_mode == 0 && m.task.mode == 2);
+    s.nz = Btn(true, p.task && !a);
+    s.nze = Btn(true, p.task && a);
+    s.fp = Btn(true, a && p.oktask);
+    s.panel_zp = m.task.k_use;
+    const bool perm[4] = {p.ptaskz, p.ptaskc, p.ptaskk, p.ptaskg};
+    for (size_t k = 0; k < 4; ++k)
+        s.params[k] = Btn(true, perm[k]);
+    s.suspend = Btn(m.task.suspend, p.task && a);
+    s.resume = Btn(m.task.suspend, p.task && !a);
+    s.panel_tool = m.task.tool;
+    s.tool = crr.Task.tool_name;
+    s.tool_r = crr.Task.tool_name_r;
+    s.tool_off = Btn(true, crr.Task.id == 0 && crr.Task.tool_id != 0);
+    return s;
+}
+
+std::optional<TMPO_Command> MPO_DefectCommand(int nrsv, int mode, int32_t bdid, int32_t ccode,
+                                              int32_t qty, const QString& memo) {
+    if (qty == 0)
+        return std::nullopt;
+    if (mode == 0)
+        return TMPO_Command{nrsv, mpo_cmd::Defects, 0, memo, qty, 0, 0, true};
+    if (mode == 1)
+        return TMPO_Command{nrsv, mpo_cmd::DefectCorrection, 0, memo, bdid, ccode, float(qty),
+                            true};
+    return std::nullopt;
+}
+
+std::vector<TMPO_Command> MPO_ClassifyCommands(int nrsv, int mode, int32_t bdid,
+                                               const std::vector<std::pair<int32_t, int32_t>>& rows,
+                                               const QString& memo) {
+    std::vector<TMPO_Command> out;
+    int64_t total = 0;
+    for (const auto& [code, qty] : rows)
+        total += qty;
+    if (total == 0 || (mode != 0 && mode != 1))
+        return out;
+    const int32_t sum = int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    for (const auto& [code, qty] : rows) {
+        if (qty == 0)
+            continue;
+        if (mode == 0)
+            out.push_back({nrsv, mpo_cmd::Defects, 2, QString(), qty, code, 0, false});
+        else
+            out.push_back(
+                {nrsv, mpo_cmd::DefectCorrection, 2, QString(), bdid, code, float(qty), false});
+    }
+    if (mode == 0)
+        out.push_back({nrsv, mpo_cmd::Defects, 0, memo, sum, 0, 0, true});
+    else
+        out.push_back({nrsv, mpo_cmd::DefectCorrection, 0, memo, bdid, 0, float(sum), true});
+    return out;
+}
+
+std::optional<int32_t> MPO_GramsToPieces(double grams, double gram) {
+    if (!(gram > 0))
+        return std::nullopt;
+    return plat::Round32(grams / gram);
+}
+
+std::optional<TMPO_Command> MPO_ProductCorrectionCommand(int nrsv, int32_t rowId, int32_t value) {
+    if (value == 0)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::ProductCorrection, 0, QString(), rowId, 0, float(value),
+                        true};
+}
+
+std::optional<TMPO_Command> MPO_TaskParamsCommand(int nrsv, int nr, double value,
+                                                  const QString& memo) {
+    if (nr < 0 || nr > 3)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::TaskParams, nr, memo, 0, 0, float(value), true};
+}
+
+TMPO_Command MPO_SubTaskCommand(int nrsv, double krotnosc, double occ, const QString& memo) {
+    return TMPO_Command{
+        nrsv, mpo_cmd::SubTaskCreate, plat::Round32(krotnosc), memo, 0, 0, float(occ), true};
+}
+
+std::optional<TMPO_Command> MPO_TaskManualCommand(int nrsv, int32_t id) {
+    if (id == 0)
+        return std::nullopt;
+    return TMPO_Command{nrsv, mpo_cmd::TaskCreate, 0, QString(), id, 0, 0, false};
+}
+
+QString MPO_SiblingList(int nrsv) {
+    const int m = MPO_ModelOf(nrsv);
+    QStringList out;
+    if (m == 0)
+        return QString();
+    // The configuration holds machines 1..500; slot 0 is never a machine.
+    for (int n = 1; n <= 500; ++n)
+        if (MPO_ModelOf(n) == m)
+            out << QString::number(n);
+    return out.join(QLatin1Char(','));
+}
+
+void TMPO_Wait::Start(int ms) {
+    until_ = plat::Clock().MonotonicMs() + ms;
+}
+
+bool TMPO_Wait::Busy() const {
+    return until_ != 0 && plat::Clock().MonotonicMs() < until_;
 }

@@ -20,11 +20,36 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+// The test dialog with a scripted large calculator: each call takes the next answer, nullopt
+// (or none left) being a cancel, which answers the start value.
+class TCalcDialog : public TTestDialog {
+public:
+    std::deque<std::optional<int32_t>> calcs;
+    QStringList calcCaptions;
+    QList<int32_t> calcStarts;
+
+    int32_t bigCalcInt(const QString& wn, int32_t aStartValue) override {
+        calcCaptions << wn;
+        calcStarts << aStartValue;
+        if (calcs.empty())
+            return aStartValue;
+        const std::optional<int32_t> v = calcs.front();
+        calcs.pop_front();
+        return v ? *v : aStartValue;
+    }
+};
 
 inline QApplication& OperatorApp() {
     static int argc = 1;
@@ -61,7 +86,11 @@ protected:
 
     void SetUp() override {
         OperatorApp();
-        dialog_ = InstallTestDialog();
+        {
+            auto d = std::make_unique<TCalcDialog>();
+            dialog_ = d.get();
+            HBX.InstallDialog(std::move(d));
+        }
         sent_.clear();
         MPO_Factory.sender = [this](const TMPO_Command& c) { sent_.push_back(c); };
         MPO_Factory.beforeModal = nullptr;
@@ -105,6 +134,19 @@ protected:
         s.Color = MesToolRef().Status.getColor(nr);
     }
 
-    TTestDialog* dialog_ = nullptr;
+    // Every modal window the facade opens gets act() once it runs, then is closed.
+    void OnModal(std::function<void(QWidget*)> act) {
+        MPO_Factory.beforeModal = [this, act](QWidget* w) {
+            ++modals_;
+            QTimer::singleShot(0, w, [w, act] {
+                act(w);
+                if (w->isVisible())
+                    w->close();
+            });
+        };
+    }
+
+    int modals_ = 0;
+    TCalcDialog* dialog_ = nullptr;
     std::vector<TMPO_Command> sent_;
 };

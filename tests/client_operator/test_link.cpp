@@ -1,9 +1,11 @@
 // The operator panel through the real station link to a command port on loopback: the two
-// greeting records of an opened panel and a status change with its comment, byte for byte.
+// greeting records of an opened panel, a status change with its comment, and the records of
+// the working tabs' buttons and dialogs, byte for byte.
 
 #include "operator_test_app.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Host.h"
+#include "uMPO_Link.h"
 
 #include "uMES_TCP_klient.h"
 #include "uServerTCP_Rec.h"
@@ -12,6 +14,8 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QPlainTextEdit>
+
+#include <iterator>
 
 namespace {
 
@@ -104,6 +108,55 @@ TEST_F(PanelLink, ASystemUserSessionSendsUserZero) {
     EXPECT_EQ(r[0].command, 10);
     EXPECT_EQ(r[0].u_id, 0);
     EXPECT_EQ(r[0].p1, 0); // the user taking the machine over is never a system user
+}
+
+TEST_F(PanelLink, TheWorkingTabsRecordsGoOutByteForByte) {
+    const QString memo = QStringLiteral("pęknięcie\nna krawędzi");
+    struct Case {
+        const char* name;
+        TMPO_Command c;
+        uint8_t command;
+        int32_t p1, p2, p3;
+        float p4;
+        const char* text; // UTF-8 as it travels
+    };
+    const Case cases[] = {
+        {"scrap", *MPO_ScrapCommand(kSV, -3), 35, 1, -3, 0, 0, ""},
+        {"manual product", *MPO_ManualProductCommand(kSV, 7), 40, 0, 0, 0, 7, ""},
+        {"defects with a comment", *MPO_DefectCommand(kSV, 0, 0, 0, 5, memo), 35, 0, 5, 0, 0,
+         "pęknięcie\r\nna krawędzi"},
+        {"defect correction", *MPO_DefectCommand(kSV, 1, 812, 0, 2, QString()), 36, 0, 812, 0, 2,
+         ""},
+        {"defect code", MPO_ClassifyCommands(kSV, 0, 0, {{14, 3}}, QString())[0], 35, 2, 3, 14, 0,
+         ""},
+        {"product correction", *MPO_ProductCorrectionCommand(kSV, 91, 12), 41, 0, 91, 0, 12, ""},
+        {"market refill", TMPO_Command{kSV, 100, 50, QString(), 1, 0, 0, false}, 100, 50, 1, 0, 0,
+         ""},
+        {"order target", *MPO_TaskParamsCommand(kSV, 0, 1500, memo), 22, 0, 0, 0, 1500.0f,
+         "pęknięcie\r\nna krawędzi"},
+        {"counter reset", MPO_SubTaskCommand(kSV, 3, 12.5, QString()), 28, 3, 0, 0, 12.5f, ""},
+        {"manual order", *MPO_TaskManualCommand(kSV, 55), 20, 0, 55, 0, 0, ""},
+    };
+    for (const Case& c : cases)
+        MPO_LinkSend(c.c);
+    const auto got = Records(std::size(cases));
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t k = 0; k < got.size(); ++k) {
+        const Case& c = cases[k];
+        TMesTcpNcommand want;
+        want.command = c.command;
+        want.auth_key = kMesTcpCommandMarker;
+        want.sv = uint16_t(kSV);
+        want.u_id = 7;
+        want.p1 = c.p1;
+        want.p2 = c.p2;
+        want.p3 = c.p3;
+        want.p4 = c.p4;
+        want.SetText(QString::fromUtf8(c.text));
+        EXPECT_EQ(got_.mid(qsizetype(k) * TMesTcpNcommand::kSize, TMesTcpNcommand::kSize),
+                  want.Encode())
+            << c.name;
+    }
 }
 
 } // namespace

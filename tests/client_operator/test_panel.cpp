@@ -25,21 +25,7 @@
 
 namespace {
 
-class Panel : public OperatorTest {
-protected:
-    // Every modal window the facade opens gets act() once it runs, then is closed.
-    void OnModal(std::function<void(QWidget*)> act) {
-        MPO_Factory.beforeModal = [this, act](QWidget* w) {
-            ++modals_;
-            QTimer::singleShot(0, w, [w, act] {
-                act(w);
-                if (w->isVisible())
-                    w->close();
-            });
-        };
-    }
-    int modals_ = 0;
-};
+class Panel : public OperatorTest {};
 
 TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     cfg_model[size_t(kModel)].status.app_comment = true;
@@ -375,32 +361,38 @@ TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
     EXPECT_EQ(sent_[0].p1, 31);
 }
 
-TEST_F(Panel, EntriesWithoutTheirWindowsYetRecordWhatTheyWouldOpen) {
+TEST_F(Panel, EntriesOpenTheirDialogsOrRecordWhatTheyWouldOpen) {
     TMesFacadeLog& log = TMesFacadeLog::Instance();
     log.Clear();
+    QStringList opened;
+    OnModal([&opened](QWidget* w) { opened << w->objectName(); });
     TCFGModel& m = cfg_model[size_t(kModel)];
     m.braki.braki_mode = 3;
     MPO_Factory.Braki(kSV);
-    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki_Klasyfikacja(3)"));
     m.braki.braki_mode = 1;
     MPO_Factory.Braki(kSV);
-    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_Braki(3)"));
+    EXPECT_EQ(opened, (QStringList{"TMPO_Braki_Klasyfikacja", "TMPO_Braki"}));
     struct Case {
         int mode;
-        const char* window; // empty: nothing opens
+        const char* window; // opened; empty: nothing
+        const char* recorded;
     };
-    for (const Case c : {Case{0, "TMPO_Task_Manual(3)"}, Case{1, "TMPO_Task_Product(3)"},
-                         Case{2, "TMPO_Task_Task(3, 0)"}, Case{3, ""}}) {
+    for (const Case c : {Case{0, "TMPO_Task_Manual", ""}, Case{1, "", "TMPO_Task_Product(3)"},
+                         Case{2, "TMPO_Task_Task", ""}, Case{3, "", ""}}) {
         log.Clear();
+        opened.clear();
         m.task.mode = uint8_t(c.mode);
         EXPECT_FALSE(MPO_Factory.NewTask(kSV));
-        EXPECT_EQ(log.Last(), QString::fromLatin1(c.window)) << c.mode;
+        EXPECT_EQ(opened.join(QString()), QString::fromLatin1(c.window)) << c.mode;
+        EXPECT_EQ(log.Last(), QString::fromLatin1(c.recorded)) << c.mode;
     }
     log.Clear();
+    opened.clear();
     SVDataCrr[size_t(kSV)].Task.id = 5;
     EXPECT_FALSE(MPO_Factory.NewTaskManual(kSV));
-    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialog_->logged.join("|").contains("aktywne zlecenie"));
+    MPO_Factory.beforeModal = nullptr;
     // Serial operations: the login, then the permission with its warning.
     HBX.USR->CU.uprawnienia.fill(false);
     MPO_Factory.OperatorSeryjnie(0, 4);

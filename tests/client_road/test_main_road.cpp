@@ -3,10 +3,14 @@
 // full-HD client's main window starts against it with its list and tiles tabs; a user logs
 // in, opens the operator panel of a machine from the list's menu, picks a failure reason and
 // confirms it with a comment. The station stores the event with that comment and user, and
-// the panel's status tab and the list show the new status. The main window's pictures with
-// both tabs go into the build folder's screens/.
+// the panel's status tab and the list show the new status. Then the panel's working tabs on
+// the same plant: an andon call and its cancel, defects from the machine tab and a waiting
+// order started from the list reach the station, and its next replies show them in the tabs.
+// The main window's pictures with both tabs go into the build folder's screens/.
 
 #include "test_dialog.h"
+#include "thbx_htmlabel.h"
+#include "uHBXC_dataView.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Panele.h"
@@ -14,9 +18,15 @@
 #include "test_common.h"
 #include "uMES_TCP_klient.h"
 #include "uMPO_ActionComment.h"
+#include "uMPO_Braki.h"
+#include "uMPO_Braki_Klasyfikacja.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host.h"
+#include "uMPO_Host_Andon.h"
+#include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
+#include "uMPO_Host_Zlecenie.h"
+#include "uMPO_Task_Task.h"
 
 #include "thbx_usr.h"
 #include "uHBXL_FIB.h"
@@ -39,6 +49,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -298,6 +309,77 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     list->SortSelect(5); // failures first
     list->Timer1Timer();
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
+
+    // The working tabs, polling this machine as an open panel does; every dialog they open is
+    // answered as an operator would.
+    MESTCP_klient.get_one_sv = kMachine;
+    int32_t waitingId = 0;
+    MPO_Factory.beforeModal = [&waitingId](QWidget* w) {
+        QTimer::singleShot(0, w, [w, &waitingId] {
+            if (auto* a = dynamic_cast<TMPO_ActionComment*>(w)) {
+                a->XiButton1->click();
+            } else if (auto* k = dynamic_cast<TMPO_Braki_Klasyfikacja*>(w)) {
+                if (!k->rows.empty())
+                    k->rows[0].qty->setValue(3);
+                k->XiButton1->click();
+            } else if (auto* b = dynamic_cast<TMPO_Braki*>(w)) {
+                b->Edit1->setValue(3);
+                b->XiButton1->click();
+            } else if (auto* t = dynamic_cast<TMPO_Task_Task*>(w)) {
+                if (t->DV && t->DV->DSA.LocateId(1, waitingId))
+                    t->RowAction();
+            }
+            if (w->isVisible())
+                w->close();
+        });
+    };
+    TMPO_Host_Andon andon;
+    andon.FormBuild();
+    andon.FormCommand(QStringLiteral("svn"), kMachine, 0);
+    andon.XiButton[1]->click(); // technical help
+    ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000));
+    andon.Timer1Timer();
+    EXPECT_TRUE(andon.XiButton[5]->isEnabled());
+    EXPECT_FALSE(andon.XiButton[0]->isEnabled());
+    andon.XiButton[5]->click(); // cancel
+    ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 0; }, 30000));
+    andon.Timer1Timer();
+    EXPECT_TRUE(andon.XiButton[0]->isEnabled());
+
+    const float defectsBefore = SVData[size_t(kMachine)].ct[0].dt_s[0];
+    TMPO_HOST_Maszyna machine;
+    machine.FormCommand(QStringLiteral("svn"), kMachine, 0);
+    machine.XiButton_braki->click();
+    EXPECT_TRUE(WaitFor(
+        [defectsBefore] { return SVData[size_t(kMachine)].ct[0].dt_s[0] >= defectsBefore + 3; },
+        30000));
+
+    ASSERT_TRUE(FIB_Execute(HBX.DB->TOOLIBQ,
+                            {QStringLiteral("insert into task_waiting (sv, mode, name, product) "
+                                            "values (?, 0, 'ZL-E2E', 'Wałek')"),
+                             {kMachine},
+                             true})
+                    .IsEmpty());
+    const auto waiting = Rows(QStringLiteral("select id from task_waiting where sv = :sv and "
+                                             "name = 'ZL-E2E'"));
+    ASSERT_EQ(waiting.size(), 1u);
+    waitingId = waiting[0][0].toInt();
+    EXPECT_TRUE(MPO_Factory.NewTaskTask(kMachine, false));
+    TMPO_Host_Zlecenie order;
+    order.FormCommand(QStringLiteral("svn"), kMachine, 0);
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return SVA[kMachine].Task.active &&
+                   SVA[kMachine].Task.p_html_name.contains(QLatin1String("ZL-E2E"));
+        },
+        30000))
+        << station_.readAll().constData();
+    order.Timer1Timer();
+    EXPECT_TRUE(order.HTMLabel1->HTML().contains(QLatin1String("ZL-E2E")));
+    EXPECT_TRUE(order.XiButton_nze->isEnabled());
+    EXPECT_FALSE(order.XiButton_nz->isEnabled());
+    MPO_Factory.beforeModal = nullptr;
+    MESTCP_klient.get_one_sv = 0;
     form.Timer_tcp->stop();
     form.Timer1->stop();
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Small pieces the operator panel's tabs and dialogs share: a large button with its Tag, the
+// shown/usable state of a button put on a widget, and the large integer calculator of the
+// dialog facade.
+
+#include "uMPO_Rules.h"
+
+#include <QtCore/QString>
+#include <cstdint>
+
+class QPushButton;
+class QWidget;
+class THBXSpin;
+
+// A large button of the panel with its object name, caption and Tag.
+QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag = 0,
+                        int height = 56);
+// Shows or hides the widget and enables it by the state.
+void MPO_Apply(QWidget* w, const TMPO_Btn& s);
+// The large integer calculator; the start value when cancelled or without a dialog facade.
+int32_t MPO_CalcInt(const QString& caption, int32_t start);
+// Sets the hourglass while the window waits after a send, and takes it away after.
+void MPO_WaitCursor(bool on);
+// A number typed by the operator: "." or "," as decimal point; 0 when it is none.
+double MPO_ParseNumber(const QString& text);
+
+// A panel with a caption and a numeric spin of the toolkit (size 1 or 2) starting at start.
+struct TMPO_SpinPanel {
+    QWidget* panel = nullptr;
+    THBXSpin* spin = nullptr;
+};
+TMPO_SpinPanel MPO_Spin(QWidget* parent, const char* name, const QString& caption, int size,
+                        bool asFloat, int prec, double start, const QString& units = QString(),
+                        float vMin = 0);

@@ -1,0 +1,11 @@
+#include "uTOOL_Factory.h"
+
+#include "uMES_FacadeLog.h"
+
+TToolFactory ToolFactory;
+
+bool TToolFactory::get_tool(int mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.get_tool"), {mode});
+    retData = TMesTaskRec{};
+    return picker && picker(mode, retData);
+}
