@@ -204,9 +204,10 @@ struct TUpgradeDb {
 
     bool Begin(QString* error) {
         q.Close();
-        tr = std::make_unique<TpFIBTransaction>(&db);
-        q.SetTransaction(tr.get());
-        q.ParamCheck = false;
+        if (!tr) {
+            tr = std::make_unique<TpFIBTransaction>(&db);
+            q.SetTransaction(tr.get());
+        }
         if (tr->StartTransaction())
             return true;
         *error = tr->LastError().text;

@@ -14,6 +14,7 @@
 #include "uMES_DB_TUTable.h"
 #include "uMES_HBX.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QVariantList>
 #include <mutex>
 
@@ -115,12 +116,34 @@ bool TQMES_DB_Provider::ConnectAllDatabase(const QString& ifile, bool as_constru
         station_host = station.isEmpty() ? db_host : station;
         return true;
     }
+    // An older database is brought to this version in place; the headless station has only its
+    // log, so it says so in one line naming the command.
+    if (QMES_HBX.Role() == TMesProgramRole::Station && db_read_nr >= 1 && db_read_nr < HBX_DB_NR) {
+        HBX.D->OK_Stop(
+            MES_UpgradeNeededText(db_read_nr, HBX.CFG->A.path_SerwerDataBase, HBX.CFG->A.path_exe)
+                .toHtmlEscaped());
+        return false;
+    }
     HBX.D->OK_Stop(QStringLiteral("Program wymaga wersji bazy ") + QString::number(HBX_DB_NR) +
                    QStringLiteral("  wykryta wersja ") + QString::number(db_read_nr) +
                    QStringLiteral("<br><br>niezgodność wersji bazy danych<br>uruchom program "
                                   "konstruktor w celu aktualizacji struktury bazy<br>lub sprawdź "
                                   "zgodność wersji prograamu "));
     return false;
+}
+
+QString MES_UpgradeNeededText(int found, const QString& baza, const QString& programFolder) {
+    const THBX_DBLocation loc = HBX_ParseDBLocation(baza, programFolder);
+    QString folder = loc.IsServer() ? loc.DatabaseName(QString()) : loc.folder;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@+-]+$"));
+    if (!plain.match(folder).hasMatch())
+        folder = QLatin1Char('\'') + folder.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+                 QLatin1Char('\'');
+    return QStringLiteral("Baza danych ma wersję %1, stacja wymaga wersji %2: zaktualizuj bazę "
+                          "poleceniem vintu_mkdb --upgrade --folder %3")
+        .arg(found)
+        .arg(HBX_DB_NR)
+        .arg(folder);
 }
 
 bool TQMES_DB_Provider::dbinfo() {
@@ -274,6 +297,50 @@ bool TMES_CRR_DB::GetLocalSVSets() {
     if (!Ready())
         return false;
     return MES_LoadLocalSVSets(IBQ);
+}
+
+int TMES_CRR_DB::StoreMachineNames(QString* error) {
+    if (!Ready()) {
+        if (error)
+            *error = QStringLiteral("no database");
+        return -1;
+    }
+    TpFIBQuery* q = IBQ;
+    TFIBError e = FIB_Execute(q, {QStringLiteral("select id, sv_name from sv_crr "
+                                                 "where id between 1 and ?"),
+                                  {int(kMaxSlots)}});
+    std::vector<std::pair<int32_t, QString>> changed;
+    for (q->First(); e.IsEmpty() && !q->Eof(); q->Next()) {
+        const int32_t id = q->Fields(0).AsInteger();
+        const TCFGSV& sv = cfg_sv[size_t(id)];
+        if (sv.use && q->Fields(1).AsString() != sv.nazwa)
+            changed.emplace_back(id, sv.nazwa);
+    }
+    q->Close();
+    // A first start names every machine: one transaction, not one commit a machine.
+    TpFIBTransaction* tr = q->Transaction();
+    if (e.IsEmpty() && !changed.empty()) {
+        if (!tr->StartTransaction())
+            e = tr->LastError();
+        q->SQL = QStringList{QStringLiteral("update sv_crr set sv_name = ? where id = ?")};
+        for (size_t i = 0; e.IsEmpty() && i < changed.size(); ++i) {
+            q->Params(0).SetValue(changed[i].second);
+            q->Params(1).SetValue(changed[i].first);
+            if (!q->ExecQuery())
+                e = q->LastError();
+        }
+        q->Close();
+        if (e.IsEmpty() && !tr->Commit())
+            e = tr->LastError();
+        if (!e.IsEmpty() && tr->Active())
+            tr->Rollback();
+    }
+    if (!e.IsEmpty()) {
+        if (error)
+            *error = e.text;
+        return -1;
+    }
+    return int(changed.size());
 }
 
 void TMES_CRR_DB::GetAllMarkets() {

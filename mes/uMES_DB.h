@@ -94,6 +94,10 @@ public:
     // Market idd into market_crr[nrsv]; no row leaves it empty. False when the read failed
     // (the record then stays as it was).
     bool GetMarketByID(int nrsv, int32_t idd);
+    // Writes the configured name of every machine 1..512 in use into sv_crr.sv_name where it
+    // differs, so reports made inside the database name the machines as the configuration
+    // does. Answers the rows changed, or -1 with *error when a statement failed.
+    int StoreMachineNames(QString* error = nullptr);
 };
 
 // Writer of the clients' catalogue rows.
@@ -104,6 +108,10 @@ public:
     // a worker thread that inserts has a writer of its own.
     int32_t InsertTaskIntoTW(const TMesTaskRec& tr, int mode);
 };
+
+// The station's one line for a database of an older schema version found: names the version
+// and the upgrade command with the databases' folder (as vintu_mkdb --folder takes it).
+QString MES_UpgradeNeededText(int found, const QString& baza, const QString& programFolder);
 
 extern TQMES_DB_Provider MES_DB_Provider;
 extern TMES_CLient_DB MesDbc;

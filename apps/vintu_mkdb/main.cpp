@@ -2,15 +2,21 @@
 // in a folder (embedded engine) or in a server's folder ("host:folder", "host/port:folder").
 //
 //   vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE] [--mail-list ADDRESS]
+//   vintu_mkdb --upgrade --folder DIR [--sysdba-password-stdin]
 //
 // --config stores FILE (a master configuration text, UTF-8) in the new main database.
 // --mail-list puts ADDRESS into mail list 1 and turns every machine's local mail switch on, so
 // a plant whose station mails in simulation shows in its log what it would send.
+// --upgrade brings the three existing databases of DIR from an older schema version to this
+// program's, in place and keeping every row (stop the station and the clients first); run again,
+// it changes nothing and says so.
 // The server's SYSDBA password (the embedded engine needs none) comes from VINTU_DB_PASSWORD,
 // or with --sysdba-password-stdin from the first line of standard input. It is never taken
 // from the command line, where every local user could read it. Existing databases are never
-// touched. Exit code 0 on success, 1 when a database cannot be created, 2 on wrong arguments.
+// touched without --upgrade. Exit code 0 on success, 1 when a database cannot be created or
+// upgraded, 2 on wrong arguments.
 
+#include "thbx_schemaupgrade.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB_CFG.h"
@@ -30,6 +36,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: vintu_mkdb --folder DIR [--sysdba-password-stdin] [--config FILE]\n"
                  "                  [--mail-list ADDRESS]\n"
+                 "       vintu_mkdb --upgrade --folder DIR [--sysdba-password-stdin]\n"
                  "  the SYSDBA password comes from VINTU_DB_PASSWORD or, with\n"
                  "  --sysdba-password-stdin, from the first line of standard input\n");
 }
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
     QString folder;
     QString config;
     QString mailList;
+    bool upgrade = false;
     QString password = qEnvironmentVariable("VINTU_DB_PASSWORD");
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -115,6 +123,8 @@ int main(int argc, char** argv) {
             config = args[++i];
         } else if (a == QLatin1String("--mail-list") && i + 1 < args.size()) {
             mailList = args[++i];
+        } else if (a == QLatin1String("--upgrade")) {
+            upgrade = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             Usage();
             return 0;
@@ -123,7 +133,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || (upgrade && (!config.isEmpty() || !mailList.isEmpty()))) {
         Usage();
         return 2;
     }
@@ -145,6 +155,25 @@ int main(int argc, char** argv) {
         Fail(QStringLiteral("cannot prepare the database engine: ") +
              (error.isEmpty() ? root.errorString() : error));
         return 1;
+    }
+    if (upgrade) {
+        THBX_SchemaUpgrade up(folder, QDir::currentPath() + QLatin1Char('/'),
+                              QStringLiteral("SYSDBA"), password);
+        THBX_UpgradeResult r;
+        const bool ok = up.Run(&r, &error);
+        for (const QString& line : r.lines)
+            std::printf("vintu_mkdb: %s\n", line.toLocal8Bit().constData());
+        if (!ok) {
+            Fail(error + QStringLiteral(" (schema stays %1)").arg(r.to));
+            return 1;
+        }
+        if (r.from == r.to)
+            std::printf("vintu_mkdb: the databases already have schema %d, nothing changed\n",
+                        r.to);
+        else
+            std::printf("vintu_mkdb: upgraded from schema %d to %d (%d changes)\n", r.from, r.to,
+                        r.changes);
+        return 0;
     }
     QStringList created;
     if (!THBX_DBTool::CreateSchemaDatabases(folder, QDir::currentPath() + QLatin1Char('/'),

@@ -1,6 +1,7 @@
-// The schema's procedures on small embedded databases: the hourly month trend, a tool's use in a
-// period, the register sizes, the guarded deletion of one machine's data and the catalogue
-// procedures.
+// The schema's procedures on one small embedded database: the hourly month trend, a tool's use
+// in a period, the register sizes, the guarded deletion of one machine's data and the catalogue
+// procedures. Each test keeps to machines, tools and products of its own, so they run in any
+// order.
 
 #include "test_common.h"
 #include "test_db_fixture.h"
@@ -12,14 +13,17 @@ using dbtest::Conn;
 
 namespace {
 
-// A new main database of its own for one test.
-QString NewMain(const char* name) {
-    const QString folder = dbtest::Folder() + "procs-" + name + "/";
-    QString error;
-    EXPECT_TRUE(THBX_DBTool::CreateSchemaDatabases(folder, dbtest::Folder(), "SYSDBA", QString(),
-                                                   nullptr, &error))
-        << error.toStdString();
-    return folder + HBX_SchemaFileName(THBX_Schema::Main);
+// The main database of these tests, made on first use.
+QString Main() {
+    static const QString path = [] {
+        const QString file = dbtest::Folder() + "procedures.fdb";
+        QString error;
+        EXPECT_TRUE(THBX_DBTool::CreateDatabaseWithSchema(
+            file, "SYSDBA", QString(), HBX_SchemaScript(THBX_Schema::Main), &error))
+            << error.toStdString();
+        return file;
+    }();
+    return path;
 }
 
 void ExecAll(Conn& c, std::initializer_list<const char*> statements) {
@@ -37,7 +41,7 @@ int Count(Conn& c, const QString& sql) {
 }
 
 TEST(DbProcedures, HdTrendMcSumsEachHourOfTheMonthAndNamesItsLongestBar) {
-    Conn c(NewMain("trend"));
+    Conn c(Main());
     // Machine 1 in December 2026; the other machine and month must not count. Bars of every
     // mode (0 the hourly cut, 1 the stop, 2 a change) count.
     ExecAll(
@@ -100,7 +104,7 @@ TEST(DbProcedures, HdTrendMcSumsEachHourOfTheMonthAndNamesItsLongestBar) {
 }
 
 TEST(DbProcedures, ToolsDSumsOneToolsUseInThePeriod) {
-    Conn c(NewMain("tools-d"));
+    Conn c(Main());
     ExecAll(c, {
                    "insert into TOOLS_DATA (ID_T, SV, TIMEB, TIMEE, CX, TX, K_BASE, K_CRR) values "
                    "(5, 1, '2026-12-01 06:00', '2026-12-01 07:00', 100, 3000, 4, 3)",
@@ -145,9 +149,10 @@ TEST(DbProcedures, ToolsDSumsOneToolsUseInThePeriod) {
     }
 }
 
-// Rows of two machines in every register the deletion clears, and the configuration beside.
-void FillRegisters(Conn& c) {
-    for (int sv : {1, 2}) {
+// Rows of machines first and first + 1 in every register the deletion clears, and their
+// configuration.
+void FillRegisters(Conn& c, int first) {
+    for (int sv : {first, first + 1}) {
         const QVariantList v{sv};
         for (const char* sql : {
                  "insert into sv_bdata (sv, tbegin) values (?, '2026-12-01 06:00')",
@@ -164,59 +169,74 @@ void FillRegisters(Conn& c) {
             ASSERT_TRUE(c.Exec(sql, v)) << sql << ": " << c.q.LastError().text.toStdString();
     }
     ASSERT_TRUE(c.Exec("update CFG_CFG set ini = '[gbl]' where ID = 1"));
-    ASSERT_TRUE(c.Exec("update sv_cfg set e_mail = 1 where id = 1"));
+    ASSERT_TRUE(c.Exec("update sv_cfg set e_mail = 1 where id = ?", {first}));
 }
 
+// The other tests add rows too: the figures are compared with the registers themselves.
 TEST(DbProcedures, DbmDbinfoCountsTheRegisters) {
-    Conn c(NewMain("dbinfo"));
-    FillRegisters(c);
-    ASSERT_TRUE(c.Exec("select svd_rc, svd_ev, svd_onoff, svd_ic, "
-                       "cast(svd_min as date), cast(svd_max as date) from dbm_dbinfo"))
-        << c.q.LastError().text.toStdString();
-    ASSERT_EQ(c.q.RecordCount(), 1);
-    EXPECT_EQ(c.q.Fields(0).AsInteger(), 4);
-    EXPECT_EQ(c.q.Fields(1).AsInteger(), 2);
-    EXPECT_EQ(c.q.Fields(2).AsInteger(), 2);
-    EXPECT_EQ(c.q.Fields(3).AsInteger(), 2);
-    EXPECT_EQ(c.q.Fields(4).AsString(), "2026-12-01");
-    EXPECT_EQ(c.q.Fields(5).AsString(), "2026-12-03");
+    Conn c(Main());
+    FillRegisters(c, 31);
+    const char* const figures[][2] = {
+        {"svd_rc", "select count(*) from sv_bdata"},
+        {"svd_ev", "select count(*) from sv_ev"},
+        {"svd_onoff", "select count(*) from SV_ONOFF"},
+        {"svd_ic", "select count(*) from SV_IC"},
+        {"cast(svd_min as varchar(24))", "select cast(min(tbegin) as varchar(24)) from sv_bdata"},
+        {"cast(svd_max as varchar(24))", "select cast(max(tbegin) as varchar(24)) from sv_bdata"},
+    };
+    for (const auto& [column, direct] : figures) {
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(c.Exec(QStringLiteral("select %1 from dbm_dbinfo").arg(column)))
+            << c.q.LastError().text.toStdString();
+        ASSERT_EQ(c.q.RecordCount(), 1);
+        const QString got = c.q.Fields(0).AsString();
+        ASSERT_TRUE(c.Exec(direct));
+        EXPECT_EQ(got, c.q.Fields(0).AsString());
+        EXPECT_FALSE(got.isEmpty());
+        EXPECT_NE(got, "0");
+    }
 }
 
 TEST(DbProcedures, DeletingOneMachinesDataNeedsTheGuardAndKeepsTheConfiguration) {
-    Conn c(NewMain("delete-sv"));
-    FillRegisters(c);
+    Conn c(Main());
+    const int sv = 41;
+    FillRegisters(c, sv);
+    // The programs and the procedure hold the same key.
+    EXPECT_TRUE(
+        HBX_SchemaScript(THBX_Schema::Main)
+            .contains(QStringLiteral("dkey IS DISTINCT FROM %1").arg(HBX_DBM_DELETE_GUARD)));
     const char* const registers[] = {"sv_bdata",   "sv_ev", "SV_ONOFF",    "SV_IC",
                                      "TOOLS_DATA", "SV_KD", "SV_COMMENTS", "TOOLEX_HIST"};
-    auto rowsOf = [&](const char* table, int sv) {
-        return Count(c, QStringLiteral("select count(*) from %1 where sv = %2").arg(table).arg(sv));
+    auto rowsOf = [&](const char* table, int n) {
+        return Count(c, QStringLiteral("select count(*) from %1 where sv = %2").arg(table).arg(n));
     };
     // A wrong key deletes nothing and says why.
     for (int key : {HBX_DBM_DELETE_GUARD + 1, 0, -HBX_DBM_DELETE_GUARD}) {
         SCOPED_TRACE(key);
-        EXPECT_FALSE(c.Exec("execute procedure DBM_DELETE_ALL_DATA_ONE_SV(?, ?)", {key, 1}));
+        EXPECT_FALSE(c.Exec("execute procedure DBM_DELETE_ALL_DATA_ONE_SV(?, ?)", {key, sv}));
         EXPECT_TRUE(c.q.LastError().text.contains("DBM_GUARD_REFUSED", Qt::CaseInsensitive))
             << c.q.LastError().text.toStdString();
         for (const char* t : registers)
-            EXPECT_GT(rowsOf(t, 1), 0) << t;
+            EXPECT_EQ(rowsOf(t, sv), std::string(t) == "sv_bdata" ? 2 : 1) << t;
     }
     ASSERT_TRUE(
-        c.Exec("execute procedure DBM_DELETE_ALL_DATA_ONE_SV(?, ?)", {HBX_DBM_DELETE_GUARD, 1}))
+        c.Exec("execute procedure DBM_DELETE_ALL_DATA_ONE_SV(?, ?)", {HBX_DBM_DELETE_GUARD, sv}))
         << c.q.LastError().text.toStdString();
     for (const char* t : registers) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(rowsOf(t, 1), 0);
-        EXPECT_GT(rowsOf(t, 2), 0);
+        EXPECT_EQ(rowsOf(t, sv), 0);
+        EXPECT_GT(rowsOf(t, sv + 1), 0);
     }
     // Configuration, tasks and the machine's rows stay.
-    EXPECT_EQ(Count(c, "select count(*) from task where sv = 1"), 1);
+    EXPECT_EQ(rowsOf("task", sv), 1);
     EXPECT_EQ(Count(c, "select count(*) from CFG_CFG where ini = '[gbl]'"), 1);
-    EXPECT_EQ(Count(c, "select e_mail from sv_cfg where id = 1"), 1);
-    EXPECT_EQ(Count(c, "select count(*) from sv_crr where id = 1"), 1);
-    EXPECT_EQ(Count(c, "select count(*) from cfg_graph where id = 1"), 1);
+    for (const char* t : {"sv_cfg where e_mail = 1 and", "sv_crr where", "cfg_graph where"})
+        EXPECT_EQ(Count(c, QStringLiteral("select count(*) from %1 id = %2").arg(t).arg(sv)), 1)
+            << t;
 }
 
 TEST(DbProcedures, CatalogueProceduresDeleteAndCloneTheirLinks) {
-    Conn c(NewMain("catalogue"));
+    Conn c(Main());
     ExecAll(c, {
                    "insert into task_product (ID, NAME) values (1, 'A')",
                    "insert into task_product (ID, NAME) values (2, 'B')",
@@ -261,7 +281,7 @@ TEST(DbProcedures, CatalogueProceduresDeleteAndCloneTheirLinks) {
          "rdb$database",
          0},
         // The wear history of a consumable tool outlives it.
-        {"execute procedure TOOLSEX_DELETE(1)", "select count(*) from TOOLEX_HIST", 1},
+        {"execute procedure TOOLSEX_DELETE(1)", "select count(*) from TOOLEX_HIST where SV = 1", 1},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.call);

@@ -229,63 +229,63 @@ TEST_F(DbUpgrade, AVersion13PlantEqualsANewDatabaseAndKeepsEveryRow) {
 TEST_F(DbUpgrade, AStepThatFailsLeavesTheVersionAndTheNextRunCompletesIt) {
     struct Case {
         const char* name;
-        THBX_UpgradeAction bad;
+        THBX_UpgradeAction bad; // added to the last step; none: the real steps
+        bool upgraded;
         bool definitionsKept;
-    } cases[] = {
-        {"definition", {THBX_Schema::Main, THBX_UpgradeKind::Column, "NOPE.X", {}}, false},
+    } const cases[] = {
+        {"definition", {THBX_Schema::Main, THBX_UpgradeKind::Column, "NOPE.X", {}}, false, false},
         {"rows",
          {THBX_Schema::Main, THBX_UpgradeKind::Rows, "duplicate",
           "insert into cfg_graph (id) values (1)"},
+         false,
          true},
+        {"the next run", {}, true, true},
     };
+    const QString folder = Plant("upgrade-fail");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = Plant((std::string("upgrade-fail-") + c.name).c_str());
-        THBX_SchemaUpgrade bad(folder, dbtest::Folder(), "SYSDBA", QString());
-        bad.steps.back().actions.push_back(c.bad);
+        THBX_SchemaUpgrade up(folder, dbtest::Folder(), "SYSDBA", QString());
+        if (!c.bad.name.isEmpty())
+            up.steps.back().actions.push_back(c.bad);
         THBX_UpgradeResult r;
         QString error;
-        EXPECT_FALSE(bad.Run(&r, &error));
-        EXPECT_TRUE(error.startsWith("step 14: ")) << error.toStdString();
-        EXPECT_EQ(r.to, 13);
-        EXPECT_EQ(Version(folder), 13);
-        {
-            Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
-            EXPECT_EQ(mes.db.UserTableNames().contains("CFG_GRAPH"), c.definitionsKept);
-            EXPECT_EQ(FirstField(mes, "select count(*) from sv_bdata"), "2");
+        EXPECT_EQ(up.Run(&r, &error), c.upgraded) << error.toStdString();
+        EXPECT_EQ(r.to, c.upgraded ? HBX_DB_NR : 13);
+        EXPECT_EQ(Version(folder), r.to);
+        if (!c.upgraded) {
+            EXPECT_TRUE(error.startsWith("step 14: ")) << error.toStdString();
         }
-
-        THBX_SchemaUpgrade good(folder, dbtest::Folder(), "SYSDBA", QString());
-        ASSERT_TRUE(good.Run(&r, &error)) << error.toStdString();
-        EXPECT_EQ(Version(folder), HBX_DB_NR);
-        ExpectSameMetadataAsNew(folder);
+        Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+        EXPECT_EQ(mes.db.UserTableNames().contains("CFG_GRAPH"), c.definitionsKept);
+        EXPECT_EQ(FirstField(mes, "select count(*) from sv_bdata"), "2");
     }
+    ExpectSameMetadataAsNew(folder);
 }
 
+// The refusals leave the database as it was (the reference database serves, put back after).
 TEST_F(DbUpgrade, RefusesWhatItCannotUpgrade) {
     struct Case {
         const char* name;
-        const char* sql; // run on a current database first
+        const char* change;
+        const char* restore;
         const char* error;
-    } cases[] = {
-        {"newer", "update cfg_ver set db_nr = 15 where id = 1", "newer than this program's 14"},
-        {"no version", "delete from cfg_ver", "no schema version"},
+    } const cases[] = {
+        {"newer", "update cfg_ver set db_nr = 15 where id = 1",
+         "update cfg_ver set db_nr = 14 where id = 1", "newer than this program's 14"},
+        {"no version", "delete from cfg_ver", "insert into cfg_ver (id, db_nr) values (1, 14)",
+         "no schema version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = dbtest::Folder() + "upgrade-refused-" + c.name + "/";
-        QString error;
-        ASSERT_TRUE(THBX_DBTool::CreateSchemaDatabases(folder, dbtest::Folder(), "SYSDBA",
-                                                       QString(), nullptr, &error));
-        {
-            Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
-            ASSERT_TRUE(mes.Exec(c.sql));
-        }
+        const QString file = *fresh_ + HBX_SchemaFileName(THBX_Schema::Main);
+        ASSERT_TRUE(Conn(file).Exec(c.change));
         THBX_UpgradeResult r;
+        QString error;
         EXPECT_FALSE(
-            THBX_SchemaUpgrade(folder, dbtest::Folder(), "SYSDBA", QString()).Run(&r, &error));
+            THBX_SchemaUpgrade(*fresh_, dbtest::Folder(), "SYSDBA", QString()).Run(&r, &error));
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
         EXPECT_EQ(r.changes, 0);
+        ASSERT_TRUE(Conn(file).Exec(c.restore));
     }
     QString error;
     THBX_UpgradeResult r;

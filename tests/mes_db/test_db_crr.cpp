@@ -47,7 +47,7 @@ protected:
             "task_op = 0, task_occ = 0, task_occ_start = 0, task_pakiet = 0, task_gram = 0, "
             "task_opt_p = 0, task_opt_u = 0, task_opt_kr = 0, task_detail_nr = '', "
             "task_code_nr = '', task_ki_use = 0, task_texp_list = 0, task_market_list = 0, "
-            "task_resume_no = 0, task_resume_dt = null"));
+            "task_resume_no = 0, task_resume_dt = null, sv_name = ''"));
         Exec(QStringLiteral("delete from sv_cfg where id = 0 or id > 512"));
         Exec(QStringLiteral("update sv_cfg set e_ic = 0, e_mail = 0, te_id = 0, mk_id = 0"));
         Exec(QStringLiteral("delete from TOOLEX_G"));
@@ -55,6 +55,32 @@ protected:
         DbTest::TearDown();
     }
 };
+
+// The station names the machines in sv_crr as its configuration does, writing only what
+// differs; machines out of use keep what they had.
+TEST_F(CrrRows, TheConfiguredMachineNamesGoIntoTheCurrentStateRows) {
+    ASSERT_TRUE(Exec(QStringLiteral("update sv_crr set sv_name = 'stara' where id = 3")));
+    for (int n = 1; n <= kMaxSV; ++n)
+        cfg_sv[size_t(n)].nazwa = QStringLiteral("M") + QString::number(n);
+    cfg_sv[2].nazwa = U("Wtryskarka Ł-2");
+    cfg_sv[3].use = false;
+    QString error;
+    // Machines 1..500 are in use, but for machine 3.
+    EXPECT_EQ(MesDBCrr.StoreMachineNames(&error), kMaxSV - 1) << error.toStdString();
+    EXPECT_EQ(MesDBCrr.StoreMachineNames(&error), 0) << error.toStdString();
+    struct Case {
+        int id;
+        QString name;
+    } const cases[] = {{1, "M1"}, {2, U("Wtryskarka Ł-2")}, {3, "stara"}, {500, "M500"}, {501, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sv_crr where id = ? and sv_name = ?"),
+                         {c.id, c.name}),
+                  1);
+    }
+    cfg_sv[2].nazwa = QStringLiteral("M2");
+    EXPECT_EQ(MesDBCrr.StoreMachineNames(&error), 1);
+}
 
 TEST_F(CrrRows, EveryMachineInUseIsReadIntoMemory) {
     const TDateTime opChange = plat::EncodeDateTime(2024, 5, 10, 6, 1, 0);

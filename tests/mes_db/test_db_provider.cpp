@@ -30,6 +30,7 @@ struct VersionCase {
     bool constructor;
     bool connects;
     const char* message; // part of the stop message; empty: none shown
+    TMesProgramRole role = TMesProgramRole::Client;
 };
 
 const VersionCase kVersionCases[] = {
@@ -40,6 +41,13 @@ const VersionCase kVersionCases[] = {
     {"missing_version_row_names_minus_one", -1, false, false, "wykryta wersja -1"},
     {"constructor_opens_an_older_version", 9, true, true, ""},
     {"constructor_opens_a_database_without_version", -1, true, true, ""},
+    // The station says in one line how to bring an older database up to date.
+    {"station_names_the_upgrade_for_an_older_version", 13, false, false,
+     "Baza danych ma wersję 13, stacja wymaga wersji 14: zaktualizuj bazę poleceniem "
+     "vintu_mkdb --upgrade --folder /",
+     TMesProgramRole::Station},
+    {"station_refuses_a_newer_version_as_before", 15, false, false, "wykryta wersja 15",
+     TMesProgramRole::Station},
 };
 
 class ProviderVersion : public ::testing::TestWithParam<VersionCase> {
@@ -50,6 +58,7 @@ protected:
         Env().dialog->stops.clear();
     }
     void TearDown() override {
+        QMES_HBX.SetProgramRole(TMesProgramRole::Constructor, false);
         RestoreVersion();
         MES_DB_Provider.ConnectAllDatabase(QString(), false);
         Env().dialog->stops.clear();
@@ -62,6 +71,7 @@ TEST_P(ProviderVersion, OnlyTheConstructorOpensAnotherSchemaVersion) {
         ASSERT_TRUE(Exec(QStringLiteral("delete from cfg_ver where id = 1")));
     else
         ASSERT_TRUE(Exec(QStringLiteral("update cfg_ver set db_nr = ? where id = 1"), {c.version}));
+    QMES_HBX.SetProgramRole(c.role, false);
     EXPECT_EQ(MES_DB_Provider.ConnectAllDatabase(QString(), c.constructor), c.connects);
     EXPECT_EQ(MES_DB_Provider.db_read_nr, c.version);
     const QStringList& stops = Env().dialog->stops;
@@ -70,7 +80,13 @@ TEST_P(ProviderVersion, OnlyTheConstructorOpensAnotherSchemaVersion) {
     } else {
         ASSERT_EQ(stops.size(), 1);
         EXPECT_TRUE(stops[0].contains(U(c.message))) << stops[0].toStdString();
-        EXPECT_TRUE(stops[0].endsWith(U("lub sprawdź zgodność wersji prograamu ")));
+        if (QString(c.message).contains("vintu_mkdb")) {
+            // One line, naming the databases' own folder.
+            EXPECT_FALSE(stops[0].contains('\n'));
+            EXPECT_TRUE(stops[0].endsWith(Env().root + "db/")) << stops[0].toStdString();
+        } else {
+            EXPECT_TRUE(stops[0].endsWith(U("lub sprawdź zgodność wersji prograamu ")));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
-// The database tool as an operator runs it: where it takes the SYSDBA password from.
+// The database tool as an operator runs it: where it takes the SYSDBA password from, and the
+// in-place upgrade of an older plant.
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -13,6 +15,7 @@ namespace {
 struct MkdbRun {
     int exitCode = -1;
     QByteArray err;
+    QByteArray out;
 };
 
 MkdbRun RunMkdb(const QStringList& args, const QByteArray& input) {
@@ -30,6 +33,7 @@ MkdbRun RunMkdb(const QStringList& args, const QByteArray& input) {
         p.kill();
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.err = p.readAllStandardError();
+    r.out = p.readAllStandardOutput();
     return r;
 }
 
@@ -72,4 +76,32 @@ TEST(Mkdb, MailListAndLocalMailSwitches) {
     ASSERT_TRUE(c.Exec(QStringLiteral("select count(*) from sv_cfg where e_mail = 1")));
     c.q.First();
     EXPECT_EQ(c.q.Fields(0).AsInteger(), 512);
+}
+
+// A plant made by the version-13 scripts is upgraded in place; run again, the tool says there
+// is nothing to do. Creating and upgrading in one run is refused.
+TEST(Mkdb, UpgradeInPlaceThenNothingToDo) {
+    dbtest::TheEnv();
+    QTemporaryDir dir;
+    for (THBX_Schema s : {THBX_Schema::Main, THBX_Schema::Station, THBX_Schema::Foto}) {
+        QFile f(QStringLiteral(VINTU_FIXTURES_DIR "/schema13/") +
+                QFileInfo(HBX_SchemaFileName(s)).completeBaseName() + QStringLiteral(".sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        QString error;
+        ASSERT_TRUE(THBX_DBTool::CreateDatabaseWithSchema(dir.filePath(HBX_SchemaFileName(s)),
+                                                          "SYSDBA", QString(),
+                                                          QString::fromUtf8(f.readAll()), &error))
+            << error.toStdString();
+    }
+    const MkdbRun first = RunMkdb({"--upgrade", "--folder", dir.path()}, {});
+    ASSERT_EQ(first.exitCode, 0) << first.err.constData() << first.out.constData();
+    EXPECT_TRUE(first.out.contains("upgraded from schema 13 to 14")) << first.out.constData();
+    const MkdbRun second = RunMkdb({"--upgrade", "--folder", dir.path()}, {});
+    ASSERT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_TRUE(second.out.contains("already have schema 14, nothing changed"))
+        << second.out.constData();
+    dbtest::Conn c(dir.filePath(QStringLiteral("vintu_mes.fdb")));
+    ASSERT_TRUE(c.Exec(QStringLiteral("select db_nr from cfg_ver where id = 1")));
+    EXPECT_EQ(c.q.Fields(0).AsInteger(), 14);
+    EXPECT_EQ(RunMkdb({"--upgrade", "--folder", dir.path(), "--config", "x.ini"}, {}).exitCode, 2);
 }
