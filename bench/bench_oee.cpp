@@ -1,8 +1,8 @@
 // The station's 990 ms model refresh recomputes, for every machine, six counters objects and
 // six OEE objects. This measures that work for 512 machines and prints it as a share of the
 // 990 ms period it runs in (aim: 10 ms, about 1 %). The texts are formatted when first read;
-// the second benchmark measures a reader that then asks for every text of every machine once,
-// the most a refresh can cost its readers.
+// the other benchmarks measure a reader that then asks for every text of every machine once,
+// over unchanged records and over records that all changed.
 
 #include "mes_phrases.h"
 #include "tmesoee.h"
@@ -129,6 +129,8 @@ size_t ReadAllTexts(const TMachines& machines) {
 template <typename F> void Measure(benchmark::State& state, const char* what, F pass) {
     const int reasons = int(state.range(0));
     TMachines machines = MakeMachines(reasons);
+    // The refresh before: a running program has made its texts once already.
+    pass(machines);
     double ms = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -161,6 +163,20 @@ void BM_RefreshAndReadEveryText(benchmark::State& state) {
     });
 }
 
+// The same with every record changed since the previous refresh (one more second of work in
+// every range), so that every text is made anew: the most a refresh can cost its readers.
+// Unchanged records (the previous shifts, stopped machines) keep the texts already made.
+void BM_RefreshChangedAndReadEveryText(benchmark::State& state) {
+    Measure(state, "every record changed, figures and one read of every text",
+            [](TMachines& machines) {
+                for (int n = 1; n <= kMachines; ++n)
+                    for (int r = 0; r < kRanges; ++r)
+                        ++SVData[size_t(n)].ct[r].status_times[6];
+                Refresh(machines);
+                benchmark::DoNotOptimize(ReadAllTexts(machines));
+            });
+}
+
 // The whole model refresh of the station: state, six ranges, task and people per machine.
 void BM_ModelDataReload512Machines(benchmark::State& state) {
     const int reasons = int(state.range(0));
@@ -185,4 +201,5 @@ void BM_ModelDataReload512Machines(benchmark::State& state) {
 BENCHMARK(BM_Refresh512Machines)->Arg(5)->Arg(25)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelDataReload512Machines)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshAndReadEveryText)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshChangedAndReadEveryText)->Arg(5)->Arg(25)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,12 @@
 #include "uHBXL.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 TmyStr myStr;
@@ -96,11 +100,11 @@ namespace {
 // for zero) and fracDigits of exactly `decimals` digits. The value is first taken to 15
 // significant digits (the precision a double holds), then rounded half away from zero on those
 // decimal digits, as the old FormatFloat did: 1.005 gives 1.01, 0.125 gives 0.13.
-void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigits) {
+void RoundDecimal(double v, int decimals, std::string& intDigits, std::string& fracDigits) {
     v = std::fabs(v);
     if (v == 0.0 || !std::isfinite(v)) {
         intDigits.clear();
-        fracDigits = QString(decimals, u'0');
+        fracDigits.assign(size_t(std::max(decimals, 0)), '0');
         return;
     }
     char buf[64];
@@ -150,9 +154,8 @@ void RoundDecimal(double v, int decimals, QString& intDigits, QString& fracDigit
     while (int(fp.size()) < decimals)
         fp.push_back('0');
     size_t nz = ip.find_first_not_of('0');
-    ip = nz == std::string::npos ? std::string() : ip.substr(nz);
-    intDigits = QString::fromLatin1(ip.data(), int(ip.size()));
-    fracDigits = QString::fromLatin1(fp.data(), int(fp.size()));
+    intDigits = nz == std::string::npos ? std::string() : ip.substr(nz);
+    fracDigits = std::move(fp);
 }
 
 struct PicToken {
@@ -251,23 +254,25 @@ QStringList SplitSections(const QString& fmt) {
 
 // Lays the digits into the picture. intDigits has no leading zeros; fracDigits is padded to
 // the picture's decimals.
-QString ApplyPicture(const Picture& p, QString intDigits, const QString& fracDigits,
+QString ApplyPicture(const Picture& p, std::string intDigits, const std::string& fracDigits,
                      const QString& exponentText) {
     const int minInt =
         (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero : 0;
-    while (intDigits.size() < minInt)
-        intDigits.prepend(u'0');
+    if (int(intDigits.size()) < minInt)
+        intDigits.insert(0, size_t(minInt) - intDigits.size(), '0');
     const int requiredDec = std::max(0, p.lastZero - p.intCount);
     int sigDec = int(fracDigits.size());
-    while (sigDec > 0 && fracDigits.at(sigDec - 1) == u'0')
+    while (sigDec > 0 && fracDigits[size_t(sigDec - 1)] == '0')
         --sigDec;
     const int shownDec = std::max(requiredDec, sigDec);
 
     const int n = int(intDigits.size());
     const int offset = n - p.intCount;
     QString out;
+    out.reserve(qsizetype(p.tokens.size()) + 2 * n + qsizetype(fracDigits.size()) +
+                exponentText.size() + 8);
     auto putIntDigit = [&](int idx) {
-        out.append(intDigits.at(idx));
+        out.append(QLatin1Char(intDigits[size_t(idx)]));
         const int rest = n - 1 - idx;
         if (p.thousands && rest > 0 && rest % 3 == 0)
             out.append(QChar(kThousandSeparator));
@@ -297,7 +302,7 @@ QString ApplyPicture(const Picture& p, QString intDigits, const QString& fracDig
                     intDone = true;
                 }
                 if (decIdx < shownDec)
-                    out.append(fracDigits.at(decIdx));
+                    out.append(QLatin1Char(fracDigits[size_t(decIdx)]));
                 ++decIdx;
             }
             break;
@@ -320,12 +325,12 @@ QString ApplyPicture(const Picture& p, QString intDigits, const QString& fracDig
     return out;
 }
 
-bool IsZeroDigits(const QString& a, const QString& b) {
-    for (QChar c : a)
-        if (c != u'0')
+bool IsZeroDigits(const std::string& a, const std::string& b) {
+    for (char c : a)
+        if (c != '0')
             return false;
-    for (QChar c : b)
-        if (c != u'0')
+    for (char c : b)
+        if (c != '0')
             return false;
     return true;
 }
@@ -379,7 +384,7 @@ double ScaleDown(double a, int exp10) {
 
 QString FormatSection(const Picture& p, double v, bool& zeroResult) {
     if (!p.scientific) {
-        QString ip, fp;
+        std::string ip, fp;
         RoundDecimal(v, p.decCount, ip, fp);
         zeroResult = IsZeroDigits(ip, fp);
         return ApplyPicture(p, ip, fp, {});
@@ -387,7 +392,7 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
     // Scientific: the mantissa gets as many integer digits as the picture has before ".".
     const int intPlaces = std::max(1, p.intCount);
     int exp10 = 0;
-    QString ip, fp;
+    std::string ip, fp;
     if (v != 0.0) {
         char buf[64];
         auto res =
@@ -396,7 +401,7 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
         exp10 = std::atoi(s.c_str() + s.find('e') + 1) - (intPlaces - 1);
         double m = ScaleDown(std::fabs(v), exp10);
         RoundDecimal(m, p.decCount, ip, fp);
-        if (ip.size() > intPlaces) { // 9.99 became 10.0
+        if (int(ip.size()) > intPlaces) { // 9.99 became 10.0
             ++exp10;
             m = ScaleDown(std::fabs(v), exp10);
             RoundDecimal(m, p.decCount, ip, fp);
@@ -433,6 +438,47 @@ QString WithSign(const QString& body) {
     return out;
 }
 
+// A format cut into its sections and each section parsed, with the text of 0 once it was made.
+struct TParsedFormat {
+    std::array<Picture, 3> pictures;
+    int sections = 0;
+    std::array<bool, 3> used{}; // the section is there and not empty
+    QString zeroText;
+    bool zeroKnown = false;
+};
+
+// The same few formats are used for every figure of every machine: each thread keeps the ones
+// it parsed (a handful; the cache starts over should a program ever use very many).
+TParsedFormat& ParsedFormat(const QString& format) {
+    thread_local QHash<QString, TParsedFormat> cache;
+    auto it = cache.find(format);
+    if (it != cache.end())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    TParsedFormat f;
+    const QStringList sections = SplitSections(format);
+    f.sections = int(sections.size());
+    for (int i = 0; i < f.sections; ++i) {
+        f.pictures[size_t(i)] = ParseSection(sections.at(i));
+        f.used[size_t(i)] = !sections.at(i).isEmpty();
+    }
+    return *cache.insert(format, std::move(f));
+}
+
+QString FormatWith(const TParsedFormat& f, double aValue) {
+    auto sectionOr0 = [&](int i) { return (i < f.sections && f.used[size_t(i)]) ? i : 0; };
+    const bool negative = aValue < 0;
+    const int used = negative ? sectionOr0(1) : 0;
+    bool zero = false;
+    QString body = FormatSection(f.pictures[size_t(used)], aValue, zero);
+    if (zero && sectionOr0(2) == 2)
+        return FormatSection(f.pictures[2], 0.0, zero);
+    if (negative && used == 0 && !zero)
+        return WithSign(body);
+    return body;
+}
+
 } // namespace
 
 QString TmyStr::FormatFloat(const QString& aFormat, double aValue) const {
@@ -442,28 +488,26 @@ QString TmyStr::FormatFloat(const QString& aFormat, double aValue) const {
         return aValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (aFormat.isEmpty() || std::fabs(aValue) >= 1e18)
         return GeneralForm(aValue);
-    const QStringList sections = SplitSections(aFormat);
-    auto sectionOr0 = [&](int i) {
-        return (i < sections.size() && !sections.at(i).isEmpty()) ? i : 0;
-    };
-    const bool negative = aValue < 0;
-    int used = negative ? sectionOr0(1) : 0;
-    Picture pic = ParseSection(sections.at(used));
-    bool zero = false;
-    QString body = FormatSection(pic, aValue, zero);
-    if (zero && sectionOr0(2) == 2) {
-        used = 2;
-        pic = ParseSection(sections.at(2));
-        body = FormatSection(pic, 0.0, zero);
-        return body;
+    TParsedFormat& f = ParsedFormat(aFormat);
+    // Most figures of a record are 0: its text is made once per format.
+    if (aValue == 0) {
+        if (!f.zeroKnown) {
+            f.zeroText = FormatWith(f, 0.0);
+            f.zeroKnown = true;
+        }
+        return f.zeroText;
     }
-    if (negative && used == 0 && !zero)
-        return WithSign(body);
-    return body;
+    return FormatWith(f, aValue);
 }
 
 QString TmyStr::MyFormatFloat(const QString& aFormat, double aValue) const {
-    return BezSpacjiZLewej(FormatFloat(aFormat, aValue));
+    QString s = FormatFloat(aFormat, aValue);
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == u' ')
+        ++i;
+    if (i > 0)
+        s.remove(0, i); // the text is this call's own: cut in place
+    return s;
 }
 
 // ---------------------------------------------------------------------------------------------

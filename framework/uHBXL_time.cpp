@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <sys/time.h>
@@ -19,11 +20,53 @@ Parts Split(TDateTime dt) {
     return p;
 }
 
+// The time texts are made for every figure of every machine at each refresh: they are written
+// digit by digit into one buffer and become one string, with no formatting machinery between.
+class TDigits {
+public:
+    // v (not negative) as at least width decimal digits.
+    TDigits& Number(int64_t v, int width) {
+        char16_t tmp[24];
+        int n = 0;
+        uint64_t u = uint64_t(std::max<int64_t>(v, 0));
+        do {
+            tmp[n++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        while (n < width)
+            tmp[n++] = u'0';
+        while (n > 0)
+            buf_[len_++] = tmp[--n];
+        return *this;
+    }
+    TDigits& Char(char16_t c) {
+        buf_[len_++] = c;
+        return *this;
+    }
+    // "hh:mm:ss" of whole seconds (not negative), the hours at most 999.
+    TDigits& Clock(int64_t total) {
+        return Number(std::min<int64_t>(total / 3600, 999), 2)
+            .Char(u':')
+            .Number((total % 3600) / 60, 2)
+            .Char(u':')
+            .Number(total % 60, 2);
+    }
+    QString Text() const { return QString(reinterpret_cast<const QChar*>(buf_), len_); }
+
+private:
+    char16_t buf_[64];
+    qsizetype len_ = 0;
+};
+
 QString Two(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    if (v < 0)
+        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    return TDigits().Number(v, 2).Text();
 }
 QString Four(int v) {
-    return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'));
+    if (v < 0)
+        return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'));
+    return TDigits().Number(v, 4).Text();
 }
 
 TDateTime Now() {
@@ -183,18 +226,15 @@ QString Tmytime::SecToGMS(double s) const {
     int64_t total = plat::Round(s);
     if (total < 0)
         total = 0;
-    const int64_t h = total / 3600;
-    const int64_t m = (total % 3600) / 60;
-    const int64_t sec = total % 60;
-    return Two(int(std::min<int64_t>(h, 999))) + u':' + Two(int(m)) + u':' + Two(int(sec));
+    return TDigits().Clock(total).Text();
 }
 
 QString Tmytime::SecTcDGM(int64_t s) const {
     if (s <= 0)
         return QStringLiteral("00:00:00");
     if (s <= 86400)
-        return SecToGMS(double(s));
-    return QString::number(s / 86400) + QStringLiteral("D ") + SecToGMS(double(s % 86400));
+        return TDigits().Clock(s).Text();
+    return TDigits().Number(s / 86400, 1).Char(u'D').Char(u' ').Clock(s % 86400).Text();
 }
 
 QString Tmytime::SecTcDGM2(int64_t s) const {

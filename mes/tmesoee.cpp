@@ -137,6 +137,10 @@ void TMesOEE::calc() {
         empty.emplace();
     TSVCountersClass& ct = dwe.status_time ? *dwe.status_time : *empty;
     ct.Recalc(false);
+    if (dwe.status_time && calculated_ && ct.FiguresVersion() == calc_version_ && dwe == calc_dwe_)
+        return;
+    calc_version_ = dwe.status_time ? ct.FiguresVersion() : 0;
+    calc_dwe_ = dwe;
     const auto& t = ct.STData.times;
     in_.t = t;
     in_.product = ct.PB.produkt;

@@ -38,6 +38,8 @@ struct TMesOEE_dwe {
     TColor oee_color_min2 = 255;    // red
     TColor oee_color_midle2 = 0xDD8103;
     TColor oee_color_opt2 = 32768; // green
+
+    bool operator==(const TMesOEE_dwe&) const = default;
 };
 
 struct TMesOEE_DA {
@@ -226,6 +228,10 @@ private:
     };
     TTextInputs in_{};
     bool calculated_ = false;
+    // What the last calc was made from: the same settings over the same figures give the same
+    // figures and texts.
+    TMesOEE_dwe calc_dwe_{};
+    uint64_t calc_version_ = 0;
 
     void InvalidateTexts();
     void FormatCOP(TMesOEE_COPText& T) const;

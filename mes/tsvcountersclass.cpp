@@ -4,6 +4,8 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 
+#include <atomic>
+
 namespace {
 
 const QString kFmtInt = QStringLiteral("# ### ##0");
@@ -47,7 +49,15 @@ bool TSVCountersClass::TInputs::operator==(const TInputs& o) const {
            time_procent_format == o.time_procent_format;
 }
 
+// Versions are unique across all objects: equal versions mean the same figures of the same
+// object.
+void TSVCountersClass::NewFiguresVersion() {
+    static std::atomic<uint64_t> next{0};
+    figures_version_ = next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TSVCountersClass::Reset() {
+    NewFiguresVersion();
     last_valid_ = false;
     has_status_ = false;
     has_full_ = false;
@@ -105,10 +115,18 @@ void TSVCountersClass::LoadFromTC(const TSVCounters& tc) {
 void TSVCountersClass::LoadData(int nrsv, int nr) {
     if (nrsv < 1 || nrsv > kMaxSlots)
         return;
-    Reset();
-    if (nr < 0 || nr >= int(std::size(SVData[0].ct)))
+    if (nr < 0 || nr >= int(std::size(SVData[0].ct))) {
+        Reset();
         return;
-    LoadFromTC(SVData_CopyRange(nrsv, nr));
+    }
+    const TSVCounters tc = SVData_CopyRange(nrsv, nr);
+    if (last_valid_) {
+        LoadFromTC(tc);
+        if (last_ == TInputs{STData, CData, CFG.time_str_zero, CFG.time_procent_format})
+            return;
+    }
+    Reset();
+    LoadFromTC(tc);
     Recalc(false);
 }
 
@@ -135,6 +153,7 @@ void TSVCountersClass::Recalc(bool simple) {
         last_ == TInputs{STData, CData, CFG.time_str_zero, CFG.time_procent_format})
         return;
     last_valid_ = false;
+    NewFiguresVersion();
     RecalcStatus();
     status_in_ = {STData.times, STData.counts, CFG.time_str_zero, CFG.time_procent_format};
     has_status_ = true;

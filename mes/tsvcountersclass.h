@@ -235,8 +235,12 @@ public:
     // Empties every value and text (the settings in CFG stay).
     void Reset();
     // Range nr (0..6) of machine nrsv (1..512) from the live records, then Recalc(false). A
-    // machine outside 1..512 is ignored; a range outside 0..6 reads as empty.
+    // machine outside 1..512 is ignored; a range outside 0..6 reads as empty. A record equal
+    // to the one the figures were derived from keeps the figures and the texts already made.
     void LoadData(int nrsv, int nr);
+    // Changes whenever the figures may have changed (a reset or a recalculation that did work),
+    // so that objects derived from these figures can tell they are still current.
+    uint64_t FiguresVersion() const { return figures_version_; }
     // Copies a record; neither resets nor recalculates.
     void LoadFromTC(const TSVCounters& tc);
     // Derives every figure; simple limits it to the status part. A full recalculation over
@@ -254,6 +258,8 @@ private:
     };
     TInputs last_{}; // the inputs of the last full recalculation
     bool last_valid_ = false;
+    uint64_t figures_version_ = 0;
+    void NewFiguresVersion();
     // What the texts are formatted from: the status inputs of the last recalculation of any
     // kind, and the inputs of the last full one (the figures alone are not enough: a time
     // text needs the time, not only its share).

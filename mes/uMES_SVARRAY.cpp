@@ -37,6 +37,12 @@ QString dateTimeText(TDateTime t) {
     return myTime.AsStr(t, 0);
 }
 
+// The time passed since moment t, or the empty date's text while nothing has happened yet: a
+// zero date-time is no moment, and counting from it would show some 46,000 days.
+QString sinceText(TDateTime t, int64_t seconds) {
+    return t == 0 ? myTime.AsStr(0, 0) : myTime.SecTcDGM(seconds);
+}
+
 // The andon state names of the phrase table, with the model's own names of the two user
 // calls.
 QString defaultAndonName(int nrsv) {
@@ -170,13 +176,13 @@ void TSVStateClass::LoadData(int nrsv) {
     Status.ActivePTTime = liveField(L.svDT.tevptn);
     Status.ActivePtTimeStr = dateTimeText(Status.ActivePTTime);
     Status.ActivePTTimeSec = saturate32(plat::SecondsBetween(Status.ActivePTTime, now));
-    Status.ActivePTTimeSecStr = myTime.SecTcDGM(Status.ActivePTTimeSec);
+    Status.ActivePTTimeSecStr = sinceText(Status.ActivePTTime, Status.ActivePTTimeSec);
 
     // Last status change.
     Status.TimeChange = liveField(L.svDT.tevstatus);
     Status.TimeChangeStr = dateTimeText(Status.TimeChange);
     Status.SecFromChange = plat::SecondsBetween(Status.TimeChange, now);
-    Status.SecFromChangeStr = myTime.SecTcDGM(Status.SecFromChange);
+    Status.SecFromChangeStr = sinceText(Status.TimeChange, Status.SecFromChange);
 
     // Colours of the status class, for machines whose status the model controls.
     const int32_t mode = cfg_sv[size_t(nrsv)].FC.tryb;
@@ -210,10 +216,9 @@ void TSVStateClass::LoadData(int nrsv) {
     time_on = liveField(L.svDT.tev);
     time_off = liveField(L.svDT.tevoff);
     SecFromLast = plat::SecondsBetween(time_on, now);
-    SecFromLastStr = myTime.SecTcDGM(SecFromLast);
+    SecFromLastStr = sinceText(time_on, SecFromLast);
     const TDateTime begin = liveField(L.svDT.tev_cpakiet);
-    secFromBeginWorkStr =
-        begin != 0 ? myTime.SecTcDGM(plat::SecondsBetween(begin, now)) : QStringLiteral("-- -- --");
+    secFromBeginWorkStr = sinceText(begin, plat::SecondsBetween(begin, now));
 
     // Andon.
     andon_state = liveField(L.Andon_status);
@@ -222,7 +227,7 @@ void TSVStateClass::LoadData(int nrsv) {
     andonChangeStr = tool.DT(false, andonChange);
     andonChangeStrEx = tool.DT(true, andonChange);
     andonChangeSec = saturate32(plat::SecondsBetween(andonChange, now));
-    andonChangeSecStr = myTime.SecTcDGM(andonChangeSec);
+    andonChangeSecStr = sinceText(andonChange, andonChangeSec);
     andonUserID = liveField(L.AndonUserId);
     andonUser = MES_DB_TUTable.FindUserAsString(andonUserID);
 }

@@ -5,17 +5,20 @@
 #include "tdtselectortools.h"
 #include "thbx_htmlabel.h"
 #include "thbx_vcl_ui.h"
+#include "tmescanvas.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
 
 #include <QtCore/QEvent>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QCursor>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
@@ -24,45 +27,74 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kRowHeight = 17;
+// The designed rows: 19 of them fill the designed height. A font whose lines need more makes
+// the rows, and with them the list, taller.
+constexpr int kMinRowHeight = 17;
 constexpr int kIconSize = 16;
+constexpr int kTextPad = 2; // between a row's edges and its text
 
-QList<QPixmap> IconPixmaps() {
+// The list's face and size: 9 points at 96 dpi, in the face the client draws its texts in.
+QFont ListFont() {
+    QFont f(TMesCanvas::FontFace());
+    f.setPixelSize(12);
+    return f;
+}
+
+// The icons of the panel's label; in the list no higher than a line of its font, so that a row
+// with an icon is as high as one without.
+QList<QPixmap> IconPixmaps(int size = kIconSize) {
     QList<QPixmap> r;
     for (const QIcon& i : THBX_VCLWidgets::SysImageList())
-        r.append(i.pixmap(kIconSize, kIconSize));
+        r.append(i.pixmap(size, size));
     return r;
 }
-
-// A document of the snippet with the pictures it names (icons by index, indent spacers).
-void FillDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& icons) {
-    const QString rich = HBX_HtmlToRichText(html);
-    static const QRegularExpression ref(QStringLiteral("\"(idx|spacer):(\\d+)\""));
-    for (auto it = ref.globalMatch(rich); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const int n = m.captured(2).toInt();
-        QPixmap pm;
-        if (m.captured(1) == QLatin1String("idx") && n < icons.size()) {
-            pm = icons.at(n);
-        } else {
-            pm = QPixmap(std::clamp(n, 1, 2000), 1);
-            pm.fill(Qt::transparent);
-        }
-        doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(1) + u':' + m.captured(2)),
-                        pm);
-    }
-    doc.setDocumentMargin(1);
-    doc.setHtml(rich);
+QList<QPixmap> ListIcons() {
+    return IconPixmaps(std::min(kIconSize, QFontMetrics(ListFont()).height()));
 }
 
-// Draws each entry's snippet; the selected entry on a highlight.
+// The entry's snippet laid out in font with the pictures it names (icons by index, indent
+// columns): what a row draws and what sizes the rows.
+void LayOut(QTextDocument& doc, const QString& html, const QFont& font,
+            const QList<QPixmap>& icons) {
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    HBX_SnippetDocument(doc, html, icons);
+    // The icons stand in the middle of the line: on the baseline a 16-pixel icon would add the
+    // font's descent to every row.
+    std::vector<std::pair<int, int>> pictures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.charFormat().isImageFormat() &&
+                f.charFormat().toImageFormat().name().startsWith(QLatin1String("idx:")))
+                pictures.emplace_back(f.position(), f.length());
+        }
+    QTextCharFormat middle;
+    middle.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    for (const auto& [at, length] : pictures) {
+        QTextCursor c(&doc);
+        c.setPosition(at);
+        c.setPosition(at + length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(middle);
+    }
+    doc.setTextWidth(-1);
+}
+
+// The whole-pixel box of a laid-out entry.
+QSize TextBox(const QTextDocument& doc) {
+    return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
+}
+
+// Draws each entry's snippet, centred in its row's height; the selected entry on a highlight.
 class HtmlItemDelegate : public QStyledItemDelegate {
 public:
-    explicit HtmlItemDelegate(QObject* parent)
-        : QStyledItemDelegate(parent), icons_(IconPixmaps()) {}
+    explicit HtmlItemDelegate(QObject* parent) : QStyledItemDelegate(parent), icons_(ListIcons()) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -70,15 +102,16 @@ public:
         const bool sel = option.state & QStyle::State_Selected;
         p->fillRect(option.rect, sel ? QColor(0xC8, 0xE0, 0xFF) : QColor(Qt::white));
         QTextDocument doc;
-        doc.setDefaultFont(option.font);
-        FillDocument(doc, index.data(Qt::UserRole).toString(), icons_);
-        p->translate(option.rect.topLeft());
-        p->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
-        doc.drawContents(p);
+        LayOut(doc, index.data(Qt::UserRole).toString(), option.font, icons_);
+        const QSize box = TextBox(doc);
+        p->translate(option.rect.left() + kTextPad,
+                     option.rect.top() + std::max(0, (option.rect.height() - box.height()) / 2));
+        doc.drawContents(p, QRectF(QPointF(0, 0), QSizeF(option.rect.size())));
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), kRowHeight);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return index.data(Qt::SizeHintRole).isValid() ? index.data(Qt::SizeHintRole).toSize()
+                                                      : QSize(option.rect.width(), kMinRowHeight);
     }
 
 private:
@@ -228,7 +261,8 @@ void TDTSelector::Popup() {
 // ---- pop-up list
 
 THBX_D_DTSForm::THBX_D_DTSForm(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog) {
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog),
+      icons_(ListIcons()) {
     setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -244,6 +278,7 @@ THBX_D_DTSForm::THBX_D_DTSForm(QWidget* parent)
     lb1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lb1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lb1->setItemDelegate(new HtmlItemDelegate(lb1));
+    lb1->setFont(ListFont());
     lay->addWidget(lb1);
     connect(lb1, &QListWidget::itemEntered, lb1,
             [this](QListWidgetItem* it) { lb1->setCurrentItem(it); });
@@ -276,13 +311,30 @@ void THBX_D_DTSForm::Build(int fwidth, bool dateonly, bool hideRes, TDateTime dt
     if (!hideRes)
         items << NoFilterText();
     lb1->clear();
+    // Every row as high as the tallest entry needs, at least the designed height; the form as
+    // wide as the widest entry needs, at least as the panel and the designed width.
+    int row = kMinRowHeight;
+    int wide = std::max(fwidth, kWidth) - 2;
     for (const QString& s : items) {
         auto* it = new QListWidgetItem(lb1);
         it->setData(Qt::UserRole, s);
-        it->setSizeHint(QSize(fwidth, kRowHeight));
+        const QSize box = EntryTextSize(lb1->count() - 1);
+        row = std::max(row, box.height());
+        wide = std::max(wide, box.width() + 2 * kTextPad);
     }
-    resize(fwidth, hideRes ? kHeight - 20 : kHeight);
+    for (int i = 0; i < lb1->count(); ++i)
+        lb1->item(i)->setSizeHint(QSize(wide, row));
+    const int design = hideRes ? kHeight - 20 : kHeight;
+    resize(wide + 2, std::max(design, int(items.size()) * row + 2));
     Timer1.start();
+}
+
+QSize THBX_D_DTSForm::EntryTextSize(int i) const {
+    if (i < 0 || i >= lb1->count())
+        return {};
+    QTextDocument doc;
+    LayOut(doc, lb1->item(i)->data(Qt::UserRole).toString(), lb1->font(), icons_);
+    return TextBox(doc);
 }
 
 void THBX_D_DTSForm::Choose(int i) {

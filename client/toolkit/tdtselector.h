@@ -11,6 +11,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QDialog>
 #include <functional>
 
@@ -55,7 +56,8 @@ public:
 };
 
 // The borderless pop-up list of the range kinds. Tag: the chosen kind + 1, 0 when closed by a
-// click outside it or by losing activation (only after its first 400 ms).
+// click outside it or by losing activation (only after its first 400 ms). Its rows and width
+// follow the laid-out texts of the entries, never less than the designed size.
 class THBX_D_DTSForm : public QDialog {
 public:
     static constexpr int kWidth = 556;
@@ -71,6 +73,8 @@ public:
     int Tag = 0;
 
     void Build(int fwidth, bool dateonly, bool hideRes, TDateTime dtStart, TDateTime dtStop);
+    // The box the text of entry i takes in the list's font (its row must hold it).
+    QSize EntryTextSize(int i) const;
     // The click on item i (from 0).
     void Choose(int i);
     // Timer2's look at the mouse: closes with Tag 0 on a left press outside the list.
@@ -81,4 +85,5 @@ protected:
 
 private:
     void CloseWith(int tag);
+    QList<QPixmap> icons_;
 };

@@ -14,6 +14,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -27,6 +28,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,18 @@ QPixmap SqlPicture() {
     p.drawEllipse(2, 1, 15, 8);
     p.drawEllipse(2, 15, 15, 8);
     return pm;
+}
+
+// A captioned button keeps its designed width unless its picture and caption, in the font the
+// button really has, need more.
+void FitCaption(QPushButton* b) {
+    if (!b->text().isEmpty())
+        b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
+}
+
+// A label at least as high as a line of its font.
+int LineHeight(const QLabel* l, int design) {
+    return std::max(design, QFontMetrics(l->font()).height());
 }
 
 THBX_ButtonScheme SchemeOf(int nr) {
@@ -201,6 +216,7 @@ QPushButton* THBX_TitleBar::ToolButton(int tag, int icon, int width, int scheme,
     b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton{padding:0px 2px;}"));
     b->setProperty("ColorScheme", QString::fromLatin1(SchemeName(s)));
     b->setFixedHeight(kHeight);
+    FitCaption(b);
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, [this, tag] { Click(tag); });
@@ -233,6 +249,7 @@ void THBX_TitleBar::Make() {
             THBX_VCLWidgets::CreateXIButton(panel_baza, s, width, icon, kMenu, 0, caption);
         b->setProperty("ColorScheme", QString::fromLatin1(SchemeName(s)));
         b->setFixedHeight(kHeight);
+        FitCaption(b);
         b->setToolTip(caption);
         connect(b, &QPushButton::clicked, this, [this] { Click(kMenu); });
         return b;
@@ -247,6 +264,7 @@ void THBX_TitleBar::Make() {
                                  THBX_ButtonScheme::NeoSilver, menu_right_caption);
         menu_right_->setStyleSheet(menu_right_->styleSheet() +
                                    QStringLiteral("QPushButton{text-align:left;}"));
+        FitCaption(menu_right_);
         f_button_menu = menu_right_;
     }
 
@@ -308,9 +326,10 @@ void THBX_TitleBar::Relayout() {
     f_label_sql->move(xr, (h - f_label_sql->height()) / 2);
     xr -= 22;
     f_image_sql->setGeometry(xr, (h - 24) / 2, 20, 24);
-    const int lx = use_menu ? 120 : 45;
-    f_label_ver->setGeometry(lx, 3, std::max(0, xr - lx), 14);
-    f_label->setGeometry(lx, 18, std::max(0, xr - lx), 20);
+    // The labels start after a menu button that grew for its caption.
+    const int lx = menu_left_ ? std::max(120, xl + menu_left_->width() + 10) : 45;
+    f_label_ver->setGeometry(lx, 3, std::max(0, xr - lx), LineHeight(f_label_ver, 14));
+    f_label->setGeometry(lx, 18, std::max(0, xr - lx), LineHeight(f_label, 20));
 }
 
 bool THBX_TitleBar::eventFilter(QObject* o, QEvent* e) {

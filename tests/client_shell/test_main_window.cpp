@@ -9,6 +9,7 @@
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
+#include "tmescanvas.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
@@ -30,6 +31,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -137,6 +139,56 @@ TEST_F(MainWindowTest, TheStatusSummaryCountsTheGroupsMachines) {
     EXPECT_EQ(c[3], 1);
 }
 
+// The working cell ("working/with light") shows its whole count: its text ends before the
+// cell's frame, in the documented size while it fits and smaller only when it would not.
+TEST_F(MainWindowTest, TheWorkingCountFitsItsCell) {
+    struct Case {
+        const char* name;
+        int machines;
+        const char* text;
+        bool fullSize;
+    } cases[] = {
+        {"ten of ten", 10, "10/10", true},
+        {"three digits", 128, "128/128", false},
+    };
+    const QColor background(100, 106, 113);
+    constexpr int kCellX = 140, kCellY = 40, kCellW = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg_grupa[1].use = true;
+        for (int k = 1; k <= c.machines; ++k) {
+            cfg_grupa[1].lsv[size_t(k)].id = k;
+            SVData[size_t(k)].NrStatus = 6;
+            SVA[k].State.Flags.lgreen = true;
+        }
+        SVGrupa.nr = 1;
+        SVGrupa.count = c.machines;
+        const QString text = QString::fromLatin1(c.text);
+        const int room = kCellW - 30 - TMES_MSHD::kCellTextGap;
+        const int size = TMES_MSHD::CellFontSize(text, room);
+        EXPECT_EQ(size == TMES_MSHD::kCellFontSize, c.fullSize);
+        QImage probe = TMesCanvas::NewImage(1, 1);
+        QPainter p(&probe);
+        TMesCanvas cv(p);
+        cv.N_Font(size, clWhite, false);
+        EXPECT_LE(cv.TextWidth(text), room);
+        p.end();
+
+        auto w = Window();
+        const QImage img = w->StatusPicture();
+        // The text's columns: from the cell's text start to its frame, some ink, and none in
+        // the gap just inside the frame's right edge.
+        int inkRight = -1;
+        for (int x = kCellX + 30; x < kCellX + kCellW; ++x)
+            for (int y = kCellY + 1; y < kCellY + 24; ++y)
+                if (QColor(img.pixel(x, y)) != background)
+                    inkRight = std::max(inkRight, x);
+        EXPECT_GT(inkRight, kCellX + 30);
+        EXPECT_LT(inkRight, kCellX + kCellW - 1) << "the count runs into the frame";
+        EXPECT_EQ(QColor(img.pixel(kCellX + kCellW, kCellY + 12)), QColor(Qt::white));
+    }
+}
+
 TEST_F(MainWindowTest, TheSelectorMapsEachEntryToTheGroupItLists) {
     for (int g = 1; g <= kGroupSelectable; ++g)
         cfg_grupa[size_t(g)].use = false;
@@ -179,8 +231,8 @@ TEST_F(MainWindowTest, StartUpDocksEveryViewAndSelectsTheFirstGroup) {
     EXPECT_EQ(empty->last_n2, SVGrupa.nr);
     w->Timer1Timer();
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    EXPECT_TRUE(w->grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                               QStringLiteral("/client_fhd_main_window.png")));
+    EXPECT_TRUE(
+        w->grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/TMES_MSHD.png")));
 }
 
 TEST_F(MainWindowTest, AStoredPageBeyondTheViewsOpensTheFirst) {

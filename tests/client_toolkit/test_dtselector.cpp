@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -202,14 +203,43 @@ TEST_F(Selector, PopUpListsEveryKindOrHidesTheNoFilterEntry) {
     THBX_D_DTSForm f;
     f.Build(390, false, false, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31));
     EXPECT_EQ(f.lb1->count(), TDTSelector::kCount);
-    EXPECT_EQ(f.height(), THBX_D_DTSForm::kHeight);
-    EXPECT_EQ(f.width(), 390);
+    EXPECT_EQ(f.size(), QSize(THBX_D_DTSForm::kWidth, THBX_D_DTSForm::kHeight));
     EXPECT_TRUE(f.blokada);
     EXPECT_TRUE(f.lb1->item(18)->data(Qt::UserRole).toString().contains(slang(46)));
     THBX_D_DTSForm g;
     g.Build(290, true, true, 0, 0);
     EXPECT_EQ(g.lb1->count(), TDTSelector::kCount - 1);
     EXPECT_EQ(g.height(), THBX_D_DTSForm::kHeight - 20);
+}
+
+// Every entry's text, descenders and Polish tails included, lies inside its row: the rows are
+// laid out by the font's metrics, whichever panel width or kind of dates opens the list.
+TEST_F(Selector, PopUpRowsHoldTheirWholeTexts) {
+    struct Case {
+        const char* name;
+        int panel;
+        bool dateOnly;
+    } cases[] = {{"date and time", 390, false}, {"dates only", 290, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THBX_D_DTSForm f;
+        f.Build(c.panel, c.dateOnly, false, EncodeDate(2026, 1, 1) + 0.75,
+                EncodeDate(2026, 12, 31) + 0.99);
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.size(), QSize(THBX_D_DTSForm::kWidth, THBX_D_DTSForm::kHeight));
+        const QRect inside = f.lb1->viewport()->rect();
+        const QFontMetrics fm(f.lb1->font());
+        for (int i = 0; i < f.lb1->count(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect row = f.lb1->visualItemRect(f.lb1->item(i));
+            const QSize text = f.EntryTextSize(i);
+            EXPECT_GE(row.height(), fm.lineSpacing());
+            EXPECT_GE(row.height(), text.height());
+            EXPECT_LE(text.width(), row.width());
+            EXPECT_TRUE(inside.contains(row)) << "row outside the list";
+        }
+    }
 }
 
 TEST_F(Selector, PopUpOpensBelowThePanelOrAboveWhenItDoesNotFit) {
@@ -412,7 +442,7 @@ TEST_F(Selector, Screenshots) {
     f.Build(390, false, false, s.DTStart, s.DTStop);
     f.lb1->setCurrentRow(1);
     f.show();
-    EXPECT_TRUE(f.grab().save(ScreensDir() + QStringLiteral("/dtselector_popup.png")));
+    EXPECT_TRUE(f.grab().save(ScreensDir() + QStringLiteral("/THBX_D_DTSForm.png")));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -90,7 +91,7 @@ TEST_P(Buttons, BuiltInTableOrder) {
     EXPECT_EQ(bar.f_button_help != nullptr, c.helpMode != 0);
     EXPECT_EQ(bar.f_button_maxi == nullptr, c.noMinMax);
     ASSERT_NE(bar.f_button_close, nullptr);
-    EXPECT_EQ(bar.f_button_close->width(), 80);
+    EXPECT_GE(bar.f_button_close->width(), 80);
     EXPECT_EQ(bar.f_button_close->text(), slang(9));
     EXPECT_EQ(bar.f_button_close->property("ColorScheme").toString(), "csNeoRose");
     // Left to right inside the tool panel, close last.
@@ -145,9 +146,9 @@ TEST_F(TitleBar, MenuButtons) {
     bar.Make();
     ASSERT_NE(bar.f_button_menu, nullptr);
     EXPECT_EQ(bar.f_button_menu->text(), QStringLiteral("Akcje")); // the right one is kept
-    EXPECT_EQ(bar.f_button_menu->width(), 80);                     // width 0 means 80
+    EXPECT_GE(bar.f_button_menu->width(), 80);                     // width 0 means 80
     EXPECT_EQ(bar.f_button_menu->geometry().right(), win.top->width() - 1);
-    EXPECT_EQ(bar.f_label->x(), 120);
+    EXPECT_GE(bar.f_label->x(), 120);
     bar.f_button_menu->click();
     EXPECT_EQ(menus, 1);
     bar.MenuButtonEnable(false);
@@ -157,6 +158,46 @@ TEST_F(TitleBar, MenuButtons) {
     bar.MenuFormPosition(&popup);
     const QPoint at = bar.f_button_menu->mapToGlobal(QPoint(0, bar.f_button_menu->height()));
     EXPECT_EQ(popup.pos(), at - QPoint(0, 2));
+}
+
+// The captions of the bar ("Zamknij", "MENU ", a right-hand menu's) and its two labels are
+// shown whole in the font they are drawn in: a button grows past its designed width only when
+// its picture and caption need it, and the title starts after the menu button.
+TEST_F(TitleBar, CaptionsFitTheirButtonsAndLabels) {
+    struct Case {
+        const char* name;
+        int32_t rightWidth;
+        const char* rightCaption;
+    } cases[] = {
+        {"designed widths", 0, "Akcje"},
+        {"narrow right-hand menu", 40, "Raporty zmianowe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window win(false);
+        THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Zlecenia produkcyjne"), {});
+        bar.use_menu = true;
+        bar.use_menu_right = true;
+        bar.menu_right_width = c.rightWidth;
+        bar.menu_right_caption = QString::fromUtf8(c.rightCaption);
+        bar.Make();
+        win.w.show();
+        QPushButton* left = nullptr;
+        for (QPushButton* b : win.top->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("MENU "))
+                left = b;
+        ASSERT_NE(left, nullptr);
+        for (QPushButton* b : {bar.f_button_close, bar.f_button_menu, left}) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_LE(b->sizeHint().width(), b->width()) << "caption cut";
+            EXPECT_EQ(b->height(), THBX_TitleBar::kHeight);
+        }
+        EXPECT_GE(left->width(), 70);
+        EXPECT_GE(bar.f_label->x(), left->geometry().right() + 1);
+        for (QLabel* l : {bar.f_label, bar.f_label_ver})
+            EXPECT_GE(l->height(), QFontMetrics(l->font()).height());
+        EXPECT_LE(bar.f_label->geometry().bottom(), THBX_TitleBar::kHeight - 1);
+    }
 }
 
 TEST_F(TitleBar, CloseAsksWhenTold) {

@@ -183,6 +183,38 @@ TEST_F(RuntimeModel, StatusNamesColoursAndTexts) {
     EXPECT_EQ(E().State.secFromBeginWorkStr, "01:00:00");
 }
 
+// The times since the last status change, cycle, andon change and break: counted from the
+// moment, or the empty date's text "-- -- --" while the machine has had no such moment yet
+// (never days counted from the zero date).
+TEST_F(RuntimeModel, TimesSinceTheLastChange) {
+    struct Case {
+        const char* name;
+        double secondsAgo; // < 0: no such moment yet
+        const char* text;
+    } cases[] = {
+        {"no change yet", -1, "-- -- --"},
+        {"just now", 0, "00:00:00"},
+        {"ninety seconds", 90, "00:01:30"},
+        {"a day and a bit", 86400 + 3723, "1D 01:02:03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDateTime t = c.secondsAgo < 0 ? 0 : now - c.secondsAgo / 86400;
+        SVData[kSV].svDT.tevstatus = t;
+        SVData[kSV].svDT.tev = t;
+        SVData[kSV].svDT.tevandon = t;
+        SVData[kSV].svDT.tevptn = t;
+        SVData[kSV].svDT.tev_cpakiet = t;
+        svaProvider.DataReload(kSV);
+        const TSVStateClass& s = E().State;
+        EXPECT_EQ(s.Status.SecFromChangeStr, c.text);
+        EXPECT_EQ(s.SecFromLastStr, c.text);
+        EXPECT_EQ(s.andonChangeSecStr, c.text);
+        EXPECT_EQ(s.Status.ActivePTTimeSecStr, c.text);
+        EXPECT_EQ(s.secFromBeginWorkStr, c.text);
+    }
+}
+
 TEST_F(RuntimeModel, AndonTextsAndUser) {
     cfg_model[2].andon.u1_name = "Suwnica";
     struct Case {

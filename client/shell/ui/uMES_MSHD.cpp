@@ -7,6 +7,7 @@
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
+#include "tmescanvas.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
@@ -430,14 +431,25 @@ void TMES_MSHD::asb1PanelClick(int panel) {
         HBX.D->SplashShow(true);
 }
 
+int TMES_MSHD::CellFontSize(const QString& text, int room) {
+    QImage probe = TMesCanvas::NewImage(1, 1);
+    QPainter p(&probe);
+    TMesCanvas cv(p);
+    int size = kCellFontSize;
+    for (; size > kCellFontSizeMin; --size) {
+        cv.N_Font(size, clWhite, false);
+        if (cv.TextWidth(text) <= room)
+            break;
+    }
+    return size;
+}
+
 QImage TMES_MSHD::StatusPicture() const {
     const std::array<int, 11> c = TMES_MSHD_pp::StatusSummary();
     QImage img(kMenuBaseWidth - 12, 100, QImage::Format_ARGB32);
     img.fill(kColumn);
     QPainter p(&img);
-    QFont f = p.font();
-    f.setPointSize(14);
-    p.setFont(f);
+    TMesCanvas cv(p);
     struct Cell {
         const char* icon;
         int x, y;
@@ -460,8 +472,9 @@ QImage TMES_MSHD::StatusPicture() const {
             text += u'/' + QString::number(c[8]);
         if (i == 7)
             text += u'/' + QString::number(SvLoad(MesStacjaInfo.andon_count));
-        p.setPen(c[size_t(k.counter)] > 0 ? Qt::white : QColor(192, 192, 192));
-        p.drawText(QRect(k.x + 30, k.y + 2, k.width - 30, 22), Qt::AlignVCenter, text);
+        const int room = k.width - 30 - kCellTextGap;
+        cv.N_TextOut(k.x + 30, k.y + 2, CellFontSize(text, room), text,
+                     c[size_t(k.counter)] > 0 ? clWhite : clSilver);
         p.setPen(Qt::white);
         p.setBrush(Qt::NoBrush);
         p.drawRect(k.x, k.y, k.width, 24);

@@ -66,6 +66,12 @@ public:
     void Timer_tcpTimer();
     // The status summary picture of the current group.
     QImage StatusPicture() const;
+    // The summary's counts are drawn in size 14 and smaller only when a count would not fit the
+    // room of its cell (the cell's width less its picture and a gap before its frame).
+    static constexpr int kCellFontSize = 14;
+    static constexpr int kCellFontSizeMin = 7;
+    static constexpr int kCellTextGap = 1;
+    static int CellFontSize(const QString& text, int room);
     // What closing does, before the program ends.
     void FormClose();
 
