@@ -998,12 +998,14 @@ bool THBX_USR::PinInUse(int32_t pin, int32_t except_id) {
              {except_id}, false, &last_error_))
         return true;
     const QString typed = QString::number(pin);
+    const SecretForm form = FormOf(THBX_UserSecret::Kind::Pin, typed);
     std::map<int, QString> digests;
     for (q->First(); !q->Eof(); q->Next()) {
         const QString stored = q->Fields(1).AsString();
         const int rounds = THBX_PassDigest::Iterations(stored);
         if (rounds == 0) {
-            if (stored.trimmed() == typed)
+            // Compared as the login compares it: "0815" is PIN 815.
+            if (ClearValueMatches(THBX_UserSecret::Kind::Pin, stored, form))
                 return true;
             continue;
         }

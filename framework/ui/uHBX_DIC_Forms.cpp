@@ -1,5 +1,9 @@
 #include "uHBX_DIC_Forms.h"
 
+#include "UMultiEdit.h"
+#include "UMultiFiltr.h"
+#include "uHBXL_ui.h"
+
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -7,6 +11,7 @@
 
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -478,4 +483,73 @@ void THBX_DIC_WindowsUI::DicMenu(THBX_DIC& dic, const std::vector<THBX_DicMenuIt
     const int chosen = HBX.D->TagPopUpEx(t);
     if (chosen >= 0 && chosen < int(items.size()))
         dic.GetFraza(items[size_t(chosen)].nr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picks and phrase lists in the fields of a window
+
+namespace {
+
+void PutText(TMultiEdit* field, const QString& text) {
+    if (field->MeMode() == meString)
+        field->SetvString(text);
+    else
+        field->Fedit->setText(text);
+}
+
+} // namespace
+
+int32_t THBX_DIC_Bind::ToMultiEdit(THBX_DIC& dic, int32_t nr, TMultiEdit* field) {
+    if (!field)
+        return 0;
+    const THBX_DicPick p = dic.Pick(nr);
+    if (p.id != 0) {
+        PutText(field, p.fraza);
+        field->setProperty("Tag", p.id);
+    }
+    return p.id;
+}
+
+void THBX_DIC_Bind::ToMultiEditBind(THBX_DIC& dic, int32_t nr, TMultiEdit* field) {
+    if (!field)
+        return;
+    field->dbi_sl = nr;
+    field->OnButtonClick = [&dic](TMultiEdit* e) { ToMultiEdit(dic, e->dbi_sl, e); };
+}
+
+int32_t THBX_DIC_Bind::ToMultiFiltr(THBX_DIC& dic, int32_t nr, TMultiFiltr* chip) {
+    if (!chip)
+        return 0;
+    const THBX_DicPick p = dic.Pick(nr);
+    if (p.id != 0)
+        chip->set_filtr(p.fraza, p.id);
+    return p.id;
+}
+
+void THBX_LDICT_Bind::ToComboBox(const THBX_LDICT& ld, int32_t nr, QComboBox* combo,
+                                 const QString& firstf, bool last) {
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItems(ld.ComboItems(nr, firstf, last));
+}
+
+void THBX_LDICT_Bind::ToMultiedit(const THBX_LDICT& ld, int32_t nr, TMultiEdit* field,
+                                  const QString& firstf) {
+    if (!field)
+        return;
+    field->SetMeMode(meStringList);
+    field->SetVList(ld.MultieditItems(nr, firstf));
+}
+
+void THBX_LDICT_Bind::ToLabel(const THBX_LDICT& ld, QLabel* label, int32_t nr, int32_t idx) {
+    if (!label)
+        return;
+    const TLDictLabel look = ld.LabelLook(nr, idx);
+    label->setText(look.text);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, TColorToQColor(look.bgcolor));
+    pal.setColor(QPalette::WindowText, TColorToQColor(look.color));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
 }

@@ -5,15 +5,19 @@
 // and exchange captions, edited texts and the pick through DicData.
 
 #include "thbx_dic.h"
+#include "thbx_ldict.h"
 #include "uHBX_Forms.h"
 
 #include <QtWidgets/QDialog>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class TMultiEdit;
+class TMultiFiltr;
 
 class THBX_DIC_FORM_EDIT : public QDialog {
     Q_OBJECT
@@ -110,4 +114,26 @@ public:
                      const QString& f_kod, const QString& f_fraza) override;
     // The defined dictionaries as a pop-up at the mouse; the chosen one opens its pick window.
     void DicMenu(THBX_DIC& dic, const std::vector<THBX_DicMenuItem>& items) override;
+};
+
+// Dictionary picks put into the fields of a window: the phrase as the field's text, the entry's
+// id as its "Tag" property (the filter chip's id). Nothing changes when nothing was picked.
+struct THBX_DIC_Bind {
+    // The id picked, or 0.
+    static int32_t ToMultiEdit(THBX_DIC& dic, int32_t nr, TMultiEdit* field);
+    // The field remembers nr and its button picks from that dictionary.
+    static void ToMultiEditBind(THBX_DIC& dic, int32_t nr, TMultiEdit* field);
+    static int32_t ToMultiFiltr(THBX_DIC& dic, int32_t nr, TMultiFiltr* chip);
+};
+
+// Phrase lists put into combo boxes, value lists and labels.
+struct THBX_LDICT_Bind {
+    // The items := the list's texts; a non-empty firstf goes at the end (last) or first.
+    static void ToComboBox(const THBX_LDICT& ld, int32_t nr, QComboBox* combo,
+                           const QString& firstf, bool last);
+    // The field in string-list mode with a copy of the list as its values, firstf first.
+    static void ToMultiedit(const THBX_LDICT& ld, int32_t nr, TMultiEdit* field,
+                            const QString& firstf);
+    // The entry's text on its own background and text colour, not transparent.
+    static void ToLabel(const THBX_LDICT& ld, QLabel* label, int32_t nr, int32_t idx);
 };

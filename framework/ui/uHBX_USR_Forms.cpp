@@ -1,5 +1,6 @@
 #include "uHBX_USR_Forms.h"
 
+#include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "thbx_htmlabel.h"
@@ -858,4 +859,39 @@ int32_t THBX_USR_WindowsUI::UserGet(const QString& caption, const QString& kunam
     user = f.ret_name;
     user2 = f.ret_full_name;
     return f.ret_id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// User picks in the fields of a window
+
+int32_t THBX_USR_Bind::ToMultiEdit(THBX_USR& usr, TMultiEdit* field, const QString& caption) {
+    if (!field)
+        return 0;
+    const int32_t id = usr.UserGet(caption, 0);
+    if (id == 0)
+        return 0;
+    // A changed text marks the field changed; the same user picked again marks it too.
+    const bool same = field->Fedit->text() == usr.RU.user2;
+    if (field->MeMode() == meString)
+        field->SetvString(usr.RU.user2);
+    else
+        field->Fedit->setText(usr.RU.user2);
+    field->setProperty("Tag", id);
+    if (same && field->OnChangeV)
+        field->OnChangeV(field);
+    return id;
+}
+
+void THBX_USR_Bind::ToMultiEditBind(THBX_USR& usr, TMultiEdit* field) {
+    if (field)
+        field->OnButtonClick = [&usr](TMultiEdit* e) { ToMultiEdit(usr, e, QString()); };
+}
+
+int32_t THBX_USR_Bind::ToMultiFiltr(THBX_USR& usr, TMultiFiltr* chip) {
+    if (!chip)
+        return 0;
+    const int32_t id = usr.UserGet(QString(), 0);
+    if (id != 0)
+        chip->set_filtr(usr.RU.user2, id);
+    return id;
 }

@@ -22,6 +22,7 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class THBX_HTMLabel;
+class TMultiEdit;
 class TMultiFiltr;
 
 // Copies a set of permissions from one user to another; lives for the program's run.
@@ -201,4 +202,14 @@ public:
     void AutoLoginSet() override;
     // Opens only while an administrator (profile 0) is logged in.
     void tester() override;
+};
+
+// User picks put into the fields of a window: "surname first-name" as the text, the user's id
+// as the "Tag" property (the filter chip's id). Nothing changes when nobody was picked.
+struct THBX_USR_Bind {
+    // The id picked, or 0.
+    static int32_t ToMultiEdit(THBX_USR& usr, TMultiEdit* field, const QString& caption);
+    // The field's button picks a user (no caption).
+    static void ToMultiEditBind(THBX_USR& usr, TMultiEdit* field);
+    static int32_t ToMultiFiltr(THBX_USR& usr, TMultiFiltr* chip);
 };

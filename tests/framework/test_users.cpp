@@ -562,6 +562,14 @@ TEST_F(Users, OlderPinsAndPasswordsLogInOnAnyConnectionAndAreRewritten) {
                                     QStringLiteral(" = ? where id = ?"),
                                 {before, c.user}));
     }
+    // The editor's uniqueness check compares PINs as the login does.
+    ASSERT_TRUE(conn_->Exec("update zq_users set uc4 = '0815' where id = 6"));
+    EXPECT_TRUE(usr_->PinInUse(815, 1));
+    EXPECT_FALSE(usr_->PinInUse(815, 6));
+    ASSERT_TRUE(
+        conn_->Exec("update zq_users set uc4 = ? where id = 6",
+                    {THBX_PassDigest::Digest("4711", salt, THBX_PassDigest::kLegacyIterations)}));
+    EXPECT_TRUE(usr_->PinInUse(4711, 1));
     QString error;
     EXPECT_EQ(
         THBX_UserSecret::FindActive(&conn_->q, QByteArray(), kTestRounds, K::Pin, "4711", &error),

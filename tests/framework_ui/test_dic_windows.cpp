@@ -4,9 +4,12 @@
 
 #include "windows_fixture.h"
 
+#include "UMultiEdit.h"
+#include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "uHBX_DIC_Forms.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -243,6 +246,85 @@ TEST_F(DicWindows, TheDictionaryMenuOpensTheChosenDictionary) {
     });
     dic->AllDicMenu();
     EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R1"));
+}
+
+// A pick window that picks the entry it was given, or nothing.
+class PickingWindows : public THBX_DIC_Windows {
+public:
+    explicit PickingWindows(THBX_DicPick pick) : pick_(std::move(pick)) {}
+    void PickForm(THBX_DIC&, int32_t nr) override {
+        picked_from = nr;
+        DicData.ret_id = pick_.id;
+        DicData.ret_fraza = pick_.fraza;
+    }
+    int32_t picked_from = 0;
+
+private:
+    THBX_DicPick pick_;
+};
+
+TEST(DicBindings, APickFillsTheFieldOrTheChipAndNothingLeavesThemAsTheyWere) {
+    TestApp();
+    struct Case {
+        const char* name;
+        THBX_DicPick pick;
+        const char* text; // of the field and the chip afterwards
+        int tag;
+    } cases[] = {
+        {"a pick", {7, 0, QStringLiteral("Spawalnia"), QString()}, "Spawalnia", 7},
+        {"nothing picked", {}, "przed", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THBX_DIC dic;
+        auto w = std::make_unique<PickingWindows>(c.pick);
+        PickingWindows* windows = w.get();
+        dic.InstallWindows(std::move(w));
+        TMultiEdit field;
+        field.SetvString(QStringLiteral("przed"));
+        field.setProperty("Tag", 3);
+        THBX_DIC_Bind::ToMultiEditBind(dic, 4, &field);
+        field.OnButtonClick(&field);
+        EXPECT_EQ(windows->picked_from, 4) << "the bound dictionary";
+        EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(field.property("Tag").toInt(), c.tag);
+
+        TMultiFiltr chip;
+        chip.set_filtr(QStringLiteral("przed"), 3);
+        EXPECT_EQ(THBX_DIC_Bind::ToMultiFiltr(dic, 5, &chip), c.pick.id);
+        EXPECT_EQ(windows->picked_from, 5);
+        EXPECT_EQ(chip.idd, c.tag);
+        EXPECT_EQ(chip.filtr_txt(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(PhraseListBindings, ComboBoxValueListAndLabel) {
+    TestApp();
+    THBX_LDICT ld;
+    ld.AddC(3, QStringLiteral("Praca"), 0x0000FF, 0x00FF00);
+    ld.AddC(3, QStringLiteral("Postój"), 0x000000, 0xFFFFFF);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("stare"));
+    THBX_LDICT_Bind::ToComboBox(ld, 3, &combo, QStringLiteral("wszystkie"), false);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("wszystkie"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("Postój"));
+    THBX_LDICT_Bind::ToComboBox(ld, 3, &combo, QString(), true);
+    EXPECT_EQ(combo.count(), 2) << "an empty first entry adds nothing";
+
+    TMultiEdit field;
+    THBX_LDICT_Bind::ToMultiedit(ld, 3, &field, QStringLiteral("-"));
+    EXPECT_EQ(field.MeMode(), meStringList);
+    EXPECT_EQ(field.VList(), (QStringList{"-", "Praca", "Postój"}));
+
+    QLabel label;
+    THBX_LDICT_Bind::ToLabel(ld, &label, 3, 0);
+    EXPECT_EQ(label.text(), QStringLiteral("Praca"));
+    EXPECT_TRUE(label.autoFillBackground()) << "not transparent";
+    EXPECT_EQ(label.palette().color(QPalette::Window), QColor(0, 0xFF, 0));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+    THBX_LDICT_Bind::ToLabel(ld, &label, 3, 2);
+    EXPECT_EQ(label.text(), QStringLiteral("????"));
 }
 
 } // namespace

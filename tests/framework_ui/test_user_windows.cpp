@@ -4,6 +4,7 @@
 
 #include "windows_fixture.h"
 
+#include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
@@ -410,6 +411,68 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     Screenshot(&list, QStringLiteral("fw_users_department"));
     list.fWydzial->Fbutton2->click();
     EXPECT_EQ(Rows(list), 2);
+}
+
+// A picker that chooses the user it was given, or nobody.
+class ChoosingWindows : public THBX_USR_Windows {
+public:
+    explicit ChoosingWindows(int32_t id) : id_(id) {}
+    int32_t UserGet(const QString& caption, const QString&, int32_t, bool, QString& user,
+                    QString& user2) override {
+        captions << caption;
+        if (id_ == 0)
+            return 0;
+        user = QStringLiteral("Nowak");
+        user2 = QStringLiteral("Nowak Anna");
+        return id_;
+    }
+    QStringList captions;
+
+private:
+    int32_t id_;
+};
+
+TEST(UserBindings, APickFillsTheFieldOrTheChipAndNobodyLeavesThemAsTheyWere) {
+    TestApp();
+    struct Case {
+        const char* name;
+        int32_t chosen;
+        const char* text; // of the field and the chip afterwards
+        int tag;
+        int changes; // field change notices
+    } cases[] = {
+        {"a user", 12, "Nowak Anna", 12, 1},
+        {"nobody", 0, "przed", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THBX_USR usr;
+        auto w = std::make_unique<ChoosingWindows>(c.chosen);
+        ChoosingWindows* windows = w.get();
+        usr.InstallWindows(std::move(w));
+        TMultiEdit field;
+        field.SetvString(QStringLiteral("przed"));
+        field.setProperty("Tag", 3);
+        int changes = 0;
+        field.OnChangeV = [&changes](TMultiEdit*) { ++changes; };
+        THBX_USR_Bind::ToMultiEditBind(usr, &field);
+        field.OnButtonClick(&field);
+        EXPECT_EQ(windows->captions, QStringList{QString()}) << "no caption";
+        EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(field.property("Tag").toInt(), c.tag);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_EQ(usr.RU.id, c.chosen);
+        if (c.chosen) {
+            EXPECT_EQ(THBX_USR_Bind::ToMultiEdit(usr, &field, QStringLiteral("Kto?")), c.chosen);
+            EXPECT_EQ(changes, 2) << "the same user again still marks the field changed";
+        }
+
+        TMultiFiltr chip;
+        chip.set_filtr(QStringLiteral("przed"), 3);
+        EXPECT_EQ(THBX_USR_Bind::ToMultiFiltr(usr, &chip), c.chosen);
+        EXPECT_EQ(chip.idd, c.tag);
+        EXPECT_EQ(chip.filtr_txt(), QString::fromUtf8(c.text));
+    }
 }
 
 } // namespace
