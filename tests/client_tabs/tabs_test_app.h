@@ -12,7 +12,7 @@
 #include <deque>
 
 // The test dialog that also answers pop-up menus: the next scripted slot, -1 when none.
-class TMenuDialog : public TTestDialog {
+class TMenuDialog : public TCalcDialog {
 public:
     std::deque<int> menuAnswers;
     std::vector<TTagPUPTable> menus;
