@@ -3,8 +3,10 @@
 // status every pass (a thread standing for the station's main thread applies the changes and
 // hands their rows to the database writer, whose journal is on the disk), and the pass that also
 // runs every engine part's second. Each prints the median and the 99.9th percentile in
-// microseconds and the heap allocations made inside the passes. References: 1 ms pass median
-// 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
+// microseconds and the heap allocations made inside the passes. The passes run at the real-time
+// priority the station gives its acquisition thread when the system allows it (counter
+// realtime 1), else as an ordinary thread, which a loaded machine preempts at will. References:
+// 1 ms pass median 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
 
 #include "bench_station_db.h"
 #include "platform/clock.h"
@@ -24,8 +26,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -99,12 +104,23 @@ void Plant() {
     s_inputs.CopyToF();
 }
 
-void Report(benchmark::State& state, std::vector<double>& us, int64_t allocations) {
+// The pass's own thread time: what the pass costs without the time others (other programs, a
+// virtual machine's host) took its processor away.
+double ThreadUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+void Report(benchmark::State& state, std::vector<double>& us, std::vector<double>& cpu,
+            int64_t allocations) {
     std::sort(us.begin(), us.end());
-    if (us.empty())
+    std::sort(cpu.begin(), cpu.end());
+    if (us.empty() || cpu.empty())
         return;
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99.9_us"] = us[std::min(us.size() - 1, us.size() * 999 / 1000)];
+    state.counters["cpu_p99.9_us"] = cpu[std::min(cpu.size() - 1, cpu.size() * 999 / 1000)];
     state.counters["allocations"] = double(allocations);
 }
 
@@ -182,8 +198,13 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
         }
         main = std::make_unique<TMainThread>(g_writer->writer);
     }
-    std::vector<double> us;
+    // The acquisition thread's priority in the station, while the passes run.
+    sched_param rt{};
+    rt.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
+    const bool realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
+    std::vector<double> us, cpu;
     us.reserve(1 << 20);
+    cpu.reserve(1 << 20);
     g_allocations = 0;
     int64_t i = 0;
     int next = 1;
@@ -208,15 +229,24 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
                     s_inputs.SetSimInput(k, j, on);
         }
         clock.AdvanceMs(perSecond ? 1000 : 1);
+        const double c0 = ThreadUs();
         g_counting = true;
         const auto t0 = std::chrono::steady_clock::now();
         SEngine.Pass();
         const auto t1 = std::chrono::steady_clock::now();
         g_counting = false;
-        if (us.size() < us.capacity())
+        const double c1 = ThreadUs();
+        if (us.size() < us.capacity()) {
             us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            cpu.push_back(c1 - c0);
+        }
     }
-    Report(state, us, g_allocations.load());
+    if (realtime) {
+        sched_param normal{};
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+    }
+    state.counters["realtime"] = realtime ? 1 : 0;
+    Report(state, us, cpu, g_allocations.load());
     if (main) {
         state.counters["jobs_handed"] = double(main->Handed());
         main.reset();

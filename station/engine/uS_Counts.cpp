@@ -18,6 +18,14 @@ bool machine(int nrsv) {
     return nrsv >= 1 && nrsv <= kMaxSlots;
 }
 
+// An increment of a record's field by its one writer, the thread that holds the machine's lock
+// (every write does): a relaxed load and store, which readers without the lock see whole. An
+// atomic read-modify-write would cost more than the rest of the second's counting.
+template <class T, class V> void AddLocked(T& field, V x) {
+    std::atomic_ref<T> a(field);
+    a.store(static_cast<T>(a.load(kRelaxed) + static_cast<T>(x)), kRelaxed);
+}
+
 // The ranges every increment reaches: month, shift, task, total, delta and, for most, the
 // hourly delta.
 template <class F> void eachRange(TSVData& r, bool withBar, F&& f) {
@@ -50,28 +58,28 @@ void TS_Counts::InsGroupST(int nrsv, int k, int32_t x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.status_times)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.status_times[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.status_times[k], x); });
 }
 
 void TS_Counts::IncGroupDTI(int nrsv, int k, int32_t x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_i)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_i[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.dt_i[k], x); });
 }
 
 void TS_Counts::IncGroupDTD(int nrsv, int k, double x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_d)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_d[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.dt_d[k], x); });
 }
 
 void TS_Counts::IncGroupDTS(int nrsv, int k, float x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.dt_s)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { SvAdd(c.dt_s[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.dt_s[k], x); });
 }
 
 void TS_Counts::IncStatus(int nrsv) {
@@ -112,7 +120,7 @@ void TS_Counts::IncStatus_R(int nrsv) {
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     eachRange(SVData[size_t(nrsv)], true,
-              [&](TSVCounters& c) { SvAdd(c.status_R_times[slot], 1); });
+              [&](TSVCounters& c) { AddLocked(c.status_R_times[slot], 1); });
 }
 
 void TS_Counts::IncPTTime(int nrsv, int k) {
@@ -125,7 +133,7 @@ void TS_Counts::IncMotogodziny(int nrsv) {
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
-    eachRange(r, true, [&](TSVCounters& c) { SvAdd(c.dt_i[9], 1); });
+    eachRange(r, true, [&](TSVCounters& c) { AddLocked(c.dt_i[9], 1); });
     const int32_t s = SvLoad(r.cmms1) + 1;
     if (s >= 60) {
         SvStore(r.cmms1, 0);
@@ -148,7 +156,7 @@ void TS_Counts::IncAndon(int nrsv, int kind) {
     if (!machine(nrsv) || kind < 0 || kind > 4)
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) { SvAdd(c.dt_w[kind], 1); });
+    eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) { AddLocked(c.dt_w[kind], 1); });
 }
 
 void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
@@ -163,8 +171,8 @@ void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
     }
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) {
-        SvAdd(c.dt_d[0], x);
-        SvAdd(c.dt_d[4], ref);
+        AddLocked(c.dt_d[0], x);
+        AddLocked(c.dt_d[4], ref);
     });
 }
 
@@ -195,9 +203,9 @@ void TS_Counts::InckWh(int nrsv, double x, bool work) {
     }
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     eachRange(SVData[size_t(nrsv)], false, [&](TSVCounters& c) {
-        SvAdd(c.dt_d[2], x);
+        AddLocked(c.dt_d[2], x);
         if (cls >= 0)
-            SvAdd(c.dt_s[cls], float(x));
+            AddLocked(c.dt_s[cls], float(x));
     });
 }
 
