@@ -1,7 +1,8 @@
 // The station's HTTP server over loopback: requests per second of the group-data route for
-// 20 and 200 machines with 1 and 8 concurrent clients, beside the trivial "test_blow" route
-// in the same run (the ratio shows what building the answer costs), and the time to build the
-// 200-machine answer alone. Reference: at most 10 ms per 200-machine answer.
+// 20 and 200 machines with 1 and 8 concurrent clients taking gzip (/0) or brotli (/1), beside
+// the trivial "test_blow" route in the same run (the ratio shows what building and compressing
+// the answer costs; aim: 20 machines at least 0.5 of the trivial route), and the time to build
+// the 200-machine answer alone. Reference: at most 10 ms per 200-machine answer.
 
 #include "uMES_DB_CFG.h"
 #include "uMES_SVARRAY.h"
@@ -55,7 +56,12 @@ std::string Path(const char* route, int group) {
                                                ",\"q1\":false}");
 }
 
-// Requests of all clients together, each client on its own keep-alive connection.
+// What the clients accept: browsers over plain HTTP take gzip, some clients brotli; the
+// trivial route also uncompressed.
+const char* const kEncodings[] = {"gzip, deflate", "br", "identity"};
+
+// Requests of all clients together, each client on its own keep-alive connection; range(0)
+// clients, range(1) the index of their encoding.
 void Requests(benchmark::State& state, const char* route, int group) {
     ThePlant();
     const int clients = int(state.range(0));
@@ -64,6 +70,8 @@ void Requests(benchmark::State& state, const char* route, int group) {
     for (int i = 0; i < clients; ++i) {
         cs.push_back(std::make_unique<httplib::Client>("127.0.0.1", ServerHTTP.BoundPort()));
         cs.back()->set_keep_alive(true);
+        cs.back()->set_default_headers(
+            {{"Accept-Encoding", kEncodings[state.range(1)]}});
     }
     constexpr int kPerClient = 20;
     for (auto _ : state) {
@@ -94,9 +102,9 @@ void BM_Group20(benchmark::State& s) {
 void BM_Group200(benchmark::State& s) {
     Requests(s, "mes_get_group", kLarge);
 }
-BENCHMARK(BM_TrivialRoute)->Arg(1)->Arg(8)->UseRealTime();
-BENCHMARK(BM_Group20)->Arg(1)->Arg(8)->UseRealTime();
-BENCHMARK(BM_Group200)->Arg(1)->Arg(8)->UseRealTime();
+BENCHMARK(BM_TrivialRoute)->ArgsProduct({{1, 8}, {0, 1, 2}})->UseRealTime(); // 2: identity
+BENCHMARK(BM_Group20)->ArgsProduct({{1, 8}, {0, 1}})->UseRealTime();
+BENCHMARK(BM_Group200)->ArgsProduct({{1, 8}, {0, 1}})->UseRealTime();
 
 // The 200-machine answer built in memory, without the network (reference: <= 10 ms).
 void BM_BuildGroup200Answer(benchmark::State& state) {
@@ -118,8 +126,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("reference: BM_BuildGroup200Answer <= 10 ms; compare items_per_second of "
-                "BM_Group* with BM_TrivialRoute at the same client count\n");
+    std::printf("reference: BM_BuildGroup200Answer <= 10 ms; items_per_second of BM_Group20 at "
+                "least 0.5 of BM_TrivialRoute at the same client count\n");
     ServerHTTP.ServerStop();
     return 0;
 }

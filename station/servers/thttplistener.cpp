@@ -20,12 +20,15 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <brotli/encode.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <zlib.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -133,7 +136,39 @@ struct TCore {
     }
 };
 
-// The body compressed as the peer accepts and the library would for this content type.
+// Brotli at this quality costs about what gzip does; the library's default (11) costs a
+// worker a quarter of a second for a 200-machine answer.
+constexpr int kBrotliQuality = 5;
+
+// gzip in one pass, with one compressor state per worker kept between answers. The library's
+// compressor takes zlib's largest memory level and a new state per answer: allocating and
+// returning a quarter megabyte each time cost milliseconds per answer (page faults, and
+// the freed memory given back to the system with a flush of every core's page tables).
+struct TDeflater {
+    z_stream s{};
+    const bool ok = deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                                 Z_DEFAULT_STRATEGY) == Z_OK;
+    ~TDeflater() {
+        if (ok)
+            deflateEnd(&s);
+    }
+};
+
+bool Gzip(const std::string& in, std::string& out) {
+    thread_local TDeflater d;
+    if (!d.ok || deflateReset(&d.s) != Z_OK)
+        return false;
+    out.resize(deflateBound(&d.s, uLong(in.size())));
+    d.s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    d.s.avail_in = uInt(in.size());
+    d.s.next_out = reinterpret_cast<Bytef*>(out.data());
+    d.s.avail_out = uInt(out.size());
+    const int rc = deflate(&d.s, Z_FINISH);
+    out.resize(d.s.total_out);
+    return rc == Z_STREAM_END;
+}
+
+// The body compressed as the peer accepts it and the library would for this content type.
 void Compress(const THttpIncoming& in, THttpOutgoing& out) {
     if (out.body.empty() || in.accept_encoding.empty())
         return;
@@ -141,28 +176,30 @@ void Compress(const THttpIncoming& in, THttpOutgoing& out) {
     rq.set_header("Accept-Encoding", in.accept_encoding);
     httplib::Response rs;
     rs.set_header("Content-Type", out.type);
-    std::unique_ptr<httplib::detail::compressor> c;
+    std::string z;
     const char* name = nullptr;
     switch (httplib::detail::encoding_type(rq, rs)) {
     case httplib::detail::EncodingType::Gzip:
-        c = std::make_unique<httplib::detail::gzip_compressor>();
+        if (!Gzip(out.body, z))
+            return; // sent as it is
         name = "gzip";
         break;
-    case httplib::detail::EncodingType::Brotli:
-        c = std::make_unique<httplib::detail::brotli_compressor>();
+    case httplib::detail::EncodingType::Brotli: {
+        size_t n = BrotliEncoderMaxCompressedSize(out.body.size());
+        z.resize(n);
+        if (n == 0 ||
+            !BrotliEncoderCompress(kBrotliQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
+                                   out.body.size(),
+                                   reinterpret_cast<const uint8_t*>(out.body.data()), &n,
+                                   reinterpret_cast<uint8_t*>(z.data())))
+            return;
+        z.resize(n);
         name = "br";
         break;
+    }
     default:
         return;
     }
-    std::string z;
-    const bool ok = c->compress(out.body.data(), out.body.size(), true,
-                                [&z](const char* p, size_t n) {
-                                    z.append(p, n);
-                                    return true;
-                                });
-    if (!ok)
-        return; // sent as it is
     out.body.swap(z);
     out.headers.emplace_back("Content-Encoding", name);
 }
@@ -322,17 +359,34 @@ private:
         stream_.expires_never();
         core_->pool->enqueue([self = shared_from_this(), in = std::move(in), keep] {
             std::string bytes = Encode(in, self->core_->Run(in), keep, self->L());
+            const size_t sent = self->SendNow(bytes);
             asio::post(self->stream_.get_executor(),
-                       [self, bytes = std::move(bytes), keep]() mutable {
-                           self->Write(std::move(bytes), keep);
+                       [self, bytes = std::move(bytes), sent, keep]() mutable {
+                           self->Write(std::move(bytes), sent, keep);
                        });
         });
     }
 
-    void Write(std::string bytes, bool keep) {
+    // On the worker, what the socket takes without waiting: the answer leaves without a
+    // hand-over to the I/O threads. Nothing else touches the socket while its request is
+    // with a worker.
+    size_t SendNow(const std::string& bytes) {
+        const int fd = stream_.socket().native_handle();
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent,
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0)
+                break; // full or failed: the I/O thread writes the rest or sees the failure
+            sent += size_t(n);
+        }
+        return sent;
+    }
+
+    void Write(std::string bytes, size_t sent, bool keep) {
         out_ = std::move(bytes);
         stream_.expires_after(L().write_timeout);
-        asio::async_write(stream_, asio::buffer(out_),
+        asio::async_write(stream_, asio::buffer(out_.data() + sent, out_.size() - sent),
                           [self = shared_from_this(), keep](beast::error_code ec, size_t) {
                               std::string().swap(self->out_);
                               if (ec)

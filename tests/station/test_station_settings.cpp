@@ -76,6 +76,28 @@ TEST_F(StationFolder, HttpRootDefaultsToTheRootFolder) {
     EXPECT_EQ(t.CFG.server_http_root, QStringLiteral("/srv/www"));
 }
 
+struct PeerCapCase {
+    const char* name;
+    const char* ini;
+    int cap;
+};
+
+TEST_F(StationFolder, HttpConnectionsPerPeer) {
+    const PeerCapCase cases[] = {
+        {"default", "[http]\n", 64},
+        {"set", "[http]\nmax_conn_per_peer=8\n", 8},
+        {"zero: no cap", "[http]\nmax_conn_per_peer=0\n", 0},
+        {"negative: no cap", "[http]\nmax_conn_per_peer=-3\n", 0},
+    };
+    for (const PeerCapCase& c : cases) {
+        write("serwer.ini", c.ini);
+        Tstacjatool t;
+        TIniFile ini(path("serwer.ini"));
+        t.LoadConfig(ini);
+        EXPECT_EQ(t.CFG.server_http_max_conn_per_peer, c.cap) << c.name;
+    }
+}
+
 struct DelayCase {
     const char* name;
     int configured;
