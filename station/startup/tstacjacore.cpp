@@ -250,6 +250,7 @@ bool TStacjaCore::startUp() {
     MesDBCrr.GetAllSV();
     MesDBCrr.GetLocalSVSets();
     MesDBCrr.GetAllMarkets();
+    StoreMachineNames();
     // Machines without a status source count as working.
     for (int n = 1; n <= kMaxSV; ++n) {
         const TCFGModel& m = ModelOfSV(n);
@@ -415,9 +416,16 @@ void TStacjaCore::XiButton1Click() {
     }
     MesDBCrr.GetLocalSVSets();
     MesDBCrr.GetAllMarkets();
+    StoreMachineNames();
     slog.DoLogu(QStringLiteral("Ponowny odczyt konfiguracji"), 11);
     if (PT_Engine.pi_work())
         PT_Engine.cfgcfg();
+}
+
+void TStacjaCore::StoreMachineNames() {
+    QString error;
+    if (MesDBCrr.StoreMachineNames(&error) < 0)
+        slog.DoLogu(QStringLiteral("sv_crr.sv_name: ") + error, 3);
 }
 
 void TStacjaCore::AppException(const QString& message, const QString& className) {

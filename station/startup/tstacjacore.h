@@ -97,6 +97,8 @@ signals:
 private:
     void log(const QString& text);
     void terminate(int code);
+    // The configured machine names into sv_crr (a failure is logged; the station goes on).
+    void StoreMachineNames();
     void stimer1Sec1();
     void stimer1Prog(int k);
     bool startUp();

@@ -9,10 +9,10 @@
 #include "thbx_ldict.h"
 #include "thbx_usr.h"
 #include "tstacjacore.h"
+#include "tsvdatacrr.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_HBX.h"
-#include "tsvdatacrr.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uS_Script.h"
@@ -296,7 +296,8 @@ TEST_F(StationStart, TheOrderlyStopWritesTheEventsStillQueued) {
     EXPECT_EQ(KolejkaEV.Count(), 0);
     int64_t n = 0;
     ASSERT_TRUE(OnStationDb(
-        QStringLiteral("select count(*) from sv_ev where mode in (21, 22) and par1 in (4711, 4712)"),
+        QStringLiteral(
+            "select count(*) from sv_ev where mode in (21, 22) and par1 in (4711, 4712)"),
         {}, &n));
     EXPECT_EQ(n, 2);
 }
@@ -580,6 +581,55 @@ TEST_F(StationStart, MissingDatabaseEndsTheStartWithoutTouchingTheCache) {
     EXPECT_FALSE(dialog->shown.isEmpty()); // the connection error was shown
     core.CloseActions(false);
     EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
+}
+
+// A database of an older schema stops the start with one line that names the upgrade.
+TEST_F(StationStart, AnOlderDatabaseIsRefusedWithTheUpgradeCommand) {
+    ASSERT_TRUE(
+        OnStationDb(QStringLiteral("update cfg_ver set db_nr = ? where id = 1"), {HBX_DB_NR - 1}));
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    EXPECT_FALSE(core.Start_Stacji());
+    EXPECT_EQ(core.ExitCode(), TStacjaCore::kExitDatabase);
+    ASSERT_TRUE(
+        OnStationDb(QStringLiteral("update cfg_ver set db_nr = ? where id = 1"), {HBX_DB_NR}));
+    ASSERT_EQ(dialog->stops.size(), 1) << dialog->stops.join("|").toStdString();
+    EXPECT_EQ(dialog->stops[0],
+              QStringLiteral("Baza danych ma wersję %1, stacja wymaga wersji %2: zaktualizuj bazę "
+                             "poleceniem vintu_mkdb --upgrade --folder %3")
+                  .arg(HBX_DB_NR - 1)
+                  .arg(HBX_DB_NR)
+                  .arg(StationDb().baza));
+    core.CloseActions(false);
+}
+
+// The machines' configured names reach sv_crr at the start and at every reload.
+TEST_F(StationStart, TheConfiguredMachineNamesReachTheCurrentStateRows) {
+    auto storeConfig = [](const char* name) {
+        const QByteArray text = QByteArray("[M1]\nname=m1\n[V7]\nuse=1\nmodel=1\nname=") + name;
+        QString error;
+        EXPECT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
+                                        QString(), text, &error))
+            << error.toStdString();
+    };
+    auto named = [](const char* name) {
+        int64_t n = -1;
+        EXPECT_TRUE(OnStationDb(QStringLiteral("select count(*) from sv_crr "
+                                               "where id = 7 and sv_name = ?"),
+                                {QString::fromUtf8(name)}, &n));
+        return n == 1;
+    };
+    storeConfig("Prasa 7");
+    TStacjaCore core;
+    StartRunning(core);
+    EXPECT_TRUE(named("Prasa 7"));
+    storeConfig("Prasa Ł7");
+    core.XiButton1Click();
+    EXPECT_TRUE(named("Prasa Ł7"));
+    core.CloseActions(false);
+    MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                        QByteArray(), nullptr);
+    OnStationDb(QStringLiteral("update sv_crr set sv_name = ''"), {});
 }
 
 TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
