@@ -221,6 +221,10 @@ TEST(DbScript, StatementsEndAtTheTerminatorOutsideQuotesAndComments) {
 TEST(DbRoot, ThePrivateRootIsIdempotentAndSetsTheServerMode) {
     dbtest::TheEnv();
     const QString folder = dbtest::Folder() + "prog/";
+    // A root prepared by an older version linked the character-set folder: it is mended.
+    ASSERT_TRUE(QDir().mkpath(folder + "firebird"));
+    QDir(folder + "firebird/intl").removeRecursively();
+    ASSERT_TRUE(QFile::link(dbtest::Folder(), folder + "firebird/intl"));
     QString error;
     ASSERT_TRUE(HBX_PrepareFirebirdRoot(folder, &error)) << error.toStdString();
     ASSERT_TRUE(HBX_PrepareFirebirdRoot(folder, &error)) << error.toStdString();

@@ -96,8 +96,9 @@ TEST(ImageReader, HugeHeadersAreRefusedBeforeDecoding) {
             EXPECT_TRUE(g_log[0].contains(QStringLiteral("cfg_graph.g 7")));
             EXPECT_TRUE(g_log[0].contains(QLatin1String(c.logged))) << g_log[0].toStdString();
         }
-        if (c.decodes)
+        if (c.decodes) {
             EXPECT_EQ(img.size(), QSize(8, 6));
+        }
     }
     // The same rule for a file.
     QTemporaryDir dir;
