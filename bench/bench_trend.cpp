@@ -70,7 +70,7 @@ void BM_TrendLoad(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         QString why;
         if (!SVTrendDecompress(block, SVTrend, &why))
-            state.SkipWithError(why.toStdString());
+            state.SkipWithError(why.toStdString().c_str());
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                      .count();
     }

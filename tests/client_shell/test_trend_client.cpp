@@ -67,6 +67,7 @@ protected:
         Store(SVTrendCompress(*expected_, 1));
     }
     bool TrendIs(const TSVTernd& rec) const {
+        const TSVTrendReadLock g(SVTrend_Lock());
         return std::memcmp(&SVTrend, &rec, sizeof(TSVTernd)) == 0;
     }
     void NextSecond() { clock_.AdvanceMs(1000); }

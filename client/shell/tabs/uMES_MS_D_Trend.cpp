@@ -373,7 +373,7 @@ QString TMES_MS_D_Trend::InfoText(int m) const {
                  esc(t.rangeTimeAsStr) + QStringLiteral("<br>");
         return s;
     }
-    const QString I = QStringLiteral("<ind\"60\">");
+    const QString I = QStringLiteral("<ind x=\"60\">");
     s += slang(311) + QLatin1Char(':') + I + values[0] + QStringLiteral("<br>") + slang(312) +
          QLatin1Char(':') + I + values[1] + QStringLiteral("<br><br>");
     for (int i = 2; i < 6; ++i)

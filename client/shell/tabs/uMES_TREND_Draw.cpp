@@ -361,14 +361,15 @@ void TMTrendDraw::DrawPerform(TMesCanvas& c, int m) {
     for (int k = 1; k <= 10; ++k)
         c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, Y + 10 * k, 0x008000, 1);
     c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, Y + 111, kRed, 1);
-    for (int i = 1; i <= kTrendSlots; ++i) {
-        const int w = d[size_t(i)].wydajnosc;
-        if (w <= 0)
-            continue;
-        c.N_VLine(x0 + i, Y + 110 - w, Y + 110, kWhite, 1);
-        if (w > 3)
-            c.N_VLine(x0 + i, Y + 110 - w + 2, Y + 110, 0x8F8F8F, 1);
-    }
+    // All white bars, then the grey over them: one pen each, not two changes a sample.
+    c.SetPen(kWhite, 1);
+    for (int i = 1; i <= kTrendSlots; ++i)
+        if (const int w = d[size_t(i)].wydajnosc; w > 0)
+            c.N_Line(x0 + i, Y + 110 - w, x0 + i, Y + 110);
+    c.SetPen(0x8F8F8F, 1);
+    for (int i = 1; i <= kTrendSlots; ++i)
+        if (const int w = d[size_t(i)].wydajnosc; w > 3)
+            c.N_Line(x0 + i, Y + 110 - w + 2, x0 + i, Y + 110);
     ybase += 112;
 }
 
