@@ -1,11 +1,11 @@
 #include "tsvternd.h"
 
+#include "uHBXL.h"
 #include "uHBXL_FIB.h"
 
 #include <zlib.h>
 
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -40,8 +40,8 @@ bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error) {
     };
     if (block.isEmpty())
         return fail(QStringLiteral("the trend block is empty"));
-    if (uint64_t(block.size()) > std::numeric_limits<uInt>::max())
-        return fail(QStringLiteral("the trend block is too large"));
+    if (uint64_t(block.size()) > kSVTrendMaxBlock)
+        return fail(QStringLiteral("the trend block is too large (%1 bytes)").arg(block.size()));
     // Inflated beside the record first, so a broken block never leaves half a trend behind.
     auto tmp = std::make_unique<TSVTernd>();
     z_stream zs{};
@@ -52,11 +52,17 @@ bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error) {
     zs.next_out = reinterpret_cast<Bytef*>(tmp.get());
     zs.avail_out = uInt(sizeof(TSVTernd));
     int rc = inflate(&zs, Z_FINISH);
+    bool tooLong = false;
     if (zs.avail_out == 0 && (rc == Z_OK || rc == Z_BUF_ERROR)) {
         // A longer record (written by a station that keeps more) gives its first record's
-        // worth; the rest is inflated only to check that the stream is whole.
+        // worth; the rest is inflated only to check that the stream is whole, and only up to
+        // kSVTrendMaxExtra bytes, so a stream that inflates without end costs no more than that.
         std::vector<Bytef> rest(64 * 1024);
         do {
+            if (zs.total_out >= sizeof(TSVTernd) + kSVTrendMaxExtra) {
+                tooLong = true;
+                break;
+            }
             zs.next_out = rest.data();
             zs.avail_out = uInt(rest.size());
             rc = inflate(&zs, Z_NO_FLUSH);
@@ -65,6 +71,9 @@ bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error) {
     const uint64_t produced = zs.total_out;
     const uInt leftIn = zs.avail_in;
     inflateEnd(&zs);
+    if (tooLong)
+        return fail(QStringLiteral("the trend block inflates to more than %1 bytes")
+                        .arg(sizeof(TSVTernd) + kSVTrendMaxExtra));
     if (rc == Z_STREAM_END) {
         if (produced < sizeof(TSVTernd))
             return fail(QStringLiteral("the trend block inflates to %1 bytes instead of %2")
@@ -108,4 +117,19 @@ TSVTrendRead SVTrendReadFromDatabase(TpFIBQuery* query, TSVTernd& out, QString* 
     if (blockSize)
         *blockSize = block.size();
     return SVTrendDecompress(block, out, error) ? TSVTrendRead::Loaded : TSVTrendRead::Refused;
+}
+
+QString SVTrendDatabaseSize(TpFIBDatabase& db) {
+    if (!db.Connected())
+        return QString();
+    TpFIBTransaction tr(&db);
+    TpFIBQuery q;
+    q.Database = &db;
+    q.SetTransaction(&tr);
+    const TFIBError e =
+        FIB_Execute(&q, {QStringLiteral("select mon$pages, mon$page_size from mon$database")});
+    if (!e.IsEmpty() || q.RecordCount() == 0)
+        return QString();
+    return myStr.MyFormatFloat(QStringLiteral("#,###,##0"),
+                               double(q.Fields(0).AsInt64()) * double(q.Fields(1).AsInt64()));
 }

@@ -14,6 +14,7 @@
 #include <shared_mutex>
 #include <type_traits>
 
+class TpFIBDatabase;
 class TpFIBQuery;
 
 inline constexpr int kTrendSlots = 1080; // samples in slots 1..1080, slot 1080 the newest
@@ -118,10 +119,17 @@ void SVTrendClear();
 
 // The record as one zlib stream (RFC 1950) at the given level; empty on failure.
 QByteArray SVTrendCompress(const TSVTernd& rec, int level = 1);
+// A stream may inflate to at most this much beyond one record (a station that keeps more);
+// one that goes on is refused without being inflated further.
+inline constexpr size_t kSVTrendMaxExtra = kSVTrendSize;
+// No compressed block of a record and its extra can be larger than this: a larger one is
+// refused before it is inflated.
+inline constexpr size_t kSVTrendMaxBlock = 2 * kSVTrendSize + 64 * 1024;
+
 // Inflates block into out only when it is one whole zlib stream of at least the record's size;
-// of a longer one out gets the first record's worth. out is untouched otherwise and error says
-// why. When out is SVTrend the copy is made under
-// its write guard.
+// of a longer one (up to kSVTrendMaxExtra more) out gets the first record's worth. out is
+// untouched otherwise and error says why. When out is SVTrend the copy is made under its
+// write guard.
 bool SVTrendDecompress(const QByteArray& block, TSVTernd& out, QString* error);
 
 // The row of mapa that holds the block, and the upd value that marks it valid.
@@ -140,3 +148,7 @@ enum class TSVTrendRead {
 // given, receives the stored block's size.
 TSVTrendRead SVTrendReadFromDatabase(TpFIBQuery* query, TSVTernd& out, QString* error,
                                      int64_t* blockSize = nullptr);
+
+// The size of the history database (pages x page size) as the trend's size texts show it,
+// "#,###,##0" bytes; empty when db is not connected or the size cannot be read.
+QString SVTrendDatabaseSize(TpFIBDatabase& db);

@@ -20,10 +20,14 @@
 #include "uMES_HBX.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
+#include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_Panele.h"
+#include "uMES_MS_D_SVEV.h"
 #include "uMES_MS_D_SVLista.h"
+#include "uMES_MS_D_Trend.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
+#include "uMES_TREND_Client.h"
 #include "uMPO_Factory.h"
 
 #include <QtCore/QDir>
@@ -43,6 +47,11 @@ const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client_fhd");
 void RegisterViews(TMES_MSHD_pp& pp) {
     pp.SetViewClass(kViewLista, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
     pp.SetViewClass(kViewPanele, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    pp.SetViewClass(kViewTrend, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
+    pp.SetViewClass(kViewSvev, THBX_FormClass::Of<TMES_MS_D_SVEV>("TMES_MS_D_SVEV"));
+    pp.SetViewClass(kViewAndon, THBX_FormClass::Of<TMES_MS_D_Andon>("TMES_MS_D_Andon"));
+    pp.actions.TrendStart = [] { TRENDClient.Start(); };
+    pp.actions.TrendStop = [] { TRENDClient.Stop(); };
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };

@@ -168,6 +168,57 @@ QImage Letter(int s, TColor bg, const QString& text, TColor fg = clWhite) {
         clBlack);
 }
 
+// The pictures of the event lists (ImageList_ev, 16 x 16, by the list's picture numbers), the
+// camera of the event card and the operator mark of the trend strips.
+void InstallEventArtwork(TMES_G_Res& res) {
+    std::vector<QImage> ev;
+    auto letter = [&ev](TColor bg, const char* t) {
+        ev.push_back(Letter(16, bg, QString::fromUtf8(t)));
+    };
+    letter(MesRGB(0, 120, 215), "S");                            // 0 status change
+    letter(MesRGB(0, 150, 150), "O");                            // 1 operator in and out
+    letter(MesRGB(0, 160, 70), "Z");                             // 2 order events
+    letter(MesRGB(150, 40, 200), "U");                           // 3 user events
+    letter(MesRGB(120, 120, 0), "P");                            // 4 power
+    ev.push_back(Make(16, 16, [](TMesCanvas& cv, int w, int h) { // 5 comment: a speech bubble
+        cv.N_FillRect(1, 2, w - 2, h - 7, clWhite, MesRGB(60, 60, 60), 1);
+        cv.N_VLine(4, h - 5, h - 1, MesRGB(60, 60, 60), 1);
+        cv.N_HLine(4, 8, h - 5, clWhite, 1);
+        for (int i = 0; i < 2; ++i)
+            cv.N_HLine(4, w - 4, 5 + 3 * i, MesRGB(0, 120, 215), 1);
+    }));
+    ev.push_back(Make(16, 16, [](TMesCanvas& cv, int w, int h) { // 6 andon handled
+        TriangleUp(cv, w / 2, 1, h - 1, MesRGB(255, 170, 0));
+    }));
+    ev.push_back(Make(16, 16, [](TMesCanvas& cv, int w, int h) { // 7 andon call
+        TriangleUp(cv, w / 2, 1, h - 1, MesRGB(220, 0, 0));
+        cv.N_VLine(w / 2, 6, h - 5, clWhite, 2);
+    }));
+    auto flag = [&ev](TColor c) {
+        ev.push_back(Make(16, 16, [c](TMesCanvas& cv, int, int h) {
+            cv.N_VLine(3, 1, h - 1, MesRGB(60, 60, 60), 1);
+            cv.N_FillRect(4, 2, 9, 6, c, hbxGt.ColorDarkLight(c, -40), 1);
+        }));
+    };
+    flag(MesRGB(255, 220, 0));                                // 8 mark 1
+    flag(MesRGB(230, 40, 40));                                // 9 mark 2
+    ev.push_back(Make(16, 16, [](TMesCanvas&, int, int) {})); // 10 no mark
+    letter(MesRGB(90, 90, 90), "T");                          // 11 task and tool events
+    letter(MesRGB(200, 30, 30), "N");                         // 12 maintenance
+    res.SetImageList(QStringLiteral("ImageList_ev"), std::move(ev));
+    res.SetPicture(QStringLiteral("Image_camera"), Make(24, 24, [](TMesCanvas& cv, int w, int h) {
+                       cv.N_FillRect(1, 6, w - 2, h - 9, MesRGB(70, 70, 70), clBlack, 1);
+                       cv.N_FillRect(w / 2 - 5, 3, 10, 4, MesRGB(70, 70, 70), clBlack, 1);
+                       Disc(cv, w / 2 - 6, 8, w / 2 + 6, 20, MesRGB(170, 200, 230));
+                       cv.N_Pixel(w - 5, 9, MesRGB(255, 200, 0));
+                   }));
+    res.SetPicture(QStringLiteral("Image_mop"), Make(12, 12, [](TMesCanvas& cv, int w, int h) {
+                       Disc(cv, w / 4, 0, 3 * w / 4 + 1, h / 2, MesRGB(240, 200, 160));
+                       cv.N_FillRect(1, h / 2, w - 2, h / 2, MesRGB(17, 178, 60),
+                                     MesRGB(10, 120, 40), 1);
+                   }));
+}
+
 } // namespace
 
 void InstallMesArtwork(TMES_G_Res& res) {
@@ -298,4 +349,5 @@ void InstallMesArtwork(TMES_G_Res& res) {
     }
     res.SetImageList(QStringLiteral("ImageList_z_26"), std::move(big));
     res.SetImageList(QStringLiteral("ImageList_z16"), std::move(small));
+    InstallEventArtwork(res);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Our own artwork for every picture the client drawings look up by name: status, andon and
 // no-power icons in three sizes, the 42 machine pictures, the OEE moods, the cycle, order,
-// system-row, market and 24-hour-bar icons, the order chart's background and the two range
-// image lists. Everything is drawn through the canvas layer, so it needs no files.
+// system-row, market and 24-hour-bar icons, the order chart's background, the two range
+// image lists, the event-list pictures, the event card's camera and the trend's operator
+// mark. Everything is drawn through the canvas layer, so it needs no files.
 
 class TMES_G_Res;
 

@@ -100,16 +100,8 @@ bool TTRENDServer::OpenDatabase(TpFIBDatabase& db, bool win1250) {
 }
 
 void TTRENDServer::ReadDatabaseSize(TpFIBDatabase& db) {
-    if (!db.Connected())
-        return;
-    TpFIBTransaction tr(&db);
-    TpFIBQuery q;
-    q.Database = &db;
-    q.SetTransaction(&tr);
-    const TFIBError e =
-        FIB_Execute(&q, {QStringLiteral("select mon$pages, mon$page_size from mon$database")});
-    if (e.IsEmpty() && q.RecordCount() > 0)
-        rozmiarDBasStr = Bytes(double(q.Fields(0).AsInt64()) * double(q.Fields(1).AsInt64()));
+    if (const QString size = SVTrendDatabaseSize(db); !size.isEmpty())
+        rozmiarDBasStr = size;
 }
 
 void TTRENDServer::LoadFromDatabase() {

@@ -63,10 +63,8 @@ TMES_MS_D_Panele::TMES_MS_D_Panele(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    Panel_top = new QWidget(this);
-    Panel_top->setFixedHeight(41);
-    auto* top = new QHBoxLayout(Panel_top);
-    top->setContentsMargins(4, 4, 4, 4);
+    QHBoxLayout* top = nullptr;
+    Panel_top = TabTopPanel(this, lay, QStringLiteral("Panel_top"), &top);
     top->addWidget(new QLabel(QStringLiteral("Zoom"), Panel_top));
     AdvTrackBar1 = new QSlider(Qt::Horizontal, Panel_top);
     AdvTrackBar1->setObjectName(QStringLiteral("AdvTrackBar1"));
@@ -83,7 +81,6 @@ TMES_MS_D_Panele::TMES_MS_D_Panele(QWidget* parent) : QWidget(parent) {
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     top->addWidget(CheckBox1);
     top->addStretch(1);
-    lay->addWidget(Panel_top);
     sg1 = new QTableWidget(this);
     sg1->setObjectName(QStringLiteral("sg1"));
     sg1->horizontalHeader()->hide();
@@ -203,15 +200,10 @@ void TMES_MS_D_Panele::LayoutTiles() {
 }
 
 int32_t TMES_MS_D_Panele::FormCommand(const QString& cmd, int32_t, int32_t) {
-    if (cmd == QLatin1String("start")) {
-        online = true;
-    } else if (cmd == QLatin1String("tabactive")) {
-        tabactive = true;
-        // A hidden page is resized when it comes to the front, just before this command.
-        if (layout_pending_ && online)
+    if (TabStateCommand(cmd, online, tabactive)) {
+        // A hidden page is resized when it comes to the front, just before "tabactive".
+        if (tabactive && layout_pending_ && online)
             LayoutTiles();
-    } else if (cmd == QLatin1String("tabdeactive")) {
-        tabactive = false;
     } else if (cmd == QLatin1String("grupa")) {
         Timer1->stop();
         LayoutTiles();

@@ -104,11 +104,8 @@ TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    auto* top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(4, 4, 4, 4);
+    QHBoxLayout* top = nullptr;
+    Panel1 = TabTopPanel(this, lay, QStringLiteral("Panel1"), &top);
     Label2 = new QLabel(Panel1);
     Label_lg = new QLabel(Panel1);
     Label_lg->setObjectName(QStringLiteral("Label_lg"));
@@ -120,7 +117,6 @@ TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent) : QWidget(parent) {
     top->addSpacing(20);
     TabButtonRow(Panel1, top, XiButton_s, QStringLiteral("ALL"), QStringLiteral("XiButton_s"));
     top->addStretch(1);
-    lay->addWidget(Panel1);
     sg1 = new QTableWidget(this);
     sg1->setObjectName(QStringLiteral("sg1"));
     sg1->setColumnCount(kCols);
@@ -163,13 +159,7 @@ void TMES_MS_D_SVLista::FormBuild() {
 }
 
 int32_t TMES_MS_D_SVLista::FormCommand(const QString& cmd, int32_t, int32_t) {
-    if (cmd == QLatin1String("start")) {
-        online = true;
-    } else if (cmd == QLatin1String("tabactive")) {
-        tabactive = true;
-    } else if (cmd == QLatin1String("tabdeactive")) {
-        tabactive = false;
-    } else if (cmd == QLatin1String("grupa")) {
+    if (!TabStateCommand(cmd, online, tabactive) && cmd == QLatin1String("grupa")) {
         Timer1->stop();
         sg1->clearContents();
         sg1->setRowCount(std::clamp(SVGrupa.count, 0, kMaxGroupMembers) + 1);

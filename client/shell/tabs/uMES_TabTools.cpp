@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 void TabButtonRowImpl(QWidget* parent, QHBoxLayout* row, QPushButton** out, int n,
                       const QString& first, const QString& prefix) {
@@ -22,4 +23,27 @@ TMXIMenu* TabRangeMenu(QObject* owner, const std::array<QPushButton*, 7>& b, TNR
         MesComponents.SimpleRangeSelect(b[0], b[1], b[2], b[3], b[4], b[5], b[6], std::move(ev));
     m->setParent(owner);
     return m;
+}
+
+QWidget* TabTopPanel(QWidget* owner, QVBoxLayout* lay, const QString& name, QHBoxLayout** row) {
+    auto* panel = new QWidget(owner);
+    panel->setObjectName(name);
+    panel->setFixedHeight(41);
+    auto* top = new QHBoxLayout(panel);
+    top->setContentsMargins(4, 4, 4, 4);
+    lay->addWidget(panel);
+    *row = top;
+    return panel;
+}
+
+bool TabStateCommand(const QString& cmd, bool& online, bool& tabactive) {
+    if (cmd == QLatin1String("start"))
+        online = true;
+    else if (cmd == QLatin1String("tabactive"))
+        tabactive = true;
+    else if (cmd == QLatin1String("tabdeactive"))
+        tabactive = false;
+    else
+        return false;
+    return true;
 }

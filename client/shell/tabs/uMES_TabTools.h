@@ -10,6 +10,7 @@
 class QHBoxLayout;
 class QObject;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // Buttons tagged 0..N-1 named prefix + tag, the first captioned first, the others by number,
@@ -21,6 +22,14 @@ void TabButtonRow(QWidget* parent, QHBoxLayout* row, std::array<QPushButton*, N>
                   const QString& first, const QString& prefix) {
     TabButtonRowImpl(parent, row, out.data(), int(N), first, prefix);
 }
+
+// The tab's top panel (41 pixels, named name) at the top of the owner's vertical layout, and
+// its row.
+QWidget* TabTopPanel(QWidget* owner, QVBoxLayout* lay, const QString& name, QHBoxLayout** row);
+
+// The commands every dashboard tab answers alike: "start" sets online, "tabactive" and
+// "tabdeactive" set and clear tabactive. True when cmd was one of them.
+bool TabStateCommand(const QString& cmd, bool& online, bool& tabactive);
 
 // The range menu over the seven range buttons, owned by owner; reports range 0 at once.
 TMXIMenu* TabRangeMenu(QObject* owner, const std::array<QPushButton*, 7>& b, TNRXEvent ev);

@@ -6,6 +6,8 @@
 class TMRP_Factory {
 public:
     void hostSV(int nrsv);
+    // The on/off events report of a group.
+    void OnOffEventsGr(int grupa);
 };
 
 extern TMRP_Factory MRP_Factory;

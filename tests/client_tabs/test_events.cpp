@@ -1,0 +1,493 @@
+// The event list and the event and andon tabs on an embedded database: what each query asks
+// and the rows it gives on a small set of events, the group keys, the pictures and colours,
+// the event tab's filters and its linked comment, and the andon tab in simulated time (reads
+// on a new change byte only, the time-bar steps, the blinking frame, a failed read). The
+// pictures go into the build folder's screens/.
+
+#include "tabs_test_app.h"
+#include "test_db_fixture.h"
+#include "tmescelldelegate.h"
+#include "uMES_EV.h"
+#include "uMES_G_Res.h"
+#include "uMES_MS_D_Andon.h"
+#include "uMES_MS_D_SVEV.h"
+
+#include "platform/clock.h"
+#include "tmescanvas.h"
+#include "tmessatacjainfo.h"
+#include "uHBXC_dataView.h"
+#include "uHBXG.h"
+#include "uHBXL_ui.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_BASE.h"
+#include "uMES_G.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+const std::vector<TSampleMachine> kHall = {
+    {31, "Prasa 31", 6, 80.0f, 100, 0, 0},
+    {32, "Wtryskarka 32", 2, 40.0f, 100, 0, 0},
+    {33, "Robot <33>", 6, 70.0f, 100, 0, 0},
+};
+constexpr int kEmptyGroup = 2;
+
+struct TEvRow {
+    int id, sv, mode, modeg, p, mark;
+    double daysAgo;
+    int task, u, op, cmt, newSt;
+};
+const TEvRow kEvents[] = {
+    {1, 31, 1, 1, 1, 0, 0.1, 500, 7, 8, 0, 2}, {2, 31, 0, 22, 1, 2, 0.2, 0, 7, 0, 1, 0},
+    {3, 31, 10, 2, 0, 1, 1.0, 0, 0, 8, 0, 0},  {4, 32, 32, 4, 1, 0, 2.0, 0, 0, 0, 0, 0},
+    {5, 31, 1, 1, 1, 1, 6.0, 0, 0, 0, 0, 3},   {6, 99, 30, 4, 1, 0, 0.5, 0, 0, 0, 0, 0},
+    {7, 32, 14, 3, 1, 0, 8.0, 0, 0, 0, 0, 0},  {8, 33, 40, 5, 1, 0, 3.0, 500, 0, 0, 0, 0},
+};
+
+QString EventsDb() {
+    static const QString path = [] {
+        const QString p = dbtest::MakeDatabase(QStringLiteral("tabs_events.fdb"),
+                                               HBX_SchemaScript(THBX_Schema::Main));
+        if (p.isEmpty())
+            return p;
+        dbtest::Conn c(p);
+        auto run = [&c](const QString& sql, const QVariantList& v = {}) {
+            if (!c.Exec(sql, v))
+                ADD_FAILURE() << sql.toStdString() << ": " << c.q.LastError().text.toStdString();
+        };
+        run(QStringLiteral("insert into zq_users (id, nazwisko, imie) values (7, 'Nowak', "
+                           "'Anna <A>')"));
+        run(QStringLiteral("insert into zq_users (id, nazwisko, imie) values (8, 'Kowal', 'Jan')"));
+        run(QStringLiteral("insert into sv_comments (id, sv, note) values (1, 31, ?)"),
+            {QStringLiteral("Uwaga <b>\r\nna prasie")});
+        run(QStringLiteral("insert into task (id, name, product) values (500, 'ZL/500', "
+                           "'Detal')"));
+        for (const TEvRow& e : kEvents)
+            run(QStringLiteral("insert into sv_ev (id, sv, mode, modeg, p, mark, ctime, id_task, "
+                               "id_u, id_op, id_cmt, new_st, tshift, m_t, m_sc, m_d, m_w, m_j, "
+                               "m_oee, m_p, m_br) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2, "
+                               "1, 3600, 9000, 8000, 9500, 6840, 1234, 5)"),
+                {e.id, e.sv, e.mode, e.modeg, e.p, e.mark,
+                 FIB_ToTimestamp(plat::FromQDateTime(QDateTime::currentDateTime()) - e.daysAgo),
+                 e.task, e.u, e.op, e.cmt, e.newSt});
+        return p;
+    }();
+    return path;
+}
+
+class Events : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        SetGroup(kHall);
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        cfg_grupa[kEmptyGroup].use = true;
+        path_ = EventsDb();
+        ASSERT_FALSE(path_.isEmpty());
+        db_.Name = QStringLiteral("events");
+        db_.DBName = path_;
+        db_.DBParams = dbtest::EmbeddedParams();
+        ASSERT_TRUE(db_.Open()) << db_.LastError().text.toStdString();
+    }
+    TDateTime Now() const { return plat::FromQDateTime(QDateTime::currentDateTime()); }
+
+    QString path_;
+    TpFIBDatabase db_;
+};
+
+TEST_F(Events, EachQueryAsksWhatItsModeSaysAndGivesItsRows) {
+    QWidget panel;
+    TMES_EV ev(TMES_EV::kMachines, &panel, &db_);
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        TEVQuery q;
+        QStringList has; // texts the query holds
+        int rows;
+    };
+    const TDateTime now = Now();
+    const Case cases[] = {
+        {"machine, default events",
+         [&] { return ev.Get_Mode0(31, 0, false, false); },
+         TMES_EV::Q_Mode0(31, 0, false, false),
+         {"e.sv=:sv", "current_timestamp -5", "and e.p=1"},
+         2},
+        {"machine, marked",
+         [&] { return ev.Get_Mode0(31, 0, true, false); },
+         TMES_EV::Q_Mode0(31, 0, true, false),
+         {"and e.mark<>0"},
+         1},
+        {"machine, all",
+         [&] { return ev.Get_Mode0(31, 0, false, true); },
+         TMES_EV::Q_Mode0(31, 0, false, true),
+         {},
+         3},
+        {"machine, production",
+         [&] { return ev.Get_Mode0(31, 1, false, false); },
+         TMES_EV::Q_Mode0(31, 1, false, false),
+         {"and e.modeg in (1,6,7,8,10,14,16,17"},
+         2},
+        {"group",
+         [&] { return ev.Get_Mode1(kGroup, 0, false, false); },
+         TMES_EV::Q_Mode1(kGroup, 0, false, false),
+         {"e.sv in (31,32,33)", "current_timestamp -7"},
+         5},
+        {"group, production",
+         [&] { return ev.Get_Mode1(kGroup, 1, false, false); },
+         TMES_EV::Q_Mode1(kGroup, 1, false, false),
+         {},
+         3},
+        {"group, comments only",
+         [&] { return ev.Get_Mode1(kGroup, 0, false, true); },
+         TMES_EV::Q_Mode1(kGroup, 0, false, true),
+         {"and e.mode=0"},
+         1},
+        {"group, all",
+         [&] { return ev.Get_Mode1(kGroup, 0, true, false); },
+         TMES_EV::Q_Mode1(kGroup, 0, true, false),
+         {},
+         6},
+        {"order",
+         [&] { return ev.Get_Mode2(500, 0, false); },
+         TMES_EV::Q_Mode2(500, 0, false),
+         {"e.id_task=:tid"},
+         2},
+        {"review, machine, no time",
+         [&] { return ev.GetMode_rev(false, 31, 0, 0, 0, 0, true, 0, 0, QString(), true); },
+         TMES_EV::Q_Mode_rev(false, 31, 0, 0, 0, 0, true, 0, 0, true),
+         {"T.id as task_id"},
+         4},
+        {"review, machine, two days",
+         [&] {
+             return ev.GetMode_rev(false, 31, 0, 0, 0, 0, true, now - 2, now, QString(), false);
+         },
+         TMES_EV::Q_Mode_rev(false, 31, 0, 0, 0, 0, true, now - 2, now, false),
+         {":day", ":day2"},
+         3},
+        {"review, user",
+         [&] { return ev.GetMode_rev(false, 31, 0, 7, 0, 0, true, 0, 0, QString(), true); },
+         TMES_EV::Q_Mode_rev(false, 31, 0, 7, 0, 0, true, 0, 0, true),
+         {"e.id_u =:id_u"},
+         2},
+        {"review, operator",
+         [&] { return ev.GetMode_rev(false, 31, 8, 0, 0, 0, true, 0, 0, QString(), true); },
+         TMES_EV::Q_Mode_rev(false, 31, 8, 0, 0, 0, true, 0, 0, true),
+         {"e.id_op =:id_op"},
+         2},
+        {"review, order",
+         [&] { return ev.GetMode_rev(false, 31, 0, 0, 500, 0, true, 0, 0, QString(), true); },
+         TMES_EV::Q_Mode_rev(false, 31, 0, 0, 500, 0, true, 0, 0, true),
+         {":task_id"},
+         1},
+        {"review, group",
+         [&] { return ev.GetMode_rev(true, kGroup, 0, 0, 0, 0, true, 0, 0, QString(), true); },
+         TMES_EV::Q_Mode_rev(true, kGroup, 0, 0, 0, 0, true, 0, 0, true),
+         {},
+         7},
+        {"user's events",
+         [&] { return ev.GetMode_op(7, 0, true, now - 7, now, QString()); },
+         TMES_EV::Q_Mode_op(7, 0, true, now - 7, now),
+         {"e.id_u =:id_u"},
+         2},
+        {"andon",
+         [&] { return ev.Get_Mode_andon(); },
+         TMES_EV::Q_Mode_andon(),
+         {"e.mode in (30,31,32,33,34,35)"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.q.run);
+        EXPECT_TRUE(c.q.sql.endsWith(QStringLiteral("order by e.ctime desc ")));
+        for (const QString& h : c.has)
+            EXPECT_TRUE(c.q.sql.contains(h)) << c.q.sql.toStdString();
+        EXPECT_EQ(c.run(), c.rows);
+    }
+    // The order query neither joins the order nor shows it.
+    EXPECT_FALSE(TMES_EV::Q_Mode2(500, 0, true).sql.contains(QStringLiteral("left join task")));
+}
+
+TEST_F(Events, AGroupWithoutMembersAsksNothing) {
+    QWidget panel;
+    TMES_EV ev(TMES_EV::kMachines, &panel, &db_);
+    ASSERT_EQ(ev.Get_Mode1(kGroup, 0, true, false), 6);
+    EXPECT_FALSE(TMES_EV::Q_Mode1(kEmptyGroup, 0, true, false).run);
+    EXPECT_FALSE(TMES_EV::Q_Mode_rev(true, kEmptyGroup, 0, 0, 0, 0, true, 0, 0, true).run);
+    EXPECT_EQ(ev.Get_Mode1(kEmptyGroup, 0, true, false), 0);
+    EXPECT_EQ(ev.GetMode_rev(true, kEmptyGroup, 0, 0, 0, 0, true, 0, 0, QString(), true), 0);
+    // The list is left as it was.
+    EXPECT_EQ(ev.Count(), 6);
+    // Member keys come only from configured machine numbers.
+    cfg_grupa[kEmptyGroup].lsv[1].id = 600;
+    cfg_grupa[kEmptyGroup].lsv[2].id = -3;
+    cfg_grupa[kEmptyGroup].lsv[3].id = 32;
+    EXPECT_EQ(TMES_EV::MemberKey(kEmptyGroup), QStringLiteral("32"));
+    EXPECT_EQ(TMES_EV::MemberKey(0), QString());
+    EXPECT_EQ(TMES_EV::MemberKey(kMaxGroupSlots + 1), QString());
+}
+
+TEST_F(Events, GroupKeysPicturesAndColours) {
+    MesGraphRef();
+    const std::pair<int, const char*> keys[] = {
+        {0, ""},
+        {1, "(1,6,7,8,10,14,16,17,18,19,21,22)"},
+        {2, "(2,7,9,11,17)"},
+        {3, "(5,14,15,19,21,22)"},
+        {4, "(4)"},
+        {5, "(3,12)"},
+        {6, "(22)"},
+        {7, ""},
+        {-1, ""},
+    };
+    for (const auto& [g, k] : keys)
+        EXPECT_EQ(TMES_EV::GroupKey(g), QString::fromLatin1(k)) << g;
+    const std::pair<int, int> pictures[] = {
+        {0, 5},   {1, 0},   {10, 1},  {13, 1},  {14, 2},  {17, 2},  {20, 4},  {21, 3},  {22, 3},
+        {30, 7},  {31, 6},  {35, 6},  {40, 11}, {54, 11}, {59, 11}, {62, 11}, {70, 11}, {71, 11},
+        {75, 11}, {76, 11}, {60, 12}, {61, 12}, {2, 10},  {55, 10}, {99, 10},
+    };
+    for (const auto& [mode, pic] : pictures)
+        EXPECT_EQ(TMES_EV::EventPicture(mode), pic) << mode;
+    EXPECT_EQ(TMES_EV::MarkPicture(1), 8);
+    EXPECT_EQ(TMES_EV::MarkPicture(2), 9);
+    EXPECT_EQ(TMES_EV::MarkPicture(0), 10);
+    EXPECT_EQ(TMES_EV::MarkColor(1), MesRGB(255, 255, 185));
+    EXPECT_EQ(TMES_EV::MarkColor(2), MesRGB(255, 164, 164));
+    EXPECT_EQ(TMES_EV::MarkColor(0), MesRGB(255, 255, 255));
+    EXPECT_EQ(TMES_EV::ShiftColor(1), MesRGB(255, 255, 255));
+    EXPECT_EQ(TMES_EV::ShiftColor(2), MesRGB(243, 243, 243));
+    EXPECT_EQ(TMES_EV::ShiftColor(3), MesRGB(225, 225, 225));
+    EXPECT_EQ(TMES_EV::ShiftColor(7), MesRGB(255, 255, 255));
+    EXPECT_EQ(TMES_EV::PictureColor(32, 31, 0), MesRGB(255, 0, 0));
+    EXPECT_EQ(TMES_EV::PictureColor(14, 31, 0), MesRGB(255, 255, 255));
+    const TStatusClassTool& st = MesToolRef().Status;
+    EXPECT_EQ(TMES_EV::PictureColor(1, 31, 4),
+              hbxGt.ColorDarkLight(st.getBGColor(st.GetSVBaseNr(31, 4)), 30));
+    // Every picture the list names is drawn.
+    EXPECT_EQ(MES_G_Res.ListCount(QStringLiteral("ImageList_ev")), 13);
+    EXPECT_FALSE(MES_G_Res.Picture(QStringLiteral("Image_camera")).isNull());
+    EXPECT_FALSE(MES_G_Res.Picture(QStringLiteral("Image_mop")).isNull());
+}
+
+TEST_F(Events, TheComputedColumnsAndTheLinkedCard) {
+    QWidget panel;
+    QPlainTextEdit memo;
+    QLabel card;
+    card.setFixedSize(400, 165);
+    TMES_EV ev(TMES_EV::kMachines, &panel, &db_);
+    ev.linkMI(&memo, &card);
+    ASSERT_EQ(ev.Get_Mode0(31, 0, false, false), 2);
+    // Newest first: the status change, then the comment.
+    EXPECT_EQ(ev.Value(0, QStringLiteral("ico")).toInt(), 0);
+    EXPECT_EQ(ev.Value(0, QStringLiteral("mico")).toInt(), 10);
+    EXPECT_EQ(ev.Value(0, QStringLiteral("cSV")).toString(), QStringLiteral("Prasa 31"));
+    EXPECT_EQ(ev.Value(0, QStringLiteral("usr")).toString(), QStringLiteral("Nowak Anna <A>"));
+    EXPECT_EQ(ev.Value(0, QStringLiteral("operator")).toString(), QStringLiteral("Kowal Jan"));
+    EXPECT_EQ(ev.Value(0, QStringLiteral("zlecenie")).toString(), QStringLiteral("ZL/500"));
+    EXPECT_EQ(ev.Value(0, QStringLiteral("cOldStateName")).toString(), slang(519));
+    EXPECT_EQ(ev.Value(1, QStringLiteral("ico")).toInt(), 5);
+    EXPECT_EQ(ev.Value(1, QStringLiteral("mico")).toInt(), 9);
+    EXPECT_EQ(ev.Value(1, QStringLiteral("cOldStateName")).toString(), slang(520));
+    EXPECT_FALSE(ev.Value(1, QStringLiteral("ccTime")).toString().isEmpty());
+    ASSERT_TRUE(ev.FindId(2));
+    EXPECT_EQ(ev.GetId(), 2);
+    EXPECT_EQ(ev.GetNrSv(), 31);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("Uwaga <b>\nna prasie"));
+    EXPECT_FALSE(ev.card.isNull());
+    EXPECT_EQ(ev.card.width(), 400);
+    EXPECT_TRUE(ev.card.save(OperatorScreensDir() + QStringLiteral("/TMES_EV_card.png")));
+    // The order list has neither the machine nor the order column, and two lines a row.
+    QWidget orderPanel;
+    TMES_EV order(TMES_EV::kOneOrder, &orderPanel, &db_);
+    EXPECT_EQ(order.EVPDO.SlotOf(QStringLiteral("cSV")), 0);
+    EXPECT_EQ(order.EVPDO.SlotOf(QStringLiteral("zlecenie")), 0);
+    EXPECT_EQ(order.EVPView->lines_count, 2);
+    EXPECT_EQ(ev.EVPView->lines_count, 3);
+}
+
+TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
+    TMES_MS_D_SVEV tab(nullptr, &db_);
+    tab.settle = nullptr;
+    tab.FormBuild();
+    tab.resize(1500, 700);
+    // Before the first group nothing is read.
+    tab.XiButton_ev[1]->click();
+    EXPECT_EQ(tab.EV->Count(), 0);
+    tab.XiButton_ev[0]->click();
+    tab.FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    EXPECT_EQ(tab.grupa, kGroup);
+    EXPECT_EQ(tab.EV->Count(), 5);
+    tab.XiButton_ev[1]->click(); // "produkcja"
+    EXPECT_EQ(tab.ev_group, 1);
+    EXPECT_EQ(tab.EV->Count(), 3);
+    tab.CheckBox_cmt->click();
+    EXPECT_EQ(tab.EV->Count(), 1);
+    tab.CheckBox_cmt->click();
+    tab.XiButton_ev[0]->click();
+    tab.CheckBox1->click(); // all events
+    EXPECT_EQ(tab.EV->Count(), 6);
+    // Other commands do nothing.
+    EXPECT_EQ(tab.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
+    tab.XiButton_onoff->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.OnOffEventsGr(1)"));
+    tab.show();
+    ASSERT_TRUE(tab.EV->FindId(2));
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_SVEV.png")));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class AndonTab : public Events {
+protected:
+    void SetUp() override {
+        Events::SetUp();
+        clock_.Set(t0_);
+        plat::SetClock(&clock_);
+        dbtest::Conn c(path_);
+        ASSERT_TRUE(c.Exec(QStringLiteral("delete from andon_s")));
+        const std::tuple<int, int, int> calls[] = {{31, 2, 1000}, {32, 3, 2000}, {99, 1, 100}};
+        for (const auto& [id, state, age] : calls)
+            ASSERT_TRUE(
+                c.Exec(QStringLiteral("insert into andon_s (id, state, ctime) values (?, ?, ?)"),
+                       {id, state, FIB_ToTimestamp(plat::IncSecond(t0_, -age))}));
+        ASSERT_TRUE(
+            c.Exec(QStringLiteral("insert into andon_s (id, state, ctime) values (33, 0, ?)"),
+                   {FIB_ToTimestamp(t0_)}));
+        cfg_sv[99] = TCFGSV{};
+        cfg_sv[99].nazwa = QStringLiteral("Piec 99");
+        SvStore(MesStacjaInfo.andon_change_flag, 4);
+        tab_ = std::make_unique<TMES_MS_D_Andon>(nullptr, &db_);
+        tab_->FormBuild();
+        tab_->resize(900, 500);
+    }
+    void TearDown() override {
+        tab_.reset();
+        plat::SetClock(nullptr);
+        Events::TearDown();
+    }
+    void Start() {
+        tab_->FormCommand(QStringLiteral("start"), 0, 0);
+        tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    QImage Cell(int row) { return tab_->delegate->CellImage(row, 1, QSize(770, 50)); }
+    const TDateTime t0_ = plat::EncodeDateTime(2026, 3, 7, 9, 0, 0);
+    plat::TSimClock clock_;
+    std::unique_ptr<TMES_MS_D_Andon> tab_;
+};
+
+TEST_F(AndonTab, ReadsOnANewChangeByteOnly) {
+    tab_->Timer1Timer(); // not started: nothing
+    EXPECT_EQ(tab_->reloads, 0);
+    Start();
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->reloads, 1);
+    ASSERT_EQ(tab_->idx, 2);
+    // Oldest call first; the row numbers in column 0, the machines in column 1.
+    EXPECT_EQ(tab_->map[0].id, 32);
+    EXPECT_EQ(tab_->map[1].id, 31);
+    EXPECT_EQ(tab_->map[2].id, 99);
+    EXPECT_EQ(tab_->sg1->rowCount(), 3);
+    EXPECT_EQ(tab_->sg1->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(tab_->sg1->item(0, 1)->text(), QStringLiteral("32"));
+    tab_->Timer1Timer();
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->reloads, 1);
+    // A group change alone does not read.
+    tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->reloads, 1);
+    SvStore(MesStacjaInfo.andon_change_flag, 5);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->reloads, 2);
+    // Only the current group: machine 99 goes.
+    tab_->CheckBox1->click();
+    EXPECT_EQ(tab_->idx, 1);
+    // A group without members: no query and no calls, one empty row.
+    SVGrupa.nr = uint8_t(kEmptyGroup);
+    EXPECT_TRUE(TMES_MS_D_Andon::CallsQuery(true, QString()).isEmpty());
+    EXPECT_TRUE(tab_->Reload());
+    EXPECT_EQ(tab_->idx, -1);
+    EXPECT_EQ(tab_->sg1->rowCount(), 1);
+    bool drawn = true;
+    tab_->delegate->CellImage(0, 1, QSize(770, 50), &drawn);
+    EXPECT_FALSE(drawn);
+    // The history holds the andon events of the last 7 days.
+    EXPECT_EQ(tab_->EV->Count(), 2);
+}
+
+TEST_F(AndonTab, TimeBarStepsAndFrameBlinkPhases) {
+    const std::pair<int64_t, int> steps[] = {{0, 1},    {900, 1},  {901, 2},  {1800, 2},
+                                             {1801, 3}, {2700, 3}, {2701, 4}, {90000, 4}};
+    for (const auto& [d, s] : steps)
+        EXPECT_EQ(TMES_MS_D_Andon::TimeBarStep(d), s) << d;
+    TBlinkFlag slowOnly;
+    slowOnly.slow = true;
+    TBlinkFlag fastOnly;
+    fastOnly.fast = true;
+    EXPECT_FALSE(TMES_MS_D_Andon::FrameOn(500, slowOnly));
+    EXPECT_TRUE(TMES_MS_D_Andon::FrameOn(1000, slowOnly));
+    EXPECT_FALSE(TMES_MS_D_Andon::FrameOn(1000, fastOnly));
+    EXPECT_TRUE(TMES_MS_D_Andon::FrameOn(2000, fastOnly));
+    EXPECT_FALSE(TMES_MS_D_Andon::FrameOn(2000, slowOnly));
+
+    Start();
+    tab_->Timer1Timer();
+    ASSERT_EQ(tab_->idx, 2);
+    const QRgb red = qRgb(255, 0, 0);
+    // Row 1 (machine 31, 1000 s): step 2, the frame on the slow phase only.
+    for (int tick = 0; tick < 6; ++tick) {
+        const QImage a = Cell(1);
+        EXPECT_EQ(a.pixel(395, 19) == red, tab_->blink.slow) << tick;
+        const QImage b = Cell(0); // machine 32, 2000 s: on the fast phase
+        EXPECT_EQ(b.pixel(395, 19) == red, tab_->blink.fast) << tick;
+        tab_->Timer1Timer();
+    }
+    // The time bar of step 2 lights its two right squares.
+    const QImage a = Cell(1);
+    EXPECT_EQ(a.pixel(400 + 7 + 3, 1 + 3), red);
+    EXPECT_EQ(a.pixel(400 + 7 + 3, 1 + 7 + 3), red);
+    EXPECT_NE(a.pixel(400 + 3, 1 + 7 + 3), red);
+    tab_->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Andon.png")));
+}
+
+TEST_F(AndonTab, AFailedReadIsLoggedOnceAndKeepsTheList) {
+    Start();
+    tab_->Timer1Timer();
+    ASSERT_EQ(tab_->idx, 2);
+    TpFIBDatabase gone;
+    gone.Name = QStringLiteral("gone");
+    gone.DBName = dbtest::Folder() + QStringLiteral("no_such_main.fdb");
+    gone.DBParams = dbtest::EmbeddedParams();
+    tab_->DB = &gone;
+    for (int flag : {9, 10}) {
+        SvStore(MesStacjaInfo.andon_change_flag, flag);
+        tab_->Timer1Timer();
+    }
+    EXPECT_EQ(tab_->reloads, 3);
+    EXPECT_EQ(tab_->read_errors, 2);
+    EXPECT_EQ(tab_->idx, 2);
+    EXPECT_EQ(tab_->map.size(), 3u);
+    EXPECT_EQ(tab_->sg1->rowCount(), 3);
+    bool drawn = false;
+    tab_->delegate->CellImage(0, 1, QSize(770, 50), &drawn);
+    EXPECT_TRUE(drawn);
+    tab_->DB = &db_;
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+// The 72-hour trend painter and the trend tab: the pixels of each strip, a trend without
+// samples, a low performance maximum, a reversed range, a block without caption, the cursor
+// line and its texts; the tab offscreen in simulated time (a group change and the timer's
+// redraws, the hover label and information text, the clipboard picture, the range bar). The
+// pictures go into the build folder's screens/.
+
+#include "tabs_test_app.h"
+#include "uMES_MS_D_Trend.h"
+#include "uMES_TREND_Client.h"
+#include "uMES_TREND_Draw.h"
+
+#include "platform/clock.h"
+#include "thbx_htmlabel.h"
+#include "tmescanvas.h"
+#include "uHBXL_ui.h"
+#include "uMES_DB_TUTable.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const std::vector<TSampleMachine> kLine = {
+    {31, "Prasa <31> & Co", 6, 80.0f, 100, 0, 0},
+    {32, "Wtryskarka 32", 2, 40.0f, 100, 0, 0},
+    {33, "Robot 33", 6, 70.0f, 100, 0, 0},
+};
+
+QRgb Px(const QImage& img, int x, int y) {
+    return img.pixel(x, y) & 0x00FFFFFF;
+}
+
+QRgb Rgb(TColor c) {
+    return TColorToQColor(c).rgb() & 0x00FFFFFF;
+}
+
+// Samples of machine m: work on 1..540, status class 1 on 541..1080; operator 7 then 8,
+// order 100 on the second half, assistant 1 on 100..199, work without cycles on 300..309, a
+// restart at 700; performance 50 rising to 100 at the end.
+void FillMachine(int m, float perf = 50) {
+    TSVTrendWriteLock g(SVTrend_Lock());
+    for (int i = 1; i <= kTrendSlots; ++i) {
+        TTrendRec& r = SVTrend.d(m, i);
+        r = TTrendRec{};
+        r.stat = uint8_t(i <= 540 ? 7 : 2);
+        if (i >= 100 && i < 200)
+            r.stat |= TrendStat::kAssistant1;
+        if (i >= 300 && i < 310)
+            r.stat |= TrendStat::kInputNotWork;
+        if (i == 700)
+            r.stat |= TrendStat::kFirstAfterStart;
+        r.id_operatora = uint16_t(i <= 400 ? 7 : 8);
+        r.id_zlecenia = i > 540 ? 100 : 0;
+        r.Wydajnosc = i > 1000 ? perf * 2 : perf;
+        SVTrend.T[i].czas = plat::EncodeDateTime(2026, 3, 4, 8, 0, 0) + (i * 4.0) / 1440;
+    }
+}
+
+class TrendDraw : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        SetGroup(kLine);
+        SVTrendClear();
+        clock_.Set(plat::EncodeDateTime(2026, 3, 7, 8, 0, 0));
+        plat::SetClock(&clock_);
+        cfg_model[size_t(kModel)].uoperator_use = true;
+        for (const TSampleMachine& s : kLine)
+            FillMachine(s.m);
+        cfg_sv[31].ast[1].mode = 1;
+        cfg_sv[31].ast[1].nrsv = 32;
+    }
+    void TearDown() override {
+        plat::SetClock(nullptr);
+        TabsTest::TearDown();
+    }
+    // One block of machine m drawn at y 2 of a fresh picture.
+    QImage Block(TMTrendDraw& t, int m) {
+        img_ = TMesCanvas::NewImage(1102, t.BlockHeight(m) + 40);
+        t.cv = &img_;
+        t.BackGround();
+        t.ybase = 2;
+        t.DrawOneTrend(m);
+        return img_;
+    }
+    // The top of the status strip in a block drawn with only the status strips on.
+    static int StatusTop(const TMTrendDraw& t) {
+        return t.start_ybase + (t.cfg.no_caption ? 5 : t.BlockHeight(31) - 33 - 11);
+    }
+    QImage img_;
+    plat::TSimClock clock_;
+};
+
+TEST_F(TrendDraw, TheStatusStripShowsEachCodeAtItsHeightAndColour) {
+    TMTrendDraw t(nullptr);
+    const QImage img = Block(t, 31);
+    const int y = StatusTop(t);
+    const int base = y + 28;
+    // Work: 23 high in the work class colour; the black box above it.
+    EXPECT_EQ(Px(img, 15 + 100, base - 1), Rgb(t.status.getColor(6)));
+    EXPECT_EQ(Px(img, 15 + 100, base - 23), Rgb(t.status.getColor(6)));
+    EXPECT_EQ(Px(img, 15 + 100, base - 24), 0u);
+    // Status class 1 (code 2): 12 high.
+    EXPECT_EQ(Px(img, 15 + 800, base - 12), Rgb(t.status.getColor(1)));
+    EXPECT_EQ(Px(img, 15 + 800, base - 13), 0u);
+    // Hour ticks over the bars, every 15 samples.
+    EXPECT_EQ(Px(img, 15 + 150, base - 1), 0xF0F0F0u);
+    // The white bar left of the block, over its whole height.
+    EXPECT_EQ(Px(img, 15 - 8, t.start_ybase), 0xFFFFFFu);
+    EXPECT_EQ(Px(img, 15 - 7, t.end_ybase - 1), 0xFFFFFFu);
+    EXPECT_EQ(t.end_ybase - t.start_ybase, t.BlockHeight(31));
+}
+
+TEST_F(TrendDraw, EachSwitchedStripIsDrawn) {
+    TMTrendDraw t(nullptr);
+    t.cfg.use_operator = true;
+    t.cfg.use_zlecenie = true;
+    t.cfg.use_asistent = true;
+    t.cfg.errorline = true;
+    t.cfg.use_wydajnosc = true;
+    const QImage img = Block(t, 31);
+    const int yOp = t.start_ybase + (t.BlockHeight(31) - (14 + 14 + 33 + 11 + 12 + 122));
+    // Operator runs alternate their colours; a white change line where the operator changes.
+    EXPECT_EQ(Px(img, 15 + 200, yOp + 7), Rgb(0x11F2D5));
+    EXPECT_EQ(Px(img, 15 + 600, yOp + 7), Rgb(0x3CB276));
+    EXPECT_EQ(Px(img, 15 + 401, yOp + 1), 0xFFFFFFu);
+    // Order strip: no order first (the grey rails only), then the first order colour.
+    const int yTask = yOp + 14;
+    EXPECT_EQ(Px(img, 15 + 200, yTask + 5), 0x9A9A9Au);
+    EXPECT_EQ(Px(img, 15 + 800, yTask + 7), Rgb(0xB38467));
+    const int yStatus = yTask + 14;
+    // Work without cycles: a red box over 300..309 on its red rail.
+    const int yNsw = yStatus + 33;
+    EXPECT_EQ(Px(img, 15 + 305, yNsw + 2), Rgb(0x0000FF));
+    EXPECT_EQ(Px(img, 15 + 500, yNsw + 6), Rgb(0x0000FF));
+    EXPECT_NE(Px(img, 15 + 500, yNsw + 2), Rgb(0x0000FF));
+    // Assistant 1 of machine 31 over 100..199.
+    const int yAs = yNsw + 11;
+    EXPECT_EQ(Px(img, 15 + 150, yAs + 3), Rgb(0x00FFFF));
+    EXPECT_NE(Px(img, 15 + 250, yAs + 3), Rgb(0x00FFFF));
+    // Performance: 50 of a maximum of 100 is 50 pixels, white top, grey below.
+    const int Y = yAs + 12 + 10;
+    EXPECT_EQ(Px(img, 15 + 500, Y + 110 - 50), 0xFFFFFFu);
+    EXPECT_EQ(Px(img, 15 + 500, Y + 110 - 40), 0x8F8F8Fu);
+    EXPECT_EQ(Px(img, 15 + 1050, Y + 110 - 100), 0xFFFFFFu);
+    EXPECT_EQ(Px(img, 15 + 500, Y + 111), Rgb(0x0000FF));
+    // The restart line reaches above and below the block.
+    EXPECT_EQ(Px(img, 15 + 700, t.start_ybase + 1), Rgb(0x0000FF));
+    EXPECT_EQ(Px(img, 15 + 700, t.end_ybase + 10), Rgb(0x0000FF));
+}
+
+TEST_F(TrendDraw, NoSamplesLowMaximumAndNoCaption) {
+    struct Case {
+        const char* name;
+        bool noSamples;
+        float perf;
+        bool noCaption;
+    };
+    const Case cases[] = {
+        {"no samples", true, 50, false},
+        {"performance maximum below 1", false, 0.2f, false},
+        {"no caption", false, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.noSamples) {
+            TSVTrendWriteLock g(SVTrend_Lock());
+            for (int i = 1; i <= kTrendSlots; ++i)
+                SVTrend.d(33, i) = TTrendRec{};
+        } else {
+            FillMachine(33, c.perf);
+        }
+        TMTrendDraw t(nullptr);
+        t.cfg.use_wydajnosc = true;
+        t.cfg.no_caption = c.noCaption;
+        const QImage img = Block(t, 33);
+        const int y = c.noCaption ? t.start_ybase + 5 : StatusTop(t) - 122;
+        if (c.noCaption) {
+            // Starts 5 pixels lower; no name written above it.
+            EXPECT_EQ(Px(img, 15 + 5, y), 0u);
+            EXPECT_EQ(Px(img, 15 + 5, y - 1), Rgb(0x616161));
+            EXPECT_TRUE(t.aCaption.isEmpty());
+        }
+        const int base = y + 28;
+        if (c.noSamples) {
+            // A 2-pixel red bar across the whole strip.
+            for (int x : {1, 541, 1079}) {
+                EXPECT_EQ(Px(img, 15 + x, base - 1), Rgb(0x0000FF)) << x;
+                EXPECT_EQ(Px(img, 15 + x, base - 2), Rgb(0x0000FF)) << x;
+                EXPECT_EQ(Px(img, 15 + x, base - 3), 0u) << x;
+            }
+        }
+        const int Y = y + 33 + 11 + 10;
+        if (c.perf < 1 || c.noSamples)
+            EXPECT_EQ(Px(img, 15 + 500, Y + 109), Rgb(0x616161)); // no bar
+        else
+            EXPECT_EQ(Px(img, 15 + 500, Y + 109), 0x8F8F8Fu);
+    }
+}
+
+TEST_F(TrendDraw, TheCursorInvertsOneColumnAndNamesTheSample) {
+    TMTrendDraw t(nullptr);
+    QImage before = Block(t, 31);
+    t.SetCursor(15 + 100, 30, 31);
+    EXPECT_EQ(Px(img_, 15 + 100, 30), (~Px(before, 15 + 100, 30)) & 0x00FFFFFF);
+    EXPECT_EQ(t.a_idx, 100);
+    EXPECT_EQ(t.timeAtCursorAsStr, MesToolRef().AnyTool.DT(false, SVTrend.T[100].czas));
+    EXPECT_FALSE(t.timeFromAtCursorAsStr.isEmpty());
+    EXPECT_EQ(t.statusAtCursor, t.status.GetName(6, false));
+    EXPECT_EQ(t.operatorAtCursor, MES_DB_TUTable.FindUserAsString(7));
+    // Moving restores the old column; off the trend the texts go, the line stays.
+    t.SetCursor(15 + 1085, 30, 31);
+    EXPECT_EQ(Px(img_, 15 + 100, 30), Px(before, 15 + 100, 30));
+    EXPECT_EQ(t.a_idx, TMTrendDraw::kNoSample);
+    EXPECT_EQ(t.timeAtCursorAsStr, QStringLiteral("---"));
+    EXPECT_EQ(t.timeFromAtCursorAsStr, QStringLiteral("---"));
+    EXPECT_TRUE(t.statusAtCursor.isEmpty());
+    EXPECT_TRUE(t.operatorAtCursor.isEmpty());
+    EXPECT_NE(Px(img_, 15 + 1085, 30), Px(before, 15 + 1085, 30));
+}
+
+TEST_F(TrendDraw, ARangeIsOrderedAndStartsAtSampleOne) {
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int start;
+        int stop;
+    };
+    const Case cases[] = {
+        {"forward", 200, 600, 200, 600},
+        {"reversed", 600, 200, 200, 600},
+        {"from index 0", 0, 50, 1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMTrendDraw t(nullptr);
+        t.MouseUD(31, 15 + c.from, false);
+        EXPECT_TRUE(t.range_begin);
+        EXPECT_EQ(t.rangeStopAsStr, QStringLiteral("---"));
+        t.MouseUD(31, 15 + c.to, true);
+        EXPECT_FALSE(t.range_begin);
+        EXPECT_EQ(t.idx_start, c.start);
+        EXPECT_EQ(t.idx_stop, c.stop);
+        EXPECT_EQ(t.t_start, SVTrend.T[c.start].czas);
+        EXPECT_EQ(t.rangeTimeAsStr, myTime.SecTcDGM((c.stop - c.start) * 240));
+        EXPECT_TRUE(t.timeStartStopAsStr.startsWith(QStringLiteral("start ")));
+        // Outside the trend nothing changes.
+        t.MouseUD(31, 5, false);
+        EXPECT_FALSE(t.range_begin);
+    }
+}
+
+TEST_F(TrendDraw, ScreenshotOfOneTrendBlock) {
+    TMTrendDraw t(nullptr);
+    t.cfg.use_operator = t.cfg.use_zlecenie = t.cfg.use_asistent = true;
+    t.cfg.use_wydajnosc = t.cfg.errorline = true;
+    const QImage img = Block(t, 31);
+    EXPECT_TRUE(img.save(OperatorScreensDir() + QStringLiteral("/TMTrendDraw.png")));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TrendTab : public TrendDraw {
+protected:
+    void SetUp() override {
+        TrendDraw::SetUp();
+        tab_ = std::make_unique<TMES_MS_D_Trend>();
+        tab_->client = &loader_;
+        tab_->FormBuild();
+        tab_->resize(1400, 800);
+        tab_->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        tab_.reset();
+        TrendDraw::TearDown();
+    }
+    void Start() {
+        tab_->FormCommand(QStringLiteral("start"), 0, 0);
+        tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    TTRENDClient loader_;
+    std::unique_ptr<TMES_MS_D_Trend> tab_;
+};
+
+TEST_F(TrendTab, AGroupChangeRedrawsAtOnceAndTheFirstTickOnceMore) {
+    Start();
+    EXPECT_EQ(tab_->nvcount, 3);
+    EXPECT_EQ(tab_->picture.height(), tab_->TREND->end_ybase);
+    EXPECT_EQ(tab_->Image_trend->height(), tab_->picture.height());
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    EXPECT_EQ(tab_->local_reload_flag, -1);
+    const int h3 = tab_->picture.height();
+    loader_.reload_flag = 12;
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->local_reload_flag, 12);
+    EXPECT_TRUE(tab_->local_reload_lock);
+    // A smaller group: a lower picture.
+    SetGroup({kLine[0], kLine[1]});
+    tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    EXPECT_EQ(tab_->nvcount, 2);
+    EXPECT_LT(tab_->picture.height(), h3);
+    EXPECT_EQ(tab_->local_reload_flag, -1);
+    // Not active: the timer leaves it.
+    tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->local_reload_flag, -1);
+}
+
+TEST_F(TrendTab, HoverShowsTheLabelAndTheInformationText) {
+    Start();
+    const int y = tab_->nvtab[1].ystart + 30;
+    // Before the loader's first load the mouse does nothing.
+    tab_->Image_trendMouseMove(15 + 300, y);
+    EXPECT_FALSE(tab_->Timer2->isActive());
+    loader_.first_load = true;
+    loader_.reload_flag = 3;
+    tab_->Timer1Timer();
+    tab_->Image_trendMouseMove(15 + 300, y);
+    EXPECT_TRUE(tab_->Timer2->isActive());
+    tab_->Timer2Timer();
+    EXPECT_FALSE(tab_->Timer2->isActive());
+    EXPECT_EQ(tab_->nnrsv, 31);
+    EXPECT_EQ(tab_->MachineAtY(y), 31);
+    EXPECT_EQ(tab_->Label1->text(),
+              tab_->TREND->timeAtCursorAsStr + u'\n' + tab_->TREND->timeFromAtCursorAsStr);
+    const QString html = tab_->HTMLabel1->HTML();
+    // The machine's name reaches the rich text escaped.
+    EXPECT_TRUE(html.contains(QStringLiteral("Prasa &lt;31&gt; &amp; Co"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(slang(652)));
+    EXPECT_EQ(tab_->Panel_lb->x(), 15 + 300 + 10);
+    // Right of x 600 the label goes left of the mouse.
+    tab_->Image_trendMouseMove(15 + 900, y);
+    tab_->Timer2Timer();
+    EXPECT_EQ(tab_->Panel_lb->x(), 15 + 900 - 10 - tab_->Panel_lb->width());
+    EXPECT_EQ(tab_->MachineAtY(tab_->nvtab[3].ystop + 5), 0);
+}
+
+TEST_F(TrendTab, TheClipboardPictureIsAsHighAsTheBlocks) {
+    Start();
+    const QImage shot = tab_->XiButton1Click();
+    EXPECT_EQ(shot.height(), tab_->TREND->end_ybase);
+    EXPECT_EQ(shot.width(), 1102);
+    const QImage cb = QGuiApplication::clipboard()->image();
+    if (!cb.isNull()) {
+        EXPECT_EQ(cb.height(), tab_->TREND->end_ybase);
+    }
+}
+
+TEST_F(TrendTab, APressAndReleaseAtOneXLeavesNoRangeBar) {
+    Start();
+    loader_.first_load = true;
+    loader_.reload_flag = 4;
+    tab_->Timer1Timer();
+    const int y = tab_->nvtab[2].ystart + 30;
+    tab_->Image_trendMouseDown(15 + 1000, y);
+    tab_->Image_trendMouseUp(15 + 1000, y);
+    EXPECT_EQ(Px(tab_->rangeBar, 15 + 1000, 8), 0xF2F2F2u);
+    // A real range: the finished bar in black with its marks.
+    tab_->Image_trendMouseDown(15 + 200, y);
+    tab_->Image_trendMouseUp(15 + 500, y);
+    EXPECT_EQ(Px(tab_->rangeBar, 15 + 300, 8), 0u);
+    EXPECT_TRUE(tab_->HTMLabel1->HTML().contains(QStringLiteral("stop")));
+}
+
+TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {
+    Start();
+    loader_.first_load = true;
+    loader_.reload_flag = 5;
+    tab_->Timer1Timer();
+    tab_->Image_trendMouseMove(15 + 500, tab_->nvtab[1].ystart + 30);
+    tab_->Timer2Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Trend.png")));
+    tab_->CheckBox[2]->click(); // performance
+    tab_->CheckBox[6]->click(); // magnifier
+    tab_->Image_trendMouseMove(15 + 700, tab_->nvtab[1].ystart + 60);
+    tab_->Timer2Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->TREND->cfg.use_wydajnosc);
+    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
+                                            QStringLiteral("/TMES_MS_D_Trend_wydajnosc.png")));
+}
+
+} // namespace
