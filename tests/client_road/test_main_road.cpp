@@ -93,11 +93,6 @@ int FreePortAbove(int base) {
     return 0;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 class MainRoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,13 +110,14 @@ protected:
             ini += "[k" + QByteArray::number(k) + "]\r\nport_mode=0\r\nport_nr=0\r\ntimeout=10\r\n";
         ini += "[sql]\r\nbaza=" + (dir_ + "/db/").toUtf8() + "\r\n";
         ini += "[station]\r\nadress=127.0.0.1\r\n";
-        ASSERT_TRUE(WriteFile(dir_ + "/serwer.ini", ini));
+        WriteFile(dir_ + "/serwer.ini", ini);
         QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
         QByteArray cfg = demo.readAll();
         ASSERT_TRUE(cfg.contains("tcp=7500"));
         cfg.replace("tcp=7500", "tcp=" + QByteArray::number(base_));
-        ASSERT_TRUE(WriteFile(dir_ + "/plant.ini", cfg));
+        WriteFile(dir_ + "/plant.ini", cfg);
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(QDir().mkpath(dir_ + "/db"));
         QProcess mkdb;
         mkdb.start(QStringLiteral(VINTU_MKDB), {QStringLiteral("--folder"), dir_ + "/db",
