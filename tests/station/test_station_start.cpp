@@ -608,9 +608,7 @@ TEST_F(StationStart, TheConfiguredMachineNamesReachTheCurrentStateRows) {
     auto storeConfig = [](const char* name) {
         const QByteArray text = QByteArray("[M1]\nname=m1\n[V7]\nuse=1\nmodel=1\nname=") + name;
         QString error;
-        EXPECT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
-                                        QString(), text, &error))
-            << error.toStdString();
+        EXPECT_TRUE(StoreStationConfig(text, &error)) << error.toStdString();
     };
     auto named = [](const char* name) {
         int64_t n = -1;
@@ -627,8 +625,7 @@ TEST_F(StationStart, TheConfiguredMachineNamesReachTheCurrentStateRows) {
     core.XiButton1Click();
     EXPECT_TRUE(named("Prasa Ł7"));
     core.CloseActions(false);
-    MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"), QString(),
-                        QByteArray(), nullptr);
+    StoreStationConfig(QByteArray());
     OnStationDb(QStringLiteral("update sv_crr set sv_name = ''"), {});
 }
 
