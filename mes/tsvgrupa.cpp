@@ -108,16 +108,28 @@ int TSVGrupa::GrupyToSL(QStringList& sl, bool all) const {
     return int(sl.size());
 }
 
-QString TSVGrupa::GetGkeyByNr(int nrg) const {
-    TCfgReader cfg;
+std::vector<int> TSVGrupa::GetMembersByNr(int nrg) const {
+    std::vector<int> ids;
     if (nrg < 0 || nrg > kMaxGroupSlots)
-        return {};
+        return ids;
+    TCfgReader cfg;
     const TcfgGrupa& g = cfg_grupa[size_t(nrg)];
-    QStringList ids;
-    for (int slot = 0; slot <= kGroupMemberSlots; ++slot)
+    for (int slot = 1; slot <= kMaxGroupMembers; ++slot)
         if (memberSV(g.lsv[size_t(slot)].id))
-            ids.append(QString::number(g.lsv[size_t(slot)].id));
+            ids.push_back(g.lsv[size_t(slot)].id);
+    return ids;
+}
+
+QString TSVGrupa::JoinKey(const std::vector<int>& members) {
+    QStringList ids;
+    for (int id : members)
+        if (memberSV(id))
+            ids.append(QString::number(id));
     return ids.join(QLatin1Char(','));
+}
+
+QString TSVGrupa::GetGkeyByNr(int nrg) const {
+    return JoinKey(GetMembersByNr(nrg));
 }
 
 int TSVGrupa::GetIndexBySV(int nrsv) const {

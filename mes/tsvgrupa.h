@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 constexpr int kGroupListEntries = 200; // Glist[0..200]
 constexpr int kGroupSelectable = 50;   // groups 1..50 enter the selectable list
@@ -45,7 +46,13 @@ public:
     void change(int nrg);
     // Names of the groups in use: every configured one with all, else the selectable ones.
     int GrupyToSL(QStringList& sl, bool all) const;
-    // Member machine numbers of group nr separated by ",".
+    // Machine numbers of group nr from member slots 1..200; empty slots and numbers outside
+    // 1..512 are skipped.
+    std::vector<int> GetMembersByNr(int nr) const;
+    // Machine numbers joined by ","; numbers outside 1..512 are left out. The only way a
+    // machine list is made into SQL text.
+    static QString JoinKey(const std::vector<int>& members);
+    // The members of group nr joined.
     QString GetGkeyByNr(int nr) const;
     // The member slot (1..100) of the current group holding machine nrsv, else 0.
     int GetIndexBySV(int nrsv) const;

@@ -4,6 +4,8 @@
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
 std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
+bool sql_wait_reports = false;
+QString sql_wait_reports_text;
 
 std::shared_mutex& svData_comments_Lock() {
     static std::shared_mutex m;

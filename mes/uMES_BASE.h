@@ -194,3 +194,8 @@ std::shared_mutex& svData_comments_Lock();
 
 // The model record of machine n, or the empty record when n or its model is out of range.
 const TCFGModel& ModelOfSV(int n);
+
+// The reports' busy flag and its progress text ("SV:" and a machine number), set by a view
+// while it loads and shown by the open report hosts. Main thread only.
+extern bool sql_wait_reports;
+extern QString sql_wait_reports_text;

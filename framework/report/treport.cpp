@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <algorithm>
 
 namespace vrep {
 
@@ -65,8 +66,22 @@ TBand* TReport::Band(TBandKind kind) {
     return nullptr;
 }
 
-QString TReport::Expand(const QString& text, int pageNo, int totalPages) const {
+struct TReport::TRowContext {
+    // The current row of every data source being printed.
+    QMap<QString, int> rows;
+};
+
+QString TReport::VariableValue(const QString& name) const {
+    QString v = EvalVariable(Variable(name));
+    if (OnGetValue)
+        OnGetValue(name, v);
+    return v;
+}
+
+QString TReport::Expand(const QString& text, const TRowContext& ctx,
+                        std::vector<std::pair<int, int>>& pageTokens) const {
     static const QRegularExpression re(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    static const QRegularExpression field(QStringLiteral("^\\s*([^.\"]+)\\.\"([^\"]+)\"\\s*$"));
     QString out;
     qsizetype at = 0;
     for (auto it = re.globalMatch(text); it.hasNext();) {
@@ -74,14 +89,147 @@ QString TReport::Expand(const QString& text, int pageNo, int totalPages) const {
         out += text.mid(at, m.capturedStart() - at);
         const QString name = m.captured(1).trimmed();
         if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
-            out += QString::number(pageNo);
+            pageTokens.emplace_back(int(out.size()), 0);
         else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
-            out += totalPages > 0 ? QString::number(totalPages) : QStringLiteral("##");
-        else
-            out += EvalVariable(Variable(name));
+            pageTokens.emplace_back(int(out.size()), 1);
+        else if (const QRegularExpressionMatch f = field.match(name); f.hasMatch()) {
+            const QString src = f.captured(1).trimmed().toLower();
+            const TDataSource* ds = FindDataSource(src);
+            const int row = ctx.rows.value(src, ds && ds->rowCount && ds->rowCount() > 0 ? 0 : -1);
+            if (ds && ds->value && row >= 0) {
+                const QVariant v = ds->value(row, f.captured(2));
+                out += v.isNull() ? QString() : v.toString();
+            }
+        } else
+            out += VariableValue(name);
         at = m.capturedEnd();
     }
     return out + text.mid(at);
+}
+
+TDataSource& TReport::DataSource(const QString& name) {
+    for (TDataSource& d : dataSources)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return d;
+    dataSources.push_back(TDataSource{name.toLower(), nullptr, nullptr});
+    return dataSources.back();
+}
+
+const TDataSource* TReport::FindDataSource(const QString& name) const {
+    for (const TDataSource& d : dataSources)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+void TReport::AddUserData(const QString& name, std::function<int()> count,
+                          std::function<QString(const QString& field, int row)> get) {
+    TDataSource& d = DataSource(name);
+    d.rowCount = std::move(count);
+    d.value = [get = std::move(get)](int row, const QString& f) -> QVariant {
+        return get ? QVariant(get(f.toLower(), row)) : QVariant();
+    };
+}
+
+void TReport::SetPicture(const QString& name, const QPicture& picture) {
+    if (TMemo* m = FindObject(name); m && m->isPicture)
+        m->vpicture = picture;
+}
+
+TBand* TReport::FindBand(const QString& name) {
+    for (TBand& b : bands)
+        if (!b.name.isEmpty() && b.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+namespace {
+
+// EAN-13: the first digit picks the parity of the left six.
+const char* const kEanL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                               "0110001", "0101111", "0111011", "0110111", "0001011"};
+const char* const kEanParity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                    "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+
+QString Complement(const QString& l) {
+    QString r;
+    for (QChar c : l)
+        r += c == u'1' ? u'0' : u'1';
+    return r;
+}
+
+QString Reversed(const QString& s) {
+    QString r = s;
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+bool ValidEan13(const QString& t) {
+    if (t.size() != 13)
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (!t[i].isDigit() || t[i].unicode() > '9')
+            return false;
+        sum += (t[i].unicode() - '0') * (i % 2 ? 3 : 1);
+    }
+    return t[12].isDigit() && t[12].unicode() <= '9' &&
+           (10 - sum % 10) % 10 == t[12].unicode() - '0';
+}
+
+// Code 128 patterns as bar and space widths, values 0..106 (106 the stop without its bar).
+const char* const kC128[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111"};
+
+QString Widths(const char* w) {
+    QString out;
+    for (int i = 0; w[i]; ++i)
+        out += QString(w[i] - '0', i % 2 ? u'0' : u'1');
+    return out;
+}
+
+} // namespace
+
+QString BarcodeModules(const QString& text, bool* ean) {
+    if (ValidEan13(text)) {
+        if (ean)
+            *ean = true;
+        const QString parity = QLatin1String(kEanParity[text[0].unicode() - '0']);
+        QString m = QStringLiteral("101");
+        for (int i = 1; i <= 6; ++i) {
+            const QString l = QLatin1String(kEanL[text[i].unicode() - '0']);
+            m += parity[i - 1] == u'L' ? l : Reversed(Complement(l));
+        }
+        m += QStringLiteral("01010");
+        for (int i = 7; i <= 12; ++i)
+            m += Complement(QLatin1String(kEanL[text[i].unicode() - '0']));
+        return m + QStringLiteral("101");
+    }
+    if (ean)
+        *ean = false;
+    std::vector<int> values{104}; // start B
+    for (QChar c : text)
+        if (c.unicode() >= 32 && c.unicode() <= 127)
+            values.push_back(c.unicode() - 32);
+    int check = values[0];
+    for (size_t i = 1; i < values.size(); ++i)
+        check += int(i) * values[i];
+    values.push_back(check % 103);
+    QString m;
+    for (int v : values)
+        m += Widths(kC128[v]);
+    return m + Widths(kC128[106]) + QStringLiteral("11");
 }
 
 TPreparedReport TReport::Prepare() const {
@@ -95,53 +243,110 @@ TPreparedReport TReport::Prepare() const {
     r.page = page;
     const TBand* title = nullptr;
     const TBand* header = nullptr;
-    const TBand* data = nullptr;
     const TBand* footer = nullptr;
     for (const TBand& b : bands) {
-        if (b.kind == TBandKind::ReportTitle)
+        if (b.kind == TBandKind::ReportTitle && !title)
             title = &b;
-        else if (b.kind == TBandKind::Header)
+        else if (b.kind == TBandKind::Header && !header)
             header = &b;
-        else if (b.kind == TBandKind::MasterData)
-            data = &b;
-        else
+        else if (b.kind == TBandKind::PageFooter && !footer)
             footer = &b;
     }
     const double left = page.Left();
-    const double bottom = page.UsableBottom() - (footer ? footer->height : 0);
+    const double bottom = page.UsableBottom() - (footer && footer->visible ? footer->height : 0);
     double y = page.Top();
+    TRowContext ctx;
 
-    // Texts of one band for a row (-1: none) with the band's height after stretching.
-    auto texts = [&](const TBand& b, int row, std::vector<QString>& out) {
+    struct TItemText {
+        QString text;
+        bool literal = false;
+        std::vector<std::pair<int, int>> tokens;
+        TMemo memo;
+    };
+    // The objects of one band for the current row with the band's height after stretching.
+    auto texts = [&](const TBand& b, int row, const TDataSource* src, std::vector<TItemText>& out) {
         double h = b.height;
         out.clear();
-        for (const TMemo& m : b.memos) {
-            QString t;
+        for (const TMemo& original : b.memos) {
+            TItemText t;
+            t.memo = original;
+            if (OnBeforePrint)
+                OnBeforePrint(t.memo, row);
+            const TMemo& m = t.memo;
             if (m.visible) {
-                if (!m.dataField.isEmpty() && row >= 0 && value) {
-                    const QVariant v = value(row, m.dataField);
-                    t = v.isNull() ? QString() : v.toString();
+                if (!m.dataField.isEmpty() && row >= 0) {
+                    QVariant v;
+                    if (src && src->value)
+                        v = src->value(row, m.dataField);
+                    else if (!src && value)
+                        v = value(row, m.dataField);
+                    t.text = v.isNull() ? QString() : v.toString();
+                    t.literal = true;
                 } else
-                    t = m.text;
-                if (m.hideZeros && (t == QLatin1String("0") || t == QLatin1String("0.00")))
-                    t.clear();
+                    t.text = Expand(m.text, ctx, t.tokens);
+                if (m.hideZeros &&
+                    (t.text == QLatin1String("0") || t.text == QLatin1String("0.00")))
+                    t.text.clear(), t.tokens.clear();
                 if (m.stretch)
-                    h = std::max(h, m.rect.top() + measure(m, t, m.rect.width()));
+                    h = std::max(h, m.rect.top() + measure(m, t.text, m.rect.width()));
             }
-            out.push_back(t);
+            out.push_back(std::move(t));
         }
         return h;
     };
-    auto place = [&](const TBand& b, const std::vector<QString>& t, double height) {
-        const double stretchTo = height;
+    auto placeSub = [&](const TMemo& m) {
+        TReport sub = *m.subReport;
+        sub.page.leftMm = sub.page.topMm = 0;
+        const TPreparedReport pr = sub.Prepare();
+        if (pr.pages.empty())
+            return;
+        const QPointF at(left + m.rect.left(), y + m.rect.top());
+        for (TPlaced p : pr.pages.front().items) {
+            if (p.isLine)
+                p.line.translate(at);
+            else
+                p.rect.translate(at);
+            r.pages.back().items.push_back(std::move(p));
+        }
+    };
+    auto placeBar = [&](const TMemo& m) {
+        const QString modules = BarcodeModules(VariableValue(m.barcodeVariable));
+        const double w = m.rect.width() / std::max<qsizetype>(1, modules.size());
+        for (qsizetype i = 0; i < modules.size();) {
+            if (modules[i] != u'1') {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < modules.size() && modules[j] == u'1')
+                ++j;
+            TPlaced p;
+            p.bar = true;
+            p.background = Qt::black;
+            p.rect = QRectF(left + m.rect.left() + double(i) * w, y + m.rect.top(),
+                            double(j - i) * w, m.rect.height());
+            r.pages.back().items.push_back(std::move(p));
+            i = j;
+        }
+    };
+    auto place = [&](const TBand& b, std::vector<TItemText>& t, double height) {
         for (size_t i = 0; i < b.memos.size(); ++i) {
-            const TMemo& m = b.memos[i];
+            const TMemo& m = t[i].memo;
             if (!m.visible)
                 continue;
+            if (m.subReport) {
+                placeSub(m);
+                continue;
+            }
+            if (!m.barcodeVariable.isEmpty()) {
+                placeBar(m);
+                continue;
+            }
             TPlaced p;
             p.rect = QRectF(left + m.rect.left(), y + m.rect.top(), m.rect.width(),
-                            m.stretch ? stretchTo - m.rect.top() : m.rect.height());
-            p.text = t[i];
+                            m.stretch ? height - m.rect.top() : m.rect.height());
+            p.text = t[i].text;
+            p.pageTokens = t[i].tokens;
             p.font = m.font;
             p.color = m.color;
             p.background = m.background;
@@ -150,9 +355,11 @@ TPreparedReport TReport::Prepare() const {
             p.frameWidth = m.frameWidth;
             p.bottomWidth = m.bottomWidth;
             p.align = m.align;
-            if (m.isPicture)
+            if (m.isPicture) {
                 p.picture = m.picture;
-            r.pages.back().items.push_back(p);
+                p.vpicture = m.vpicture;
+            }
+            r.pages.back().items.push_back(std::move(p));
         }
         for (const TLine& l : b.lines) {
             TPlaced p;
@@ -163,49 +370,104 @@ TPreparedReport TReport::Prepare() const {
         }
         y += height;
     };
-    std::vector<QString> t;
+    std::vector<TItemText> t;
+    std::function<void(const TBand&, int, const TDataSource*)> printBand;
+    auto printChildren = [&](const TBand& parent, int row, const TDataSource* src) {
+        if (parent.name.isEmpty())
+            return;
+        for (const TBand& c : bands)
+            if (c.kind == TBandKind::Child && c.visible &&
+                c.childOf.compare(parent.name, Qt::CaseInsensitive) == 0)
+                printBand(c, row, src);
+    };
+    auto closePage = [&] {
+        if (footer && footer->visible) {
+            y = page.UsableBottom() - footer->height;
+            std::vector<TItemText> ft;
+            texts(*footer, -1, nullptr, ft);
+            place(*footer, ft, footer->height);
+        }
+    };
     auto newPage = [&] {
         r.pages.emplace_back();
         y = page.Top();
-        if (header) {
-            const double h = texts(*header, -1, t);
-            place(*header, t, h);
+        if (header && header->visible) {
+            std::vector<TItemText> ht;
+            const double h = texts(*header, -1, nullptr, ht);
+            place(*header, ht, h);
         }
     };
-    auto closePage = [&] {
-        if (footer) {
-            y = page.UsableBottom() - footer->height;
-            texts(*footer, -1, t);
-            place(*footer, t, footer->height);
+    printBand = [&](const TBand& b, int row, const TDataSource* src) {
+        std::vector<TItemText> bt;
+        const double h = texts(b, row, src, bt);
+        if (h > 0 && y + h > bottom && !r.pages.back().items.empty() && y > page.Top() + 1) {
+            closePage();
+            newPage();
+            texts(b, row, src, bt); // page tokens and fields of the new page
         }
+        place(b, bt, h);
+        printChildren(b, row, src);
     };
     // Pass one: bands into pages.
     r.pages.emplace_back();
-    if (title) {
-        const double h = texts(*title, -1, t);
-        place(*title, t, h);
-    }
-    if (header) {
-        const double h = texts(*header, -1, t);
-        place(*header, t, h);
-    }
-    const int rows = data && rowCount ? rowCount() : 0;
-    std::vector<QString> rowTexts; // kept apart: a page break lays out other bands first
-    for (int row = 0; row < rows; ++row) {
-        const double h = texts(*data, row, rowTexts);
-        if (y + h > bottom && !r.pages.back().items.empty() && y > page.Top() + 1) {
-            closePage();
-            newPage();
+    if (title && title->visible)
+        printBand(*title, -1, nullptr);
+    if (header && header->visible)
+        printBand(*header, -1, nullptr);
+    // A group header stands before its master band, a group footer after it.
+    const TBand* groupHeader = nullptr;
+    for (size_t bi = 0; bi < bands.size(); ++bi) {
+        const TBand& b = bands[bi];
+        if (b.kind == TBandKind::GroupHeader) {
+            groupHeader = &b;
+            continue;
         }
-        place(*data, rowTexts, h);
+        if (b.kind != TBandKind::MasterData)
+            continue;
+        const TBand* groupFooter = nullptr;
+        for (size_t f = bi + 1; f < bands.size(); ++f) {
+            if (bands[f].kind == TBandKind::GroupFooter) {
+                groupFooter = &bands[f];
+                break;
+            }
+            if (bands[f].kind == TBandKind::MasterData || bands[f].kind == TBandKind::GroupHeader)
+                break;
+        }
+        const TDataSource* src = b.dataSource.isEmpty() ? nullptr : FindDataSource(b.dataSource);
+        const int rows = src ? (src->rowCount ? src->rowCount() : 0) : (rowCount ? rowCount() : 0);
+        auto fieldOf = [&](const TBand* g, int row) -> QString {
+            if (!g || g->groupField.isEmpty() || row < 0)
+                return QString();
+            const QVariant v = src ? (src->value ? src->value(row, g->groupField) : QVariant())
+                                   : (value ? value(row, g->groupField) : QVariant());
+            return v.toString();
+        };
+        const TBand* group = groupHeader ? groupHeader : groupFooter;
+        for (int row = 0; row < rows; ++row) {
+            if (src)
+                ctx.rows[src->name] = row;
+            const bool starts = row == 0 || fieldOf(group, row) != fieldOf(group, row - 1);
+            if (groupHeader && groupHeader->visible && starts)
+                printBand(*groupHeader, row, src);
+            if (b.visible)
+                printBand(b, row, src);
+            const bool ends = row == rows - 1 || fieldOf(group, row) != fieldOf(group, row + 1);
+            if (groupFooter && groupFooter->visible && ends)
+                printBand(*groupFooter, row, src);
+        }
+        if (src)
+            ctx.rows.remove(src->name);
+        groupHeader = nullptr;
     }
     closePage();
-    // Pass two: the page numbers, now that the count is known.
+    // Pass two: the page numbers, now that the count is known; nothing else is expanded.
     const int total = int(r.pages.size());
     for (int p = 0; p < total; ++p)
-        for (TPlaced& item : r.pages[size_t(p)].items)
-            if (!item.isLine)
-                item.text = Expand(item.text, p + 1, total);
+        for (TPlaced& item : r.pages[size_t(p)].items) {
+            for (auto it = item.pageTokens.rbegin(); it != item.pageTokens.rend(); ++it)
+                item.text.insert(it->first, QString::number(it->second == 0 ? p + 1 : total));
+            item.pageTokens.clear();
+        }
     return r;
 }
 

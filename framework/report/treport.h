@@ -11,7 +11,9 @@
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtGui/QPicture>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vrep {
@@ -24,8 +26,11 @@ struct TFont {
     bool bold = false;
 };
 
-// A text box. Its text may hold [variable], [Page] and [TotalPages#]; a data memo shows the
-// field of the current row instead.
+class TReport;
+
+// A text box. Its text may hold [variable], [source."field"] (the field of that data source's
+// current row), [Page] and [TotalPages#], expanded once; a data memo shows the field of its
+// band's current row as it is, never expanded.
 struct TMemo {
     QString name;
     QRectF rect; // within its band
@@ -44,6 +49,9 @@ struct TMemo {
     bool hideZeros = false;
     bool isPicture = false; // a picture object: draws picture scaled into its box
     QImage picture;
+    QPicture vpicture;                  // a named picture's drawing, scaled into its box
+    QString barcodeVariable;            // a bar code of that variable's value
+    std::shared_ptr<TReport> subReport; // placed at the box, its first page only
 };
 
 struct TLine {
@@ -51,13 +59,33 @@ struct TLine {
     double width = 0.5;
 };
 
-enum class TBandKind { ReportTitle, Header, MasterData, PageFooter };
+enum class TBandKind {
+    ReportTitle,
+    Header,
+    MasterData,
+    PageFooter,
+    GroupHeader,
+    GroupFooter,
+    Child
+};
 
+// A band. Master data bands print one copy per row of their data source (the report's own
+// rows when none is named); a group header and footer stand before and after the next master
+// band and print where its group field changes; a child band follows the band it names.
 struct TBand {
+    TBand() = default;
+    TBand(TBandKind k, double h, std::vector<TMemo> m = {}, std::vector<TLine> l = {})
+        : kind(k), height(h), memos(std::move(m)), lines(std::move(l)) {}
+
     TBandKind kind = TBandKind::MasterData;
-    double height = 16;
+    double height = 16; // 0 allowed
     std::vector<TMemo> memos;
     std::vector<TLine> lines;
+    QString name;
+    QString dataSource; // master data: the source of its rows
+    QString groupField; // group header and footer: the field whose change breaks the group
+    QString childOf;    // child band: the band it follows
+    bool visible = true;
 };
 
 struct TPageSetup {
@@ -88,6 +116,16 @@ struct TPlaced {
     double bottomWidth = 0;
     Qt::Alignment align;
     QImage picture; // a picture object when not null
+    QPicture vpicture;
+    bool bar = false;                            // a filled bar of a bar code
+    std::vector<std::pair<int, int>> pageTokens; // filled by the second pass
+};
+
+// Rows a report reads by name: the engine's query slots, in-memory tables, user data.
+struct TDataSource {
+    QString name;
+    std::function<int()> rowCount;
+    std::function<QVariant(int row, const QString& field)> value;
 };
 
 struct TPreparedPage {
@@ -105,6 +143,10 @@ QString QuoteLiteral(const QString& s);
 // shown as written.
 QString EvalVariable(const QString& raw);
 
+// The modules (1 bar, 0 space) of a bar code of text: EAN-13 for 13 digits with a valid check
+// digit, else Code 128 (set B; characters outside it are left out). *ean tells which.
+QString BarcodeModules(const QString& text, bool* ean = nullptr);
+
 class TReport {
 public:
     TPageSetup page;
@@ -118,7 +160,25 @@ public:
     // place, show and bind memos from the variables).
     std::function<void(TReport& r)> script;
 
+    // Answers a variable's value by name (names holding "^L" as the phrase table gives them);
+    // it sees the value found (empty when none) and may replace it.
+    std::function<void(const QString& name, QString& value)> OnGetValue;
+    // Runs for every printed object of a band with a copy of it and the band's current row (-1
+    // for bands without rows); what it changes prints.
+    std::function<void(TMemo& m, int row)> OnBeforePrint;
+    std::vector<TDataSource> dataSources;
+    QString pdfFileName; // the file name the PDF export offers
+
     TReport();
+    // A data source by name (compared without case): added when new.
+    TDataSource& DataSource(const QString& name);
+    const TDataSource* FindDataSource(const QString& name) const;
+    // User data: rows and the value of a field (asked in lower case) of a row.
+    void AddUserData(const QString& name, std::function<int()> rowCount,
+                     std::function<QString(const QString& field, int row)> value);
+    // The named picture object takes the drawing; a missing name changes nothing.
+    void SetPicture(const QString& name, const QPicture& picture);
+    TBand* FindBand(const QString& name);
     // Variables; names compared without case.
     void SetVariable(const QString& name, const QString& raw);
     QString Variable(const QString& name) const; // raw value, empty when absent
@@ -131,7 +191,12 @@ public:
     TPreparedReport Prepare() const;
 
 private:
-    QString Expand(const QString& text, int pageNo, int totalPages) const;
+    struct TRowContext;
+    // A layout text with its variables and fields resolved; page tokens left as their offsets
+    // into the result (kind 0 page, 1 total pages).
+    QString Expand(const QString& text, const TRowContext& ctx,
+                   std::vector<std::pair<int, int>>& pageTokens) const;
+    QString VariableValue(const QString& name) const;
     QMap<QString, QString> vars_;
 };
 

@@ -23,6 +23,20 @@ void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& tar
         }
         if (item.background.isValid())
             p.fillRect(item.rect, item.background);
+        if (!item.vpicture.isNull()) {
+            const QRectF b = item.vpicture.boundingRect();
+            if (b.width() > 0 && b.height() > 0) {
+                p.save();
+                p.translate(item.rect.topLeft());
+                p.scale(item.rect.width() / b.width(), item.rect.height() / b.height());
+                p.translate(-b.topLeft());
+                p.drawPicture(0, 0, item.vpicture);
+                p.restore();
+            }
+            continue;
+        }
+        if (item.bar)
+            continue;
         if (!item.picture.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(item.rect, item.picture);
