@@ -11,6 +11,8 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_info.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -202,6 +204,7 @@ void TMRP_HD::GetAllData(bool simple) {
     cx.status_times.fill(0);
     TDSARRAYREC& s = dsa->A[kSlotSummary];
     s.disabled = true;
+    const auto enable = qScopeGuard([&s] { s.disabled = false; });
     TpFIBDataSet& ds = Begin(kSlotSummary);
     const int ciTo = simple ? 2 : 12;
     const int cdsTo = simple ? 2 : 7;
@@ -237,7 +240,6 @@ void TMRP_HD::GetAllData(bool simple) {
         AddTimeFilter(ds, QStringLiteral("d"), false);
     }
     Open(kSlotSummary);
-    s.disabled = false;
     auto i64 = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsInt64(); };
     auto dbl = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsFloat(); };
     if (RowCount(kSlotSummary) > 0) {
@@ -468,6 +470,7 @@ void TMRP_HD::GetEV() {
     Ticks(QStringLiteral("start EV"));
     TDSARRAYREC& s = dsa->A[kSlotEV];
     s.disabled = true;
+    const auto enable = qScopeGuard([&s] { s.disabled = false; });
     TpFIBDataSet& ds = Begin(kSlotEV);
     ds.SelectSQL << QStringLiteral("select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' "
                                    "'||  u2.imie  as operator, c.note as cmt, ")
@@ -490,7 +493,6 @@ void TMRP_HD::GetEV() {
     }
     ds.SelectSQL << QStringLiteral("order by E.id asc ");
     Open(kSlotEV, {QStringLiteral("cMode"), QStringLiteral("cSV")});
-    s.disabled = false;
     Ticks(QStringLiteral("stop EV"));
 }
 

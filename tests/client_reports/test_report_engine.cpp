@@ -7,6 +7,7 @@
 #include "reports_test.h"
 
 #include "test_print.h"
+#include "treport.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXC_VDS.h"
@@ -327,6 +328,10 @@ TEST_F(Engine, EventsWithPOneOldestFirst) {
     EXPECT_EQ(Text(hd, TMRP_HD::kSlotEV, 0, "cSV"), "Prasa 1");
     EXPECT_EQ(Text(hd, TMRP_HD::kSlotEV, 1, "cMode"),
               TMES_Config_Info::GetModeName(0, kSvA, 0, 0, 0, 0, 0, 0, true));
+    vrep::TDataSource ds;
+    hd.BindEVDS(ds);
+    EXPECT_EQ(ds.rowCount(), 2);
+    EXPECT_EQ(ds.value(1, QStringLiteral("ID")).toInt(), 4);
     hd.ResetEV();
     EXPECT_EQ(hd.RowCount(TMRP_HD::kSlotEV), 0);
     EXPECT_GE(hd.dsa->Rows(TMRP_HD::kSlotEV)->FieldIndex(QStringLiteral("CTIME")), 0);
