@@ -232,21 +232,22 @@ TEST_F(Engine, TheEnergySplit) {
         const char* name;
         int nrsv;
         double kwh;
-        float praca, pracaE;
+        float pp, awarie, praca, pracaE;
     } cases[] = {
-        {"machine 1, one day", kSvA, 120, 97.5f, 72},
-        {"no machine: zeros", 0, 0, 0, 0},
+        {"machine 1, one day", kSvA, 120, 12, 1.5f, 97.5f, 72},
+        {"no machine: zeros", 0, 0, 0, 0, 0, 0},
+        {"splits above the total: negative work, not clamped", kSvSplit, 1, 2, 0, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMRP_HD hd(true);
         hd.RQ.nrsv = c.nrsv;
-        hd.RQ.time_start = Day(5);
-        hd.RQ.time_stop = Day(6);
+        hd.RQ.time_start = Day(15);
+        hd.RQ.time_stop = Day(16);
         hd.GetAllDataKWH();
         EXPECT_DOUBLE_EQ(hd.hdkwh.kwh, c.kwh);
-        EXPECT_FLOAT_EQ(hd.hdkwh.kwh_pp, float(c.kwh / 10));
-        EXPECT_FLOAT_EQ(hd.hdkwh.kwh_awarie, float(c.kwh / 80));
+        EXPECT_FLOAT_EQ(hd.hdkwh.kwh_pp, c.pp);
+        EXPECT_FLOAT_EQ(hd.hdkwh.kwh_awarie, c.awarie);
         EXPECT_FLOAT_EQ(hd.hdkwh.kwh_praca, c.praca);
         EXPECT_FLOAT_EQ(hd.hdkwh.kwh_pracaE, c.pracaE);
     }
