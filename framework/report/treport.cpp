@@ -259,7 +259,6 @@ TPreparedReport TReport::Prepare() const {
 
     struct TItemText {
         QString text;
-        bool literal = false;
         std::vector<std::pair<int, int>> tokens;
         TMemo memo;
     };
@@ -280,13 +279,14 @@ TPreparedReport TReport::Prepare() const {
                         v = src->value(row, m.dataField);
                     else if (!src && value)
                         v = value(row, m.dataField);
-                    t.text = v.isNull() ? QString() : v.toString();
-                    t.literal = true;
+                    t.text = v.isNull() ? QString() : v.toString(); // as it is, never expanded
                 } else
                     t.text = Expand(m.text, ctx, t.tokens);
                 if (m.hideZeros &&
-                    (t.text == QLatin1String("0") || t.text == QLatin1String("0.00")))
-                    t.text.clear(), t.tokens.clear();
+                    (t.text == QLatin1String("0") || t.text == QLatin1String("0.00"))) {
+                    t.text.clear();
+                    t.tokens.clear();
+                }
                 if (m.stretch)
                     h = std::max(h, m.rect.top() + measure(m, t.text, m.rect.width()));
             }
@@ -370,7 +370,6 @@ TPreparedReport TReport::Prepare() const {
         }
         y += height;
     };
-    std::vector<TItemText> t;
     std::function<void(const TBand&, int, const TDataSource*)> printBand;
     auto printChildren = [&](const TBand& parent, int row, const TDataSource* src) {
         if (parent.name.isEmpty())

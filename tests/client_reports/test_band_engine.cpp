@@ -194,7 +194,6 @@ TEST(BandEngine, TwoSubReportsSideBySide) {
         auto s = std::make_shared<TReport>();
         TBand b(TBandKind::ReportTitle, 20);
         b.memos.push_back(Memo(QStringLiteral("s"), text, 0, 100));
-        TBand b2(TBandKind::ReportTitle, 20);
         s->bands.push_back(b);
         return s;
     };
