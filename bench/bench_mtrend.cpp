@@ -10,6 +10,7 @@
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
+#include "uMGUI.h"
 #include "uMPI_TrendHD_MC.h"
 #include "uMPI_Trend_pp.h"
 
