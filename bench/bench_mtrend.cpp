@@ -134,7 +134,7 @@ void BM_GroupMonth30(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int m = 1; m <= kGroup; ++m) {
             MPI_Trend_pp.GetData(m - 1, m, 2026, 3);
-            for (int i = 1; i <= kTrendHours; ++i)
+            for (int i = 1; i <= kMTrendHours; ++i)
                 MPI_Trend_pp.CalculateWS(m - 1, i);
         }
         total += Ms(t0);
@@ -157,7 +157,7 @@ void BM_RepaintHD(benchmark::State& state) {
     w.rm->year = 2026;
     w.rm->mc = 3;
     MPI_Trend_pp.GetData(0, kMachine, 2026, 3);
-    for (int i = 1; i <= kTrendHours; ++i)
+    for (int i = 1; i <= kMTrendHours; ++i)
         MPI_Trend_pp.td[0][size_t(i)].operator_name = QStringLiteral("Operator %1").arg(i / 8);
     w.Recalculate();
     QImage img = TMesCanvas::NewImage(3750, 665);

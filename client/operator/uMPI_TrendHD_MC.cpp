@@ -62,7 +62,7 @@ void TMPI_TrendHD_MC::Show(int nrsv) {
 void TMPI_TrendHD_MC::ShowCursor(int x, int y) {
     TMPI_Trend_MC::ShowCursor(x, y);
     const int i = MPI_TrendSlotAt(x, MPI_Trend_pp.deltaX);
-    if (recompute && i >= 1 && i <= kTrendHours && x > 10) {
+    if (recompute && i >= 1 && i <= kMTrendHours && x > 10) {
         cr_idx = i;
         cr_xx = x;
     }

@@ -194,7 +194,7 @@ void TMPI_TrendHD_MC_tab::XiButton6Click() {
     const TTrendSet& s = MPI_Trend_pp.td[0];
     vds.ResetDS();
     for (int r = 1; r < sgt->rowCount(); ++r) {
-        const TTD& t = s[size_t(std::min(r, kTrendSlots - 1))];
+        const TTD& t = s[size_t(std::min(r, kMTrendSlots - 1))];
         const bool has = t.rc != 0;
         vds.VDS->Append();
         vds.SInt(QStringLiteral("d"), IntAt(sgt, r, 1));

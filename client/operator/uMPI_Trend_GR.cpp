@@ -185,7 +185,7 @@ bool TMPI_Trend_GR::LoadGroupMonth() {
             ok = false;
             break;
         }
-        for (int i = 1; i <= kTrendHours; ++i)
+        for (int i = 1; i <= kMTrendHours; ++i)
             MPI_Trend_pp.CalculateWS(m - 1, i);
     }
     Label1->clear();
@@ -196,9 +196,9 @@ bool TMPI_Trend_GR::LoadGroupMonth() {
 
 void TMPI_Trend_GR::PrepareHours() {
     TTrendSet& s = MPI_Trend_pp.td[0];
-    for (int i = 1; i <= kTrendHours; ++i) {
+    for (int i = 1; i <= kMTrendHours; ++i) {
         s[size_t(i)].cstart = MPI_TrendHourStart(rm->year, rm->mc, i);
-        s[size_t(i)].cstop = s[size_t(i)].cstart + kTrendHourStop;
+        s[size_t(i)].cstop = s[size_t(i)].cstart + kMTrendHourStop;
     }
     recompute = true;
     ch->onMove = [this](int x, int y) { ShowCursor(x, y); };
@@ -247,7 +247,7 @@ void TMPI_Trend_GR::ShowCursor(int x, int y) {
     if (!recompute)
         return;
     const int i = MPI_TrendSlotAt(x, MPI_Trend_pp.deltaX);
-    if (i >= 1 && i <= kTrendHours && x > 10) {
+    if (i >= 1 && i <= kMTrendHours && x > 10) {
         Panel_mark->move(x, 0);
         Panel_mark->show();
         const int r = (y - 10) / 30;

@@ -327,7 +327,7 @@ void TMPI_Trend_MC::NameLookups() {
     s[0].task_name = s[0].id_task ? MES_DB_TUTable.FindTaskAsString(s[0].id_task, true) : QString();
     s[0].operator_name =
         s[0].id_operator ? MES_DB_TUTable.FindUserAsString(s[0].id_operator) : QString();
-    for (int i = 1; i < kTrendSlots; ++i) {
+    for (int i = 1; i < kMTrendSlots; ++i) {
         TTD& t = s[size_t(i)];
         const TTD& p = s[size_t(i - 1)];
         if (t.id_task == p.id_task)
@@ -370,9 +370,9 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
     TSegRow opRow{dx - 5}, taskRow{dx - 5};
     auto segment = [&](TSegRow& r, int i, int x, int idNow, int idNext, const QString& name, int y,
                        int oy) {
-        if (idNow == idNext && i != kTrendHours)
+        if (idNow == idNext && i != kMTrendHours)
             return;
-        const int w = i == kTrendHours ? x - r.start + 5 : x - r.start + 1;
+        const int w = i == kMTrendHours ? x - r.start + 5 : x - r.start + 1;
         TColor fill = clWhite;
         if (idNow != 0) {
             fill = r.alt ? kSegB : kSegA;
@@ -395,7 +395,7 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
         MPI_Trend_pp.DrawHeaderDZ(cv, d, d * 24 + 1);
         for (int h = 0; h < 24; ++h) {
             ++i;
-            const int x = dx + d * kTrendDayPx + h * kTrendHourPx;
+            const int x = dx + d * kMTrendDayPx + h * kMTrendHourPx;
             const TTD& t = s[size_t(i)];
             const TTD& n = s[size_t(i + 1)];
             MPI_Trend_pp.DrawNoData(cv, x, i, rm->year, rm->mc, 62);
@@ -455,7 +455,7 @@ void TMPI_Trend_MC::ShowCursor(int x, int y) {
     cr_operator = 0;
     cr_task = 0;
     const int i = MPI_TrendSlotAt(x, MPI_Trend_pp.deltaX);
-    if (i >= 1 && i <= kTrendHours && x > 10) {
+    if (i >= 1 && i <= kMTrendHours && x > 10) {
         Panel_mark->move(x, 0);
         Panel_mark->show();
         HTMLabel2->SetHTML(MPI_Trend_pp.cursor_time_html(i));
@@ -476,7 +476,7 @@ void TMPI_Trend_MC::ShowCursor(int x, int y) {
         Panel_mark->hide();
     }
     if (lay_.details)
-        HTMLabel1->SetHTML(DescriptionOf(i >= 1 && i <= kTrendHours && x > 10 ? i : -1));
+        HTMLabel1->SetHTML(DescriptionOf(i >= 1 && i <= kMTrendHours && x > 10 ? i : -1));
 }
 
 void TMPI_Trend_MC::MonthChanged() {

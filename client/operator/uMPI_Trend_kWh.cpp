@@ -53,8 +53,8 @@ bool TMPI_Trend_kWh::LoadMonth() {
         MPI_Trend_pp.ClearSet(0);
         if (grupa_nr < 1 || grupa_nr > kMaxGroupSlots)
             return true;
-        std::array<int32_t, kTrendSlots> rc{};
-        std::array<float, kTrendSlots> kwh{};
+        std::array<int32_t, kMTrendSlots> rc{};
+        std::array<float, kMTrendSlots> kwh{};
         for (int j = 1; j <= kMaxGroupMembers; ++j) {
             const int m = cfg_grupa[size_t(grupa_nr)].lsv[size_t(j)].id;
             if (m < 1 || m > kMaxSlots || !cfg_sv[size_t(m)].use || cfg_sv[size_t(m)].FC.tryb != 0)
@@ -65,13 +65,13 @@ bool TMPI_Trend_kWh::LoadMonth() {
                     HBX.D->MSG_Warning(e.text, 5);
                 return false;
             }
-            for (int i = 1; i < kTrendSlots; ++i) {
+            for (int i = 1; i < kMTrendSlots; ++i) {
                 rc[size_t(i)] += sum[size_t(i)].rc;
                 kwh[size_t(i)] += sum[size_t(i)].kwg;
             }
         }
         MPI_Trend_pp.ClearSet(0);
-        for (int i = 1; i < kTrendSlots; ++i) {
+        for (int i = 1; i < kMTrendSlots; ++i) {
             sum[size_t(i)].rc = rc[size_t(i)];
             sum[size_t(i)].kwg = kwh[size_t(i)];
         }

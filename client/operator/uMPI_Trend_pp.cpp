@@ -80,12 +80,12 @@ TTrendWS MPI_TrendWS(const TTD& td) {
 }
 
 int MPI_TrendSlotAt(int x, int deltaX) {
-    return (x - deltaX) / kTrendHourPx + 1;
+    return (x - deltaX) / kMTrendHourPx + 1;
 }
 
 int MPI_TrendSlotX(int slot, int deltaX) {
     const int i = slot - 1;
-    return deltaX + (i / 24) * kTrendDayPx + (i % 24) * kTrendHourPx;
+    return deltaX + (i / 24) * kMTrendDayPx + (i % 24) * kMTrendHourPx;
 }
 
 TDateTime MPI_TrendHourStart(int year, int mc, int slot) {
@@ -104,18 +104,18 @@ int32_t MPI_TrendPercent(double v, double max) {
 
 TTrendMax MPI_TrendRecalculate(TTrendSet& set, int year, int mc) {
     TTrendMax m;
-    for (int i = 1; i <= kTrendHours; ++i) {
+    for (int i = 1; i <= kMTrendHours; ++i) {
         const TTD& t = set[size_t(i)];
         m.cykli = std::max(m.cykli, t.cykli);
         m.produkt = std::max(m.produkt, t.produkt);
         m.kwh = std::max(m.kwh, t.kwg);
     }
-    for (int i = 1; i <= kTrendHours; ++i) {
+    for (int i = 1; i <= kMTrendHours; ++i) {
         TTD& d = set[size_t(i)];
         // From the month's start each time: a running sum drifts below midnight, and the
         // day header would take such an hour for the day before.
         d.cstart = MPI_TrendHourStart(year, mc, i);
-        d.cstop = d.cstart + kTrendHourStop;
+        d.cstop = d.cstart + kMTrendHourStop;
         const TTrendWS ws = MPI_TrendWS(d);
         d.cl_status = ws.color;
         d.cl_height = ws.height;
@@ -132,7 +132,7 @@ TTrendRangeSum MPI_TrendRangeSum(const TTrendSet& set, int a, int b) {
     TTrendRangeSum s;
     s.lo = std::min(a, b);
     s.hi = std::max(a, b);
-    for (int i = std::max(s.lo, 1); i < s.hi && i <= kTrendHours; ++i) {
+    for (int i = std::max(s.lo, 1); i < s.hi && i <= kMTrendHours; ++i) {
         const TTD& t = set[size_t(i)];
         s.cykli += t.cykli;
         s.ep += t.stime[6];
@@ -227,7 +227,7 @@ TFIBError TMPI_Trend_pp::GetData(int dtnr, int nrsv, int year, int mc) {
 void TMPI_Trend_pp::ClearSet(int nr) {
     if (!ValidSet(nr))
         return;
-    for (int i = 1; i < kTrendSlots; ++i) {
+    for (int i = 1; i < kMTrendSlots; ++i) {
         TTD& t = td[size_t(nr)][size_t(i)];
         t.rc = t.id_task = t.id_operator = t.cykli = t.braki = 0;
         t.produkt = t.kwg = 0;
@@ -248,12 +248,12 @@ void TMPI_Trend_pp::CalculateWS(int nr, int idx) {
 void TMPI_Trend_pp::GroupLoad() {
     gcount = 0;
     gr_height = 30;
-    for (int i = 1; i < kTrendGroupRows; ++i)
+    for (int i = 1; i < kMTrendGroupRows; ++i)
         ga[size_t(i)].use = false;
     const int g = SVGrupa.nr;
     if (g < 1 || g > kMaxGroupSlots)
         return;
-    for (int j = 1; j <= kMaxGroupMembers && gcount < kTrendSets; ++j) {
+    for (int j = 1; j <= kMaxGroupMembers && gcount < kMTrendSets; ++j) {
         const int m = cfg_grupa[size_t(g)].lsv[size_t(j)].id;
         if (!MachineOk(m) || !cfg_sv[size_t(m)].use || cfg_sv[size_t(m)].FC.tryb != 0)
             continue;
@@ -315,7 +315,7 @@ void TMPI_Trend_pp::cv_txt(TMesCanvas& cv, int x, const QString& text, int y) co
 }
 
 void TMPI_Trend_pp::DrawHeaderDZ(TMesCanvas& cv, int day, int idx) const {
-    const int x0 = deltaX + day * kTrendDayPx;
+    const int x0 = deltaX + day * kMTrendDayPx;
     const bool free = ValidSlot(idx) && myTime.FreeDay(td[0][size_t(idx)].cstart);
     cv.N_FillRect(x0, 15, 121, 20, free ? kFreeDay : kWhite, kBlack, 1);
     cv_txt(cv, x0 + 5, QString::number(day + 1), 17);

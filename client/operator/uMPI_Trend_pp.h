@@ -51,16 +51,16 @@ struct Ttrpp_svarray_rec {
     QString name;
 };
 
-constexpr int kTrendSets = 101;  // data sets 0..100
-constexpr int kTrendSlots = 746; // hour slots 0..745
-constexpr int kTrendHours = 744; // slots 1..744 are the hours of 31 days
-constexpr int kTrendGroupRows = 501;
-constexpr int kTrendHourPx = 5;
-constexpr int kTrendDayPx = 120;
+constexpr int kMTrendSets = 101;  // data sets 0..100
+constexpr int kMTrendSlots = 746; // hour slots 0..745
+constexpr int kMTrendHours = 744; // slots 1..744 are the hours of 31 days
+constexpr int kMTrendGroupRows = 501;
+constexpr int kMTrendHourPx = 5;
+constexpr int kMTrendDayPx = 120;
 // cstop is this much after cstart: about 10 s before the next hour.
-constexpr double kTrendHourStop = 1.0 / 24 - 0.00011574079;
+constexpr double kMTrendHourStop = 1.0 / 24 - 0.00011574079;
 
-using TTrendSet = std::array<TTD, kTrendSlots>;
+using TTrendSet = std::array<TTD, kMTrendSlots>;
 
 // The status bar of an hour: colour and height.
 struct TTrendWS {
@@ -106,10 +106,10 @@ QString MPI_TrendEsc(const QString& s);
 
 class TMPI_Trend_pp {
 public:
-    std::array<TTrendSet, kTrendSets> td;
+    std::array<TTrendSet, kMTrendSets> td;
     int32_t deltaX = 10;
     int32_t gcount = 0;
-    std::array<Ttrpp_svarray_rec, kTrendGroupRows> ga;
+    std::array<Ttrpp_svarray_rec, kMTrendGroupRows> ga;
     int32_t gr_height = 30;
 
     // Month mc of year of machine nrsv into data set dtnr; the error, empty on success. The
@@ -133,8 +133,8 @@ public:
     // A load is running (the windows keep their month selector off meanwhile).
     bool Loading() const { return loading_; }
 
-    static bool ValidSet(int nr) { return nr >= 0 && nr < kTrendSets; }
-    static bool ValidSlot(int idx) { return idx >= 0 && idx < kTrendSlots; }
+    static bool ValidSet(int nr) { return nr >= 0 && nr < kMTrendSets; }
+    static bool ValidSlot(int idx) { return idx >= 0 && idx < kMTrendSlots; }
 
 private:
     bool loading_ = false;

@@ -128,10 +128,10 @@ TEST_F(TrendLoad, HoursSumTheirBarsAndTakeTheLongestBarsOperatorAndOrder) {
         EXPECT_EQ(s[size_t(m.days * 24)].rc, 1);
         EXPECT_EQ(s[size_t(m.days * 24)].id_operator, 57);
         int withData = 0;
-        for (int i = 1; i <= kTrendHours; ++i)
+        for (int i = 1; i <= kMTrendHours; ++i)
             withData += s[size_t(i)].rc != 0 ? 1 : 0;
         EXPECT_EQ(withData, 3) << "hours without bars stay absent, the next month too";
-        for (int i = m.days * 24 + 1; i <= kTrendHours; ++i)
+        for (int i = m.days * 24 + 1; i <= kMTrendHours; ++i)
             EXPECT_EQ(s[size_t(i)].rc, 0) << i;
     }
 }

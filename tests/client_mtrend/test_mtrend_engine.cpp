@@ -177,7 +177,7 @@ TEST_F(TrendTexts, TheDescriptionFollowsTheModelAndMachineSwitches) {
     EXPECT_EQ(MPI_Trend_pp.cursor_data_html_ag(0, 5, 41), none);
     EXPECT_EQ(MPI_Trend_pp.cursor_data_html(0, 5, true, 9999), none) << "outside the slots";
     MPI_Trend_pp.td[0][40].cstart = plat::EncodeDateTime(2026, 3, 2, 15, 0, 0, 0);
-    MPI_Trend_pp.td[0][40].cstop = MPI_Trend_pp.td[0][40].cstart + kTrendHourStop;
+    MPI_Trend_pp.td[0][40].cstop = MPI_Trend_pp.td[0][40].cstart + kMTrendHourStop;
     const QString tm = MPI_Trend_pp.cursor_time_html(40);
     EXPECT_TRUE(tm.startsWith("czas w pozycji kursora:  <b>")) << tm;
     EXPECT_TRUE(tm.contains("</b> - <b>15:59:")) << tm;
