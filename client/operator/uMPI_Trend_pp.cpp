@@ -163,14 +163,15 @@ TFIBError TMPI_Trend_pp::GetData(int dtnr, int nrsv, int year, int mc) {
         e.text = QStringLiteral("monthly trend: data set %1 out of range").arg(dtnr);
         return e;
     }
+    if (loading_) {
+        // Refused whole: the running load keeps its query and every data set.
+        e.text = QStringLiteral("monthly trend: a load is already running");
+        return e;
+    }
     TTrendSet& set = td[size_t(dtnr)];
     ClearSet(dtnr);
     if (mc < 1 || mc > 12) {
         e.text = QStringLiteral("monthly trend: month %1 out of range").arg(mc);
-        return e;
-    }
-    if (loading_) {
-        e.text = QStringLiteral("monthly trend: a load is already running");
         return e;
     }
     if (!HBX.DB || !HBX.DB->BaseDataBase) {

@@ -143,6 +143,24 @@ TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars
     EXPECT_EQ(chart.pixelColor(X(7), 70), QColor(255, 0, 0)) << "no data in a past month";
 }
 
+TEST_F(TrendWindows, WhileAMonthLoadsItsSelectorIsOffAndNoSecondLoadStarts) {
+    TMPI_Trend_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    bool selectorOn = true;
+    QString second;
+    // Timers run while the load lets the window repaint; the user's input waits.
+    QTimer::singleShot(0, &w, [&] {
+        selectorOn = w.Panel_ym->isEnabled();
+        second = MPI_Trend_pp.GetData(1, kSv, 2026, 3).text;
+    });
+    w.MonthChanged();
+    EXPECT_FALSE(selectorOn);
+    EXPECT_TRUE(second.contains("already running")) << second;
+    EXPECT_TRUE(w.Panel_ym->isEnabled());
+    EXPECT_EQ(MPI_Trend_pp.td[0][1].rc, 1) << "the first load is whole";
+}
+
 TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     TMPI_TrendHD_MC w;
     w.nrsv = kSv;
