@@ -231,7 +231,11 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             EXPECT_TRUE(g->isColumnHidden(30));
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
             tab->XiButton5[31]->click();
+            EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
+            tab->XiButton5[2]->click();
+            EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
             tab->XiButton6->click();
+            tab->XiButton5[1]->click();
             Shot(*tab, "TMPI_TrendHD_MC_tab");
             tab->close();
         });
