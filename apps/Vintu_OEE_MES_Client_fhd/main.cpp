@@ -28,7 +28,10 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMPI_Trend_GR.h"
+#include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
+#include "uMRP_Factory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -55,6 +58,11 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
+    pp.actions.Trend_Gr = [](int mode) { TMPI_Trend_GR::Show(mode); };
+    TMPI_TrendReports& r = MPI_TrendReports();
+    r.raport_operator = [](int id) { MRP_Factory.raport_operator(id); };
+    r.raport_operator_hds = [](int id) { MRP_Factory.raport_operator_hds(id); };
+    r.raport_zlecenie_hds = [](int id) { MRP_Factory.raport_zlecenie_hds(id); };
 }
 
 } // namespace

@@ -8,6 +8,10 @@ public:
     void hostSV(int nrsv);
     // The on/off events report of a group.
     void OnOffEventsGr(int grupa);
+    // The reports of one operator and of one order, and their full-HD forms.
+    void raport_operator(int id);
+    void raport_operator_hds(int id);
+    void raport_zlecenie_hds(int id);
 };
 
 extern TMRP_Factory MRP_Factory;

@@ -1,0 +1,353 @@
+// The monthly trend windows offscreen over an embedded database: the machine window's cursor,
+// hover bands and report links; the full-HD window's range and summary, its hour table and an
+// export read back; the group window's rows; the aggregate and energy windows. Each window's
+// picture goes to screens/.
+
+#include "mtrend_env.h"
+
+#include "thbx_htmlabel.h"
+#include "thbx_titlebar.h"
+#include "tmescanvas.h"
+#include "uHBXC_export.h"
+#include "uMES_DB_TUTable.h"
+#include "uMGUI.h"
+#include "uMPI_TrendAG_MC.h"
+#include "uMPI_TrendHD_MC.h"
+#include "uMPI_TrendHD_MC_tab.h"
+#include "uMPI_Trend_GR.h"
+#include "uMPI_Trend_MC.h"
+#include "uMPI_Trend_kWh.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+constexpr int kSv = 5;
+
+class TrendWindows : public mtrend::TrendTest {
+protected:
+    void SetUp() override {
+        TrendTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Machine(kSv, "Prasa <5>");
+        cfg_model[kModel].uoperator_use = true;
+        cfg_sv[kSv].FC.use_task = true;
+        cfg_sv[kSv].FC.use_kwh = true;
+        ASSERT_TRUE(conn->Exec("insert into ZQ_USERS (ID, NAZWISKO, IMIE) values (55, 'Nowak', "
+                               "'Anna')"));
+        ASSERT_TRUE(conn->Exec("insert into ZQ_USERS (ID, NAZWISKO, IMIE) values (56, 'Kowal', "
+                               "'Jan')"));
+        ASSERT_TRUE(conn->Exec("insert into TASK (ID, SV, NAME) values (900, 5, 'ZL-900')"));
+        ASSERT_TRUE(conn->Exec("insert into TASK (ID, SV, NAME) values (901, 5, 'ZL-901')"));
+        MES_DB_TUTable.init(&conn->db);
+        ASSERT_TRUE(MES_DB_TUTable.GetUsers());
+        // March 2026 (the clock's month): day 1 hours 0..5 worked by Nowak on ZL-900, hour 6
+        // a failure by Kowal on ZL-901 with defects, day 2 hour 3 with 2500 cycles.
+        for (int h = 0; h < 6; ++h)
+            Bar(kSv, 2026, 3, 1, h, 0, 3500, 100 + h, 50, 0, 1.5, 55, 900);
+        Bar(kSv, 2026, 3, 1, 6, 2000, 1000, 10, 5, 2, 0.5, 56, 901);
+        Bar(kSv, 2026, 3, 2, 3, 0, 3600, 2500, 250, 0, 3, 56, 901);
+    }
+    static void Shot(QWidget& w, const char* name) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+    }
+    // The window shown and activated once (it loads and calculates).
+    static void Open(QWidget& w) {
+        w.show();
+        QApplication::processEvents();
+    }
+    static QString Calls() {
+        QStringList l;
+        for (const TMesFacadeCall& c : TMesFacadeLog::Instance().Calls())
+            l << c.name + QLatin1Char('(') + QString::number(c.args.value(0)) + QLatin1Char(')');
+        return l.join(QLatin1Char('|'));
+    }
+    // x of slot i on a machine chart, its third pixel.
+    static int X(int slot) { return MPI_TrendSlotX(slot, 10) + 2; }
+};
+
+TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsReports) {
+    TMPI_Trend_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    ASSERT_TRUE(w.recompute);
+    EXPECT_TRUE(w.ch->isVisible());
+    EXPECT_EQ(w.title_bar->getCaption(), QStringLiteral("Miesięczna oś czasu dla Prasa <5>"));
+    EXPECT_EQ(w.cykli_max, 2500);
+    EXPECT_EQ(MPI_Trend_pp.td[0][1].operator_name, QStringLiteral("Nowak Anna"));
+    EXPECT_EQ(MPI_Trend_pp.td[0][7].task_name, QStringLiteral("ZL-901"));
+    EXPECT_EQ(MPI_Trend_pp.td[0][7].cl_status, clRed);
+
+    w.ShowCursor(X(7), 130);
+    EXPECT_TRUE(w.Panel_mark->isVisibleTo(w.ch));
+    EXPECT_EQ(w.cr_operator, 56);
+    EXPECT_EQ(w.cr_task, 0);
+    EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora")) << w.HTMLabel2->HTML();
+    EXPECT_TRUE(w.CursorText().contains("Kowal Jan")) << w.CursorText();
+    EXPECT_TRUE(w.CursorText().contains("0.50 kWh")) << w.CursorText();
+    w.Panel_markDblClick();
+    w.ShowCursor(X(7), 150);
+    EXPECT_EQ(w.cr_task, 901);
+    w.Panel_markDblClick();
+    EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(56)|TMRP_Factory.raport_zlecenie(901)");
+
+    TMesFacadeLog::Instance().Clear();
+    w.ShowCursor(X(8), 130); // no data: nothing selected, no report
+    EXPECT_EQ(w.cr_operator, 0);
+    EXPECT_TRUE(w.CursorText().contains("BRAK DANYCH"));
+    w.Panel_markDblClick();
+    EXPECT_EQ(Calls(), QString());
+    w.ShowCursor(8, 130); // left of the first hour
+    EXPECT_FALSE(w.Panel_mark->isVisibleTo(w.ch));
+    EXPECT_TRUE(w.CursorText().contains("BRAK DANYCH"));
+
+    // Overview: a click at x 38 of the picture scrolls to hour 38's neighbourhood.
+    w.Image1MouseMove(38);
+    w.Image1Click();
+    EXPECT_EQ(w.Panel_mark->x(), 191);
+    // Selector A index 1 draws the failure share in red: hour 7's bar.
+    w.AdvOfficeComboBox1->setCurrentIndex(1);
+    QImage chart = w.ch->grab().toImage();
+    EXPECT_EQ(chart.pixelColor(X(7), 249), QColor(255, 0, 0));
+    EXPECT_EQ(chart.pixelColor(X(7), 171), QColor(255, 255, 255)) << "2000 s is 56 %";
+    EXPECT_EQ(chart.pixelColor(X(7), 350), QColor(255, 0, 0)) << "defects";
+    EXPECT_EQ(chart.pixelColor(X(1), 350), QColor(255, 255, 255));
+    EXPECT_EQ(w.Overview().pixelColor(7, 5), QColor(255, 0, 0)) << "the overview's status line";
+    w.ScrollBox1->horizontalScrollBar()->setValue(0);
+    w.ShowCursor(X(7), 130);
+    Shot(w, "TMPI_Trend_MC");
+}
+
+TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars) {
+    TMPI_Trend_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    w.rm->cbmc->setCurrentIndex(1); // February: no bars
+    w.rm->Changed(true);
+    EXPECT_EQ(w.rm->mc, 2);
+    EXPECT_TRUE(w.Panel_ym->isEnabled());
+    EXPECT_EQ(w.cykli_max, 0);
+    EXPECT_EQ(w.kwh_max, 0);
+    EXPECT_EQ(MPI_Trend_pp.td[0][7].rc, 0);
+    const QImage chart = w.ch->grab().toImage();
+    EXPECT_EQ(chart.pixelColor(X(7), 334), QColor(255, 255, 255)) << "row B empty";
+    EXPECT_EQ(chart.pixelColor(X(7), 444), QColor(255, 255, 255)) << "energy empty";
+    EXPECT_EQ(chart.pixelColor(X(7), 70), QColor(255, 0, 0)) << "no data in a past month";
+}
+
+TEST_F(TrendWindows, WhileAMonthLoadsItsSelectorIsOffAndNoSecondLoadStarts) {
+    TMPI_Trend_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    bool selectorOn = true;
+    QString second;
+    // Timers run while the load lets the window repaint; the user's input waits.
+    QTimer::singleShot(0, &w, [&] {
+        selectorOn = w.Panel_ym->isEnabled();
+        second = MPI_Trend_pp.GetData(1, kSv, 2026, 3).text;
+    });
+    w.MonthChanged();
+    EXPECT_FALSE(selectorOn);
+    EXPECT_TRUE(second.contains("already running")) << second;
+    EXPECT_TRUE(w.Panel_ym->isEnabled());
+    EXPECT_EQ(MPI_Trend_pp.td[0][1].rc, 1) << "the first load is whole";
+}
+
+TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
+    TMPI_TrendHD_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    ASSERT_TRUE(w.recompute);
+    EXPECT_TRUE(w.Label_l->text().contains("początek/koniec"));
+    w.ShowCursor(X(6), 300); // the later point first
+    w.Panel_markDblClick();
+    EXPECT_TRUE(w.cr_f);
+    EXPECT_TRUE(w.Label_l->text().contains("koniec zakresu"));
+    w.ShowCursor(X(2), 300);
+    w.Panel_markDblClick();
+    EXPECT_FALSE(w.cr_f);
+    const QString r = w.HTMLabel_range->HTML();
+    // Hours 2..5 (the later hour excluded): cycles 101 + 102 + 103 + 104.
+    EXPECT_TRUE(r.contains("cykli<ind=\"130\">410<br>")) << r.toStdString();
+    EXPECT_TRUE(r.contains("Produkt<ind=\"130\">200<br>")) << r.toStdString();
+    EXPECT_TRUE(r.contains("6.00 kWh")) << r.toStdString();
+    const QImage chart = w.ch->grab().toImage();
+    EXPECT_EQ(chart.pixelColor(X(4), 655), QColor(44, 44, 255)) << "the range bar";
+    w.resize(1900, 1000);
+    Shot(w, "TMPI_TrendHD_MC");
+
+    // An operator under the mouse opens the full-HD report instead of marking.
+    w.ShowCursor(X(3), 130);
+    w.Panel_markDblClick();
+    EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator_hds(55)");
+    EXPECT_FALSE(w.cr_f);
+    // Both points in one hour: nothing summed.
+    w.ShowCursor(X(3), 300);
+    w.Panel_markDblClick();
+    w.Panel_markDblClick();
+    EXPECT_TRUE(w.HTMLabel_range->HTML().contains("cykli<ind=\"130\">0<br>"));
+    // A change of month keeps the first point and waits for the second.
+    w.rm->cbmc->setCurrentIndex(1);
+    w.rm->Changed(true);
+    EXPECT_TRUE(w.cr_f);
+    EXPECT_EQ(w.cr_idx2, 3);
+}
+
+TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
+    TMPI_TrendHD_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    TExportTable exported;
+    THBX_Exporter::InstallWindow(
+        [&exported](THBX_Exporter& e) { exported = HBXC_BuildExportTable(e, false, 1); });
+    int shown = 0;
+    MPI_TrendReports().beforeModal = [&](QWidget* win) {
+        auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);
+        ASSERT_TRUE(tab);
+        ++shown;
+        QTimer::singleShot(0, tab, [tab] {
+            QTableWidget* g = tab->sgt;
+            EXPECT_EQ(tab->windowTitle(),
+                      QStringLiteral("Miesięczna oś czasu dla Prasa <5>[TABLE]"));
+            EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("D"));
+            EXPECT_EQ(g->item(0, 5)->text(), QStringLiteral("Cykle"));
+            EXPECT_EQ(g->item(28, 5)->text(), QStringLiteral("2 500")) << "day 2, hour 3";
+            EXPECT_EQ(g->item(28, 8)->text(), QStringLiteral("1.44s"));
+            EXPECT_EQ(g->item(28, 10)->text(), QStringLiteral("01:00:00"));
+            EXPECT_EQ(g->item(28, 32)->text(), QStringLiteral("3600"));
+            EXPECT_EQ(g->item(7, 19)->text(), QStringLiteral("00:33:20"));
+            EXPECT_EQ(g->item(7, 23)->text(), QStringLiteral("Kowal Jan"));
+            EXPECT_EQ(g->item(744, 1)->text(), QStringLiteral("31"));
+            EXPECT_EQ(g->item(8, 5)->background().color(), QColor(255, 0, 0)) << "past, no data";
+            EXPECT_EQ(g->item(600, 5)->background().color(), QColor(255, 255, 0)) << "future";
+            EXPECT_TRUE(g->isColumnHidden(30));
+            ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
+            tab->XiButton5[31]->click();
+            EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
+            tab->XiButton5[2]->click();
+            EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
+            tab->XiButton6->click();
+            tab->XiButton5[1]->click();
+            Shot(*tab, "TMPI_TrendHD_MC_tab");
+            tab->close();
+        });
+    };
+    w.XiButton2->click();
+    EXPECT_EQ(shown, 1);
+    THBX_Exporter::InstallWindow(nullptr);
+    ASSERT_EQ(exported.rows.size(), 744u) << "every grid row";
+    ASSERT_EQ(exported.header.size(), 17);
+    EXPECT_EQ(exported.header[5], QStringLiteral("PP"));
+    const std::vector<TExportCell>& row = exported.rows[27];
+    EXPECT_EQ(row[0].kind, TExportCell::Integer);
+    EXPECT_EQ(row[0].value, 2);
+    EXPECT_EQ(row[2].kind, TExportCell::Integer);
+    EXPECT_EQ(row[2].value, 2500) << "2500 cycles, not the text 2 500";
+    EXPECT_EQ(row[11].text, QStringLiteral("3600")) << "Ep in seconds";
+    EXPECT_EQ(exported.rows[6][15].text, QStringLiteral("Kowal Jan"));
+}
+
+TEST_F(TrendWindows, TheGroupWindowHasOneRowPerOrdinaryMachine) {
+    Machine(6, "Prasa 6");
+    Machine(7, "Agregat", 1);
+    cfg_grupa[1].nazwa = QStringLiteral("Hala A");
+    cfg_grupa[1].lsv[1].id = kSv;
+    cfg_grupa[1].lsv[2].id = 7;
+    cfg_grupa[1].lsv[3].id = 6;
+    SVGrupa.nr = 1;
+    Bar(6, 2026, 3, 1, 9, 3000, 0, 0, 0, 0, 0, 0, 0);
+    TMPI_Trend_GR w;
+    Open(w);
+    ASSERT_TRUE(w.recompute);
+    EXPECT_EQ(w.title_bar->getCaption(), QStringLiteral("Miesięczna oś czasu dla Hala A"));
+    EXPECT_EQ(MPI_Trend_pp.gcount, 2);
+    EXPECT_EQ(w.ch->height(), 90);
+    const int x10 = MPI_TrendSlotX(10, 150) + 2;
+    w.ShowCursor(x10, 38); // the gap under the first machine belongs to it
+    EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("<b>Prasa &lt;5&gt;</b>")) << w.HTMLabel2->HTML();
+    EXPECT_TRUE(w.HTMLabel1->HTML().contains("BRAK DANYCH"));
+    w.ShowCursor(x10, 45);
+    EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("<b>Prasa 6</b>"));
+    EXPECT_FALSE(w.HTMLabel1->HTML().contains("Operator")) << "no operator lines";
+    w.ShowCursor(x10, 75);
+    EXPECT_EQ(w.HTMLabel2->HTML(), QStringLiteral("--"));
+    EXPECT_EQ(w.HTMLabel1->HTML(), QStringLiteral("--"));
+    const QImage rows = w.ch->grab().toImage();
+    EXPECT_EQ(rows.pixelColor(x10, 60), QColor(255, 0, 0)) << "Prasa 6's failure at 09:00";
+    const QImage head = w.Chart1->grab().toImage();
+    EXPECT_EQ(head.pixelColor(MPI_TrendSlotX(1, 150) + 2, 70), QColor(255, 255, 255))
+        << "the no-data marks follow the first machine";
+    EXPECT_EQ(head.pixelColor(x10, 70), QColor(255, 0, 0));
+    w.AdvScrollBox1->horizontalScrollBar()->setValue(400);
+    EXPECT_EQ(w.Panel2->x(), w.AdvScrollBox1->horizontalScrollBar()->value());
+    w.AdvScrollBox1->horizontalScrollBar()->setValue(0);
+    w.resize(1600, 500);
+    Shot(w, "TMPI_Trend_GR");
+}
+
+TEST_F(TrendWindows, AGroupWithoutOrdinaryMachinesListsOnlyTheHeader) {
+    Machine(7, "Agregat", 1);
+    cfg_grupa[1].lsv[1].id = 7;
+    SVGrupa.nr = 1;
+    TMPI_Trend_GR w;
+    Open(w);
+    EXPECT_EQ(MPI_Trend_pp.gcount, 0);
+    EXPECT_EQ(w.ch->height(), 30);
+}
+
+TEST_F(TrendWindows, TheAggregateWindowOffersWorkAndFailureAndATallEnergyRow) {
+    cfg_sv[kSv].FC.tryb = 1;
+    TMPI_TrendAG_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    ASSERT_TRUE(w.recompute);
+    EXPECT_EQ(w.ini_key, QStringLiteral("mtrendag"));
+    EXPECT_EQ(w.AdvOfficeComboBox1->count(), 2);
+    EXPECT_FALSE(w.AdvOfficeComboBox2->isVisibleTo(&w));
+    w.AdvOfficeComboBox1->setCurrentIndex(1); // "Awaria"
+    const QImage chart = w.ch->grab().toImage();
+    EXPECT_EQ(chart.pixelColor(X(7), 199), QColor(255, 0, 0));
+    EXPECT_EQ(chart.pixelColor(X(28), 293), QColor(0, 148, 210)) << "the highest energy hour";
+    EXPECT_EQ(chart.pixelColor(X(28), 291), QColor(255, 255, 255));
+    w.ShowCursor(X(1), 300);
+    EXPECT_FALSE(w.CursorText().contains("Produkt")) << w.CursorText();
+    EXPECT_TRUE(w.CursorText().contains("1.50 kWh")) << w.CursorText();
+    w.ShowCursor(X(1), 130);
+    w.Panel_markDblClick();
+    EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(55)");
+    Shot(w, "TMPI_TrendAG_MC");
+}
+
+TEST_F(TrendWindows, TheEnergyWindowSumsTheGroupsMachinesHourByHour) {
+    Machine(6, "Prasa 6");
+    Machine(7, "Agregat", 1);
+    cfg_grupa[1].nazwa = QStringLiteral("Hala A");
+    for (int j : {1, 2, 3})
+        cfg_grupa[1].lsv[size_t(j)].id = j == 1 ? kSv : j == 2 ? 6 : 7;
+    Bar(6, 2026, 3, 1, 0, 0, 3000, 5, 0, 0, 2.25, 0, 0);
+    Bar(7, 2026, 3, 1, 0, 0, 3000, 5, 0, 0, 100, 0, 0); // an aggregate: not counted
+    TMPI_Trend_kWh w;
+    w.grupa_nr = 1;
+    Open(w);
+    ASSERT_TRUE(w.recompute);
+    EXPECT_EQ(w.title_bar->getCaption(),
+              QStringLiteral("Mieszięczne zużycie energii dla grupy:  Hala A"));
+    EXPECT_FLOAT_EQ(MPI_Trend_pp.td[0][1].kwg, 3.75f);
+    EXPECT_EQ(MPI_Trend_pp.td[0][1].rc, 2);
+    EXPECT_EQ(MPI_Trend_pp.td[0][1].cykli, 0) << "rows A and B stay empty";
+    EXPECT_FLOAT_EQ(w.kwh_max, 3.75f);
+    w.ShowCursor(X(1), 300);
+    EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora"));
+    EXPECT_FALSE(w.Image2->isVisibleTo(&w));
+    Shot(w, "TMPI_Trend_kWh");
+}
+
+} // namespace
