@@ -595,6 +595,9 @@ void TMES_ClientHD_MW::done(int r) {
 }
 
 bool TMES_ClientHD_MW::eventFilter(QObject* o, QEvent* e) {
+    // Events of the parts come in while the window is still being made.
+    if (!ScrollBox1 || !AdvPageControl1)
+        return QDialog::eventFilter(o, e);
     if (o == Panel_getdata && e->type() == QEvent::MouseButtonPress) {
         Panel_getdataClick();
         return true;
