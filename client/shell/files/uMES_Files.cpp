@@ -109,8 +109,13 @@ bool Tmes_files::OpenFile(int32_t id) {
         init();
     QByteArray bytes;
     if (!myFib.GetBlob(IBQ.get(), id, kTable, QStringLiteral("fbin"), bytes)) {
-        qWarning("stored document %d not read: no row or %s", id,
-                 qPrintable(IBQ->LastError().text));
+        // A missing row opens nothing; a failed read says so.
+        const QString why = IBQ->LastError().text;
+        if (!why.isEmpty()) {
+            qWarning("stored document %d not read: %s", id, qPrintable(why));
+            if (HBX.D)
+                HBX.D->OK_Info(WriteErrorText());
+        }
         return false;
     }
     const QString stored = myFib.GetString(IBQ.get(), id, kTable, QStringLiteral("org_f_name"));

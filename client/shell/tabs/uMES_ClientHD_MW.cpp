@@ -333,7 +333,6 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
     HTMLabel1->SetHTML(legend);
     chart_ = std::make_unique<QImage>(kChartWidth, kChartHeight, QImage::Format_RGB32);
     chart_->fill(Qt::white);
-    chart = chart_.get();
     Image1->setPixmap(QPixmap::fromImage(*chart_));
 }
 

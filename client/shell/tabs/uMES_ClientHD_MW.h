@@ -88,7 +88,6 @@ public:
     QPushButton* XiButton6 = nullptr; // "ten tydzień"
     QPushButton* XiButton7 = nullptr; // "wybierz tydzień"
     QPushButton* XiButton8 = nullptr; // "poprzedni tydzień"
-    QImage* chart = nullptr;
 
     // After grupa_nr is set: title, engine group, day grid, machine selector.
     void BuildForm();
