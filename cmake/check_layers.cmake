@@ -39,6 +39,10 @@ set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework
 # The dashboard tabs open the operator panel.
 set(BELOW_client/shell/tabs client/operator client/toolkit client/shell mes framework/ui
                             framework/report framework platform/pascal platform)
+# The stored documents stand on the toolkit; the facades and windows above open them.
+list(APPEND LAYERS client/shell/files)
+set(BELOW_client/shell/files client/toolkit client/shell mes framework/ui framework/report
+                             framework platform/pascal platform)
 
 # The report framework stands on the toolkit's selectors, tables and preview.
 set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/report framework

@@ -15,6 +15,10 @@
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
+#include "uMES_ClientHD_MW.h"
+#include "uMES_Client_SI.h"
+#include "uMES_Files.h"
+#include "uMES_Files_Form.h"
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_HBX.h"
@@ -25,6 +29,7 @@
 #include "uMES_MS_D_SVEV.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_MS_D_Trend.h"
+#include "uMES_MS_FastHelp.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
@@ -63,6 +68,10 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     r.raport_operator = [](int id) { MRP_Factory.raport_operator(id); };
     r.raport_operator_hds = [](int id) { MRP_Factory.raport_operator_hds(id); };
     r.raport_zlecenie_hds = [](int id) { MRP_Factory.raport_zlecenie_hds(id); };
+    pp.actions.MeetingBoard = [](int grupa) { TMES_ClientHD_MW::Show(grupa); };
+    pp.actions.pliki_kartoteka = [] { TFiles_Form::Kartoteka(); };
+    pp.actions.FastHelp = [] { TMES_MS_FastHelp::Show(); };
+    pp.actions.SystemConsole = [] { TMES_Client_SI::Show(); };
 }
 
 } // namespace
@@ -119,6 +128,7 @@ int main(int argc, char** argv) {
     swin_width = 1900;
     swin_height = 1000;
     InstallMesArtwork(MES_G_Res);
+    mes_files.init();
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
     TMES_MSHD form(MESTCP_klient);

@@ -1,0 +1,335 @@
+// The system console and the fast help: the console's texts from the station information as
+// tables (error bits, the recent-start rule, the port modes), its station log on an embedded
+// database, the OEE formula for every treatment of changeover and setting, the help address
+// that only an http or https address leaves for the desktop, and both windows offscreen.
+
+#include "client_shell_env.h"
+#include "test_db_fixture.h"
+
+#include "platform/clock.h"
+#include "thbx_htmlabel.h"
+#include "tmessatacjainfo.h"
+#include "uHBXC_dataView.h"
+#include "uHBXL.h"
+#include "uHBXL_ui.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_Client_SI.h"
+#include "uMES_G_Art.h"
+#include "uMES_G_Res.h"
+#include "uMES_MS_FastHelp.h"
+#include "uMES_TCP_klient.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kInd45 = QStringLiteral("<ind=\"45\">");
+const QString kTimeOut = QStringLiteral("<ind=\"90\"><font color=\"clred\">TimeOut</font>");
+
+QString ScreensDir() {
+    const QString d = QStringLiteral(VINTU_SCREENS_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+TEST(ConsoleText, ErrorBitsAreLinesInBitOrder) {
+    struct Case {
+        const char* name;
+        uint8_t code;
+        const char* lines;
+    } const cases[] = {
+        {"none", 0, ""},
+        {"other", 0x01, "Inny błąd<br>"},
+        {"sql and port opening", 0x22, "Połączenie SQL<br>Otwarcie portu RS<br>"},
+        {"time-out and script", 0x14, "RS TimeOut<br>Błąd skryptu<br>"},
+        {"server time", 0x08, "Błąd czasu serwera<br>"},
+        {"bits above 5 have no line", 0xC0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMES_Client_SI::ErrorLines(c.code), QString::fromUtf8(c.lines)) << c.name;
+}
+
+TEST(ConsoleText, ARecentStartIsOneOfLessThanEightHours) {
+    const TDateTime now = plat::EncodeDateTime(2026, 12, 16, 12, 0, 0, 0);
+    struct Case {
+        const char* name;
+        TDateTime sstart;
+        bool recent;
+    } const cases[] = {
+        {"no information yet", 0, false},
+        {"28799 s ago", now - 28799.0 / 86400.0, true},
+        {"28800 s ago", now - 28800.0 / 86400.0, false},
+        {"a day ago", now - 1, false},
+        {"just now", now, true},
+    };
+    TMesSatacjaInfo si{};
+    for (const Case& c : cases) {
+        si.sstart = c.sstart;
+        const TClientSIView on = TMES_Client_SI::Build(si, {}, now, true);
+        const TClientSIView off = TMES_Client_SI::Build(si, {}, now, false);
+        EXPECT_EQ(on.run8h, c.recent) << c.name;
+        EXPECT_EQ(off.run8h, c.recent) << c.name;
+        EXPECT_EQ(on.run8hImage, c.recent) << c.name;
+        EXPECT_FALSE(off.run8hImage) << c.name; // the picture blinks
+    }
+}
+
+TEST(ConsoleText, ErrorsShowTheLabelAndABlinkingPicture) {
+    TMesSatacjaInfo si{};
+    TClientSIView v = TMES_Client_SI::Build(si, {}, 1, true);
+    EXPECT_FALSE(v.error);
+    EXPECT_FALSE(v.errorImage);
+    EXPECT_TRUE(v.err.isEmpty());
+    si.errorCode = 0x22;
+    v = TMES_Client_SI::Build(si, {}, 1, true);
+    EXPECT_TRUE(v.error);
+    EXPECT_TRUE(v.errorImage);
+    v = TMES_Client_SI::Build(si, {}, 1, false);
+    EXPECT_TRUE(v.error);
+    EXPECT_FALSE(v.errorImage);
+}
+
+TEST(ConsoleText, EachPortModeAndTheTimeOutMark) {
+    struct Case {
+        uint8_t mode;
+        const char* text;
+    } const cases[] = {{0, "Symulator"}, {1, "16In"}, {2, "32In"}, {3, "48In"},
+                       {4, "64In"},      {5, ""},     {255, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TMES_Client_SI::PortMode(c.mode), QString::fromUtf8(c.text)) << int(c.mode);
+
+    TMesSatacjaInfo si{};
+    si.rsinfo[1].mode = 3;
+    si.rsinfo[1].tout = 1;
+    si.rsinfo[7].mode = 9;
+    const QStringList lines = TMES_Client_SI::PortLines(si).split(QStringLiteral("<br>"));
+    ASSERT_EQ(lines.size(), 9); // eight lines and what follows the last break
+    EXPECT_EQ(lines[0], QStringLiteral("COM1:") + kInd45 + QStringLiteral("Symulator"));
+    EXPECT_EQ(lines[1], QStringLiteral("COM2:") + kInd45 + QStringLiteral("48In") + kTimeOut);
+    EXPECT_EQ(lines[7], QStringLiteral("COM8:") + kInd45);
+}
+
+TEST(ConsoleText, ServersCountersAndTheMaintenanceDatabase) {
+    TMesSatacjaInfo si{};
+    si.http_port = 8090;
+    si.http_get = 12;
+    si.http_cmd = 3;
+    TClientSIInput in;
+    in.host = QStringLiteral("hala<1>");
+    in.ports = QStringLiteral("4001 4002 4003");
+    in.db_pathHtml = QStringLiteral("<b>/srv/db</b>");
+    in.change_login = true;
+    in.cmms_path = QStringLiteral("/srv/cmms.fdb");
+    TClientSIView v = TMES_Client_SI::Build(si, in, 1, false);
+    EXPECT_TRUE(v.st.startsWith(QStringLiteral("host:") + kInd45 +
+                                QStringLiteral("hala&lt;1&gt;<br>start:")));
+    EXPECT_EQ(v.db, QStringLiteral("<b>/srv/db</b>   [cLogin]"));
+    EXPECT_EQ(v.porty, QStringLiteral("ports: 4001 4002 4003"));
+    EXPECT_EQ(v.portwww, QStringLiteral("port: 8090"));
+    EXPECT_EQ(v.www, QStringLiteral("zapytań<ind=\"90\">12<br>rozkazow<ind=\"90\">3"));
+    EXPECT_EQ(v.cmms, QStringLiteral("Obsługa CMMS wyłączona"));
+    in.cmms_use = true;
+    v = TMES_Client_SI::Build(si, in, 1, false);
+    EXPECT_EQ(v.cmms, QStringLiteral("Baza CMMS: /srv/cmms.fdb   [cLogin]"));
+}
+
+TEST(ConsoleText, StationEventTexts) {
+    struct Case {
+        int ev;
+        const char* text;
+    } const cases[] = {{0, "uruchomienie stacji"},
+                       {1, "start stacji"},
+                       {2, "zamknięcie stacji "},
+                       {3, "error "},
+                       {4, "przywrocenie polłączenia z bazą danych"},
+                       {5, "RS - przekroczenie czasu TimeOut "},
+                       {6, "RS - wznowienie połączenia"},
+                       {11, "ponowny odczyt konfiguracji "},
+                       {33, "pierwsza aktualizacja liczników CMMS "},
+                       {7, ""},
+                       {-1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TMES_Client_SI::EventText(c.ev), QString::fromUtf8(c.text)) << c.ev;
+}
+
+TEST(FastHelpText, TheFormulaForEveryTreatment) {
+    ClientShellApp();
+    struct Case {
+        int p, u;
+        const char* planned; // the planned time line
+        const char* working; // the working time line
+    } const cases[] = {
+        {0, 0, "$TOP = $TZ - $TPP - $TPM - $TPZ - $TUS", "$TW = $TOP - $TPNP - $TAW"},
+        {0, 1, "$TOP = $TZ - $TPP - $TPM - $TPZ", "$TW = $TOP - $TPNP - $TAW - $TUS"},
+        {0, 2, "$TOP = $TZ - $TPP - $TPM - $TPZ - $TUSN", "$TW = $TOP - $TPNP - $TAW - $TUSPN"},
+        {1, 0, "$TOP = $TZ - $TPP - $TPM  - $TUS", "$TW = $TOP - $TPNP - $TAW - $TPZ "},
+        {1, 1, "$TOP = $TZ - $TPP - $TPM ", "$TW = $TOP - $TPNP - $TAW - $TPZ  - $TUS"},
+        {1, 2, "$TOP = $TZ - $TPP - $TPM  - $TUSN", "$TW = $TOP - $TPNP - $TAW - $TPZ  - $TUSPN"},
+        {2, 0, "$TOP = $TZ - $TPP - $TPM - $TPZN - $TUS", "$TW = $TOP - $TPNP - $TAW - $TPZPN"},
+        {2, 1, "$TOP = $TZ - $TPP - $TPM - $TPZN", "$TW = $TOP - $TPNP - $TAW - $TPZPN - $TUS"},
+        {2, 2, "$TOP = $TZ - $TPP - $TPM - $TPZN - $TUSN",
+         "$TW = $TOP - $TPNP - $TAW - $TPZPN - $TUSPN"},
+    };
+    for (const Case& c : cases) {
+        const QStringList parts =
+            TMES_MS_FastHelp::FormulaMarks(c.p, c.u).split(QStringLiteral("<br>"));
+        ASSERT_GE(parts.size(), 5);
+        EXPECT_EQ(parts[0], QStringLiteral("$TZ = $CCP "));
+        EXPECT_EQ(parts[2], QString::fromLatin1(c.planned)) << c.p << c.u;
+        EXPECT_EQ(parts[4], QString::fromLatin1(c.working)) << c.p << c.u;
+        EXPECT_EQ(parts.last(), QStringLiteral("OEE = $DST * $WK * $J"));
+        const QString text = TMES_MS_FastHelp::Formula(c.p, c.u);
+        EXPECT_FALSE(text.contains(QLatin1Char('$'))) << c.p << c.u;
+        EXPECT_TRUE(text.endsWith(QStringLiteral("OEE = ") + slang(251) + QStringLiteral(" * ") +
+                                  slang(252) + QStringLiteral(" * ") + slang(290)));
+    }
+    // A longer mark is replaced before the shorter one it begins with.
+    const QString both = TMES_MS_FastHelp::Formula(2, 2);
+    EXPECT_TRUE(both.contains(slang(274))) << both.toStdString();
+    EXPECT_TRUE(both.contains(slang(280)));
+    EXPECT_TRUE(both.contains(slang(292)));
+}
+
+// The desktop of the tests: records the addresses it was asked to open.
+class TUrlShell : public ISystemShell {
+public:
+    QStringList urls;
+    bool OpenDocument(const QString&) override { return false; }
+    bool OpenUrl(const QString& a) override {
+        urls << a;
+        return true;
+    }
+    bool StartProgram(const QString&, const QStringList&, const QString&) override { return false; }
+};
+
+TEST(FastHelpText, OnlyHttpAndHttpsAddressesAreOpened) {
+    InstallGuiUtilities();
+    TUrlShell shell;
+    SetSystemShell(&shell);
+    struct Case {
+        const char* address;
+        bool opened;
+    } const cases[] = {
+        {"https://pomoc.example.com/mes-help/r1.html", true},
+        {"http://10.0.0.5:8080/mes-help/r1.html", true},
+        {"HTTPS://pomoc.example.com/x", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"www.example.com/mes-help/r1.html", false},
+        {"/usr/bin/xterm", false},
+        {"https:///no-host", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        shell.urls.clear();
+        EXPECT_EQ(TMES_MS_FastHelp::OpenHelp(QString::fromLatin1(c.address)), c.opened)
+            << c.address;
+        EXPECT_EQ(shell.urls.size(), c.opened ? 1 : 0) << c.address;
+    }
+    SetSystemShell(nullptr);
+    EXPECT_TRUE(TMES_MS_FastHelp::HelpAddress().endsWith(QStringLiteral("/mes-help/r1.html")));
+    EXPECT_TRUE(TMES_MS_FastHelp::HelpAddress().startsWith(QStringLiteral("https://")));
+}
+
+TEST(FastHelpWindow, SevenPagesTheFormulaFollowsTheChoicesAndTheAddressIsCopied) {
+    FreshMes(false);
+    // The windows' desktop is installed once; the tests' recorder goes in after it.
+    InstallGuiUtilities();
+    TUrlShell shell;
+    SetSystemShell(&shell);
+    TMES_MS_FastHelp f;
+    f.show();
+    ASSERT_EQ(f.AdvPageControl1->count(), 7);
+    EXPECT_EQ(f.AdvPageControl1->currentIndex(), 0);
+    EXPECT_EQ(f.AdvPageControl1->tabText(1), QStringLiteral("OEE"));
+    EXPECT_EQ(f.AdvPageControl1->tabText(2), slang(569));
+    EXPECT_EQ(f.HTMLabel_oee_al->HTML(), TMES_MS_FastHelp::Formula(0, 0));
+    f.cb_pmode->setCurrentIndex(1);
+    f.cb_umode->setCurrentIndex(2);
+    EXPECT_EQ(f.HTMLabel_oee_al->HTML(), TMES_MS_FastHelp::Formula(1, 2));
+    EXPECT_EQ(f.cb_pmode->itemText(2), slang(302));
+    f.HelpAnchor(QStringLiteral("copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), TMES_MS_FastHelp::HelpAddress());
+    f.HelpAnchor(QStringLiteral("open"));
+    EXPECT_EQ(shell.urls, QStringList{TMES_MS_FastHelp::HelpAddress()});
+    for (int i = 0; i < f.AdvPageControl1->count(); ++i) {
+        f.AdvPageControl1->setCurrentIndex(i);
+        f.grab().save(ScreensDir() + QStringLiteral("/TMES_MS_FastHelp_%1.png").arg(i + 1));
+    }
+    SetSystemShell(nullptr);
+}
+
+const QString& LogDatabase() {
+    static const QString path = dbtest::MakeDatabase(QStringLiteral("console_log.fdb"),
+                                                     HBX_SchemaScript(THBX_Schema::Main));
+    return path;
+}
+
+TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
+    FreshMes(false);
+    InstallMesArtwork(MES_G_Res);
+    ASSERT_FALSE(LogDatabase().isEmpty());
+    dbtest::Conn conn(LogDatabase());
+    ASSERT_TRUE(conn.db.Connected());
+    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from SYS_STATION")));
+    const TDateTime base = plat::EncodeDateTime(2026, 12, 1, 6, 0, 0, 0);
+    // 205 rows a minute apart; the newest has a code without a text.
+    ASSERT_TRUE(conn.Exec(QStringLiteral(
+        "insert into SYS_STATION (id, ctime, ev, slog) "
+        "with recursive n as (select 1 as i from rdb$database union all "
+        "select i + 1 from n where i < 205) "
+        "select i, dateadd(i minute to timestamp '2026-12-01 06:00:00'), "
+        "case when i = 205 then 7 else mod(i, 3) end, 'wpis <' || i || '>' from n")));
+    plat::TSimClock clock(base + 1);
+    plat::SetClock(&clock);
+    MesStacjaInfo = TMesSatacjaInfo{};
+    MesStacjaInfo.sstart = clock.Now() - 3600.0 / 86400.0;
+    MesStacjaInfo.errorCode = 0x22;
+    MesStacjaInfo.rsinfo[0].mode = 1;
+    MesStacjaInfo.rsinfo[2].mode = 3;
+    MesStacjaInfo.rsinfo[2].tout = 1;
+    MesStacjaInfo.http_port = 8090;
+    TMESTCP_klient link;
+    link.start_info_host = QStringLiteral("stacja-1");
+    link.start_info_ports = QStringLiteral("7000 7001 7002");
+    {
+        TMES_Client_SI f(link, nullptr, &conn.db);
+        f.show();
+        EXPECT_EQ(f.EventCount(), TMES_Client_SI::kLogRows);
+        EXPECT_EQ(f.UDV->DSA.FBNI(1, QStringLiteral("ID")), 205); // newest first
+        EXPECT_EQ(f.UDV->DSA.FBN(1, QStringLiteral("SEV")), QString());
+        EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("wpis <205>"));
+        f.UDV->DSA.LocateId(1, 204);
+        EXPECT_EQ(f.UDV->DSA.FBN(1, QStringLiteral("SEV")), TMES_Client_SI::EventText(204 % 3));
+        EXPECT_EQ(f.Memo1->toPlainText(), QStringLiteral("wpis <204>"));
+
+        // Two ticks: the labels stay, the pictures blink.
+        const bool before = f.Image_s2->isVisible();
+        f.Timer1Timer();
+        EXPECT_NE(f.Image_s2->isVisible(), before);
+        EXPECT_TRUE(f.Label_s2->isVisible());
+        EXPECT_TRUE(f.Label_s1->isVisible());
+        EXPECT_EQ(f.Label_porty->text(), QStringLiteral("ports: 7000 7001 7002"));
+        EXPECT_TRUE(f.HTMLabel_st->HTML().contains(QStringLiteral("stacja-1")));
+        if (!f.Image_s2->isVisible())
+            f.Timer1Timer();
+        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI.png"));
+        f.PageControl1->setCurrentIndex(1);
+        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI_log.png"));
+    }
+    plat::SetClock(nullptr);
+    MesStacjaInfo = TMesSatacjaInfo{};
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+// The meeting board against a scripted week-board engine offscreen: the week choices (a
+// cancelled one, the same date, "<" across a year), the whole-group and one-machine views with
+// their report buttons, the filters, the day grid and its buttons, and the stop of a load by the
+// progress panel or by closing the window. Pictures of both pages go into screens/.
+
+#include "tabs_test_app.h"
+
+#include "platform/clock.h"
+#include "tmescelldelegate.h"
+#include "uMES_ClientHD_MW.h"
+#include "uMES_FacadeLog.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+TDateTime Day(int y, int m, int d) {
+    return plat::EncodeDate(y, m, d);
+}
+
+// What the scripted engine was asked.
+struct TEngineLog {
+    std::vector<TDateTime> weeks;
+    int gathers = 0;
+    int operators = 0;
+    int tasks = 0;
+    QStringList ev; // "gmode first all"
+    std::vector<int> charts;
+    QStringList segments; // "row:segment"
+    QStringList popups;   // "m row col"
+};
+
+// The engine of the tests: a week from the pure week functions, a gathering of a few steps with
+// a hook after each step (where the user acts), small lists.
+class TScriptEngine : public IMRP_Board_HD {
+public:
+    explicit TScriptEngine(std::shared_ptr<TEngineLog> l) : log(std::move(l)) {}
+    std::shared_ptr<TEngineLog> log;
+    static inline int steps = 3;
+    static inline std::function<void(int step)> afterStep;
+
+    void set_group(int nr) override {
+        grupa_nr = nr;
+        maszyn_w_grupie = 0;
+        for (int i = 1; i <= 100; ++i)
+            maszyn_w_grupie += cfg_grupa[size_t(nr)].lsv[size_t(i)].id != 0 ? 1 : 0;
+    }
+    QString SetWeekByDate(TDateTime dt) override {
+        log->weeks.push_back(dt);
+        const TMRP_Week w = MRP_WeekOf(dt);
+        week_first_time = w.monday + 6.0 / 24 - 2.0 / 1440;
+        week_last_time = w.monday + 7 + 6.0 / 24;
+        week_range_html = QStringLiteral("Start: %1").arg(w.iso_week);
+        for (int p = 1; p <= 7; ++p) {
+            const QDate d = plat::ToQDate(w.monday + p - 1);
+            xia[size_t(p)]->setText(d.toString(QStringLiteral("dd-MM")));
+        }
+        return {};
+    }
+    void SetDayGrid(QTableWidget* g) override {
+        g->setColumnCount(8);
+        g->setRowCount(6);
+        for (int r = 0; r < 6; ++r)
+            g->setItem(r, 0, new QTableWidgetItem(QString::number(r == 0 || r == 2 ? 0 : 10 + r)));
+    }
+    void GetData() override {
+        ++log->gathers;
+        data_progress = true;
+        for (int i = 1; i <= steps; ++i) {
+            if (data_break) {
+                data_break = false;
+                step_text = QStringLiteral("C");
+                DatStep();
+                return;
+            }
+            step_text = QStringLiteral("SV:%1 / %2 D: 1").arg(i).arg(steps);
+            DatStep();
+            if (afterStep)
+                afterStep(i);
+        }
+        data_progress = false;
+        DatReady();
+    }
+    void GetData_operators(QTableWidget* g) override {
+        ++log->operators;
+        g->setColumnCount(2);
+        g->setRowCount(1);
+        g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kowalski J.")));
+    }
+    void GetDataEV(TMES_EV&, int gmode, int first, bool all) override {
+        log->ev << QStringLiteral("%1 %2 %3").arg(gmode).arg(first).arg(all ? 1 : 0);
+    }
+    void GetTask(QTableWidget* g) override {
+        ++log->tasks;
+        g->setColumnCount(18);
+        g->setRowCount(2);
+        for (int r = 0; r < 2; ++r) {
+            g->setItem(r, 1, new QTableWidgetItem(QString::number(500 + r)));
+            g->setItem(r, 17, new QTableWidgetItem(QStringLiteral("karta")));
+        }
+    }
+    void DrawWeekChart(QImage& canvas, int index) override {
+        log->charts.push_back(index);
+        QPainter p(&canvas);
+        p.fillRect(20, 20, 60 + 40 * index, 100, QColor(0, 150, 80));
+    }
+    void DrawDayListSEGMENT(QPainter& c, const QRect& rect, int row, int segment) override {
+        log->segments << QStringLiteral("%1:%2").arg(row).arg(segment);
+        c.fillRect(rect.adjusted(2, 2, -2, -2), QColor(0, 200, 0));
+    }
+    void DrawDayListPopUp(int m, int row, int col) override {
+        log->popups << QStringLiteral("%1 %2 %3").arg(m).arg(row).arg(col);
+    }
+};
+
+// The tabs' test dialog that also answers week choices from a script (nothing left: 0).
+class TWeekDialog : public TMenuDialog {
+public:
+    std::deque<TDateTime> weeks;
+    std::vector<TDateTime> asked;
+    double GetWeek(double dt) override {
+        asked.push_back(dt);
+        if (weeks.empty())
+            return 0;
+        const TDateTime d = weeks.front();
+        weeks.pop_front();
+        return d;
+    }
+};
+
+class MeetingBoard : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        auto d = std::make_unique<TWeekDialog>();
+        week_ = d.get();
+        HBX.InstallDialog(std::move(d));
+        SetGroup({{4, "Prasa 4", 6, 71, 60, 5, 40}, {6, "Wtryskarka 6", 5, 40, 600, 50, 0}});
+        cfg_model[size_t(kModel)].Time_mp.ic_use = true;
+        cfg_grupa[size_t(kGroup)].lsv[1].nazwa = QStringLiteral("Prasa 4");
+        cfg_grupa[size_t(kGroup)].lsv[2].nazwa = QStringLiteral("Wtryskarka 6");
+        clock_.Set(Day(2027, 1, 6) + 10.0 / 24);
+        plat::SetClock(&clock_);
+        log_ = std::make_shared<TEngineLog>();
+        MRP_SetBoardEngine([log = log_] { return std::make_unique<TScriptEngine>(log); });
+        TScriptEngine::steps = 3;
+        TScriptEngine::afterStep = nullptr;
+        board_ = std::make_unique<TMES_ClientHD_MW>();
+        board_->grupa_nr = kGroup;
+        board_->BuildForm();
+        board_->show();
+    }
+    void TearDown() override {
+        board_.reset();
+        TScriptEngine::afterStep = nullptr;
+        MRP_SetBoardEngine(nullptr);
+        plat::SetClock(nullptr);
+        cfg_model[size_t(kModel)] = TCFGModel{};
+        TabsTest::TearDown();
+    }
+
+    TWeekDialog* week_ = nullptr;
+    plat::TSimClock clock_;
+    std::shared_ptr<TEngineLog> log_;
+    std::unique_ptr<TMES_ClientHD_MW> board_;
+};
+
+TEST(MeetingBoardWeeks, TheWeekOfADay) {
+    struct Case {
+        const char* name;
+        TDateTime day;
+        TDateTime monday;
+        int week;
+    } const cases[] = {
+        {"wednesday", Day(2026, 12, 16), Day(2026, 12, 14), 51},
+        {"sunday of week 53", Day(2027, 1, 3), Day(2026, 12, 28), 53},
+        {"monday of week 1", Day(2027, 1, 4), Day(2027, 1, 4), 1},
+        {"week 1 starting in december", Day(2025, 1, 1), Day(2024, 12, 30), 1},
+        {"a time of day", Day(2026, 12, 20) + 0.99, Day(2026, 12, 14), 51},
+    };
+    for (const Case& c : cases) {
+        const TMRP_Week w = MRP_WeekOf(c.day);
+        EXPECT_EQ(w.monday, c.monday) << c.name;
+        EXPECT_EQ(w.iso_week, c.week) << c.name;
+        EXPECT_EQ(MRP_IsoWeek(c.day), c.week) << c.name;
+    }
+}
+
+TEST_F(MeetingBoard, ACancelledWeekChoiceLoadsNothing) {
+    EXPECT_EQ(board_->gCombobox->count(), 3);
+    EXPECT_EQ(board_->gCombobox->itemText(0), QStringLiteral("Wszytskie maszyny"));
+    EXPECT_EQ(board_->gCombobox->itemText(2), QStringLiteral("Wtryskarka 6"));
+    board_->XiButton7->click();
+    EXPECT_EQ(week_->asked, std::vector<TDateTime>{Day(2027, 1, 6)});
+    EXPECT_TRUE(log_->weeks.empty());
+    EXPECT_FALSE(board_->Panel_start->isHidden());
+    EXPECT_TRUE(board_->AdvPageControl1->isHidden());
+}
+
+TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
+    board_->XiButton8->click();
+    ASSERT_EQ(log_->weeks.size(), 1u);
+    EXPECT_EQ(log_->weeks[0], Day(2026, 12, 29));
+    EXPECT_TRUE(board_->Panel_start->isHidden());
+    EXPECT_FALSE(board_->AdvPageControl1->isHidden());
+    EXPECT_EQ(log_->operators, 1);
+    EXPECT_EQ(log_->tasks, 1);
+    EXPECT_EQ(log_->ev, QStringList{QStringLiteral("0 1 0")});
+    EXPECT_TRUE(board_->Panel_getdata->isHidden());
+    EXPECT_TRUE(board_->XiButton_cw->isEnabled());
+    board_->XiButton6Click(1);
+    EXPECT_EQ(log_->weeks.back(), Day(2027, 1, 6));
+}
+
+TEST_F(MeetingBoard, TheSameDateDoesNotReloadAndAnotherDoes) {
+    week_->weeks = {Day(2026, 11, 18), Day(2026, 11, 18), 0, Day(2026, 11, 25)};
+    board_->XiButton7->click();
+    ASSERT_EQ(log_->weeks.size(), 1u);
+    EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 47"));
+    board_->XiButton_cw->click(); // the same date
+    board_->XiButton_cw->click(); // cancelled
+    EXPECT_EQ(log_->weeks.size(), 1u);
+    EXPECT_EQ(week_->asked.back(), Day(2026, 11, 18)); // asked from the date shown
+    board_->XiButton_cw->click();
+    ASSERT_EQ(log_->weeks.size(), 2u);
+    EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 48"));
+}
+
+TEST_F(MeetingBoard, TheBackButtonMovesOneWeekAcrossTheYear) {
+    board_->XiButton6->click(); // week 1 of 2027
+    EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 1"));
+    const int expected[] = {53, 52, 51};
+    for (int w : expected) {
+        board_->XiButton_cwm->click();
+        EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr %1").arg(w));
+    }
+    EXPECT_EQ(MRP_WeekOf(log_->weeks.back()).monday, Day(2026, 12, 14));
+    EXPECT_EQ(board_->AdvPageControl1->tabText(1), board_->XiButton_ds[1]->text());
+    EXPECT_EQ(board_->XiButton_ds[1]->text(), QStringLiteral("14-12"));
+}
+
+TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
+    board_->XiButton6->click();
+    EXPECT_EQ(log_->charts, std::vector<int>{0});
+    EXPECT_TRUE(board_->Panel_repo->isHidden());
+    board_->gCombobox->setCurrentIndex(1);
+    EXPECT_EQ(log_->charts.back(), 1);
+    EXPECT_FALSE(board_->Panel_repo->isHidden());
+    EXPECT_FALSE(board_->RepoButtons[3]->isEnabled()); // no maintenance link
+    EXPECT_TRUE(board_->RepoButtons[4]->isEnabled());  // the model records cycles
+    board_->grab().save(OperatorScreensDir() + QStringLiteral("/TMES_ClientHD_MW_week.png"));
+    const char* const want[] = {
+        "TMPI_Factory.Trend_MC(4)", "TMRP_Factory.Board_Raport_RZ_Task(0, 0, 4)",
+        "TMPI_Factory.karta_svinfo(4)", "TMCMMS_Factory.view(4)", "TMPI_Factory.InspektorCykli(4)"};
+    for (int t = 0; t < 5; ++t) {
+        board_->XiButton3Click(t);
+        EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(want[t])) << t;
+    }
+    board_->sg_task->cellClicked(1, 17);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 501, 0)"));
+    const size_t calls = TMesFacadeLog::Instance().Calls().size();
+    board_->sg_task->cellClicked(1, 16);
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
+
+    board_->gCombobox->setCurrentIndex(0);
+    EXPECT_EQ(log_->charts.back(), 0);
+    EXPECT_TRUE(board_->Panel_repo->isHidden());
+}
+
+TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
+    board_->XiButton6->click();
+    board_->XiButton_ev[3]->click();
+    board_->CheckBox_ev_all->click();
+    EXPECT_EQ(log_->ev, (QStringList{"0 1 0", "3 0 0", "3 0 1"}));
+
+    board_->XiButton_ds[3]->click();
+    EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 1);
+    EXPECT_EQ(board_->AdvPageControl1->tabText(1), board_->XiButton_ds[3]->text());
+    board_->grab().save(OperatorScreensDir() + QStringLiteral("/TMES_ClientHD_MW_day.png"));
+    board_->XiButton_ds[0]->click();
+    EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 0);
+
+    auto* delegate = dynamic_cast<TMesCellDelegate*>(board_->sg_day->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    struct Cell {
+        int row, col;
+        const char* drawn; // the segment asked, empty: the standard drawing
+    } const cells[] = {{1, 3, "1:1"}, {1, 4, "1:2"}, {3, 5, "3:3"}, {4, 7, "4:0"},
+                       {0, 3, ""},    {2, 4, ""},    {1, 2, ""},    {1, 6, ""}};
+    for (const Cell& c : cells) {
+        log_->segments.clear();
+        bool drawn = false;
+        delegate->CellImage(c.row, c.col, QSize(60, 20), &drawn);
+        EXPECT_EQ(drawn, *c.drawn != 0) << c.row << "," << c.col;
+        EXPECT_EQ(log_->segments.join(u' '), QString::fromLatin1(c.drawn)) << c.row << "," << c.col;
+    }
+    struct Click {
+        int row, col;
+        const char* popup;
+    } const clicks[] = {{0, 3, ""}, {2, 3, ""},       {1, 0, ""},      {1, 1, ""},
+                        {1, 6, ""}, {1, 3, "11 1 3"}, {4, 7, "14 4 7"}};
+    for (const Click& c : clicks) {
+        log_->popups.clear();
+        board_->sg_day->cellDoubleClicked(c.row, c.col);
+        EXPECT_EQ(log_->popups.join(u' '), QString::fromLatin1(c.popup)) << c.row << "," << c.col;
+    }
+}
+
+TEST_F(MeetingBoard, WeekButtonsAreIgnoredWhileALoadRuns) {
+    TScriptEngine::afterStep = [this](int step) {
+        if (step != 1)
+            return;
+        week_->weeks = {Day(2026, 10, 7)};
+        board_->XiButton_cwClick();
+        board_->XiButton_cwpClick();
+        board_->XiButton6Click(0);
+        EXPECT_FALSE(board_->Panel_getdata->isHidden());
+        EXPECT_FALSE(board_->XiButton_cw->isEnabled());
+        EXPECT_EQ(board_->Label5->text(), QStringLiteral("SV:1 / 3 D: 1"));
+    };
+    board_->XiButton6->click();
+    EXPECT_EQ(log_->weeks.size(), 1u);
+    EXPECT_TRUE(week_->asked.empty());
+    EXPECT_EQ(log_->gathers, 1);
+}
+
+TEST_F(MeetingBoard, AStopOrACloseDuringALoadEndsTheBoardOnTheEnginesStep) {
+    struct Case {
+        const char* name;
+        int how; // 0 the progress panel, 1 the window's close, 2 escape
+    } const cases[] = {{"progress panel", 0}, {"close", 1}, {"escape", 2}};
+    for (const Case& c : cases) {
+        board_ = std::make_unique<TMES_ClientHD_MW>();
+        board_->grupa_nr = kGroup;
+        board_->BuildForm();
+        board_->show();
+        log_->operators = 0;
+        TScriptEngine::steps = 5;
+        TScriptEngine::afterStep = [this, how = c.how](int step) {
+            if (step != 2)
+                return;
+            if (how == 0)
+                QTest::mouseClick(board_->Panel_getdata, Qt::LeftButton);
+            else if (how == 1)
+                board_->close();
+            else
+                QTest::keyClick(board_.get(), Qt::Key_Escape);
+            // The window stays while the engine still runs.
+            EXPECT_TRUE(board_->isVisible());
+            EXPECT_TRUE(board_->mrpbhd->data_break);
+        };
+        board_->XiButton6->click();
+        EXPECT_FALSE(board_->isVisible()) << c.name;
+        EXPECT_EQ(board_->mrpbhd->step_text, QStringLiteral("C")) << c.name;
+        EXPECT_EQ(log_->operators, 0) << c.name;
+        EXPECT_FALSE(board_->Loading()) << c.name;
+    }
+}
+
+} // namespace
