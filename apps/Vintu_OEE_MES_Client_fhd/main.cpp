@@ -12,6 +12,7 @@
 
 #include "hbx_windowed_toolkit.h"
 #include "platform/stop_signals.h"
+#include "thbxc_fotoidphotos.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
@@ -28,6 +29,7 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMPI_Message.h"
 #include "uMPO_Factory.h"
 
 #include <QtCore/QDir>
@@ -55,6 +57,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
+    pp.actions.komunikaty = [](int) { TMPI_Message::Show(); };
 }
 
 } // namespace
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
     swin_width = 1900;
     swin_height = 1000;
     InstallMesArtwork(MES_G_Res);
+    // The photo boxes of the catalogues and the machine card read the framework's photo base.
+    static THBXC_FotoIDPhotos photos;
+    THBXC_PhotoBase::Install(&photos);
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
     TMES_MSHD form(MESTCP_klient);
