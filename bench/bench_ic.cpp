@@ -12,6 +12,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_CFG_Rec.h"
+#include "uMGUI.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -86,6 +87,8 @@ bool Prepare(QString* error) {
     g->w->nrsv = 1;
     g->w->BuildForm();
     g->w->resize(1400, 900);
+    // The calendar opens on today; the date-time selector holds the month.
+    g->w->multiDT->Switch();
     return true;
 }
 

@@ -152,6 +152,9 @@ TMPI_IC::TMPI_IC(QWidget* parent) : QDialog(parent) {
     title_bar->use_tray = false;
     title_bar->use_menu = false;
     title_bar->Make();
+    // The bar's first activation restores the placement and drops the frame; done before the
+    // window shows, since changing the frame of a shown modal window would end its loop.
+    title_bar->AfterActive();
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -213,11 +216,14 @@ TMPI_IC::TMPI_IC(QWidget* parent) : QDialog(parent) {
 
 TMPI_IC::~TMPI_IC() = default;
 
-void TMPI_IC::Show(int nrsv) {
+void TMPI_IC::Show(int nrsv, const std::function<void(QDialog*)>& modal) {
     auto w = std::make_unique<TMPI_IC>();
     w->nrsv = nrsv;
     w->BuildForm();
-    w->exec();
+    if (modal)
+        modal(w.get());
+    else
+        w->exec();
 }
 
 void TMPI_IC::BuildForm() {
@@ -263,7 +269,8 @@ void TMPI_IC::BuildForm() {
 
 void TMPI_IC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (title_bar->AfterActive()) {
+    if (!loaded_) {
+        loaded_ = true;
         TName = QStringLiteral("Inspektor cykli dla ") +
                 (nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].nazwa : QString());
         title_bar->Caption(TName);

@@ -16,6 +16,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -52,8 +53,9 @@ public:
     explicit TMPI_IC(QWidget* parent = nullptr);
     ~TMPI_IC() override;
 
-    // Opens the inspector of machine nrsv modally (the information panels' entry).
-    static void Show(int nrsv);
+    // Opens the inspector of machine nrsv modally (the information panels' entry). modal, when
+    // given, runs the window instead of its own exec (a facade's modal run).
+    static void Show(int nrsv, const std::function<void(QDialog*)>& modal = {});
 
     QString ini_key = QStringLiteral("ic_c");
     THBX_TitleBar* title_bar = nullptr;
@@ -103,4 +105,5 @@ private:
     void InstallFormatter();
     void DrawCommon(const QString& mode, const QString& limit);
     std::function<QString(int, const QVariant&)> base_format_;
+    bool loaded_ = false;
 };

@@ -277,10 +277,13 @@ TMPI_Message::TMPI_Message(QWidget* parent) : QDialog(parent) {
 
 TMPI_Message::~TMPI_Message() = default;
 
-void TMPI_Message::Show() {
+void TMPI_Message::Show(const std::function<void(QDialog*)>& modal) {
     auto w = std::make_unique<TMPI_Message>();
     w->BuildForm();
-    w->exec();
+    if (modal)
+        modal(w.get());
+    else
+        w->exec();
 }
 
 void TMPI_Message::showEvent(QShowEvent* e) {

@@ -12,6 +12,7 @@
 #include <QtWidgets/QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -83,8 +84,9 @@ public:
     explicit TMPI_Message(QWidget* parent = nullptr);
     ~TMPI_Message() override;
 
-    // Opens the board modally (the main window's and the information panels' entry).
-    static void Show();
+    // Opens the board modally (the main window's and the information panels' entry). modal, when
+    // given, runs the window instead of its own exec (a facade's modal run).
+    static void Show(const std::function<void(QDialog*)>& modal = {});
 
     bool first = true;
     THBXC_DataObject DataO;

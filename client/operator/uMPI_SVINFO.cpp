@@ -157,10 +157,13 @@ TMPI_SVINFO::TMPI_SVINFO(QWidget* parent) : QDialog(parent) {
 
 TMPI_SVINFO::~TMPI_SVINFO() = default;
 
-void TMPI_SVINFO::Show(int nrsv) {
+void TMPI_SVINFO::Show(int nrsv, const std::function<void(QDialog*)>& modal) {
     auto w = std::make_unique<TMPI_SVINFO>();
     w->nrsv = nrsv;
-    w->exec();
+    if (modal)
+        modal(w.get());
+    else
+        w->exec();
 }
 
 void TMPI_SVINFO::showEvent(QShowEvent* e) {

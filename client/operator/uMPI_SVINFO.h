@@ -28,8 +28,9 @@ public:
     // drawing is installed the picture stays empty.
     static std::function<void(int nrsv, QImage& picture)> DrawConfig;
 
-    // Opens the card of machine nrsv modally (the information panels' card entry).
-    static void Show(int nrsv);
+    // Opens the card of machine nrsv modally (the information panels' card entry). modal, when
+    // given, runs the window instead of its own exec (a facade's modal run).
+    static void Show(int nrsv, const std::function<void(QDialog*)>& modal = {});
 
     // The short description block: short text, category, inventory number and location,
     // each escaped, one line each.

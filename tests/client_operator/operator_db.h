@@ -9,18 +9,25 @@
 #include "platform/clock.h"
 #include "uHBX_CORE_DB.h"
 
+#include <QtCore/QHash>
+
 #include <initializer_list>
 #include <memory>
 
+// Where the simulated clock starts: 2026-03-10 08:00.
+constexpr TDateTime kOperatorDbNow = 46091.0 + 8.0 / 24.0;
+
 class OperatorDbTest : public OperatorTest {
 protected:
-    // 2026-03-10 08:00
-    static constexpr TDateTime kNow = 46091.0 + 8.0 / 24.0;
+    static constexpr TDateTime kNow = kOperatorDbNow;
 
     // Opens the database file of the main schema (made on first use) and empties tables.
     void OpenDb(const char* file, std::initializer_list<const char*> empty) {
-        const QString path =
-            dbtest::MakeDatabase(QString::fromLatin1(file), HBX_SchemaScript(THBX_Schema::Main));
+        static QHash<QString, QString> made; // file -> path: each file is made once
+        const QString name = QString::fromLatin1(file);
+        if (!made.contains(name))
+            made.insert(name, dbtest::MakeDatabase(name, HBX_SchemaScript(THBX_Schema::Main)));
+        const QString path = made.value(name);
         ASSERT_FALSE(path.isEmpty());
         conn_ = std::make_unique<dbtest::Conn>(path);
         ASSERT_TRUE(conn_->db.Connected());

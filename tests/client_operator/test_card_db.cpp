@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr TDateTime kNow = OperatorDbTest::kNow;
+constexpr TDateTime kNow = kOperatorDbNow;
 
 class CardDb : public OperatorDbTest {
 protected:

@@ -11,6 +11,7 @@
 #include "uHBXC_dataView.h"
 #include "uHBXC_rows.h"
 #include "uHBXL.h"
+#include "uMGUI.h"
 #include "uHBX_CORE_DB.h"
 
 #include <QtWidgets/QComboBox>
@@ -75,11 +76,13 @@ protected:
         TCFGModel& m = cfg_model[size_t(kModel)];
         m.Time_mp.ic_min = 12;
         m.Time_mp.ic_limit = 40;
-        // In the range: two records; outside it (last month, another machine): two more.
-        Record(kSV, kNow - 2, 80, 95, 0, {10, 5, 20, 30, 0, 15, 5, 0, 10});
-        Record(kSV, kNow - 1, 90, 0, 4, {});
-        Record(kSV, kNow - 20, 85, 10, 0, {});
-        Record(kSV + 1, kNow - 1, 70, 10, 0, {});
+        // Today (the calendar's first range): two records; earlier this month one more; last
+        // month and another machine's record are never listed.
+        Record(kSV, kNow - 2.0 / 24, 80, 95, 0, {10, 5, 20, 30, 0, 15, 5, 0, 10});
+        Record(kSV, kNow - 1.0 / 24, 90, 0, 4, {});
+        Record(kSV, kNow - 3, 85, 10, 0, {});
+        Record(kSV, kNow - 20, 75, 10, 0, {});
+        Record(kSV + 1, kNow - 1.0 / 24, 70, 10, 0, {});
     }
     void TearDown() override {
         cfg_model[size_t(kModel)] = TCFGModel{};
@@ -102,10 +105,11 @@ protected:
         return -1;
     }
     static QString Header(const TMPI_IC& w, const char* field) {
-        const THBXC_RowModel* rows = w.DVS->DSA.Rows(1);
-        return rows
-            ->headerData(rows->FieldIndex(QLatin1String(field)), Qt::Horizontal, Qt::DisplayRole)
-            .toString();
+        return w.TDO.F[size_t(w.TDO.SlotOf(QLatin1String(field)))].FName;
+    }
+    static void Select(TMPI_IC& w, int tc) {
+        ASSERT_TRUE(w.DVS->DSA.LocateId(
+            1, w.DVS->DSA.ValueAt(1, RowOf(w, tc), QStringLiteral("ID")).toInt()));
     }
 };
 
@@ -155,6 +159,9 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/TMPI_IC.png"));
     EXPECT_GT(w.cc.ST.procent_w[2], 0.f); // the split of the selected record
+    // The date-time selector holds the month: switching to it reads the month.
+    w.multiDT->Switch();
+    EXPECT_EQ(w.RowCount(), 3);
 }
 
 TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
