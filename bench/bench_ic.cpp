@@ -68,9 +68,9 @@ bool Prepare(QString* error) {
                  "while (i < %1) do begin "
                  "t = dateadd(second, i * 26, timestamp '2026-03-01 00:00:00'); "
                  "insert into sv_ic (sv, cstart, cstop, tc, tbc, s0, s1, s2, s3, s4, s5, s6, s8, "
-                 "cs, id_o) values (1, t, dateadd(second, 20, t), 20 + mod(i, 7), mod(i, 11), "
-                 "mod(i, 3), mod(i, 2), mod(i, 5), 0, mod(i, 4), mod(i, 13), 1, mod(i, 6), "
-                 "mod(i, 5), 7); "
+                 "cs, id_o) values (1, :t, dateadd(second, 20, :t), 20 + mod(:i, 7), mod(:i, 11), "
+                 "mod(:i, 3), mod(:i, 2), mod(:i, 5), 0, mod(:i, 4), mod(:i, 13), 1, mod(:i, 6), "
+                 "mod(:i, 5), 7); "
                  "i = i + 1; end end")
                  .arg(kRows),
              {},

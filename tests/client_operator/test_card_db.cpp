@@ -425,4 +425,40 @@ TEST_F(MessageDb, ChangesNeedALoginAndThePermission) {
     EXPECT_EQ(b.RowCount(), 0);
 }
 
+TEST_F(MessageDb, ARefusedOrLostSaveLocatesNothing) {
+    const int32_t id = Message("do poprawy", 0, 1);
+    TMPI_Message b;
+    b.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(b.DV->DSA.LocateId(1, id));
+    TpFIBDatabase closed;
+    closed.DBName = dbtest::Folder() + QStringLiteral("no_such.fdb");
+    closed.DBParams = dbtest::EmbeddedParams();
+    // The database goes away while the editor is open: the reason shows, the text stays.
+    b.beforeEdit = [&](TMPI_Message_Add* d) {
+        QTimer::singleShot(0, d, [&, d] {
+            HBX.DB->BaseDataBase = &closed;
+            d->Memo1->setPlainText(QStringLiteral("poprawiony"));
+            d->XiButton1->click();
+            HBX.DB->BaseDataBase = &conn_->db;
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->Tag, 0);
+            EXPECT_EQ(d->Memo1->toPlainText(), QStringLiteral("poprawiony"));
+            d->XiButton2->click();
+        });
+    };
+    b.XiButton_edit->click();
+    EXPECT_EQ(dialog_->stops.size(), 1);
+    // The message is deleted elsewhere meanwhile: the update writes nothing, nothing is found.
+    b.beforeEdit = [&](TMPI_Message_Add* d) {
+        QTimer::singleShot(0, d, [&, d] {
+            ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from MESSAGES where ID = ?"), {id}));
+            d->XiButton1->click();
+            EXPECT_EQ(d->idd_out, 0);
+        });
+    };
+    b.XiButton_edit->click();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MESSAGES")).AsInteger(), 0);
+}
+
 } // namespace
