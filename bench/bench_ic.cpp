@@ -1,5 +1,5 @@
 // The cycle inspector's list over a month of a busy machine (100,000 sv_ic rows, one record
-// every 26 s) with its calculated columns, beside the bare query on the same database (aim:
+// every 25 s) with its calculated columns, beside the bare query on the same database (aim:
 // the list in 1 s or less), and a switch of the time format with the redraw of one screen of
 // rows (aim: 100 ms or less).
 
@@ -33,7 +33,8 @@ constexpr int kRows = 100000;
 struct Bench {
     QTemporaryDir dir;
     TpFIBDatabase db;
-    plat::TSimClock clock{plat::EncodeDateTime(2026, 3, 20, 12, 0, 0, 0)};
+    // The last minute of the month: the month so far is the whole month.
+    plat::TSimClock clock{plat::EncodeDateTime(2026, 3, 31, 23, 59, 0, 0)};
     std::unique_ptr<TMPI_IC> w;
     std::map<std::string, double> ms;
 };
@@ -66,7 +67,7 @@ bool Prepare(QString* error) {
                  "execute block as declare i integer = 0; declare t timestamp; begin "
                  "insert into zq_users (id, nazwisko, imie) values (7, 'Nowak', 'Anna'); "
                  "while (i < %1) do begin "
-                 "t = dateadd(second, i * 26, timestamp '2026-03-01 00:00:00'); "
+                 "t = dateadd(second, i * 25, timestamp '2026-03-01 00:00:00'); "
                  "insert into sv_ic (sv, cstart, cstop, tc, tbc, s0, s1, s2, s3, s4, s5, s6, s8, "
                  "cs, id_o) values (1, :t, dateadd(second, 20, :t), 20 + mod(:i, 7), mod(:i, 11), "
                  "mod(:i, 3), mod(:i, 2), mod(:i, 5), 0, mod(:i, 4), mod(:i, 13), 1, mod(:i, 6), "

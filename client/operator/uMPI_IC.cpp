@@ -1,5 +1,6 @@
 #include "uMPI_IC.h"
 
+#include "UQXDBGrid.h"
 #include "tdtselector.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
@@ -25,6 +26,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -296,8 +298,12 @@ bool TMPI_IC::ds1_getData() {
     if (THBXC_RowModel* rows = DVS->DSA.Rows(1)) {
         MPI_ICCalc(*rows);
         InstallFormatter();
-        // The sort may name a calculated column, whose values are in place only now.
-        DVS->LSort();
+        // A sort over a calculated column is made again: its values are in place only now.
+        const QString order = DVS->dbgrid ? DVS->dbgrid->OrderFields().toUpper() : QString();
+        if (std::any_of(kCalc.begin(), kCalc.end(), [&order](const TICCalc& c) {
+                return order.contains(QLatin1String(c.field));
+            }))
+            DVS->LSort();
     }
     ds1_scroll();
     return ok;
