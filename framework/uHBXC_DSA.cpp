@@ -394,8 +394,8 @@ bool THBXC_DSA::RecordDelete(int nr, const QString& labelField) {
     A[nr].LockId = A[nr].OldID;
     if (NoRecord(nr) || Row(nr) < 0)
         return false;
-    if (!HBX.D->YesNo(HBX.LANG->fraza(166) + QStringLiteral("<br><b>") + FBN(nr, labelField) +
-                          QStringLiteral("</b>"),
+    if (!HBX.D->YesNo(HBX.LANG->fraza(166) + QStringLiteral("<br><b>") +
+                          FBN(nr, labelField).toHtmlEscaped() + QStringLiteral("</b>"),
                       true))
         return false;
     TpFIBQuery* q = A[nr].Q.get();
@@ -420,8 +420,8 @@ bool THBXC_DSA::RecordDeleteProcedure(int nr, const QString& procedure, const QS
     A[nr].LockId = A[nr].OldID;
     if (NoRecord(nr) || Row(nr) < 0 || !FIB_IsSafeIdentifier(procedure))
         return false;
-    if (!HBX.D->YesNo(QStringLiteral("Usunąć rekord<br><b>") + FBN(nr, labelField) +
-                          QStringLiteral("</b>"),
+    if (!HBX.D->YesNo(QStringLiteral("Usunąć rekord<br><b>") +
+                          FBN(nr, labelField).toHtmlEscaped() + QStringLiteral("</b>"),
                       true))
         return false;
     TpFIBQuery* q = A[nr].Q.get();

@@ -55,6 +55,7 @@ public:
     QVariant Value(int row, int column) const;
     void SetValue(int row, int column, const QVariant& v);
     void SetFormatter(TFormatter f) { formatter_ = std::move(f); }
+    const TFormatter& Formatter() const { return formatter_; }
     QString Text(int row, int column) const;
 
 private:

@@ -12,6 +12,7 @@
 
 #include "hbx_windowed_toolkit.h"
 #include "platform/stop_signals.h"
+#include "thbxc_fotoidphotos.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
@@ -33,6 +34,7 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMPI_Message.h"
 #include "uMPI_Trend_GR.h"
 #include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
@@ -72,6 +74,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.pliki_kartoteka = [] { TFiles_Form::Kartoteka(); };
     pp.actions.FastHelp = [] { TMES_MS_FastHelp::Show(); };
     pp.actions.SystemConsole = [] { TMES_Client_SI::Show(); };
+    pp.actions.komunikaty = [](int) { TMPI_Message::Show(); };
 }
 
 } // namespace
@@ -129,6 +132,9 @@ int main(int argc, char** argv) {
     swin_height = 1000;
     InstallMesArtwork(MES_G_Res);
     mes_files.init();
+    // The photo boxes of the catalogues and the machine card read the framework's photo base.
+    static THBXC_FotoIDPhotos photos;
+    THBXC_PhotoBase::Install(&photos);
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
     TMES_MSHD form(MESTCP_klient);

@@ -8,6 +8,7 @@
 #include "uMPO_Comments.h"
 #include "uMPO_FastComments.h"
 #include "uMPO_Host.h"
+#include "uMPO_KInfo.h"
 #include "uMPO_Link.h"
 #include "uMPO_Task_Manual.h"
 #include "uMPO_Task_Params.h"
@@ -250,7 +251,9 @@ bool TMPO_Factory::TaskRestore(int nrsv) {
 }
 
 void TMPO_Factory::EdytorKartyInfo(int nrsv) {
-    Missing("TMPO_KInfo", {nrsv});
+    auto d = std::make_unique<TMPO_KInfo>();
+    d->nrsv = nrsv;
+    Modal(d.get());
 }
 
 bool TMPO_Factory::NewTask(int nrsv) {

@@ -2,10 +2,12 @@
 
 #include "thbxspin.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -42,6 +44,43 @@ double MPO_ParseNumber(const QString& text) {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     return t.toDouble();
+}
+
+TMPO_DbQuery::TMPO_DbQuery(TpFIBDatabase* d) : db(d), tr(d) {
+    q.Database = d;
+    q.SetTransaction(&tr);
+}
+
+TFIBError TMPO_DbQuery::Run(const TFIBStatement& st) {
+    if (!db) {
+        TFIBError e;
+        e.text = QStringLiteral("no database");
+        return e;
+    }
+    return FIB_Execute(&q, st);
+}
+
+TpFIBDatabase* MPO_MainDb() {
+    return HBX.DB ? HBX.DB->BaseDataBase : nullptr;
+}
+
+TMPO_OkCancel MPO_OkCancelRow(QDialog* d, QBoxLayout* lay, const QString& okCaption,
+                              const QString& cancelCaption, int* tag,
+                              const std::function<void()>& ok) {
+    TMPO_OkCancel b;
+    auto* row = new QHBoxLayout;
+    b.ok = MPO_Button(d, "XiButton1", okCaption, 0, 50);
+    b.cancel = MPO_Button(d, "XiButton2", cancelCaption, 0, 50);
+    row->addStretch(1);
+    row->addWidget(b.ok);
+    row->addWidget(b.cancel);
+    lay->addLayout(row);
+    QObject::connect(b.ok, &QPushButton::clicked, d, ok);
+    QObject::connect(b.cancel, &QPushButton::clicked, d, [d, tag] {
+        *tag = 0;
+        d->reject();
+    });
+    return b;
 }
 
 TMPO_SpinPanel MPO_Spin(QWidget* parent, const char* name, const QString& caption, int size,

@@ -5,9 +5,14 @@
 
 #include "uMPO_Rules.h"
 
+#include "uHBXL_FIB.h"
+
 #include <QtCore/QString>
 #include <cstdint>
+#include <functional>
 
+class QBoxLayout;
+class QDialog;
 class QPushButton;
 class QWidget;
 class THBXSpin;
@@ -23,6 +28,28 @@ int32_t MPO_CalcInt(const QString& caption, int32_t start);
 void MPO_WaitCursor(bool on);
 // A number typed by the operator: "." or "," as decimal point; 0 when it is none.
 double MPO_ParseNumber(const QString& text);
+
+// A query with a transaction of its own on a database, for one statement at a time; the
+// query keeps the rows read. Without a database every statement fails.
+struct TMPO_DbQuery {
+    explicit TMPO_DbQuery(TpFIBDatabase* db);
+    TFIBError Run(const TFIBStatement& st);
+    TpFIBDatabase* db = nullptr;
+    TpFIBTransaction tr;
+    TpFIBQuery q;
+};
+// The main database of the program (null before it is set up).
+TpFIBDatabase* MPO_MainDb();
+
+// A row of an OK and a cancel button at the right, added to the dialog's layout; ok runs on
+// OK, and cancel closes the dialog with its Tag set to 0 (tag).
+struct TMPO_OkCancel {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+TMPO_OkCancel MPO_OkCancelRow(QDialog* d, QBoxLayout* lay, const QString& okCaption,
+                              const QString& cancelCaption, int* tag,
+                              const std::function<void()>& ok);
 
 // A panel with a caption and a numeric spin of the toolkit (size 1 or 2) starting at start.
 struct TMPO_SpinPanel {

@@ -25,7 +25,17 @@ void Colour(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
+THBXC_PhotoBase* installed_photos = nullptr;
+
 } // namespace
+
+THBXC_PhotoBase* THBXC_PhotoBase::Installed() {
+    return installed_photos;
+}
+
+void THBXC_PhotoBase::Install(THBXC_PhotoBase* base) {
+    installed_photos = base;
+}
 
 THBXC_DataViewPhoto::THBXC_DataViewPhoto(QWidget* panel_b)
     : QObject(panel_b), panel_baza(panel_b) {}

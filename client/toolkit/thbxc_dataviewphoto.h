@@ -24,6 +24,11 @@ public:
     virtual QPixmap Thumbnail(int32_t fid) = 0;
     // The big picture window.
     virtual void BigView(int32_t fid, const QString& caption) = 0;
+
+    // The photo base a new photo box takes: the one the program installed, null for none. The
+    // installed base must outlive every photo box made after it.
+    static THBXC_PhotoBase* Installed();
+    static void Install(THBXC_PhotoBase* base);
 };
 
 class THBXC_DataViewPhoto : public QObject {
@@ -45,7 +50,7 @@ public:
     QPushButton* fbutton_delete = nullptr;
     QLabel* f_image = nullptr;
     // The photo base; without one no photo is shown or loaded.
-    THBXC_PhotoBase* photos = nullptr;
+    THBXC_PhotoBase* photos = THBXC_PhotoBase::Installed();
 
     void MakeView();
     void ViewImage(bool use_simple_id, int32_t single_id);
