@@ -28,6 +28,7 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMPI_Panels.h"
 #include "uMPO_Factory.h"
 
 #include <QtCore/QDir>
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     InstallMesArtwork(MES_G_Res);
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
+    MPI_InstallPanels();
     TMES_MSHD form(MESTCP_klient);
     form.show();
     form.activateWindow();
