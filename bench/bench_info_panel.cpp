@@ -78,7 +78,8 @@ double FillMs(std::initializer_list<QImage*> imgs) {
             QPainter p(i);
             p.fillRect(i->rect(), Qt::white);
         }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+               .count() /
            kRounds;
 }
 
@@ -93,7 +94,8 @@ void BM_TickBusiestPage(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         w.Timer1Timer();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
     }
     const double tick = total / double(state.iterations());
     state.counters["fill_ms"] = fill;
@@ -115,7 +117,8 @@ void BM_PerformanceChartRedraw(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         w.PIPP->PerformanceChart(3, false);
         w.ch1->Render(img);
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                     .count();
     }
     const double redraw = total / double(state.iterations());
     state.counters["points"] = w.ch1->Points();

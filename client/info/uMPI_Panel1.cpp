@@ -1,7 +1,7 @@
 #include "uMPI_Panel1.h"
 
-#include "uMGUI.h"
 #include "uMES_FacadeLog.h"
+#include "uMGUI.h"
 
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
@@ -56,11 +56,21 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
                     return;
                 TPMetroButton* t = mbtn[size_t(k)];
                 switch (k) {
-                case 0: PIPP->draw_button_state(t->cv); break;
-                case 1: PIPP->draw_button_cykl(t->cv); break;
-                case 2: PIPP->draw_button_task(t->cv); break;
-                case 4: PIPP->draw_button_status(t->cv); break;
-                default: PIPP->draw_button_oee(t->cv); break;
+                case 0:
+                    PIPP->draw_button_state(t->cv);
+                    break;
+                case 1:
+                    PIPP->draw_button_cykl(t->cv);
+                    break;
+                case 2:
+                    PIPP->draw_button_task(t->cv);
+                    break;
+                case 4:
+                    PIPP->draw_button_status(t->cv);
+                    break;
+                default:
+                    PIPP->draw_button_oee(t->cv);
+                    break;
                 }
                 t->img->setPixmap(QPixmap::fromImage(t->cv));
             };
@@ -126,16 +136,17 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
     addRow(kState, {XiButton14, XiButton15, XiButton16, XiButton17, XiButton_IC, XiButton_cmms});
     QWidget* p2 = PC1->widget(kOrder);
     XiButton_ki = MPI_Button(p2, "XiButton_ki", QStringLiteral("informacje o produkcie"), 5, 34);
-    XiButton_task_wait = MPI_Button(p2, "XiButton_task_wait", QStringLiteral("Zlecenia oczekujące"), 6, 34);
+    XiButton_task_wait =
+        MPI_Button(p2, "XiButton_task_wait", QStringLiteral("Zlecenia oczekujące"), 6, 34);
     XiButton_taskr = MPI_Button(p2, "XiButton_taskr", QStringLiteral("raport^L711"), 12, 34);
     XiButton_taskrp = MPI_Button(p2, "XiButton_taskrp", QStringLiteral("raport^L712"), 13, 34);
     XiButton_task_m = MPI_Button(p2, "XiButton_task_m", QStringLiteral("Menadzer^L657"), 14, 34);
     XiButton_ta = MPI_Button(p2, "XiButton_ta", QStringLiteral("Analiza^L714"), 7, 34);
     addRow(kOrder, {XiButton_ki, XiButton_task_wait, XiButton_taskr, XiButton_taskrp,
                     XiButton_task_m, XiButton_ta});
-    for (QPushButton* b : {XiButton14, XiButton15, XiButton16, XiButton17, XiButton_IC,
-                           XiButton_cmms, XiButton_ki, XiButton_task_wait, XiButton_taskr,
-                           XiButton_taskrp, XiButton_task_m})
+    for (QPushButton* b :
+         {XiButton14, XiButton15, XiButton16, XiButton17, XiButton_IC, XiButton_cmms, XiButton_ki,
+          XiButton_task_wait, XiButton_taskr, XiButton_taskrp, XiButton_task_m})
         connect(b, &QPushButton::clicked, this, [this, b] {
             if (!wait.Busy())
                 PIPP->KeyAction(b->property("Tag").toInt());

@@ -11,6 +11,7 @@
 #include "uMPI_PanelBase.h"
 #include "uMPO_Factory.h"
 
+#include "thbx_usr.h"
 #include "tmestool.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL.h"
@@ -129,9 +130,10 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     TDO.Q_alias = QStringLiteral("T");
     TDO.DefaultSortField = QStringLiteral("ctime asc");
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("x"), 40);
-    TDO.AddDateTime(QStringLiteral("ctime"), slangf(QStringLiteral("Czas^L21")), QStringLiteral("X"), 128);
-    TDO.AddCalcString(QStringLiteral("cEV"), slangf(QStringLiteral("Zdarzenie^L590")), QStringLiteral("Xp"),
-                      400, 400, 400);
+    TDO.AddDateTime(QStringLiteral("ctime"), slangf(QStringLiteral("Czas^L21")),
+                    QStringLiteral("X"), 128);
+    TDO.AddCalcString(QStringLiteral("cEV"), slangf(QStringLiteral("Zdarzenie^L590")),
+                      QStringLiteral("Xp"), 400, 400, 400);
     DV = std::make_unique<THBXC_DataViewSimple>();
     DV->base_panel = Panel_dv;
     DV->DataO = &TDO;
@@ -178,7 +180,8 @@ TMPI_PanelAG::~TMPI_PanelAG() {
 }
 
 QString TMPI_PanelAG::OnOffSql() {
-    return QStringLiteral("select   E.* from sv_onoff E where e.sv=:sv and e.ctime > current_timestamp-60");
+    return QStringLiteral(
+        "select   E.* from sv_onoff E where e.sv=:sv and e.ctime > current_timestamp-60");
 }
 
 QString TMPI_PanelAG::OnOffName(int sva, int cmd) {

@@ -17,6 +17,7 @@
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_info.h"
@@ -166,7 +167,8 @@ QWidget* TMPI_PanelBase::BuildTopBar() {
         }
     });
     l->addWidget(XiButton_ureset);
-    XiButton_op = MPI_Button(bar, hd_ ? "XiButton4" : "XiButton10", QStringLiteral("Operacje^L418"), 0);
+    XiButton_op =
+        MPI_Button(bar, hd_ ? "XiButton4" : "XiButton10", QStringLiteral("Operacje^L418"), 0);
     connect(XiButton_op, &QPushButton::clicked, this, [this] {
         if (wait.Busy())
             return;
@@ -258,8 +260,7 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         ch1->setObjectName(QStringLiteral("ch1"));
         ch1->setMinimumSize(W - 60, 300);
         ch1->onMouseMove = [this](int x, int y) {
-            HTMLabel_pch->setText(
-                ForLabel(PIPP->PerformanceAtCursor(x, y, ChartWindowIndex())));
+            HTMLabel_pch->setText(ForLabel(PIPP->PerformanceAtCursor(x, y, ChartWindowIndex())));
         };
         box[1]->addWidget(ch1, 1);
         PIPP->PerformanceChartLink(ch1);
@@ -278,8 +279,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         XIEVMenu = new TMXIMenu();
         XIEVMenu->setParent(this);
         for (int i = 0; i < 7; ++i) {
-            QPushButton* b =
-                MPI_Button(PC1, "XiButton_ev", i == 0 ? QStringLiteral("ALL") : QString::number(i), i);
+            QPushButton* b = MPI_Button(PC1, "XiButton_ev",
+                                        i == 0 ? QStringLiteral("ALL") : QString::number(i), i);
             b->setObjectName(QStringLiteral("XiButton_ev%1").arg(i));
             b->setFixedWidth(60);
             evButtons[size_t(i)] = b;
@@ -300,12 +301,14 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         CheckBox_evcmt->setObjectName(QStringLiteral("CheckBox_evcmt"));
         connect(CheckBox_evev, &QCheckBox::toggled, this, [this] { EvReload(); });
         connect(CheckBox_evcmt, &QCheckBox::toggled, this, [this] { EvReload(); });
-        XiButton_evreload = MPI_Button(PC1, hd_ ? "XiButton18" : "XiButton12", QStringLiteral("Odśwież"), 0);
+        XiButton_evreload =
+            MPI_Button(PC1, hd_ ? "XiButton18" : "XiButton12", QStringLiteral("Odśwież"), 0);
         connect(XiButton_evreload, &QPushButton::clicked, this, [this] {
             if (!wait.Busy())
                 EvReload();
         });
-        XiButton_evcomment = MPI_Button(PC1, hd_ ? "XiButton19" : "XiButton13", QStringLiteral("komentarz^L332"), 0);
+        XiButton_evcomment =
+            MPI_Button(PC1, hd_ ? "XiButton19" : "XiButton13", QStringLiteral("komentarz^L332"), 0);
         connect(XiButton_evcomment, &QPushButton::clicked, this, [this] { CommentEvent(); });
         XiButton_onoff = MPI_Button(PC1, "XiButton_onoff", QStringLiteral("On / Off"), 9);
         connect(XiButton_onoff, &QPushButton::clicked, this, [this] { PIPP->KeyAction(9); });
@@ -339,7 +342,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
     {
         auto* row = new QHBoxLayout;
         XiButton_srs0 = MPI_Button(PC1, "XiButton_srs0", QStringLiteral("Status^L200"), 0);
-        XiButton_srs1 = MPI_Button(PC1, "XiButton_srs1", QStringLiteral("Status rozszerzony^L201"), 1);
+        XiButton_srs1 =
+            MPI_Button(PC1, "XiButton_srs1", QStringLiteral("Status rozszerzony^L201"), 1);
         for (QPushButton* b : {XiButton_srs0, XiButton_srs1})
             connect(b, &QPushButton::clicked, this, [this, b] {
                 sr_view_select = b->property("Tag").toInt() == 1;
@@ -400,9 +404,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         auto* tl = new QVBoxLayout(tex);
         HTMLabel_tex = Html(tex, "HTMLabel_tex");
         XiButton_gex = MPI_Button(tex, "XiButton_gex", QStringLiteral("Grupa"), 0);
-        connect(XiButton_gex, &QPushButton::clicked, this, [this] {
-            ToolFactory.Grupy_ex_view(XiButton_gex->property("Tag").toInt());
-        });
+        connect(XiButton_gex, &QPushButton::clicked, this,
+                [this] { ToolFactory.Grupy_ex_view(XiButton_gex->property("Tag").toInt()); });
         tl->addWidget(HTMLabel_tex);
         tl->addWidget(XiButton_gex);
         tl->addStretch(1);
@@ -501,12 +504,15 @@ QString TMPI_PanelBase::ReadToolexGroupName(int32_t id) {
 }
 
 int TMPI_PanelBase::ReadChartWindow() {
-    TCustomIniFile* ini = HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
-    return TMPI_Panel_PP::ChartWindow(ini ? ini->ReadInteger(QStringLiteral("pane_info"), kChartKey, 0) : 0);
+    TCustomIniFile* ini =
+        HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+    return TMPI_Panel_PP::ChartWindow(
+        ini ? ini->ReadInteger(QStringLiteral("pane_info"), kChartKey, 0) : 0);
 }
 
 void TMPI_PanelBase::WriteChartWindow(int v) {
-    TCustomIniFile* ini = HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
+    TCustomIniFile* ini =
+        HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
     if (ini)
         ini->WriteInteger(QStringLiteral("pane_info"), kChartKey, TMPI_Panel_PP::ChartWindow(v));
 }
@@ -656,7 +662,8 @@ void TMPI_PanelBase::Timer1Timer() {
                 TSVDataCrrReadLock lock;
                 t = SVDataCrr[size_t(nrsv)].Task;
             }
-            HTMLabel_task_p->setText(QStringLiteral("<b>") + slang(437) + QStringLiteral("</b><br>") +
+            HTMLabel_task_p->setText(QStringLiteral("<b>") + slang(437) +
+                                     QStringLiteral("</b><br>") +
                                      MES_info.TaskParams(t, nrsv, false));
         }
         break;

@@ -6,8 +6,8 @@
 // 300 ms drawing tick. TMPI_Panel1 adds the page tiles and the machine list, TMPI_PanelHD1
 // the title bar, the two side menus and the order-card row.
 
-#include "uMPO_Rules.h"
 #include "uMPI_Panel_PP.h"
+#include "uMPO_Rules.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>

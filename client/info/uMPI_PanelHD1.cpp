@@ -37,7 +37,8 @@ QWidget* MenuPanel(QWidget* parent, const char* name) {
 
 // The order-card engine is not part of this program yet: its calls are recorded.
 void CardEngine(const char* entry, QList<int32_t> args) {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TTask_Table_pp.") + QLatin1String(entry), args);
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTask_Table_pp.") + QLatin1String(entry),
+                                     args);
 }
 
 } // namespace
@@ -109,7 +110,8 @@ TMPI_PanelHD1::TMPI_PanelHD1(QWidget* parent) : TMPI_PanelBase(true, parent) {
     XiButton3 = new QPushButton(QStringLiteral("..."), top);
     XiButton3->setObjectName(QStringLiteral("XiButton3"));
     for (QPushButton* b : {XiButton1, XiButton2})
-        connect(b, &QPushButton::clicked, this, [this, b] { NextPrev(b->property("Tag").toInt()); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b] { NextPrev(b->property("Tag").toInt()); });
     connect(XiButton3, &QPushButton::clicked, this, [this] { PopupMachine(); });
     tl->insertWidget(0, Shape1);
     tl->insertWidget(1, XiButton1);
@@ -182,15 +184,28 @@ void TMPI_PanelHD1::OrderMenu() {
     HBX.D->TagPUAdd(t, QStringLiteral("analiza^L714"), 20, true);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L711 "), 20, taskOk);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L712 "), 20, taskOk);
-    HBX.D->TagPUAdd(t, QStringLiteral("informacje o produkcie "), 20, TaskTool.task_use_pinfo(nrsv));
-    HBX.D->TagPUAdd(t, QStringLiteral("Menadzer^L657"), 20, mo.task.mode == 2 && mo.task.use_mode == 0);
+    HBX.D->TagPUAdd(t, QStringLiteral("informacje o produkcie "), 20,
+                    TaskTool.task_use_pinfo(nrsv));
+    HBX.D->TagPUAdd(t, QStringLiteral("Menadzer^L657"), 20,
+                    mo.task.mode == 2 && mo.task.use_mode == 0);
     switch (HBX.D->TagPopUpEx(t)) {
-    case 0: PIPP->taks_calc(); break;
-    case 1: PIPP->KeyAction(12); break;
-    case 2: PIPP->KeyAction(13); break;
-    case 3: PIPP->KeyAction(5); break;
-    case 4: PIPP->KeyAction(14); break;
-    default: break;
+    case 0:
+        PIPP->taks_calc();
+        break;
+    case 1:
+        PIPP->KeyAction(12);
+        break;
+    case 2:
+        PIPP->KeyAction(13);
+        break;
+    case 3:
+        PIPP->KeyAction(5);
+        break;
+    case 4:
+        PIPP->KeyAction(14);
+        break;
+    default:
+        break;
     }
 }
 
@@ -221,7 +236,8 @@ void TMPI_PanelHD1::AfterLoad() {
 
 void TMPI_PanelHD1::AfterTick() {
     QPalette pal = Shape1->palette();
-    pal.setColor(QPalette::Window, SVA[nrsv].State.Flags.we ? QColor(0, 255, 0) : QColor(192, 192, 192));
+    pal.setColor(QPalette::Window,
+                 SVA[nrsv].State.Flags.we ? QColor(0, 255, 0) : QColor(192, 192, 192));
     Shape1->setPalette(pal);
     PIPP->draw_sv_info(bmp_svinfo);
     Show(Image_svinfo, bmp_svinfo);

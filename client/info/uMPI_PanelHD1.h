@@ -24,7 +24,7 @@ public:
     QPushButton* XiButton1 = nullptr; // previous machine
     QPushButton* XiButton2 = nullptr; // next machine
     QPushButton* XiButton3 = nullptr; // machine pop-up
-    QTableWidget* sgt = nullptr;       // the order-card row
+    QTableWidget* sgt = nullptr;      // the order-card row
 
     // The action menu's codes by button (0..6): card, monthly trend, reports, summary, cycle
     // inspector, maintenance, order menu.

@@ -207,9 +207,11 @@ void TMPI_Panel_PP::FiguresTable(TMesCanvas& cv, int x, int y, bool hd) const {
     if (hd)
         rows.push_back({293, Fmt(product, c.PB.produktNetto)});
     rows.push_back({315, c.PB.braki > 0 ? c.PBText().brakiWithP : QString()});
-    rows.push_back({327, sv.use_a_kwh ? Fmt(QStringLiteral("# ### ###.00 kWh"), c.PB.kwh) : QString()});
     rows.push_back(
-        {325, sv.FC.use_material ? Fmt(QStringLiteral("# ### ###.## kg"), c.PB.material_kg) : QString()});
+        {327, sv.use_a_kwh ? Fmt(QStringLiteral("# ### ###.00 kWh"), c.PB.kwh) : QString()});
+    rows.push_back({325, sv.FC.use_material
+                             ? Fmt(QStringLiteral("# ### ###.## kg"), c.PB.material_kg)
+                             : QString()});
     TMGGrid g(cv, x, y, int(rows.size()));
     g.MakeSimpleGrid(int(rows.size()), 100, 130);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -392,7 +394,8 @@ void TMPI_Panel_PP::draw_d_cc(QImage& img) const {
 
 namespace {
 
-QString ArithmeticLines(const QString& title, const std::vector<std::pair<QString, QString>>& rows) {
+QString ArithmeticLines(const QString& title,
+                        const std::vector<std::pair<QString, QString>>& rows) {
     QString s = slangf(title) + QStringLiteral("<br><br>");
     for (const auto& [label, value] : rows)
         s += label + QStringLiteral("<ind=\"90\">") + value + QStringLiteral("<br>");
@@ -416,10 +419,11 @@ QString TMPI_Panel_PP::ap_analiza() const {
     if (!Valid())
         return {};
     const TSVCountersCyklText& t = CT().CyklText();
-    return ArithmeticLines(QStringLiteral("Arytme^L618"), {{QStringLiteral("AP EWT"), t.ap_ecStr},
-                                                           {QStringLiteral("AP WK"), t.ap_workStr},
-                                                           {QStringLiteral("AP WPS"), t.ap_nppStr},
-                                                           {QStringLiteral("AP ALL"), t.ap_allStr}});
+    return ArithmeticLines(QStringLiteral("Arytme^L618"),
+                           {{QStringLiteral("AP EWT"), t.ap_ecStr},
+                            {QStringLiteral("AP WK"), t.ap_workStr},
+                            {QStringLiteral("AP WPS"), t.ap_nppStr},
+                            {QStringLiteral("AP ALL"), t.ap_allStr}});
 }
 
 namespace {
@@ -452,7 +456,8 @@ void TMPI_Panel_PP::accw(QImage& img) const {
     MesGraph.DrawRangeIcon(cv, 0, 0, Range());
     DrawActPicture(cv, 40, 0);
     const TSVCountersCyklText& t = CT().CyklText();
-    auto table = [&](int x, const QString& title, const std::array<std::pair<QString, QString>, 4>& rows) {
+    auto table = [&](int x, const QString& title,
+                     const std::array<std::pair<QString, QString>, 4>& rows) {
         cv.N_TextOut(x, 5, 9, slangf(title), clBlack);
         TMGGrid g(cv, x, 24, 4);
         g.MakeSimpleGrid(4, 70, 80);
@@ -729,10 +734,8 @@ void TMPI_Panel_PP::EnergyBars(TMesCanvas& cv, int x, const TSVCountersClass& c)
         int c1, c2;
         float v;
     };
-    const Row rows[4] = {{5, -1, c.PB.kwh_awarie},
-                         {4, -1, c.PB.kwh_pnp},
-                         {2, 3, c.PB.kwh_piu},
-                         {0, 1, c.PB.kwh_pp}};
+    const Row rows[4] = {
+        {5, -1, c.PB.kwh_awarie}, {4, -1, c.PB.kwh_pnp}, {2, 3, c.PB.kwh_piu}, {0, 1, c.PB.kwh_pp}};
     for (int i = 0; i < 4; ++i) {
         QString label = st.GetPrefix(rows[i].c1);
         if (rows[i].c2 >= 0)
@@ -822,7 +825,8 @@ void TMPI_Panel_PP::draw_d_andon(QImage& img) const {
     for (int s = 1; s <= kAndonKinds; ++s) {
         const int calls = raw.dt_w[s - 1];
         if (calls > 0)
-            g.CellR(uint8_t(s), myTime.LhToLhStr(double(plat::Round(double(raw.dt_i[3 + s]) / calls))));
+            g.CellR(uint8_t(s),
+                    myTime.LhToLhStr(double(plat::Round(double(raw.dt_i[3 + s]) / calls))));
     }
 }
 
@@ -929,14 +933,17 @@ QString TMPI_Panel_PP::TaskAnalysisText(const TMesTaskRec& t) {
     if (!(std::isfinite(t.krotnosc) && t.krotnosc != 0))
         return s;
     const double cycles = double(plat::Round(double(t.target) / double(t.krotnosc)));
-    s += QStringLiteral("Cykli = Ilość zamówona / krotność [") + Fmt(QStringLiteral("0.##"), t.krotnosc) +
-         QStringLiteral("] = ") + Fmt(QStringLiteral("# ### ##0.##"), cycles) + QStringLiteral("<br><br>");
+    s += QStringLiteral("Cykli = Ilość zamówona / krotność [") +
+         Fmt(QStringLiteral("0.##"), t.krotnosc) + QStringLiteral("] = ") +
+         Fmt(QStringLiteral("# ### ##0.##"), cycles) + QStringLiteral("<br><br>");
     const double occ = std::isfinite(t.occ) ? t.occ : 0.0;
-    s += QStringLiteral("Czas produkcji = cykli x czas cyklu [") + Fmt(QStringLiteral("0.## sec."), occ) +
-         QStringLiteral("] = ") + myTime.SecTcDGM(plat::Round(cycles * occ)) + QStringLiteral("<br><br>");
+    s += QStringLiteral("Czas produkcji = cykli x czas cyklu [") +
+         Fmt(QStringLiteral("0.## sec."), occ) + QStringLiteral("] = ") +
+         myTime.SecTcDGM(plat::Round(cycles * occ)) + QStringLiteral("<br><br>");
     s += QStringLiteral("Czas przygotowania = czas przezbrajania [ ") + QString::number(t.opt_p) +
-         QStringLiteral(" min. ] + ustawiania [ ") + QString::number(t.opt_u) + QStringLiteral(" min. ] = ") +
-         myTime.SecTcDGM((int64_t(t.opt_p) + t.opt_u) * 60) + QStringLiteral("<br><br>");
+         QStringLiteral(" min. ] + ustawiania [ ") + QString::number(t.opt_u) +
+         QStringLiteral(" min. ] = ") + myTime.SecTcDGM((int64_t(t.opt_p) + t.opt_u) * 60) +
+         QStringLiteral("<br><br>");
     return s;
 }
 
@@ -1012,9 +1019,11 @@ QString TMPI_Panel_PP::PerformanceAtCursor(int x, int y, int window) const {
     const int idx = int(std::clamp<int64_t>(start + plat::Round(a), 1, kTrendSlots));
     const TTrendPerfBlock& p = TREND_performance.PData[size_t(nrsv)];
     const QString f = QStringLiteral("# ### ##0.##/h");
-    return TREND_performance.ptime[size_t(idx)] + QStringLiteral("<ind=\"100\"><font color=\"clBlue\">") +
-           Phrase(409) + QStringLiteral(" <b>") + Fmt(f, p.A[idx]) + QStringLiteral("</b></font>") +
-           QStringLiteral("<ind=\"250\"><font color=\"clGreen\">") + Phrase(410) + QStringLiteral(": ") +
-           Fmt(f, p.B[idx]) + QStringLiteral("</font>") + QStringLiteral("<ind=\"450\">max:") +
-           Fmt(f, p.maxA) + QStringLiteral("<ind=\"580\">min:") + Fmt(f, p.minA);
+    return TREND_performance.ptime[size_t(idx)] +
+           QStringLiteral("<ind=\"100\"><font color=\"clBlue\">") + Phrase(409) +
+           QStringLiteral(" <b>") + Fmt(f, p.A[idx]) + QStringLiteral("</b></font>") +
+           QStringLiteral("<ind=\"250\"><font color=\"clGreen\">") + Phrase(410) +
+           QStringLiteral(": ") + Fmt(f, p.B[idx]) + QStringLiteral("</font>") +
+           QStringLiteral("<ind=\"450\">max:") + Fmt(f, p.maxA) +
+           QStringLiteral("<ind=\"580\">min:") + Fmt(f, p.minA);
 }

@@ -18,7 +18,8 @@ void TTaskFactory::TaskWaitView(int nrsv) {
 }
 
 void TTaskFactory::TaskAnaliza(const TMesTaskRec& t, int mode, int nrsv) {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.TaskAnaliza"), {t.id, mode, nrsv});
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.TaskAnaliza"),
+                                     {t.id, mode, nrsv});
 }
 
 void TTaskTool::task_pinfo(int nrsv) {

@@ -33,7 +33,7 @@ inline QRgb Rgb(TColor c) {
 }
 
 inline QRgb Px(const QImage& img, int x, int y) {
-    return img.pixel(x, y) & 0xFFFFFF | 0xFF000000;
+    return (img.pixel(x, y) & 0xFFFFFF) | 0xFF000000;
 }
 
 // The smallest rectangle holding every pixel that is not white (null when none).

@@ -11,15 +11,18 @@
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
 
-#include "uMES_TCP_klient.h"
 #include "uHBX_CORE.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
+#include "uMES_TREND_Client.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -70,7 +73,8 @@ protected:
 
     static void Screenshot(QWidget* w, const QString& name) {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(w->grab().toImage().save(OperatorScreensDir() + u'/' + name + ".png")) << name.toStdString();
+        EXPECT_TRUE(w->grab().toImage().save(OperatorScreensDir() + u'/' + name + ".png"))
+            << name.toStdString();
     }
 
     QStringList opened_;
@@ -151,7 +155,8 @@ TEST_F(PanelWindows, ThePanelPollsItsMachineAndTheCallersModeComesBack) {
             for (int i = 0; i < 4; ++i) {
                 const size_t n = station.gets.size();
                 MESTCP_klient.GetNext();
-                QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000);
+                const bool got = QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000);
+                EXPECT_TRUE(got);
             }
         });
         MPI_Factory.sv_panel_info(53);
@@ -271,7 +276,8 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
 }
 
 TEST_F(PanelWindows, TheOrderCardColumns) {
-    const std::pair<int, int> columns[] = {{0, -1}, {1, 30}, {2, -1}, {3, 0}, {10, 7}, {23, 20}, {24, -1}};
+    const std::pair<int, int> columns[] = {{0, -1}, {1, 30},  {2, -1}, {3, 0},
+                                           {10, 7}, {23, 20}, {24, -1}};
     for (const auto& [col, card] : columns)
         EXPECT_EQ(TMPI_PanelHD1::CardOfColumn(col), card) << col;
     std::vector<int> kinds(21, 0);
@@ -294,7 +300,8 @@ TEST_F(PanelWindows, TheAggregatesOnOffNamesAndItsComment) {
     cfg_as[7].onoff[1].name = QStringLiteral("Załączenie");
     EXPECT_EQ(TMPI_PanelAG::OnOffName(7, 1), QStringLiteral("Załączenie"));
     EXPECT_EQ(TMPI_PanelAG::OnOffName(7, 0), QStringLiteral("Wyłączenie"));
-    for (const auto& [sva, cmd] : std::vector<std::pair<int, int>>{{0, 1}, {513, 0}, {7, 2}, {7, -1}})
+    for (const auto& [sva, cmd] :
+         std::vector<std::pair<int, int>>{{0, 1}, {513, 0}, {7, 2}, {7, -1}})
         EXPECT_TRUE(TMPI_PanelAG::OnOffName(sva, cmd).isEmpty()) << sva << "," << cmd;
     EXPECT_TRUE(TMPI_PanelAG::OnOffSql().contains(QLatin1String("from sv_onoff E")));
     EXPECT_TRUE(TMPI_PanelAG::OnOffSql().contains(QLatin1String("e.sv=:sv")));
@@ -333,6 +340,7 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
         }
         w->reject();
     }
+    MESTCP_klient.get_one_sv = 0;
     TMPI_PanelAG ag;
     ag.nrsv = 52;
     ag.show();
