@@ -1,6 +1,6 @@
 #include "uMPI_Panel1.h"
 
-#include "uMES_FacadeLog.h"
+#include "uHBX_FotoID_Forms.h"
 #include "uMGUI.h"
 
 #include "tsvgrupa.h"
@@ -14,15 +14,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-
-// The screen picture of a window is not part of this program yet.
-void FotoMissing() {
-    TMesFacadeLog::Instance().Record(QStringLiteral("THBX_FotoID.ViewSS"));
-}
-
-} // namespace
 
 TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
     setObjectName(QStringLiteral("TMPI_Panel1"));
@@ -110,7 +101,7 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
         });
     connect(XiButton7, &QPushButton::clicked, this,
             [this] { Panel_list->setVisible(!Panel_list->isVisible()); });
-    connect(XiButton_foto, &QPushButton::clicked, this, [] { FotoMissing(); });
+    connect(XiButton_foto, &QPushButton::clicked, this, [this] { HBX_FotoViewSS(this); });
     tl->insertWidget(0, XiButton7);
     tl->insertWidget(1, XiButton9);
     tl->insertWidget(2, XiButton8);

@@ -99,7 +99,6 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     l2->addWidget(XiButton12);
     Panel_ev = new QWidget(p2);
     Panel_ev->setObjectName(QStringLiteral("Panel_ev"));
-    Panel_ev->setLayout(new QVBoxLayout);
     l2->addWidget(Panel_ev, 1);
     AdvPageControl1->addTab(p2, slangf(QStringLiteral("AdvTabSheet2^L502")));
     auto* p3 = new QWidget(AdvPageControl1);
@@ -108,7 +107,6 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     l3->addWidget(XiButton8);
     Panel_dv = new QWidget(p3);
     Panel_dv->setObjectName(QStringLiteral("Panel_dv"));
-    Panel_dv->setLayout(new QVBoxLayout);
     l3->addWidget(Panel_dv, 1);
     AdvPageControl1->addTab(p3, slangf(QStringLiteral("AdvTabSheet3^L592")));
     root->addWidget(AdvPageControl1, 1);

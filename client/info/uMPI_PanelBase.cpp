@@ -322,8 +322,6 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         auto* list = new QHBoxLayout;
         panel_ev_view = new QWidget(PC1);
         panel_ev_view->setObjectName(QStringLiteral("panel_ev_view"));
-        panel_ev_view->setLayout(new QVBoxLayout);
-        panel_ev_view->layout()->setContentsMargins(0, 0, 0, 0);
         list->addWidget(panel_ev_view, 1);
         auto* side = new QVBoxLayout;
         AdvMemo1 = new QPlainTextEdit(PC1);

@@ -11,6 +11,7 @@
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
 
+#include "platform/clock.h"
 #include "uHBX_CORE.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
@@ -69,6 +70,12 @@ protected:
                     d->reject();
             });
         };
+    }
+
+    static std::unique_ptr<TMPI_PanelBase> MachineWindow(bool hd) {
+        if (hd)
+            return std::make_unique<TMPI_PanelHD1>();
+        return std::make_unique<TMPI_Panel1>();
     }
 
     static void Screenshot(QWidget* w, const QString& name) {
@@ -179,11 +186,7 @@ TEST_F(PanelWindows, ThePanelPollsItsMachineAndTheCallersModeComesBack) {
 TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
     for (bool hd : {false, true}) {
         SCOPED_TRACE(hd ? "full-HD" : "standard");
-        std::unique_ptr<TMPI_PanelBase> w;
-        if (hd)
-            w = std::make_unique<TMPI_PanelHD1>();
-        else
-            w = std::make_unique<TMPI_Panel1>();
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
         w->nrsv = 51;
         w->show();
         ASSERT_TRUE(w->first);
@@ -326,11 +329,7 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     Sv() = cfg_sv[51];
     for (bool hd : {false, true}) {
         THdLayout layout(hd);
-        std::unique_ptr<TMPI_PanelBase> w;
-        if (hd)
-            w = std::make_unique<TMPI_PanelHD1>();
-        else
-            w = std::make_unique<TMPI_Panel1>();
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
         w->nrsv = 51;
         w->show();
         const QString cls = hd ? QStringLiteral("TMPI_PanelHD1") : QStringLiteral("TMPI_Panel1");
@@ -348,4 +347,26 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
     ag.reject();
+}
+
+TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
+    plat::TSimClock clock(46000);
+    plat::SetClock(&clock);
+    {
+        TMPI_Panel1 w;
+        w.nrsv = 51;
+        w.show();
+        w.wait.Start(900);
+        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        w.XiButton8->click();
+        EXPECT_EQ(w.nrsv, 51) << "no machine switch while waiting";
+        clock.AdvanceMs(899);
+        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        clock.AdvanceMs(1);
+        EXPECT_TRUE(w.SelectPage(TMPI_PanelBase::kStatus));
+        w.XiButton8->click();
+        EXPECT_EQ(w.nrsv, 52);
+        w.reject();
+    }
+    plat::SetClock(nullptr);
 }
