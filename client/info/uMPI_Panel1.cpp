@@ -78,6 +78,10 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
     Panel_list->setObjectName(QStringLiteral("Panel_list"));
     Panel_list->setFixedWidth(220);
     auto* ll = new QVBoxLayout(Panel_list);
+    Label_list = new QLabel(Panel_list);
+    Label_list->setObjectName(QStringLiteral("Label_list"));
+    Label_list->setTextFormat(Qt::PlainText);
+    ll->addWidget(Label_list);
     ListBox1 = new QListWidget(Panel_list);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ll->addWidget(ListBox1);
@@ -192,6 +196,7 @@ void TMPI_Panel1::HighlightMachine() {
 }
 
 void TMPI_Panel1::FirstActivation() {
+    Label_list->setText(QStringLiteral("   ") + SVGrupa.nazwa);
     ListBox1->clear();
     ListBox1->addItems(SVGrupa.svlistT0().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     HighlightMachine();

@@ -14,6 +14,7 @@ public:
     std::array<TPMetroButton*, 9> mbtn{};
     std::array<QLabel*, 8> tileImages{};
     QWidget* Panel_list = nullptr;
+    QLabel* Label_list = nullptr; // "   " and the group's name
     QListWidget* ListBox1 = nullptr;
     QPushButton* XiButton7 = nullptr;  // machine list on / off
     QPushButton* XiButton8 = nullptr;  // ">"

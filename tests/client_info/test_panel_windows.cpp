@@ -269,6 +269,7 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     s.nrsv = 52;
     s.show();
     EXPECT_EQ(s.ListBox1->count(), 3);
+    EXPECT_EQ(s.Label_list->text(), QStringLiteral("   ") + SVGrupa.nazwa);
     EXPECT_EQ(s.ListBox1->currentRow(), 1);
     s.ListClick(2);
     EXPECT_EQ(s.nrsv, 53);
