@@ -35,6 +35,7 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMPI_Message.h"
+#include "uMPI_Panels.h"
 #include "uMPI_Trend_GR.h"
 #include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     THBXC_PhotoBase::Install(&photos);
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
+    MPI_InstallPanels();
     TMES_MSHD form(MESTCP_klient);
     form.show();
     form.activateWindow();

@@ -13,6 +13,15 @@ void TTaskFactory::karta_info(int32_t product_id, int nrsv) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.karta_info"), {product_id, nrsv});
 }
 
+void TTaskFactory::TaskWaitView(int nrsv) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.TaskWaitView"), {nrsv});
+}
+
+void TTaskFactory::TaskAnaliza(const TMesTaskRec& t, int mode, int nrsv) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.TaskAnaliza"),
+                                     {t.id, mode, nrsv});
+}
+
 void TTaskTool::task_pinfo(int nrsv) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TTaskTool.task_pinfo"), {nrsv});
 }

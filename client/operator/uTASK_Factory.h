@@ -4,12 +4,18 @@
 // call in the facade log (uMES_FacadeLog.h), so the panel's buttons work and tests see what was
 // asked. One global instance of each, TaskFactory and TaskTool.
 
+#include "tmestaskrec.h"
+
 #include <cstdint>
 
 class TTaskFactory {
 public:
     void TaskMenadzer(int nrsv);
     void karta_info(int32_t product_id, int nrsv);
+    // The machine's waiting orders, view only.
+    void TaskWaitView(int nrsv);
+    // The analysis of an order (mode 2: the running order of the machine).
+    void TaskAnaliza(const TMesTaskRec& t, int mode, int nrsv);
 };
 
 class TTaskTool {

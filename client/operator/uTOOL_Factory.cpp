@@ -9,3 +9,7 @@ bool TToolFactory::get_tool(int mode) {
     retData = TMesTaskRec{};
     return picker && picker(mode, retData);
 }
+
+void TToolFactory::Grupy_ex_view(int32_t group_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex_view"), {group_id});
+}

@@ -15,6 +15,8 @@ public:
     std::function<bool(int mode, TMesTaskRec& ret)> picker;
 
     bool get_tool(int mode);
+    // The consumable tools of a group, view only.
+    void Grupy_ex_view(int32_t group_id);
 };
 
 extern TToolFactory ToolFactory;

@@ -23,3 +23,26 @@ void TMRP_Factory::raport_operator_hds(int id) {
 void TMRP_Factory::raport_zlecenie_hds(int id) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_zlecenie_hds"), {id});
 }
+
+void TMRP_Factory::OnOffEvents(int nrsv) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.OnOffEvents"), {nrsv});
+}
+
+void TMRP_Factory::raport_zbiorczy_maszyny(int nrsv, bool simplified) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_zbiorczy_maszyny"),
+                                     {nrsv, simplified});
+}
+
+void TMRP_Factory::Board_Raport_RZ_Task(bool as_task, int32_t task_id, int nrsv) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task"),
+                                     {as_task, task_id, nrsv});
+}
+
+void TMRP_Factory::raport_zlecenie(int32_t task_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_zlecenie"), {task_id});
+}
+
+void TMRP_Factory::raport_zlecenie_step(int32_t task_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_zlecenie_step"),
+                                     {task_id});
+}

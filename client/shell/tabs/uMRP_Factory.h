@@ -12,6 +12,15 @@ public:
     void raport_operator(int id);
     void raport_operator_hds(int id);
     void raport_zlecenie_hds(int id);
+    // The on/off events report of a machine.
+    void OnOffEvents(int nrsv);
+    // The full summary report of a machine; simplified leaves out the detail sections.
+    void raport_zbiorczy_maszyny(int nrsv, bool simplified);
+    // The board report of an order (as_task) or of a machine.
+    void Board_Raport_RZ_Task(bool as_task, int32_t task_id, int nrsv);
+    void raport_zlecenie(int32_t task_id);
+    // The course of an order step by step.
+    void raport_zlecenie_step(int32_t task_id);
 };
 
 extern TMRP_Factory MRP_Factory;

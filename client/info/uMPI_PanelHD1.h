@@ -1,0 +1,47 @@
+#pragma once
+// The information panel of a production machine in the full-HD layout: a title bar, the page
+// menu and the action menu on the left, the header strip of the machine, the pages, and on the
+// order page the machine's row of order cards.
+
+#include "uMPI_PanelBase.h"
+
+#include <vector>
+
+class QTableWidget;
+class TMesMenu;
+class THBX_TitleBar;
+
+class TMPI_PanelHD1 : public TMPI_PanelBase {
+public:
+    explicit TMPI_PanelHD1(QWidget* parent = nullptr);
+
+    THBX_TitleBar* title_bar = nullptr;
+    TMesMenu* WFMenu = nullptr;
+    TMesMenu* WFMenu2 = nullptr;
+    QWidget* panel_wfmenu = nullptr;
+    QWidget* Panel_wfmenu2 = nullptr;
+    QWidget* Shape1 = nullptr;
+    QPushButton* XiButton1 = nullptr; // previous machine
+    QPushButton* XiButton2 = nullptr; // next machine
+    QPushButton* XiButton3 = nullptr; // machine pop-up
+    QTableWidget* sgt = nullptr;      // the order-card row
+
+    // The action menu's codes by button (0..6): card, monthly trend, reports, summary, cycle
+    // inspector, maintenance, order menu.
+    static constexpr int kActions[7] = {0, 1, 3, 44, 2, 20, 99};
+    void Action(int code);
+    // The order menu (code 99).
+    void OrderMenu();
+    void PopupMachine();
+    // The card of a grid column: column 1 card 30, columns 0 and 2 none (-1), column c >= 3
+    // card c - 3.
+    static int CardOfColumn(int col);
+    // The grid's column count for the kinds of cards 0..20: 3 plus the cards of kind 1 or 2.
+    static int CardColumns(const std::vector<int>& kinds);
+    void BuildCardRow();
+
+protected:
+    void AfterLoad() override;
+    void MarkPage(int p) override;
+    void AfterTick() override;
+};

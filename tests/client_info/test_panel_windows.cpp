@@ -1,0 +1,373 @@
+// The information panel windows offscreen: the facade opens the one that fits the machine's
+// kind and gives the link back the polling it found, the loopback station sees only the
+// panel's machine polled while it is open, pages that the configuration does not allow fall
+// back to the state page, the chart window survives a restart, machine switching and the
+// pop-up, the order-card columns, and a screenshot of every page into build/screens/.
+#include "info_test_app.h"
+
+#include "fake_station.h"
+#include "uMPI_Panel1.h"
+#include "uMPI_PanelAG.h"
+#include "uMPI_PanelHD1.h"
+#include "uMPI_Panels.h"
+
+#include "platform/clock.h"
+#include "uHBX_CORE.h"
+#include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
+#include "uMES_TREND_Client.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+const std::vector<TSampleMachine> kHall = {
+    {51, "Prasa 51", 6, 80.0f, 100, 0, 40.0f},
+    {52, "Wtryskarka 52", 2, 40.0f, 100, 0, 0},
+    {53, "Robot <53>", 4, 70.0f, 100, 0, 60.0f},
+};
+
+class PanelWindows : public InfoTest {
+protected:
+    void SetUp() override {
+        InfoTest::SetUp();
+        SetGroup(kHall);
+        SVGrupa.countT0 = int(kHall.size());
+        for (size_t i = 0; i < kHall.size(); ++i) {
+            SVGrupa.svt0list[i + 1].id = kHall[i].m;
+            SVGrupa.svt0list[i + 1].nazwa = QString::fromUtf8(kHall[i].name);
+        }
+        MPI_InstallPanels();
+        MESTCP_klient.get_one_sv = 0;
+        auto& slot = HBX.CFG->A.AppLIniFile;
+        savedIni_ = std::move(slot);
+        slot = std::make_unique<TIniFile>(home_.filePath(QStringLiteral("local.ini")));
+    }
+    void TearDown() override {
+        MPI_Factory.InstallPanels(nullptr);
+        MPI_Factory.beforeModal = nullptr;
+        MESTCP_klient.get_one_sv = 0;
+        HBX.CFG->A.AppLIniFile = std::move(savedIni_);
+        InfoTest::TearDown();
+    }
+
+    // Each window the facade opens gets act() once it is shown, then is closed.
+    void OnPanel(std::function<void(QDialog*)> act) {
+        MPI_Factory.beforeModal = [this, act](QWidget* w) {
+            opened_ << w->objectName();
+            QTimer::singleShot(0, w, [w, act] {
+                auto* d = static_cast<QDialog*>(w);
+                act(d);
+                if (d->isVisible())
+                    d->reject();
+            });
+        };
+    }
+
+    static std::unique_ptr<TMPI_PanelBase> MachineWindow(bool hd) {
+        if (hd)
+            return std::make_unique<TMPI_PanelHD1>();
+        return std::make_unique<TMPI_Panel1>();
+    }
+
+    static void Screenshot(QWidget* w, const QString& name) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().toImage().save(OperatorScreensDir() + u'/' + name + ".png"))
+            << name.toStdString();
+    }
+
+    QStringList opened_;
+    QTemporaryDir home_;
+    std::unique_ptr<TIniFile> savedIni_;
+};
+
+} // namespace
+
+TEST_F(PanelWindows, TheFacadeOpensThePanelThatFitsTheMachinesKind) {
+    cfg_as[5] = TcfgAS{};
+    cfg_as[5].use = true;
+    cfg_as[5].sv = 52;
+    struct TCase {
+        const char* name;
+        int kind;
+        bool hd;
+        int assistant;
+        const char* window; // empty: none
+        const char* call;   // the facade log's last entry
+    };
+    const TCase cases[] = {
+        {"machine", 0, false, 0, "TMPI_Panel1", ""},
+        {"machine full-HD", 0, true, 0, "TMPI_PanelHD1", "TTask_Table_pp.GetDataToRow(51, 0)"},
+        {"aggregate", 1, false, 0, "TMPI_PanelAG", ""},
+        {"container: the report of the served machine", 2, false, 5, "",
+         "TMRP_Factory.OnOffEvents(52)"},
+        {"container without an assistant", 2, false, 0, "", ""},
+        {"container with an assistant out of range", 2, false, 900, "", ""},
+        {"energy container", 3, false, 0, "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        THdLayout layout(c.hd);
+        opened_.clear();
+        TMesFacadeLog::Instance().Clear();
+        cfg_sv[51].FC.tryb = c.kind;
+        cfg_sv[51].kontener_as = c.assistant;
+        OnPanel([](QDialog*) {});
+        MPI_Factory.sv_panel_info(51);
+        EXPECT_EQ(opened_.join(u','), QString::fromLatin1(c.window));
+        EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(c.call));
+    }
+    cfg_as[5] = TcfgAS{};
+}
+
+TEST_F(PanelWindows, ThePanelPollsItsMachineAndTheCallersModeComesBack) {
+    static FakeStation station;
+    MESTCP_klient.use_clock = false;
+    MESTCP_klient.DataReload = [](int) {};
+    MESTCP_klient.CrrReload = [](int) {};
+    if (!MESTCP_klient.ClientSocket_get() ||
+        MESTCP_klient.ClientSocket_get()->state() != QAbstractSocket::ConnectedState)
+        MESTCP_klient.StartPorts(QStringLiteral("127.0.0.1"), station.data.Port(),
+                                 station.command.Port(), station.sinfo.Port(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return MESTCP_klient.ClientSocket_get()->state() == QAbstractSocket::ConnectedState;
+    }));
+    struct TCase {
+        const char* name;
+        int kind;
+        int32_t found;
+        int32_t during;
+    };
+    const TCase cases[] = {
+        {"from the group", 0, 0, 53},
+        {"from the board tab", 0, 52, 53},
+        {"an aggregate keeps the group", 1, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg_sv[53].FC.tryb = c.kind;
+        MESTCP_klient.get_one_sv = c.found;
+        station.gets.clear();
+        int32_t during = -1;
+        OnPanel([&](QDialog*) {
+            during = MESTCP_klient.get_one_sv;
+            for (int i = 0; i < 4; ++i) {
+                const size_t n = station.gets.size();
+                MESTCP_klient.GetNext();
+                const bool got = QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000);
+                EXPECT_TRUE(got);
+            }
+        });
+        MPI_Factory.sv_panel_info(53);
+        EXPECT_EQ(during, c.during);
+        EXPECT_EQ(MESTCP_klient.get_one_sv, c.found);
+        if (c.during != 0) {
+            ASSERT_FALSE(station.gets.empty());
+            for (const TMesTcpGetSV& g : station.gets)
+                EXPECT_EQ(g.sv, c.during) << "only the panel's machine is polled";
+        }
+    }
+    station.gets.clear();
+    MESTCP_klient.get_one_sv = 0;
+    const size_t n = station.gets.size();
+    MESTCP_klient.GetNext();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000));
+    EXPECT_NE(station.gets.back().sv, 0);
+}
+
+TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        ASSERT_TRUE(w->first);
+        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kCycle));
+        Model().cykl.krotnosc_op_disable = true;
+        w->LoadMachine(52);
+        EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState) << "the cycle page fell back";
+        EXPECT_FALSE(w->SelectPage(TMPI_PanelBase::kCycle));
+        Model().cykl.krotnosc_op_disable = false;
+        cfg_sv[53].FC.task_use_mode = 2;
+        w->LoadMachine(53);
+        EXPECT_FALSE(w->SelectPage(TMPI_PanelBase::kOrder));
+        EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
+        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kCycle));
+        cfg_sv[53].FC.task_use_mode = 0;
+        w->LoadMachine(53);
+        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kOrder));
+        EXPECT_FALSE(w->HTMLabel_task_p->text().isEmpty());
+        cfg_sv[53].FC.task_use_mode = 2;
+        w->LoadMachine(53);
+        EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
+        w->reject();
+        cfg_sv[53].FC.task_use_mode = 0;
+    }
+}
+
+TEST_F(PanelWindows, TheChartWindowSurvivesARestart) {
+    TIniFile& ini = *HBX.CFG->A.AppLIniFile;
+    {
+        TMPI_Panel1 w;
+        w.nrsv = 51;
+        w.show();
+        EXPECT_EQ(w.ChartWindowIndex(), 0);
+        w.AdvOfficeRadioGroup1->button(2)->click();
+        EXPECT_EQ(w.PIPP->toffset, 1) << "not on the cycle page: nothing drawn yet";
+        w.SelectPage(TMPI_PanelBase::kCycle);
+        w.AdvOfficeRadioGroup1->button(2)->click();
+        EXPECT_EQ(w.PIPP->toffset, TTREND_performance::WindowStart(2)) << "reloaded at once";
+        w.reject();
+    }
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("pane_info"), QStringLiteral("pchart"), -1), 2);
+    {
+        TMPI_PanelHD1 w;
+        w.nrsv = 51;
+        w.show();
+        EXPECT_EQ(w.ChartWindowIndex(), 2);
+        w.reject();
+    }
+    ini.WriteInteger(QStringLiteral("pane_info"), QStringLiteral("pchart"), 9);
+    TMPI_Panel1 w;
+    w.nrsv = 51;
+    w.show();
+    EXPECT_EQ(w.ChartWindowIndex(), 0) << "a stored value outside 0..3 reads as 0";
+    w.reject();
+}
+
+TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
+    THdLayout layout(true);
+    TMPI_PanelHD1 w;
+    w.nrsv = 51;
+    w.show();
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 51);
+    w.XiButton2->click();
+    EXPECT_EQ(w.nrsv, 52);
+    EXPECT_EQ(w.PIPP->nrsv, 52);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 52);
+    EXPECT_EQ(w.Label_name->text(), QStringLiteral("Wtryskarka 52"));
+    EXPECT_EQ(w.Label_sv->text(), QStringLiteral("sv52  [0,0]"));
+    w.XiButton1->click();
+    w.XiButton1->click();
+    EXPECT_EQ(w.nrsv, 51) << "the first machine stays at the start of the list";
+    menu_->menuAnswers = {2, -1};
+    w.XiButton3->click();
+    EXPECT_EQ(w.nrsv, 53);
+    w.XiButton3->click();
+    EXPECT_EQ(w.nrsv, 53) << "a dismissed pop-up keeps the machine";
+    w.reject();
+
+    TMPI_Panel1 s;
+    s.nrsv = 52;
+    s.show();
+    EXPECT_EQ(s.ListBox1->count(), 3);
+    EXPECT_EQ(s.Label_list->text(), QStringLiteral("   ") + SVGrupa.nazwa);
+    EXPECT_EQ(s.ListBox1->currentRow(), 1);
+    s.ListClick(2);
+    EXPECT_EQ(s.nrsv, 53);
+    EXPECT_EQ(s.ListBox1->currentRow(), 2);
+    s.ListClick(7);
+    EXPECT_EQ(s.nrsv, 53) << "a click outside the list changes nothing";
+    s.reject();
+}
+
+TEST_F(PanelWindows, TheOrderCardColumns) {
+    const std::pair<int, int> columns[] = {{0, -1}, {1, 30},  {2, -1}, {3, 0},
+                                           {10, 7}, {23, 20}, {24, -1}};
+    for (const auto& [col, card] : columns)
+        EXPECT_EQ(TMPI_PanelHD1::CardOfColumn(col), card) << col;
+    std::vector<int> kinds(21, 0);
+    EXPECT_EQ(TMPI_PanelHD1::CardColumns(kinds), 3);
+    kinds[0] = 1;
+    kinds[4] = 2;
+    kinds[5] = 3;
+    EXPECT_EQ(TMPI_PanelHD1::CardColumns(kinds), 5) << "only cards of kind 1 or 2";
+    THdLayout layout(true);
+    TMPI_PanelHD1 w;
+    w.nrsv = 51;
+    w.show();
+    EXPECT_EQ(w.sgt->columnCount(), 3);
+    w.reject();
+}
+
+TEST_F(PanelWindows, TheAggregatesOnOffNamesAndItsComment) {
+    cfg_as[7] = TcfgAS{};
+    cfg_as[7].onoff[0].name = QStringLiteral("Wyłączenie");
+    cfg_as[7].onoff[1].name = QStringLiteral("Załączenie");
+    EXPECT_EQ(TMPI_PanelAG::OnOffName(7, 1), QStringLiteral("Załączenie"));
+    EXPECT_EQ(TMPI_PanelAG::OnOffName(7, 0), QStringLiteral("Wyłączenie"));
+    for (const auto& [sva, cmd] :
+         std::vector<std::pair<int, int>>{{0, 1}, {513, 0}, {7, 2}, {7, -1}})
+        EXPECT_TRUE(TMPI_PanelAG::OnOffName(sva, cmd).isEmpty()) << sva << "," << cmd;
+    EXPECT_TRUE(TMPI_PanelAG::OnOffSql().contains(QLatin1String("from sv_onoff E")));
+    EXPECT_TRUE(TMPI_PanelAG::OnOffSql().contains(QLatin1String("e.sv=:sv")));
+    cfg_as[7] = TcfgAS{};
+    // The comment asks for the login first: without one nothing opens.
+    HBX.USR->wyloguj();
+    int modals = 0;
+    MPO_Factory.beforeModal = [&](QWidget* w) {
+        ++modals;
+        QTimer::singleShot(0, w, [w] { w->close(); });
+    };
+    TMPI_PanelAG ag;
+    ag.nrsv = 51;
+    ag.Comment();
+    EXPECT_EQ(modals, 0);
+    LogIn(7);
+    ag.Comment();
+    EXPECT_EQ(modals, 1);
+}
+
+TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
+    Sv() = cfg_sv[51];
+    for (bool hd : {false, true}) {
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        const QString cls = hd ? QStringLiteral("TMPI_PanelHD1") : QStringLiteral("TMPI_Panel1");
+        for (int p = 0; p < TMPI_PanelBase::kPages; ++p) {
+            ASSERT_TRUE(w->SelectPage(p)) << p;
+            Screenshot(w.get(), cls + QStringLiteral("_page%1").arg(p));
+        }
+        w->reject();
+    }
+    MESTCP_klient.get_one_sv = 0;
+    TMPI_PanelAG ag;
+    ag.nrsv = 52;
+    ag.show();
+    ag.Timer1Timer();
+    Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
+    ag.reject();
+}
+
+TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
+    plat::TSimClock clock(46000);
+    plat::SetClock(&clock);
+    {
+        TMPI_Panel1 w;
+        w.nrsv = 51;
+        w.show();
+        w.wait.Start(900);
+        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        w.XiButton8->click();
+        EXPECT_EQ(w.nrsv, 51) << "no machine switch while waiting";
+        clock.AdvanceMs(899);
+        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        clock.AdvanceMs(1);
+        EXPECT_TRUE(w.SelectPage(TMPI_PanelBase::kStatus));
+        w.XiButton8->click();
+        EXPECT_EQ(w.nrsv, 52);
+        w.reject();
+    }
+    plat::SetClock(nullptr);
+}
