@@ -44,6 +44,11 @@ list(APPEND LAYERS client/shell/files)
 set(BELOW_client/shell/files client/toolkit client/shell mes framework/ui framework/report
                              framework platform/pascal platform)
 
+# The information panels embed the dashboard tabs' event list and trend drawing.
+list(APPEND LAYERS client/info)
+set(BELOW_client/info client/shell/tabs client/operator client/toolkit client/shell mes framework/ui
+                      framework/report framework platform/pascal platform)
+
 # The report framework stands on the toolkit's selectors, tables and preview.
 set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/report framework
                          platform/pascal platform)

@@ -34,9 +34,8 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
-#include "uMPI_Message.h"
+#include "uMPI_Factory.h"
 #include "uMPI_Panels.h"
-#include "uMPI_Trend_GR.h"
 #include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
 #include "uMRP_Factory.h"
@@ -66,16 +65,17 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
-    pp.actions.Trend_Gr = [](int mode) { TMPI_Trend_GR::Show(mode); };
+    pp.actions.Trend_Gr = [](int mode) { MPI_Factory.Trend_Gr(mode); };
     TMPI_TrendReports& r = MPI_TrendReports();
     r.raport_operator = [](int id) { MRP_Factory.raport_operator(id); };
+    r.raport_zlecenie = [](int id) { MRP_Factory.raport_zlecenie(id); };
     r.raport_operator_hds = [](int id) { MRP_Factory.raport_operator_hds(id); };
     r.raport_zlecenie_hds = [](int id) { MRP_Factory.raport_zlecenie_hds(id); };
     pp.actions.MeetingBoard = [](int grupa) { TMES_ClientHD_MW::Show(grupa); };
     pp.actions.pliki_kartoteka = [] { TFiles_Form::Kartoteka(); };
     pp.actions.FastHelp = [] { TMES_MS_FastHelp::Show(); };
     pp.actions.SystemConsole = [] { TMES_Client_SI::Show(); };
-    pp.actions.komunikaty = [](int) { TMPI_Message::Show(); };
+    pp.actions.komunikaty = [](int nr) { MPI_Factory.komunikaty(nr); };
 }
 
 } // namespace
@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
     RegisterViews(MES_MSHD_pp);
     MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
     MPI_InstallPanels();
+    TMPI_Openers openers = MPI_WindowOpeners();
+    openers.FastHelp = [] { TMES_MS_FastHelp::Show(); };
+    MPI_Factory.InstallOpeners(std::move(openers));
     TMES_MSHD form(MESTCP_klient);
     form.show();
     form.activateWindow();

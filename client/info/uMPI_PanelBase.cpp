@@ -1,5 +1,7 @@
 #include "uMPI_PanelBase.h"
 
+#include "uMPI_Factory.h"
+
 #include "uMPI_Panel_PP.h"
 #include "uMPI_PerfChart.h"
 
@@ -62,11 +64,6 @@ QString ForLabel(const QString& html) {
     static const QRegularExpression ind(QStringLiteral("<ind=\"\\d+\">"));
     QString s = html;
     return s.replace(ind, QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
-}
-
-// The fast-help window is not part of this program yet.
-void FastHelpMissing() {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TMES_MS_FastHelp.ShowModal"));
 }
 
 } // namespace
@@ -178,7 +175,7 @@ QWidget* TMPI_PanelBase::BuildTopBar() {
     });
     l->addWidget(XiButton_op);
     XiButton_fh = MPI_Button(bar, "XiButton_fh", QStringLiteral("Fast Help"), 0);
-    connect(XiButton_fh, &QPushButton::clicked, this, [] { FastHelpMissing(); });
+    connect(XiButton_fh, &QPushButton::clicked, this, [] { MPI_Factory.FastHelp(); });
     l->addWidget(XiButton_fh);
     return bar;
 }

@@ -3,6 +3,14 @@
 #include "uMES_FacadeLog.h"
 #include "uMES_HBX.h"
 #include "uMES_TCP_klient.h"
+#include "uMPI_IC.h"
+#include "uMPI_Message.h"
+#include "uMPI_SVINFO.h"
+#include "uMPI_TrendAG_MC.h"
+#include "uMPI_TrendHD_MC.h"
+#include "uMPI_Trend_GR.h"
+#include "uMPI_Trend_MC.h"
+#include "uMPI_Trend_kWh.h"
 
 #include "uMES_CFG_Rec.h"
 
@@ -15,6 +23,15 @@ namespace {
 
 void Missing(const char* entry, int arg) {
     TMesFacadeLog::Instance().Record(QString::fromLatin1(entry), {arg});
+}
+
+// Opens the installed window; without one the call is recorded.
+template <class... A>
+void Open(const char* entry, const std::function<void(A...)>& opener, int arg, A... a) {
+    if (opener)
+        opener(a...);
+    else
+        Missing(entry, arg);
 }
 
 bool ValidMachine(int nrsv) {
@@ -31,34 +48,58 @@ int TMPI_Factory::Modal(QWidget* w) const {
 }
 
 void TMPI_Factory::InspektorCykli(int nrsv) {
-    Missing("TMPI_Factory.InspektorCykli", nrsv);
+    Open("TMPI_Factory.InspektorCykli", openers_.InspektorCykli, nrsv, nrsv);
 }
 
 void TMPI_Factory::karta_svinfo(int nrsv) {
-    Missing("TMPI_Factory.karta_svinfo", nrsv);
+    Open("TMPI_Factory.karta_svinfo", openers_.karta_svinfo, nrsv, nrsv);
 }
 
 void TMPI_Factory::komunikaty(int nr) {
-    Missing("TMPI_Factory.komunikaty", nr);
+    Open("TMPI_Factory.komunikaty", openers_.komunikaty, nr);
 }
 
 void TMPI_Factory::Trend_MC(int nrsv) {
-    Missing("TMPI_Factory.Trend_MC", nrsv);
+    Open("TMPI_Factory.Trend_MC", openers_.Trend_MC, nrsv, nrsv);
 }
 
 void TMPI_Factory::TrendAG_MC(int nrsv) {
-    Missing("TMPI_Factory.TrendAG_MC", nrsv);
+    Open("TMPI_Factory.TrendAG_MC", openers_.TrendAG_MC, nrsv, nrsv);
 }
 
 void TMPI_Factory::Trend_Gr(int grupa) {
-    Missing("TMPI_Factory.Trend_Gr", grupa);
+    Open("TMPI_Factory.Trend_Gr", openers_.Trend_Gr, grupa, grupa);
 }
 
 void TMPI_Factory::Trend_GRKWH(int grupa) {
-    Missing("TMPI_Factory.Trend_GRKWH", grupa);
+    Open("TMPI_Factory.Trend_GRKWH", openers_.Trend_GRKWH, grupa, grupa);
+}
+
+void TMPI_Factory::FastHelp() {
+    if (openers_.FastHelp)
+        openers_.FastHelp();
+    else
+        TMesFacadeLog::Instance().Record(QStringLiteral("TMES_MS_FastHelp.ShowModal"));
 }
 
 void TMPI_Factory::test(int) {}
+
+TMPI_Openers MPI_WindowOpeners() {
+    TMPI_Openers o;
+    o.InspektorCykli = [](int nrsv) { TMPI_IC::Show(nrsv); };
+    o.karta_svinfo = [](int nrsv) { TMPI_SVINFO::Show(nrsv); };
+    o.komunikaty = [] { TMPI_Message::Show(); };
+    o.Trend_MC = [](int nrsv) {
+        if (QMES_HBX.ClientHD())
+            TMPI_TrendHD_MC::Show(nrsv);
+        else
+            TMPI_Trend_MC::Show(nrsv);
+    };
+    o.TrendAG_MC = [](int nrsv) { TMPI_TrendAG_MC::Show(nrsv); };
+    o.Trend_Gr = [](int grupa) { TMPI_Trend_GR::Show(grupa); };
+    o.Trend_GRKWH = [](int grupa) { TMPI_Trend_kWh::Show(grupa); };
+    return o;
+}
 
 int TMPI_Factory::ContainerTarget(int nrsv) {
     if (!ValidMachine(nrsv))

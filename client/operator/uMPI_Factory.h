@@ -4,8 +4,8 @@
 // monthly trends. Every entry creates its window, hands it the machine or group, shows it
 // modally and frees it. One global instance, MPI_Factory; main thread only.
 //
-// The cycle inspector, machine card, message board and monthly trends are not part of this
-// program yet: their entries record the call in the facade log (uMES_FacadeLog.h).
+// An entry whose window the program did not install (tests of the windows that call the
+// facade) records its call in the facade log (uMES_FacadeLog.h) instead.
 
 #include <functional>
 #include <memory>
@@ -25,6 +25,18 @@ public:
     virtual void OnOffReport(int nrsv) = 0;
 };
 
+// The windows behind the entries other than the panels. The program installs them (the
+// operator library's own windows with MPI_WindowOpeners, the fast help from the shell above).
+struct TMPI_Openers {
+    std::function<void(int nrsv)> InspektorCykli, karta_svinfo, Trend_MC, TrendAG_MC;
+    std::function<void(int grupa)> Trend_Gr, Trend_GRKWH;
+    std::function<void()> komunikaty, FastHelp;
+};
+
+// The openers of the monthly trends, the machine card, the cycle inspector and the message
+// board (the full-HD or the standard trend window by the program's layout).
+TMPI_Openers MPI_WindowOpeners();
+
 class TMPI_Factory {
 public:
     // Called with each window before it is shown modally (tests drive the windows from here).
@@ -43,7 +55,11 @@ public:
     void TrendAG_MC(int nrsv);
     void Trend_Gr(int grupa);
     void Trend_GRKWH(int grupa);
+    // The fast help of the panels.
+    void FastHelp();
     void test(int nrsv);
+
+    void InstallOpeners(TMPI_Openers openers) { openers_ = std::move(openers); }
 
     // Without installed panels sv_panel_info records its call in the facade log.
     void InstallPanels(std::shared_ptr<IMPI_Panels> panels) { panels_ = std::move(panels); }
@@ -58,6 +74,7 @@ public:
 
 private:
     std::shared_ptr<IMPI_Panels> panels_;
+    TMPI_Openers openers_;
 };
 
 extern TMPI_Factory MPI_Factory;

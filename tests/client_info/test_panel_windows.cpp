@@ -20,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -370,4 +371,45 @@ TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
         w.reject();
     }
     plat::SetClock(nullptr);
+}
+
+// With the program's openers installed each entry of the facade opens its own window; without
+// them (every other test) it records the call.
+TEST_F(PanelWindows, EachEntryOpensItsWindowOnceTheOpenersAreInstalled) {
+    struct Case {
+        const char* window;
+        std::function<void()> call;
+    };
+    const int m = kHall[0].m;
+    const Case cases[] = {
+        {"TMPI_IC", [m] { MPI_Factory.InspektorCykli(m); }},
+        {"TMPI_SVINFO", [m] { MPI_Factory.karta_svinfo(m); }},
+        {"TMPI_Message", [] { MPI_Factory.komunikaty(0); }},
+        {"TMPI_TrendHD_MC", [m] { MPI_Factory.Trend_MC(m); }},
+        {"TMPI_TrendAG_MC", [m] { MPI_Factory.TrendAG_MC(m); }},
+        {"TMPI_Trend_GR", [] { MPI_Factory.Trend_Gr(1); }},
+        {"TMPI_Trend_kWh", [] { MPI_Factory.Trend_GRKWH(1); }},
+    };
+    THdLayout hd(true);
+    MPI_Factory.InstallOpeners(MPI_WindowOpeners());
+    const size_t recorded = TMesFacadeLog::Instance().Calls().size();
+    for (const Case& c : cases) {
+        QStringList shown;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                shown << w->objectName();
+                w->close();
+            }
+        });
+        closer.start();
+        c.call();
+        closer.stop();
+        EXPECT_FALSE(shown.isEmpty()) << c.window;
+        if (!shown.isEmpty())
+            EXPECT_EQ(shown.first(), QString::fromLatin1(c.window));
+    }
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), recorded);
+    MPI_Factory.InstallOpeners({});
 }

@@ -10,9 +10,10 @@
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_EV.h"
-#include "uMES_FacadeLog.h"
 #include "uMGUI.h"
+#include "uMCMMS_Factory.h"
 #include "uMPI_Factory.h"
+#include "uMRP_Factory.h"
 
 #include "platform/clock.h"
 
@@ -45,18 +46,11 @@ TMWReports MakeReports() {
     TMWReports r;
     r.Trend_MC = [](int m) { MPI_Factory.Trend_MC(m); };
     r.Board_Raport_RZ_Task = [](bool task, int32_t id, int m) {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task"),
-                                         {task ? 1 : 0, id, m});
+        MRP_Factory.Board_Raport_RZ_Task(task, id, m);
     };
-    r.karta_svinfo = [](int m) {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMPI_Factory.karta_svinfo"), {m});
-    };
-    r.cmms_view = [](int m) {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMCMMS_Factory.view"), {m});
-    };
-    r.InspektorCykli = [](int m) {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMPI_Factory.InspektorCykli"), {m});
-    };
+    r.karta_svinfo = [](int m) { MPI_Factory.karta_svinfo(m); };
+    r.cmms_view = [](int m) { MCMMS_Factory.view(m); };
+    r.InspektorCykli = [](int m) { MPI_Factory.InspektorCykli(m); };
     return r;
 }
 
