@@ -29,6 +29,7 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMPO_Factory.h"
+#include "uMPO_SV_Set.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -55,6 +56,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
+    pp.actions.SVSettings = [] { TMPO_SV_Set::Show(); };
 }
 
 } // namespace

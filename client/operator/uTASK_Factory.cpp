@@ -13,6 +13,11 @@ void TTaskFactory::karta_info(int32_t product_id, int nrsv) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.karta_info"), {product_id, nrsv});
 }
 
+int32_t TTaskFactory::market_get(int mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.market_get"), {mode});
+    return 0;
+}
+
 void TTaskTool::task_pinfo(int nrsv) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TTaskTool.task_pinfo"), {nrsv});
 }

@@ -10,6 +10,8 @@ class TTaskFactory {
 public:
     void TaskMenadzer(int nrsv);
     void karta_info(int32_t product_id, int nrsv);
+    // The market picker: the market chosen, 0 for none.
+    int32_t market_get(int mode);
 };
 
 class TTaskTool {

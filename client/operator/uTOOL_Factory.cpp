@@ -9,3 +9,8 @@ bool TToolFactory::get_tool(int mode) {
     retData = TMesTaskRec{};
     return picker && picker(mode, retData);
 }
+
+int32_t TToolFactory::Grupy_ex(bool mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex"), {mode ? 1 : 0});
+    return 0;
+}

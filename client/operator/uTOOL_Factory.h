@@ -15,6 +15,8 @@ public:
     std::function<bool(int mode, TMesTaskRec& ret)> picker;
 
     bool get_tool(int mode);
+    // The consumable-tool group picker: the group chosen, 0 for none.
+    int32_t Grupy_ex(bool mode);
 };
 
 extern TToolFactory ToolFactory;
