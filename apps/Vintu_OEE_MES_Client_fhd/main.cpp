@@ -38,6 +38,7 @@
 #include "uMPI_Panels.h"
 #include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
+#include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
 
 #include <QtCore/QDir>
@@ -76,6 +77,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.FastHelp = [] { TMES_MS_FastHelp::Show(); };
     pp.actions.SystemConsole = [] { TMES_Client_SI::Show(); };
     pp.actions.komunikaty = [](int nr) { MPI_Factory.komunikaty(nr); };
+    pp.actions.SVSettings = [] { TMPO_SV_Set::Show(); };
 }
 
 } // namespace

@@ -10,11 +10,14 @@
 #include "uMPO_Host.h"
 #include "uMPO_KInfo.h"
 #include "uMPO_Link.h"
+#include "uMPO_OP_Seryjne.h"
 #include "uMPO_Task_Manual.h"
 #include "uMPO_Task_Params.h"
+#include "uMPO_Task_Product.h"
 #include "uMPO_Task_RestoreList.h"
 #include "uMPO_Task_SubTask.h"
 #include "uMPO_Task_Task.h"
+#include "uMPO_Tool_Ex.h"
 
 #include "uMES_FacadeLog.h"
 
@@ -190,7 +193,9 @@ void Missing(const char* window, QList<int32_t> args) {
 } // namespace
 
 void TMPO_Factory::AddToolEx(int nrsv) {
-    Missing("TMPO_Tool_Ex", {nrsv});
+    auto d = std::make_unique<TMPO_Tool_Ex>();
+    d->nrsv = nrsv;
+    Modal(d.get());
 }
 
 bool TMPO_Factory::BrakiDialog(int nrsv, int mode, int32_t bdid) {
@@ -287,7 +292,10 @@ bool TMPO_Factory::NewTaskManual(int nrsv) {
 }
 
 bool TMPO_Factory::NewTaskProduct(int nrsv) {
-    Missing("TMPO_Task_Product", {nrsv});
+    auto d = std::make_unique<TMPO_Task_Product>();
+    d->nrsv = nrsv;
+    d->mode_sel = false;
+    Modal(d.get());
     return false;
 }
 
@@ -315,8 +323,11 @@ void TMPO_Factory::OperatorSeryjnie(int mode, int grupa) {
     Q_UNUSED(mode); // the menu passes 0; nothing reads it
     if (!Login())
         return;
-    if (HBX.USR->PTU(QStringLiteral("srstatus"), true))
-        Missing("TMPO_OP_Seryjne", {grupa});
+    if (HBX.USR->PTU(QStringLiteral("srstatus"), true)) {
+        auto d = std::make_unique<TMPO_OP_Seryjne>();
+        d->grupa = grupa;
+        Modal(d.get());
+    }
     LoginRestart();
 }
 

@@ -53,10 +53,8 @@ public:
     bool ChangeUserFromList(int nrsv);
     bool Panel_Operatora(int nrsv, bool reset_one_sv);
 
-    // The consumable-tool dialog, the card editor, the product picker and the serial
-    // operations are not part of this program yet: these entries check what the facade checks
-    // itself (login, permission) and record the window they would open in the facade log
-    // (uMES_FacadeLog.h).
+    // The card editor is not part of this program yet: its entry records the window it would
+    // open in the facade log (uMES_FacadeLog.h).
     void AddToolEx(int nrsv);
     void Braki(int nrsv);
     void BrakiKorekta(int nrsv);

@@ -43,15 +43,10 @@ TMPO_TaskList::TMPO_TaskList(QWidget* parent) : QDialog(parent) {
     f.setPointSize(14);
     Label1->setFont(f);
     lay->addWidget(Label1);
-    auto* filter = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumHeight(40);
-    XiButton_x = MPO_Button(this, "XiButton_x", QStringLiteral("X"), 0, 40);
-    XiButton_x->setFixedWidth(60);
-    filter->addWidget(Edit1, 1);
-    filter->addWidget(XiButton_x);
-    lay->addLayout(filter);
+    const TMPO_FilterLine filter = MPO_FilterLine(this);
+    Edit1 = filter.edit;
+    XiButton_x = filter.clear;
+    lay->addLayout(filter.row);
     Panel_grid = new QWidget(this);
     Panel_grid->setObjectName(QStringLiteral("Panel_grid"));
     lay->addWidget(Panel_grid, 1);
@@ -61,7 +56,6 @@ TMPO_TaskList::TMPO_TaskList(QWidget* parent) : QDialog(parent) {
     Memo1->setMaximumHeight(70);
     lay->addWidget(Memo1);
     XiButton_anuluj = MPO_Button(this, "XiButton_anuluj", QStringLiteral("Anuluj"), 0, 50);
-    connect(XiButton_x, &QPushButton::clicked, this, [this] { Edit1->clear(); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { OpenList(); });
     connect(XiButton_anuluj, &QPushButton::clicked, this, [this] {
         Tag = 0;
@@ -74,11 +68,7 @@ TMPO_TaskList::~TMPO_TaskList() = default;
 void TMPO_TaskList::MakeView(const QString& table) {
     DataO.Q_table = table;
     DataO.Q_alias = QStringLiteral("T");
-    DV = std::make_unique<THBXC_DataViewSimple>();
-    DV->base_panel = Panel_grid;
-    DV->DataO = &DataO;
-    DV->lines_count = 2;
-    DV->font_size = 12;
+    DV = MPO_ListView(Panel_grid, DataO);
     DV->OnDSAfterScroll = [this](TpFIBDataSet&) { RowChanged(); };
     DV->OnActionEvent = [this](int) { RowAction(); };
     DV->MakeView();

@@ -1,15 +1,19 @@
 #include "uMPO_Ui.h"
 
 #include "thbxspin.h"
+#include "uHBXC_dataView.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 
+#include <QtGui/QColor>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag,
@@ -103,4 +107,46 @@ TMPO_SpinPanel MPO_Spin(QWidget* parent, const char* name, const QString& captio
     lay->addWidget(box);
     lay->addStretch(1);
     return sp;
+}
+
+void MPO_FilterColour(QLineEdit* edit, int rows) {
+    const uint32_t c = TmyFibDataBase::FiltrEditColor(rows, edit->text());
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit{background:%1}")
+            .arg(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)).name()));
+}
+
+TMPO_FilterLine MPO_FilterLine(QWidget* parent) {
+    TMPO_FilterLine f;
+    f.row = new QHBoxLayout;
+    f.edit = new QLineEdit(parent);
+    f.edit->setObjectName(QStringLiteral("Edit1"));
+    f.edit->setMinimumHeight(40);
+    f.clear = MPO_Button(parent, "XiButton_x", QStringLiteral("X"), 0, 40);
+    f.clear->setFixedWidth(60);
+    f.row->addWidget(f.edit, 1);
+    f.row->addWidget(f.clear);
+    QLineEdit* e = f.edit;
+    QObject::connect(f.clear, &QPushButton::clicked, e, [e] { e->clear(); });
+    return f;
+}
+
+QHBoxLayout* MPO_ButtonPair(QWidget* parent, QPushButton*& first, const char* firstName,
+                            const QString& firstCaption, QPushButton*& second,
+                            const char* secondName, const QString& secondCaption) {
+    auto* row = new QHBoxLayout;
+    first = MPO_Button(parent, firstName, firstCaption, 0, 50);
+    second = MPO_Button(parent, secondName, secondCaption, 0, 50);
+    row->addWidget(first);
+    row->addWidget(second);
+    return row;
+}
+
+std::unique_ptr<THBXC_DataViewSimple> MPO_ListView(QWidget* panel, THBXC_DataObject& model) {
+    auto dv = std::make_unique<THBXC_DataViewSimple>();
+    dv->base_panel = panel;
+    dv->DataO = &model;
+    dv->lines_count = 2;
+    dv->font_size = 12;
+    return dv;
 }

@@ -8,14 +8,22 @@
 #include "uHBXL_FIB.h"
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 class QDialog;
+class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class THBXSpin;
+class THBXC_DataObject;
+class THBXC_DataViewSimple;
 
 // A large button of the panel with its object name, caption and Tag.
 QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag = 0,
@@ -59,3 +67,25 @@ struct TMPO_SpinPanel {
 TMPO_SpinPanel MPO_Spin(QWidget* parent, const char* name, const QString& caption, int size,
                         bool asFloat, int prec, double start, const QString& units = QString(),
                         float vMin = 0);
+
+// A list's select with the values bound to its ":name" placeholders.
+struct TMPO_ListQuery {
+    QString sql;
+    std::vector<std::pair<QString, QVariant>> params;
+};
+// Colours a list's filter edit by its text and the rows the list found.
+void MPO_FilterColour(QLineEdit* edit, int rows);
+
+// The filter line of a list: the edit and its "X", which empties it.
+struct TMPO_FilterLine {
+    QHBoxLayout* row = nullptr;
+    QLineEdit* edit = nullptr;
+    QPushButton* clear = nullptr;
+};
+TMPO_FilterLine MPO_FilterLine(QWidget* parent);
+// Two large buttons side by side (confirm and cancel, or yes and no).
+QHBoxLayout* MPO_ButtonPair(QWidget* parent, QPushButton*& first, const char* firstName,
+                            const QString& firstCaption, QPushButton*& second,
+                            const char* secondName, const QString& secondCaption);
+// The plain grid of a list over its column model in the panel: two text lines a row, font 12.
+std::unique_ptr<THBXC_DataViewSimple> MPO_ListView(QWidget* panel, THBXC_DataObject& model);

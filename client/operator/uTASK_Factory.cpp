@@ -22,6 +22,11 @@ void TTaskFactory::TaskAnaliza(const TMesTaskRec& t, int mode, int nrsv) {
                                      {t.id, mode, nrsv});
 }
 
+int32_t TTaskFactory::market_get(int mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TTaskFactory.market_get"), {mode});
+    return 0;
+}
+
 void TTaskTool::task_pinfo(int nrsv) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TTaskTool.task_pinfo"), {nrsv});
 }

@@ -16,6 +16,8 @@ public:
     void TaskWaitView(int nrsv);
     // The analysis of an order (mode 2: the running order of the machine).
     void TaskAnaliza(const TMesTaskRec& t, int mode, int nrsv);
+    // The market picker: the market chosen, 0 for none.
+    int32_t market_get(int mode);
 };
 
 class TTaskTool {

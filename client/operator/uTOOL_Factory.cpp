@@ -13,3 +13,8 @@ bool TToolFactory::get_tool(int mode) {
 void TToolFactory::Grupy_ex_view(int32_t group_id) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex_view"), {group_id});
 }
+
+int32_t TToolFactory::Grupy_ex(bool mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex"), {mode ? 1 : 0});
+    return 0;
+}

@@ -17,6 +17,8 @@ public:
     bool get_tool(int mode);
     // The consumable tools of a group, view only.
     void Grupy_ex_view(int32_t group_id);
+    // The consumable-tool group picker: the group chosen, 0 for none.
+    int32_t Grupy_ex(bool mode);
 };
 
 extern TToolFactory ToolFactory;

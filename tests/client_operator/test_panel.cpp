@@ -377,7 +377,7 @@ TEST_F(Panel, EntriesOpenTheirDialogsOrRecordWhatTheyWouldOpen) {
         const char* window; // opened; empty: nothing
         const char* recorded;
     };
-    for (const Case c : {Case{0, "TMPO_Task_Manual", ""}, Case{1, "", "TMPO_Task_Product(3)"},
+    for (const Case c : {Case{0, "TMPO_Task_Manual", ""}, Case{1, "TMPO_Task_Product", ""},
                          Case{2, "TMPO_Task_Task", ""}, Case{3, "", ""}}) {
         log.Clear();
         opened.clear();
@@ -392,19 +392,20 @@ TEST_F(Panel, EntriesOpenTheirDialogsOrRecordWhatTheyWouldOpen) {
     EXPECT_FALSE(MPO_Factory.NewTaskManual(kSV));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialog_->logged.join("|").contains("aktywne zlecenie"));
-    MPO_Factory.beforeModal = nullptr;
     // Serial operations: the login, then the permission with its warning.
+    opened.clear();
     HBX.USR->CU.uprawnienia.fill(false);
     MPO_Factory.OperatorSeryjnie(0, 4);
-    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(dialog_->warnings.join("|").contains("nie masz uprawnień"));
     HBX.USR->CU.uprawnienia.fill(true);
     MPO_Factory.OperatorSeryjnie(0, 4);
-    EXPECT_EQ(log.Last(), QStringLiteral("TMPO_OP_Seryjne(4)"));
+    EXPECT_EQ(opened, QStringList{"TMPO_OP_Seryjne"});
     HBX.USR->wyloguj();
-    log.Clear();
+    opened.clear();
     MPO_Factory.OperatorSeryjnie(0, 4); // the password prompt cancelled
-    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(opened.isEmpty());
+    MPO_Factory.beforeModal = nullptr;
 }
 
 TEST_F(Panel, ChoosingTheCurrentOperatorSendsNothing) {

@@ -8,6 +8,8 @@
 // order started from the list reach the station, and its next replies show them in the tabs.
 // The main window's pictures with both tabs go into the build folder's screens/.
 
+#include "road_plant.h"
+#include "test_common.h"
 #include "test_dialog.h"
 #include "thbx_htmlabel.h"
 #include "uHBXC_dataView.h"
@@ -15,7 +17,6 @@
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMES_MS_D_SVLista.h"
-#include "test_common.h"
 #include "uMES_TCP_klient.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Braki.h"
@@ -57,130 +58,15 @@
 
 namespace {
 
+using namespace road;
+
 constexpr int kMachine = 1; // "Prasa 1" of group 1, extended reasons, comments asked for
 constexpr int kUser = 41;
 const char* const kPassword = "Tlocznia41";
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_client_road";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Runs the event loop until done() or the deadline; true when done.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// A port near the base, free as well, for the station's HTTP server.
-int FreePortAbove(int base) {
-    for (int p = base + 3; p < base + 40; ++p) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, quint16(p)))
-            return p;
-    }
-    return 0;
-}
-
-class MainRoad : public ::testing::Test {
+class MainRoad : public RoadPlant {
 protected:
-    void SetUp() override {
-        App();
-        ASSERT_TRUE(plant_.isValid());
-        dir_ = QDir(plant_.path()).absolutePath();
-        base_ = FreeBasePort();
-        ASSERT_NE(base_, 0);
-        const int http = FreePortAbove(base_);
-        ASSERT_NE(http, 0);
-        QByteArray ini =
-            "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\nmail_mode=1\r\n";
-        ini += "[http]\r\nport=" + QByteArray::number(http) + "\r\nrpin=0\r\nthlevel=0\r\n";
-        for (int k = 1; k <= 4; ++k)
-            ini += "[k" + QByteArray::number(k) + "]\r\nport_mode=0\r\nport_nr=0\r\ntimeout=10\r\n";
-        ini += "[sql]\r\nbaza=" + (dir_ + "/db/").toUtf8() + "\r\n";
-        ini += "[station]\r\nadress=127.0.0.1\r\n";
-        WriteFile(dir_ + "/serwer.ini", ini);
-        QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        QByteArray cfg = demo.readAll();
-        ASSERT_TRUE(cfg.contains("tcp=7500"));
-        cfg.replace("tcp=7500", "tcp=" + QByteArray::number(base_));
-        WriteFile(dir_ + "/plant.ini", cfg);
-        ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(QDir().mkpath(dir_ + "/db"));
-        QProcess mkdb;
-        mkdb.start(QStringLiteral(VINTU_MKDB), {QStringLiteral("--folder"), dir_ + "/db",
-                                                QStringLiteral("--config"), dir_ + "/plant.ini"});
-        ASSERT_TRUE(mkdb.waitForFinished(120000));
-        ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
-    }
-
-    void TearDown() override {
-        if (station_.state() != QProcess::NotRunning) {
-            station_.terminate();
-            if (!station_.waitForFinished(30000)) {
-                station_.kill();
-                station_.waitForFinished(5000);
-            }
-        }
-    }
-
-    void StartStation() {
-        station_.setProcessChannelMode(QProcess::MergedChannels);
-        station_.start(QStringLiteral(VINTU_STATION),
-                       {QStringLiteral("--headless"), QStringLiteral("--home"), dir_});
-        ASSERT_TRUE(station_.waitForStarted(10000));
-        // Up once its command port answers.
-        const bool up = WaitFor(
-            [this] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, quint16(base_ + 1));
-                return s.waitForConnected(200);
-            },
-            90000);
-        ASSERT_TRUE(up) << station_.readAll().constData();
-    }
-
-    // Rows of one select on the main database, every column as text.
-    std::vector<QStringList> Rows(const QString& sql) {
-        std::vector<QStringList> out;
-        TpFIBDataSet ds;
-        ds.Database = HBX.DB->BaseDataBase;
-        TpFIBTransaction tr;
-        tr.SetDefaultDatabase(HBX.DB->BaseDataBase);
-        ds.SetTransaction(&tr);
-        ds.SelectSQL << sql;
-        ds.SQL = ds.SelectSQL;
-        if (ds.HasParam(QStringLiteral("sv")))
-            ds.ParamByName(QStringLiteral("sv")).SetInteger(kMachine);
-        if (!ds.Open()) {
-            ADD_FAILURE() << ds.LastError().text.toStdString();
-            return out;
-        }
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            QStringList row;
-            for (int i = 0; i < ds.FieldCount(); ++i)
-                row << ds.Fields(i).AsString();
-            out.push_back(row);
-        }
-        return out;
-    }
-
-    QTemporaryDir plant_;
-    QString dir_;
-    int base_ = 0;
-    QProcess station_;
+    std::vector<QStringList> Rows(const QString& sql) { return RoadPlant::Rows(sql, kMachine); }
 };
 
 TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack) {

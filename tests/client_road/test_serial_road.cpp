@@ -1,0 +1,155 @@
+// Serial operations end to end: the real station program runs headless on a temporary plant;
+// the full-HD client's main window starts against it and polls group 1. A user with the
+// permission for serial operations opens them from the main window's menu, switches the whole
+// group from planned stop to work and back, then takes over two machines from the take-over
+// list. The station's next replies show every member's new state and the two machines' new
+// operator, and no operator on the machines left unticked.
+
+#include "road_plant.h"
+#include "test_dialog.h"
+#include "uMES_MSHD.h"
+#include "uMES_MSHD_pp.h"
+#include "uMES_MS_D_SVLista.h"
+#include "uMES_TCP_klient.h"
+#include "uMPO_Factory.h"
+#include "uMPO_OP_SPM.h"
+#include "uMPO_OP_Seryjne.h"
+
+#include "thbx_usr.h"
+#include "tsvdatacrr.h"
+#include "tsvgrupa.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_HBX.h"
+#include "uMES_SVARRAY.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using namespace road;
+
+constexpr int kUser = 42;
+const char* const kPassword = "Seryjne42";
+constexpr int kFirst = 1, kLast = 10; // group 1, "Tłocznia": presses of model 1
+
+class SerialRoad : public RoadPlant {
+protected:
+    // The presses' planned stop is reason 7 ("Przerwa śniadaniowa", base status 0), so the
+    // group can be stopped as well as started.
+    void EditConfig(QByteArray& cfg) override {
+        ASSERT_EQ(cfg.count("\nsrpp=0"), 1);
+        cfg.replace("\nsrpp=0", "\nsrpp=7");
+    }
+
+    static bool AllMembers(const std::function<bool(int)>& is) {
+        for (int sv = kFirst; sv <= kLast; ++sv)
+            if (!is(sv))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
+    HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client_fhd"));
+    TTestDialog* dialog = InstallTestDialog();
+    QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
+    MES_MSHD_pp.SetViewClass(kViewLista,
+                             THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    MES_MSHD_pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
+        MPO_Factory.OperatorSeryjnie(mode, grupa);
+    };
+    TMES_MSHD form(MESTCP_klient);
+    form.start_link = false;
+    ASSERT_TRUE(form.StartUp());
+    ASSERT_EQ(SVGrupa.nr, 1);
+
+    // A user of the plant allowed serial operations, known to the station from its start.
+    int perm = 0;
+    for (int n = 1; n <= 30; ++n)
+        if (HBX.USR->Cfg.uprawnienia[size_t(n)].prefix.compare(QLatin1String("srstatus"),
+                                                               Qt::CaseInsensitive) == 0)
+            perm = n;
+    ASSERT_NE(perm, 0);
+    ASSERT_TRUE(myFib.CommandSQL_ID(
+        HBX.DB->TOOLIBQ,
+        QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, status, u%1) values "
+                       "(:a, 'Sowa', 'Ola', 0, 0, 1)")
+            .arg(perm),
+        kUser));
+    ASSERT_TRUE(
+        HBX.USR->SetUserPassword(kUser, QStringLiteral("pass"), QString::fromLatin1(kPassword)));
+
+    StartStation();
+    MESTCP_klient.Start(QStringLiteral("127.0.0.1"), masterCFG.port_bazowy, 200, 5);
+    form.Timer_tcp->start();
+    form.Timer1->start();
+    ASSERT_TRUE(
+        WaitFor([] { return AllMembers([](int sv) { return SVA[sv].sv_data_ready; }); }, 60000))
+        << station_.readAll().constData();
+    ASSERT_TRUE(AllMembers([](int sv) { return SVData[size_t(sv)].NrStatus == 0; }));
+
+    const int work = cfg_model[1].status.sr_praca - 1;
+    const int stop = cfg_model[1].status.sr_pplanowany - 1;
+    ASSERT_EQ(stop, 6);
+    bool worked = false, stopped = false;
+    std::vector<int32_t> listed;
+    dialog->answers = {QString::fromLatin1(kPassword)};
+    dialog->answer = true; // every question
+    MPO_Factory.beforeModal = [&](QWidget* w) {
+        if (auto* spm = dynamic_cast<TMPO_OP_SPM*>(w)) {
+            QTimer::singleShot(0, spm, [&, spm] {
+                for (int i = 0; i < spm->CheckListBox1->count(); ++i)
+                    listed.push_back(spm->idt[size_t(i)]);
+                spm->SetChecked(1, true); // machines 2 and 3
+                spm->SetChecked(2, true);
+                spm->XiButton1->click();
+            });
+            return;
+        }
+        auto* d = dynamic_cast<TMPO_OP_Seryjne*>(w);
+        ASSERT_TRUE(d);
+        QTimer::singleShot(0, d, [&, d] {
+            d->XiButton_on->click();
+            worked = WaitFor(
+                [work] {
+                    return AllMembers([work](int sv) {
+                        return SVData[size_t(sv)].NrStatus == 6 &&
+                               SVData[size_t(sv)].NrStatusR == work;
+                    });
+                },
+                40000);
+            d->XiButton_off->click();
+            stopped = WaitFor(
+                [stop] {
+                    return AllMembers([stop](int sv) {
+                        return SVData[size_t(sv)].NrStatus == 0 &&
+                               SVData[size_t(sv)].NrStatusR == stop;
+                    });
+                },
+                40000);
+            d->XiButton_spm->click();
+            d->XiButton1->click();
+        });
+    };
+    MES_MSHD_pp.MenuAction(20);
+    MPO_Factory.beforeModal = nullptr;
+    EXPECT_TRUE(worked) << station_.readAll().constData();
+    EXPECT_TRUE(stopped) << station_.readAll().constData();
+    EXPECT_EQ(HBX.USR->CU.id, kUser);
+    EXPECT_EQ(listed, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    // The two ticked presses have the user as operator in the station's next replies.
+    EXPECT_TRUE(WaitFor(
+        [] { return SVDataCrr[2].UUser[0].id == kUser && SVDataCrr[3].UUser[0].id == kUser; },
+        30000))
+        << station_.readAll().constData();
+    EXPECT_EQ(SVDataCrr[1].UUser[0].id, 0);
+    EXPECT_EQ(SVDataCrr[4].UUser[0].id, 0);
+    form.Timer_tcp->stop();
+    form.Timer1->stop();
+}
+
+} // namespace
