@@ -7,8 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 TmyStr myStr;
@@ -463,21 +465,40 @@ struct TParsedFormat {
 
 // The same few formats are used for every figure of every machine: each thread keeps the ones
 // it parsed (a handful; the cache starts over should a program ever use very many).
+// A text of the formats a caller uses in turn is looked up among the last few first, which
+// costs a comparison of a few characters instead of a hash of the whole format.
 TParsedFormat& ParsedFormat(const QString& format) {
-    thread_local QHash<QString, TParsedFormat> cache;
+    struct TRecent {
+        QString format;
+        TParsedFormat* parsed = nullptr;
+    };
+    constexpr size_t kRecent = 4;
+    thread_local std::unordered_map<QString, std::unique_ptr<TParsedFormat>> cache;
+    thread_local std::array<TRecent, kRecent> recent;
+    thread_local size_t next = 0;
+    const QStringView key(format);
+    for (const TRecent& r : recent)
+        if (r.parsed && r.format.size() == key.size() &&
+            std::equal(key.begin(), key.end(), r.format.constData()))
+            return *r.parsed;
     auto it = cache.find(format);
-    if (it != cache.end())
-        return *it;
-    if (cache.size() >= 256)
-        cache.clear();
-    TParsedFormat f;
-    const QStringList sections = SplitSections(format);
-    f.sections = int(sections.size());
-    for (int i = 0; i < f.sections; ++i) {
-        f.pictures[size_t(i)] = ParseSection(sections.at(i));
-        f.used[size_t(i)] = !sections.at(i).isEmpty();
+    if (it == cache.end()) {
+        if (cache.size() >= 256) {
+            recent = {};
+            cache.clear();
+        }
+        auto f = std::make_unique<TParsedFormat>();
+        const QStringList sections = SplitSections(format);
+        f->sections = int(sections.size());
+        for (int i = 0; i < f->sections; ++i) {
+            f->pictures[size_t(i)] = ParseSection(sections.at(i));
+            f->used[size_t(i)] = !sections.at(i).isEmpty();
+        }
+        it = cache.emplace(format, std::move(f)).first;
     }
-    return *cache.insert(format, std::move(f));
+    recent[next] = {format, it->second.get()};
+    next = (next + 1) % kRecent;
+    return *it->second;
 }
 
 void FormatWith(const TParsedFormat& f, double aValue, QString& out) {

@@ -334,14 +334,17 @@ void TSVCountersClass::FormatST(TSVCountersSTText& T) const {
         const int64_t v = now.time;
         TimeTextTo(T.time_str[k], in.time_str_zero, v);
         HoursTextTo(T.time_h_str[k], v);
-        // The texts without a zero are made apart from those with it, so that neither shares
-        // the other's buffer and both are written in place at the next change.
+        // The texts without a zero are copied rather than shared, so that each is written in
+        // its own buffer at the next change. Above zero they read as the texts with a zero.
         if (v == 0) {
             T.time_str_nz[k].clear();
             T.time_h_str_nz[k].clear();
         } else {
-            myTime.SecTcDGMTo(T.time_str_nz[k], v);
-            myTime.LhToLhStrTo(T.time_h_str_nz[k], double(v));
+            if (v > 0)
+                TmyStr::SetText(T.time_str_nz[k], T.time_str[k]);
+            else
+                myTime.SecTcDGMTo(T.time_str_nz[k], v);
+            TmyStr::SetText(T.time_h_str_nz[k], T.time_h_str[k]);
         }
         if (counted) {
             const int32_t c = now.count;
