@@ -373,23 +373,39 @@ void TSVCountersClass::FormatST(TSVCountersSTText& T) const {
     if (withSum)
         timesNow = {true,          ST.pz_pn_time, ST.pu_pn_time, ST.MTTR,    ST.MTBF,
                     ST.naprawa_time, ST.setup_time, ST.awarii,   slang(237)};
+    const TTimesMade timesBefore = made.times;
     if (TextInputsChanged(made.times, timesNow)) {
         if (withSum) {
-            myTime.SecTcDGMTo(T.pz_pn_time_str, ST.pz_pn_time);
-            T.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? T.pz_pn_time_str : QString();
-            T.pz_pn_time_h_nz =
-                ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
-            myTime.SecTcDGMTo(T.pu_pn_time_str, ST.pu_pn_time);
-            T.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? T.pu_pn_time_str : QString();
-            T.pu_pn_time_h_nz =
-                ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
-            myTime.SecTcDGMTo(T.MTTRStr, ST.MTTR);
-            myTime.SecTcDGMTo(T.MTBFStr, ST.MTBF);
-            T.AwariiStr = timesNow.awarii_phrase + QStringLiteral(": ") + QString::number(ST.awarii);
-            myTime.SecTcDGMTo(T.naprawa_time_str, ST.naprawa_time);
-            T.naprawa_time_lg_str_NZ =
-                ST.naprawa_time == 0 ? QString() : myTime.LhToLhStr(double(ST.naprawa_time));
-            myTime.SecTcDGMTo(T.setup_time_str, ST.setup_time);
+            // One figure of the group changes at a time, mostly: the others keep their texts.
+            const bool all = !timesBefore.on;
+            if (all || timesBefore.pz_pn != ST.pz_pn_time) {
+                myTime.SecTcDGMTo(T.pz_pn_time_str, ST.pz_pn_time);
+                T.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? T.pz_pn_time_str : QString();
+                T.pz_pn_time_h_nz =
+                    ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
+            }
+            if (all || timesBefore.pu_pn != ST.pu_pn_time) {
+                myTime.SecTcDGMTo(T.pu_pn_time_str, ST.pu_pn_time);
+                T.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? T.pu_pn_time_str : QString();
+                T.pu_pn_time_h_nz =
+                    ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
+            }
+            if (all || timesBefore.mttr != ST.MTTR)
+                myTime.SecTcDGMTo(T.MTTRStr, ST.MTTR);
+            if (all || timesBefore.mtbf != ST.MTBF)
+                myTime.SecTcDGMTo(T.MTBFStr, ST.MTBF);
+            if (all || timesBefore.awarii != ST.awarii ||
+                timesBefore.awarii_phrase != timesNow.awarii_phrase)
+                T.AwariiStr =
+                    timesNow.awarii_phrase + QStringLiteral(": ") + QString::number(ST.awarii);
+            if (all || timesBefore.naprawa != ST.naprawa_time) {
+                myTime.SecTcDGMTo(T.naprawa_time_str, ST.naprawa_time);
+                T.naprawa_time_lg_str_NZ = ST.naprawa_time == 0
+                                               ? QString()
+                                               : myTime.LhToLhStr(double(ST.naprawa_time));
+            }
+            if (all || timesBefore.setup != ST.setup_time)
+                myTime.SecTcDGMTo(T.setup_time_str, ST.setup_time);
         } else {
             for (QString* s : {&T.pz_pn_time_str, &T.pz_pn_time_str_nz, &T.pz_pn_time_h_nz,
                                &T.pu_pn_time_str, &T.pu_pn_time_str_nz, &T.pu_pn_time_h_nz,
@@ -515,6 +531,7 @@ void TSVCountersClass::FormatCykl(TSVCountersCyklText& T) const {
                 s->clear();
         }
     }
+    const TCyklRatesMade before = cykl_rates_made_;
     if (!TextInputsChanged(cykl_rates_made_, rates))
         return;
     if (!has_full_) {
@@ -523,13 +540,23 @@ void TSVCountersClass::FormatCykl(TSVCountersCyklText& T) const {
             s->clear();
         return;
     }
-    fmtTo(T.ttcStr, kFmtQtyPercent, Cykl.ttc);
-    fmtTo(T.acc_epStr, kFmtSecPerCycle, Cykl.acc_ep);
-    fmtTo(T.acc_workStr, kFmtSecPerCycle, Cykl.acc_work);
-    fmtTo(T.acc_nppStr, kFmtSecPerCycle, Cykl.acc_npp);
-    fmtTo(T.acc_allStr, kFmtSecPerCycle, Cykl.acc_all);
-    fmtTo(T.ap_ecStr, kFmtPerHour, Cykl.ap_ep);
-    fmtTo(T.ap_workStr, kFmtPerHour, Cykl.ap_work);
-    fmtTo(T.ap_nppStr, kFmtPerHour, Cykl.ap_npp);
-    fmtTo(T.ap_allStr, kFmtPerHour, Cykl.ap_all);
+    // Each rate keeps its text while it stays the same.
+    const struct {
+        QString* text;
+        const QString& picture;
+        float was, now;
+    } each[] = {
+        {&T.ttcStr, kFmtQtyPercent, before.ttc, rates.ttc},
+        {&T.acc_epStr, kFmtSecPerCycle, before.acc_ep, rates.acc_ep},
+        {&T.acc_workStr, kFmtSecPerCycle, before.acc_work, rates.acc_work},
+        {&T.acc_nppStr, kFmtSecPerCycle, before.acc_npp, rates.acc_npp},
+        {&T.acc_allStr, kFmtSecPerCycle, before.acc_all, rates.acc_all},
+        {&T.ap_ecStr, kFmtPerHour, before.ap_ep, rates.ap_ep},
+        {&T.ap_workStr, kFmtPerHour, before.ap_work, rates.ap_work},
+        {&T.ap_nppStr, kFmtPerHour, before.ap_npp, rates.ap_npp},
+        {&T.ap_allStr, kFmtPerHour, before.ap_all, rates.ap_all},
+    };
+    for (const auto& e : each)
+        if (!before.on || !(e.was == e.now))
+            fmtTo(*e.text, e.picture, e.now);
 }
