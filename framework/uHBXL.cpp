@@ -6,7 +6,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 TmyStr myStr;
@@ -96,6 +100,8 @@ QString UtilPhrase(int nr) {
 
 namespace {
 
+constexpr int kRoundDigits = 24; // the 15 significant digits and a carry, with room
+
 // Decimal digits of |v| rounded to `decimals` places: intDigits without leading zeros (empty
 // for zero) and fracDigits of exactly `decimals` digits. The value is first taken to 15
 // significant digits (the precision a double holds), then rounded half away from zero on those
@@ -109,53 +115,65 @@ void RoundDecimal(double v, int decimals, std::string& intDigits, std::string& f
     }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    std::string s(buf, res.ptr);
-    // s = "d.ddddddddddddddde[+-]xx"
+    // buf = "d.ddddddddddddddde[+-]xx"; every figure of every machine comes through here, so
+    // the digits are worked on in place, with no string of their own.
+    const std::string_view s(buf, size_t(res.ptr - buf));
     const auto ePos = s.find('e');
-    std::string digits;
-    for (size_t i = 0; i < ePos; ++i)
+    char digits[kRoundDigits];
+    int nd = 0;
+    for (size_t i = 0; i < ePos && nd < kRoundDigits - 1; ++i)
         if (s[i] != '.')
-            digits.push_back(s[i]);
-    int exp10 = std::atoi(s.c_str() + ePos + 1);
+            digits[nd++] = s[i];
+    int exp10 = 0;
+    std::from_chars(buf + ePos + 1 + (buf[ePos + 1] == '+' ? 1 : 0), res.ptr, exp10);
     int point = exp10 + 1;             // digits before the decimal point
     const int keep = point + decimals; // digits that survive the rounding
+    int start = 1;                     // digits[0] takes a carry into a new first digit
+    std::memmove(digits + 1, digits, size_t(nd));
+    digits[0] = '0';
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < int(digits.size())) {
-        const bool up = digits[size_t(keep)] >= '5';
-        digits.resize(size_t(keep));
+        nd = 0;
+    } else if (keep < nd) {
+        const bool up = digits[start + keep] >= '5';
+        nd = keep;
         if (up) {
             int i = keep - 1;
-            while (i >= 0 && digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
+            while (i >= 0 && digits[start + i] == '9') {
+                digits[start + i] = '0';
                 --i;
             }
             if (i >= 0) {
-                ++digits[size_t(i)];
+                ++digits[start + i];
             } else {
-                digits.insert(digits.begin(), '1');
+                digits[0] = '1';
+                start = 0;
+                ++nd;
                 ++point;
             }
         }
     }
+    const char* d = digits + start;
     // Align: integer part, then the fraction padded to `decimals`.
-    std::string ip, fp;
+    intDigits.clear();
+    fracDigits.clear();
     if (point > 0) {
-        ip = digits.substr(0, std::min(size_t(point), digits.size()));
-        while (int(ip.size()) < point)
-            ip.push_back('0');
-        if (size_t(point) < digits.size())
-            fp = digits.substr(size_t(point));
+        const int inInt = std::min(point, nd);
+        int first = 0;
+        while (first < inInt && d[first] == '0')
+            ++first;
+        if (first < inInt) {
+            intDigits.assign(d + first, size_t(inInt - first));
+            intDigits.append(size_t(point - inInt), '0');
+        }
+        if (point < nd)
+            fracDigits.assign(d + point, size_t(std::min(nd - point, std::max(decimals, 0))));
     } else {
-        fp = std::string(size_t(-point), '0') + digits;
+        const int lead = std::min(-point, std::max(decimals, 0));
+        fracDigits.assign(size_t(lead), '0');
+        fracDigits.append(d, size_t(std::clamp(decimals - lead, 0, nd)));
     }
-    if (int(fp.size()) > decimals)
-        fp.resize(size_t(decimals));
-    while (int(fp.size()) < decimals)
-        fp.push_back('0');
-    size_t nz = ip.find_first_not_of('0');
-    intDigits = nz == std::string::npos ? std::string() : ip.substr(nz);
-    fracDigits = std::move(fp);
+    if (int(fracDigits.size()) < decimals)
+        fracDigits.append(size_t(decimals) - fracDigits.size(), '0');
 }
 
 struct PicToken {
@@ -254,8 +272,8 @@ QStringList SplitSections(const QString& fmt) {
 
 // Lays the digits into the picture. intDigits has no leading zeros; fracDigits is padded to
 // the picture's decimals.
-QString ApplyPicture(const Picture& p, std::string intDigits, const std::string& fracDigits,
-                     const QString& exponentText) {
+void ApplyPicture(const Picture& p, std::string intDigits, const std::string& fracDigits,
+                  const QString& exponentText, QString& out) {
     const int minInt =
         (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero : 0;
     if (int(intDigits.size()) < minInt)
@@ -268,7 +286,7 @@ QString ApplyPicture(const Picture& p, std::string intDigits, const std::string&
 
     const int n = int(intDigits.size());
     const int offset = n - p.intCount;
-    QString out;
+    out.resize(0);
     out.reserve(qsizetype(p.tokens.size()) + 2 * n + qsizetype(fracDigits.size()) +
                 exponentText.size() + 8);
     auto putIntDigit = [&](int idx) {
@@ -322,7 +340,6 @@ QString ApplyPicture(const Picture& p, std::string intDigits, const std::string&
             break;
         }
     }
-    return out;
 }
 
 bool IsZeroDigits(const std::string& a, const std::string& b) {
@@ -382,12 +399,13 @@ double ScaleDown(double a, int exp10) {
     return a / std::pow(10.0, exp10);
 }
 
-QString FormatSection(const Picture& p, double v, bool& zeroResult) {
+void FormatSection(const Picture& p, double v, bool& zeroResult, QString& out) {
     if (!p.scientific) {
         std::string ip, fp;
         RoundDecimal(v, p.decCount, ip, fp);
         zeroResult = IsZeroDigits(ip, fp);
-        return ApplyPicture(p, ip, fp, {});
+        ApplyPicture(p, ip, fp, {}, out);
+        return;
     }
     // Scientific: the mantissa gets as many integer digits as the picture has before ".".
     const int intPlaces = std::max(1, p.intCount);
@@ -424,18 +442,16 @@ QString FormatSection(const Picture& p, double v, bool& zeroResult) {
                                    : QString()) +
                       digits;
         }
-    return ApplyPicture(p, ip, fp, expText);
+    ApplyPicture(p, ip, fp, expText, out);
 }
 
 // Puts the minus sign in front of the first character that is not a blank, so that the
 // removal of leading blanks never leaves "-  5".
-QString WithSign(const QString& body) {
+void WithSign(QString& body) {
     qsizetype i = 0;
     while (i < body.size() && body.at(i) == u' ')
         ++i;
-    QString out = body;
-    out.insert(i, u'-');
-    return out;
+    body.insert(i, u'-');
 }
 
 // A format cut into its sections and each section parsed, with the text of 0 once it was made.
@@ -449,65 +465,127 @@ struct TParsedFormat {
 
 // The same few formats are used for every figure of every machine: each thread keeps the ones
 // it parsed (a handful; the cache starts over should a program ever use very many).
+// A text of the formats a caller uses in turn is looked up among the last few first, which
+// costs a comparison of a few characters instead of a hash of the whole format.
 TParsedFormat& ParsedFormat(const QString& format) {
-    thread_local QHash<QString, TParsedFormat> cache;
+    struct TRecent {
+        QString format;
+        TParsedFormat* parsed = nullptr;
+    };
+    constexpr size_t kRecent = 4;
+    thread_local std::unordered_map<QString, std::unique_ptr<TParsedFormat>> cache;
+    thread_local std::array<TRecent, kRecent> recent;
+    thread_local size_t next = 0;
+    const QStringView key(format);
+    for (const TRecent& r : recent)
+        if (r.parsed && r.format.size() == key.size() &&
+            std::equal(key.begin(), key.end(), r.format.constData()))
+            return *r.parsed;
     auto it = cache.find(format);
-    if (it != cache.end())
-        return *it;
-    if (cache.size() >= 256)
-        cache.clear();
-    TParsedFormat f;
-    const QStringList sections = SplitSections(format);
-    f.sections = int(sections.size());
-    for (int i = 0; i < f.sections; ++i) {
-        f.pictures[size_t(i)] = ParseSection(sections.at(i));
-        f.used[size_t(i)] = !sections.at(i).isEmpty();
+    if (it == cache.end()) {
+        if (cache.size() >= 256) {
+            recent = {};
+            cache.clear();
+        }
+        auto f = std::make_unique<TParsedFormat>();
+        const QStringList sections = SplitSections(format);
+        f->sections = int(sections.size());
+        for (int i = 0; i < f->sections; ++i) {
+            f->pictures[size_t(i)] = ParseSection(sections.at(i));
+            f->used[size_t(i)] = !sections.at(i).isEmpty();
+        }
+        it = cache.emplace(format, std::move(f)).first;
     }
-    return *cache.insert(format, std::move(f));
+    recent[next] = {format, it->second.get()};
+    next = (next + 1) % kRecent;
+    return *it->second;
 }
 
-QString FormatWith(const TParsedFormat& f, double aValue) {
+void FormatWith(const TParsedFormat& f, double aValue, QString& out) {
     auto sectionOr0 = [&](int i) { return (i < f.sections && f.used[size_t(i)]) ? i : 0; };
     const bool negative = aValue < 0;
     const int used = negative ? sectionOr0(1) : 0;
     bool zero = false;
-    QString body = FormatSection(f.pictures[size_t(used)], aValue, zero);
+    FormatSection(f.pictures[size_t(used)], aValue, zero, out);
     if (zero && sectionOr0(2) == 2)
-        return FormatSection(f.pictures[2], 0.0, zero);
-    if (negative && used == 0 && !zero)
-        return WithSign(body);
-    return body;
+        FormatSection(f.pictures[2], 0.0, zero, out);
+    else if (negative && used == 0 && !zero)
+        WithSign(out);
 }
 
-} // namespace
+// The texts are made in this thread's buffer, which keeps its room from one text to the next.
+thread_local QString buffer;
 
-QString TmyStr::FormatFloat(const QString& aFormat, double aValue) const {
+// The text of aValue in aFormat: a text kept for the format, or the thread's buffer, which the
+// next call overwrites.
+const QString& FormatFloatText(const QString& aFormat, double aValue) {
+    static const QString nan = QStringLiteral("NAN");
+    static const QString minusInf = QStringLiteral("-INF");
+    static const QString inf = QStringLiteral("INF");
     if (std::isnan(aValue))
-        return QStringLiteral("NAN");
+        return nan;
     if (std::isinf(aValue))
-        return aValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (aFormat.isEmpty() || std::fabs(aValue) >= 1e18)
-        return GeneralForm(aValue);
+        return aValue < 0 ? minusInf : inf;
+    if (aFormat.isEmpty() || std::fabs(aValue) >= 1e18) {
+        buffer = GeneralForm(aValue);
+        return buffer;
+    }
     TParsedFormat& f = ParsedFormat(aFormat);
     // Most figures of a record are 0: its text is made once per format.
     if (aValue == 0) {
         if (!f.zeroKnown) {
-            f.zeroText = FormatWith(f, 0.0);
+            FormatWith(f, 0.0, f.zeroText);
+            f.zeroText.squeeze();
             f.zeroKnown = true;
         }
         return f.zeroText;
     }
-    return FormatWith(f, aValue);
+    FormatWith(f, aValue, buffer);
+    return buffer;
 }
 
-QString TmyStr::MyFormatFloat(const QString& aFormat, double aValue) const {
-    QString s = FormatFloat(aFormat, aValue);
+qsizetype LeadingBlanks(const QString& s) {
     qsizetype i = 0;
     while (i < s.size() && s.at(i) == u' ')
         ++i;
-    if (i > 0)
-        s.remove(0, i); // the text is this call's own: cut in place
-    return s;
+    return i;
+}
+
+} // namespace
+
+// A text kept for its format is shared; the thread's buffer is copied, so that it keeps its
+// room for the next text.
+QString TmyStr::FormatFloat(const QString& aFormat, double aValue) const {
+    const QString& s = FormatFloatText(aFormat, aValue);
+    return &s == &buffer ? QString(s.constData(), s.size()) : s;
+}
+
+QString TmyStr::MyFormatFloat(const QString& aFormat, double aValue) const {
+    const QString& s = FormatFloatText(aFormat, aValue);
+    const qsizetype i = LeadingBlanks(s);
+    if (i == 0 && &s != &buffer)
+        return s;
+    return QString(s.constData() + i, s.size() - i);
+}
+
+void TmyStr::FormatFloatTo(QString& out, const QString& aFormat, double aValue) const {
+    SetText(out, FormatFloatText(aFormat, aValue));
+}
+
+void TmyStr::MyFormatFloatTo(QString& out, const QString& aFormat, double aValue) const {
+    const QString& s = FormatFloatText(aFormat, aValue);
+    SetText(out, QStringView(s).mid(LeadingBlanks(s)));
+}
+
+void TmyStr::SetText(QString& out, QStringView text) {
+    if (out.size() == text.size() && std::equal(text.begin(), text.end(), out.constData()))
+        return;
+    if (!out.isDetached() || out.capacity() < text.size()) {
+        out = text.toString();
+        return;
+    }
+    out.resize(text.size());
+    std::copy(text.begin(), text.end(), out.data());
 }
 
 // ---------------------------------------------------------------------------------------------

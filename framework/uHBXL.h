@@ -132,6 +132,12 @@ public:
     QString FormatFloat(const QString& aFormat, double aValue) const;
     // FormatFloat without leading spaces (pictures like "# ### ##0" rely on it).
     QString MyFormatFloat(const QString& aFormat, double aValue) const;
+    // The same texts written into out, for texts remade at every refresh: out stays as it is
+    // when it already reads so, and is written in its own buffer when it has one.
+    void FormatFloatTo(QString& out, const QString& aFormat, double aValue) const;
+    void MyFormatFloatTo(QString& out, const QString& aFormat, double aValue) const;
+    // out = text, in out's own buffer when it has one large enough.
+    static void SetText(QString& out, QStringView text);
 
     bool IsCharInString(QChar c, const QString& S) const;
     int CountCharInStr(QChar c, const QString& S) const;
@@ -185,6 +191,9 @@ public:
     QString SecToH(double s) const;
     float LhToLh(double sec) const;
     QString LhToLhStr(double sec) const;
+    // SecTcDGM and LhToLhStr written into out (see TmyStr::FormatFloatTo).
+    void SecTcDGMTo(QString& out, int64_t s) const;
+    void LhToLhStrTo(QString& out, double sec) const;
 
     QString MiesiacAsString(int nr) const;
     QString MonthAsStr(int nr) const;

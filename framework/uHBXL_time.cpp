@@ -52,6 +52,7 @@ public:
             .Number(total % 60, 2);
     }
     QString Text() const { return QString(reinterpret_cast<const QChar*>(buf_), len_); }
+    QStringView View() const { return QStringView(buf_, len_); }
 
 private:
     char16_t buf_[64];
@@ -237,6 +238,16 @@ QString Tmytime::SecTcDGM(int64_t s) const {
     return TDigits().Number(s / 86400, 1).Char(u'D').Char(u' ').Clock(s % 86400).Text();
 }
 
+void Tmytime::SecTcDGMTo(QString& out, int64_t s) const {
+    if (s <= 0)
+        TmyStr::SetText(out, u"00:00:00");
+    else if (s <= 86400)
+        TmyStr::SetText(out, TDigits().Clock(s).View());
+    else
+        TmyStr::SetText(out,
+                        TDigits().Number(s / 86400, 1).Char(u'D').Char(u' ').Clock(s % 86400).View());
+}
+
 QString Tmytime::SecTcDGM2(int64_t s) const {
     return s <= 0 ? QStringLiteral("0") : SecTcDGM(s);
 }
@@ -269,8 +280,16 @@ float Tmytime::LhToLh(double sec) const {
     return float(sec / 3600.0);
 }
 
+namespace {
+const QString kHoursPicture = QStringLiteral("#,##0.00");
+}
+
 QString Tmytime::LhToLhStr(double sec) const {
-    return myStr.FormatFloat(QStringLiteral("#,##0.00"), sec / 3600.0);
+    return myStr.FormatFloat(kHoursPicture, sec / 3600.0);
+}
+
+void Tmytime::LhToLhStrTo(QString& out, double sec) const {
+    myStr.FormatFloatTo(out, kHoursPicture, sec / 3600.0);
 }
 
 QString Tmytime::MiesiacAsString(int nr) const {

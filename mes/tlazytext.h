@@ -48,11 +48,20 @@ public:
 
     // The texts, made by format(T&) from an empty T when they are not ready.
     template <typename F> const T& Get(std::mutex& m, F&& format) const {
+        return Update(m, [&format](T& t) {
+            t = T{};
+            format(t);
+        });
+    }
+
+    // The texts, brought up to date by update(T&) from the texts made last when they are not
+    // ready: an owner that knows what each text was made from remakes only those whose inputs
+    // changed. update runs under m, so what it keeps beside the texts is guarded as they are.
+    template <typename F> const T& Update(std::mutex& m, F&& update) const {
         if (!ready_.load(std::memory_order_acquire)) {
             std::lock_guard lock(m);
             if (!ready_.load(std::memory_order_relaxed)) {
-                value_ = T{};
-                format(value_);
+                update(value_);
                 ready_.store(true, std::memory_order_release);
             }
         }
@@ -63,3 +72,12 @@ private:
     mutable T value_{};
     mutable std::atomic<bool> ready_{false};
 };
+
+// A text (or a group of texts) made from the inputs `now` is remade only when they differ from
+// the inputs it was made from, which `made` keeps; true when it must be remade.
+template <typename K> bool TextInputsChanged(K& made, const K& now) {
+    if (made == now)
+        return false;
+    made = now;
+    return true;
+}

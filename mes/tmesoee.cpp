@@ -41,6 +41,51 @@ QString fmt(const QString& picture, double v) {
     return myStr.MyFormatFloat(picture, v);
 }
 
+void fmtTo(QString& out, const QString& picture, double v) {
+    myStr.MyFormatFloatTo(out, picture, v);
+}
+
+// A text of several parts, joined in this thread's buffer and written into its string with
+// TmyStr::SetText: the texts remade at each refresh cost no allocation. One at a time per
+// thread (a new one starts the buffer over).
+class TJoin {
+public:
+    TJoin() { buf().resize(0); }
+    template <typename S> TJoin& operator<<(const S& part) {
+        buf().append(part);
+        return *this;
+    }
+    TJoin& Time(int64_t s) {
+        thread_local QString t;
+        myTime.SecTcDGMTo(t, s);
+        buf().append(t);
+        return *this;
+    }
+    // " - <symbol> [<time>] " when the time is not 0.
+    TJoin& LegendTerm(int symbol, int64_t seconds) {
+        if (seconds != 0)
+            (*this << kDash << slang(symbol) << kOpen).Time(seconds) << kClose;
+        return *this;
+    }
+    void To(QString& out) { TmyStr::SetText(out, buf()); }
+
+private:
+    static inline const QLatin1String kDash{" - "};
+    static inline const QLatin1String kOpen{" ["};
+    static inline const QLatin1String kClose{"] "};
+    static QString& buf() {
+        thread_local QString b = [] {
+            QString s;
+            s.reserve(256);
+            return s;
+        }();
+        return b;
+    }
+};
+
+const QLatin1String kIs{" = "};
+const QLatin1String kColon{": "};
+
 QString timeText(int64_t s) {
     return myTime.SecTcDGM(s);
 }
@@ -88,13 +133,6 @@ int64_t lossPart(uint8_t mode, int64_t full, int64_t beyond) {
     default:
         return 0;
     }
-}
-
-QString legendTerm(int symbol, int64_t seconds) {
-    if (seconds == 0)
-        return {};
-    return QStringLiteral(" - ") + slang(symbol) + QStringLiteral(" [") + timeText(seconds) +
-           QStringLiteral("] ");
 }
 
 QString classification(uint8_t mode, int notLoss, int loss, int beyondModel, int beyondTask,
@@ -251,150 +289,199 @@ void TMesOEE::InvalidateTexts() {
 }
 
 const TMesOEE_COPText& TMesOEE::COPText() const {
-    return cop_text_.Get(text_mutex_.get(), [this](TMesOEE_COPText& T) { FormatCOP(T); });
+    return cop_text_.Update(text_mutex_.get(), [this](TMesOEE_COPText& T) { FormatCOP(T); });
 }
 const TMesOEE_DText& TMesOEE::DText() const {
-    return d_text_.Get(text_mutex_.get(), [this](TMesOEE_DText& T) { FormatD(T); });
+    return d_text_.Update(text_mutex_.get(), [this](TMesOEE_DText& T) { FormatD(T); });
 }
 const TMesOEE_WText& TMesOEE::WText() const {
-    return w_text_.Get(text_mutex_.get(), [this](TMesOEE_WText& T) { FormatW(T); });
+    return w_text_.Update(text_mutex_.get(), [this](TMesOEE_WText& T) { FormatW(T); });
 }
 const TMesOEE_JText& TMesOEE::JText() const {
-    return j_text_.Get(text_mutex_.get(), [this](TMesOEE_JText& T) { FormatJ(T); });
+    return j_text_.Update(text_mutex_.get(), [this](TMesOEE_JText& T) { FormatJ(T); });
 }
 const TMesOEE_URText& TMesOEE::URText() const {
-    return ur_text_.Get(text_mutex_.get(), [this](TMesOEE_URText& T) { FormatUR(T); });
+    return ur_text_.Update(text_mutex_.get(), [this](TMesOEE_URText& T) { FormatUR(T); });
 }
 const TMesOEE_OEEText& TMesOEE::OEEText() const {
-    return oee_text_.Get(text_mutex_.get(), [this](TMesOEE_OEEText& T) { FormatOEE(T); });
+    return oee_text_.Update(text_mutex_.get(), [this](TMesOEE_OEEText& T) { FormatOEE(T); });
 }
 const TMesOEE_CAVText& TMesOEE::CAVText() const {
-    return cav_text_.Get(text_mutex_.get(), [this](TMesOEE_CAVText& T) { FormatCAV(T); });
+    return cav_text_.Update(text_mutex_.get(), [this](TMesOEE_CAVText& T) { FormatCAV(T); });
 }
 
 void TMesOEE::FormatCOP(TMesOEE_COPText& T) const {
-    if (!calculated_)
+    // Every text of the part is written: those already reading so keep their strings.
+    if (!calculated_) {
+        T = {};
         return;
+    }
     const auto& t = in_.t;
     const int64_t Tz = COP.czas_zamowiony;
-    T.CzasZamowionyAsTxt = timeText(Tz);
-    T.CzasZamowionyAsTxtEx = slang(kTz) + QStringLiteral(" = ") + T.CzasZamowionyAsTxt;
-    T.CzasBazowyAsTxt = timeText(in_.base);
-    T.delta_z_b_str = Tz < in_.base ? timeText(COP.delta_z_b)
-                                    : QStringLiteral("-") + timeText(std::llabs(COP.delta_z_b));
-    T.ProcentTXT = fmt(kFmtFactor, COP.Procent);
-    T.SecTXT = timeText(COP.Sec);
-    T.SecTXTex = slang(kTop) + QStringLiteral(" = ") + T.SecTXT;
-    T.RezerwaSecTxt = timeText(COP.RezerwaSec);
-    T.RezerwaSecTxtEx = slang(294) + QStringLiteral(" = ") + T.RezerwaSecTxt;
-    T.RezerwaSecTxtEx2 = slang(294) + QStringLiteral(": ") + T.RezerwaSecTxt;
-    QString l = slang(kTop) + QStringLiteral(" = ") + slang(kTz);
-    l += legendTerm(kTpp, t[0]);
-    l += legendTerm(kTpm, t[1]);
+    myTime.SecTcDGMTo(T.CzasZamowionyAsTxt, Tz);
+    (TJoin() << slang(kTz) << kIs << T.CzasZamowionyAsTxt).To(T.CzasZamowionyAsTxtEx);
+    myTime.SecTcDGMTo(T.CzasBazowyAsTxt, in_.base);
+    if (Tz < in_.base)
+        myTime.SecTcDGMTo(T.delta_z_b_str, COP.delta_z_b);
+    else
+        (TJoin() << QChar(u'-')).Time(std::llabs(COP.delta_z_b)).To(T.delta_z_b_str);
+    fmtTo(T.ProcentTXT, kFmtFactor, COP.Procent);
+    myTime.SecTcDGMTo(T.SecTXT, COP.Sec);
+    (TJoin() << slang(kTop) << kIs << T.SecTXT).To(T.SecTXTex);
+    myTime.SecTcDGMTo(T.RezerwaSecTxt, COP.RezerwaSec);
+    const QString reserve = slang(294);
+    (TJoin() << reserve << kIs << T.RezerwaSecTxt).To(T.RezerwaSecTxtEx);
+    (TJoin() << reserve << kColon << T.RezerwaSecTxt).To(T.RezerwaSecTxtEx2);
+    TJoin l;
+    l << slang(kTop) << kIs << slang(kTz);
+    l.LegendTerm(kTpp, t[0]);
+    l.LegendTerm(kTpm, t[1]);
     if (in_.pm == 0)
-        l += legendTerm(kTpz, t[2]);
+        l.LegendTerm(kTpz, t[2]);
     else if (in_.pm == 2 || in_.pm == 3)
-        l += legendTerm(kTpzn, t[2] - t[11]);
+        l.LegendTerm(kTpzn, t[2] - t[11]);
     if (in_.um == 0)
-        l += legendTerm(kTus, t[3]);
+        l.LegendTerm(kTus, t[3]);
     else if (in_.um == 2 || in_.um == 3)
-        l += legendTerm(kTusn, t[3] - t[12]);
-    T.legenda = l;
+        l.LegendTerm(kTusn, t[3] - t[12]);
+    l.To(T.legenda);
 }
 
 void TMesOEE::FormatD(TMesOEE_DText& T) const {
-    if (!calculated_)
+    // Every text of the part is written: those already reading so keep their strings.
+    if (!calculated_) {
+        T = {};
         return;
+    }
     const auto& t = in_.t;
-    T.SecTXT = timeText(D.Sec);
-    T.SecTXTex = slang(kTd) + QStringLiteral(" = ") + T.SecTXT;
-    T.ProcentTXT = fmt(kFmtFactor, D.Procent);
-    T.StrataTXT = timeText(D.Strata);
-    T.StrataTXTEx = slang(295) + QStringLiteral(" = ") + T.StrataTXT;
-    T.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + T.StrataTXT;
-    T.total_procentTXT = fmt(kFmtFactor, D.total_procent);
-    QString l = slang(kTd) + QStringLiteral(" = ") + slang(kTop);
-    l += legendTerm(kTpnp, t[4]);
-    l += legendTerm(kTaw, t[5]);
+    myTime.SecTcDGMTo(T.SecTXT, D.Sec);
+    (TJoin() << slang(kTd) << kIs << T.SecTXT).To(T.SecTXTex);
+    fmtTo(T.ProcentTXT, kFmtFactor, D.Procent);
+    myTime.SecTcDGMTo(T.StrataTXT, D.Strata);
+    (TJoin() << slang(295) << kIs << T.StrataTXT).To(T.StrataTXTEx);
+    (TJoin() << slang(297) << kColon << T.StrataTXT).To(T.StrataTXTEx2);
+    fmtTo(T.total_procentTXT, kFmtFactor, D.total_procent);
+    TJoin l;
+    l << slang(kTd) << kIs << slang(kTop);
+    l.LegendTerm(kTpnp, t[4]);
+    l.LegendTerm(kTaw, t[5]);
     if (in_.pm == 1)
-        l += legendTerm(kTpz, t[2]);
+        l.LegendTerm(kTpz, t[2]);
     else if (in_.pm == 2 || in_.pm == 3)
-        l += legendTerm(kTpzpn, t[11]);
+        l.LegendTerm(kTpzpn, t[11]);
     if (in_.um == 1)
-        l += legendTerm(kTus, t[3]);
+        l.LegendTerm(kTus, t[3]);
     else if (in_.um == 2 || in_.um == 3)
-        l += legendTerm(kTuspn, t[12]);
-    T.legenda = l;
+        l.LegendTerm(kTuspn, t[12]);
+    l.To(T.legenda);
 }
 
 void TMesOEE::FormatW(TMesOEE_WText& T) const {
-    if (!calculated_)
+    // Every text of the part is written: those already reading so keep their strings.
+    if (!calculated_) {
+        T = {};
         return;
-    T.ProcentWithoutCvTXT = fmt(kFmtFactor, W.ProcentWithoutCv);
-    T.ProcentTXT = fmt(kFmtFactor, W.Procent);
-    T.StrataTXT = timeText(W.Strata);
-    T.StrataTXTEx = slang(296) + QStringLiteral(" = ") + T.StrataTXT;
-    T.StrataTXTEx2 = slang(297) + QStringLiteral(": ") + T.StrataTXT;
-    T.SecTXT = timeText(W.Sec);
-    QString suffix;
-    if (in_.mp_notloss || in_.pt1_notloss) {
-        suffix = QStringLiteral("   Ep");
-        if (in_.mp_notloss)
-            suffix += QStringLiteral("+Mp");
-        if (in_.pt1_notloss)
-            suffix += QStringLiteral("+Pt1");
     }
-    T.SecTXTex = slang(kTw) + QStringLiteral(" = ") + T.SecTXT + suffix;
-    T.legenda = slang(kTw) + QStringLiteral(" = ") + slang(kTep) + QStringLiteral(" [") + T.SecTXT +
-                QLatin1Char(']');
+    fmtTo(T.ProcentWithoutCvTXT, kFmtFactor, W.ProcentWithoutCv);
+    fmtTo(T.ProcentTXT, kFmtFactor, W.Procent);
+    myTime.SecTcDGMTo(T.StrataTXT, W.Strata);
+    (TJoin() << slang(296) << kIs << T.StrataTXT).To(T.StrataTXTEx);
+    (TJoin() << slang(297) << kColon << T.StrataTXT).To(T.StrataTXTEx2);
+    myTime.SecTcDGMTo(T.SecTXT, W.Sec);
+    const QString used = slang(kTw);
+    TJoin ex;
+    ex << used << kIs << T.SecTXT;
+    if (in_.mp_notloss || in_.pt1_notloss) {
+        ex << QLatin1String("   Ep");
+        if (in_.mp_notloss)
+            ex << QLatin1String("+Mp");
+        if (in_.pt1_notloss)
+            ex << QLatin1String("+Pt1");
+    }
+    ex.To(T.SecTXTex);
+    (TJoin() << used << kIs << slang(kTep) << QLatin1String(" [") << T.SecTXT << QChar(u']'))
+        .To(T.legenda);
     T.legendaCV = W.use_cv ? QStringLiteral("W%= CV[") + fmt(kFmtCav, CAV.cav) +
                                  QStringLiteral("]  *  W[") + T.ProcentWithoutCvTXT +
                                  QStringLiteral("] ")
                            : QString();
 }
 
+// The texts of a part are remade only when what they show changed.
 void TMesOEE::FormatJ(TMesOEE_JText& T) const {
-    if (!calculated_)
+    TJMade now;
+    if (calculated_)
+        now = {true, J.Procent, in_.product, in_.defects, slang(292), slang(315)};
+    if (!TextInputsChanged(j_made_, now))
         return;
-    T.ProcentTXT = fmt(kFmtQuality, J.Procent);
-    T.produktAsStr = fmt(kFmtQty, in_.product);
-    T.produktAsStrEx = slang(292) + QStringLiteral(" = ") + T.produktAsStr;
+    if (!calculated_) {
+        T = {};
+        return;
+    }
+    const QString& product = now.product_phrase;
+    const QString& defects = now.defects_phrase;
+    fmtTo(T.ProcentTXT, kFmtQuality, J.Procent);
+    fmtTo(T.produktAsStr, kFmtQty, in_.product);
+    T.produktAsStrEx = product + QStringLiteral(" = ") + T.produktAsStr;
     // The defects read as the counters show them.
-    T.brakiAsStr = fmt(kFmtCountersQty, in_.defects);
-    T.brakiAsStrEx = slang(315) + QStringLiteral(" = ") + T.brakiAsStr;
-    T.legenda = slang(315) + QStringLiteral(" = ") + slang(292) + QStringLiteral(" [") +
-                fmt(QStringLiteral("0"), in_.product) + QStringLiteral("] - ") + slang(315) +
+    fmtTo(T.brakiAsStr, kFmtCountersQty, in_.defects);
+    T.brakiAsStrEx = defects + QStringLiteral(" = ") + T.brakiAsStr;
+    T.legenda = defects + QStringLiteral(" = ") + product + QStringLiteral(" [") +
+                fmt(QStringLiteral("0"), in_.product) + QStringLiteral("] - ") + defects +
                 QStringLiteral(" [") + fmt(QStringLiteral("0"), in_.defects) + QLatin1Char(']');
     T.pbTxt = T.produktAsStr + QStringLiteral(" - ") + T.brakiAsStr;
 }
 
 void TMesOEE::FormatUR(TMesOEE_URText& T) const {
-    if (!calculated_)
+    TURMade now;
+    if (calculated_)
+        now = {true, UR.Awarii, UR.MTTR, UR.MTBF};
+    if (!TextInputsChanged(ur_made_, now))
         return;
+    if (!calculated_) {
+        T = {};
+        return;
+    }
     T.AwariiStr = QString::number(UR.Awarii);
-    T.MTTRStr = timeText(UR.MTTR);
-    T.MTBFStr = timeText(UR.MTBF);
-    T.MTTRStrNZ = UR.MTTR == 0 ? QString() : T.MTTRStr;
-    T.MTBFStrNZ = UR.MTBF == 0 ? QString() : T.MTBFStr;
+    myTime.SecTcDGMTo(T.MTTRStr, UR.MTTR);
+    myTime.SecTcDGMTo(T.MTBFStr, UR.MTBF);
+    if (UR.MTTR == 0)
+        T.MTTRStrNZ.clear();
+    else
+        myTime.SecTcDGMTo(T.MTTRStrNZ, UR.MTTR);
+    if (UR.MTBF == 0)
+        T.MTBFStrNZ.clear();
+    else
+        myTime.SecTcDGMTo(T.MTBFStrNZ, UR.MTBF);
 }
 
 void TMesOEE::FormatOEE(TMesOEE_OEEText& T) const {
-    if (!calculated_)
+    // Every text of the part is written: those already reading so keep their strings.
+    if (!calculated_) {
+        T = {};
         return;
-    T.AsString = fmt(in_.oee_format, OEE.AsSingle);
-    T.TotalAsString = fmt(in_.oee_format, OEE.TotalAsSingle);
-    T.TotalDeltaStr = fmt(kFmtDelta, OEE.TotalDelta);
+    }
+    fmtTo(T.AsString, in_.oee_format, OEE.AsSingle);
+    fmtTo(T.TotalAsString, in_.oee_format, OEE.TotalAsSingle);
+    fmtTo(T.TotalDeltaStr, kFmtDelta, OEE.TotalDelta);
     T.TotalWInfo = QStringLiteral("Strata = (oee.Tz-oee.Top) + (oee.Top-oee.Td) = ") +
                    timeText(OEE.TotalDeltaSec);
 }
 
 void TMesOEE::FormatCAV(TMesOEE_CAVText& T) const {
-    if (!calculated_)
+    TCAVMade now;
+    if (calculated_)
+        now = {true, CAV.product, CAV.oproduct, CAV.pdiference, CAV.cav};
+    if (!TextInputsChanged(cav_made_, now))
         return;
-    T.productStr = fmt(kFmtQty, CAV.product);
-    T.oproductStr = fmt(kFmtQty, CAV.oproduct);
-    T.pdiferenceStr = fmt(kFmtQty, CAV.pdiference);
-    T.asString = fmt(kFmtCav, CAV.cav);
+    if (!calculated_) {
+        T = {};
+        return;
+    }
+    fmtTo(T.productStr, kFmtQty, CAV.product);
+    fmtTo(T.oproductStr, kFmtQty, CAV.oproduct);
+    fmtTo(T.pdiferenceStr, kFmtQty, CAV.pdiference);
+    fmtTo(T.asString, kFmtCav, CAV.cav);
 }
 
 TColor TMesOEE::GetOEEColor(int nr, double aValue) const {

@@ -233,6 +233,32 @@ private:
     TMesOEE_dwe calc_dwe_{};
     uint64_t calc_version_ = 0;
 
+    // What the texts on hand of the parts that often stay the same were made from (see
+    // TSVCountersClass); written under text_mutex_.
+    struct TJMade {
+        bool on = false;
+        float procent = 0;
+        double product = 0;
+        float defects = 0;
+        QString product_phrase, defects_phrase;
+        bool operator==(const TJMade&) const = default;
+    };
+    struct TURMade {
+        bool on = false;
+        int32_t awarii = 0;
+        int64_t mttr = 0, mtbf = 0;
+        bool operator==(const TURMade&) const = default;
+    };
+    struct TCAVMade {
+        bool on = false;
+        double product = 0, oproduct = 0, pdiference = 0;
+        float cav = 0;
+        bool operator==(const TCAVMade&) const = default;
+    };
+    mutable TJMade j_made_{};
+    mutable TURMade ur_made_{};
+    mutable TCAVMade cav_made_{};
+
     void InvalidateTexts();
     void FormatCOP(TMesOEE_COPText& T) const;
     void FormatD(TMesOEE_DText& T) const;

@@ -23,6 +23,11 @@ QString fmt(const QString& picture, double v) {
     return myStr.MyFormatFloat(picture, v);
 }
 
+// The texts remade at each refresh are written into the strings that hold them.
+void fmtTo(QString& out, const QString& picture, double v) {
+    myStr.MyFormatFloatTo(out, picture, v);
+}
+
 QString nonZero(bool isZero, const QString& s) {
     return isZero ? QString() : s;
 }
@@ -78,19 +83,19 @@ void TSVCountersClass::InvalidateTexts() {
 }
 
 const TSVCountersSTText& TSVCountersClass::STText() const {
-    return st_text_.Get(text_mutex_.get(), [this](TSVCountersSTText& t) { FormatST(t); });
+    return st_text_.Update(text_mutex_.get(), [this](TSVCountersSTText& t) { FormatST(t); });
 }
 
 const TSVCountersPBText& TSVCountersClass::PBText() const {
-    return pb_text_.Get(text_mutex_.get(), [this](TSVCountersPBText& t) { FormatPB(t); });
+    return pb_text_.Update(text_mutex_.get(), [this](TSVCountersPBText& t) { FormatPB(t); });
 }
 
 const TSVCountersCyklText& TSVCountersClass::CyklText() const {
-    return cykl_text_.Get(text_mutex_.get(), [this](TSVCountersCyklText& t) { FormatCykl(t); });
+    return cykl_text_.Update(text_mutex_.get(), [this](TSVCountersCyklText& t) { FormatCykl(t); });
 }
 
 const TSVCountersAndonTexts& TSVCountersClass::AndonText() const {
-    return andon_text_.Get(text_mutex_.get(), [this](TSVCountersAndonTexts& t) { FormatAndon(t); });
+    return andon_text_.Update(text_mutex_.get(), [this](TSVCountersAndonTexts& t) { FormatAndon(t); });
 }
 
 void TSVCountersClass::LoadFromTC(const TSVCounters& tc) {
@@ -131,21 +136,24 @@ void TSVCountersClass::LoadData(int nrsv, int nr) {
 }
 
 // Most slots of a record are empty; their texts are the same every time.
-QString TSVCountersClass::TimeText(bool time_str_zero, int64_t s) {
-    if (s == 0) {
+void TSVCountersClass::TimeTextTo(QString& out, bool time_str_zero, int64_t s) {
+    if (s <= 0) { // a time below zero reads as none
         static const QString zeroClock = myTime.SecTcDGM(0);
         static const QString zeroPlain = myTime.SecTcDGM2(0);
-        return time_str_zero ? zeroPlain : zeroClock;
+        out = time_str_zero ? zeroPlain : zeroClock;
+        return;
     }
-    return time_str_zero ? myTime.SecTcDGM2(s) : myTime.SecTcDGM(s);
+    // Above zero both styles read the same.
+    myTime.SecTcDGMTo(out, s);
 }
 
-QString TSVCountersClass::HoursText(int64_t s) {
+void TSVCountersClass::HoursTextTo(QString& out, int64_t s) {
     if (s == 0) {
         static const QString zero = myTime.LhToLhStr(0);
-        return zero;
+        out = zero;
+        return;
     }
-    return myTime.LhToLhStr(double(s));
+    myTime.LhToLhStrTo(out, double(s));
 }
 
 void TSVCountersClass::Recalc(bool simple) {
@@ -302,123 +310,253 @@ void TSVCountersClass::RecalcCycles() {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+// Each text is the same as when all are made afresh (empty where its figures are not there);
+// a text whose inputs equal those it was made from is kept as it is.
 void TSVCountersClass::FormatST(TSVCountersSTText& T) const {
-    if (has_status_) {
-        const TStatusInputs& in = status_in_;
-        const auto& t = in.times;
-        for (size_t k = 0; k < size_t(kStatusClasses); ++k) {
-            const int64_t v = t[k];
-            T.time_str[k] = TimeText(in.time_str_zero, v);
-            T.time_str_nz[k] = v == 0             ? QString()
-                               : in.time_str_zero ? myTime.SecTcDGM(v)
-                                                  : T.time_str[k];
-            T.time_h_str[k] = HoursText(v);
-            T.time_h_str_nz[k] = nonZero(v == 0, T.time_h_str[k]);
-            if (k < size_t(kStatusCounts)) {
-                const int32_t c = in.counts[k];
-                T.count_str[k] = QString::number(c);
-                T.count_str_nz[k] = nonZero(c == 0, T.count_str[k]);
-            }
+    TSTMade& made = st_made_;
+    const TStatusInputs& in = status_in_;
+    const bool on = has_status_;
+    for (size_t k = 0; k < size_t(kStatusClasses); ++k) {
+        const bool counted = k < size_t(kStatusCounts);
+        const TSlotMade now{on, on ? in.times[k] : 0, on && counted ? in.counts[k] : 0,
+                            on && in.time_str_zero};
+        if (!TextInputsChanged(made.classes[k], now))
+            continue;
+        if (!on) {
+            T.time_str[k].clear();
+            T.time_str_nz[k].clear();
+            T.time_h_str[k].clear();
+            T.time_h_str_nz[k].clear();
+            T.count_str[k].clear();
+            T.count_str_nz[k].clear();
+            continue;
         }
-        if (ST.suma != 0) {
-            for (size_t k = 0; k <= 10; ++k)
-                T.procent_str[k] = fmt(in.time_procent_format, ST.procent[k]);
-            for (size_t l = 0; l < size_t(kWorkSlots); ++l)
-                T.procent_w_str[l] = fmt(in.time_procent_format, ST.procent_w[l]);
-            T.pz_pn_time_str = myTime.SecTcDGM(ST.pz_pn_time);
-            T.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? T.pz_pn_time_str : QString();
-            T.pz_pn_time_h_nz =
-                ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
-            T.pu_pn_time_str = myTime.SecTcDGM(ST.pu_pn_time);
-            T.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? T.pu_pn_time_str : QString();
-            T.pu_pn_time_h_nz =
-                ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
-            T.MTTRStr = myTime.SecTcDGM(ST.MTTR);
-            T.MTBFStr = myTime.SecTcDGM(ST.MTBF);
-            T.AwariiStr = slang(237) + QStringLiteral(": ") + QString::number(ST.awarii);
-            T.naprawa_time_str = myTime.SecTcDGM(ST.naprawa_time);
-            T.naprawa_time_lg_str_NZ =
-                ST.naprawa_time == 0 ? QString() : myTime.LhToLhStr(double(ST.naprawa_time));
-            T.setup_time_str = myTime.SecTcDGM(ST.setup_time);
+        const int64_t v = now.time;
+        TimeTextTo(T.time_str[k], in.time_str_zero, v);
+        HoursTextTo(T.time_h_str[k], v);
+        // The texts without a zero are copied rather than shared, so that each is written in
+        // its own buffer at the next change. Above zero they read as the texts with a zero.
+        if (v == 0) {
+            T.time_str_nz[k].clear();
+            T.time_h_str_nz[k].clear();
+        } else {
+            if (v > 0)
+                TmyStr::SetText(T.time_str_nz[k], T.time_str[k]);
+            else
+                myTime.SecTcDGMTo(T.time_str_nz[k], v);
+            TmyStr::SetText(T.time_h_str_nz[k], T.time_h_str[k]);
+        }
+        if (counted) {
+            const int32_t c = now.count;
+            T.count_str[k] = QString::number(c);
+            T.count_str_nz[k] = nonZero(c == 0, T.count_str[k]);
         }
     }
-    if (!has_full_)
+
+    const bool withSum = on && ST.suma != 0;
+    TPercentMade percentNow;
+    if (withSum)
+        percentNow = {true, ST.procent, ST.procent_w, in.time_procent_format};
+    if (TextInputsChanged(made.percent, percentNow)) {
+        for (size_t k = 0; k <= 10; ++k)
+            if (withSum)
+                fmtTo(T.procent_str[k], in.time_procent_format, ST.procent[k]);
+            else
+                T.procent_str[k].clear();
+        for (size_t l = 0; l < size_t(kWorkSlots); ++l)
+            if (withSum)
+                fmtTo(T.procent_w_str[l], in.time_procent_format, ST.procent_w[l]);
+            else
+                T.procent_w_str[l].clear();
+    }
+    TTimesMade timesNow;
+    if (withSum)
+        timesNow = {true,          ST.pz_pn_time, ST.pu_pn_time, ST.MTTR,    ST.MTBF,
+                    ST.naprawa_time, ST.setup_time, ST.awarii,   slang(237)};
+    const TTimesMade timesBefore = made.times;
+    if (TextInputsChanged(made.times, timesNow)) {
+        if (withSum) {
+            // One figure of the group changes at a time, mostly: the others keep their texts.
+            const bool all = !timesBefore.on;
+            if (all || timesBefore.pz_pn != ST.pz_pn_time) {
+                myTime.SecTcDGMTo(T.pz_pn_time_str, ST.pz_pn_time);
+                T.pz_pn_time_str_nz = ST.pz_pn_time > 0 ? T.pz_pn_time_str : QString();
+                T.pz_pn_time_h_nz =
+                    ST.pz_pn_time > 0 ? myTime.LhToLhStr(double(ST.pz_pn_time)) : QString();
+            }
+            if (all || timesBefore.pu_pn != ST.pu_pn_time) {
+                myTime.SecTcDGMTo(T.pu_pn_time_str, ST.pu_pn_time);
+                T.pu_pn_time_str_nz = ST.pu_pn_time > 0 ? T.pu_pn_time_str : QString();
+                T.pu_pn_time_h_nz =
+                    ST.pu_pn_time > 0 ? myTime.LhToLhStr(double(ST.pu_pn_time)) : QString();
+            }
+            if (all || timesBefore.mttr != ST.MTTR)
+                myTime.SecTcDGMTo(T.MTTRStr, ST.MTTR);
+            if (all || timesBefore.mtbf != ST.MTBF)
+                myTime.SecTcDGMTo(T.MTBFStr, ST.MTBF);
+            if (all || timesBefore.awarii != ST.awarii ||
+                timesBefore.awarii_phrase != timesNow.awarii_phrase)
+                T.AwariiStr =
+                    timesNow.awarii_phrase + QStringLiteral(": ") + QString::number(ST.awarii);
+            if (all || timesBefore.naprawa != ST.naprawa_time) {
+                myTime.SecTcDGMTo(T.naprawa_time_str, ST.naprawa_time);
+                T.naprawa_time_lg_str_NZ = ST.naprawa_time == 0
+                                               ? QString()
+                                               : myTime.LhToLhStr(double(ST.naprawa_time));
+            }
+            if (all || timesBefore.setup != ST.setup_time)
+                myTime.SecTcDGMTo(T.setup_time_str, ST.setup_time);
+        } else {
+            for (QString* s : {&T.pz_pn_time_str, &T.pz_pn_time_str_nz, &T.pz_pn_time_h_nz,
+                               &T.pu_pn_time_str, &T.pu_pn_time_str_nz, &T.pu_pn_time_h_nz,
+                               &T.MTTRStr, &T.MTBFStr, &T.AwariiStr, &T.naprawa_time_str,
+                               &T.naprawa_time_lg_str_NZ, &T.setup_time_str})
+                s->clear();
+        }
+    }
+
+    TReasonsMade reasonsNow;
+    if (has_full_)
+        reasonsNow = {true,
+                      last_.st.sR_times,
+                      ST.sR_ccount,
+                      ST.sR_procent,
+                      ST.sR_suma != 0,
+                      last_.time_str_zero,
+                      last_.time_procent_format};
+    if (!TextInputsChanged(made.reasons, reasonsNow))
         return;
-    const TInputs& in = last_;
     for (size_t k = 0; k < size_t(kSRSlots); ++k) {
-        const int64_t v = in.st.sR_times[k];
-        T.sR_time_str[k] = TimeText(in.time_str_zero, v);
-        T.sR_time_h_str[k] = HoursText(v);
-        T.sR_ccount_str[k] = QString::number(ST.sR_ccount[k]);
-        if (ST.sR_suma != 0)
-            T.sR_procent_str[k] = fmt(in.time_procent_format, ST.sR_procent[k]);
+        if (!has_full_) {
+            T.sR_time_str[k].clear();
+            T.sR_time_h_str[k].clear();
+            T.sR_ccount_str[k].clear();
+            T.sR_procent_str[k].clear();
+            continue;
+        }
+        const int64_t v = reasonsNow.times[k];
+        TimeTextTo(T.sR_time_str[k], reasonsNow.time_str_zero, v);
+        HoursTextTo(T.sR_time_h_str[k], v);
+        T.sR_ccount_str[k] = QString::number(reasonsNow.counts[k]);
+        if (reasonsNow.with_procent)
+            fmtTo(T.sR_procent_str[k], reasonsNow.format, reasonsNow.procent[k]);
+        else
+            T.sR_procent_str[k].clear();
     }
 }
 
 void TSVCountersClass::FormatAndon(TSVCountersAndonTexts& T) const {
-    if (!has_full_)
+    TAndonMade now;
+    if (has_full_)
+        now = {true, Andon};
+    if (!TextInputsChanged(andon_made_, now))
         return;
+    if (!has_full_) {
+        T = {};
+        return;
+    }
     for (size_t k = 0; k < size_t(kAndonKinds); ++k) {
-        T[k].countsStr = fmt(kFmtInt, Andon[k].counts);
-        T[k].timeStr = myTime.SecTcDGM(Andon[k].time);
+        fmtTo(T[k].countsStr, kFmtInt, Andon[k].counts);
+        myTime.SecTcDGMTo(T[k].timeStr, Andon[k].time);
     }
 }
 
 void TSVCountersClass::FormatPB(TSVCountersPBText& T) const {
-    if (!has_full_)
+    TPBMade now;
+    if (has_full_)
+        now = {true, PB, slang(315)};
+    if (!TextInputsChanged(pb_made_, now))
         return;
-    T.produktStr = fmt(kFmtQty, PB.produkt);
+    if (!has_full_) {
+        T = {};
+        return;
+    }
+    fmtTo(T.produktStr, kFmtQty, PB.produkt);
     T.produktStrZ = nonZero(PB.produkt == 0, T.produktStr);
-    T.produktABSStr = fmt(kFmtQty, PB.produktABS);
-    T.brakiStr = fmt(kFmtQty, PB.braki);
+    fmtTo(T.produktABSStr, kFmtQty, PB.produktABS);
+    fmtTo(T.brakiStr, kFmtQty, PB.braki);
     T.brakiStrZ = nonZero(PB.braki == 0, T.brakiStr);
-    T.brakiPStr = fmt(kFmtQtyPercent, PB.brakiP);
+    fmtTo(T.brakiPStr, kFmtQtyPercent, PB.brakiP);
     T.brakiPStrZ = nonZero(PB.brakiP == 0, T.brakiPStr);
     T.brakiWithP = PB.braki != 0
                        ? T.brakiStr + QStringLiteral(" [ ") + T.brakiPStr + QStringLiteral(" ]")
                        : T.brakiStr;
-    T.brakiWithPLong = slang(315) + QLatin1Char(' ') + T.brakiWithP;
-    T.DPMStr = fmt(kFmtQty, PB.DPM);
-    T.DPTStr = fmt(kFmtQty, PB.DPT);
+    T.brakiWithPLong = now.braki_phrase + QLatin1Char(' ') + T.brakiWithP;
+    fmtTo(T.DPMStr, kFmtQty, PB.DPM);
+    fmtTo(T.DPTStr, kFmtQty, PB.DPT);
     T.DPSTSrrLong = QStringLiteral("DPM: ") + T.DPMStr + QStringLiteral("   DPT: ") + T.DPTStr;
-    T.odpadStr = fmt(kFmtQty, PB.odpad);
-    T.produktNettoStr = fmt(kFmtQty, PB.produktNetto);
-    T.pakietyStr = fmt(kFmtTwo, PB.pakiety);
-    T.material_gStr = fmt(kFmtGram, PB.material_g);
-    T.material_kgStr = fmt(kFmtKg, PB.material_kg);
-    T.material_tStr = fmt(kFmtTon, PB.material_t);
+    fmtTo(T.odpadStr, kFmtQty, PB.odpad);
+    fmtTo(T.produktNettoStr, kFmtQty, PB.produktNetto);
+    fmtTo(T.pakietyStr, kFmtTwo, PB.pakiety);
+    fmtTo(T.material_gStr, kFmtGram, PB.material_g);
+    fmtTo(T.material_kgStr, kFmtKg, PB.material_kg);
+    fmtTo(T.material_tStr, kFmtTon, PB.material_t);
     T.materialStr_kgt = PB.material_kg > 1000 ? T.material_kgStr + QStringLiteral(" [ ") +
                                                     T.material_tStr + QStringLiteral(" ]")
                                               : T.material_kgStr;
-    T.kwhStr = fmt(kFmtKwh, PB.kwh);
-    T.kwh_ppStr = fmt(kFmtKwh, PB.kwh_pp);
-    T.kwh_pnpStr = fmt(kFmtKwh, PB.kwh_pnp);
-    T.kwh_piuStr = fmt(kFmtKwh, PB.kwh_piu);
-    T.kwh_awarieStr = fmt(kFmtKwh, PB.kwh_awarie);
-    T.kwh_pracaStr = fmt(kFmtKwh, PB.kwh_praca);
-    T.kwh_pracaEStr = fmt(kFmtKwh, PB.kwh_pracaE);
+    fmtTo(T.kwhStr, kFmtKwh, PB.kwh);
+    fmtTo(T.kwh_ppStr, kFmtKwh, PB.kwh_pp);
+    fmtTo(T.kwh_pnpStr, kFmtKwh, PB.kwh_pnp);
+    fmtTo(T.kwh_piuStr, kFmtKwh, PB.kwh_piu);
+    fmtTo(T.kwh_awarieStr, kFmtKwh, PB.kwh_awarie);
+    fmtTo(T.kwh_pracaStr, kFmtKwh, PB.kwh_praca);
+    fmtTo(T.kwh_pracaEStr, kFmtKwh, PB.kwh_pracaE);
     T.kwh_pertStr =
         (PB.kwh != 0 && PB.produkt != 0) ? fmt(kFmtTwo, PB.kwh_pert) : QStringLiteral("---");
-    T.material_kwhStr = fmt(kFmtTwo, PB.material_kwh);
+    fmtTo(T.material_kwhStr, kFmtTwo, PB.material_kwh);
 }
 
 void TSVCountersClass::FormatCykl(TSVCountersCyklText& T) const {
-    if (!has_full_)
+    TCyklCountsMade counts;
+    TCyklRatesMade rates;
+    if (has_full_) {
+        const TSVCountersCykl& c = Cykl;
+        counts = {true, c.cykle, c.cykleABS, c.takt, c.takt_cykl, c.operacje};
+        rates = {true,     c.ttc,      c.acc_ep,  c.acc_work, c.acc_npp,
+                 c.acc_all, c.ap_ep,   c.ap_work, c.ap_npp,   c.ap_all};
+    }
+    if (TextInputsChanged(cykl_counts_made_, counts)) {
+        if (has_full_) {
+            fmtTo(T.cykleStr, kFmtInt, Cykl.cykle);
+            T.cykleStrNoZero = nonZero(Cykl.cykle == 0, T.cykleStr);
+            fmtTo(T.cykleABSStr, kFmtInt, Cykl.cykleABS);
+            T.cykleABSStrNoZero = nonZero(Cykl.cykleABS == 0, T.cykleABSStr);
+            fmtTo(T.operacjeStr, kFmtInt, double(Cykl.operacje));
+            fmtTo(T.tastStr, kFmtInt, Cykl.takt);
+            fmtTo(T.takt_cyklStr, kFmtInt, Cykl.takt_cykl);
+        } else {
+            for (QString* s : {&T.cykleStr, &T.cykleStrNoZero, &T.cykleABSStr,
+                               &T.cykleABSStrNoZero, &T.operacjeStr, &T.tastStr,
+                               &T.takt_cyklStr})
+                s->clear();
+        }
+    }
+    const TCyklRatesMade before = cykl_rates_made_;
+    if (!TextInputsChanged(cykl_rates_made_, rates))
         return;
-    T.cykleStr = fmt(kFmtInt, Cykl.cykle);
-    T.cykleStrNoZero = nonZero(Cykl.cykle == 0, T.cykleStr);
-    T.cykleABSStr = fmt(kFmtInt, Cykl.cykleABS);
-    T.cykleABSStrNoZero = nonZero(Cykl.cykleABS == 0, T.cykleABSStr);
-    T.operacjeStr = fmt(kFmtInt, double(Cykl.operacje));
-    T.tastStr = fmt(kFmtInt, Cykl.takt);
-    T.takt_cyklStr = fmt(kFmtInt, Cykl.takt_cykl);
-    T.ttcStr = fmt(kFmtQtyPercent, Cykl.ttc);
-    T.acc_epStr = fmt(kFmtSecPerCycle, Cykl.acc_ep);
-    T.acc_workStr = fmt(kFmtSecPerCycle, Cykl.acc_work);
-    T.acc_nppStr = fmt(kFmtSecPerCycle, Cykl.acc_npp);
-    T.acc_allStr = fmt(kFmtSecPerCycle, Cykl.acc_all);
-    T.ap_ecStr = fmt(kFmtPerHour, Cykl.ap_ep);
-    T.ap_workStr = fmt(kFmtPerHour, Cykl.ap_work);
-    T.ap_nppStr = fmt(kFmtPerHour, Cykl.ap_npp);
-    T.ap_allStr = fmt(kFmtPerHour, Cykl.ap_all);
+    if (!has_full_) {
+        for (QString* s : {&T.ttcStr, &T.acc_epStr, &T.acc_workStr, &T.acc_nppStr, &T.acc_allStr,
+                           &T.ap_ecStr, &T.ap_workStr, &T.ap_nppStr, &T.ap_allStr})
+            s->clear();
+        return;
+    }
+    // Each rate keeps its text while it stays the same.
+    const struct {
+        QString* text;
+        const QString& picture;
+        float was, now;
+    } each[] = {
+        {&T.ttcStr, kFmtQtyPercent, before.ttc, rates.ttc},
+        {&T.acc_epStr, kFmtSecPerCycle, before.acc_ep, rates.acc_ep},
+        {&T.acc_workStr, kFmtSecPerCycle, before.acc_work, rates.acc_work},
+        {&T.acc_nppStr, kFmtSecPerCycle, before.acc_npp, rates.acc_npp},
+        {&T.acc_allStr, kFmtSecPerCycle, before.acc_all, rates.acc_all},
+        {&T.ap_ecStr, kFmtPerHour, before.ap_ep, rates.ap_ep},
+        {&T.ap_workStr, kFmtPerHour, before.ap_work, rates.ap_work},
+        {&T.ap_nppStr, kFmtPerHour, before.ap_npp, rates.ap_npp},
+        {&T.ap_allStr, kFmtPerHour, before.ap_all, rates.ap_all},
+    };
+    for (const auto& e : each)
+        if (!before.on || !(e.was == e.now))
+            fmtTo(*e.text, e.picture, e.now);
 }

@@ -3,8 +3,8 @@
 // status times and their sums, percentages, MTTR / MTBF, production, defects, material,
 // energy and cycle figures, each with its display text. Loaded from a TSVCounters record,
 // which it only reads. The figures are computed when the record is loaded; the texts of each
-// part are formatted when they are first read and kept until the figures change (see
-// tlazytext.h for the threads that may read them).
+// part are formatted when they are first read after the figures changed, each remade only when
+// the figures it shows changed (see tlazytext.h for the threads that may read them).
 
 #include "tlazytext.h"
 #include "uMES_BASE.h"
@@ -113,6 +113,7 @@ struct TSVCountersPB {
     float kwh_praca = 0;
     float kwh_pracaE = 0;
     float kwh_pert = 0; // kWh per 1000 pieces
+    bool operator==(const TSVCountersPB&) const = default;
 };
 
 struct TSVCountersPBText {
@@ -185,6 +186,7 @@ struct TSVCountersCyklText {
 struct TSVCountersAndon {
     int32_t counts = 0;
     int32_t time = 0;
+    bool operator==(const TSVCountersAndon&) const = default;
 };
 
 struct TSVCountersAndonText {
@@ -283,8 +285,76 @@ private:
     void FormatPB(TSVCountersPBText& t) const;
     void FormatCykl(TSVCountersCyklText& t) const;
     void FormatAndon(TSVCountersAndonTexts& t) const;
-    static QString TimeText(bool time_str_zero, int64_t s);
-    static QString HoursText(int64_t s);
+    static void TimeTextTo(QString& out, bool time_str_zero, int64_t s);
+    static void HoursTextTo(QString& out, int64_t s);
+
+    // What the texts on hand were made from, per text or group of texts: a refresh that
+    // changed one figure remakes only the texts of that figure. Written under text_mutex_.
+    struct TSlotMade { // the texts of one status class
+        bool on = false;
+        int64_t time = 0;
+        int32_t count = 0;
+        bool time_str_zero = false;
+        bool operator==(const TSlotMade&) const = default;
+    };
+    struct TPercentMade {
+        bool on = false;
+        std::array<float, kStatusClasses> procent{};
+        std::array<float, kWorkSlots> procent_w{};
+        QString format;
+        bool operator==(const TPercentMade&) const = default;
+    };
+    struct TTimesMade {
+        bool on = false;
+        int64_t pz_pn = 0, pu_pn = 0, mttr = 0, mtbf = 0, naprawa = 0, setup = 0;
+        int32_t awarii = 0;
+        QString awarii_phrase;
+        bool operator==(const TTimesMade&) const = default;
+    };
+    struct TReasonsMade {
+        bool on = false;
+        std::array<int32_t, kSRSlots> times{};
+        std::array<int32_t, kSRSlots> counts{};
+        std::array<float, kSRSlots> procent{};
+        bool with_procent = false;
+        bool time_str_zero = false;
+        QString format;
+        bool operator==(const TReasonsMade&) const = default;
+    };
+    struct TSTMade {
+        std::array<TSlotMade, kStatusClasses> classes{};
+        TPercentMade percent{};
+        TTimesMade times{};
+        TReasonsMade reasons{};
+    };
+    struct TPBMade {
+        bool on = false;
+        TSVCountersPB pb{};
+        QString braki_phrase;
+        bool operator==(const TPBMade&) const = default;
+    };
+    struct TCyklCountsMade {
+        bool on = false;
+        int32_t cykle = 0, cykleABS = 0, takt = 0, takt_cykl = 0;
+        int64_t operacje = 0;
+        bool operator==(const TCyklCountsMade&) const = default;
+    };
+    struct TCyklRatesMade {
+        bool on = false;
+        float ttc = 0, acc_ep = 0, acc_work = 0, acc_npp = 0, acc_all = 0;
+        float ap_ep = 0, ap_work = 0, ap_npp = 0, ap_all = 0;
+        bool operator==(const TCyklRatesMade&) const = default;
+    };
+    struct TAndonMade {
+        bool on = false;
+        std::array<TSVCountersAndon, kAndonKinds> andon{};
+        bool operator==(const TAndonMade&) const = default;
+    };
+    mutable TSTMade st_made_{};
+    mutable TPBMade pb_made_{};
+    mutable TCyklCountsMade cykl_counts_made_{};
+    mutable TCyklRatesMade cykl_rates_made_{};
+    mutable TAndonMade andon_made_{};
 
     TTextMutex text_mutex_;
     TLazyText<TSVCountersSTText> st_text_;

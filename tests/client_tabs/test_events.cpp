@@ -1,8 +1,9 @@
 // The event list and the event and andon tabs on an embedded database: what each query asks
 // and the rows it gives on a small set of events, the group keys, the pictures and colours,
 // the event tab's filters and its linked comment, and the andon tab in simulated time (reads
-// on a new change byte only, the time-bar steps, the blinking frame, a failed read). The
-// pictures go into the build folder's screens/.
+// on a new change byte only, the time-bar steps, the blinking frame, a failed read), and the
+// list's export and simple print. The pictures go into the build folder's screens/, the
+// print's PDF into its reports/.
 
 #include "tabs_test_app.h"
 #include "test_db_fixture.h"
@@ -11,6 +12,10 @@
 #include "uMES_G_Res.h"
 #include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_SVEV.h"
+
+#include "treport.h"
+#include "uHBXC_FRX.h"
+#include "uHBXC_export.h"
 
 #include "platform/clock.h"
 #include "tmescanvas.h"
@@ -22,6 +27,8 @@
 #include "uMES_BASE.h"
 #include "uMES_G.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -312,6 +319,71 @@ TEST_F(Events, TheComputedColumnsAndTheLinkedCard) {
     EXPECT_EQ(order.EVPDO.SlotOf(QStringLiteral("zlecenie")), 0);
     EXPECT_EQ(order.EVPView->lines_count, 2);
     EXPECT_EQ(ev.EVPView->lines_count, 3);
+}
+
+bool OnPage(const vrep::TPreparedReport& r, const QString& text) {
+    for (const vrep::TPreparedPage& p : r.pages)
+        for (const vrep::TPlaced& i : p.items)
+            if (!i.isLine && i.text.contains(text))
+                return true;
+    return false;
+}
+
+// The export takes the list's export columns over the rows shown; the simple print lays out
+// the same rows under the list's title, and the list works on after it.
+TEST_F(Events, ExportAndSimplePrintTakeTheRowsShown) {
+    QWidget panel;
+    TMES_EV ev(TMES_EV::kMachines, &panel, &db_);
+    ASSERT_EQ(ev.Get_Mode0(31, 0, false, false), 2);
+
+    int shown = 0;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+        ++shown;
+        const auto columns = ev.EVPDO.CreateExportColumns();
+        ASSERT_EQ(e.c_fields, int(columns.size()));
+        QStringList fields;
+        for (int i = 0; i < e.c_fields; ++i)
+            fields << e.f[size_t(i)].field;
+        EXPECT_TRUE(fields.contains(QStringLiteral("cSV")));
+        EXPECT_TRUE(fields.contains(QStringLiteral("usr")));
+        ASSERT_TRUE(e.DS.rowCount);
+        EXPECT_EQ(e.DS.rowCount(), 2);
+        const TExportTable t = HBXC_BuildExportTable(e, false, 0);
+        ASSERT_EQ(t.rows.size(), 2u);
+        const int sv = int(fields.indexOf(QStringLiteral("cSV")));
+        const int usr = int(fields.indexOf(QStringLiteral("usr")));
+        EXPECT_EQ(t.rows[0][size_t(sv)].text, QStringLiteral("Prasa 31"));
+        EXPECT_EQ(t.rows[0][size_t(usr)].text, QStringLiteral("Nowak Anna <A>"));
+    });
+    ev.ev_export();
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(shown, 1);
+
+    const QString reports = QStringLiteral(VINTU_REPORTS_DIR);
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QString pdf = reports + QStringLiteral("/TMES_EV_simple_print.pdf");
+    QFile::remove(pdf);
+    THBX_FRX_SP& sp = FR_Simple_PrintRef();
+    int previews = 0;
+    sp.PreviewWindow = [&](const vrep::TPreparedReport& r) {
+        ++previews;
+        ASSERT_FALSE(r.pages.empty());
+        EXPECT_TRUE(OnPage(r, QStringLiteral("Powiadomienia")));
+        EXPECT_TRUE(OnPage(r, QStringLiteral("Prasa 31")));
+        EXPECT_TRUE(OnPage(r, slang(310))); // the machine column's header
+        ASSERT_TRUE(sp.frx);
+        EXPECT_TRUE(FR_TOOL.SaveAsPDF(*sp.frx, pdf));
+    };
+    ev.ev_simple_print();
+    sp.PreviewWindow = nullptr;
+    EXPECT_EQ(previews, 1);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    // The rows were held still for the print only.
+    EXPECT_EQ(ev.Count(), 2);
+    ASSERT_TRUE(ev.FindId(2));
+    EXPECT_EQ(ev.GetId(), 2);
 }
 
 TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {

@@ -22,6 +22,9 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 
 #include <cstring>
 #include <memory>
@@ -371,6 +374,35 @@ TEST_F(TrendTab, APressAndReleaseAtOneXLeavesNoRangeBar) {
     tab_->Image_trendMouseUp(15 + 500, y);
     EXPECT_EQ(Px(tab_->rangeBar, 15 + 300, 8), 0u);
     EXPECT_TRUE(tab_->HTMLabel1->HTML().contains(QStringLiteral("stop")));
+}
+
+TEST_F(TrendTab, TheWheelScrollsFourLinesPerStep) {
+    Start();
+    tab_->AdvScrollBox1->setFixedHeight(30); // a box much lower than the blocks
+    QApplication::processEvents();
+    QScrollBar* bar = tab_->AdvScrollBox1->verticalScrollBar();
+    const int line = bar->singleStep();
+    ASSERT_GE(bar->maximum(), 12 * line); // the cases go 12 lines down at most
+    struct Case {
+        const char* name;
+        int delta; // angleDelta of the event
+        int lines; // lines scrolled down
+    };
+    const Case cases[] = {
+        {"a step down", -120, 4},   {"a step up", 120, -4},      {"two steps down", -240, 8},
+        {"half a step", -60, 0},    {"the other half", -60, 4},  {"back up", 360, -12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = bar->value();
+        const QPointF at(100, 100);
+        QWheelEvent e(at, tab_->AdvScrollBox1->viewport()->mapToGlobal(at), QPoint(),
+                      QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(tab_->AdvScrollBox1->viewport(), &e);
+        EXPECT_TRUE(e.isAccepted());
+        EXPECT_EQ(bar->value() - before, c.lines * line);
+    }
 }
 
 TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {

@@ -18,6 +18,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -27,6 +28,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -68,6 +71,24 @@ protected:
     void enterEvent(QEnterEvent*) override {
         if (parentWidget())
             parentWidget()->setFocus();
+    }
+
+private:
+    TMES_MS_D_Trend* tab_;
+};
+
+// The wheel anywhere in the scroll box scrolls it as the tab says, never as the box itself does.
+class TWheelFilter : public QObject {
+public:
+    TWheelFilter(TMES_MS_D_Trend* tab, QObject* parent) : QObject(parent), tab_(tab) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, e);
+        tab_->AdvScrollBox1MouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
+        e->accept();
+        return true;
     }
 
 private:
@@ -120,6 +141,7 @@ TMES_MS_D_Trend::TMES_MS_D_Trend(QWidget* parent) : QWidget(parent), client(&TRE
     Image_trend = new TTrendPicture(this, AdvScrollBox1);
     Image_trend->resize(kPictureWidth, 1);
     AdvScrollBox1->setWidget(Image_trend);
+    AdvScrollBox1->viewport()->installEventFilter(new TWheelFilter(this, AdvScrollBox1));
     left->addWidget(AdvScrollBox1, 1);
     Panel_lb = new QFrame(AdvScrollBox1->viewport());
     Panel_lb->setObjectName(QStringLiteral("Panel_lb"));
@@ -180,6 +202,19 @@ TMES_MS_D_Trend::TMES_MS_D_Trend(QWidget* parent) : QWidget(parent), client(&TRE
 }
 
 TMES_MS_D_Trend::~TMES_MS_D_Trend() = default;
+
+void TMES_MS_D_Trend::AdvScrollBox1MouseWheel(int angleDelta) {
+    constexpr int kWheelStep = 120; // one notch of a wheel
+    constexpr int kLinesPerStep = 4;
+    wheel_rest_ += angleDelta;
+    const int steps = wheel_rest_ / kWheelStep;
+    wheel_rest_ -= steps * kWheelStep;
+    QScrollBar* bar = AdvScrollBox1->verticalScrollBar();
+    const auto action = steps < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                  : QAbstractSlider::SliderSingleStepSub;
+    for (int i = 0; i < std::abs(steps) * kLinesPerStep; ++i)
+        bar->triggerAction(action);
+}
 
 void TMES_MS_D_Trend::FormBuild() {
     const TIniFile* ini = Settings();

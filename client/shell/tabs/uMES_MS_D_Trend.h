@@ -80,6 +80,9 @@ public:
     void Image_trendMouseUp(int x, int y);
     void Image_trendDblClick();
     void CheckBox6Click();
+    // The mouse wheel over the scroll box: four line steps per wheel step (120 units of
+    // angleDelta), down for a negative delta; parts of a step add up to the next one.
+    void AdvScrollBox1MouseWheel(int angleDelta);
     // Puts the picture on the clipboard and answers it.
     QImage XiButton1Click();
     void FormClose();
@@ -92,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    int wheel_rest_ = 0; // wheel units not yet scrolled
     void ShowRangeBar(bool hintOnly, int mouseX);
     void ShowPicture();
 };
