@@ -12,7 +12,7 @@ endif()
 
 set(LAYERS platform platform/pascal framework/report framework framework/ui mes mes/ui station/engine
            station/servers station/startup station/ui client/shell client/toolkit client/shell/ui
-           client/operator client/shell/tabs)
+           client/operator client/shell/tabs client/orders)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -39,6 +39,10 @@ set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework
 # The dashboard tabs open the operator panel.
 set(BELOW_client/shell/tabs client/operator client/toolkit client/shell mes framework/ui
                             framework/report framework platform/pascal platform)
+# The orders windows sit over the operator panel, whose order lists they open, and fill the
+# order facade it owns.
+set(BELOW_client/orders client/operator client/toolkit client/shell mes framework/ui
+                        framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

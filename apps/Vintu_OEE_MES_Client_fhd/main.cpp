@@ -29,6 +29,8 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMPO_Factory.h"
+#include "uTASK_Factory.h"
+#include "uTASK_Windows.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -55,6 +57,11 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.OperatorSeryjnie = [](int mode, int grupa) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
+    TASK_InstallWindows();
+    pp.actions.TaskMenadzer = [](int sv) { TaskFactory.TaskMenadzer(sv); };
+    pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
+    pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
+    pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
 }
 
 } // namespace

@@ -15,6 +15,10 @@ public:
     std::function<bool(int mode, TMesTaskRec& ret)> picker;
 
     bool get_tool(int mode);
+    // Recording entries until the tool windows exist.
+    void kartoteka();
+    bool kartoteka_get(int32_t tool_id);
+    int32_t Grupy_ex(bool picker_mode);
 };
 
 extern TToolFactory ToolFactory;
