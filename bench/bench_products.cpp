@@ -6,6 +6,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_Lang.h"
+#include "uMES_HBX.h"
 #include "uMES_SVARRAY.h"
 #include "uTASK_PRODUCT_FORM.h"
 
@@ -31,6 +32,9 @@ const QString kSelect = QStringLiteral(
 struct Bench {
     QTemporaryDir dir;
     TpFIBDatabase db;
+    // The plain read's attachment, kept for every read as the catalogue keeps its own.
+    std::unique_ptr<TpFIBTransaction> tr;
+    TpFIBQuery q;
     double plainMs = 0;
 };
 
@@ -71,9 +75,11 @@ bool Prepare(QString* error) {
 }
 
 double PlainReadMs() {
-    TpFIBTransaction tr(&g->db);
-    TpFIBQuery q;
-    q.SetTransaction(&tr);
+    if (!g->tr) {
+        g->tr = std::make_unique<TpFIBTransaction>(&g->db);
+        g->q.SetTransaction(g->tr.get());
+    }
+    TpFIBQuery& q = g->q;
     const auto t0 = std::chrono::steady_clock::now();
     const TFIBError e = FIB_Execute(&q, {kSelect});
     int n = 0;
@@ -86,7 +92,12 @@ double PlainReadMs() {
 }
 
 void BM_ProductCatalogueOpen(benchmark::State& state) {
-    g->plainMs = PlainReadMs();
+    // The plain read warmed up once (the first attach), then the mean of five.
+    PlainReadMs();
+    double plain = 0;
+    for (int i = 0; i < 5; ++i)
+        plain += PlainReadMs();
+    g->plainMs = plain / 5;
     TTASK_PRODUCT_FORM w;
     w.is_login = true;
     w.BuildForm();
@@ -129,5 +140,6 @@ int main(int argc, char** argv) {
                 "<= 2\n",
                 kProducts);
     HBX.DB->BaseDataBase = nullptr;
+    b.q.Close();
     return 0;
 }

@@ -49,6 +49,29 @@ QColor ToQColor(TColor c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// Used orders have their name and product struck out.
+class TWaitingDelegate : public TQXCellDelegate {
+public:
+    TWaitingDelegate(TQXDBGrid* grid, const THBXC_DSA& dsa)
+        : TQXCellDelegate(grid), view_(grid), dsa_(dsa) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        const QString f = view_->FieldAt(index.column()).toUpper();
+        if ((f == QLatin1String("NAME") || f == QLatin1String("PRODUCT")) &&
+            TASK_WaitingCellPaint(dsa_.ValueAt(1, index.row(), QStringLiteral("TUSED")).toInt() ==
+                                      1,
+                                  false, false, false)
+                .strike)
+            o.font.setStrikeOut(true);
+        TQXCellDelegate::paint(p, o, index);
+    }
+
+private:
+    TQXDBGrid* view_;
+    const THBXC_DSA& dsa_;
+};
+
 void LoginRestart() {
     if (HBX.USR)
         HBX.USR->logowanie_z_timerem_restart();
@@ -159,6 +182,7 @@ TTASK_MenagerBase::TTASK_MenagerBase(QWidget* parent, const QString& iniSection,
         if (p.hasBackground)
             c.background = ToQColor(p.background);
     };
+    DV.dbgrid->setItemDelegate(new TWaitingDelegate(DV.dbgrid, DV.DSA));
     Timer1.setSingleShot(true);
     Timer1.setInterval(300);
 

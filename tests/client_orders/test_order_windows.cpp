@@ -145,9 +145,30 @@ TEST_F(OrderWindows, PlusRaisesTheSortKeyByOneAndTheRowMovesUp) {
     EXPECT_EQ(Int("select torder from task_waiting where id=1"), 1);
     EXPECT_EQ(Ids(w), (std::vector<int>{1, 2}));
     EXPECT_EQ(w.DV.DSA.ID(1), 1);
+    // Used orders are drawn on light red, hidden ones on light grey, in name and product.
+    ASSERT_TRUE(conn_->Exec("update task_waiting set tused=1, thide=0 where id=1"));
+    ASSERT_TRUE(conn_->Exec("update task_waiting set tused=1, thide=1 where id=2"));
+    w.GetData(true, 1);
+    struct Paint {
+        int id;
+        const char* field;
+        QColor bg;
+    } const paints[] = {{1, "NAME", QColor(0xFF, 0xD5, 0xD5)},
+                        {1, "PRODUCT", QColor(0xFF, 0xD5, 0xD5)},
+                        {2, "NAME", QColor(0xEB, 0xEB, 0xEB)}};
+    for (const Paint& p : paints) {
+        SCOPED_TRACE(p.field);
+        const std::vector<int> ids = Ids(w);
+        const int row = int(std::find(ids.begin(), ids.end(), p.id) - ids.begin());
+        TQXCellColors c;
+        w.DV.dbgrid->OnCellColors(row, QLatin1String(p.field), c);
+        EXPECT_EQ(c.background, p.bg);
+    }
+    w.DV.LocateId(1);
     w.Button_minus->click();
     w.Button_minus->click();
     EXPECT_EQ(Int("select torder from task_waiting where id=1"), -1);
+    EXPECT_EQ(w.DV.DSA.ID(1), 1); // the same row stays current
     Shot(w, "TTASK_MenagerSV", 1500, 700);
     EXPECT_EQ(Flush(), 0);
 }
