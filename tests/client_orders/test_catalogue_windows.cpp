@@ -308,14 +308,20 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
             mk->Button_get_ok->click();
         });
         s.SetMarket(1);
+        s.ClearMarket(1);
+        s.SetMarket(1);
+        // A machine without its settings row keeps no assignment, and is told so.
+        ASSERT_TRUE(conn_->Exec("delete from sv_cfg where id=4"));
+        dlg_->stops.clear();
         s.SetMarket(2);
-        s.ClearMarket(2);
+        EXPECT_EQ(dlg_->stops.size(), 1);
+        EXPECT_TRUE(s.sg1->item(2, 3)->text().isEmpty());
         EXPECT_EQ(s.sg1->item(1, 3)->text(), QStringLiteral("Regał A"));
         Shot(s, "TMARKET_Set", 820, 400);
         s.Button_ok->click();
     }
     EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
-    EXPECT_EQ(Int("select mk_id from sv_cfg where id=4"), 0);
+    EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);
     EXPECT_EQ(Flush(kCmdReloadSets), 1);
     cfg_model[size_t(kModel)].market = Tcfg_m_market{};
     cfg_sv[size_t(kSV)].use = false;
