@@ -20,7 +20,6 @@
 #include "uMES_TCP_klient.h"
 #include "uServerTCP_Rec.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -458,8 +457,9 @@ int TTASK_Menager::Machine() const {
 }
 
 void TTASK_Menager::GetData(bool scroll_after, int32_t find_id) {
+    // No pending events run here: a reload inside the first showing would let them close the
+    // window before its modal loop starts.
     lockg = true;
-    QCoreApplication::processEvents();
     const int sv = Machine();
     switch (TASK_OrderMode(sv)) {
     case 0:

@@ -21,6 +21,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 class Catalogues : public OrderWindows {
@@ -325,6 +328,52 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
     EXPECT_EQ(Flush(kCmdReloadSets), 1);
     cfg_model[size_t(kModel)].market = Tcfg_m_market{};
     cfg_sv[size_t(kSV)].use = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Catalogues, FacadeEntriesOpenTheirWindowsWithTheEditingRight) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* window;
+    } const cases[] = {
+        {"all-machines manager", [] { TaskFactory.TaskMenadzer(0); }, "TTASK_Menager"},
+        {"one machine's list", [] { TaskFactory.TaskMenadzer(3); }, "TTASK_MenagerSV"},
+        {"product catalogue", [] { TaskFactory.kartoteka(); }, "TTASK_PRODUCT_FORM"},
+        {"market catalogue", [] { TaskFactory.market_kartoteka(); }, "TMARKET"},
+        {"market assignment", [] { TaskFactory.market_sets(); }, "TMARKET_Set"},
+    };
+    for (bool right : {true, false}) {
+        LogIn(7);
+        HBX.USR->CU.uprawnienia.fill(right);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (right ? ", with the right" : ", without"));
+            QStringList opened;
+            bool editable = false;
+            OnTaskModal([&](QWidget* w) {
+                opened << w->objectName();
+                if (auto* m = dynamic_cast<TTASK_MenagerBase*>(w))
+                    editable = m->is_login;
+                else if (auto* p = dynamic_cast<TTASK_PRODUCT_FORM*>(w))
+                    editable = p->is_login;
+                else if (auto* k = dynamic_cast<TMARKET*>(w))
+                    editable = k->is_login;
+                else
+                    editable = true;
+            });
+            dlg_->warnings.clear();
+            c.call();
+            // The assignment opens only with the right; the others open read-only without it.
+            const bool expectOpen = right || std::string(c.window) != "TMARKET_Set";
+            EXPECT_EQ(opened, expectOpen ? QStringList{QLatin1String(c.window)} : QStringList{});
+            if (expectOpen) {
+                EXPECT_EQ(editable, right);
+            }
+        }
+    }
 }
 
 } // namespace
