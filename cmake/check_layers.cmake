@@ -12,7 +12,7 @@ endif()
 
 set(LAYERS platform platform/pascal framework/report framework framework/ui mes mes/ui station/engine
            station/servers station/startup station/ui client/shell client/toolkit client/shell/ui
-           client/operator client/shell/tabs client/reports)
+           client/operator client/shell/tabs client/reports client/orders)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
 # The band report engine stands on Qt alone.
@@ -52,6 +52,11 @@ set(BELOW_client/info client/shell/tabs client/operator client/toolkit client/sh
 # The report framework stands on the toolkit's selectors, tables and preview.
 set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/report framework
                          platform/pascal platform)
+
+# The orders windows sit over the operator panel, whose order lists they open, and fill the
+# order facade it owns.
+set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
+                        framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -394,6 +394,7 @@ bool THBXC_DSA::RecordDelete(int nr, const QString& labelField) {
     A[nr].LockId = A[nr].OldID;
     if (NoRecord(nr) || Row(nr) < 0)
         return false;
+    // The name is data: shown as text, never as markup.
     if (!HBX.D->YesNo(HBX.LANG->fraza(166) + QStringLiteral("<br><b>") +
                           FBN(nr, labelField).toHtmlEscaped() + QStringLiteral("</b>"),
                       true))
@@ -420,8 +421,8 @@ bool THBXC_DSA::RecordDeleteProcedure(int nr, const QString& procedure, const QS
     A[nr].LockId = A[nr].OldID;
     if (NoRecord(nr) || Row(nr) < 0 || !FIB_IsSafeIdentifier(procedure))
         return false;
-    if (!HBX.D->YesNo(QStringLiteral("Usunąć rekord<br><b>") +
-                          FBN(nr, labelField).toHtmlEscaped() + QStringLiteral("</b>"),
+    if (!HBX.D->YesNo(QStringLiteral("Usunąć rekord<br><b>") + FBN(nr, labelField).toHtmlEscaped() +
+                          QStringLiteral("</b>"),
                       true))
         return false;
     TpFIBQuery* q = A[nr].Q.get();

@@ -40,6 +40,8 @@
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
+#include "uTASK_Factory.h"
+#include "uTASK_Windows.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -78,6 +80,11 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.SystemConsole = [] { TMES_Client_SI::Show(); };
     pp.actions.komunikaty = [](int nr) { MPI_Factory.komunikaty(nr); };
     pp.actions.SVSettings = [] { TMPO_SV_Set::Show(); };
+    TASK_InstallWindows();
+    pp.actions.TaskMenadzer = [](int sv) { TaskFactory.TaskMenadzer(sv); };
+    pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
+    pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
+    pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
 }
 
 } // namespace

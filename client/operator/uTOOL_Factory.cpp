@@ -14,7 +14,17 @@ void TToolFactory::Grupy_ex_view(int32_t group_id) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex_view"), {group_id});
 }
 
-int32_t TToolFactory::Grupy_ex(bool mode) {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex"), {mode ? 1 : 0});
+void TToolFactory::kartoteka() {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.kartoteka"));
+}
+
+bool TToolFactory::kartoteka_get(int32_t tool_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.kartoteka_get"), {tool_id});
+    return false;
+}
+
+int32_t TToolFactory::Grupy_ex(bool picker_mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TToolFactory.Grupy_ex"),
+                                     {picker_mode ? 1 : 0});
     return 0;
 }

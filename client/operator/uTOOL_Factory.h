@@ -17,8 +17,11 @@ public:
     bool get_tool(int mode);
     // The consumable tools of a group, view only.
     void Grupy_ex_view(int32_t group_id);
+    // Recording entries until the tool windows exist.
+    void kartoteka();
+    bool kartoteka_get(int32_t tool_id);
     // The consumable-tool group picker: the group chosen, 0 for none.
-    int32_t Grupy_ex(bool mode);
+    int32_t Grupy_ex(bool picker_mode);
 };
 
 extern TToolFactory ToolFactory;

@@ -9,6 +9,7 @@
 // The main window's pictures with both tabs go into the build folder's screens/.
 
 #include "road_plant.h"
+#include "UMultiEdit.h"
 #include "test_common.h"
 #include "test_dialog.h"
 #include "thbx_htmlabel.h"
@@ -26,8 +27,11 @@
 #include "uMPO_Host_Andon.h"
 #include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
+#include "uTask_Menager_Edit.h"
+
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Task_Task.h"
+#include <QtWidgets/QLineEdit>
 
 #include "thbx_usr.h"
 #include "uHBXL_FIB.h"
@@ -236,16 +240,22 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         [defectsBefore] { return SVData[size_t(kMachine)].ct[0].dt_s[0] >= defectsBefore + 3; },
         30000));
 
-    ASSERT_TRUE(FIB_Execute(HBX.DB->TOOLIBQ,
-                            {QStringLiteral("insert into task_waiting (sv, mode, name, product) "
-                                            "values (?, 0, 'ZL-E2E', 'Wałek')"),
-                             {kMachine},
-                             true})
-                    .IsEmpty());
+    // A supervisor types the order in the order editor; the operator is offered it and starts
+    // it on the machine.
+    {
+        TTask_Menager_Edit editor;
+        editor.mode = 0;
+        editor.nrsv = kMachine;
+        editor.BuildForm();
+        editor.Edit_nr->setText(QStringLiteral("zl-e2e"));
+        editor.MultiEdit_target->SetvInt(100);
+        ASSERT_TRUE(editor.OK());
+        waitingId = editor.idd_out;
+    }
     const auto waiting = Rows(QStringLiteral("select id from task_waiting where sv = :sv and "
-                                             "name = 'ZL-E2E'"));
+                                             "name = 'ZL-E2E' and mode = 0"));
     ASSERT_EQ(waiting.size(), 1u);
-    waitingId = waiting[0][0].toInt();
+    EXPECT_EQ(waiting[0][0].toInt(), waitingId);
     EXPECT_TRUE(MPO_Factory.NewTaskTask(kMachine, false));
     TMPO_Host_Zlecenie order;
     order.FormCommand(QStringLiteral("svn"), kMachine, 0);

@@ -1,0 +1,379 @@
+// The product catalogue and the markets on a real embedded database with the recording
+// station: machine links and allsv, the status filter, the EAN of a new product, the clone's
+// card and links, the picker's hand-over, the import right, the machines' names on the link
+// page, the market alarm defaults, the market picker and the one command 102 after changes.
+
+#include "orders_fixture.h"
+
+#include "uMARKET.h"
+#include "uMARKET_EDIT.h"
+#include "uMARKET_Set.h"
+#include "uTASK_PRODUCT_FORM.h"
+#include "uTASK_PRODUCT_FORM_Edit.h"
+#include "uTASK_PRODUCT_FORM_PP.h"
+
+#include "UMultiEdit.h"
+#include "UMultiFiltr.h"
+#include "uHBXL.h"
+#include "uMES_DB.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class Catalogues : public OrderWindows {
+protected:
+    void Product(int id, const char* name, int status, int allsv = 1) {
+        ASSERT_TRUE(conn_->Exec("insert into TASK_PRODUCT (ID, NAME, STATUS, ALLSV, TEXP_LIST, KR, "
+                                "OCC) values (?, ?, ?, ?, 0, 2, 6)",
+                                {id, QString::fromUtf8(name), status, allsv}));
+    }
+    std::vector<int> ProductIds(const TTASK_PRODUCT_FORM& w) {
+        std::vector<int> ids;
+        for (int r = 0; r < w.Rows(); ++r)
+            ids.push_back(w.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+TEST_F(Catalogues, MachineLinksDecideAllsvAlsoAfterACancelledDialog) {
+    Product(1, "WAŁEK", 0, 0); // an old row whose flag is wrong
+    cfg_sv[size_t(kSV)].use = true;
+    cfg_sv[4].use = true;
+    // Cancelled: no link is stored, the flag follows the stored links (none: every machine).
+    dlg_->checkAccept = false;
+    EXPECT_FALSE(TASK_PRODUCT_FORM_PP.SVIndexEdit(1));
+    EXPECT_EQ(Int("select allsv from task_product where id=1"), 1);
+    // One machine ticked: stored, offered only there.
+    dlg_->checkAccept = true;
+    dlg_->checks = [](Tcheck_list_set& cl) {
+        for (int i = 0; i <= cl.count; ++i)
+            cl.ch[size_t(i)] = cl.tags[size_t(i)] == 4;
+    };
+    EXPECT_TRUE(TASK_PRODUCT_FORM_PP.SVIndexEdit(1));
+    EXPECT_EQ(HBX.D->check_list_set.names[0], QStringLiteral("<b>Prasa &lt;P1&gt; &amp; Co</b>"));
+    EXPECT_EQ(Int("select allsv from task_product where id=1"), 0);
+    EXPECT_EQ(Int("select count(*) from task_product_sv where idt=1 and idsv=4"), 1);
+    // Unticked again: the link goes, every machine again.
+    dlg_->checks = [](Tcheck_list_set& cl) { cl.ch.fill(false); };
+    EXPECT_TRUE(TASK_PRODUCT_FORM_PP.SVIndexEdit(1));
+    EXPECT_EQ(Int("select count(*) from task_product_sv"), 0);
+    EXPECT_EQ(Int("select allsv from task_product where id=1"), 1);
+    cfg_sv[size_t(kSV)].use = false;
+}
+
+TEST_F(Catalogues, TheStatusFilterAndTheLinkPageWithTheMachinesNames) {
+    Product(1, "A", 0);
+    Product(2, "B", 1);
+    Product(3, "C", 2);
+    // The station writes the configured names into sv_crr when it loads the configuration.
+    for (int sv : {kSV, 4})
+        ASSERT_TRUE(conn_->Exec("insert into sv_crr (id) values (?)", {sv}));
+    cfg_sv[size_t(kSV)].use = true;
+    cfg_sv[4].use = true;
+    TMES_CRR_DB crr;
+    crr.init(&conn_->db);
+    QString error;
+    ASSERT_GE(crr.StoreMachineNames(&error), 2) << error.toStdString();
+    ASSERT_TRUE(conn_->Exec("insert into TASK_PRODUCT_SV (IDSV, IDT) values (4, 1)"));
+    TTASK_PRODUCT_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    struct Case {
+        int entry;
+        std::vector<int> ids;
+    } const cases[] = {{0, {1, 2}}, {1, {1}}, {2, {2}}, {3, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        w.ComboBox_status->setCurrentIndex(c.entry);
+        w.ds1_getData(true, 0);
+        EXPECT_EQ(ProductIds(w), c.ids);
+    }
+    w.ComboBox_status->setCurrentIndex(0);
+    w.ds1_getData(true, 1);
+    TASK_PRODUCT_FORM_PP.SVIndexGet(w.IndexSV, 1);
+    ASSERT_EQ(w.IndexSV.DSA->View(1)->rowCount(), 1);
+    EXPECT_EQ(w.IndexSV.DSA->ValueAt(1, 0, QStringLiteral("SVN")).toString(),
+              QStringLiteral("Prasa 4"));
+    w.pgc2->setCurrentIndex(1);
+    Shot(w, "TTASK_PRODUCT_FORM", 1500, 850);
+    cfg_sv[size_t(kSV)].use = false;
+}
+
+TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
+    TTASK_PRODUCT_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 0);
+    // Add with the defaults; the cancel of a second editor still tells the station.
+    OnTaskModal([](QWidget* m) {
+        auto* e = dynamic_cast<TTASK_PRODUCT_FORM_Edit*>(m);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->MultiEdit_occ->vFloat(), 4.0f);
+        EXPECT_EQ(e->MultiEdit_optp->vInt(), 60);
+        EXPECT_EQ(e->MultiEdit_optu->vInt(), 10);
+        EXPECT_EQ(e->MultiEdit_optkr->vInt(), 1);
+        e->MultiEdit_name->SetvString(QStringLiteral("Tuleja"));
+        e->Button_ok->click();
+    });
+    w.dv_action(1);
+    ASSERT_EQ(w.Rows(), 1);
+    const int id = w.DV.DSA.ID(1);
+    ASSERT_TRUE(conn_->Exec("select id_ean, occ, opt_p from task_product where id=?", {id}));
+    conn_->q.First();
+    EXPECT_EQ(conn_->q.Fields(0).AsString(), Code_Ean.Ean13Create(id));
+    EXPECT_DOUBLE_EQ(conn_->q.Fields(1).AsFloat(), 4.0);
+    EXPECT_EQ(Flush(), 1);
+    EXPECT_EQ(lastCsvP1_, 2);
+
+    // An empty name is refused with the required-field warning and the window stays open.
+    OnTaskModal([this](QWidget* m) {
+        auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
+        dlg_->warnings.clear();
+        EXPECT_FALSE(e->OK(10));
+        EXPECT_EQ(dlg_->warnings.size(), 1);
+        e->Button_anuluj->click();
+    });
+    w.dv_action(1);
+    EXPECT_EQ(w.Rows(), 1);
+    EXPECT_EQ(Flush(), 1); // sent also when nothing changed
+
+    // Edit never changes the EAN.
+    OnTaskModal([](QWidget* m) {
+        auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
+        EXPECT_EQ(e->MultiEdit_name->vString(), QStringLiteral("Tuleja"));
+        e->MultiEdit_name->SetvString(QStringLiteral("Tuleja 2"));
+        e->Button_ok->click();
+    });
+    w.dv_action(2);
+    EXPECT_EQ(Int("select count(*) from task_product where id_ean=?", {Code_Ean.Ean13Create(id)}),
+              1);
+    Flush();
+
+    // Clone: card texts, flags and links come along; the EAN is the clone's own.
+    ASSERT_TRUE(conn_->Exec("update task_product set ki_desc='opis', ki_f2=1 where id=?", {id}));
+    ASSERT_TRUE(conn_->Exec("insert into TASK_PRODUCT_SV (IDSV, IDT) values (4, ?)", {id}));
+    ASSERT_TRUE(conn_->Exec("update task_product set allsv=0 where id=?", {id}));
+    OnTaskModal([](QWidget* m) {
+        auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
+        e->MultiEdit_name->SetvString(QStringLiteral("Tuleja kopia"));
+        e->Button_ok->click();
+    });
+    w.ds1_getData(true, id);
+    w.dv_action(3);
+    const int clone = Int("select id from task_product where name='Tuleja kopia'");
+    ASSERT_GT(clone, id);
+    ASSERT_TRUE(conn_->Exec(
+        "select ki_desc, ki_f2, allsv, id_ean, (select count(*) from task_product_sv where idt=?) "
+        "from task_product where id=?",
+        {clone, clone}));
+    conn_->q.First();
+    EXPECT_EQ(conn_->q.Fields(0).AsString(), QStringLiteral("opis"));
+    EXPECT_EQ(conn_->q.Fields(1).AsInteger(), 1);
+    EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 0);
+    EXPECT_EQ(conn_->q.Fields(3).AsString(), Code_Ean.Ean13Create(clone));
+    EXPECT_EQ(conn_->q.Fields(4).AsInteger(), 1);
+    EXPECT_EQ(Flush(), 1);
+
+    // Delete asks with the escaped name.
+    ASSERT_TRUE(conn_->Exec("update task_product set name='<b>x</b>' where id=?", {clone}));
+    w.ds1_getData(true, clone);
+    dlg_->answer = true;
+    dlg_->boxes.clear();
+    w.dv_action(5);
+    EXPECT_EQ(Int("select count(*) from task_product where id=?", {clone}), 0);
+    EXPECT_TRUE(dlg_->shown.join(QString()).contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+    EXPECT_EQ(Flush(), 1);
+}
+
+TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsProfile0) {
+    Product(1, "WAŁEK", 0);
+    ASSERT_TRUE(conn_->Exec("insert into TOOLEX_G (ID, NAME) values (9, 'noże')"));
+    ASSERT_TRUE(conn_->Exec("update task_product set texp_list=9, op=3 where id=1"));
+    OnTaskModal([](QWidget* m) {
+        auto* w = dynamic_cast<TTASK_PRODUCT_FORM*>(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->Panel_get->isHidden());
+        w->DV.LocateId(1);
+        w->Button_get_ok->click();
+    });
+    TaskFactory.retData = TMesTaskRec{};
+    ASSERT_TRUE(TaskFactory.get_productEx(kSV));
+    EXPECT_EQ(TaskFactory.retData.product_id, 1);
+    EXPECT_EQ(TaskFactory.retData.product_name, QStringLiteral("WAŁEK"));
+    EXPECT_EQ(TaskFactory.retData.toolex_lista, 9);
+    EXPECT_EQ(TaskFactory.retData.toolex_lista_name, QStringLiteral("noże"));
+    EXPECT_EQ(TaskFactory.retData.operacje, 3);
+    EXPECT_FLOAT_EQ(TaskFactory.retData.krotnosc, 2.0f);
+
+    struct Case {
+        const char* name;
+        int profile;
+        bool picker, enabled;
+    } const cases[] = {{"administrator", 0, false, true},
+                       {"other profile", 2, false, false},
+                       {"other profile, picker", 2, true, false},
+                       {"administrator, picker", 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBX.USR->CU.profil = c.profile;
+        TTASK_PRODUCT_FORM w;
+        if (c.picker)
+            w.AsSelect();
+        else
+            w.BuildForm();
+        EXPECT_EQ(w.Button_import->isEnabled(), c.enabled);
+    }
+    HBX.USR->CU.profil = 0;
+}
+
+TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
+    TMARKET w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(0);
+    OnTaskModal([](QWidget* m) {
+        auto* e = dynamic_cast<TMARKET_EDIT*>(m);
+        ASSERT_NE(e, nullptr);
+        e->MultiEdit_nazwa->SetvString(QStringLiteral("Regał 1"));
+        const int starts[] = {12, 13, 2, 3, 10};
+        for (int n = 1; n <= 5; ++n) {
+            e->kname[size_t(n)]->SetvString(QStringLiteral("K%1").arg(n));
+            e->kstart[size_t(n)]->SetvInt(starts[n - 1]);
+        }
+        e->kstart[6]->SetvInt(12); // no name: the slot is empty
+        e->kname[7]->SetvString(QStringLiteral("typed"));
+        e->kstart[7]->SetvInt(12);
+        e->kalarm[7]->SetvInt(5);
+        Shot(*e, "TMARKET_EDIT", 760, 560, false);
+        e->Button_ok->click();
+    });
+    w.dv_action(1);
+    ASSERT_EQ(w.Rows(), 1);
+    ASSERT_TRUE(conn_->Exec("select k1a, k2a, k3a, k4a, k5a, k6a, k7a from markets"));
+    conn_->q.First();
+    const int want[] = {2, 3, 0, 1, 2, 0, 5};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(conn_->q.Fields(i).AsInteger(), want[i]) << "component " << i + 1;
+    Shot(w, "TMARKET", 1000, 700);
+
+    // The picker: OK without a visible row does nothing; with one it hands the market over.
+    TMARKET p;
+    p.SetSelect();
+    p.MultiFiltr_grupa->set_filtr(QStringLiteral("nic"), 999);
+    p.ds1_getData(0);
+    EXPECT_FALSE(p.PickOK());
+    EXPECT_EQ(p.Tag, 0);
+    OnTaskModal([](QWidget* m) {
+        auto* mk = static_cast<TMARKET*>(m);
+        mk->Button_get_ok->click();
+    });
+    const int32_t id = TaskFactory.market_get(0);
+    EXPECT_EQ(id, Int("select id from markets"));
+    EXPECT_EQ(TaskFactory.ret_market_name, QStringLiteral("Regał 1"));
+}
+
+TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
+    ASSERT_TRUE(conn_->Exec("insert into MARKETS (ID, NAME) values (6, 'Regał A')"));
+    cfg_model[size_t(kModel)].market.use = true;
+    cfg_model[size_t(kModel)].market.mode = 1;
+    cfg_model[3].market.use = true;
+    cfg_model[3].market.mode = 2;
+    cfg_sv[size_t(kSV)].use = true;
+    cfg_sv[4].use = true;
+    cfg_sv[8].use = true;
+    for (int sv : {kSV, 4})
+        ASSERT_TRUE(conn_->Exec("insert into sv_cfg (id, mk_id) values (?, 0)", {sv}));
+    {
+        TMARKET_Set s;
+        s.show();
+        QApplication::processEvents();
+        ASSERT_EQ(s.sg1->rowCount(), 4); // three machines and the header
+        EXPECT_EQ(s.MachineOfRow(3), 8);
+        EXPECT_EQ(s.sg1->cellWidget(3, 4), nullptr); // mode 2: no buttons
+        EXPECT_NE(s.sg1->cellWidget(1, 4), nullptr);
+        s.close();
+    }
+    EXPECT_EQ(Flush(kCmdReloadSets), 0);
+    {
+        TMARKET_Set s;
+        s.show();
+        QApplication::processEvents();
+        OnTaskModal([](QWidget* m) {
+            auto* mk = static_cast<TMARKET*>(m);
+            mk->DV.LocateId(6);
+            mk->Button_get_ok->click();
+        });
+        s.SetMarket(1);
+        s.ClearMarket(1);
+        s.SetMarket(1);
+        // A machine without its settings row keeps no assignment, and is told so.
+        ASSERT_TRUE(conn_->Exec("delete from sv_cfg where id=4"));
+        dlg_->stops.clear();
+        s.SetMarket(2);
+        EXPECT_EQ(dlg_->stops.size(), 1);
+        EXPECT_TRUE(s.sg1->item(2, 3)->text().isEmpty());
+        EXPECT_EQ(s.sg1->item(1, 3)->text(), QStringLiteral("Regał A"));
+        Shot(s, "TMARKET_Set", 820, 400);
+        s.Button_ok->click();
+    }
+    EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
+    EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);
+    EXPECT_EQ(Flush(kCmdReloadSets), 1);
+    cfg_model[size_t(kModel)].market = Tcfg_m_market{};
+    cfg_sv[size_t(kSV)].use = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Catalogues, FacadeEntriesOpenTheirWindowsWithTheEditingRight) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* window;
+    } const cases[] = {
+        {"all-machines manager", [] { TaskFactory.TaskMenadzer(0); }, "TTASK_Menager"},
+        {"one machine's list", [] { TaskFactory.TaskMenadzer(3); }, "TTASK_MenagerSV"},
+        {"product catalogue", [] { TaskFactory.kartoteka(); }, "TTASK_PRODUCT_FORM"},
+        {"market catalogue", [] { TaskFactory.market_kartoteka(); }, "TMARKET"},
+        {"market assignment", [] { TaskFactory.market_sets(); }, "TMARKET_Set"},
+    };
+    for (bool right : {true, false}) {
+        LogIn(7);
+        HBX.USR->CU.uprawnienia.fill(right);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (right ? ", with the right" : ", without"));
+            QStringList opened;
+            bool editable = false;
+            OnTaskModal([&](QWidget* w) {
+                opened << w->objectName();
+                if (auto* m = dynamic_cast<TTASK_MenagerBase*>(w))
+                    editable = m->is_login;
+                else if (auto* p = dynamic_cast<TTASK_PRODUCT_FORM*>(w))
+                    editable = p->is_login;
+                else if (auto* k = dynamic_cast<TMARKET*>(w))
+                    editable = k->is_login;
+                else
+                    editable = true;
+            });
+            dlg_->warnings.clear();
+            c.call();
+            // The assignment opens only with the right; the others open read-only without it.
+            const bool expectOpen = right || std::string(c.window) != "TMARKET_Set";
+            EXPECT_EQ(opened, expectOpen ? QStringList{QLatin1String(c.window)} : QStringList{});
+            if (expectOpen) {
+                EXPECT_EQ(editable, right);
+            }
+        }
+    }
+}
+
+} // namespace
