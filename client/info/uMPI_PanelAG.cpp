@@ -284,7 +284,7 @@ void TMPI_PanelAG::DrawState(QImage& img) const {
         g.ColHead(150, QString());
         n = 0;
         for (int k : classes)
-            g.Cell(uint8_t(++n), st.GetName(k, true));
+            g.Cell(uint8_t(++n), st.GetName(k, false));
         g.ColHead(60, QStringLiteral("%"));
         n = 0;
         for (int k : classes)

@@ -19,7 +19,6 @@
 #include "uMPO_Task_Task.h"
 #include "uMPO_Tool_Ex.h"
 
-#include "uMES_FacadeLog.h"
 
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
@@ -183,14 +182,6 @@ bool TMPO_Factory::Panel_Operatora(int nrsv, bool reset_one_sv) {
     LoginRestart();
     return false;
 }
-
-namespace {
-
-void Missing(const char* window, QList<int32_t> args) {
-    TMesFacadeLog::Instance().Record(QString::fromLatin1(window), args);
-}
-
-} // namespace
 
 void TMPO_Factory::AddToolEx(int nrsv) {
     auto d = std::make_unique<TMPO_Tool_Ex>();

@@ -53,8 +53,6 @@ public:
     bool ChangeUserFromList(int nrsv);
     bool Panel_Operatora(int nrsv, bool reset_one_sv);
 
-    // The card editor is not part of this program yet: its entry records the window it would
-    // open in the facade log (uMES_FacadeLog.h).
     void AddToolEx(int nrsv);
     void Braki(int nrsv);
     void BrakiKorekta(int nrsv);

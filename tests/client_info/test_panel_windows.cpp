@@ -54,6 +54,7 @@ protected:
     }
     void TearDown() override {
         MPI_Factory.InstallPanels(nullptr);
+        MPI_Factory.InstallOpeners({});
         MPI_Factory.beforeModal = nullptr;
         MESTCP_klient.get_one_sv = 0;
         HBX.CFG->A.AppLIniFile = std::move(savedIni_);
@@ -406,10 +407,8 @@ TEST_F(PanelWindows, EachEntryOpensItsWindowOnceTheOpenersAreInstalled) {
         closer.start();
         c.call();
         closer.stop();
-        EXPECT_FALSE(shown.isEmpty()) << c.window;
-        if (!shown.isEmpty())
-            EXPECT_EQ(shown.first(), QString::fromLatin1(c.window));
+        ASSERT_FALSE(shown.isEmpty()) << c.window;
+        EXPECT_EQ(shown.first(), QString::fromLatin1(c.window));
     }
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), recorded);
-    MPI_Factory.InstallOpeners({});
 }
