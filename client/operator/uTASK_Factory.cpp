@@ -183,7 +183,7 @@ void TTaskFactory::pliki_kartoteka() {
 }
 
 void TTaskFactory::TaskAnaliza(const TMesTaskRec& task, int mode, int nrsv) {
-    Record("TaskAnaliza", {task.target, mode, nrsv});
+    Record("TaskAnaliza", {task.id, mode, nrsv});
 }
 
 void TTaskFactory::TaskMenadzer(int nrsv) {

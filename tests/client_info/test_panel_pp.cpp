@@ -7,6 +7,7 @@
 #include "uMPI_PanelBase.h"
 #include "uMPI_Panel_PP.h"
 #include "uMPI_PerfChart.h"
+#include "uMPO_Factory.h"
 
 #include "tsvdatacrr.h"
 #include "uHBXL.h"
@@ -16,7 +17,9 @@
 #include "uMES_SVARRAY.h"
 #include "uMES_TREND_Client.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <functional>
 
@@ -97,15 +100,16 @@ TEST_F(PanelPP, EachActionCodeMakesItsFacadeCall) {
     struct TCase {
         int code;
         bool hd;
-        const char* call; // empty: nothing
+        const char* call;          // empty: nothing
+        const char* window = ""; // the operator window it opens, if any
     };
     const TCase cases[] = {
         {0, false, "TMPI_Factory.karta_svinfo(3)"},
         {1, false, "TMPI_Factory.Trend_MC(3)"},
         {2, false, "TMPI_Factory.InspektorCykli(3)"},
         {3, false, "TMRP_Factory.hostSV(3)"},
-        {5, false, "TTaskTool.task_pinfo(3)"},
-        {6, false, "TTaskFactory.TaskWaitView(3)"},
+        {5, false, "TTaskFactory.karta_info(0, 3)"},
+        {6, false, "", "TMPO_Task_Task"},
         {9, false, "TMRP_Factory.OnOffEvents(3)"},
         {12, false, "TMRP_Factory.raport_zlecenie(55)"},
         {12, true, "TMRP_Factory.Board_Raport_RZ_Task(1, 55, 3)"},
@@ -117,13 +121,21 @@ TEST_F(PanelPP, EachActionCodeMakesItsFacadeCall) {
         {7, false, ""},
         {99, false, ""},
     };
+    QStringList opened;
+    MPO_Factory.beforeModal = [&opened](QWidget* w) {
+        opened << w->objectName();
+        QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << (c.hd ? " full-HD" : ""));
         THdLayout layout(c.hd);
         TMesFacadeLog::Instance().Clear();
+        opened.clear();
         pp.KeyAction(c.code);
         EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(c.call));
+        EXPECT_EQ(opened.join(u','), QString::fromLatin1(c.window));
     }
+    MPO_Factory.beforeModal = nullptr;
 }
 
 TEST_F(PanelPP, TheSummaryMenuOpensTheReportOnlyWhenChosen) {

@@ -515,7 +515,7 @@ TEST_F(LocalSettings, TheDefaultPickersAreTheCataloguesAndAMissingRowStaysUnchan
     d->show();
     d->ButtonClick(1, 13);
     d->ButtonClick(1, 18);
-    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.market_get(1)"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.market_get()"));
     ASSERT_GE(TMesFacadeLog::Instance().Calls().size(), 2u);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls()[0].name, QStringLiteral("TToolFactory.Grupy_ex"));
     EXPECT_EQ(TMesFacadeLog::Instance().Calls()[0].args, (QList<int32_t>{1}));
