@@ -48,14 +48,12 @@ inline bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-// A port near the base, free as well, for the station's HTTP server.
-inline int FreePortAbove(int base) {
-    for (int p = base + 3; p < base + 40; ++p) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, quint16(p)))
-            return p;
-    }
-    return 0;
+// A free port for the station's HTTP server, chosen by the system: from the ephemeral range,
+// which the base ports of the test programs (FreeBasePort) stay below, so the HTTP port of one
+// test program is never the data port of another started at the same moment.
+inline int FreeHttpPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? int(probe.serverPort()) : 0;
 }
 
 class RoadPlant : public ::testing::Test {
@@ -63,10 +61,11 @@ protected:
     void SetUp() override {
         App();
         ASSERT_TRUE(plant_.isValid());
+        ASSERT_TRUE(runtime_.isValid());
         dir_ = QDir(plant_.path()).absolutePath();
         base_ = FreeBasePort();
         ASSERT_NE(base_, 0);
-        const int http = FreePortAbove(base_);
+        const int http = FreeHttpPort();
         ASSERT_NE(http, 0);
         QByteArray ini =
             "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\nmail_mode=1\r\n";
@@ -104,6 +103,11 @@ protected:
 
     void StartStation() {
         station_.setProcessChannelMode(QProcess::MergedChannels);
+        // A runtime folder of its own: the one-station-per-system-number lock lives there, and
+        // other tests run stations of the same number at the same time.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VINTU_RUNTIME_DIR"), runtime_.path());
+        station_.setProcessEnvironment(env);
         station_.start(QStringLiteral(VINTU_STATION),
                        {QStringLiteral("--headless"), QStringLiteral("--home"), dir_});
         ASSERT_TRUE(station_.waitForStarted(10000));
@@ -147,6 +151,7 @@ protected:
     }
 
     QTemporaryDir plant_;
+    QTemporaryDir runtime_;
     QString dir_;
     int base_ = 0;
     QProcess station_;
