@@ -882,11 +882,9 @@ bool TSDBWriter::WriteTurn() {
     }
     while (cmtIds_.size() > 20000)
         cmtIds_.erase(cmtIds_.begin());
-    for (auto& [nr, parts] : crrWritten) {
-        (void)parts;
+    for (auto& [nr, parts] : crrWritten)
         if (OnCrrWritten)
-            OnCrrWritten(nr);
-    }
+            OnCrrWritten(nr, parts);
     if (busy) {
         // Give the other program time to end its transaction.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -241,8 +241,9 @@ public:
     // restored connection); OnConnection(false) when the link is lost, (true) when restored.
     std::function<void(const QString& text, int type)> OnLog;
     std::function<void(bool connected)> OnConnection;
-    // After a current-state row was written (the row's change counter moves now).
-    std::function<void(int nrsv)> OnCrrWritten;
+    // After a current-state row was written, with the parts (kCrr...) it wrote (the row's change
+    // counter moves now).
+    std::function<void(int nrsv, uint16_t parts)> OnCrrWritten;
 
     // The follow-up of a job (its mail), called on the writer thread once the job is committed
     // or refused, whether handed over now or replayed from the journal after a crash, unless

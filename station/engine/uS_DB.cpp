@@ -107,9 +107,15 @@ Ts_db::Ts_db() : micro_(std::make_unique<TSVAMicroReport>()) {
             stacja.MERROR.ErrorNoConnect();
     };
     writer_.OnFollowUp = [this](const TSDBJob& job, int32_t, bool) { return MailFollowUp(job); };
-    writer_.OnCrrWritten = [](int nrsv) {
-        if (MachineOk(nrsv))
-            SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
+    writer_.OnCrrWritten = [](int nrsv, uint16_t parts) {
+        if (!MachineOk(nrsv))
+            return;
+        SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
+        // The clients read the active calls from ANDON_S when this flag moves: it moved when
+        // the call came in, and moves again now that the call's row is committed, so a list
+        // read before the commit is read once more.
+        if (parts & kCrrAndon)
+            std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
     };
 }
 

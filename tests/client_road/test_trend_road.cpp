@@ -1,8 +1,9 @@
 // The trend and andon tabs end to end: the real station program runs headless on the demo
 // plant; the full-HD client's main window starts against it with its trend and andon tabs and
-// the trend loader running. After the station's first trend store (in its four-minute timer
-// step) the loader reads the block and the trend tab draws the group's machines. The tab's
-// picture goes into the build folder's screens/.
+// the trend loader running. A technical-help call made at the operator panel shows in the
+// andon tab once the station holds it; after the station's first trend store (in its
+// four-minute timer step) the loader reads the block and the trend tab draws the group's
+// machines. The tabs' pictures go into the build folder's screens/.
 
 #include "road_plant.h"
 #include "test_dialog.h"
@@ -42,6 +43,7 @@ using namespace road;
 
 constexpr int kMachine = 1; // "Prasa 1" of group 1
 constexpr int kUser = 43;
+const char* const kPassword = "Tlocznia43";
 // The station stores its trend every four minutes; its first store comes about four minutes
 // after its start.
 constexpr int kTrendStoreWaitMs = 6 * 60 * 1000;
@@ -73,7 +75,7 @@ protected:
 
 TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client_fhd"));
-    InstallTestDialog();
+    TTestDialog* dialog = InstallTestDialog();
     QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
     MES_MSHD_pp.SetViewClass(kViewTrend, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
     MES_MSHD_pp.SetViewClass(kViewAndon, THBX_FormClass::Of<TMES_MS_D_Andon>("TMES_MS_D_Andon"));
@@ -98,6 +100,8 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
         QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, status) values "
                        "(:a, 'Kos', 'Jan', :b, 0)"),
         kUser, 0));
+    ASSERT_TRUE(
+        HBX.USR->SetUserPassword(kUser, QStringLiteral("pass"), QString::fromLatin1(kPassword)));
 
     // The station's single-instance lock in the plant's own folder: another plant's station of
     // the same system number may run on this machine meanwhile.
@@ -112,6 +116,42 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     ASSERT_TRUE(WaitFor([] { return SVA[kMachine].sv_data_ready; }, 60000))
         << station_.readAll().constData();
     form.show();
+
+    // The andon tab: no call yet; a technical-help call at the operator panel (the login asks
+    // for the password, the call for a comment) shows there once the station has it.
+    ShowView(kViewAndon);
+    ASSERT_TRUE(WaitFor([andon] { return andon->reloads > 0; }, 10000));
+    const auto callOf = [andon]() -> const TAndonCall* {
+        for (const TAndonCall& c : andon->map)
+            if (c.id == kMachine)
+                return &c;
+        return nullptr;
+    };
+    EXPECT_EQ(callOf(), nullptr);
+    dialog->answers = {QString::fromLatin1(kPassword)};
+    ASSERT_TRUE(HBX.USR->logowanie_z_timerem());
+    ASSERT_EQ(HBX.USR->CU.id, kUser);
+    MPO_Factory.beforeModal = [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            if (auto* a = dynamic_cast<TMPO_ActionComment*>(w))
+                a->XiButton1->click();
+            if (w->isVisible())
+                w->close();
+        });
+    };
+    MESTCP_klient.get_one_sv = kMachine; // the panel's machine, polled in full
+    TMPO_Host_Andon call;
+    call.FormBuild();
+    call.FormCommand(QStringLiteral("svn"), kMachine, 0);
+    call.XiButton[1]->click(); // technical help
+    ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000))
+        << dialog->logged.join(QLatin1Char('\n')).toStdString() << station_.readAll().constData();
+    ASSERT_TRUE(WaitFor([&callOf] { return callOf() != nullptr; }, 30000))
+        << "andon tab reloads: " << andon->reloads;
+    EXPECT_EQ(callOf()->state, 2);
+    EXPECT_EQ(callOf()->name, QStringLiteral("Prasa 1"));
+    WaitFor([] { return false; }, 1200);
+    Screen(form, "TMES_MS_D_Andon_station");
 
     // The trend tab: the loader's first step found no stored trend yet; the station's first
     // store changes its trend byte and the loader reads the block.
