@@ -138,15 +138,18 @@ struct TCore {
 
 // Brotli at this quality costs about what gzip does; the library's default (11) costs a
 // worker a quarter of a second for a 200-machine answer.
-constexpr int kBrotliQuality = 5;
+constexpr int kBrotliQuality = 4;
 
 // gzip in one pass, with one compressor state per worker kept between answers. The library's
 // compressor takes zlib's largest memory level and a new state per answer: allocating and
 // returning a quarter megabyte each time cost milliseconds per answer (page faults, and
 // the freed memory given back to the system with a flush of every core's page tables).
+// The fastest level: the answers are JSON polled every second on a plant's network, where a
+// fifth more bytes cost less than the worker's time the default level takes (about three
+// times as long for a 20-machine answer).
 struct TDeflater {
     z_stream s{};
-    const bool ok = deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+    const bool ok = deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8,
                                  Z_DEFAULT_STRATEGY) == Z_OK;
     ~TDeflater() {
         if (ok)
