@@ -148,6 +148,10 @@ QString K_ModelModeText(int32_t mode) {
     return MES_info.model_mode_name(mode, true);
 }
 
+QString K_ModelModeName(int32_t mode) {
+    return MES_info.model_mode_name(mode, false);
+}
+
 bool K_ModelNameModeOK(TMesIni& ini, const QString& section, const QString& name,
                        const QString& dsc, int32_t mode, int32_t old_mode) {
     const bool wipe = mode != old_mode || name.trimmed().isEmpty();

@@ -45,8 +45,9 @@ bool K_CategoryInUse(const TMesIni& ini, int32_t id);
 // the table unchanged (false and *error).
 bool K_StoreStatusRTable(TpFIBQuery* q, const std::vector<TDefRow>& rows, QString* error);
 
-// The text of a model row's mode, with its number.
+// The text of a model row's mode, with its number; and the mode's name alone.
 QString K_ModelModeText(int32_t mode);
+QString K_ModelModeName(int32_t mode);
 
 // The model list's name-and-mode dialog on OK: a new mode, or the same mode with an emptied
 // name, erases every key of the section first; then name, dsc and mode are written.

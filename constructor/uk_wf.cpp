@@ -127,7 +127,7 @@ void TK_WF_Class::ConfigLoaded(const TQMES_CFG_Set& cfg) {
 
 bool TK_WF_Class::SaveConfig(TQMES_CFG_Set& cfg, QString* error) {
     if (guarded_) {
-        TpFIBQuery* q = query ? query : (HBX.DB ? HBX.DB->TOOLIBQ : nullptr);
+        TpFIBQuery* q = Query();
         QByteArray bytes;
         if (!q) {
             *error = QStringLiteral("brak połączenia z bazą danych");
@@ -140,7 +140,7 @@ bool TK_WF_Class::SaveConfig(TQMES_CFG_Set& cfg, QString* error) {
         }
         if (TMesIni::SplitLines(TMesIni::DecodeText(bytes)) != lastStored_) {
             *error = QStringLiteral(
-                "Konfiguracja w bazie danych została zmieniona przez inny program.<br>"
+                "Konfiguracja w bazie danych została zmieniona przez inny program. "
                 "Zmiany nie zostały zapisane: wczytaj konfigurację ponownie.");
             return false;
         }
@@ -158,4 +158,8 @@ bool TK_WF_Class::SaveConfig(TQMES_CFG_Set& cfg, QString* error) {
 
 void TK_WF_Class::RestoreConfig(TQMES_CFG_Set& cfg, const QStringList& lines) {
     cfg.LoadConfigFromText(TMesIni::EncodeLines(lines));
+}
+
+TpFIBQuery* TK_WF_Class::Query() const {
+    return query ? query : (HBX.DB ? HBX.DB->TOOLIBQ : nullptr);
 }

@@ -69,6 +69,7 @@ public:
     static void RestoreConfig(TQMES_CFG_Set& cfg, const QStringList& lines);
     // The query the save check reads row 1 with; nullptr is HBX.DB's tool query.
     TpFIBQuery* query = nullptr;
+    TpFIBQuery* Query() const;
 
 private:
     bool guarded_ = false;
