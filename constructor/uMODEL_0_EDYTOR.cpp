@@ -138,6 +138,7 @@ void TMODEL_0_EDYTOR::BuildForm() {
     sgsr->setColumnWidth(4, 50);
     sgsr->setColumnWidth(5, 32);
     sgsr->setFixedWidth(760);
+    sgsr->GP_SetHeight();
     connect(sgsr, &TQGridParams::ButtonClicked, this, [this](int c, int r) {
         if (c == 4)
             SrZmien(r);
@@ -169,6 +170,7 @@ void TMODEL_0_EDYTOR::BuildForm() {
     sgbraki->setColumnWidth(2, 250);
     sgbraki->setColumnWidth(3, 50);
     sgbraki->setColumnWidth(4, 32);
+    sgbraki->GP_SetHeight();
     connect(sgbraki, &TQGridParams::ButtonClicked, this, [this](int c, int r) {
         if (c == 3)
             KbZmien(r);
@@ -318,7 +320,7 @@ QString TMODEL_0_EDYTOR::Note(int page, int which) const {
         if (kNotePage[n] != page || ++seen != which)
             continue;
         const THBX_HTMLabel* l = notes_[size_t(n)];
-        return l->isVisibleTo(const_cast<TMODEL_0_EDYTOR*>(this)) ? l->toPlainText() : QString();
+        return l->isHidden() ? QString() : l->toPlainText();
     }
     return QString();
 }
