@@ -98,7 +98,11 @@ TForm_konstruktor::TForm_konstruktor(QWidget* parent) : QWidget(parent) {
     WF->DockW(2, 27);
     WF->DockW(3, 27);
     WF->DockW(4, 27);
-    WF->PGCBindEvent();
+    // A page hears "tabactive" when it becomes the current tab, and no tab-leave command.
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (admitted_)
+            WF->PCChange();
+    });
     QDir().mkpath(HBX_ProgramPlace().folder + QStringLiteral("cfg_map"));
 
     auto* bar = new QWidget(this);
@@ -176,13 +180,13 @@ bool TForm_konstruktor::FormActivate() {
         HBX.USR->wyloguj();
         return Fail();
     }
-    admitted_ = true;
     MES_CFG_Set.LoadConfig();
     TK_WF.ConfigLoaded(MES_CFG_Set);
     setWindowTitle(QStringLiteral("Vintu MES Konstruktor"));
     title_bar->Caption(QStringLiteral("Vintu MES Konstruktor"));
     AdvPageControl1->setCurrentIndex(1);
     WF->PCChange();
+    admitted_ = true;
     Timer1->start();
     Timer1Timer();
     return true;

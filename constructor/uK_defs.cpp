@@ -42,10 +42,13 @@ std::vector<TDefRow> K_ReadDefs(const TMesIni& ini, TDefKind kind) {
     std::vector<TDefRow> rows;
     const QString sec = Sec(kind);
     for (int n = 1; n <= MaxRows(kind); ++n) {
-        if (ini.ReadInteger(sec, K("nr", n), 0) <= 0)
+        // A row the loader reads (a non-zero id) is listed even without its nr mark, so that a
+        // save does not drop a definition the plant uses.
+        const int32_t id = ini.ReadInteger(sec, K("id", n), 0);
+        if (ini.ReadInteger(sec, K("nr", n), 0) <= 0 && id == 0)
             continue;
         TDefRow r;
-        r.id = ini.ReadInteger(sec, K("id", n), 0);
+        r.id = id;
         r.name = ini.ReadString(sec, K("n", n), QString());
         if (kind == TDefKind::Reason)
             r.base = std::clamp(ini.ReadInteger(sec, K("sb", n), 0), 0, 6);

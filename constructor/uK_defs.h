@@ -27,7 +27,7 @@ constexpr int kDefCategoriesMax = 200;
 const QStringList& K_BaseStatusNames();
 QString K_BaseStatusName(int32_t base);
 
-// The rows n = 1..max whose nr<n> is above 0, in n order.
+// The rows n = 1..max whose nr<n> is above 0 or whose id<n> is not 0, in n order.
 std::vector<TDefRow> K_ReadDefs(const TMesIni& ini, TDefKind kind);
 // The highest id given out (section dsrID / dkbID, key id, default 1).
 int32_t K_ReadDefMaxId(const TMesIni& ini, TDefKind kind);
