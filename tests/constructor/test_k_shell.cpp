@@ -8,6 +8,7 @@
 #include "uForm_konstruktor.h"
 #include "uMES_CFG_Rec.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
@@ -118,6 +119,36 @@ TEST_F(KShell, TabsHearTabactiveOnlyAndActivationIsNotRepeated) {
     EXPECT_TRUE(f->FormActivate());
     EXPECT_EQ(dialog->asked, asked);
     EXPECT_EQ(terminated, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KProgram, ASecondStartEndsAndTheFirstKeepsItsLock) {
+    ktest::App();
+    QTemporaryDir runtime, home;
+    ASSERT_TRUE(runtime.isValid() && home.isValid());
+    const QByteArray before = qgetenv("VINTU_RUNTIME_DIR");
+    qputenv("VINTU_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // This process is the running constructor.
+    ASSERT_TRUE(HBX.OneInstanceMutex(QString::fromLatin1(TForm_konstruktor::kMutexName)));
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(VINTU_CONSTRUCTOR), {QStringLiteral("--home"), home.path()});
+    const bool ended = second.waitForFinished(60000);
+    if (!ended)
+        second.kill();
+    HBX.OneInstanceMutexDestroy();
+    if (before.isEmpty())
+        qunsetenv("VINTU_RUNTIME_DIR");
+    else
+        qputenv("VINTU_RUNTIME_DIR", before);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("already runs"));
 }
 
 } // namespace
