@@ -222,6 +222,94 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
     EXPECT_EQ(cfg_model[3].Time_mp.mp_time, 7);
 }
 
+TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
+    TK_WF.ToKClipboard(3);
+    auto e = Editor(9);
+    dialog->answer = true;
+    e->ZeSchowka();
+    EXPECT_EQ(e->SrId(4), 5);
+    EXPECT_EQ(e->SrId(25), 6); // a slot the copy leaves empty keeps what it showed
+    ASSERT_TRUE(e->OK());
+    const TMesIni ini = Stored();
+    EXPECT_EQ(ini.ReadString(QStringLiteral("M9"), QStringLiteral("name"), QString()),
+              U("Wtryskarka"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("mptime"), 0), 7);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("sri3"), 0), 5);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("srin3"), 0), 4);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("kbid0"), 0), 2);
+}
+
+TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M4"), QStringLiteral("stmodet1"), 2);
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M5"), QStringLiteral("nas"), 7);
+    TMODEL_1_EDYTOR a;
+    a.nr = 4;
+    a.mode = 1;
+    a.BuildForm();
+    const int s = a.sOB->SlotOf(QStringLiteral("stmodet1"));
+    TSEditValue v = a.sOB->Value(s);
+    v.index = 0;
+    a.sOB->SetValue(s, v);
+    ASSERT_TRUE(a.OK());
+    TMODEL_2_EDYTOR c;
+    c.nr = 5;
+    c.mode = 2;
+    c.BuildForm();
+    const int n = c.sOB->SlotOf(QStringLiteral("nas"));
+    TSEditValue w = c.sOB->Value(n);
+    EXPECT_EQ(w.number, 7);
+    w.number = 1;
+    c.sOB->SetValue(n, w);
+    ASSERT_TRUE(c.OK());
+    const TMesIni ini = Stored();
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M4"), QStringLiteral("stmodet1")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M5"), QStringLiteral("nas")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("M4"), QStringLiteral("name"), QString()),
+              U("Agregat A"));
+}
+
+TEST_F(KEditors, AProfileIsTakenOnlyWhenConfirmed) {
+    TMODEL_Default d;
+    dialog->answer = false;
+    d.Wybierz(2);
+    EXPECT_TRUE(d.map.isEmpty());
+    dialog->answer = true;
+    d.Wybierz(2);
+    EXPECT_EQ(d.map, K_ModelProfiles().at(1).map);
+    EXPECT_EQ(d.result(), THBX_Dialog::kAccepted);
+}
+
+TEST_F(KEditors, TheDatabaseManagerOpensOnlyAfterAYes) {
+    int opened = 0;
+    TK_WF.openers.DBMenager = [&] { ++opened; };
+    dialog->answer = false;
+    TK_WF.DBMenager();
+    EXPECT_EQ(opened, 0);
+    dialog->answer = true;
+    TK_WF.DBMenager();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("menadzera baz danych")));
+}
+
+TEST_F(KEditors, TheHeaderEscapesTheModelsName) {
+    cfg_model[7].nazwa = QStringLiteral("<b>Prasa & co");
+    EXPECT_EQ(K_Model_header(7, 1),
+              U("Model nr 7  &lt;b&gt;Prasa &amp; co<br>model: Agregat"));
+}
+
+TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
+    QStringList lines = ktest::PlantLines();
+    lines << QStringLiteral("[dsr]");
+    TMesIni ini;
+    ini.SetLines(lines);
+    ini.DeleteKey(QStringLiteral("dsr"), QStringLiteral("nr2"));
+    StorePlant(ini.Lines());
+    TDefEdit_StatusR r;
+    ASSERT_EQ(r.Rows().size(), 2u);
+    ASSERT_TRUE(r.OK());
+    EXPECT_EQ(Stored().ReadInteger(QStringLiteral("dsr"), QStringLiteral("id2"), 0), 6);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Definitions
 
