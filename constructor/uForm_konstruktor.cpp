@@ -13,7 +13,6 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_DB_CFG.h"
-#include "uMES_HBX.h"
 #include "uk_wf.h"
 
 #include <QtCore/QCoreApplication>
@@ -36,6 +35,7 @@ QPushButton* PageButton(QWidget* page, const QString& caption, std::function<voi
     auto* b = new QPushButton(caption, page);
     b->setObjectName(caption);
     b->setMinimumWidth(260);
+    b->setMaximumWidth(360);
     QObject::connect(b, &QPushButton::clicked, page, std::move(act));
     return b;
 }
@@ -69,8 +69,6 @@ TForm_konstruktor::TForm_konstruktor(QWidget* parent) : QWidget(parent) {
         close();
         QCoreApplication::exit(1);
     };
-    QMES_HBX.compile_nr = 1;
-    QMES_HBX.ConstructorVersionSet();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the constructor already runs\n");
         return 0;
     }
+    QMES_HBX.compile_nr = 1;
+    QMES_HBX.ConstructorVersionSet();
     try {
         QMES_HBX.hbx_init(1, TMesProgramRole::Constructor);
     } catch (const THBX_StartError& e) {

@@ -73,6 +73,15 @@ TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     EXPECT_EQ(WithoutStamp(after), WithoutStamp(before));
     EXPECT_TRUE(after.ValueExists(QStringLiteral("idata"), QStringLiteral("stime")));
     EXPECT_EQ(ReadFile(K_LastMapPath()), StoredBytes());
+    // Once stamped, a second load and OK leave every byte but the time stamp as they were.
+    auto withoutTime = [](QByteArray b) {
+        const qsizetype at = b.indexOf("stime=");
+        return at < 0 ? b : b.remove(at, b.indexOf("\r\n", at) - at);
+    };
+    const QByteArray stamped = StoredBytes();
+    auto again = Editor(3);
+    ASSERT_TRUE(again->OK());
+    EXPECT_EQ(withoutTime(StoredBytes()), withoutTime(stamped));
 }
 
 TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
