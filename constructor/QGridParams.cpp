@@ -154,8 +154,7 @@ void TQGridParams::GP_AddSpin(int c, int r, int32_t value, int32_t max, int32_t 
     it->setFont(f);
 }
 
-void TQGridParams::GP_AddFloat(int c, int r, float value, int32_t max, int32_t min,
-                               int32_t prec) {
+void TQGridParams::GP_AddFloat(int c, int r, float value, int32_t max, int32_t min, int32_t prec) {
     if (!InSpin(c, r))
         return;
     GP_Set.Spins[size_t(c)][size_t(r)] = 2;

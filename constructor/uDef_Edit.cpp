@@ -39,8 +39,9 @@ TKDefEditor::TKDefEditor(TDefKind kind, const QString& caption, QWidget* parent)
     auto* note = new THBX_HTMLabel(this);
     note->setFixedHeight(48);
     root->addWidget(note);
-    K_SetNote(note, QStringLiteral("nie <b>edytuj</b> i nie <b><FONT color=\"#FF0000\">usuwaj</FONT>"
-                                   "</b> <br>jeśli nie ma takiej absolutnej potrzeby"));
+    K_SetNote(note,
+              QStringLiteral("nie <b>edytuj</b> i nie <b><FONT color=\"#FF0000\">usuwaj</FONT>"
+                             "</b> <br>jeśli nie ma takiej absolutnej potrzeby"));
     grid = new TQGridParams(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setFixedWidth(680);
@@ -63,9 +64,8 @@ TKDefEditor::TKDefEditor(TDefKind kind, const QString& caption, QWidget* parent)
     grid->setColumnWidth(0, 50);
     grid->setColumnWidth(1, 380);
     grid->setColumnWidth(2, 2);
-    connect(grid, &TQGridParams::ComboChanged, this, [this](int c, int r, int index) {
-        grid->GP_Set.cbi[size_t(c)][size_t(r)] = index;
-    });
+    connect(grid, &TQGridParams::ComboChanged, this,
+            [this](int c, int r, int index) { grid->GP_Set.cbi[size_t(c)][size_t(r)] = index; });
     root->addWidget(grid, 1);
     for (const TDefRow& d : K_ReadDefs(MES_CFG_Set.masterini, kind))
         AddRow(d);
@@ -196,11 +196,10 @@ TKDefPicker::TKDefPicker(TDefKind kind, const QString& caption, QWidget* parent)
     }
     grid = new QTableWidget(this);
     grid->setColumnCount(reasons ? 3 : 2);
-    grid->setHorizontalHeaderLabels(reasons ? QStringList{QStringLiteral("ID"),
-                                                          QStringLiteral("Nazwa"),
-                                                          QStringLiteral("Status nadrzędny")}
-                                            : QStringList{QStringLiteral("ID"),
-                                                          QStringLiteral("Nazwa")});
+    grid->setHorizontalHeaderLabels(
+        reasons ? QStringList{QStringLiteral("ID"), QStringLiteral("Nazwa"),
+                              QStringLiteral("Status nadrzędny")}
+                : QStringList{QStringLiteral("ID"), QStringLiteral("Nazwa")});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
@@ -212,11 +211,10 @@ TKDefPicker::TKDefPicker(TDefKind kind, const QString& caption, QWidget* parent)
     bottom->addStretch(1);
     connect(AddButton(bottom, QStringLiteral("OK"), this), &QPushButton::clicked, this,
             [this] { Wybierz(); });
-    connect(AddButton(bottom, QStringLiteral("Anuluj"), this), &QPushButton::clicked, this,
-            [this] {
-                outid = 0;
-                done(0);
-            });
+    connect(AddButton(bottom, QStringLiteral("Anuluj"), this), &QPushButton::clicked, this, [this] {
+        outid = 0;
+        done(0);
+    });
     root->addLayout(bottom);
     Fill();
 }

@@ -2,6 +2,7 @@
 
 #include "thbx_dialog_window.h"
 #include "thbx_dic.h"
+#include "thbx_eureka.h"
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
 #include "thbx_wf.h"
@@ -9,7 +10,6 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
-#include "thbx_eureka.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_DB_CFG.h"
@@ -51,8 +51,8 @@ void Tk_D_system::FormBuild() {
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(PageButton(this, QStringLiteral("Definicje statusów rozszerzonych"),
                               [] { TK_WF.Status_R_definicje(); }));
-    lay->addWidget(PageButton(this, QStringLiteral("Kategorie braków"),
-                              [] { TK_WF.klasyfikacja_brakow(); }));
+    lay->addWidget(
+        PageButton(this, QStringLiteral("Kategorie braków"), [] { TK_WF.klasyfikacja_brakow(); }));
     lay->addStretch(1);
 }
 
@@ -76,8 +76,8 @@ TForm_konstruktor::TForm_konstruktor(QWidget* parent) : QWidget(parent) {
     panelTitle->setObjectName(QStringLiteral("Panel_titlebar"));
     panelTitle->setFixedHeight(THBX_TitleBar::kHeight);
     root->addWidget(panelTitle);
-    title_bar = new THBX_TitleBar(this, panelTitle, QStringLiteral("Vintu OEE MES Konstruktor"),
-                                  ini_key);
+    title_bar =
+        new THBX_TitleBar(this, panelTitle, QStringLiteral("Vintu OEE MES Konstruktor"), ini_key);
     title_bar->use_tray = false;
     title_bar->use_menu = false;
     title_bar->Make();

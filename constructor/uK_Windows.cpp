@@ -13,8 +13,7 @@
 
 namespace {
 
-template <class W>
-bool OpenModelEditor(int32_t nr, int32_t mode) {
+template <class W> bool OpenModelEditor(int32_t nr, int32_t mode) {
     W w;
     w.prefix = QStringLiteral("M");
     w.nr = nr;
@@ -23,8 +22,7 @@ bool OpenModelEditor(int32_t nr, int32_t mode) {
     return w.exec() == THBX_Dialog::kAccepted;
 }
 
-template <class W>
-int32_t Pick() {
+template <class W> int32_t Pick() {
     W w;
     return w.exec() == THBX_Dialog::kAccepted ? w.outid : 0;
 }

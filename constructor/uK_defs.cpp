@@ -103,8 +103,8 @@ bool K_CategoryInUse(const TMesIni& ini, int32_t id) {
         }
     }
     for (int a = 1; a <= kMaxAS; ++a) {
-        if (ini.ReadInteger(QStringLiteral("AS") + QString::number(a), QStringLiteral("bknr"),
-                            0) == id)
+        if (ini.ReadInteger(QStringLiteral("AS") + QString::number(a), QStringLiteral("bknr"), 0) ==
+            id)
             return true;
     }
     return false;

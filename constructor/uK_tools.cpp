@@ -355,9 +355,7 @@ void TSetsEditOB::WriteObiectsToMasterini() {
 bool TSetsEditOB::SaveObiectsToMasterini() {
     error_.clear();
     WriteObiectsToMasterini();
-    if (!TK_WF.SaveConfig(*cfg_, &error_))
-        return false;
-    return true;
+    return TK_WF.SaveConfig(*cfg_, &error_);
 }
 
 void TSetsEditOB::AddActiveKey() {
@@ -382,8 +380,9 @@ void TSetsEditOB::ToKclipbrd() {
 
 bool TSetsEditOB::FromClipbrd() {
     if (KClipbrd.typ == data_edit_typ && !KClipbrd.map.isEmpty()) {
-        if (!HBX.D->YesNo(QStringLiteral("zastąpić aktualne ustawienia ustawieniami ze schowka:<br>") +
-                          KClipbrd.nazwa.toHtmlEscaped()))
+        if (!HBX.D->YesNo(
+                QStringLiteral("zastąpić aktualne ustawienia ustawieniami ze schowka:<br>") +
+                KClipbrd.nazwa.toHtmlEscaped()))
             return false;
         lmap = KClipbrd.map;
         lini.SetLines(lmap);

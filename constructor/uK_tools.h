@@ -93,8 +93,8 @@ public:
     // Edits cfg (the program's MES_CFG_Set unless a test gives another).
     explicit TSetsEditOB(TQMES_CFG_Set* cfg = nullptr);
 
-    TMesIni lini;      // template and clipboard text, section "tmp"
-    QStringList lmap;  // lines that feed lini
+    TMesIni lini;     // template and clipboard text, section "tmp"
+    QStringList lmap; // lines that feed lini
     std::function<void()> change_event;
     std::array<TSEditOBRec, kSlots> T;
     bool add_reload = false;
@@ -106,16 +106,14 @@ public:
     // Each Add fills slot idx and answers it; -1 when the table is full.
     int AddCB(std::shared_ptr<TSEditControl> c, const QString& aCaption, const QString& key,
               bool bdefault);
-    int AddSpin(std::shared_ptr<TSEditControl> s, const QString& aCaption,
-                const QString& aCaptionV, const QString& key, int32_t d, int32_t min, int32_t max);
+    int AddSpin(std::shared_ptr<TSEditControl> s, const QString& aCaption, const QString& aCaptionV,
+                const QString& key, int32_t d, int32_t min, int32_t max);
     int AddMultiEditTXT(std::shared_ptr<TSEditControl> me, const QString& aCaption,
-                        const QString& aCaptionV, const QString& key, const QString& df,
-                        bool btn);
-    int AddComboBox(std::shared_ptr<TSEditControl> cb, const QString& coma,
-                    const QString& aCaption, const QString& key, int32_t df);
+                        const QString& aCaptionV, const QString& key, const QString& df, bool btn);
+    int AddComboBox(std::shared_ptr<TSEditControl> cb, const QString& coma, const QString& aCaption,
+                    const QString& key, int32_t df);
     int AddFSpin(std::shared_ptr<TSEditControl> s, const QString& aCaption,
-                 const QString& aCaptionV, const QString& key, int32_t d, int32_t min,
-                 int32_t max);
+                 const QString& aCaptionV, const QString& key, int32_t d, int32_t min, int32_t max);
 
     void ConfigureObiects();
     // The caption a binding shows: aCaption and its reload mark.

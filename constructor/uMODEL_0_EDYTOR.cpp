@@ -27,9 +27,7 @@ constexpr int kKbRows = kKBSlotsLoaded; // 20
 constexpr int kSrColCode = 6;
 
 // Notes by page (1-based) and their slot in notes_.
-enum TNote {
-    kNoteSr = 0, kNoteKr, kNoteCzas, kNoteZl, kNoteOee, kNoteZl2, kNotePow, kNoteCount
-};
+enum TNote { kNoteSr = 0, kNoteKr, kNoteCzas, kNoteZl, kNoteOee, kNoteZl2, kNotePow, kNoteCount };
 constexpr int kNotePage[kNoteCount] = {5, 3, 2, 8, 1, 8, 9};
 
 QString KeyName(const char* prefix, int i) {

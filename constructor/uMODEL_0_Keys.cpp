@@ -12,18 +12,19 @@ using K = TSEditKind;
 
 TModelKey Spin(int nr, int page, const char* key, const char* caption, int def, int min, int max,
                const char* after = "") {
-    return {nr, page, K::Spin, QString::fromUtf8(key), QString::fromUtf8(caption), double(def),
-            min, max, {}, QString::fromUtf8(after)};
+    return {nr,  page, K::Spin, QString::fromUtf8(key),  QString::fromUtf8(caption), double(def),
+            min, max,  {},      QString::fromUtf8(after)};
 }
-TModelKey FSpin(int nr, int page, const char* key, const char* caption, int def, int min,
-                int max, const char* after = "") {
+TModelKey FSpin(int nr, int page, const char* key, const char* caption, int def, int min, int max,
+                const char* after = "") {
     TModelKey k = Spin(nr, page, key, caption, def, min, max, after);
     k.kind = K::FSpin;
     return k;
 }
 TModelKey Check(int nr, int page, const char* key, const char* caption, bool def) {
-    return {nr, page, K::Check, QString::fromUtf8(key), QString::fromUtf8(caption),
-            def ? 1.0 : 0.0, 0, 0, {}, {}};
+    return {
+        nr, page, K::Check, QString::fromUtf8(key), QString::fromUtf8(caption), def ? 1.0 : 0.0, 0,
+        0,  {},   {}};
 }
 TModelKey Text(int nr, int page, const char* key, const char* caption) {
     return {nr, page, K::Text, QString::fromUtf8(key), QString::fromUtf8(caption), 0, 0, 0, {}, {}};
@@ -33,15 +34,15 @@ TModelKey Combo(int nr, int page, const char* key, const char* caption, int def,
     QStringList l;
     for (const char* s : items)
         l << QString::fromUtf8(s);
-    return {nr, page, K::Combo, QString::fromUtf8(key), QString::fromUtf8(caption), double(def),
-            0, 0, l, {}};
+    return {nr, page, K::Combo, QString::fromUtf8(key), QString::fromUtf8(caption), double(def), 0,
+            0,  l,    {}};
 }
 
 const std::initializer_list<const char*> kPt = {"wyłączony", "zastępuje wszystko ",
                                                 "zastepuje czas nieoznaczony"};
-const std::initializer_list<const char*> kPz = {
-    "Wezwanie pomocy", "Wezwanie pomocy technicznej", "Wezwanie pomocy logistycznej",
-    "Wezwanie pomocy U1", "Wezwanie pomocy U2"};
+const std::initializer_list<const char*> kPz = {"Wezwanie pomocy", "Wezwanie pomocy technicznej",
+                                                "Wezwanie pomocy logistycznej",
+                                                "Wezwanie pomocy U1", "Wezwanie pomocy U2"};
 
 std::vector<TModelKey> MakeModel0() {
     std::vector<TModelKey> v{
@@ -206,7 +207,8 @@ std::vector<TModelKey> MakeModel0() {
         Combo(97, 11, "an_pz1", "Przełącznik - pozycja 1", 0, kPz),
         Combo(98, 11, "an_pz2", "Przełącznik - pozycja 2", 1, kPz),
     };
-    std::sort(v.begin(), v.end(), [](const TModelKey& a, const TModelKey& b) { return a.nr < b.nr; });
+    std::sort(v.begin(), v.end(),
+              [](const TModelKey& a, const TModelKey& b) { return a.nr < b.nr; });
     return v;
 }
 
@@ -233,18 +235,17 @@ const std::vector<TModelKey>& K_Model0Keys() {
 }
 
 const QStringList& K_Model0Pages() {
-    static const QStringList pages{
-        QStringLiteral("Klasyfikacja OEE, Filtry"),
-        QStringLiteral("Czas pracy, mikro postoje, wydajność"),
-        QStringLiteral("Krotność, operacje"),
-        QStringLiteral("Status - sterowanie"),
-        QStringLiteral("Status rozszerzony"),
-        QStringLiteral("Operator, pracownik UR, Ustawiacz"),
-        QStringLiteral("Braki i odpad"),
-        QStringLiteral("Zlecenie"),
-        QStringLiteral("Powiadomienia"),
-        QStringLiteral("Market, Narzędzia EX"),
-        QStringLiteral("Andon")};
+    static const QStringList pages{QStringLiteral("Klasyfikacja OEE, Filtry"),
+                                   QStringLiteral("Czas pracy, mikro postoje, wydajność"),
+                                   QStringLiteral("Krotność, operacje"),
+                                   QStringLiteral("Status - sterowanie"),
+                                   QStringLiteral("Status rozszerzony"),
+                                   QStringLiteral("Operator, pracownik UR, Ustawiacz"),
+                                   QStringLiteral("Braki i odpad"),
+                                   QStringLiteral("Zlecenie"),
+                                   QStringLiteral("Powiadomienia"),
+                                   QStringLiteral("Market, Narzędzia EX"),
+                                   QStringLiteral("Andon")};
     return pages;
 }
 
@@ -296,8 +297,8 @@ int K_BindKeys(TSetsEditOB& ob, const std::vector<TModelKey>& keys, int first, i
             slot = ob.AddMultiEditTXT(c, k.caption, k.after, k.key, QString(), false);
             break;
         case TSEditKind::Combo:
-            slot = ob.AddComboBox(c, THBX_LDICT::CommaText(k.items), k.caption, k.key,
-                                  int32_t(k.def));
+            slot =
+                ob.AddComboBox(c, THBX_LDICT::CommaText(k.items), k.caption, k.key, int32_t(k.def));
             break;
         case TSEditKind::FSpin:
             slot = ob.AddFSpin(c, k.caption, k.after, k.key, int32_t(k.def), k.min, k.max);
@@ -321,8 +322,8 @@ const std::vector<TModelProfile>& K_ModelProfiles() {
          QStringLiteral("utworzenie listy statusów roszerzonych<br>utworzenie listy klasyfikacji "
                         "braków"),
          Tmp({"timemode=2", "mpmode=1", "mpk=2", "krmode=2", "stmode=2", "brakt=2", "tkmode=1",
-              "tksuspend=0", "oeep=3", "oeeu=3", "evp_sat=1", "evp_spnt=1", "evp_wz=1",
-              "evp_kz=1", "brakm=3", "tkcgram=0", "evp_bz=1", "an_l=0"})},
+              "tksuspend=0", "oeep=3", "oeeu=3", "evp_sat=1", "evp_spnt=1", "evp_wz=1", "evp_kz=1",
+              "brakm=3", "tkcgram=0", "evp_bz=1", "an_l=0"})},
         {Desc({"Kontrola czasu pracy i produktu z uwzględnieniem zlecenia bez ilości zamówionej",
                "status rozszerzony ustawiany przez operatora",
                "Podstawa czasu i krotność jako parametry zlecenia ", "braki wprowadzane ręcznie",
@@ -336,9 +337,10 @@ const std::vector<TModelProfile>& K_ModelProfiles() {
                "Podstawa czasu ustawiana w konfiguracji (Tt) ", "braki nie są liczone",
                "andon ustawiany przez operatora"}),
          QStringLiteral("utworzenie listy statusów roszerzonych<br>ustawienie czas Tt i Tmp "),
-         Tmp({"timemode=1", "mpk=2", "kodis=1", "stmode=2", "brakm=0", "brakt=2", "tkmode=1",
-              "tktarget=0", "tkpak=0", "tksuspend=0", "tkckr=0", "tkcocc=0", "tkczam=0",
-              "tkcgram=0", "oeep=3", "oeeu=3", "evp_sat=1", "evp_spnt=1", "evp_wz=1", "an_l=0"})},
+         Tmp({"timemode=1", "mpk=2",     "kodis=1",    "stmode=2",  "brakm=0",
+              "brakt=2",    "tkmode=1",  "tktarget=0", "tkpak=0",   "tksuspend=0",
+              "tkckr=0",    "tkcocc=0",  "tkczam=0",   "tkcgram=0", "oeep=3",
+              "oeeu=3",     "evp_sat=1", "evp_spnt=1", "evp_wz=1",  "an_l=0"})},
         {Desc({"Kontrola czasu pracy i produktu z uwzględnieniem pseudo zlecenia",
                "status podstawowy ustawiany przez operatora ",
                "Czas liczony jak aktywne wejście, krotność ustawiana w konfiguracji ",
@@ -349,15 +351,14 @@ const std::vector<TModelProfile>& K_ModelProfiles() {
         {Desc({"Kontrola czasu pracy bez zlecenia", "status podstawowy ustawiany przez operatora ",
                "Czas liczony jak aktywne wejście ", "braki nie są liczone", "andon wyłączony"}),
          QString(),
-         Tmp({"mptime=30", "kodis=1", "stmode=1", "brakm=0", "tumode=2", "evp_sat=1",
-              "evp_spnt=1", "evp_wz=1", "an_mode=0"})},
+         Tmp({"mptime=30", "kodis=1", "stmode=1", "brakm=0", "tumode=2", "evp_sat=1", "evp_spnt=1",
+              "evp_wz=1", "an_mode=0"})},
     };
     return profiles;
 }
 
 QString K_Model_header(int32_t nr, int32_t mode) {
-    const QString name =
-        nr >= 1 && nr <= kMaxModels ? cfg_model[size_t(nr)].nazwa : QString();
+    const QString name = nr >= 1 && nr <= kMaxModels ? cfg_model[size_t(nr)].nazwa : QString();
     return QStringLiteral("Model nr ") + QString::number(nr) + QStringLiteral("  ") +
            name.toHtmlEscaped() + QStringLiteral("<br>model: ") +
            MES_info.model_mode_name(mode, false);

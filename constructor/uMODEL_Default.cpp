@@ -17,8 +17,8 @@ TMODEL_Default::TMODEL_Default(QWidget* parent) : QDialog(parent) {
     resize(980, 640);
     auto* root = new QVBoxLayout(this);
     sg1 = new QTableWidget(6, 4, this);
-    sg1->setHorizontalHeaderLabels({QString(), QStringLiteral("wstępna konfiguracja"),
-                                    QStringLiteral("wymagane"), QString()});
+    sg1->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("wstępna konfiguracja"), QStringLiteral("wymagane"), QString()});
     sg1->verticalHeader()->hide();
     sg1->horizontalHeader()->hide();
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);

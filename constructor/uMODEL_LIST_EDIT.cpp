@@ -83,8 +83,7 @@ void TMODEL_LIST_EDIT::SetMode(int mode) {
 
 bool TMODEL_LIST_EDIT::OK() {
     const int mode = tryb->checkedId() >= 0 ? tryb->checkedId() : old_mode;
-    K_ModelNameModeOK(MES_CFG_Set.masterini, section, nazwa->text(), opis->text(), mode,
-                      old_mode);
+    K_ModelNameModeOK(MES_CFG_Set.masterini, section, nazwa->text(), opis->text(), mode, old_mode);
     done(THBX_Dialog::kAccepted);
     return true;
 }

@@ -30,8 +30,7 @@ R Call(const F& f, const char* name, R cancelled, A... a) {
     return f(a...);
 }
 
-template <typename F, typename... A>
-void Run(const F& f, const char* name, A... a) {
+template <typename F, typename... A> void Run(const F& f, const char* name, A... a) {
     if (f)
         f(a...);
     else
@@ -85,9 +84,8 @@ bool TK_WF_Class::EdytorModelu(int32_t nr) {
 }
 
 void TK_WF_Class::DBMenager() {
-    if (!HBX.D->YesNo(QStringLiteral(
-                          "Zachowaj uwagę używając menadzera baz danych<br>Kontynuować ?"),
-                      true))
+    if (!HBX.D->YesNo(
+            QStringLiteral("Zachowaj uwagę używając menadzera baz danych<br>Kontynuować ?"), true))
         return;
     Run(openers.DBMenager, "DBMenager");
 }
@@ -139,9 +137,9 @@ bool TK_WF_Class::SaveConfig(TQMES_CFG_Set& cfg, QString* error) {
             return false;
         }
         if (TMesIni::SplitLines(TMesIni::DecodeText(bytes)) != lastStored_) {
-            *error = QStringLiteral(
-                "Konfiguracja w bazie danych została zmieniona przez inny program. "
-                "Zmiany nie zostały zapisane: wczytaj konfigurację ponownie.");
+            *error =
+                QStringLiteral("Konfiguracja w bazie danych została zmieniona przez inny program. "
+                               "Zmiany nie zostały zapisane: wczytaj konfigurację ponownie.");
             return false;
         }
     }

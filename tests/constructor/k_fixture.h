@@ -111,8 +111,8 @@ protected:
     // The text of row 1 as stored now.
     QByteArray StoredBytes() {
         QByteArray bytes;
-        EXPECT_TRUE(myFib.GetBlob(&conn->q, 1, QStringLiteral("CFG_CFG"), QStringLiteral("ini"),
-                                  bytes));
+        EXPECT_TRUE(
+            myFib.GetBlob(&conn->q, 1, QStringLiteral("CFG_CFG"), QStringLiteral("ini"), bytes));
         return bytes;
     }
     TMesIni Stored() {

@@ -19,9 +19,9 @@
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -90,7 +90,8 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
     ASSERT_EQ(e->pages->count(), 11);
     for (int p = 0; p < pages.size(); ++p) {
         e->pageList->setCurrentRow(p);
-        Screenshot(e.get(), QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
+        Screenshot(e.get(),
+                   QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
     }
     TMODEL_1_EDYTOR a;
     a.nr = 4;
@@ -171,7 +172,8 @@ TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
         dialog->logged.clear();
         EXPECT_FALSE(e->OK());
         EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
-        EXPECT_TRUE(dialog->logged.join(u'\n').contains(U(c.text))) << dialog->logged.join(u'\n').toStdString();
+        EXPECT_TRUE(dialog->logged.join(u'\n').contains(U(c.text)))
+            << dialog->logged.join(u'\n').toStdString();
         EXPECT_EQ(StoredBytes(), before);
     }
 }
@@ -203,9 +205,9 @@ TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
     const TMesIni ini = Stored();
     QStringList keys = ini.ReadSectionValues(QStringLiteral("M3"));
     keys.sort();
-    QStringList want{"name=Prasa", "mode=0", "sri3=5", "srin3=4", "sri7=6", "kbid0=2",
-                     "mptime=30", "kodis=1", "stmode=1", "brakm=0", "tumode=2", "evp_sat=1",
-                     "evp_spnt=1", "evp_wz=1", "an_mode=0"};
+    QStringList want{"name=Prasa", "mode=0",    "sri3=5",     "srin3=4",  "sri7=6",
+                     "kbid0=2",    "mptime=30", "kodis=1",    "stmode=1", "brakm=0",
+                     "tumode=2",   "evp_sat=1", "evp_spnt=1", "evp_wz=1", "an_mode=0"};
     want.sort();
     EXPECT_EQ(keys, want);
 }
@@ -302,8 +304,7 @@ TEST_F(KEditors, TheDatabaseManagerOpensOnlyAfterAYes) {
 
 TEST_F(KEditors, TheHeaderEscapesTheModelsName) {
     cfg_model[7].nazwa = QStringLiteral("<b>Prasa & co");
-    EXPECT_EQ(K_Model_header(7, 1),
-              U("Model nr 7  &lt;b&gt;Prasa &amp; co<br>model: Agregat"));
+    EXPECT_EQ(K_Model_header(7, 1), U("Model nr 7  &lt;b&gt;Prasa &amp; co<br>model: Agregat"));
 }
 
 TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {

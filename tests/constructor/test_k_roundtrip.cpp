@@ -35,17 +35,16 @@ TEST(KRoundTripChild, ReportsTheModelAsTheLoaderReadsIt) {
     ASSERT_TRUE(MES_CFG_Set.LoadConfig()) << MES_CFG_Set.LoadIssues().join(u'\n').toStdString();
     MES_CFG_Set.SetQuery(nullptr);
     const TCFGModel& m = cfg_model[kModel];
-    const QString line =
-        QStringLiteral("model|%1|%2|%3|%4|%5|%6|%7|%8|%9")
-            .arg(m.nazwa)
-            .arg(m.tryb)
-            .arg(m.Time_mp.podstawa_wydajnosci)
-            .arg(m.Time_mp.mp_time)
-            .arg(m.uoperator_use ? 1 : 0)
-            .arg(m.status.sr_id[0])
-            .arg(m.status.sr_input[0])
-            .arg(m.braki.kb_id[0])
-            .arg(m.status.sr_name[0]);
+    const QString line = QStringLiteral("model|%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                             .arg(m.nazwa)
+                             .arg(m.tryb)
+                             .arg(m.Time_mp.podstawa_wydajnosci)
+                             .arg(m.Time_mp.mp_time)
+                             .arg(m.uoperator_use ? 1 : 0)
+                             .arg(m.status.sr_id[0])
+                             .arg(m.status.sr_input[0])
+                             .arg(m.braki.kb_id[0])
+                             .arg(m.status.sr_name[0]);
     std::printf("%s\n", line.toUtf8().constData());
 }
 
@@ -61,9 +60,9 @@ TEST_F(KRoundTrip, TheStationsLoadSeesTheEditedModel) {
     const QString db = plant.path() + QStringLiteral("/db");
     ASSERT_TRUE(QDir().mkpath(db));
     QProcess mkdb;
-    mkdb.start(QStringLiteral(VINTU_MKDB), {QStringLiteral("--folder"), db,
-                                            QStringLiteral("--config"),
-                                            QStringLiteral(VINTU_DEMO_CONFIG)});
+    mkdb.start(QStringLiteral(VINTU_MKDB),
+               {QStringLiteral("--folder"), db, QStringLiteral("--config"),
+                QStringLiteral(VINTU_DEMO_CONFIG)});
     ASSERT_TRUE(mkdb.waitForFinished(120000));
     ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
     const QString path = db + QStringLiteral("/vintu_mes.fdb");

@@ -35,7 +35,8 @@ protected:
                                                   "profil, profiln, status) values (?, ?, ?, ?, "
                                                   "?, ?)"),
                                    {u.id, "Nowak", "Jan", u.profil, "p", 0}));
-            ASSERT_TRUE(usr.SetUserPassword(u.id, QStringLiteral("pass"), QString::fromUtf8(u.pass)));
+            ASSERT_TRUE(
+                usr.SetUserPassword(u.id, QStringLiteral("pass"), QString::fromUtf8(u.pass)));
         }
         // The program has not loaded anything yet.
         MES_ResetGlobals();

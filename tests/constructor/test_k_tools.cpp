@@ -80,18 +80,17 @@ TEST_P(KCommaText, ReadsBackWhatTheDictionaryWrites) {
     EXPECT_EQ(K_CommaTextItems(THBX_LDICT::CommaText(c.items)), c.items);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, KCommaText,
-    ::testing::Values(TCommaCase{"Plain", {"a", "b", "c"}},
-                      TCommaCase{"Blanks", {"Co 2 minuty", "wg czasu cyklu "}},
-                      TCommaCase{"QuotesAndCommas", {"a \"b\"", "x,y", ""}},
-                      TCommaCase{"Polish", {U("wyłączony"), U("zastępuje wszystko ")}},
-                      TCommaCase{"LoneEmpty", {""}}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, KCommaText,
+                         ::testing::Values(TCommaCase{"Plain", {"a", "b", "c"}},
+                                           TCommaCase{"Blanks", {"Co 2 minuty", "wg czasu cyklu "}},
+                                           TCommaCase{"QuotesAndCommas", {"a \"b\"", "x,y", ""}},
+                                           TCommaCase{"Polish",
+                                                      {U("wyłączony"), U("zastępuje wszystko ")}},
+                                           TCommaCase{"LoneEmpty", {""}}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(KCommaTextReader, BareItemsEndAtABlankAsTheDictionaryReaderDoes) {
-    EXPECT_EQ(K_CommaTextItems(QStringLiteral("a b,\"c d\"")),
-              (QStringList{"a", "b", "c d"}));
+    EXPECT_EQ(K_CommaTextItems(QStringLiteral("a b,\"c d\"")), (QStringList{"a", "b", "c d"}));
     EXPECT_TRUE(K_CommaTextItems(QString()).isEmpty());
 }
 
@@ -165,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"SpinOutOfRangeStaysAsStored", TSEditKind::Spin, 30, "500", nullptr, "500"},
         TSaveCase{"SpinOutOfRangeChangedIsWritten", TSEditKind::Spin, 30, "500",
                   [](V& v) { v.number = 40; }, "40"},
-        TSaveCase{"TextWritten", TSEditKind::Text, 0, nullptr,
-                  [](V& v) { v.text = U("Pt ł"); }, "Pt ł"},
+        TSaveCase{"TextWritten", TSEditKind::Text, 0, nullptr, [](V& v) { v.text = U("Pt ł"); },
+                  "Pt ł"},
         TSaveCase{"TextEmptiedDeletesDespiteItsDefault", TSEditKind::Text, 0, "abc",
                   [](V& v) { v.text.clear(); }, nullptr},
         TSaveCase{"TextLineBreaksOpenNoSection", TSEditKind::Text, 0, nullptr,
@@ -176,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](V& v) { v.index = 0; }, "0"},
         TSaveCase{"ComboBeyondItsItemsStaysAsStored", TSEditKind::Combo, 0, "9", nullptr, "9"},
         TSaveCase{"FloatAtDefaultDeletes", TSEditKind::FSpin, 1, "1", nullptr, nullptr},
-        TSaveCase{"FloatWithAPoint", TSEditKind::FSpin, 1, nullptr,
-                  [](V& v) { v.real = 1.5; }, "1.5"},
+        TSaveCase{"FloatWithAPoint", TSEditKind::FSpin, 1, nullptr, [](V& v) { v.real = 1.5; },
+                  "1.5"},
         TSaveCase{"FloatEmptiedIsItsDefault", TSEditKind::FSpin, 1, "2.5",
                   [](V& v) { v.empty = true; }, nullptr}),
     [](const auto& i) { return std::string(i.param.name); });
@@ -189,8 +188,8 @@ TEST_F(KTools, FloatsKeepThePointUnderAPolishLocale) {
     const std::string wasText = was ? was : "C";
     std::setlocale(LC_NUMERIC, "pl_PL.UTF-8");
     TSetsEditOB ob = Engine(QStringLiteral("M1"));
-    const int s = ob.AddFSpin(nullptr, QStringLiteral("Kx"), QString(), QStringLiteral("krkx"), 1,
-                              -1, 9999);
+    const int s =
+        ob.AddFSpin(nullptr, QStringLiteral("Kx"), QString(), QStringLiteral("krkx"), 1, -1, 9999);
     ob.SetObiectsFromMasterini();
     TSEditValue v = ob.Value(s);
     v.real = 2.25;
@@ -326,15 +325,17 @@ TEST_P(KProfile, WritesWhatDiffersFromTheDefaultsAndDeletesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, KProfile,
-    ::testing::Values(
-        TProfileCase{"NoOrder", 5,
-                     {"mptime=30", "kodis=1", "stmode=1", "brakm=0", "tumode=2", "evp_sat=1",
-                      "evp_spnt=1", "evp_wz=1", "an_mode=0"}},
-        // Profile 1 names the order-progress notice that is on by default.
-        TProfileCase{"OrderWithQuantity", 1,
-                     {"timemode=2", "mpmode=1", "mpk=2", "krmode=2", "stmode=2", "brakt=2",
-                      "tkmode=1", "tksuspend=0", "oeep=3", "oeeu=3", "evp_sat=1", "evp_spnt=1",
-                      "evp_wz=1", "brakm=3", "tkcgram=0", "evp_bz=1", "an_l=0"}}),
+    ::testing::Values(TProfileCase{"NoOrder",
+                                   5,
+                                   {"mptime=30", "kodis=1", "stmode=1", "brakm=0", "tumode=2",
+                                    "evp_sat=1", "evp_spnt=1", "evp_wz=1", "an_mode=0"}},
+                      // Profile 1 names the order-progress notice that is on by default.
+                      TProfileCase{"OrderWithQuantity",
+                                   1,
+                                   {"timemode=2", "mpmode=1", "mpk=2", "krmode=2", "stmode=2",
+                                    "brakt=2", "tkmode=1", "tksuspend=0", "oeep=3", "oeeu=3",
+                                    "evp_sat=1", "evp_spnt=1", "evp_wz=1", "brakm=3", "tkcgram=0",
+                                    "evp_bz=1", "an_l=0"}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -353,8 +354,7 @@ TEST_F(KTools, AModelCopiedIsTakenByAModelEditorWithoutItsIdentity) {
     EXPECT_EQ(KClipbrd.nazwa, QStringLiteral("Prasa"));
     EXPECT_EQ(KClipbrd.typ, 1);
     EXPECT_EQ(KClipbrd.map, (QStringList{"[TMP]", "mptime=9", "sri0=4"}));
-    EXPECT_EQ(TMesIni::SplitLines(TMesIni::DecodeText(ReadFile(K_ClipboardPath()))),
-              KClipbrd.map);
+    EXPECT_EQ(TMesIni::SplitLines(TMesIni::DecodeText(ReadFile(K_ClipboardPath()))), KClipbrd.map);
 
     dialog->answer = true;
     TSetsEditOB to = Engine(QStringLiteral("M10"));
