@@ -350,6 +350,23 @@ TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
                                   U("14|0||Postój planowany")}));
 }
 
+TEST_F(KEditors, TheReasonTableIsRewrittenWholeOrNotAtAll) {
+    auto count = [this] {
+        EXPECT_TRUE(conn->Exec(QStringLiteral("select count(*) from cfgv_statusr")));
+        return conn->q.Fields(0).AsInteger();
+    };
+    QString error;
+    ASSERT_TRUE(
+        K_StoreStatusRTable(&conn->q, {{5, U("Nastawa"), 2}, {6, U("Czekanie"), 5}}, &error))
+        << error.toStdString();
+    EXPECT_EQ(count(), 2);
+    // The second row does not fit the table's name column.
+    EXPECT_FALSE(
+        K_StoreStatusRTable(&conn->q, {{7, U("A"), 0}, {8, QString(250, u'x'), 0}}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cfgv_statusr: ")));
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(KEditors, DefinitionsInUseAreNotDeleted) {
     TDefEdit_StatusR r;
     r.SetCurrent(2); // id 6: slot 25 of model 9
