@@ -15,8 +15,12 @@ namespace {
 
 class KGrid : public ::testing::Test {
 protected:
+    // Made before the grid: a widget needs the application.
+    struct TAppFirst {
+        TAppFirst() { ktest::App(); }
+    } app_;
+
     void SetUp() override {
-        ktest::App();
         g.setColumnCount(7);
         g.setRowCount(26);
         K_SetSRGrid(&g);
