@@ -58,6 +58,11 @@ set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/
 set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
                         framework/report framework platform/pascal platform)
 
+# The constructor edits the configuration over the client toolkit's windows.
+list(APPEND LAYERS constructor)
+set(BELOW_constructor client/toolkit client/shell mes framework/ui framework/report framework
+                      platform/pascal platform)
+
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
     file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")

@@ -1,0 +1,76 @@
+#include "uK_Windows.h"
+
+#include "uDef_Edit.h"
+#include "uGetMachineIcon.h"
+#include "uHBX_D.h"
+#include "uMODEL_0_EDYTOR.h"
+#include "uMODEL_2_EDYTOR.h"
+#include "uMODEL_Default.h"
+#include "uMODEL_LIST_FORM.h"
+#include "uk_wf.h"
+
+#include <memory>
+
+namespace {
+
+template <class W> bool OpenModelEditor(int32_t nr, int32_t mode) {
+    W w;
+    w.prefix = QStringLiteral("M");
+    w.nr = nr;
+    w.mode = mode;
+    w.BuildForm();
+    return w.exec() == THBX_Dialog::kAccepted;
+}
+
+template <class W> int32_t Pick() {
+    W w;
+    return w.exec() == THBX_Dialog::kAccepted ? w.outid : 0;
+}
+
+} // namespace
+
+void K_InstallWindows() {
+    TK_WF_Openers& o = TK_WF.openers;
+    o.ikona_maszyny = [] {
+        TGetMachineIcon w;
+        return int32_t(w.exec());
+    };
+    o.lista_modeli = [] {
+        TMODEL_LIST_FORM w;
+        w.exec();
+    };
+    o.lista_modeli_get = [] {
+        TMODEL_LIST_FORM w;
+        w.asSelect = true;
+        return w.exec() == THBX_Dialog::kAccepted ? w.nrModelu : 0;
+    };
+    o.model_editor = [](int32_t nr, int32_t mode) {
+        switch (mode) {
+        case 0:
+            return OpenModelEditor<TMODEL_0_EDYTOR>(nr, mode);
+        case 1:
+            return OpenModelEditor<TMODEL_1_EDYTOR>(nr, mode);
+        case 2:
+            return OpenModelEditor<TMODEL_2_EDYTOR>(nr, mode);
+        default:
+            return false;
+        }
+    };
+    o.Status_R_definicje = [] {
+        TDefEdit_StatusR w;
+        w.exec();
+    };
+    o.klasyfikacja_brakow = [] {
+        TDef_KB_Edit w;
+        w.exec();
+    };
+    o.StatusR_Get = [] { return Pick<TDef_StatusR_Get>(); };
+    o.KB_Get = [] { return Pick<TDef_KB_Get>(); };
+    o.model_default = [](QStringList& map) {
+        TMODEL_Default w;
+        if (w.exec() != THBX_Dialog::kAccepted)
+            return false;
+        map = w.map;
+        return true;
+    };
+}

@@ -1,0 +1,250 @@
+#include "uK_tools_ui.h"
+
+#include "QGridParams.h"
+#include "thbx_htmlabel.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+void Labels(TKBoundRow* row, const TSEditOBRec& r, const QString& caption) {
+    row->caption->setText(caption);
+    row->after->setText(r.acaptionv);
+    row->after->setVisible(!r.acaptionv.isEmpty());
+}
+
+class TCheckAdapter : public TSEditControl {
+public:
+    TCheckAdapter(TKBoundRow* row, QCheckBox* w) : row_(row), w_(w) {
+        QObject::connect(w, &QCheckBox::clicked, [this] {
+            if (changed)
+                changed();
+        });
+    }
+    void Configure(const TSEditOBRec&, const QString& caption) override {
+        w_->setText(caption);
+        w_->setMinimumWidth(8 * int(caption.size()));
+        row_->caption->hide();
+        row_->after->hide();
+    }
+    void Show(const TSEditValue& v) override { w_->setChecked(v.checked); }
+    TSEditValue Take() const override {
+        TSEditValue v;
+        v.checked = w_->isChecked();
+        return v;
+    }
+
+private:
+    TKBoundRow* row_;
+    QCheckBox* w_;
+};
+
+class TSpinAdapter : public TSEditControl {
+public:
+    TSpinAdapter(TKBoundRow* row, QSpinBox* w) : row_(row), w_(w) {
+        QObject::connect(w, &QSpinBox::textChanged, [this] {
+            if (changed)
+                changed();
+        });
+    }
+    void Configure(const TSEditOBRec& r, const QString& caption) override {
+        Labels(row_, r, caption);
+        w_->setRange(r.se_min, r.se_max);
+    }
+    void Show(const TSEditValue& v) override { w_->setValue(v.number); }
+    TSEditValue Take() const override {
+        TSEditValue v;
+        v.number = w_->value();
+        v.empty = w_->cleanText().isEmpty();
+        return v;
+    }
+
+private:
+    TKBoundRow* row_;
+    QSpinBox* w_;
+};
+
+class TFSpinAdapter : public TSEditControl {
+public:
+    TFSpinAdapter(TKBoundRow* row, QDoubleSpinBox* w) : row_(row), w_(w) {
+        w->setLocale(QLocale::c()); // floats are typed and shown with a point
+        w->setDecimals(3);
+        QObject::connect(w, &QDoubleSpinBox::textChanged, [this] {
+            if (changed)
+                changed();
+        });
+    }
+    void Configure(const TSEditOBRec& r, const QString& caption) override {
+        Labels(row_, r, caption);
+        w_->setRange(r.fse_min, r.fse_max);
+    }
+    void Show(const TSEditValue& v) override { w_->setValue(v.real); }
+    TSEditValue Take() const override {
+        TSEditValue v;
+        v.real = w_->value();
+        v.empty = w_->cleanText().isEmpty();
+        return v;
+    }
+
+private:
+    TKBoundRow* row_;
+    QDoubleSpinBox* w_;
+};
+
+class TTextAdapter : public TSEditControl {
+public:
+    TTextAdapter(TKBoundRow* row, QLineEdit* w) : row_(row), w_(w) {
+        QObject::connect(w, &QLineEdit::textEdited, [this] {
+            if (changed)
+                changed();
+        });
+    }
+    void Configure(const TSEditOBRec& r, const QString& caption) override {
+        Labels(row_, r, caption);
+    }
+    void Show(const TSEditValue& v) override { w_->setText(v.text); }
+    TSEditValue Take() const override {
+        TSEditValue v;
+        v.text = w_->text();
+        return v;
+    }
+
+private:
+    TKBoundRow* row_;
+    QLineEdit* w_;
+};
+
+class TComboAdapter : public TSEditControl {
+public:
+    TComboAdapter(TKBoundRow* row, QComboBox* w) : row_(row), w_(w) {
+        QObject::connect(w, &QComboBox::currentIndexChanged, [this] {
+            if (changed)
+                changed();
+        });
+    }
+    void Configure(const TSEditOBRec& r, const QString& caption) override {
+        Labels(row_, r, caption);
+        row_->after->hide();
+        w_->clear();
+        w_->addItems(r.items);
+        w_->setMaxVisibleItems(std::max(1, int(r.items.size())));
+    }
+    void Show(const TSEditValue& v) override { w_->setCurrentIndex(v.index); }
+    TSEditValue Take() const override {
+        TSEditValue v;
+        v.index = w_->currentIndex();
+        return v;
+    }
+
+private:
+    TKBoundRow* row_;
+    QComboBox* w_;
+};
+
+} // namespace
+
+TKBoundRow::TKBoundRow(TSEditKind k, QWidget* parent) : QWidget(parent), kind(k) {
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(4);
+    caption = new QLabel(this);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setMinimumWidth(260);
+    after = new QLabel(this);
+    QFont f = after->font();
+    f.setPointSizeF(std::max(1.0, f.pointSizeF() - 1));
+    after->setFont(f);
+    switch (kind) {
+    case TSEditKind::Check: {
+        auto* w = new QCheckBox(this);
+        control = w;
+        adapter = std::make_shared<TCheckAdapter>(this, w);
+        break;
+    }
+    case TSEditKind::Spin: {
+        auto* w = new QSpinBox(this);
+        control = w;
+        adapter = std::make_shared<TSpinAdapter>(this, w);
+        break;
+    }
+    case TSEditKind::FSpin: {
+        auto* w = new QDoubleSpinBox(this);
+        control = w;
+        adapter = std::make_shared<TFSpinAdapter>(this, w);
+        break;
+    }
+    case TSEditKind::Text: {
+        auto* w = new QLineEdit(this);
+        control = w;
+        adapter = std::make_shared<TTextAdapter>(this, w);
+        break;
+    }
+    case TSEditKind::Combo:
+    case TSEditKind::None: {
+        auto* w = new QComboBox(this);
+        control = w;
+        adapter = std::make_shared<TComboAdapter>(this, w);
+        break;
+    }
+    }
+    lay->addWidget(caption);
+    lay->addWidget(control);
+    lay->addWidget(after);
+    lay->addStretch(1);
+}
+
+TKBoundRow* K_MakeRow(const TModelKey& k, QWidget* parent) {
+    auto* row = new TKBoundRow(k.kind, parent);
+    row->setObjectName(k.key);
+    row->control->setObjectName(k.key);
+    return row;
+}
+
+void K_SetSRGrid(TQGridParams* sgsr) {
+    sgsr->GP_ClearGrid();
+    QStringList& l = sgsr->GP_Set.cbList[1];
+    l << QStringLiteral("n.o.");
+    for (int code = 0; code < 16; ++code) {
+        QString p;
+        for (int bit = 0; bit < 4; ++bit)
+            p += (code & (1 << bit)) ? QLatin1Char('X') : QLatin1Char('_');
+        l << p + QStringLiteral("  ") + QString::number(code);
+    }
+    sgsr->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("ID"),
+                                     QStringLiteral("Status "), QStringLiteral("Status bazowy"),
+                                     QStringLiteral(".."), QStringLiteral(".."),
+                                     QStringLiteral("ABCD")});
+}
+
+void K_SetKBGrid(QTableWidget* grid) {
+    grid->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("ID"),
+                                     QStringLiteral("Kategoria braku "), QStringLiteral(".."),
+                                     QStringLiteral("..")});
+}
+
+void K_SetPageControl(QListWidget* list, QStackedWidget* pages, const QStringList& captions) {
+    list->clear();
+    list->addItems(captions);
+    QObject::connect(list, &QListWidget::currentRowChanged, pages,
+                     &QStackedWidget::setCurrentIndex);
+    list->setCurrentRow(0);
+    pages->setCurrentIndex(0);
+}
+
+void K_SetNote(THBX_HTMLabel* l, const QString& txt) {
+    if (txt.isEmpty()) {
+        l->hide();
+        return;
+    }
+    l->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
+    l->SetHTML(txt);
+    l->show();
+}

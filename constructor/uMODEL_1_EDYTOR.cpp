@@ -1,0 +1,91 @@
+#include "uMODEL_1_EDYTOR.h"
+
+#include "thbx_htmlabel.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uK_tools_ui.h"
+#include "uMES_DB_CFG.h"
+#include "uk_wf.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+TKShortModelEditor::TKShortModelEditor(const QString& caption, const std::vector<TModelKey>& keys,
+                                       bool diagram, QWidget* parent)
+    : QDialog(parent), keys_(keys), diagram_(diagram) {
+    setWindowTitle(caption);
+}
+
+void TKShortModelEditor::BuildForm() {
+    before_ = MES_CFG_Set.mastermap;
+    auto* root = new QVBoxLayout(this);
+    header_ = new THBX_HTMLabel(this);
+    header_->setFixedHeight(44);
+    root->addWidget(header_);
+    auto* mid = new QHBoxLayout;
+    auto* page = new QGroupBox(QStringLiteral("Ustawienia"), this);
+    auto* lay = new QVBoxLayout(page);
+    mid->addWidget(page, 1);
+    if (diagram_) {
+        gcfg = new QFrame(this);
+        gcfg->setObjectName(QStringLiteral("gcfg"));
+        gcfg->setFrameShape(QFrame::StyledPanel);
+        gcfg->setFixedWidth(300);
+        mid->addWidget(gcfg);
+    }
+    root->addLayout(mid, 1);
+
+    sOB = std::make_unique<TSetsEditOB>();
+    if (diagram_)
+        sOB->change_event = [this] { Refresh(); };
+    sOB->section = prefix + QString::number(nr);
+    sOB->data_edit_typ = 1;
+    K_BindKeys(*sOB, keys_, 1, int(keys_.size()), [&](const TModelKey& k) {
+        TKBoundRow* row = K_MakeRow(k, page);
+        lay->addWidget(row);
+        return row->adapter;
+    });
+    lay->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    cancel->setObjectName(QStringLiteral("Anuluj"));
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    root->addLayout(bottom);
+    connect(ok, &QPushButton::clicked, this, [this] { OK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Anuluj(); });
+
+    sOB->ConfigureObiects();
+    header_->SetHTML(K_Model_header(nr, mode));
+    sOB->SetObiectsFromMasterini();
+    Refresh();
+}
+
+bool TKShortModelEditor::OK() {
+    if (!sOB->SaveObiectsToMasterini()) {
+        saveFailed_ = true;
+        HBX.D->OK_Stop(QStringLiteral("Zapis konfiguracji nie powiódł się<br>") +
+                       sOB->LastError().toHtmlEscaped());
+        return false;
+    }
+    done(THBX_Dialog::kAccepted);
+    return true;
+}
+
+void TKShortModelEditor::Anuluj() {
+    if (saveFailed_)
+        TK_WF_Class::RestoreConfig(MES_CFG_Set, before_);
+    done(0);
+}
+
+TMODEL_1_EDYTOR::TMODEL_1_EDYTOR(QWidget* parent)
+    : TKShortModelEditor(QStringLiteral("Edytor modelu - tryb agregat"), K_Model1Keys(), true,
+                         parent) {
+    setObjectName(QStringLiteral("TMODEL_1_EDYTOR"));
+}

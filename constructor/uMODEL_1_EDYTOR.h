@@ -1,0 +1,49 @@
+#pragma once
+// The editors of the short models: an aggregate (mode 1, a machine counted only by its working
+// signal) and the container of an on/off assistant's events (mode 2). Both bind their keys
+// through the settings-binding engine on one page and save on "OK".
+
+#include "uK_tools.h"
+#include "uMODEL_0_Keys.h"
+
+#include <QtWidgets/QDialog>
+
+#include <memory>
+
+class QFrame;
+class QVBoxLayout;
+class THBX_HTMLabel;
+
+// The shared frame of the short model editors.
+class TKShortModelEditor : public QDialog {
+    Q_OBJECT
+public:
+    QString prefix = QStringLiteral("M");
+    int32_t nr = 0;
+    int32_t mode = 0;
+    std::unique_ptr<TSetsEditOB> sOB;
+
+    void BuildForm();
+    bool OK();
+    void Anuluj();
+
+protected:
+    TKShortModelEditor(const QString& caption, const std::vector<TModelKey>& keys, bool diagram,
+                       QWidget* parent);
+    virtual void Refresh() {}
+
+    QFrame* gcfg = nullptr; // the place of the model diagram
+    THBX_HTMLabel* header_ = nullptr;
+
+private:
+    const std::vector<TModelKey>& keys_;
+    bool diagram_;
+    QStringList before_;
+    bool saveFailed_ = false;
+};
+
+class TMODEL_1_EDYTOR : public TKShortModelEditor {
+    Q_OBJECT
+public:
+    explicit TMODEL_1_EDYTOR(QWidget* parent = nullptr);
+};

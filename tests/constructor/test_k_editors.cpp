@@ -1,0 +1,511 @@
+// The model editors, the definitions and the model list on an embedded database: load and "OK"
+// unchanged, the grids' keys and their refusals, the "OK" rules and the notes, profiles, a save
+// refused because another constructor saved first and "Anuluj" after it, the definitions' ids,
+// the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
+
+#include "k_fixture.h"
+
+#include "QGridParams.h"
+#include "uDef_Edit.h"
+#include "uGetMachineIcon.h"
+#include "uK_defs.h"
+#include "uMES_CFG_Rec.h"
+#include "uMODEL_0_EDYTOR.h"
+#include "uMODEL_0_Keys.h"
+#include "uMODEL_2_EDYTOR.h"
+#include "uMODEL_Default.h"
+#include "uMODEL_LIST_EDIT.h"
+#include "uMODEL_LIST_FORM.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+using ktest::Screenshot;
+
+// Sections of a text without the save stamp.
+QStringList WithoutStamp(const TMesIni& ini) {
+    QStringList out;
+    for (const QString& s : ini.ReadSections()) {
+        if (s.compare(QLatin1String("idata"), Qt::CaseInsensitive) == 0)
+            continue;
+        out << QLatin1Char('[') + s + QLatin1Char(']') << ini.ReadSectionValues(s);
+    }
+    return out;
+}
+
+class KEditors : public ktest::Fixture {
+public:
+    std::unique_ptr<TMODEL_0_EDYTOR> Editor(int nr) {
+        auto e = std::make_unique<TMODEL_0_EDYTOR>();
+        e->nr = nr;
+        e->mode = 0;
+        e->BuildForm();
+        return e;
+    }
+    void Set(TMODEL_0_EDYTOR& e, const char* key, const std::function<void(TSEditValue&)>& f) {
+        const int s = e.sOB->SlotOf(QString::fromUtf8(key));
+        ASSERT_GE(s, 0) << key;
+        TSEditValue v = e.sOB->Value(s);
+        f(v);
+        e.sOB->SetValue(s, v);
+    }
+};
+
+TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
+    const TMesIni before = Stored();
+    auto e = Editor(3);
+    EXPECT_EQ(e->SrId(4), 5);
+    EXPECT_EQ(e->SrCode(4), 4);
+    EXPECT_EQ(e->SrId(8), 6);
+    EXPECT_EQ(e->KbId(1), 2);
+    EXPECT_EQ(e->sgsr->Cell(2, 8), U("Czekanie <b>"));
+    EXPECT_EQ(e->sgsr->Cell(3, 8), U("Awaria"));
+    ASSERT_TRUE(e->OK());
+    EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
+    const TMesIni after = Stored();
+    EXPECT_EQ(WithoutStamp(after), WithoutStamp(before));
+    EXPECT_TRUE(after.ValueExists(QStringLiteral("idata"), QStringLiteral("stime")));
+    EXPECT_EQ(ReadFile(K_LastMapPath()), StoredBytes());
+    // Once stamped, a second load and OK leave every byte but the time stamp as they were.
+    auto withoutTime = [](QByteArray b) {
+        const qsizetype at = b.indexOf("stime=");
+        return at < 0 ? b : b.remove(at, b.indexOf("\r\n", at) - at);
+    };
+    const QByteArray stamped = StoredBytes();
+    auto again = Editor(3);
+    ASSERT_TRUE(again->OK());
+    EXPECT_EQ(withoutTime(StoredBytes()), withoutTime(stamped));
+}
+
+TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
+    auto e = Editor(3);
+    const QStringList& pages = K_Model0Pages();
+    ASSERT_EQ(e->pages->count(), 11);
+    for (int p = 0; p < pages.size(); ++p) {
+        e->pageList->setCurrentRow(p);
+        Screenshot(e.get(),
+                   QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
+    }
+    TMODEL_1_EDYTOR a;
+    a.nr = 4;
+    a.mode = 1;
+    a.BuildForm();
+    Screenshot(&a, QStringLiteral("TMODEL_1_EDYTOR"));
+    TMODEL_2_EDYTOR c;
+    c.nr = 5;
+    c.mode = 2;
+    c.BuildForm();
+    Screenshot(&c, QStringLiteral("TMODEL_2_EDYTOR"));
+    TMODEL_Default d;
+    Screenshot(&d, QStringLiteral("TMODEL_Default"));
+    TGetMachineIcon icon;
+    Screenshot(&icon, QStringLiteral("TGetMachineIcon"));
+}
+
+TEST_F(KEditors, AnEmptiedReasonRowDeletesItsKeysAndAnUncodedRowHasNoCode) {
+    auto e = Editor(3);
+    dialog->answer = true;
+    e->SrUsun(4);
+    EXPECT_EQ(e->SrId(4), 0);
+    e->SrKod(8, 0);
+    ASSERT_TRUE(e->OK());
+    const TMesIni ini = Stored();
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("sri3")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("srin3")));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M3"), QStringLiteral("sri7"), 0), 6);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("srin7")));
+}
+
+TEST_F(KEditors, TheGridsRefuseDuplicatesAndWarnOfSharedCodes) {
+    auto e = Editor(3);
+    TK_WF.openers.StatusR_Get = [] { return int32_t(6); };
+    TK_WF.openers.KB_Get = [] { return int32_t(4); };
+    e->SrZmien(2);
+    EXPECT_EQ(e->SrId(2), 0);
+    EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("Ten status jest już na liście")));
+    e->KbZmien(2);
+    EXPECT_EQ(e->KbId(2), 4);
+    EXPECT_EQ(e->sgbraki->Cell(2, 2), U("Pęknięcie"));
+    e->KbZmien(3);
+    EXPECT_EQ(e->KbId(3), 0);
+    EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("Ta kategoria jest już na liście")));
+    e->SrKod(2, 3);
+    e->SrKod(23, 3);
+    EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("kod abc użyty więcej niż raz")));
+    EXPECT_EQ(e->SrCode(23), 3);
+    e->KategoriaID();
+    EXPECT_EQ(e->KeyValue(QStringLiteral("brakonr")), 4);
+}
+
+TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
+    struct Case {
+        const char* name;
+        std::function<void(KEditors&, TMODEL_0_EDYTOR&)> set;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"LowAboveMiddle",
+         [](KEditors& t, TMODEL_0_EDYTOR& e) {
+             t.Set(e, "oeel1", [](TSEditValue& v) { v.number = 60; });
+             t.Set(e, "oeel2", [](TSEditValue& v) { v.number = 50; });
+         },
+         "Niski poziom OEE > Średniego poziomu OEE"},
+        {"ChangeoverFromAnOrderWithoutOrders",
+         [](KEditors& t, TMODEL_0_EDYTOR& e) {
+             t.Set(e, "tumode", [](TSEditValue& v) { v.index = 2; });
+             t.Set(e, "oeep", [](TSEditValue& v) { v.index = 3; });
+         },
+         "parametr zlecenia mimo wyłączenia obsługi zleceń"},
+    };
+    const QByteArray before = StoredBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = Editor(3);
+        c.set(*this, *e);
+        dialog->logged.clear();
+        EXPECT_FALSE(e->OK());
+        EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
+        EXPECT_TRUE(dialog->logged.join(u'\n').contains(U(c.text)))
+            << dialog->logged.join(u'\n').toStdString();
+        EXPECT_EQ(StoredBytes(), before);
+    }
+}
+
+TEST_F(KEditors, NotesFollowTheirKeys) {
+    auto e = Editor(3);
+    EXPECT_EQ(e->Note(5), U("Status rozszerzony nie jest używany"));
+    EXPECT_EQ(e->CycleCaption(), U("Tryb cyklu - ustaw minimum"));
+    Set(*e, "stmode", [](TSEditValue& v) { v.index = 2; });
+    Set(*e, "kodis", [](TSEditValue& v) { v.checked = true; });
+    Set(*e, "timemode", [](TSEditValue& v) { v.index = 1; });
+    EXPECT_TRUE(e->Note(5).isEmpty());
+    EXPECT_TRUE(e->Note(3).startsWith(U("Parametry z tej zakładki")));
+    EXPECT_TRUE(e->Note(2).startsWith(U("Wyłaczone liczenie produktu")));
+    EXPECT_TRUE(e->Note(8, 2).startsWith(U("Wyłączone liczenie produktu")));
+    EXPECT_EQ(e->CycleCaption(), U("Tryb pakietu - ustaw limit"));
+    Set(*e, "evp_sd", [](TSEditValue& v) { v.checked = true; });
+    EXPECT_TRUE(e->Note(9).startsWith(U("Uwaga")));
+}
+
+TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
+    auto e = Editor(3);
+    TK_WF.openers.model_default = [](QStringList& map) {
+        map = K_ModelProfiles().at(4).map;
+        return true;
+    };
+    e->DomyslnyProfil();
+    ASSERT_TRUE(e->OK());
+    const TMesIni ini = Stored();
+    QStringList keys = ini.ReadSectionValues(QStringLiteral("M3"));
+    keys.sort();
+    QStringList want{"name=Prasa", "mode=0",    "sri3=5",     "srin3=4",  "sri7=6",
+                     "kbid0=2",    "mptime=30", "kodis=1",    "stmode=1", "brakm=0",
+                     "tumode=2",   "evp_sat=1", "evp_spnt=1", "evp_wz=1", "an_mode=0"};
+    want.sort();
+    EXPECT_EQ(keys, want);
+}
+
+TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRestores) {
+    auto e = Editor(3);
+    Set(*e, "mptime", [](TSEditValue& v) { v.number = 99; });
+    // Another constructor saves in the meantime.
+    QStringList other = ktest::PlantLines();
+    other << QStringLiteral("[M20]") << QStringLiteral("name=Nowy") << QString();
+    QString error;
+    ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(other), &error));
+    const QByteArray theirs = StoredBytes();
+    EXPECT_FALSE(e->OK());
+    EXPECT_TRUE(e->isVisible() || e->result() != THBX_Dialog::kAccepted);
+    EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
+    EXPECT_EQ(StoredBytes(), theirs);
+    EXPECT_EQ(e->KeyValue(QStringLiteral("mptime")), 99); // the edit is still there
+    e->Anuluj();
+    EXPECT_EQ(e->result(), 0);
+    EXPECT_EQ(MES_CFG_Set.masterini.ReadInteger(QStringLiteral("M3"), QStringLiteral("mptime"), 0),
+              7);
+    EXPECT_EQ(cfg_model[3].Time_mp.mp_time, 7);
+}
+
+TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
+    TK_WF.ToKClipboard(3);
+    auto e = Editor(9);
+    dialog->answer = true;
+    e->ZeSchowka();
+    EXPECT_EQ(e->SrId(4), 5);
+    EXPECT_EQ(e->SrId(25), 6); // a slot the copy leaves empty keeps what it showed
+    ASSERT_TRUE(e->OK());
+    const TMesIni ini = Stored();
+    EXPECT_EQ(ini.ReadString(QStringLiteral("M9"), QStringLiteral("name"), QString()),
+              U("Wtryskarka"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("mptime"), 0), 7);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("sri3"), 0), 5);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("srin3"), 0), 4);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("M9"), QStringLiteral("kbid0"), 0), 2);
+}
+
+TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M4"), QStringLiteral("stmodet1"), 2);
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M5"), QStringLiteral("nas"), 7);
+    TMODEL_1_EDYTOR a;
+    a.nr = 4;
+    a.mode = 1;
+    a.BuildForm();
+    const int s = a.sOB->SlotOf(QStringLiteral("stmodet1"));
+    TSEditValue v = a.sOB->Value(s);
+    v.index = 0;
+    a.sOB->SetValue(s, v);
+    ASSERT_TRUE(a.OK());
+    TMODEL_2_EDYTOR c;
+    c.nr = 5;
+    c.mode = 2;
+    c.BuildForm();
+    const int n = c.sOB->SlotOf(QStringLiteral("nas"));
+    TSEditValue w = c.sOB->Value(n);
+    EXPECT_EQ(w.number, 7);
+    w.number = 1;
+    c.sOB->SetValue(n, w);
+    ASSERT_TRUE(c.OK());
+    const TMesIni ini = Stored();
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M4"), QStringLiteral("stmodet1")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("M5"), QStringLiteral("nas")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("M4"), QStringLiteral("name"), QString()),
+              U("Agregat A"));
+}
+
+TEST_F(KEditors, AProfileIsTakenOnlyWhenConfirmed) {
+    TMODEL_Default d;
+    dialog->answer = false;
+    d.Wybierz(2);
+    EXPECT_TRUE(d.map.isEmpty());
+    dialog->answer = true;
+    d.Wybierz(2);
+    EXPECT_EQ(d.map, K_ModelProfiles().at(1).map);
+    EXPECT_EQ(d.result(), THBX_Dialog::kAccepted);
+}
+
+TEST_F(KEditors, TheDatabaseManagerOpensOnlyAfterAYes) {
+    int opened = 0;
+    TK_WF.openers.DBMenager = [&] { ++opened; };
+    dialog->answer = false;
+    TK_WF.DBMenager();
+    EXPECT_EQ(opened, 0);
+    dialog->answer = true;
+    TK_WF.DBMenager();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("menadzera baz danych")));
+}
+
+TEST_F(KEditors, TheHeaderEscapesTheModelsName) {
+    cfg_model[7].nazwa = QStringLiteral("<b>Prasa & co");
+    EXPECT_EQ(K_Model_header(7, 1), U("Model nr 7  &lt;b&gt;Prasa &amp; co<br>model: Agregat"));
+}
+
+TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
+    QStringList lines = ktest::PlantLines();
+    lines << QStringLiteral("[dsr]");
+    TMesIni ini;
+    ini.SetLines(lines);
+    ini.DeleteKey(QStringLiteral("dsr"), QStringLiteral("nr2"));
+    StorePlant(ini.Lines());
+    TDefEdit_StatusR r;
+    ASSERT_EQ(r.Rows().size(), 2u);
+    ASSERT_TRUE(r.OK());
+    EXPECT_EQ(Stored().ReadInteger(QStringLiteral("dsr"), QStringLiteral("id2"), 0), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Definitions
+
+TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
+    TDefEdit_StatusR w;
+    Screenshot(&w, QStringLiteral("TDefEdit_StatusR"));
+    w.Dodaj();
+    w.Dodaj();
+    std::vector<TDefRow> rows = w.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].id, 13);
+    EXPECT_EQ(rows[3].id, 14);
+    w.grid->SetCell(1, 3, QStringLiteral("Brak materiału"));
+    w.grid->GP_Set.cbi[3][3] = 4;
+    ASSERT_TRUE(w.OK());
+    const TMesIni ini = Stored();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("dsrID"), QStringLiteral("id"), 0), 14);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("dsr"), QStringLiteral("n3"), QString()),
+              U("Brak materiału"));
+    ASSERT_TRUE(conn->Exec(QStringLiteral("select sr_id, base, name, b_name from cfgv_statusr "
+                                          "order by sr_id")));
+    QStringList table;
+    for (conn->q.First(); !conn->q.Eof(); conn->q.Next())
+        table << conn->q.Fields(0).AsString() + u'|' + conn->q.Fields(1).AsString() + u'|' +
+                     conn->q.Fields(2).AsString() + u'|' + conn->q.Fields(3).AsString();
+    EXPECT_EQ(table, (QStringList{U("5|2|Nastawa|Przezbrajanie"), U("6|5|Czekanie <b>|Awaria"),
+                                  U("13|4|Brak materiału|Postój nieplanowany"),
+                                  U("14|0||Postój planowany")}));
+}
+
+TEST_F(KEditors, TheReasonTableIsRewrittenWholeOrNotAtAll) {
+    auto count = [this] {
+        EXPECT_TRUE(conn->Exec(QStringLiteral("select count(*) from cfgv_statusr")));
+        return conn->q.Fields(0).AsInteger();
+    };
+    QString error;
+    ASSERT_TRUE(
+        K_StoreStatusRTable(&conn->q, {{5, U("Nastawa"), 2}, {6, U("Czekanie"), 5}}, &error))
+        << error.toStdString();
+    EXPECT_EQ(count(), 2);
+    // The second row does not fit the table's name column.
+    EXPECT_FALSE(
+        K_StoreStatusRTable(&conn->q, {{7, U("A"), 0}, {8, QString(250, u'x'), 0}}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cfgv_statusr: ")));
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(KEditors, DefinitionsInUseAreNotDeleted) {
+    TDefEdit_StatusR r;
+    r.SetCurrent(2); // id 6: slot 25 of model 9
+    r.Usun();
+    EXPECT_EQ(r.Rows().size(), 2u);
+    EXPECT_TRUE(dialog->warnings.join(u'\n').contains(
+        U("Status jest używany w modelu i nie można go usunąć")));
+    TDef_KB_Edit k;
+    Screenshot(&k, QStringLiteral("TDef_KB_Edit"));
+    k.SetCurrent(2); // id 4: the waste category of model 9
+    k.Usun();
+    EXPECT_EQ(k.Rows().size(), 2u);
+    dialog->answer = true;
+    r.Dodaj();
+    r.Usun(); // a new reason is used nowhere
+    EXPECT_EQ(r.Rows().size(), 2u);
+}
+
+TEST_F(KEditors, AFullListTakesNoMoreReasons) {
+    QStringList lines = ktest::PlantLines();
+    lines << QStringLiteral("[dsr]");
+    TMesIni ini;
+    ini.SetLines(lines);
+    std::vector<TDefRow> rows(static_cast<size_t>(kDefReasonsMax));
+    for (int i = 0; i < kDefReasonsMax; ++i)
+        rows[size_t(i)].id = i + 1;
+    K_WriteDefs(ini, TDefKind::Reason, rows);
+    StorePlant(ini.Lines());
+    TDefEdit_StatusR r;
+    ASSERT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
+    r.Dodaj();
+    EXPECT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
+    EXPECT_EQ(dialog->warnings.size(), 1);
+}
+
+TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
+    TDef_StatusR_Get p;
+    EXPECT_EQ(p.grid->rowCount(), 2);
+    p.filter->setCurrentIndex(6); // "Awaria"
+    ASSERT_EQ(p.grid->rowCount(), 1);
+    EXPECT_EQ(p.grid->item(0, 0)->text(), QStringLiteral("6"));
+    Screenshot(&p, QStringLiteral("TDef_StatusR_Get"));
+    p.Wybierz();
+    EXPECT_EQ(p.outid, 6);
+    EXPECT_EQ(p.result(), THBX_Dialog::kAccepted);
+    TDef_KB_Get k;
+    Screenshot(&k, QStringLiteral("TDef_KB_Get"));
+    k.SetCurrent(1);
+    k.Wybierz();
+    EXPECT_EQ(k.outid, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The model list
+
+TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
+    TMODEL_LIST_FORM l;
+    l.Fill();
+    Screenshot(&l, QStringLiteral("TMODEL_LIST_FORM"));
+    EXPECT_EQ(l.sg1->item(3, 2)->text(), U("[ 0 ] Maszyna"));
+    EXPECT_EQ(l.sg1->item(7, 2)->text(), U("model nieaktywny"));
+    EXPECT_EQ(l.ButtonAt(4, 3), U("Edytuj"));
+    EXPECT_EQ(l.ButtonAt(6, 3), U("Copy"));
+    EXPECT_EQ(l.ButtonAt(4, 4), U("Edytuj"));
+    EXPECT_TRUE(l.ButtonAt(6, 4).isEmpty());
+    EXPECT_TRUE(l.ButtonAt(4, 5).isEmpty());
+    EXPECT_TRUE(l.ButtonAt(6, 5).isEmpty());
+    EXPECT_EQ(l.ButtonAt(3, 50), U("Nazwa/Tryb"));
+    l.ShowRow(3);
+    EXPECT_EQ(l.svList->toPlainText(), U("1\tPrasa 1"));
+    TMODEL_LIST_FORM p;
+    p.asSelect = true;
+    p.Fill();
+    Screenshot(&p, QStringLiteral("TMODEL_LIST_FORM_picker"));
+    EXPECT_TRUE(p.ButtonAt(3, 3).isEmpty());
+    EXPECT_TRUE(p.ButtonAt(4, 3).isEmpty());
+    EXPECT_TRUE(p.ButtonAt(6, 3).isEmpty());
+    p.sg1->setCurrentCell(9, 0);
+    p.Wybierz();
+    EXPECT_EQ(p.nrModelu, 9);
+    EXPECT_EQ(p.result(), THBX_Dialog::kAccepted);
+}
+
+TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {
+    struct Case {
+        const char* name;
+        const char* newName;
+        int mode;
+        bool wiped;
+    };
+    const Case cases[] = {{"Rename", "Prasa duża", 0, false},
+                          {"NewMode", "Prasa", 1, true},
+                          {"EmptiedName", "", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorePlant(ktest::PlantLines());
+        TMODEL_LIST_EDIT e;
+        e.section = QStringLiteral("M3");
+        e.nr = 3;
+        e.Fill();
+        if (std::string(c.name) == "Rename")
+            Screenshot(&e, QStringLiteral("TMODEL_LIST_EDIT"));
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Model nr 3"));
+        EXPECT_TRUE(dialog->infos.join(u'\n').contains(U("UWAGA")));
+        e.nazwa->setText(U(c.newName));
+        e.SetMode(c.mode);
+        ASSERT_TRUE(e.OK());
+        const TMesIni& ini = MES_CFG_Set.masterini;
+        EXPECT_EQ(ini.ReadString(QStringLiteral("M3"), QStringLiteral("name"), QStringLiteral("?")),
+                  U(c.newName));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("M3"), QStringLiteral("mode"), -1), c.mode);
+        EXPECT_EQ(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("mptime")), !c.wiped);
+        EXPECT_EQ(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("sri3")), !c.wiped);
+    }
+}
+
+TEST_F(KEditors, TheCommandObjectOpensTheEditorOfTheModelsMode) {
+    QList<int> opened;
+    TK_WF.openers.model_editor = [&](int32_t nr, int32_t mode) {
+        opened << nr << mode;
+        return true;
+    };
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M30"), QStringLiteral("mode"), 3);
+    MES_CFG_Set.masterini.WriteInteger(QStringLiteral("M31"), QStringLiteral("mode"), 4);
+    EXPECT_FALSE(TK_WF.EdytorModelu(30));
+    EXPECT_FALSE(TK_WF.EdytorModelu(31));
+    EXPECT_TRUE(TK_WF.EdytorModelu(40)); // no mode key: a machine
+    EXPECT_TRUE(TK_WF.EdytorModelu(4));
+    EXPECT_EQ(opened, (QList<int>{40, 0, 4, 1}));
+    TK_WF.openers = {};
+    EXPECT_FALSE(TK_WF.EdytorModelu(3)); // not installed: cancelled
+    EXPECT_EQ(TK_WF.lista_modeli_get(), 0);
+}
+
+TEST_F(KEditors, TheIconPickerAnswersThePicturesNumber) {
+    TGetMachineIcon w;
+    ASSERT_EQ(w.icons->count(), 42);
+    w.Pick(11);
+    EXPECT_EQ(w.result(), 11);
+}
+
+} // namespace
