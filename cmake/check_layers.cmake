@@ -58,6 +58,12 @@ set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/
 set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
                         framework/report framework platform/pascal platform)
 
+# The tool windows fill the tool and maintenance facades of the operator library and reuse
+# the catalogue helpers of the orders windows.
+list(APPEND LAYERS client/tools)
+set(BELOW_client/tools client/orders client/operator client/shell/files client/toolkit client/shell
+                       mes framework/ui framework/report framework platform/pascal platform)
+
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
     file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")
