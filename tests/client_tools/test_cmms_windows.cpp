@@ -15,6 +15,7 @@
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -282,6 +283,20 @@ TEST_F(Cmms, TheKeldaEditionFilesThroughTheSharedRoutineWithTheUserLine) {
     EXPECT_EQ(cmms_->q.Fields(5).AsInteger(), 1);
     EXPECT_EQ(cmms_->q.Fields(6).AsInteger(), 0);
     EXPECT_EQ(cmms_->q.Fields(7).AsString(), Code_Ean.Ean13Create(cmms_->q.Fields(0).AsInteger()));
+}
+
+TEST_F(Cmms, TheLinkTakesAFolderWrittenWithWindowsSeparators) {
+    ASSERT_FALSE(Path(false).isEmpty());
+    QString folder = QFileInfo(Path(false)).absolutePath() + QLatin1Char('/');
+    folder.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    masterCFG.cmms_use = true;
+    masterCFG.cmms_kelda = false;
+    masterCFG.cmms_path = folder;
+    EXPECT_TRUE(MES_DB_Provider.ConnectCMMS());
+    EXPECT_EQ(MES_DB_Provider.CMMSDataBase->DBName, Path(false));
+    EXPECT_TRUE(MES_DB_Provider.CMMSDataBase->Connected());
+    masterCFG.cmms_use = false;
+    masterCFG.cmms_path.clear();
 }
 
 TEST_F(Cmms, TheViewsButtonOpensTheFormThroughTheFacade) {
