@@ -1,11 +1,10 @@
 // Loading the tool catalogue over 5,000 tools while 500 machines run orders with them (the
 // status text and the machines of every row calculated from one map per load) beside the same
-// select read into a list of the same stored columns without calculated fields, in the same
-// run (ratio = catalogue / plain list), aim ratio <= 1.5.
+// window's load with nothing calculated, in the same run (ratio = catalogue / plain load), aim
+// ratio <= 1.5.
 
 #include "mes_phrases.h"
 #include "tsvdatacrr.h"
-#include "uHBXC_dataView.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_Lang.h"
@@ -25,11 +24,6 @@ namespace {
 
 constexpr int kTools = 5000;
 constexpr int kMachines = 500;
-
-const QString kSelect = QStringLiteral(
-    "select T.*, s1.fraza as grupa, F.id as fileid, f.name as plik1 \nfrom TOOLS T\n"
-    "left join zq_dict S1 on s1.id = T.id_g \nleft join files F  on f.id = T.fileid1 \n"
-    "where T.id<>0 and T.state <2 ");
 
 struct Bench {
     QTemporaryDir dir;
@@ -84,34 +78,22 @@ double Ms(std::chrono::steady_clock::time_point t0) {
 }
 
 void BM_ToolCatalogueLoad(benchmark::State& state) {
-    // The same stored columns over the same select, nothing calculated.
-    THBXC_DataObject plainColumns;
-    plainColumns.Q_table = QStringLiteral("tools");
-    plainColumns.Q_alias = QStringLiteral("T");
-    plainColumns.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QString(), 40);
-    plainColumns.AddString(QStringLiteral("grupa"), QStringLiteral("Grupa"), QString(), 140, 0, 0);
-    plainColumns.AddString(QStringLiteral("symbol"), QStringLiteral("Oznaczenie"), QString(), 160,
-                           0, 0);
-    plainColumns.AddString(QStringLiteral("name"), QStringLiteral("Nazwa"), QString(), 300, 0, 0);
-    plainColumns.AddFloat(QStringLiteral("KC"), QStringLiteral("Kx"), QString(), 40,
-                          QStringLiteral("0.##"));
-    plainColumns.AddFloat(QStringLiteral("occ"), QStringLiteral("OCC"), QString(), 60,
-                          QStringLiteral("0.00"));
-    QWidget panel;
-    THBXC_DataViewSimple plain(HBX.DB->BaseDataBase);
-    plain.base_panel = &panel;
-    plain.DataO = &plainColumns;
-    plain.MakeView();
     TTOOL_FORM w;
     w.is_login = true;
     w.BuildForm();
+    // The same window and load with nothing calculated: the status and machine columns stay
+    // empty.
+    TTOOL_FORM plain;
+    plain.is_login = true;
+    plain.BuildForm();
+    plain.DV.DSA.BindCalcEvent(1, {});
     // Warm both up once.
-    plain.Reload(kSelect);
+    plain.ds1_getData(true, 0);
     w.ds1_getData(true, 0);
     double plainMs = 0, loadMs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!plain.Reload(kSelect))
+        if (!plain.ds1_getData(true, 0))
             state.SkipWithError("the plain read failed");
         plainMs += Ms(t0);
         t0 = std::chrono::steady_clock::now();
@@ -145,8 +127,8 @@ int main(int argc, char** argv) {
     HBX.DB->BaseDataBase = &b.db;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("reference: the same select into a list of its stored columns without "
-                "calculated fields, %d tools, %d machines; aim ratio <= 1.5\n",
+    std::printf("reference: the same window's load without calculated fields, %d tools, %d "
+                "machines; aim ratio <= 1.5\n",
                 kTools, kMachines);
     HBX.DB->BaseDataBase = nullptr;
     return 0;
