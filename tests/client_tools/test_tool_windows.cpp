@@ -230,4 +230,36 @@ TEST_F(Tools, TheFacadeLooksUpAndPicksTools) {
     EXPECT_FLOAT_EQ(ToolFactory.retData.occ, 6.5f);
 }
 
+TEST_F(Tools, TheFacadeAsksForTheLoginAndTheRight) {
+    std::vector<QString> opened;
+    OnTaskModal([&opened](QWidget* m) { opened.push_back(m->objectName()); });
+    // Refused log-in: nothing opens, the group picker answers 0.
+    HBX.USR->wyloguj();
+    ToolFactory.kartoteka();
+    ToolFactory.kartoteka_ex();
+    ToolFactory.TexSet();
+    EXPECT_EQ(ToolFactory.Grupy_ex(true), 0);
+    EXPECT_TRUE(opened.empty());
+    // Logged in without the editing right: TexSet warns and opens nothing; the catalogue opens
+    // read-only.
+    LogIn(7);
+    HBX.USR->CU.uprawnienia.fill(false);
+    tdlg_->warnings.clear();
+    ToolFactory.TexSet();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(tdlg_->warnings.size(), 1);
+    EXPECT_EQ(tdlg_->warnings[0], QStringLiteral("nie masz uprawnień"));
+    OnTaskModal([&opened](QWidget* m) {
+        opened.push_back(m->objectName());
+        if (auto* w = dynamic_cast<TTOOL_FORM*>(m)) {
+            EXPECT_FALSE(w->is_login);
+        }
+    });
+    ToolFactory.kartoteka();
+    HBX.USR->CU.uprawnienia.fill(true);
+    ToolFactory.TexSet();
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("TTOOL_FORM"),
+                                            QStringLiteral("TTOOL_EX_SET")}));
+}
+
 } // namespace

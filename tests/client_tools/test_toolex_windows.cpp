@@ -6,12 +6,14 @@
 #include "tools_fixture.h"
 
 #include "uTOOL_EX_FORM.h"
+#include "uTOOL_EX_FORM_Edit.h"
 #include "uTOOL_EX_Grupa.h"
 #include "uTOOL_EX_Report.h"
 #include "uTOOL_EX_SET.h"
 #include "uTOOL_Import.h"
 #include "uTOOL_Rules.h"
 
+#include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
@@ -250,4 +252,31 @@ TEST_F(Consumables, TheConsumableToolPickerAnswersZeroOnAnEmptyListAndOnCancel) 
     EXPECT_EQ(ToolFactory.get_tool_ex(0), 3);
 }
 
+TEST_F(Consumables, TheCloneTakesFieldsAndPhotos) {
+    ASSERT_TRUE(conn_->Exec("update TOOLEX set MANF = 'ACME', LIFE = 40, FOTO1 = 81, FOTO2 = 82 "
+                            "where ID = 2"));
+    TTOOL_EX_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 2);
+    OnTaskModal([](QWidget* m) {
+        auto* e = dynamic_cast<TTOOL_EX_FORM_Edit*>(m);
+        ASSERT_NE(e, nullptr);
+        e->MultiEdit_symbol->SetvString(QStringLiteral("EX-2b"));
+        e->Button_ok->click();
+    });
+    w.dv_action(3);
+    ASSERT_TRUE(conn_->Exec("select manf, life, foto1, foto2, id, id_barcode from toolex where "
+                            "symbol = 'EX-2b'"));
+    ASSERT_EQ(conn_->q.RecordCount(), 1);
+    conn_->q.First();
+    EXPECT_EQ(conn_->q.Fields(0).AsString(), QStringLiteral("ACME"));
+    EXPECT_EQ(conn_->q.Fields(1).AsInteger(), 40);
+    EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 81);
+    EXPECT_EQ(conn_->q.Fields(3).AsInteger(), 82);
+    EXPECT_GT(conn_->q.Fields(4).AsInteger(), 1000);
+    EXPECT_EQ(conn_->q.Fields(5).AsString(), Code_Ean.Ean13Create(conn_->q.Fields(4).AsInteger()));
+}
+
 } // namespace
+
