@@ -31,6 +31,9 @@ class Consumables : public ToolWindows {
 protected:
     void SetUp() override {
         ToolWindows::SetUp();
+        // Mid-month, so every event lies in the current month whenever the test runs.
+        clock_.Set(plat::EncodeDateTime(2026, 3, 15, 12, 0, 0, 0));
+        plat::SetClock(&clock_);
         const TDateTime now = plat::Clock().Now();
         // Three worn and one damaged piece of tool 1 this month, one of tool 2.
         const struct {
@@ -43,9 +46,12 @@ protected:
                                     "NOTE) values (?, ?, ?, ?, ?, 6, 'zużycie')",
                                     {r.id, r.tex, r.mode, r.sv, FIB_ToTimestamp(now - 0.01 * r.id)}));
     }
-    static int Rows(const THBXC_DataViewSimple& v) {
-        return v.DSA.View(1) ? v.DSA.View(1)->rowCount() : 0;
+    void TearDown() override {
+        plat::SetClock(nullptr);
+        ToolWindows::TearDown();
     }
+
+    plat::TSimClock clock_;
 };
 
 TEST_F(Consumables, TheWearHistoryItsKindFilterAndSummary) {
