@@ -95,12 +95,7 @@ bool TToolFactory::GetToolById(int32_t tool_id) {
     return true;
 }
 
-bool TToolFactory::get_tool(int mode) {
-    if (picker) {
-        Record("get_tool", {mode});
-        retData = TMesTaskRec{};
-        return picker(mode, retData);
-    }
+bool TToolFactory::get_tool(int) {
     return windows_->ToolPicker();
 }
 

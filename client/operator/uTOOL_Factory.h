@@ -11,7 +11,6 @@
 
 #include <QtCore/QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 // The windows behind the facade. Each default records "TToolFactory.<entry>" and opens
@@ -44,8 +43,6 @@ public:
     // The picked tool or group (nazwa, tool_name, id, tool_id, occ, krotnosc, opt_kr, opt_p,
     // opt_u, gramatura, pakiet).
     TMesTaskRec retData;
-    // Stands in for the read-only picker where a test installs one.
-    std::function<bool(int mode, TMesTaskRec& ret)> picker;
 
     void InstallWindows(std::unique_ptr<TToolWindows> w);
 
