@@ -62,6 +62,11 @@ set(BELOW_client/orders client/operator client/shell/files client/toolkit client
 list(APPEND LAYERS constructor)
 set(BELOW_constructor client/toolkit client/shell mes framework/ui framework/report framework
                       platform/pascal platform)
+# The tool windows fill the tool and maintenance facades of the operator library and reuse
+# the catalogue helpers of the orders windows.
+list(APPEND LAYERS client/tools)
+set(BELOW_client/tools client/orders client/operator client/shell/files client/toolkit client/shell
+                       mes framework/ui framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -182,7 +182,11 @@ bool TQMES_DB_Provider::ConnectCMMS() {
     if (!masterCFG.cmms_use)
         return true;
     const QString file = masterCFG.cmms_kelda ? kCmmsKeldaFile : kCmmsFile;
-    const THBX_DBLocation loc = HBX_ParseDBLocation(masterCFG.cmms_path, HBX.CFG->A.path_exe);
+    // A folder written with Windows separators (as the plant's settings often hold it) reaches
+    // the engine with forward slashes, which it takes on every platform.
+    QString path = masterCFG.cmms_path;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const THBX_DBLocation loc = HBX_ParseDBLocation(path, HBX.CFG->A.path_exe);
     CMMSDataBase->Close();
     CMMSDataBase->DBName = loc.DatabaseName(file);
     if (!CMMSDataBase->Open()) {

@@ -42,6 +42,8 @@
 #include "uMRP_Factory.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
+#include "uTOOL_Factory.h"
+#include "uTOOL_Windows.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -85,6 +87,10 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
     pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
+    TOOL_InstallWindows();
+    pp.actions.tool_kartoteka = [] { ToolFactory.kartoteka(); };
+    pp.actions.tool_kartoteka_ex = [] { ToolFactory.kartoteka_ex(); };
+    pp.actions.Grupy_ex = [](int picker) { ToolFactory.Grupy_ex(picker != 0); };
 }
 
 } // namespace

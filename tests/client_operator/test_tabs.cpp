@@ -491,15 +491,20 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
     EXPECT_TRUE(d.Panel_target->isVisibleTo(&d));
     EXPECT_FALSE(d.Panel_gram->isVisibleTo(&d));
     // The tool picker's multiplicity and cycle time replace the spins' values.
-    ToolFactory.picker = [](int, TMesTaskRec& t) {
-        t.tool_id = 5;
-        t.tool_name = QStringLiteral("Forma 5");
-        t.krotnosc = 4;
-        t.occ = 0;
-        return true;
+    struct TPicker : TToolWindows {
+        bool ToolPicker() override {
+            TMesTaskRec& t = ToolFactory.retData;
+            t = TMesTaskRec{};
+            t.tool_id = 5;
+            t.tool_name = QStringLiteral("Forma 5");
+            t.krotnosc = 4;
+            t.occ = 0;
+            return true;
+        }
     };
+    ToolFactory.InstallWindows(std::make_unique<TPicker>());
     d.ToolClick();
-    ToolFactory.picker = nullptr;
+    ToolFactory.InstallWindows(nullptr);
     EXPECT_EQ(d.Edit_tool->text(), QStringLiteral("Forma 5"));
     const TMesTaskRec r = d.Record();
     EXPECT_EQ(r.tool_id, 5);

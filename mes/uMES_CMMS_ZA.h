@@ -1,0 +1,54 @@
+#pragma once
+// Filing one failure report into the Kelda edition of the maintenance database: the one
+// statement and its steps, for the station (over its writer's own attachment) and the client
+// (over the provider's CMMSIBQ) alike. The report's id comes from the insert itself; its bar
+// code is stamped only once the insert committed.
+
+#include "platform/tdatetime.h"
+
+#include <QtCore/QString>
+#include <cstdint>
+#include <vector>
+
+class TpFIBQuery;
+
+struct TCMMSReportResult {
+    bool ok = false;
+    int32_t id = 0; // 0 when nothing was filed
+    QString barcode;
+    QString error;
+};
+
+// One bound value of the report's statements.
+struct TCMMSZaValue {
+    enum class Kind : uint8_t { Int, Float, Time, Text };
+    Kind kind = Kind::Int;
+    int64_t i = 0;
+    double d = 0; // Float and Time
+    QString s;
+};
+using TCMMSZaValues = std::vector<TCMMSZaValue>;
+
+// The attachment a report is filed over: each call one transaction, committed, or rolled back
+// with the error.
+class TCMMSZaLink {
+public:
+    virtual ~TCMMSZaLink() = default;
+    virtual bool InsertReturningId(const QString& sql, const TCMMSZaValues& values, int32_t& id,
+                                   QString& error) = 0;
+    virtual bool Exec(const QString& sql, const TCMMSZaValues& values, QString& error) = 0;
+};
+
+struct TCMMSZaRequest {
+    int32_t machine_id = 0; // maszyny.id
+    int help_kind = 0;      // 0..5
+    int priority = 0;       // 0..2
+    QString name;
+    QString body;
+    QString notified;
+    bool automatic = false; // filed by the station, not by a person
+};
+
+TCMMSReportResult CMMS_InsertZa(TCMMSZaLink& db, const TCMMSZaRequest& r);
+// The same over a framework query of the maintenance database.
+TCMMSReportResult CMMS_InsertZa(TpFIBQuery* q, const TCMMSZaRequest& r);

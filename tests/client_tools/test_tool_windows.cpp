@@ -1,0 +1,265 @@
+// The tool catalogue, its picker, edit dialog and import on the embedded main database with
+// the recording station: the state combo, the machines running each tool (one and several),
+// the bar-code find, the clone with keywords and photos and its one command 110, the import's
+// defaults and refused rows, and the facade's look-up and pickers.
+
+#include "tools_fixture.h"
+
+#include "uTOOL_FORM.h"
+#include "uTOOL_FORM_Edit.h"
+#include "uTOOL_GET.h"
+#include "uTOOL_Import.h"
+#include "uTOOL_Rules.h"
+
+#include "UMultiEdit.h"
+#include "thbx_htmlabel.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+class Tools : public ToolWindows {
+protected:
+    void TearDown() override {
+        for (int n : {5, 6, 7})
+            cfg_sv[size_t(n)] = TCFGSV{};
+        ToolWindows::TearDown();
+    }
+    template <class W>
+    static std::vector<int> Ids(const W& w, const THBXC_DSA& d) {
+        std::vector<int> ids;
+        for (int r = 0; r < w.Rows(); ++r)
+            ids.push_back(d.ValueAt(1, r, QStringLiteral("ID")).toInt());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+TEST_F(Tools, TheStateComboAndThePickerListTheirStates) {
+    for (int s = 0; s < 4; ++s)
+        Tool(s + 1, "T", s);
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    struct Case {
+        const char* name;
+        int entry;
+        std::vector<int> ids;
+    } const cases[] = {{"usable and limited", 0, {1, 2}}, {"everything", 1, {1, 2, 3, 4}},
+                       {"usable", 2, {1}},                {"limited", 3, {2}},
+                       {"unavailable", 4, {3}},           {"scrapped", 5, {4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ComboBox_state->setCurrentIndex(c.entry);
+        w.ds1_getData(true, 0);
+        EXPECT_EQ(Ids(w, w.DV.DSA), c.ids);
+    }
+    TTOOL_GET g;
+    g.GetData();
+    EXPECT_EQ(Ids(g, g.DVS.DSA), (std::vector<int>{1, 2}));
+}
+
+TEST_F(Tools, TheMachinesRunningATool) {
+    Tool(1, "M-1", 0);
+    Tool(2, "M-2", 0);
+    masterCFG.max_sv = 10;
+    Running(5, 1, "Prasa <5>");
+    Running(6, 1, "Tłocznia 6");
+    Running(7, 2, "Agregat 7", 1); // not a machine: the catalogue leaves it out
+    const TToolUseMap cat = TToolUseMap::Build(TToolUseMap::Kind::Catalogue);
+    EXPECT_EQ(cat.cUse(1), QStringLiteral("Pras,  Tłoc"));
+    EXPECT_EQ(cat.cUse(2), QString());
+    EXPECT_EQ(TToolUseMap::Build(TToolUseMap::Kind::Picker).cUse(2), QStringLiteral("Agre"));
+
+    TTOOL_FORM w;
+    w.ds1_getData(true, 1);
+    ASSERT_EQ(w.DV.DSA.ID(1), 1);
+    EXPECT_EQ(w.DV.DSA.FBN(1, QStringLiteral("CUSE")), QStringLiteral("Pras,  Tłoc"));
+    // Two machines: in red, names escaped.
+    EXPECT_EQ(w.HTMLabel_sv->HTML(), slang(548) +
+                                         QStringLiteral(":<br><br><font color=\"clRed\">Prasa "
+                                                        "&lt;5&gt;<br>Tłocznia 6<br></font>"));
+    Running(6, 0, "Tłocznia 6");
+    w.ds1_getData(true, 1);
+    EXPECT_EQ(w.HTMLabel_sv->HTML(), slang(548) + QStringLiteral(":<br><br>Prasa &lt;5&gt;<br>"));
+    w.pgc2->setCurrentIndex(3);
+    Shot(w, "TTOOL_FORM", 1500, 850);
+}
+
+TEST_F(Tools, TheBarCodeFindShowsTheOneToolOfAValidCode) {
+    Tool(1, "A", 0);
+    Tool(2, "B", 0);
+    TTOOL_FORM w;
+    w.ds1_getData(true, 0);
+    struct Case {
+        const char* name;
+        QString code;
+        std::vector<int> ids;
+    } const cases[] = {{"not an EAN-13", QStringLiteral("12345"), {1, 2}},
+                       {"the code of tool 2", Code_Ean.Ean13Create(2), {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdlg_->barcode = c.code;
+        w.dv_action(15);
+        EXPECT_EQ(Ids(w, w.DV.DSA), c.ids);
+    }
+}
+
+TEST_F(Tools, TheCloneTakesFieldsKeywordsAndPhotosAndTellsTheStationOnce) {
+    ASSERT_TRUE(conn_->Exec("insert into TOOLS (ID, SYMBOL, NAME, STATE, KC, OCC, FOTO1, FOTO2) "
+                            "values (7, 'W-7', 'wykrojnik', 0, 4, 3.5, 71, 72)"));
+    for (int k : {11, 12})
+        ASSERT_TRUE(conn_->Exec("insert into TOOLS_IX (IDT, IDG) values (7, ?)", {k}));
+    Sent();
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 7);
+    OnTaskModal([](QWidget* m) {
+        auto* e = dynamic_cast<TTOOL_FORM_Edit*>(m);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->MultiEdit_symbol->vString(), QStringLiteral("W-7"));
+        e->MultiEdit_symbol->SetvString(QStringLiteral("W-7 kopia"));
+        e->Button_ok->click();
+    });
+    w.dv_action(3);
+    const int id = Int("select id from tools where symbol = 'W-7 kopia'");
+    ASSERT_GT(id, 1000);
+    ASSERT_TRUE(conn_->Exec("select kc, occ, foto1, foto2, id_barcode from tools where id=?", {id}));
+    conn_->q.First();
+    EXPECT_DOUBLE_EQ(conn_->q.Fields(0).AsFloat(), 4.0);
+    EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 71);
+    EXPECT_EQ(conn_->q.Fields(3).AsInteger(), 72);
+    EXPECT_EQ(conn_->q.Fields(4).AsString(), Code_Ean.Ean13Create(id));
+    EXPECT_EQ(Int("select count(*) from tools_ix where idt=?", {id}), 2);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, kCmdCsv);
+    EXPECT_EQ(sent[0].sv, 1);
+    EXPECT_EQ(sent[0].p1, 3);
+
+    // A cancelled editor writes nothing and tells the station nothing.
+    OnTaskModal([](QWidget* m) { static_cast<TTOOL_FORM_Edit*>(m)->Button_anuluj->click(); });
+    w.dv_action(1);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(Tools, TheImportDefaultsItsNumbersAndNamesARefusedRow) {
+    TTOOL_Import w;
+    w.MultiEdit_grupa->setProperty("Tag", 33);
+    const QString tooLong(250, QLatin1Char('x'));
+    w.Paste(QStringLiteral("Nazwa\tOznaczenie\tKr\tKopt\tKbase\tOCC\n"
+                           "puste\tP-1\t\t\t\t\n"
+                           "dwa\tP-2\t2\t\t\t7,5\n") +
+            tooLong + QStringLiteral("\tP-3\t1\t1\t1\t1\n"));
+    ASSERT_EQ(w.imp.rows, 3);
+    tdlg_->answer = true;
+    w.Run();
+    struct Case {
+        const char* symbol;
+        double kc, kopt, kbase, occ;
+    } const cases[] = {{"P-1", 1, 1, 1, 1}, {"P-2", 2, 2, 2, 7.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ASSERT_TRUE(conn_->Exec("select kc, kopt, kbase, occ, m, state, id_g, id, id_barcode "
+                                "from tools where symbol=?",
+                                {QString::fromLatin1(c.symbol)}));
+        ASSERT_EQ(conn_->q.RecordCount(), 1);
+        conn_->q.First();
+        EXPECT_DOUBLE_EQ(conn_->q.Fields(0).AsFloat(), c.kc);
+        EXPECT_DOUBLE_EQ(conn_->q.Fields(1).AsFloat(), c.kopt);
+        EXPECT_DOUBLE_EQ(conn_->q.Fields(2).AsFloat(), c.kbase);
+        EXPECT_DOUBLE_EQ(conn_->q.Fields(3).AsFloat(), c.occ);
+        EXPECT_EQ(conn_->q.Fields(4).AsInteger(), 1);
+        EXPECT_EQ(conn_->q.Fields(5).AsInteger(), 0);
+        EXPECT_EQ(conn_->q.Fields(6).AsInteger(), 33);
+        EXPECT_EQ(conn_->q.Fields(8).AsString(), Code_Ean.Ean13Create(conn_->q.Fields(7).AsInteger()));
+    }
+    EXPECT_EQ(Int("select count(*) from tools"), 2);
+    EXPECT_EQ(w.refused, (std::vector<int>{3}));
+    EXPECT_TRUE(w.Label_status2->text().contains(QStringLiteral("wiersz 3")));
+    EXPECT_EQ(w.last_id, Int("select id from tools where symbol='P-2'"));
+    EXPECT_EQ(w.Tag, 10);
+}
+
+TEST_F(Tools, TheFacadeLooksUpAndPicksTools) {
+    Tool(4, "K-4", 0, "kokila");
+    Tool(5, "K-5", 0, "forma");
+    ToolFactory.retData.occ = 9;
+    EXPECT_TRUE(ToolFactory.GetToolById(4));
+    EXPECT_EQ(ToolFactory.retData.nazwa, QStringLiteral("K-4"));
+    EXPECT_EQ(ToolFactory.retData.tool_name, QStringLiteral("kokila"));
+    EXPECT_FALSE(ToolFactory.GetToolById(99));
+    EXPECT_TRUE(ToolFactory.retData.nazwa.isEmpty());
+    EXPECT_FLOAT_EQ(ToolFactory.retData.occ, 9);
+
+    // The catalogue as a picker opens on the tool asked for and hands it over.
+    int32_t current = 0;
+    OnTaskModal([&current](QWidget* m) {
+        auto* w = dynamic_cast<TTOOL_FORM*>(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Panel_get->isVisible());
+        current = w->DV.DSA.ID(1);
+        w->Button_get_ok->click();
+    });
+    EXPECT_TRUE(ToolFactory.kartoteka_get(5));
+    EXPECT_EQ(current, 5);
+    EXPECT_EQ(ToolFactory.retData.tool_id, 5);
+    EXPECT_EQ(ToolFactory.retData.nazwa, QStringLiteral("K-5"));
+    EXPECT_FLOAT_EQ(ToolFactory.retData.krotnosc, 2);
+    EXPECT_EQ(ToolFactory.retData.opt_kr, 3);
+
+    // The read-only picker: nothing on OK without a row, the typed code narrows the list.
+    OnTaskModal([this](QWidget* m) {
+        auto* g = dynamic_cast<TTOOL_GET*>(m);
+        ASSERT_NE(g, nullptr);
+        g->Edit_szukaj->setText(QStringLiteral("zzz"));
+        EXPECT_EQ(g->Rows(), 0);
+        EXPECT_FALSE(g->OK());
+        g->Edit_szukaj->setText(QStringLiteral("k-4"));
+        ASSERT_EQ(g->Rows(), 1);
+        Shot(*g, "TTOOL_GET", 1300, 800, false);
+        g->Button_ok->click();
+    });
+    EXPECT_TRUE(ToolFactory.get_tool(0));
+    EXPECT_EQ(ToolFactory.retData.tool_id, 4);
+    EXPECT_FLOAT_EQ(ToolFactory.retData.occ, 6.5f);
+}
+
+TEST_F(Tools, TheFacadeAsksForTheLoginAndTheRight) {
+    std::vector<QString> opened;
+    OnTaskModal([&opened](QWidget* m) { opened.push_back(m->objectName()); });
+    // Refused log-in: nothing opens, the group picker answers 0.
+    HBX.USR->wyloguj();
+    ToolFactory.kartoteka();
+    ToolFactory.kartoteka_ex();
+    ToolFactory.TexSet();
+    EXPECT_EQ(ToolFactory.Grupy_ex(true), 0);
+    EXPECT_TRUE(opened.empty());
+    // Logged in without the editing right: TexSet warns and opens nothing; the catalogue opens
+    // read-only.
+    LogIn(7);
+    HBX.USR->CU.uprawnienia.fill(false);
+    tdlg_->warnings.clear();
+    ToolFactory.TexSet();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(tdlg_->warnings.size(), 1);
+    EXPECT_EQ(tdlg_->warnings[0], QStringLiteral("nie masz uprawnień"));
+    OnTaskModal([&opened](QWidget* m) {
+        opened.push_back(m->objectName());
+        if (auto* w = dynamic_cast<TTOOL_FORM*>(m)) {
+            EXPECT_FALSE(w->is_login);
+        }
+    });
+    ToolFactory.kartoteka();
+    HBX.USR->CU.uprawnienia.fill(true);
+    ToolFactory.TexSet();
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("TTOOL_FORM"),
+                                            QStringLiteral("TTOOL_EX_SET")}));
+}
+
+} // namespace
