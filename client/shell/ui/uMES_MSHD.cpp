@@ -392,31 +392,7 @@ void TMES_MSHD::start_step_3() {
 }
 
 void TMES_MSHD::LoadGraphToSVA() {
-    if (!SVA.Created() || !HBX.DB)
-        return;
-    for (int sv = 1; sv <= kMaxSlots; ++sv) {
-        const TCFGSV& c = cfg_sv[size_t(sv)];
-        if (!c.use)
-            continue;
-        QImage img;
-        if (c.icon_use) {
-            img = MesGraph.GetMachineIconBitmap(c.icon_nr);
-        } else {
-            QByteArray blob;
-            if (myFib.GetBlob(HBX.DB->TOOLIBQ, sv, QStringLiteral("cfg_graph"), QStringLiteral("g"),
-                              blob) &&
-                !blob.isEmpty())
-                img = THBX_ImageReader::FromData(
-                    blob, QStringLiteral("cfg_graph.g ") + QString::number(sv));
-        }
-        if (img.isNull())
-            continue;
-        img = img.convertToFormat(QImage::Format_ARGB32);
-        TSVIconBitmap& b = SVA[sv].ico_bmp;
-        b.width = img.width();
-        b.height = img.height();
-        b.pixels = QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
-    }
+    TMES_MSHD_pp::LoadMachineIcons();
 }
 
 void TMES_MSHD::gComboboxChange(int index) {

@@ -125,6 +125,15 @@ public:
     // Counters 0..10 of the status summary over the current group: machines per status 0..10,
     // counter 7 those with an andon call, counter 8 those with the green or yellow lamp.
     static std::array<int, 11> StatusSummary();
+    // The groups in use in selector order into groups, their names as the answer; every
+    // client's group selector is filled by it.
+    static QStringList GroupList(std::vector<int>& groups);
+    // The group of entry idx of such a list; group 1 for an entry the list does not hold.
+    static int GroupAt(const std::vector<int>& groups, int idx);
+    // Each machine in use gets its icon: the built-in one its configuration selects, or the
+    // picture of its cfg_graph.g row read under the image reader's limits (a damaged or
+    // over-large picture gives none).
+    static void LoadMachineIcons();
 };
 
 // The full-HD client's main-window logic.
