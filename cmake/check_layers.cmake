@@ -58,6 +58,12 @@ set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/
 set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
                         framework/report framework platform/pascal platform)
 
+# The standard-layout client stands over every client library.
+list(APPEND LAYERS client_std)
+set(BELOW_client_std client/orders client/info client/reports client/shell/tabs client/operator
+                     client/shell/ui client/shell/files client/toolkit client/shell mes framework/ui
+                     framework/report framework platform/pascal platform)
+
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
     file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")

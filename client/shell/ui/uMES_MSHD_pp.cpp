@@ -1,5 +1,6 @@
 #include "uMES_MSHD_pp.h"
 
+#include "thbx_eureka.h"
 #include "thbx_imagereader.h"
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
@@ -11,12 +12,16 @@
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
+#include "uMES_DB.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_FacadeLog.h"
 #include "uMES_G.h"
 #include "uMES_HBX.h"
 #include "uMES_MSHD_Art.h"
 #include "uMES_MS_D_Empty.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
 #include "uMGUI.h"
 
 #include <QtCore/QCoreApplication>
@@ -365,6 +370,46 @@ void TMES_MSHD_pp::LoadMachineIcons() {
         b.height = img.height();
         b.pixels = QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
     }
+}
+
+namespace {
+
+void StartLog(const QString& line) {
+    if (HBX.D)
+        HBX.D->SplashMemo(line);
+}
+
+} // namespace
+
+bool TMES_MSHD_pp::ConnectAndLoadConfig() {
+    if (!MES_DB_Provider.ConnectAllDatabase(QString(), false))
+        return false;
+    StartLog(QStringLiteral("station host:  ") + MES_DB_Provider.station_host);
+    if (HBX.EUREKA)
+        HBX.EUREKA->Start();
+    StartLog(QStringLiteral("load configuration ..."));
+    MES_CFG_Set.LoadConfig();
+    QMES_HBX.hbx_after_config();
+    StartLog(QStringLiteral("connect CMMS"));
+    return MES_DB_Provider.ConnectCMMS();
+}
+
+void TMES_MSHD_pp::LoadMachineData() {
+    MES_DB_TUTable.init();
+    MES_DB_TUTable.GetUsers();
+    MES_DB_TUTable.GetTask();
+    MesDBCrr.GetAllSV();
+    MesDBCrr.GetLocalSVSets();
+    MesDBCrr.GetAllMarkets();
+    svaProvider.LoadDataAfterStart();
+}
+
+void TMES_MSHD_pp::StartStationLink(TMESTCP_klient& link, const TMES_Client_Setup& setup) {
+    // A database of this machine's own folder names no host: the station runs here.
+    const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                                : MES_DB_Provider.station_host;
+    link.command_key = MesTcpCommandMarker(HBX.CFG ? HBX.CFG->A.SerwerIni.get() : nullptr);
+    link.Start(host, masterCFG.port_bazowy, setup.tcp_speed, setup.tcp_timeout);
 }
 
 void TMES_MSHD_pp::ClientClose() {

@@ -20,6 +20,7 @@ class QTabWidget;
 class QWidget;
 class TMesMenu;
 class TMES_Client_Setup;
+class TMESTCP_klient;
 
 // The dashboard view slots of the window framework.
 enum TMshdView : int {
@@ -134,6 +135,12 @@ public:
     // picture of its cfg_graph.g row read under the image reader's limits (a damaged or
     // over-large picture gives none).
     static void LoadMachineIcons();
+    // The start-up's steps shared by both clients, each writing its start-log lines: the
+    // database connections and the configuration (false when a connection failed: the
+    // program ends), the users, orders, machines and markets, and the station link's start.
+    static bool ConnectAndLoadConfig();
+    static void LoadMachineData();
+    static void StartStationLink(TMESTCP_klient& link, const TMES_Client_Setup& setup);
 };
 
 // The full-HD client's main-window logic.
