@@ -1,6 +1,7 @@
 #include "uMES_MS_D_ReportsStd.h"
 
 #include "tsvgrupa.h"
+#include "uHBXL_Vgrid.h"
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
@@ -8,6 +9,8 @@
 #include "uMES_SVARRAY.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -35,6 +38,44 @@ bool IsReportButton(int col) {
             return true;
     return false;
 }
+
+// The HTML text of a cell with its button drawn over it.
+class TReportsDelegate : public THBX_HtmlCellDelegate {
+public:
+    explicit TReportsDelegate(TMES_MS_D_ReportsStd* page)
+        : THBX_HtmlCellDelegate(page), page_(page) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        THBX_HtmlCellDelegate::paint(p, option, index);
+        const QRect b = page_->ButtonRect(index.row(), index.column());
+        if (b.isEmpty())
+            return;
+        p->save();
+        p->setPen(QColor(120, 120, 120));
+        p->setBrush(QColor(230, 230, 230));
+        p->drawRoundedRect(b.adjusted(0, 0, -1, -1), 3, 3);
+        p->setPen(QColor(40, 40, 40));
+        p->drawText(b, Qt::AlignCenter, ButtonCaption(index.column()));
+        p->restore();
+    }
+
+private:
+    static QString ButtonCaption(int col) {
+        switch (col) {
+        case 3:
+            return QStringLiteral("Info");
+        case 5:
+            return QStringLiteral("Raporty");
+        case 7:
+            return QStringLiteral("Trend");
+        case 14:
+            return QStringLiteral("CMMS");
+        default:
+            return QStringLiteral("R");
+        }
+    }
+    TMES_MS_D_ReportsStd* page_;
+};
 
 } // namespace
 
@@ -76,6 +117,9 @@ TMES_MS_D_ReportsStd::TMES_MS_D_ReportsStd(QWidget* parent) : QWidget(parent) {
     sg1->verticalHeader()->hide();
     sg1->verticalHeader()->setDefaultSectionSize(40);
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->setSelectionMode(QAbstractItemView::NoSelection);
+    sg1->setItemDelegate(new TReportsDelegate(this));
+    sg1->viewport()->installEventFilter(this);
     col->addWidget(sg1, 1);
     connect(Button_group, &QPushButton::clicked, this, [] { Actions().hostGrua(SVGrupa.nr); });
     connect(Button_export, &QPushButton::clicked, this, [] { Actions().ScriptEksporter(); });
@@ -160,7 +204,10 @@ void TMES_MS_D_ReportsStd::FillGrid(bool header) {
         h[12] = slang(505);
         h[14] = slang(512);
         sg1->setHorizontalHeaderLabels(h);
-        sg1->setColumnWidth(0, 4);
+        for (int c = 0; c < TMsReportRow::kCols; ++c)
+            sg1->setColumnWidth(c, 8);
+        for (int c : {3, 5, 7, 14})
+            sg1->setColumnWidth(c, 75);
         sg1->setColumnWidth(1, 40);
         sg1->setColumnWidth(2, 260);
         sg1->setColumnWidth(9, 240);
@@ -178,38 +225,49 @@ void TMES_MS_D_ReportsStd::FillGrid(bool header) {
     for (int r = 0; r < int(next.size()); ++r) {
         const TMsReportRow& n = next[size_t(r)];
         for (int c = 1; c < TMsReportRow::kCols; ++c) {
-            // A cell whose text and button stayed keeps its widgets.
-            if (sameRows && rows[size_t(r)].nrsv == n.nrsv &&
-                rows[size_t(r)].text[size_t(c)] == n.text[size_t(c)] &&
-                rows[size_t(r)].button[size_t(c)] == n.button[size_t(c)])
+            const QString& text = n.text[size_t(c)];
+            // A cell whose text stayed keeps its item.
+            if (sameRows && rows[size_t(r)].text[size_t(c)] == text)
                 continue;
-            sg1->removeCellWidget(r, c);
-            if (n.text[size_t(c)].isEmpty() && !n.button[size_t(c)])
-                continue;
-            auto* cell = new QWidget();
-            auto* l = new QHBoxLayout(cell);
-            l->setContentsMargins(2, 1, 2, 1);
-            if (!n.text[size_t(c)].isEmpty()) {
-                auto* label = new QLabel(n.text[size_t(c)], cell);
-                label->setTextFormat(c == 1 ? Qt::PlainText : Qt::RichText);
-                label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-                label->setObjectName(QStringLiteral("t_%1_%2").arg(r).arg(c));
-                connect(label, &QLabel::linkActivated, this,
-                        [this, r](const QString& link) { LinkClick(r, link); });
-                l->addWidget(label, 1);
-            }
-            if (n.button[size_t(c)]) {
-                auto* b = new QPushButton(cell);
-                b->setObjectName(QStringLiteral("b_%1_%2").arg(r).arg(c));
-                b->setFixedSize(IsReportButton(c) ? 33 : 71, 28);
-                connect(b, &QPushButton::clicked, this, [this, r, c] { ButtonClick(r, c); });
-                l->addWidget(b, 0, IsReportButton(c) ? Qt::AlignRight : Qt::AlignHCenter);
-            }
-            sg1->setCellWidget(r, c, cell);
+            if (QTableWidgetItem* it = sg1->item(r, c))
+                it->setText(text);
+            else if (!text.isEmpty() || n.button[size_t(c)])
+                sg1->setItem(r, c, new QTableWidgetItem(text));
         }
     }
     rows = std::move(next);
     sg1->setUpdatesEnabled(true);
+    sg1->viewport()->update();
+}
+
+QRect TMES_MS_D_ReportsStd::ButtonRect(int row, int col) const {
+    if (row < 0 || row >= int(rows.size()) || col < 0 || col >= TMsReportRow::kCols ||
+        !rows[size_t(row)].button[size_t(col)])
+        return {};
+    const QRect cell = sg1->visualRect(sg1->model()->index(row, col));
+    if (IsReportButton(col))
+        return QRect(cell.right() - 33 - 1, cell.top() + (cell.height() - 28) / 2, 33, 28);
+    return QRect(cell.left() + (cell.width() - 71) / 2, cell.top() + (cell.height() - 28) / 2, 71,
+                 28);
+}
+
+bool TMES_MS_D_ReportsStd::eventFilter(QObject* o, QEvent* e) {
+    if (o != sg1->viewport() || e->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(o, e);
+    const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+    const QModelIndex i = sg1->indexAt(at);
+    if (!i.isValid())
+        return false;
+    if (ButtonRect(i.row(), i.column()).contains(at)) {
+        ButtonClick(i.row(), i.column());
+        return true;
+    }
+    const QString link = HBX_AnchorAt(sg1, at);
+    if (!link.isEmpty()) {
+        LinkClick(i.row(), link);
+        return true;
+    }
+    return false;
 }
 
 void TMES_MS_D_ReportsStd::ButtonClick(int row, int col) {

@@ -4,8 +4,9 @@
 // the running order with the links "AN" (order analysis) and "KI" (product card), the
 // installed tool, the logged-in operator and the maintenance view; the group's report host
 // and the export wizard above. Rebuilt every second while started and active. Data texts are
-// escaped; the two links are the only ones of a row. The calls it makes go through actions
-// the program installs; the defaults record them.
+// escaped; the two links are the only ones of a row. Texts are drawn by the grids' HTML cell
+// painter and the buttons over them, so a rebuild makes no widgets. The calls it makes go through
+// actions the program installs; the defaults record them.
 
 #include "ihbx_form_interface.h"
 #include "tmestaskrec.h"
@@ -64,6 +65,8 @@ public:
     // A click on a row's button of column col, or on one of its links ("AN", "KI").
     void ButtonClick(int row, int col);
     void LinkClick(int row, const QString& link);
+    // Where the button of a cell is drawn (viewport coordinates); empty when it has none.
+    QRect ButtonRect(int row, int col) const;
     void TimerTick();
 
     bool online = false;
@@ -73,4 +76,7 @@ public:
     QPushButton* Button_export = nullptr;
     QTimer* Timer1 = nullptr;
     std::vector<TMsReportRow> rows;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 };

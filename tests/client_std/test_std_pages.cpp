@@ -15,9 +15,13 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 
+#include "uHBXL_Vgrid.h"
+
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <map>
 
 namespace {
 
@@ -287,33 +291,42 @@ TEST_F(ReportsPageTest, TheGridWalksTheMembersAndItsClicksRoute) {
     EXPECT_EQ(page.rows[1].nrsv, 3);
     EXPECT_EQ(page.rows[2].nrsv, 4);
     EXPECT_EQ(page.sg1->horizontalHeaderItem(2)->text(), slang(508));
+    page.show();
     struct Case {
-        const char* button;
+        int row, col;
         const char* want;
     } const cases[] = {
-        {"b_0_2", "TMRP_Factory.raport_zbiorczy_maszyny(1, 0)"},
-        {"b_0_3", "TMPI_Factory.sv_panel_info(1)"},
-        {"b_0_5", "TMRP_Factory.hostSV(1)"},
-        {"b_0_7", "TMPI_Factory.Trend_MC(1)"},
-        {"b_0_9", "TMRP_Factory.raport_zlecenie(101)"},
-        {"b_0_11", "TMRP_Factory.raport_tool(3)"},
-        {"b_0_12", "TMRP_Factory.raport_operator(41)"},
-        {"b_0_14", "TMCMMS_Factory.view(1)"},
-        {"b_1_5", "TMRP_Factory.hostSV(3)"},
+        {0, 2, "TMRP_Factory.raport_zbiorczy_maszyny(1, 0)"},
+        {0, 3, "TMPI_Factory.sv_panel_info(1)"},
+        {0, 5, "TMRP_Factory.hostSV(1)"},
+        {0, 7, "TMPI_Factory.Trend_MC(1)"},
+        {0, 9, "TMRP_Factory.raport_zlecenie(101)"},
+        {0, 11, "TMRP_Factory.raport_tool(3)"},
+        {0, 12, "TMRP_Factory.raport_operator(41)"},
+        {0, 14, "TMCMMS_Factory.view(1)"},
+        {1, 5, "TMRP_Factory.hostSV(3)"},
     };
     for (const Case& c : cases) {
-        auto* b = page.sg1->findChild<QPushButton*>(QString::fromLatin1(c.button));
-        ASSERT_NE(b, nullptr) << c.button;
-        b->click();
-        EXPECT_EQ(Last(), QString::fromLatin1(c.want)) << c.button;
+        const QRect b = page.ButtonRect(c.row, c.col);
+        ASSERT_FALSE(b.isEmpty()) << c.row << "," << c.col;
+        TMesFacadeLog::Instance().Clear();
+        QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, b.center());
+        EXPECT_EQ(Last(), QString::fromLatin1(c.want)) << c.row << "," << c.col;
     }
-    EXPECT_EQ(page.sg1->findChild<QPushButton*>(QStringLiteral("b_2_2")), nullptr)
-        << "an aggregate has no report buttons";
-    auto* links = page.sg1->findChild<QLabel*>(QStringLiteral("t_0_10"));
-    ASSERT_NE(links, nullptr);
-    emit links->linkActivated(QStringLiteral("KI"));
+    EXPECT_TRUE(page.ButtonRect(2, 2).isEmpty()) << "an aggregate has no report buttons";
+    // The links of the order's row, clicked where they are drawn.
+    const QRect cell = page.sg1->visualRect(page.sg1->model()->index(0, 10));
+    std::map<QString, QPoint> at;
+    for (int x = cell.left(); x < cell.right(); ++x)
+        for (int y = cell.top(); y < cell.bottom(); ++y) {
+            const QString a = HBX_AnchorAt(page.sg1, QPoint(x, y));
+            if (!a.isEmpty() && !at.count(a))
+                at[a] = QPoint(x + 2, y + 2);
+        }
+    ASSERT_EQ(at.size(), 2u);
+    QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("KI")]);
     EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.karta_info(9, 1)"));
-    emit links->linkActivated(QStringLiteral("AN"));
+    QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("AN")]);
     EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.TaskAnaliza(101, 2, 1)"));
     page.Button_group->click();
     EXPECT_EQ(Last(), QStringLiteral("TMRP_Factory.hostGrua(1)"));
@@ -327,7 +340,6 @@ TEST_F(ReportsPageTest, TheGridWalksTheMembersAndItsClicksRoute) {
     page.FormCommand(QStringLiteral("tabactive"), 0, 0);
     page.TimerTick();
     EXPECT_FALSE(page.rows[1].text[9].isEmpty());
-    page.show();
     Screen(&page, QStringLiteral("TMES_MS_D_Reports.png"));
 }
 
