@@ -212,13 +212,15 @@ void TMES_MS::changeEvent(QEvent* e) {
 }
 
 void TMES_MS::ShowCover() {
-    cover = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool);
+    // Half-transparent blue over the whole client area, above every part of the window.
+    cover = new QWidget(this);
     cover->setObjectName(QStringLiteral("cover"));
-    cover->setAttribute(Qt::WA_TranslucentBackground, false);
-    cover->setWindowOpacity(128.0 / 255.0);
-    Fill(cover, 0xFF0000); // blue
-    const QRect area = rect();
-    cover->setGeometry(QRect(mapToGlobal(area.topLeft()), area.size()));
+    cover->setAutoFillBackground(true);
+    QPalette pal = cover->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 255, 128));
+    cover->setPalette(pal);
+    cover->setGeometry(rect());
+    cover->raise();
     cover->show();
 }
 

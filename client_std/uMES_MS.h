@@ -54,7 +54,8 @@ public:
     QProgressBar* progress = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer_tcp = nullptr;
-    // The translucent cover over the client area while the start-up runs.
+    // The translucent cover over the client area while the start-up runs (a child of the
+    // window, gone once the station link is started or the start-up ended early).
     QPointer<QWidget> cover;
     // The station picture shown now (0..2).
     int station_picture = 0;

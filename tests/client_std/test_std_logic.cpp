@@ -130,6 +130,19 @@ TEST_F(StdLogicTest, TheMachineSettingsTagLogsTheUserOutOnEveryPath) {
     EXPECT_NE(Last(), QStringLiteral("TMPO_SV_Set()")) << "no settings without a login";
 }
 
+TEST(StdSettings, TheTimedLoginLastsTenSecondsUnlessSet) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.path() + QStringLiteral("/s.ini"));
+    TMES_Client_Setup s;
+    THBX_USR_SET usr;
+    s.GetData(ini, &usr, TMES_Client_Setup::kUserTimeStd);
+    EXPECT_EQ(s.user_time, 10);
+    EXPECT_EQ(usr.log_time, 10);
+    ini.WriteInteger(QStringLiteral("cls"), QStringLiteral("utimer"), 45);
+    s.GetData(ini, &usr, TMES_Client_Setup::kUserTimeStd);
+    EXPECT_EQ(s.user_time, 45);
+}
+
 TEST_F(StdLogicTest, TheCloseWritesThePageAndTheGroupEntry) {
     QTemporaryDir dir;
     TIniFile ini(dir.path() + QStringLiteral("/l.ini"));

@@ -25,6 +25,7 @@
 #include "uMPI_Factory.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
@@ -58,14 +59,34 @@ protected:
     TIniFile& Local() { return static_cast<TIniFile&>(*HBX.CFG->A.AppLIniFile); }
 };
 
+// The start log's lines, each with whether the cover was up when it was written.
+struct TCoverDialog : TTestDialog {
+    QPointer<TMES_MS> w;
+    std::vector<std::pair<QString, bool>> lines;
+    void SplashMemo(const QString& txt) override {
+        TTestDialog::SplashMemo(txt);
+        lines.emplace_back(txt, w && w->cover && w->cover->isVisible());
+    }
+};
+
 TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
+    auto own = std::make_unique<TCoverDialog>();
+    TCoverDialog* cd = own.get();
+    HBX.InstallDialog(std::move(own));
+    dialog = cd;
     auto w = Window();
+    cd->w = w.get();
     w->show();
     ASSERT_TRUE(w->StartUp());
+    ASSERT_FALSE(cd->lines.empty());
+    for (const auto& [line, covered] : cd->lines)
+        EXPECT_TRUE(covered) << line.toStdString();
+    EXPECT_EQ(cd->lines.back().first, QStringLiteral("connect with station ..."));
     EXPECT_EQ(w->PGC->count(), TMES_MS_Factory::kPages);
     EXPECT_EQ(w->PGC->tabText(2), slang(645)) << "the reports third";
     EXPECT_FALSE(w->PGC->tabBar()->isHidden());
     EXPECT_EQ(w->cover, nullptr) << "the cover is gone";
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("cover")), nullptr);
     QStringList groups;
     SVGrupa.GrupyToSL(groups, false);
     EXPECT_EQ(w->gCombobox->count(), groups.size());
@@ -239,8 +260,7 @@ TEST_F(StdWindowTest, WithoutADatabaseTheStartUpEndsAndLeavesNoCover) {
     w->start_link = false;
     EXPECT_FALSE(w->StartUp());
     EXPECT_EQ(w->cover, nullptr);
-    for (QWidget* t : QApplication::topLevelWidgets())
-        EXPECT_FALSE(t->objectName() == QStringLiteral("cover") && t->isVisible());
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("cover")), nullptr);
     ASSERT_FALSE(HBX.D->splash_memo.isEmpty());
     EXPECT_TRUE(HBX.D->splash_memo.last().endsWith(QStringLiteral("database connecting ...")));
     EXPECT_EQ(w->PGC->count(), 0) << "nothing after the failed step";
