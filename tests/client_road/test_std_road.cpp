@@ -1,7 +1,8 @@
 // The standard client end to end: the real station program runs headless on a temporary plant;
 // the standard client's main window starts on it with the database (its start log in order)
-// and polls the station; its list shows the station's machines, and a status change sent as
-// the operator panel sends it comes back from the station into the list.
+// and polls the station; the machine pictures of cfg_graph are read under the reader's limits; its
+// list shows the station's machines, and a status change sent as the operator panel sends it comes
+// back from the station into the list.
 
 #include "road_plant.h"
 #include "test_dialog.h"
@@ -13,6 +14,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
 #include "uMES_MS.h"
+#include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_MS_Factory.h"
 #include "uMES_SVARRAY.h"
@@ -20,6 +22,7 @@
 #include "uMPO_Factory.h"
 #include "uMPO_Rules.h"
 
+#include <QtCore/QBuffer>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -49,6 +52,26 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
     for (const QString& l : dialog->splash_memo)
         got << l.section(u' ', 1);
     EXPECT_EQ(got, want);
+
+    // Machine pictures from cfg_graph: a damaged one gives no icon, a good one its own.
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        QImage(40, 30, QImage::Format_RGB32).save(&buf, "PNG");
+    }
+    ASSERT_TRUE(myFib.UpdateBlob(HBX.DB->TOOLIBQ, 2, QStringLiteral("cfg_graph"),
+                                 QStringLiteral("g"), QByteArray("\x89PNG broken")));
+    ASSERT_TRUE(myFib.UpdateBlob(HBX.DB->TOOLIBQ, 3, QStringLiteral("cfg_graph"),
+                                 QStringLiteral("g"), png));
+    for (int sv : {2, 3}) {
+        cfg_sv[size_t(sv)].icon_use = false;
+        SVA[sv].ico_bmp = {};
+    }
+    TMES_MSHD_pp::LoadMachineIcons();
+    EXPECT_EQ(SVA[2].ico_bmp.width, 0);
+    EXPECT_EQ(SVA[3].ico_bmp.width, 40);
+    EXPECT_EQ(SVA[3].ico_bmp.height, 30);
 
     ASSERT_TRUE(myFib.CommandSQL_ID_ID(
         HBX.DB->TOOLIBQ,
