@@ -1,8 +1,8 @@
 // The standard client end to end: the real station program runs headless on a temporary plant;
 // the standard client's main window starts on it with the database (its start log in order)
-// and polls the station; the machine pictures of cfg_graph are read under the reader's limits; its
-// list shows the station's machines, and a status change sent as the operator panel sends it comes
-// back from the station into the list.
+// and polls the station; the machine pictures of cfg_graph are read under the reader's limits;
+// its list shows the station's machines, and a status change sent as the operator panel sends
+// it comes back from the station into the list.
 
 #include "road_plant.h"
 #include "test_dialog.h"
