@@ -67,6 +67,11 @@ set(BELOW_constructor client/toolkit client/shell mes framework/ui framework/rep
 list(APPEND LAYERS client/tools)
 set(BELOW_client/tools client/orders client/operator client/shell/files client/toolkit client/shell
                        mes framework/ui framework/report framework platform/pascal platform)
+# The standard-layout client stands over every client library.
+list(APPEND LAYERS client_std)
+set(BELOW_client_std client/orders client/info client/reports client/shell/tabs client/operator
+                     client/shell/ui client/shell/files client/toolkit client/shell mes framework/ui
+                     framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -10,13 +10,11 @@
 // the database client would otherwise take them, end its attachments and leave the window
 // running without them).
 
-#include "hbx_windowed_toolkit.h"
-#include "platform/stop_signals.h"
 #include "thbxc_fotoidphotos.h"
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
-#include "uHBX_Forms.h"
 #include "uMES_ClientHD_MW.h"
+#include "uMES_ClientMain.h"
 #include "uMES_Client_SI.h"
 #include "uMES_Files.h"
 #include "uMES_Files_Form.h"
@@ -45,14 +43,10 @@
 #include "uTOOL_Factory.h"
 #include "uTOOL_Windows.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QSocketNotifier>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -96,71 +90,34 @@ void RegisterViews(TMES_MSHD_pp& pp) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int signalFd = plat::BlockStopSignals();
-    if (signalFd < 0) {
-        std::perror("cannot block the stop signals");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    // Every window closes (a modal one ends its loop), then every event loop ends.
-    QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [signalFd] {
-        if (!plat::TakeStopSignals(signalFd))
-            return;
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(0);
-    });
-    QString home = qEnvironmentVariable("VINTU_HOME");
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--home") && i + 1 < args.size())
-            home = args[++i];
-        else if (args[i].startsWith(QLatin1String("--home=")))
-            home = args[i].mid(7);
-        else {
-            std::fprintf(stderr, "unknown option %s\nusage: %s [--home DIR]\n",
-                         args[i].toLocal8Bit().constData(), kProgram.toLocal8Bit().constData());
-            return 2;
+    return MesClientMain(argc, argv, kProgram, [] {
+        if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
+            std::fprintf(stderr, "the full-HD client already runs\n");
+            return 0;
         }
-    }
-    if (home.isEmpty())
-        home = QCoreApplication::applicationDirPath();
-    if (!QDir().mkpath(home) || !QFileInfo(home).isDir()) {
-        std::fprintf(stderr, "cannot create the program folder %s\n",
-                     home.toLocal8Bit().constData());
-        return 1;
-    }
-    HBX_SetProgramPlace(home, kProgram);
-    HBX_InstallWindowedToolkit();
-    HBX_InstallFrameworkWindows();
-    if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
-        std::fprintf(stderr, "the full-HD client already runs\n");
-        return 0;
-    }
-    try {
-        QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
-    } catch (const THBX_StartError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    // The size windows are reset to in the full-HD layout.
-    swin_width = 1900;
-    swin_height = 1000;
-    InstallMesArtwork(MES_G_Res);
-    mes_files.init();
-    // The photo boxes of the catalogues and the machine card read the framework's photo base.
-    static THBXC_FotoIDPhotos photos;
-    THBXC_PhotoBase::Install(&photos);
-    RegisterViews(MES_MSHD_pp);
-    MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
-    MPI_InstallPanels();
-    TMPI_Openers openers = MPI_WindowOpeners();
-    openers.FastHelp = [] { TMES_MS_FastHelp::Show(); };
-    MPI_Factory.InstallOpeners(std::move(openers));
-    TMES_MSHD form(MESTCP_klient);
-    form.show();
-    form.activateWindow();
-    const int rc = app.exec();
-    ::close(signalFd);
-    return rc;
+        try {
+            QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
+        } catch (const THBX_StartError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        // The size windows are reset to in the full-HD layout.
+        swin_width = 1900;
+        swin_height = 1000;
+        InstallMesArtwork(MES_G_Res);
+        mes_files.init();
+        // The photo boxes of the catalogues and the machine card read the framework's photo base.
+        static THBXC_FotoIDPhotos photos;
+        THBXC_PhotoBase::Install(&photos);
+        RegisterViews(MES_MSHD_pp);
+        MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
+        MPI_InstallPanels();
+        TMPI_Openers openers = MPI_WindowOpeners();
+        openers.FastHelp = [] { TMES_MS_FastHelp::Show(); };
+        MPI_Factory.InstallOpeners(std::move(openers));
+        TMES_MSHD form(MESTCP_klient);
+        form.show();
+        form.activateWindow();
+        return QApplication::exec();
+    });
 }

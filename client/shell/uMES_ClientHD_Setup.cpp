@@ -27,11 +27,12 @@ constexpr TViewKey kViews[] = {
 
 } // namespace
 
-void TMES_Client_Setup::GetData(const TCustomIniFile& ini, THBX_USR_SET* usr) {
+void TMES_Client_Setup::GetData(const TCustomIniFile& ini, THBX_USR_SET* usr,
+                                int32_t user_time_default) {
     const QString cls = QLatin1String(kSectionClient);
     const QString vp = QLatin1String(kSectionViews);
     const QString pop = QLatin1String(kSectionPop);
-    user_time = ini.ReadInteger(cls, QStringLiteral("utimer"), 30);
+    user_time = ini.ReadInteger(cls, QStringLiteral("utimer"), user_time_default);
     if (usr) {
         usr->log_time = user_time;
         usr->close_em_pass = true;
@@ -52,10 +53,10 @@ void TMES_Client_Setup::GetData(const TCustomIniFile& ini, THBX_USR_SET* usr) {
     pop_simple = ini.ReadBool(pop, QStringLiteral("pops"), false);
 }
 
-void TMES_Client_Setup::GetData() {
+void TMES_Client_Setup::GetData(int32_t user_time_default) {
     if (!HBX.CFG || !HBX.CFG->A.AppIniFile)
         return;
-    GetData(*HBX.CFG->A.AppIniFile, HBX.USR ? &HBX.USR->Cfg : nullptr);
+    GetData(*HBX.CFG->A.AppIniFile, HBX.USR ? &HBX.USR->Cfg : nullptr, user_time_default);
 }
 
 void TMES_Client_Setup::PutData(TCustomIniFile& ini) const {

@@ -19,7 +19,12 @@ public:
     static constexpr const char* kSectionViews = "v_p";
     static constexpr const char* kSectionPop = "spec";
 
-    int32_t user_time = 30;
+    // The timed login's length when the settings name none: the full-HD client's; the
+    // standard client passes its own.
+    static constexpr int32_t kUserTimeHD = 30;
+    static constexpr int32_t kUserTimeStd = 10;
+
+    int32_t user_time = kUserTimeHD;
     int32_t tcp_speed = 200;
     int32_t tcp_timeout = 5;
     bool v_lista = true;
@@ -44,9 +49,10 @@ public:
 
     // Reads every key from ini into the fields; the login time goes into usr when given. A
     // CSV path naming no file switches the CSV order file off.
-    void GetData(const TCustomIniFile& ini, THBX_USR_SET* usr);
+    void GetData(const TCustomIniFile& ini, THBX_USR_SET* usr,
+                 int32_t user_time_default = kUserTimeHD);
     // The program's settings file into the fields and HBX.USR.Cfg.
-    void GetData();
+    void GetData(int32_t user_time_default = kUserTimeHD);
     // Writes the fields the settings window edits, in the window's order, and saves the file.
     void PutData(TCustomIniFile& ini) const;
 };

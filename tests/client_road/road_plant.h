@@ -8,6 +8,9 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -15,6 +18,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QApplication>
@@ -120,6 +124,18 @@ protected:
             },
             90000);
         ASSERT_TRUE(up) << station_.readAll().constData();
+    }
+
+    // Starts the station, points the program's link at it with the client's two timers running
+    // and waits for the first data of machine.
+    void StartStationAndPoll(QTimer* tcp, QTimer* status, int machine) {
+        StartStation();
+        ASSERT_FALSE(HasFatalFailure());
+        MESTCP_klient.Start(QStringLiteral("127.0.0.1"), masterCFG.port_bazowy, 200, 5);
+        tcp->start();
+        status->start();
+        ASSERT_TRUE(WaitFor([machine] { return SVA[machine].sv_data_ready; }, 60000))
+            << station_.readAll().constData();
     }
 
     // The plant's configuration before it is stored (the demo plant with its free ports).

@@ -97,12 +97,8 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     ASSERT_TRUE(
         HBX.USR->SetUserPassword(kUser, QStringLiteral("pass"), QString::fromLatin1(kPassword)));
 
-    StartStation();
-    MESTCP_klient.Start(QStringLiteral("127.0.0.1"), masterCFG.port_bazowy, 200, 5);
-    form.Timer_tcp->start();
-    form.Timer1->start();
-    ASSERT_TRUE(WaitFor([] { return SVA[kMachine].sv_data_ready; }, 60000))
-        << station_.readAll().constData();
+    StartStationAndPoll(form.Timer_tcp, form.Timer1, kMachine);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The list shows the station's machines.
     auto* list = dynamic_cast<TMES_MS_D_SVLista*>(MES_MSHD_pp.WF->L[kViewLista].aF.data());

@@ -4,6 +4,7 @@
 #include "platform/tdatetime.h"
 #include "thbx_dialog_window.h"
 #include "thbx_eureka.h"
+#include "thbx_imagereader.h"
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
@@ -30,8 +31,8 @@
 #include "uMES_MSHD_Art.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_StatusBar.h"
 #include "uMES_TCP_klient.h"
-#include "thbx_imagereader.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -216,45 +217,14 @@ void TMES_MSHD::BuildLeftColumn(QWidget* parent) {
 }
 
 void TMES_MSHD::BuildStatusBar(QWidget* parent) {
-    auto* bar = Panel(parent, QColor(53, 53, 53));
-    bar->setObjectName(QStringLiteral("asb1"));
-    bar->setFixedHeight(26);
-    auto* l = new QHBoxLayout(bar);
-    l->setContentsMargins(4, 0, 4, 0);
-    l->setSpacing(2);
-    static const int widths[kStatusPanels] = {260, 260, 160, 220, 30, 40, 80, 100, 70, 50, 40, 0};
-    for (int i = 0; i < kStatusPanels; ++i) {
-        auto* p = new QLabel(bar);
-        p->setObjectName(QStringLiteral("asb1_%1").arg(i));
-        // The plant's and the user's names come from data: never read as markup.
-        p->setTextFormat(Qt::PlainText);
-        if (widths[i] > 0)
-            p->setFixedWidth(widths[i]);
-        p->installEventFilter(this);
-        asb1[size_t(i)] = p;
-        if (i == 2) {
-            progress = new QProgressBar(p);
-            progress->setTextVisible(false);
-            progress->setGeometry(2, 5, widths[i] - 4, 16);
-            progress->setValue(0);
-        }
-        l->addWidget(p, widths[i] > 0 ? 0 : 1);
-    }
-    asb1[4]->setText(QStringLiteral(" X"));
-    asb1[9]->setText(QStringLiteral("INFO"));
+    auto* bar = new TMesStatusBar(parent, {260, 260, 160, 220, 30, 40, 80, 100, 70, 50, 40, 0},
+                                  [this](int i) { asb1PanelClick(i); });
+    status_bar = bar;
+    asb1 = bar->panels;
+    progress = bar->progress;
     asb1[11]->setText(QStringLiteral("www.vintu-mes.example"));
     asb1[11]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-}
-
-bool TMES_MSHD::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonRelease)
-        for (int i = 0; i < kStatusPanels; ++i)
-            if (o == asb1[size_t(i)]) {
-                asb1PanelClick(i);
-                return true;
-            }
-    return QWidget::eventFilter(o, e);
 }
 
 void TMES_MSHD::changeEvent(QEvent* e) {
@@ -298,18 +268,7 @@ bool TMES_MSHD::StartUp() {
     started_ = true;
     if (use_database) {
         start_step_1();
-        if (!MES_DB_Provider.ConnectAllDatabase(QString(), false)) {
-            qApp->exit(1);
-            return false;
-        }
-        Splash(QStringLiteral("station host:  ") + MES_DB_Provider.station_host);
-        if (HBX.EUREKA)
-            HBX.EUREKA->Start();
-        Splash(QStringLiteral("load configuration ..."));
-        MES_CFG_Set.LoadConfig();
-        QMES_HBX.hbx_after_config();
-        Splash(QStringLiteral("connect CMMS"));
-        if (!MES_DB_Provider.ConnectCMMS()) {
+        if (!TMES_MSHD_pp::ConnectAndLoadConfig()) {
             qApp->exit(1);
             return false;
         }
@@ -344,13 +303,7 @@ void TMES_MSHD::start_step_3() {
     QCoreApplication::processEvents();
     Splash(QStringLiteral("load sv data ..."));
     if (use_database) {
-        MES_DB_TUTable.init();
-        MES_DB_TUTable.GetUsers();
-        MES_DB_TUTable.GetTask();
-        MesDBCrr.GetAllSV();
-        MesDBCrr.GetLocalSVSets();
-        MesDBCrr.GetAllMarkets();
-        svaProvider.LoadDataAfterStart();
+        TMES_MSHD_pp::LoadMachineData();
     }
     Splash(QStringLiteral("change group  ..."));
     SVGrupa.Init();
@@ -368,13 +321,7 @@ void TMES_MSHD::start_step_3() {
     Splash(QStringLiteral("connect with station ..."));
     if (start_link) {
         MES_MSHD_pp.actions.TrendStart();
-        // A database of this machine's own folder names no host: the station runs here.
-        const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
-                                                                    : MES_DB_Provider.station_host;
-        link_.command_key =
-            MesTcpCommandMarker(HBX.CFG ? HBX.CFG->A.SerwerIni.get() : nullptr);
-        link_.Start(host, masterCFG.port_bazowy, MES_Client_Setup.tcp_speed,
-                    MES_Client_Setup.tcp_timeout);
+        TMES_MSHD_pp::StartStationLink(link_, MES_Client_Setup);
     }
     QCoreApplication::processEvents();
     if (HBX.D && use_database)
@@ -392,31 +339,7 @@ void TMES_MSHD::start_step_3() {
 }
 
 void TMES_MSHD::LoadGraphToSVA() {
-    if (!SVA.Created() || !HBX.DB)
-        return;
-    for (int sv = 1; sv <= kMaxSlots; ++sv) {
-        const TCFGSV& c = cfg_sv[size_t(sv)];
-        if (!c.use)
-            continue;
-        QImage img;
-        if (c.icon_use) {
-            img = MesGraph.GetMachineIconBitmap(c.icon_nr);
-        } else {
-            QByteArray blob;
-            if (myFib.GetBlob(HBX.DB->TOOLIBQ, sv, QStringLiteral("cfg_graph"), QStringLiteral("g"),
-                              blob) &&
-                !blob.isEmpty())
-                img = THBX_ImageReader::FromData(
-                    blob, QStringLiteral("cfg_graph.g ") + QString::number(sv));
-        }
-        if (img.isNull())
-            continue;
-        img = img.convertToFormat(QImage::Format_ARGB32);
-        TSVIconBitmap& b = SVA[sv].ico_bmp;
-        b.width = img.width();
-        b.height = img.height();
-        b.pixels = QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
-    }
+    TMES_MSHD_pp::LoadMachineIcons();
 }
 
 void TMES_MSHD::gComboboxChange(int index) {
@@ -502,8 +425,7 @@ void TMES_MSHD::Timer1Timer() {
 }
 
 void TMES_MSHD::Timer_tcpTimer() {
-    progress->setMaximum(std::max(link_.progress_max, 1));
-    progress->setValue(std::clamp(link_.progress_pos, 0, std::max(link_.progress_max, 1)));
+    status_bar->SetProgress(link_.progress_pos, link_.progress_max);
     link_.GetNext();
 }
 

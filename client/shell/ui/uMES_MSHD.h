@@ -14,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TMesStatusBar;
 class TMESTCP_klient;
 class THBX_TitleBar;
 
@@ -44,6 +45,7 @@ public:
     QWidget* Panel_wfmenu2 = nullptr;
     QTabWidget* PGC = nullptr;
     std::array<QLabel*, kStatusPanels> asb1{};
+    TMesStatusBar* status_bar = nullptr;
     QProgressBar* progress = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer_tcp = nullptr;
@@ -78,7 +80,6 @@ public:
 protected:
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void BuildLeftColumn(QWidget* parent);

@@ -1,18 +1,27 @@
 #include "uMES_MSHD_pp.h"
 
+#include "thbx_eureka.h"
+#include "thbx_imagereader.h"
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_ClientHD_Setup.h"
+#include "uMES_DB.h"
+#include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_FacadeLog.h"
+#include "uMES_G.h"
 #include "uMES_HBX.h"
 #include "uMES_MSHD_Art.h"
 #include "uMES_MS_D_Empty.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
 #include "uMGUI.h"
 
 #include <QtCore/QCoreApplication>
@@ -303,6 +312,14 @@ void TMES_MSHD_pp::MenuAction(int nr) {
 }
 
 QStringList TMES_MSHD_pp::GroupEntries() {
+    return GroupList(groups);
+}
+
+int TMES_MSHD_pp::GroupOfEntry(int idx) const {
+    return GroupAt(groups, idx);
+}
+
+QStringList TMES_MSHD_pp::GroupList(std::vector<int>& groups) {
     groups.clear();
     QStringList names;
     for (int i = 1; i <= kGroupSelectable; ++i) {
@@ -315,7 +332,7 @@ QStringList TMES_MSHD_pp::GroupEntries() {
     return names;
 }
 
-int TMES_MSHD_pp::GroupOfEntry(int idx) const {
+int TMES_MSHD_pp::GroupAt(const std::vector<int>& groups, int idx) {
     return idx >= 0 && idx < int(groups.size()) ? groups[size_t(idx)] : 1;
 }
 
@@ -325,6 +342,74 @@ void TMES_MSHD_pp::changeGroup(int nr) {
     if (WF)
         for (int slot = 1; slot <= THBX_WF::kSlots; ++slot)
             WF->CommandNr(slot, QStringLiteral("grupa"), 0, SVGrupa.nr);
+}
+
+void TMES_MSHD_pp::LoadMachineIcons() {
+    if (!SVA.Created() || !HBX.DB)
+        return;
+    for (int sv = 1; sv <= kMaxSlots; ++sv) {
+        const TCFGSV& c = cfg_sv[size_t(sv)];
+        if (!c.use)
+            continue;
+        QImage img;
+        if (c.icon_use) {
+            img = MesGraph.GetMachineIconBitmap(c.icon_nr);
+        } else {
+            QByteArray blob;
+            if (myFib.GetBlob(HBX.DB->TOOLIBQ, sv, QStringLiteral("cfg_graph"), QStringLiteral("g"),
+                              blob) &&
+                !blob.isEmpty())
+                img = THBX_ImageReader::FromData(blob, QStringLiteral("cfg_graph.g ") +
+                                                           QString::number(sv));
+        }
+        if (img.isNull())
+            continue;
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        TSVIconBitmap& b = SVA[sv].ico_bmp;
+        b.width = img.width();
+        b.height = img.height();
+        b.pixels = QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
+    }
+}
+
+namespace {
+
+void StartLog(const QString& line) {
+    if (HBX.D)
+        HBX.D->SplashMemo(line);
+}
+
+} // namespace
+
+bool TMES_MSHD_pp::ConnectAndLoadConfig() {
+    if (!MES_DB_Provider.ConnectAllDatabase(QString(), false))
+        return false;
+    StartLog(QStringLiteral("station host:  ") + MES_DB_Provider.station_host);
+    if (HBX.EUREKA)
+        HBX.EUREKA->Start();
+    StartLog(QStringLiteral("load configuration ..."));
+    MES_CFG_Set.LoadConfig();
+    QMES_HBX.hbx_after_config();
+    StartLog(QStringLiteral("connect CMMS"));
+    return MES_DB_Provider.ConnectCMMS();
+}
+
+void TMES_MSHD_pp::LoadMachineData() {
+    MES_DB_TUTable.init();
+    MES_DB_TUTable.GetUsers();
+    MES_DB_TUTable.GetTask();
+    MesDBCrr.GetAllSV();
+    MesDBCrr.GetLocalSVSets();
+    MesDBCrr.GetAllMarkets();
+    svaProvider.LoadDataAfterStart();
+}
+
+void TMES_MSHD_pp::StartStationLink(TMESTCP_klient& link, const TMES_Client_Setup& setup) {
+    // A database of this machine's own folder names no host: the station runs here.
+    const QString host = MES_DB_Provider.station_host.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                                : MES_DB_Provider.station_host;
+    link.command_key = MesTcpCommandMarker(HBX.CFG ? HBX.CFG->A.SerwerIni.get() : nullptr);
+    link.Start(host, masterCFG.port_bazowy, setup.tcp_speed, setup.tcp_timeout);
 }
 
 void TMES_MSHD_pp::ClientClose() {

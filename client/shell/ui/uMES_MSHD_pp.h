@@ -20,6 +20,7 @@ class QTabWidget;
 class QWidget;
 class TMesMenu;
 class TMES_Client_Setup;
+class TMESTCP_klient;
 
 // The dashboard view slots of the window framework.
 enum TMshdView : int {
@@ -125,6 +126,21 @@ public:
     // Counters 0..10 of the status summary over the current group: machines per status 0..10,
     // counter 7 those with an andon call, counter 8 those with the green or yellow lamp.
     static std::array<int, 11> StatusSummary();
+    // The groups in use in selector order into groups, their names as the answer; every
+    // client's group selector is filled by it.
+    static QStringList GroupList(std::vector<int>& groups);
+    // The group of entry idx of such a list; group 1 for an entry the list does not hold.
+    static int GroupAt(const std::vector<int>& groups, int idx);
+    // Each machine in use gets its icon: the built-in one its configuration selects, or the
+    // picture of its cfg_graph.g row read under the image reader's limits (a damaged or
+    // over-large picture gives none).
+    static void LoadMachineIcons();
+    // The start-up's steps shared by both clients, each writing its start-log lines: the
+    // database connections and the configuration (false when a connection failed: the
+    // program ends), the users, orders, machines and markets, and the station link's start.
+    static bool ConnectAndLoadConfig();
+    static void LoadMachineData();
+    static void StartStationLink(TMESTCP_klient& link, const TMES_Client_Setup& setup);
 };
 
 // The full-HD client's main-window logic.
