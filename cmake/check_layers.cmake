@@ -58,6 +58,11 @@ set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/
 set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
                         framework/report framework platform/pascal platform)
 
+# The report hosts open the machine's and the group's monthly time axis; the report factory
+# of the dashboard tabs opens the report windows through the reports' registry.
+list(APPEND BELOW_client/reports client/operator)
+list(APPEND BELOW_client/shell/tabs client/reports)
+
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
     file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")

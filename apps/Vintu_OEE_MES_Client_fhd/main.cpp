@@ -40,6 +40,7 @@
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
+#include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
 
@@ -85,6 +86,8 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
     pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
+    MRP_InstallWindows(&MRP_Factory);
+    pp.actions.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
 }
 
 } // namespace
