@@ -12,7 +12,7 @@
 #include <QtWidgets/QPushButton>
 #include <cstdint>
 
-class TMesMultiTimeSelector;
+#include "uMGUI.h"
 
 // What the host sets for one view code.
 struct TMRP_ViewCodeRule {
