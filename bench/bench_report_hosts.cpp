@@ -69,8 +69,8 @@ void BM_OpenFullHDMachineHost(benchmark::State& state) {
 vrep::TReport PictureReport() {
     vrep::TReport r;
     vrep::TBand b(vrep::TBandKind::ReportTitle, 900);
-    for (const char* n : {"Picture_oee", "Picture_status", "Picture_SR", "Picture_kb",
-                          "Picture_kwh"}) {
+    for (const char* n :
+         {"Picture_oee", "Picture_status", "Picture_SR", "Picture_kb", "Picture_kwh"}) {
         vrep::TMemo m;
         m.name = QLatin1String(n);
         m.isPicture = true;

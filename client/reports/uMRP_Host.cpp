@@ -2,8 +2,8 @@
 
 #include "uMRP_Views.h"
 
-#include "thbx_titlebar.h"
 #include "tdtselector.h"
+#include "thbx_titlebar.h"
 #include "uMES_G_Res.h"
 #include "uMGUI.h"
 
@@ -174,11 +174,12 @@ void TMRP_Host::BuildMenus(QWidget* parent) {
         ml->addWidget(panel);
         auto* m = new TMesMenu(panel, 10);
         for (int i = 0; i < MES_G_Res.ListCount(QStringLiteral("ImageList_wfm")); ++i)
-            m->imagelist << QIcon(QPixmap::fromImage(
-                MES_G_Res.ListImage(QStringLiteral("ImageList_wfm"), i)));
+            m->imagelist << QIcon(
+                QPixmap::fromImage(MES_G_Res.ListImage(QStringLiteral("ImageList_wfm"), i)));
         return m;
     };
-    WFMenu = menu(Panel_wfmenu, QStringLiteral("Panel_wfmenu"), Phrase(QStringLiteral("Widoki^L589")));
+    WFMenu =
+        menu(Panel_wfmenu, QStringLiteral("Panel_wfmenu"), Phrase(QStringLiteral("Widoki^L589")));
     WFMenu->goClick = [this](int nr) { WFMenuClick(nr); };
     wfmenu_s = menu(Panel_wfmenu_s, QStringLiteral("Panel_wfmenu_s"), QStringLiteral("Menu"));
     wfmenu_s->single_mode = true;

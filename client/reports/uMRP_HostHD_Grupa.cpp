@@ -22,15 +22,17 @@ std::vector<TMRP_HostView> TMRP_HostHD_Grupa::Views() const {
         {0, QStringLiteral("TMRP_D_GrupaUR"), p786 + QStringLiteral(" UR"), 35, {}},
         {0, QStringLiteral("TMRP_D_Grupakwh"), p786 + QStringLiteral(" kWh"), 35, {}},
         {0, QStringLiteral("TMRP_D_Day"), QStringLiteral("Dzień^L64"), 27, {}},
-        {0, QStringLiteral("TMRP_D_Day2"), p64 + QStringLiteral(" [ Operator / Zlecenie ]"), 27,
+        {0,
+         QStringLiteral("TMRP_D_Day2"),
+         p64 + QStringLiteral(" [ Operator / Zlecenie ]"),
+         27,
          {}},
         {0, QStringLiteral("TMRP_D_users"), QStringLiteral("Operatorzy^L715"), 36, {}},
         {0, QStringLiteral("TMRP_D_product"), QStringLiteral("Produkty^L662"), 37, {}},
         {0, QStringLiteral("TMRP_D_KB"), QStringLiteral("Klasyfikacja braków^L491"), 38, {}},
     };
-    const int first = grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots
-                          ? cfg_grupa[size_t(grupa_nr)].lsv[1].id
-                          : 0;
+    const int first =
+        grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots ? cfg_grupa[size_t(grupa_nr)].lsv[1].id : 0;
     if (MRP_UseSR(first))
         v.push_back({0, QStringLiteral("TMRP_D_StatusR"), QStringLiteral("StatusR^L205"), 21, {}});
     v.push_back({0, QStringLiteral("TMRP_D_Tools"), QStringLiteral("Narzędzia^L511"), 32, {}});

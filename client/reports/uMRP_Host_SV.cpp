@@ -16,8 +16,8 @@ std::vector<TMRP_HostView> TMRP_Host_SV::Views() const {
     if (MRP_UseSR(nrsv))
         v.push_back({4, QStringLiteral("TMRP_D_StatusR"), QStringLiteral("StatusR^L205"), 32, {}});
     if (MRP_UseKB(nrsv))
-        v.push_back({5, QStringLiteral("TMRP_D_KB"), QStringLiteral("Klasyfikacja braków^L491"),
-                     32, {}});
+        v.push_back(
+            {5, QStringLiteral("TMRP_D_KB"), QStringLiteral("Klasyfikacja braków^L491"), 32, {}});
     v.push_back({6, QStringLiteral("TMRP_D_users"), QStringLiteral("Operatorzy^L715"), 32, {}});
     v.push_back({7, QStringLiteral("TMRP_D_Week"), QStringLiteral("Tydzień^L25"), 32, {}});
     v.push_back({9, QStringLiteral("TMRP_D_product"), QStringLiteral("Produkty^L662"), 71, {}});

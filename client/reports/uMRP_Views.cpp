@@ -77,8 +77,7 @@ int32_t TMRP_D_Stub::FormCommand(const QString& cmd, int32_t n1, int32_t) {
     commands << cmd + QLatin1Char(' ') + QString::number(n1);
     if (cmd == QLatin1String("nrsv") || cmd == QLatin1String("group")) {
         subject = n1;
-        Label1->setText(view + QStringLiteral("  ") + cmd + QLatin1Char(' ') +
-                        QString::number(n1));
+        Label1->setText(view + QStringLiteral("  ") + cmd + QLatin1Char(' ') + QString::number(n1));
     }
     return 0;
 }

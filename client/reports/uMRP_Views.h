@@ -35,7 +35,7 @@ public:
 
     QString view;
     QString code;
-    int32_t subject = 0; // the machine or group the host gave
+    int32_t subject = 0;  // the machine or group the host gave
     QStringList commands; // "nrsv 3", "tabactive 0" ...
     QLabel* Label1 = nullptr;
 

@@ -2,7 +2,6 @@
 
 #include "uMES_FacadeLog.h"
 
-
 #include <QtWidgets/QDialog>
 
 QVariant TMRP_Open::Field(const QString& name) const {

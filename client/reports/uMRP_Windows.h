@@ -99,7 +99,9 @@ public:
 
     // Every opening goes to the installed opener, else to Show.
     void Open(const TMRP_Open& o);
-    void InstallOpener(std::function<void(const TMRP_Open&)> opener) { opener_ = std::move(opener); }
+    void InstallOpener(std::function<void(const TMRP_Open&)> opener) {
+        opener_ = std::move(opener);
+    }
     // Creates the window, sets its fields, builds it when asked, shows it modally and frees
     // it; an unregistered class records o.method(o.args) in the facade log.
     void Show(const TMRP_Open& o);

@@ -3,9 +3,9 @@
 #include "platform/clock.h"
 #include "tdtselector.h"
 #include "thbx_chbase.h"
-#include "tmescanvas.h"
 #include "thbx_dialog_frame.h"
 #include "thbxc_preview.h"
+#include "tmescanvas.h"
 #include "tpreviewcontroller.h"
 #include "treport.h"
 #include "uHBXC_FRX.h"
@@ -368,18 +368,18 @@ int TMRP_HD_Graph::EventImage(int mode) {
         int first, last, image;
     };
     static constexpr std::array<TRange, 13> kImages{{{0, 0, 5},
-                                                    {1, 1, 0},
-                                                    {10, 13, 1},
-                                                    {14, 17, 2},
-                                                    {20, 20, 4},
-                                                    {21, 22, 3},
-                                                    {30, 30, 7},
-                                                    {31, 35, 6},
-                                                    {40, 54, 11},
-                                                    {59, 59, 11},
-                                                    {70, 70, 11},
-                                                    {60, 61, 12},
-                                                    {INT32_MIN, INT32_MAX, 0}}};
+                                                     {1, 1, 0},
+                                                     {10, 13, 1},
+                                                     {14, 17, 2},
+                                                     {20, 20, 4},
+                                                     {21, 22, 3},
+                                                     {30, 30, 7},
+                                                     {31, 35, 6},
+                                                     {40, 54, 11},
+                                                     {59, 59, 11},
+                                                     {70, 70, 11},
+                                                     {60, 61, 12},
+                                                     {INT32_MIN, INT32_MAX, 0}}};
     for (const TRange& r : kImages)
         if (mode >= r.first && mode <= r.last)
             return r.image;
@@ -395,8 +395,7 @@ void TMRP_HD_Graph::Frame(TMesCanvas& c, const QString& title, int height) const
 QPicture TMRP_HD_Graph::OEEPicture() const {
     return Record(gWidth, oee_height, [this](TMesCanvas& c) {
         const TMesOEE& o = HD->oee;
-        Frame(c, QStringLiteral("OEE  ") + (HD->RQ.nrsv == 0 ? slang(762) : QString()),
-              oee_height);
+        Frame(c, QStringLiteral("OEE  ") + (HD->RQ.nrsv == 0 ? slang(762) : QString()), oee_height);
         TMOEEChart ch;
         ch.S.bar_width = 240;
         ch.S.bar_height = 24;
@@ -422,16 +421,15 @@ QPicture TMRP_HD_Graph::OEEPicture() const {
         at(2, -4, o.DText().SecTXTex);
         at(2, 9, o.DText().StrataTXTEx2);
         at(3, -4,
-           o.WText().SecTXTex + (o.W.use_cv ? QStringLiteral("  [CV * ") +
-                                                  o.WText().ProcentWithoutCvTXT +
-                                                  QStringLiteral("]")
-                                            : QString()));
+           o.WText().SecTXTex + (o.W.use_cv
+                                     ? QStringLiteral("  [CV * ") + o.WText().ProcentWithoutCvTXT +
+                                           QStringLiteral("]")
+                                     : QString()));
         at(3, 9, o.WText().StrataTXTEx2);
         at(4, 9, o.JText().pbTxt);
         c.N_FillRect(530, 10, 160, 80, kOeeBox, kGrey, 1);
         c.N_TextOut(535, 12, 16, QStringLiteral("OEE: ") + o.OEEText().AsString, clBlack);
-        c.N_TextOut(535, 43, 11, QStringLiteral("totalOEE: ") + o.OEEText().TotalAsString,
-                    clBlack);
+        c.N_TextOut(535, 43, 11, QStringLiteral("totalOEE: ") + o.OEEText().TotalAsString, clBlack);
         if (HD->RQ.use_cv) {
             c.N_TextOut(535, 63, 10, QStringLiteral("CAVITY: ") + o.CAVText().asString, clBlack);
             if (o.CAV.pdiference != 0)
@@ -603,14 +601,14 @@ QPicture TMRP_HD_Graph::KWHPicture() {
             y += 18;
         }
         const int nrsv = HD->RQ.nrsv;
-        const TCFGSV_FCFG fc = nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].FC
-                                                              : TCFGSV_FCFG{};
+        const TCFGSV_FCFG fc =
+            nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].FC : TCFGSV_FCFG{};
         if (!fc.disable_counters)
             c.N_TextOut(5, y, 8, HD->cc.PBText().kwh_pertStr + QStringLiteral(" kWh/1000szt"),
                         clBlack);
         if (fc.use_material)
-            c.N_TextOut(5, y + 15, 8,
-                        HD->cc.PBText().material_kwhStr + QStringLiteral(" kWh/kg"), clBlack);
+            c.N_TextOut(5, y + 15, 8, HD->cc.PBText().material_kwhStr + QStringLiteral(" kWh/kg"),
+                        clBlack);
     });
 }
 

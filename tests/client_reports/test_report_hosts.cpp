@@ -66,10 +66,10 @@ public:
     }
 };
 
-const QStringList kAllViews{
-    "TMRP_D_TASK",  "TMRP_D_EV",     "TMRP_D_MC",      "TMRP_D_StatusR",  "TMRP_D_KB",
-    "TMRP_D_users", "TMRP_D_Week",   "TMRP_D_product", "TMRP_D_Grupa",    "TMRP_D_Grupa2",
-    "TMRP_D_GrupaUR", "TMRP_D_Grupakwh", "TMRP_D_Day", "TMRP_D_Day2",     "TMRP_D_Tools"};
+const QStringList kAllViews{"TMRP_D_TASK",  "TMRP_D_EV",     "TMRP_D_MC",      "TMRP_D_StatusR",
+                            "TMRP_D_KB",    "TMRP_D_users",  "TMRP_D_Week",    "TMRP_D_product",
+                            "TMRP_D_Grupa", "TMRP_D_Grupa2", "TMRP_D_GrupaUR", "TMRP_D_Grupakwh",
+                            "TMRP_D_Day",   "TMRP_D_Day2",   "TMRP_D_Tools"};
 
 // The test dialog answering pop-up menus from a script.
 class TMenuDialog : public TTestDialog {
@@ -94,7 +94,8 @@ protected:
         dialog_ = d.get();
         HBX.InstallDialog(std::move(d));
         for (const QString& v : kAllViews)
-            TMRP_Views::Instance().Register({v, [v] { return static_cast<QWidget*>(new TFakeView(v)); }});
+            TMRP_Views::Instance().Register(
+                {v, [v] { return static_cast<QWidget*>(new TFakeView(v)); }});
         Journal().clear();
         Codes().clear();
         TMesFacadeLog::Instance().Clear();
@@ -200,29 +201,43 @@ TEST_P(MachineHostPages, DocksTheViewsOfTheModelInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MachineHostPages,
-    ::testing::Values(
-        PagesCase{"StandardPlain", false, false, false,
-                  {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product", "TMRP_D_users", "TMRP_D_MC",
-                   "TMRP_D_Week"}},
-        PagesCase{"StandardWithReasonsAndScrap", false, true, true,
-                  {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product", "TMRP_D_users", "TMRP_D_MC",
-                   "TMRP_D_Week", "TMRP_D_StatusR", "TMRP_D_KB"}},
-        PagesCase{"FullHDPlain", true, false, false,
-                  {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week", "TMRP_D_users",
-                   "TMRP_D_product"}},
-        PagesCase{"FullHDWithReasonsOnly", true, true, false,
-                  {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week", "TMRP_D_users",
-                   "TMRP_D_product", "TMRP_D_StatusR"}},
-        PagesCase{"FullHDWithReasonsAndScrap", true, true, true,
-                  {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week", "TMRP_D_users",
-                   "TMRP_D_product", "TMRP_D_KB", "TMRP_D_StatusR"}}),
+    ::testing::Values(PagesCase{"StandardPlain",
+                                false,
+                                false,
+                                false,
+                                {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product", "TMRP_D_users",
+                                 "TMRP_D_MC", "TMRP_D_Week"}},
+                      PagesCase{"StandardWithReasonsAndScrap",
+                                false,
+                                true,
+                                true,
+                                {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product", "TMRP_D_users",
+                                 "TMRP_D_MC", "TMRP_D_Week", "TMRP_D_StatusR", "TMRP_D_KB"}},
+                      PagesCase{"FullHDPlain",
+                                true,
+                                false,
+                                false,
+                                {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week",
+                                 "TMRP_D_users", "TMRP_D_product"}},
+                      PagesCase{"FullHDWithReasonsOnly",
+                                true,
+                                true,
+                                false,
+                                {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week",
+                                 "TMRP_D_users", "TMRP_D_product", "TMRP_D_StatusR"}},
+                      PagesCase{"FullHDWithReasonsAndScrap",
+                                true,
+                                true,
+                                true,
+                                {"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_MC", "TMRP_D_Week",
+                                 "TMRP_D_users", "TMRP_D_product", "TMRP_D_KB", "TMRP_D_StatusR"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ReportHosts, GroupHostsDockTheirViewsAndTheToolsViewLastInFullHD) {
     auto plain = Open<TMRP_Host_Grupa>(kGroup);
-    EXPECT_EQ(Pages(*plain), (QStringList{"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product",
-                                        "TMRP_D_users", "TMRP_D_Day", "TMRP_D_KB",
-                                        "TMRP_D_Grupa", "TMRP_D_Tools"}));
+    EXPECT_EQ(Pages(*plain),
+              (QStringList{"TMRP_D_EV", "TMRP_D_TASK", "TMRP_D_product", "TMRP_D_users",
+                           "TMRP_D_Day", "TMRP_D_KB", "TMRP_D_Grupa", "TMRP_D_Tools"}));
     plain.reset();
     for (bool sr : {false, true}) {
         SCOPED_TRACE(sr);
@@ -245,8 +260,7 @@ TEST_F(ReportHosts, GroupHostsDockTheirViewsAndTheToolsViewLastInFullHD) {
 TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
     auto h = Open<TMRP_HostHD_SV>(kSV);
     // The active view refreshes at once, the others hear their machine only.
-    EXPECT_EQ(Heard("TMRP_D_EV"),
-              (QStringList{"FormBuild", "nrsv 7", "tabactive 0", "refresh 0"}));
+    EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"FormBuild", "nrsv 7", "tabactive 0", "refresh 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"FormBuild", "nrsv 7"}));
     Journal().clear();
     h->WFMenuClick(3);
@@ -299,21 +313,18 @@ TEST_P(ViewCodes, SetTheSelectorButtonsAndInfoLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, ViewCodes,
-    ::testing::Values(CodeCase{"Events", "EV", 2, true, true, ""},
-                      CodeCase{"Orders", "TSK", 2, true, true, ""},
-                      CodeCase{"Products", "PR", 2, true, true, ""},
-                      CodeCase{"Reasons", "SR", 1, true, false, ""},
-                      CodeCase{"Group", "GR", 1, true, true, ""},
-                      CodeCase{"Operators", "OP", 1, true, true, ""},
-                      CodeCase{"Scrap", "KB", 1, true, false, ""},
-                      CodeCase{"Month", "MC", 3, false, false, "McOnly"},
-                      CodeCase{"MonthLowerCase", "mc", 3, false, false, "McOnly"},
-                      CodeCase{"Day", "DAY", 3, false, false, "Day Only"},
-                      CodeCase{"Week", "WK", 4, true, false, ""},
-                      CodeCase{"Tools", "TOOL", 4, false, false, ""},
-                      CodeCase{"Any", "ANY", 4, false, false, ""},
-                      CodeCase{"UnknownLeavesTheSelector", "XYZ", 0, false, false, ""},
-                      CodeCase{"Empty", "", 0, false, false, ""}),
+    ::testing::Values(
+        CodeCase{"Events", "EV", 2, true, true, ""}, CodeCase{"Orders", "TSK", 2, true, true, ""},
+        CodeCase{"Products", "PR", 2, true, true, ""},
+        CodeCase{"Reasons", "SR", 1, true, false, ""}, CodeCase{"Group", "GR", 1, true, true, ""},
+        CodeCase{"Operators", "OP", 1, true, true, ""}, CodeCase{"Scrap", "KB", 1, true, false, ""},
+        CodeCase{"Month", "MC", 3, false, false, "McOnly"},
+        CodeCase{"MonthLowerCase", "mc", 3, false, false, "McOnly"},
+        CodeCase{"Day", "DAY", 3, false, false, "Day Only"},
+        CodeCase{"Week", "WK", 4, true, false, ""}, CodeCase{"Tools", "TOOL", 4, false, false, ""},
+        CodeCase{"Any", "ANY", 4, false, false, ""},
+        CodeCase{"UnknownLeavesTheSelector", "XYZ", 0, false, false, ""},
+        CodeCase{"Empty", "", 0, false, false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ReportHosts, SwitchingToTheMonthViewAndBack) {
@@ -397,9 +408,9 @@ TEST_F(ReportHosts, TheStandardMachineHostListsFurtherReportsInItsPopUp) {
     QStringList calls;
     for (const TMesFacadeCall& c : TMesFacadeLog::Instance().Calls())
         calls << c.name;
-    EXPECT_EQ(calls, (QStringList{"TMPI_Factory.Trend_MC", "TMRP_Factory.raport_zbiorczy_maszyny",
-                                  "TMRP_Factory.raport_operator_a",
-                                  "TMRP_Factory.PodsumowanieRoku"}));
+    EXPECT_EQ(calls,
+              (QStringList{"TMPI_Factory.Trend_MC", "TMRP_Factory.raport_zbiorczy_maszyny",
+                           "TMRP_Factory.raport_operator_a", "TMRP_Factory.PodsumowanieRoku"}));
     EXPECT_EQ(TMesFacadeLog::Instance().Calls()[1].args, (QList<int32_t>{kSV, 0}));
     EXPECT_EQ(h->title_bar->f_label->textFormat(), Qt::PlainText);
     EXPECT_EQ(h->title_bar->getCaption(), slang(701) + "  Prasa <b>P7</b>");
@@ -439,17 +450,23 @@ TEST_P(FullHDReportMenus, EachButtonCallsItsReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, FullHDReportMenus,
-    ::testing::Values(
-        MenuCase{"MachineWithoutEnergy", false, false,
-                 {"TMRP_Factory.raport_zbiorczy_maszyny_hds(7, 0)", "TMPI_Factory.Trend_MC(7)",
-                  "TMRP_Factory.raport_operator_a()", "TMRP_Factory.PodsumowanieRoku(7)"}},
-        MenuCase{"MachineWithEnergy", false, true,
-                 {"TMRP_Factory.raport_zbiorczy_maszyny_hds(7, 0)", "TMPI_Factory.Trend_MC(7)",
-                  "TMRP_Factory.raport_operator_a()", "TMRP_Factory.PodsumowanieRoku(7)",
-                  "TMRP_Factory.PowerReport(7)"}},
-        MenuCase{"Group", true, false,
-                 {"TMPI_Factory.Trend_Gr(1)", "TMRP_Factory.UR_Grupa(3)",
-                  "TMRP_Factory.SETUP_Grupa(3)", "TMRP_Factory.check_lista(3)"}}),
+    ::testing::Values(MenuCase{"MachineWithoutEnergy",
+                               false,
+                               false,
+                               {"TMRP_Factory.raport_zbiorczy_maszyny_hds(7, 0)",
+                                "TMPI_Factory.Trend_MC(7)", "TMRP_Factory.raport_operator_a()",
+                                "TMRP_Factory.PodsumowanieRoku(7)"}},
+                      MenuCase{"MachineWithEnergy",
+                               false,
+                               true,
+                               {"TMRP_Factory.raport_zbiorczy_maszyny_hds(7, 0)",
+                                "TMPI_Factory.Trend_MC(7)", "TMRP_Factory.raport_operator_a()",
+                                "TMRP_Factory.PodsumowanieRoku(7)", "TMRP_Factory.PowerReport(7)"}},
+                      MenuCase{"Group",
+                               true,
+                               false,
+                               {"TMPI_Factory.Trend_Gr(1)", "TMRP_Factory.UR_Grupa(3)",
+                                "TMRP_Factory.SETUP_Grupa(3)", "TMRP_Factory.check_lista(3)"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ReportHosts, TheStandardGroupHostOpensTheTimeAxisAndItsTwoReports) {

@@ -217,8 +217,8 @@ TEST_F(ReportPictures, TheGroupOeeCarriesTheWarningInItsTitle) {
 TEST(ReportPictureIcons, EventModesPickTheirImages) {
     const struct {
         int mode, image;
-    } cases[] = {{0, 5},   {1, 0},  {10, 1},  {13, 1},  {14, 2},  {17, 2},  {20, 4},
-                 {21, 3},  {22, 3}, {30, 7},  {31, 6},  {35, 6},  {40, 11}, {54, 11},
+    } cases[] = {{0, 5},   {1, 0},   {10, 1},  {13, 1},  {14, 2}, {17, 2},  {20, 4},
+                 {21, 3},  {22, 3},  {30, 7},  {31, 6},  {35, 6}, {40, 11}, {54, 11},
                  {59, 11}, {70, 11}, {60, 12}, {61, 12}, {2, 0},  {55, 0},  {99, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(TMRP_HD_Graph::EventImage(c.mode), c.image) << c.mode;
