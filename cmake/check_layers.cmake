@@ -72,6 +72,10 @@ list(APPEND LAYERS client_std)
 set(BELOW_client_std client/orders client/info client/reports client/shell/tabs client/operator
                      client/shell/ui client/shell/files client/toolkit client/shell mes framework/ui
                      framework/report framework platform/pascal platform)
+# The report hosts open the machine's and the group's monthly time axis; the report factory
+# of the dashboard tabs opens the report windows through the reports' registry.
+list(APPEND BELOW_client/reports client/operator)
+list(APPEND BELOW_client/shell/tabs client/reports)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

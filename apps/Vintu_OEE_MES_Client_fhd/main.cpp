@@ -38,6 +38,7 @@
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
+#include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
 #include "uTOOL_Factory.h"
@@ -85,6 +86,8 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.tool_kartoteka = [] { ToolFactory.kartoteka(); };
     pp.actions.tool_kartoteka_ex = [] { ToolFactory.kartoteka_ex(); };
     pp.actions.Grupy_ex = [](int picker) { ToolFactory.Grupy_ex(picker != 0); };
+    MRP_InstallWindows(&MRP_Factory);
+    pp.actions.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
 }
 
 } // namespace

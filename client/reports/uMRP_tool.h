@@ -2,7 +2,8 @@
 // The report tools every report window uses: the time selector turned into a report request,
 // the header and footer variables of a report, the PDF file name, the preview toolbar and its
 // zoom, the cavity tests per machine (TMRP_tool, one global MRP_tool); the label-value rows of
-// a report's header block (TMRP_FRXUData); the refresh button of a report view (TMRP_Brefresh).
+// a report's header block (TMRP_FRXUData); the refresh button of a report view (TMRP_Brefresh);
+// the pictures of the printable reports drawn from an engine's results (TMRP_HD_Graph).
 // Main thread only.
 
 #include "uHBXL.h"
@@ -21,9 +22,12 @@ class TMesMultiTimeSelector;
 class TMRP_HD;
 class THBXC_Preview;
 class TPreviewController;
+class QPicture;
+class TMesCanvas;
 namespace vrep {
 class TReport;
-}
+struct TMemo;
+} // namespace vrep
 
 // The header texts of the next report; labels may hold a phrase marker ("Produkt^L291").
 struct TMRP_Tool_Head {
@@ -120,4 +124,46 @@ public:
 private:
     void Paint(const QString& name, bool gradient);
     bool running_ = false;
+};
+
+// The pictures of the printable reports, drawn from the results of a report data engine off
+// screen as vector pictures and placed into the named picture objects of a report: the OEE
+// breakdown, the status-time columns, the extended-status Pareto, the scrap classes and the
+// energy split. Sizes are pixels at 96 dpi. Some pictures also size the child band that holds
+// them. Call them after the engine's queries and before the report is prepared.
+class TMRP_HD_Graph {
+public:
+    TMRP_HD* HD = nullptr;
+    int32_t gWidth = 700;
+    int32_t oee_height = 162;
+    int32_t status_height = 190;
+    int32_t sr_height = 0;
+    int32_t kb_height = 0;
+    int32_t kwh_height = 0;
+    int32_t kwh_width = 0;
+    bool kb_use = false;
+
+    void Panel_OEE(vrep::TReport& r, const QString& name);
+    void Panel_Status(vrep::TReport& r);
+    void Panel_SR(vrep::TReport& r);
+    void Panel_SRHide(vrep::TReport& r);
+    void Panel_KB(vrep::TReport& r);
+    void Panel_KBHide(vrep::TReport& r);
+    void Panel_KWH(vrep::TReport& r);
+    // The report's before-print handler: the picture object "PictureIC" of an event row shows
+    // the event image of that row's mode.
+    void ev_icons(vrep::TMemo& m, int row) const;
+
+    // The pictures themselves, as Panel_... places them.
+    QPicture OEEPicture() const;
+    QPicture StatusPicture() const;
+    QPicture SRPicture();
+    QPicture KBPicture();
+    QPicture KWHPicture();
+
+    // The image of the event list for an event mode.
+    static int EventImage(int mode);
+
+private:
+    void Frame(TMesCanvas& c, const QString& title, int height) const;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // An invisible chart of a given size in which report pictures are drawn off screen: a bare
 // two-dimensional chart look (our own chart drawing, antialiased) and a hook that draws the
-// picture after the chart drew itself. Draw gives the picture.
+// picture after the chart drew itself. Draw gives the picture as pixels, Record as a vector
+// picture (what a report scales into its picture object).
 
 #include "uHBXG.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPicture>
 #include <functional>
 #include <memory>
 
@@ -38,4 +40,9 @@ public:
 
     // Draws the chart (background and frame of its look), then the after-draw hook.
     QImage Draw();
+    // The same drawing recorded into a picture whose bounds are the chart's size.
+    QPicture Record();
+
+private:
+    void Paint(QPainter& p, int w, int h);
 };
