@@ -38,9 +38,11 @@
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
+#include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
 #include "uTOOL_Factory.h"
+#include "uTOOL_Windows.h"
 
 #include <QtWidgets/QApplication>
 
@@ -80,6 +82,8 @@ void InstallActions(TMES_MS_pp& pp) {
     a.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
     a.pliki_kartoteka = [] { TFiles_Form::Kartoteka(); };
     a.SVSettings = [] { TMPO_SV_Set::Show(); };
+    a.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
+    a.tool_kartoteka_ex = [] { ToolFactory.kartoteka_ex(); };
     TMsReportActions& r = TMES_MS_D_ReportsStd::Actions();
     r.raport_zbiorczy_maszyny = [](int sv, bool simple) {
         MRP_Factory.raport_zbiorczy_maszyny(sv, simple);
@@ -94,6 +98,9 @@ void InstallActions(TMES_MS_pp& pp) {
     r.TaskAnaliza = [](const TMesTaskRec& t, int mode, int sv) {
         TaskFactory.TaskAnaliza(t, mode, sv);
     };
+    r.raport_tool = [](int32_t id) { MRP_Factory.raport_tool(id); };
+    r.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
+    r.ScriptEksporter = [] { MRP_Factory.ScriptEksporter(); };
 }
 
 } // namespace
@@ -119,6 +126,8 @@ int main(int argc, char** argv) {
         RegisterPages(MES_MS_Factory);
         InstallActions(MES_MS_pp);
         TASK_InstallWindows();
+        TOOL_InstallWindows();
+        MRP_InstallWindows(&MRP_Factory);
         MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
         MPI_InstallPanels();
         TMPI_Openers openers = MPI_WindowOpeners();
