@@ -42,6 +42,11 @@
 #include "uMRP_Factory.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
+#include "uMES_Info_Graph.h"
+#include "uMES_MS_D_Board.h"
+#include "uMES_MS_D_Grupa.h"
+#include "uMES_MS_D_Plan.h"
+#include "uMES_MS_D_Reports.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -85,6 +90,11 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
     pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
+    pp.SetViewClass(kViewReports, THBX_FormClass::Of<TMES_MS_D_Reports>("TMES_MS_D_Reports"));
+    pp.SetViewClass(kViewBoard, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
+    pp.SetViewClass(kViewPlan, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
+    pp.SetViewClass(kViewGrupa, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
+    TMES_Info_Graph::InstallCardDiagram();
 }
 
 } // namespace

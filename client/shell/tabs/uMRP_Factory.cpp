@@ -46,3 +46,39 @@ void TMRP_Factory::raport_zlecenie_step(int32_t task_id) {
     TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_zlecenie_step"),
                                      {task_id});
 }
+
+void TMRP_Factory::hostGrua(int grupa) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.hostGrua"), {grupa});
+}
+
+void TMRP_Factory::raport_tool(int32_t tool_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_tool"), {tool_id});
+}
+
+void TMRP_Factory::raport_product(int32_t product_id) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_product"), {product_id});
+}
+
+void TMRP_Factory::ScriptEksporter() {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.ScriptEksporter"), {});
+}
+
+void TMRP_Factory::PivotExporter() {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.PivotExporter"), {});
+}
+
+void TMRP_Factory::check_lista(int mode) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.check_lista"), {mode});
+}
+
+void TMRP_Factory::raport_operator_a() {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_operator_a"), {});
+}
+
+void TMRP_Factory::raport_operator_act() {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_operator_act"), {});
+}
+
+void TMRP_Factory::SETUP_Grupa(int grupa) {
+    TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.SETUP_Grupa"), {grupa});
+}

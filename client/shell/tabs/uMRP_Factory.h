@@ -21,6 +21,15 @@ public:
     void raport_zlecenie(int32_t task_id);
     // The course of an order step by step.
     void raport_zlecenie_step(int32_t task_id);
+    void hostGrua(int grupa);
+    void raport_tool(int32_t tool_id);
+    void raport_product(int32_t product_id);
+    void ScriptEksporter();
+    void PivotExporter();
+    void check_lista(int mode);
+    void raport_operator_a();
+    void raport_operator_act();
+    void SETUP_Grupa(int grupa);
 };
 
 extern TMRP_Factory MRP_Factory;

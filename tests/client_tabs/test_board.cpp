@@ -1,0 +1,1 @@
+#include "tabs_test_app.h"
