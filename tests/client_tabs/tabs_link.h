@@ -24,11 +24,22 @@ inline FakeStation& TabsStation() {
     return station;
 }
 
-// One tick of the polling timer; the machine it asked for (0 when nothing came).
+// One tick of the polling timer; the machine its live request asked for (0 when none came).
+// Requests for a machine's current-state row (command 2), which a reply may bring after it,
+// are not ticks.
 inline int PollOnce(FakeStation& station) {
     const size_t n = station.gets.size();
     MESTCP_klient.GetNext();
-    if (!QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000))
-        return 0;
-    return station.gets.back().sv;
+    int sv = 0;
+    const bool got = QTest::qWaitFor(
+        [&] {
+            for (size_t i = n; i < station.gets.size(); ++i)
+                if (station.gets[i].command == 1) {
+                    sv = station.gets[i].sv;
+                    return true;
+                }
+            return false;
+        },
+        2000);
+    return got ? sv : 0;
 }

@@ -97,7 +97,7 @@ TMES_MS_D_Board::TMES_MS_D_Board(QWidget* parent)
     Image_trend = new QLabel(area);
     Image_trend->setObjectName(QStringLiteral("Image_trend"));
     Image_trend->setGeometry(5, 537, 1103, 90);
-    XiButton1 = new QPushButton(slang(507), area);
+    XiButton1 = new QPushButton(slang(405), area);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setGeometry(5, 633, 119, 58);
     ScrollBox1->setWidget(area);

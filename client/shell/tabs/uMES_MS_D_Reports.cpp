@@ -211,7 +211,7 @@ void TMES_MS_D_Reports::SetButton(int col, int row, const QString& picture) {
     if (old && old->property(kButtonProperty).toString() == picture)
         return; // the same button stays: a rebuild every second need not flicker
     QPushButton* b = sg_tools.AddButtonBMP(sg1, col, row, Picture(picture));
-    b->setProperty(kButtonProperty, picture);
+    sg1->cellWidget(row, col)->setProperty(kButtonProperty, picture);
     b->setObjectName(QStringLiteral("sg1_%1_%2").arg(col).arg(row));
     connect(b, &QPushButton::clicked, this, [this, col, row] { sg1ButtonClick(col, row); });
 }
