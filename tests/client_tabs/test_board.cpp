@@ -33,8 +33,7 @@ TEST(BoardStep, CountsSecondsAndWrapsAfterTheLast) {
         {"empty list", 2, 3, 0, 0, {0, 0, false}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TMES_MS_D_Board::StepRule(c.lps, c.seconds, c.index, c.count), c.want)
-            << c.name;
+        EXPECT_EQ(TMES_MS_D_Board::StepRule(c.lps, c.seconds, c.index, c.count), c.want) << c.name;
 }
 
 // The panels the facade opens: each polls its machine as the real one does, and records.
@@ -140,8 +139,8 @@ TEST_F(Board, TheBoardOfEachKind) {
     tab_->HTMListBox1Click(false);
     tab_->Timer1Timer();
     QApplication::processEvents();
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Board.png")));
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
 }
 
 TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {

@@ -24,10 +24,12 @@ TEST(GroupBar, BoxesByClassWithTheirCountFonts) {
         {"no machines", {0, 0, 0, 0, 0, 0, 0}, {}},
         {"one class", {0, 0, 0, 0, 0, 0, 4}, {{6, 121, 700, 18}}},
         {"split", {0, 0, 1, 0, 0, 0, 9}, {{2, 121, 70, 18}, {6, 191, 630, 18}}},
-        {"a single machine in a wide group", {1, 0, 0, 0, 0, 0, 49},
+        {"a single machine in a wide group",
+         {1, 0, 0, 0, 0, 0, 49},
          {{0, 121, 14, 9}, {6, 135, 686, 18}}},
         {"one in a thousand", {1, 0, 0, 0, 0, 0, 999}, {{0, 121, 1, 9}, {6, 122, 699, 18}}},
-        {"a share that rounds to nothing", {1, 0, 0, 0, 0, 0, 2000},
+        {"a share that rounds to nothing",
+         {1, 0, 0, 0, 0, 0, 2000},
          {{0, 121, 0, 0}, {6, 121, 700, 18}}},
     };
     for (const auto& c : cases)
@@ -76,7 +78,7 @@ TEST_F(Grupa, HourBarsAverageTheProductionMachinesInUseAndStopAt100) {
     SetBars(1, 0, 0);
     SetBars(41, 250, 1); // a damaged bar
     SetBars(42, 250, 4);
-    SetBars(43, 10, 8);  // an aggregate: not counted
+    SetBars(43, 10, 8); // an aggregate: not counted
     SetBars(44, 30, 0);
     cfg_sv[45].use = false;
     SetBars(45, 0, 16);
@@ -131,8 +133,8 @@ TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {
     SetBars(42, 80, 0);
     tab_->Timer1Timer();
     QApplication::processEvents();
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Grupa.png")));
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Grupa.png")));
 }
 
 } // namespace

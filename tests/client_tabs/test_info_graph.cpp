@@ -74,8 +74,7 @@ TEST(InfoGraphTexts, ModeTextsBySetting) {
          [&] { return TMES_Info_Graph::MicroStopText(m); }, "150%  OCC (Tmp)"},
         {"operations from the order", [&] { m.cykl.operacja_mode = 2; },
          [&] { return TMES_Info_Graph::CountOpText(m); }, "Ze zlecenia"},
-        {"multiplicity times Kx",
-         [&] { m.cykl.krotnosc_mode = 3, m.cykl.krotnosc_kx = 2.5f; },
+        {"multiplicity times Kx", [&] { m.cykl.krotnosc_mode = 3, m.cykl.krotnosc_kx = 2.5f; },
          [&] { return TMES_Info_Graph::CountKxText(m); }, "Ze zlecenia * Kx :2.5"},
         {"performance window", [] {}, [] { return TMES_Info_Graph::TimeBaseText(4); },
          "w/g czasu cyklu"},
@@ -113,9 +112,9 @@ TEST(InfoGraphTexts, InputColoursAndReasonSlotsStayInRange) {
     const struct {
         int n;
         TColor want;
-    } colours[] = {{0, 0xC0C0C0}, {1, clWhite},     {64, clWhite}, {65, 0xE3FF69},
-                   {111, 0xE3FF69}, {112, 0x9BFFFF}, {127, 0x9BFFFF}, {128, 0xB0FFB0},
-                   {129, clWhite}};
+    } colours[] = {{0, 0xC0C0C0},   {1, clWhite},    {64, clWhite},
+                   {65, 0xE3FF69},  {111, 0xE3FF69}, {112, 0x9BFFFF},
+                   {127, 0x9BFFFF}, {128, 0xB0FFB0}, {129, clWhite}};
     for (const auto& c : colours)
         EXPECT_EQ(TMES_Info_Graph::InputColour(c.n), c.want) << c.n;
     TCFGModel m;
@@ -258,8 +257,8 @@ TEST_F(InfoGraph, TheMachineCardShowsTheDiagramOnItsConfigTab) {
     EXPECT_EQ(Px(w.map, 300, 140), qRgb(0, 0, 0)) << "andon in the second column";
     w.AdvPageControl1->setCurrentIndex(3);
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().toImage().save(OperatorScreensDir() +
-                                        QStringLiteral("/TMPI_SVINFO_config.png")));
+    EXPECT_TRUE(
+        w.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMPI_SVINFO_config.png")));
 }
 
 } // namespace

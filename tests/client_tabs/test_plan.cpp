@@ -31,7 +31,8 @@ TEST(PlanKey, ReadsEveryItemAsWritten) {
         {"no digits", "idabc xq y-e", {{0, 0, 0}}},
         {"no end marker", "id9001 x10 y77", {{9001, 10, 77}}},
         {"number too large for a plan", "id99999999999 x1 y1e", {{0, 1, 1}}},
-        {"empty item between commas", "id1001 x1 y1e,,id1002 x2 y2e",
+        {"empty item between commas",
+         "id1001 x1 y1e,,id1002 x2 y2e",
          {{1001, 1, 1}, {0, 0, 0}, {1002, 2, 2}}},
     };
     for (const auto& c : cases) {
@@ -46,8 +47,8 @@ TEST(PlanKey, TagsSizesAndColours) {
     const struct {
         int32_t tag;
         bool placed;
-    } tags[] = {{1001, true},  {9512, true},  {2513, false}, {5000, false}, {0, false},
-                {-1005, false}, {999999, false}, {10005, true}};
+    } tags[] = {{1001, true}, {9512, true},   {2513, false},   {5000, false},
+                {0, false},   {-1005, false}, {999999, false}, {10005, true}};
     for (const auto& t : tags)
         EXPECT_EQ(TMES_Plan::PlacedTag(t.tag), t.placed) << t.tag;
     EXPECT_EQ(TMES_Plan::ObjectSize(2), QSize(145, 100));
@@ -57,8 +58,8 @@ TEST(PlanKey, TagsSizesAndColours) {
     const struct {
         const char* text;
         TColor want;
-    } colours[] = {{"clWhite", 0xFFFFFF}, {"clSilver", 0xC0C0C0}, {"clred", 0x0000FF},
-                   {"$E0D0C0", 0xE0D0C0}, {"255", 0x0000FF},       {"clBtnFace", 0xF0F0F0},
+    } colours[] = {{"clWhite", 0xFFFFFF},  {"clSilver", 0xC0C0C0}, {"clred", 0x0000FF},
+                   {"$E0D0C0", 0xE0D0C0},  {"255", 0x0000FF},      {"clBtnFace", 0xF0F0F0},
                    {"nonsense", 0xFFFFFF}, {"", 0xFFFFFF}};
     for (const auto& c : colours)
         EXPECT_EQ(TMES_Plan::PlanColour(QString::fromLatin1(c.text)), c.want) << c.text;
@@ -245,8 +246,8 @@ TEST_F(PlanTab, TheTilesFollowTheStationsReplies) {
     tab_->Timer1Timer();
     tab_->show();
     QApplication::processEvents();
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Plan.png")));
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Plan.png")));
     station.reply = [](const TMesTcpGetSV& r) { return FakeStation::Reply(r).Encode(); };
 }
 

@@ -65,23 +65,29 @@ TEST_F(Reports, TheCellsOfARowByKindAndOrderState) {
         {"production machine with an order", 51, [] {}, {1, 2, 3, 5, 7, 9}},
         {"without an order", 52, [] {}, {1, 2, 3, 5, 7}},
         {"aggregate", 53, [] {}, {1, 2}},
-        {"aggregate with a tool", 53,
+        {"aggregate with a tool",
+         53,
          [] {
              SVDataCrr[53].Task.tool_id = 9;
              SVDataCrr[53].Task.tool_name = QStringLiteral("Forma <A>");
          },
          {1, 2, 11}},
-        {"tool but a model without tools", 53,
-         [] { cfg_model[size_t(kModel)].task.tool = false; }, {1, 2}},
-        {"operator, maintenance and inspector", 52,
+        {"tool but a model without tools",
+         53,
+         [] { cfg_model[size_t(kModel)].task.tool = false; },
+         {1, 2}},
+        {"operator, maintenance and inspector",
+         52,
          [] {
              SVA[52].User.operatorID = 4;
              cfg_sv[52].cmms.use = true;
              cfg_model[size_t(kModel)].Time_mp.ic_use = true;
          },
          {1, 2, 3, 5, 7, 12, 14, 16}},
-        {"an aggregate has no operator, maintenance nor inspector", 53,
-         [] { SVA[53].User.operatorID = 4, cfg_sv[53].cmms.use = true; }, {1, 2}},
+        {"an aggregate has no operator, maintenance nor inspector",
+         53,
+         [] { SVA[53].User.operatorID = 4, cfg_sv[53].cmms.use = true; },
+         {1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +190,8 @@ TEST_F(Reports, AGroupChangeRebuildsAtOnceAndTheNumberCellsFollowTheReplies) {
     EXPECT_EQ(tab_->sg1->rowCount(), 4);
     EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("51"));
     EXPECT_EQ(tab_->sg1->item(0, 2)->text(), QStringLiteral("<b>Nazwa</b>"));
-    SetGroup({{52, "Prasa 52", 2, 20.0f, 600, 0, 0}, {51, "Wtryskarka 51", 6, 80.0f, 100, 3, 40.0f}});
+    SetGroup(
+        {{52, "Prasa 52", 2, 20.0f, 600, 0, 0}, {51, "Wtryskarka 51", 6, 80.0f, 100, 3, 40.0f}});
     tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
     EXPECT_EQ(tab_->sg1->rowCount(), 3) << "rebuilt while hidden";
     EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("52"));

@@ -269,16 +269,16 @@ QString TMES_Info_Graph::OdpadText(int mode, int k_nr) {
 }
 
 QString TMES_Info_Graph::TaskModeText(int mode) {
-    static const char* const k[] = {"Operator wprowadza zlecenie ręcznie",
-                                    "Operator wybiera produkt i dodaje numer",
-                                    "Operator wybiera zlecenie z listy zleceń",
-                                    "Pseudo - Zlecenie"};
+    static const char* const k[] = {
+        "Operator wprowadza zlecenie ręcznie", "Operator wybiera produkt i dodaje numer",
+        "Operator wybiera zlecenie z listy zleceń", "Pseudo - Zlecenie"};
     return mode >= 0 && mode <= 3 ? Q(k[mode]) : QString();
 }
 
 QString TMES_Info_Graph::AutoWorkText(const TCFGModel& m, int azc) {
     const Tcfg_m_Status& s = m.status;
-    const QString sfx = azc != 0 ? QStringLiteral(" {") + Num(azc) + QStringLiteral("} ") : QString();
+    const QString sfx =
+        azc != 0 ? QStringLiteral(" {") + Num(azc) + QStringLiteral("} ") : QString();
     const QString head = QStringLiteral("AutoPraca [A]  ");
     switch (s.autostart_mode) {
     case 1:
@@ -644,8 +644,8 @@ void TMES_Info_Graph::MapCounters(int x, int y, const TCFGModel& m) {
     } else {
         CountingPart(x + 5, cy, m);
         if (m.cykl.asystent_only)
-            c.N_TextOut(x, cy + 50, 10, QStringLiteral("Liczenie w/g konfiguracji przejmuje asystent"),
-                        kRedText);
+            c.N_TextOut(x, cy + 50, 10,
+                        QStringLiteral("Liczenie w/g konfiguracji przejmuje asystent"), kRedText);
     }
     const int dy = y + 220;
     Block(x, dy, clWhite, QStringLiteral("Braki i odpad"), 60, 290);
@@ -749,9 +749,10 @@ void TMES_Info_Graph::MapAssistants(int x, int y, int nrsv) {
         const TcfgAS& a = cfg_as[size_t(n)];
         if (!a.use || a.sv != nrsv)
             continue;
-        const int col = a.mode >= 0 && a.mode <= 5 ? 0 : (a.mode >= 6 && a.mode <= 8) ? 1
-                                                      : a.mode == 67                 ? 2
-                                                                                     : -1;
+        const int col = a.mode >= 0 && a.mode <= 5     ? 0
+                        : (a.mode >= 6 && a.mode <= 8) ? 1
+                        : a.mode == 67                 ? 2
+                                                       : -1;
         if (col < 0)
             continue;
         AsBox(x + 310 * col, ny[col], n, false);
@@ -762,7 +763,7 @@ void TMES_Info_Graph::MapAssistants(int x, int y, int nrsv) {
 void TMES_Info_Graph::AsBox(int x, int y, int n, bool full) {
     TMesCanvas& c = *cv_;
     const TcfgAS& a = cfg_as[size_t(n)];
-    const TColor colour = a.mode >= 0 && a.mode <= 5 ? 0xF3F3F3
+    const TColor colour = a.mode >= 0 && a.mode <= 5     ? 0xF3F3F3
                           : (a.mode == 6 || a.mode == 7) ? 0xA4FBFF
                           : a.mode == 8                  ? 0x71DFFF
                                                          : clBlack;
@@ -774,13 +775,14 @@ void TMES_Info_Graph::AsBox(int x, int y, int n, bool full) {
     Block(x + 65, y, colour, QLatin1Char('"') + a.nazwa + QLatin1Char('"'), full ? 120 : 90,
           full ? 325 : 225);
     c.N_TextOut(x + 70, y + 18, full ? 10 : 9,
-                QStringLiteral("nr ") + Num(n) + QStringLiteral("  ") + MES_info.asystent_typ(a.mode),
+                QStringLiteral("nr ") + Num(n) + QStringLiteral("  ") +
+                    MES_info.asystent_typ(a.mode),
                 clBlack);
     const int sv = a.sv >= 1 && a.sv <= kMaxSlots ? a.sv : 0;
-    const TCFGModel& model = cfg_model[size_t(
-        cfg_sv[size_t(sv)].model >= 0 && cfg_sv[size_t(sv)].model <= kMaxModels
-            ? cfg_sv[size_t(sv)].model
-            : 0)];
+    const TCFGModel& model =
+        cfg_model[size_t(cfg_sv[size_t(sv)].model >= 0 && cfg_sv[size_t(sv)].model <= kMaxModels
+                             ? cfg_sv[size_t(sv)].model
+                             : 0)];
     if (full)
         c.N_TextOut(x + 70, y + 38, 10, QStringLiteral("dla nadzorcy ") + cfg_sv[size_t(sv)].nazwa,
                     clBlack);

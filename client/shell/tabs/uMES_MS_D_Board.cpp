@@ -175,11 +175,11 @@ void TMES_MS_D_Board::FillList() {
     const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
     for (int k = 1; k <= count; ++k) {
         const int m = SVGrupa.GetSVbyIndex(k);
-        const QString text =
-            !Machine(m) ? QString()
-            : narrow    ? QStringLiteral("<b>") + cfg_sv[size_t(m)].nazwaA.toHtmlEscaped() +
-                           QStringLiteral("</b>")
-                        : cfg_sv[size_t(m)].nazwa.toHtmlEscaped();
+        const QString text = !Machine(m) ? QString()
+                             : narrow    ? QStringLiteral("<b>") +
+                                            cfg_sv[size_t(m)].nazwaA.toHtmlEscaped() +
+                                            QStringLiteral("</b>")
+                                      : cfg_sv[size_t(m)].nazwa.toHtmlEscaped();
         auto* it = new QListWidgetItem(text, HTMListBox1);
         it->setSizeHint(QSize(0, 22));
     }
@@ -202,8 +202,8 @@ void TMES_MS_D_Board::HTMListBox1Click(bool user) {
 void TMES_MS_D_Board::Timer2Timer() {
     if (!factive || !AdvSmoothSlider1->isChecked())
         return;
-    const TStep s = StepRule(lps, SpinEdit1->value(), HTMListBox1->currentRow(),
-                             HTMListBox1->count());
+    const TStep s =
+        StepRule(lps, SpinEdit1->value(), HTMListBox1->currentRow(), HTMListBox1->count());
     lps = s.lps;
     if (s.moved) {
         HTMListBox1->setCurrentRow(s.index);

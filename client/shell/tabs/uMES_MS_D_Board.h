@@ -52,9 +52,9 @@ public:
     bool online = false;
     bool tabactive = false;
 
-    QImage board;   // Image_1
-    QImage bars24;  // Image_24
-    QImage trend;   // Image_trend
+    QImage board;  // Image_1
+    QImage bars24; // Image_24
+    QImage trend;  // Image_trend
 
     QWidget* Panel2 = nullptr;
     QListWidget* HTMListBox1 = nullptr;

@@ -1,7 +1,7 @@
 #include "uMES_MS_D_Plan.h"
 
-#include "uMES_Plan.h"
 #include "tmescanvas.h"
+#include "uMES_Plan.h"
 #include "uMES_TabTools.h"
 #include "uMPI_Factory.h"
 

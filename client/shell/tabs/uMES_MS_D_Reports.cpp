@@ -2,18 +2,18 @@
 
 #include "tmescanvas.h"
 #include "uMCMMS_Factory.h"
+#include "uMES_TabTools.h"
 #include "uMPI_Factory.h"
 #include "uMRP_Factory.h"
-#include "uMES_TabTools.h"
 #include "uTASK_Factory.h"
 
+#include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXL_Vgrid.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
-#include "tsvdatacrr.h"
 #include "uMES_SVARRAY.h"
 
 #include <QtCore/QHash>
@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kWidths[TMES_MS_D_Reports::kCols] = {64, 61, 292, 81, 5,   78,  5, 79, 9,   242,
-                                                   9,  226, 181, 7, 78, 5, 78, 3, 153, 196};
+constexpr int kWidths[TMES_MS_D_Reports::kCols] = {64, 61,  292, 81, 5,  78, 5,  79, 9,   242,
+                                                   9,  226, 181, 7,  78, 5,  78, 3,  153, 196};
 constexpr TColor kLightGrey = 0xF5F5F5;
 const char* const kButtonProperty = "reportsPicture";
 
@@ -105,10 +105,14 @@ QPixmap TMES_MS_D_Reports::Picture(const QString& name) const {
         const char* mark;
     };
     static const Def defs[] = {
-        {"Image2", 26, 0xF0E0C0, "i"},       {"Image_brp_rap", 33, 0xE0F0E0, "R"},
-        {"Image_brp_rap_dn", 33, 0xE0F0E0, "R+"}, {"Image_svi", 71, 0xFFE8D0, "Panel"},
-        {"Image_svr", 71, 0xD0E8FF, "Raport"},  {"Image_trend", 71, 0xD0FFD0, "Trend"},
-        {"Image1", 71, 0xE0E0FF, "CMMS"},       {"Image_ic", 71, 0xFFD0FF, "IC"},
+        {"Image2", 26, 0xF0E0C0, "i"},
+        {"Image_brp_rap", 33, 0xE0F0E0, "R"},
+        {"Image_brp_rap_dn", 33, 0xE0F0E0, "R+"},
+        {"Image_svi", 71, 0xFFE8D0, "Panel"},
+        {"Image_svr", 71, 0xD0E8FF, "Raport"},
+        {"Image_trend", 71, 0xD0FFD0, "Trend"},
+        {"Image1", 71, 0xE0E0FF, "CMMS"},
+        {"Image_ic", 71, 0xFFD0FF, "IC"},
     };
     QPixmap out;
     for (const Def& d : defs)
@@ -159,21 +163,21 @@ std::vector<TMES_MS_D_Reports::TCell> TMES_MS_D_Reports::Cells(int m,
         out.push_back({5, QString(), kLightGrey, QStringLiteral("Image_svr")});
         out.push_back({7, QString(), kLightGrey, QStringLiteral("Image_trend")});
         if (a.Task.p.id != 0)
-            out.push_back({9,
-                           B(a.Task.p.nazwa) + QStringLiteral("<br>") +
-                               a.Task.p.product_name.toHtmlEscaped() + QStringLiteral("</b>"),
-                           kNoColour,
-                           v.FC.task_use_mode == 0 ? QStringLiteral("Image_brp_rap_dn")
-                                                   : QString()});
+            out.push_back(
+                {9,
+                 B(a.Task.p.nazwa) + QStringLiteral("<br>") +
+                     a.Task.p.product_name.toHtmlEscaped() + QStringLiteral("</b>"),
+                 kNoColour,
+                 v.FC.task_use_mode == 0 ? QStringLiteral("Image_brp_rap_dn") : QString()});
     }
     if (crr.Task.tool_id != 0 && model.task.tool)
-        out.push_back({11,
-                       B(crr.Task.tool_name) + QStringLiteral("<br>") +
-                           crr.Task.tool_name_r.toHtmlEscaped(),
-                       kNoColour, QStringLiteral("Image_brp_rap")});
+        out.push_back(
+            {11,
+             B(crr.Task.tool_name) + QStringLiteral("<br>") + crr.Task.tool_name_r.toHtmlEscaped(),
+             kNoColour, QStringLiteral("Image_brp_rap")});
     if (kind0 && a.User.operatorID != 0)
-        out.push_back({12, a.User.operatorStr.toHtmlEscaped(), kNoColour,
-                       QStringLiteral("Image_brp_rap")});
+        out.push_back(
+            {12, a.User.operatorStr.toHtmlEscaped(), kNoColour, QStringLiteral("Image_brp_rap")});
     if (kind0 && v.cmms.use)
         out.push_back({14, QString(), kLightGrey, QStringLiteral("Image1")});
     if (kind0 && model.Time_mp.ic_use)
@@ -231,8 +235,8 @@ void TMES_MS_D_Reports::FillGrid(bool header) {
         }
         size_t next = 0;
         for (int c = 0; c < kCols; ++c) {
-            const TCell* cell = next < cells.size() && cells[next].col == c ? &cells[next++]
-                                                                            : nullptr;
+            const TCell* cell =
+                next < cells.size() && cells[next].col == c ? &cells[next++] : nullptr;
             QTableWidgetItem* it = sg1->item(row, c);
             if (!it) {
                 it = new QTableWidgetItem;
@@ -242,9 +246,9 @@ void TMES_MS_D_Reports::FillGrid(bool header) {
             if (cell && c == 1 && row > 0)
                 it->setData(Qt::UserRole, cell->text.toInt());
             const TColor col = cell ? cell->colour : kNoColour;
-            it->setBackground(col == kNoColour
-                                  ? QBrush()
-                                  : QBrush(QColor(col & 0xFF, (col >> 8) & 0xFF, (col >> 16) & 0xFF)));
+            it->setBackground(col == kNoColour ? QBrush()
+                                               : QBrush(QColor(col & 0xFF, (col >> 8) & 0xFF,
+                                                               (col >> 16) & 0xFF)));
             SetButton(c, row, cell ? cell->picture : QString());
         }
     }

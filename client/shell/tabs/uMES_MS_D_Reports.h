@@ -26,9 +26,9 @@ public:
     // What one cell of a machine's row holds.
     struct TCell {
         int col = 0;
-        QString text;             // rich text (names escaped)
+        QString text;              // rich text (names escaped)
         TColor colour = kNoColour; // background
-        QString picture;          // the button's picture; empty: no button
+        QString picture;           // the button's picture; empty: no button
         bool operator==(const TCell&) const = default;
     };
     // The cells of machine m's row, by column.
