@@ -10,6 +10,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTimer>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -249,6 +250,29 @@ TEST_F(PlanTab, TheTilesFollowTheStationsReplies) {
     EXPECT_TRUE(
         tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Plan.png")));
     station.reply = [](const TMesTcpGetSV& r) { return FakeStation::Reply(r).Encode(); };
+}
+
+TEST_F(PlanTab, TheWheelScrollsFourLinesAStep) {
+    TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
+    g.puse = true;
+    g.pkey = QStringLiteral("id3005 x20 y1500e");
+    tab_->FormCommand(QStringLiteral("grupa"), 0, 0);
+    tab_->show();
+    QApplication::processEvents();
+    QScrollBar* bar = tab_->ScrollBox1->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 8 * bar->singleStep());
+    QWidget* vp = tab_->ScrollBox1->viewport();
+    const QPointF at(50, 50);
+    QWheelEvent down(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &down);
+    EXPECT_EQ(bar->value(), 4 * bar->singleStep());
+    QWheelEvent half(at, vp->mapToGlobal(at), QPoint(), QPoint(0, 60), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &half);
+    EXPECT_EQ(bar->value(), 4 * bar->singleStep()) << "half a step waits for the other half";
+    QApplication::sendEvent(vp, &half);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 } // namespace
