@@ -22,6 +22,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -38,7 +39,7 @@ QString B(const QString& s) {
 }
 
 // The pictures of the grid's buttons: plates of our own with a short mark.
-QPixmap Plate(int w, int h, TColor back, const QString& mark) {
+QImage Plate(int w, int h, TColor back, const QString& mark) {
     QImage img = TMesCanvas::NewImage(w, h, back);
     QPainter p(&img);
     TMesCanvas c(p);
@@ -46,7 +47,7 @@ QPixmap Plate(int w, int h, TColor back, const QString& mark) {
     c.N_Font(8, clBlack, true);
     c.N_TextAlign(QRect(0, 0, w, h), mark, taCenter, 0);
     p.end();
-    return QPixmap::fromImage(img);
+    return img;
 }
 
 } // namespace
@@ -95,9 +96,10 @@ TMES_MS_D_Reports::TMES_MS_D_Reports(QWidget* parent) : QWidget(parent) {
 TMES_MS_D_Reports::~TMES_MS_D_Reports() = default;
 
 QPixmap TMES_MS_D_Reports::Picture(const QString& name) const {
-    static QHash<QString, QPixmap> cache;
-    if (QPixmap* p = cache.contains(name) ? &cache[name] : nullptr)
-        return *p;
+    // Pictures, not pixmaps: the cache outlives the application.
+    static QHash<QString, QImage> cache;
+    if (const auto it = cache.constFind(name); it != cache.constEnd())
+        return QPixmap::fromImage(*it);
     struct Def {
         const char* name;
         int w;
@@ -114,12 +116,12 @@ QPixmap TMES_MS_D_Reports::Picture(const QString& name) const {
         {"Image1", 71, 0xE0E0FF, "CMMS"},
         {"Image_ic", 71, 0xFFD0FF, "IC"},
     };
-    QPixmap out;
+    QImage out;
     for (const Def& d : defs)
         if (name == QLatin1String(d.name))
             out = Plate(d.w, 28, d.back, QString::fromLatin1(d.mark));
     cache.insert(name, out);
-    return out;
+    return QPixmap::fromImage(out);
 }
 
 QString TMES_MS_D_Reports::HeaderText(int col) {
@@ -215,7 +217,12 @@ void TMES_MS_D_Reports::SetButton(int col, int row, const QString& picture) {
     if (old && old->property(kButtonProperty).toString() == picture)
         return; // the same button stays: a rebuild every second need not flicker
     QPushButton* b = sg_tools.AddButtonBMP(sg1, col, row, Picture(picture));
-    sg1->cellWidget(row, col)->setProperty(kButtonProperty, picture);
+    QWidget* cell = sg1->cellWidget(row, col);
+    cell->setProperty(kButtonProperty, picture);
+    // The small report buttons sit at the right of their text; the large ones fill the middle.
+    const bool right = col == 1 || col == 2 || col == 9 || col == 11 || col == 12;
+    if (right && cell->layout())
+        cell->layout()->setAlignment(b, Qt::AlignRight | Qt::AlignVCenter);
     b->setObjectName(QStringLiteral("sg1_%1_%2").arg(col).arg(row));
     connect(b, &QPushButton::clicked, this, [this, col, row] { sg1ButtonClick(col, row); });
 }
