@@ -540,6 +540,9 @@ private:
         const TSecReader r = Sec(K("G", n));
         g.use = r.B(QStringLiteral("use"), false);
         g.nazwa = r.S(QStringLiteral("name"), QString());
+        g.puse = r.B(QStringLiteral("puse"), false);
+        g.pcolor = r.S(QStringLiteral("pcolor"), QStringLiteral("clWhite"));
+        g.pkey = r.S(QStringLiteral("pkey"), QString());
         if (!g.use)
             return;
         // The list in force is the whole membership: no member of an earlier, longer list

@@ -414,6 +414,9 @@ struct TcfgGrupaSV {
 struct TcfgGrupa {
     bool use = false;
     QString nazwa;
+    bool puse = false;                               // the group has a floor plan
+    QString pcolor = QStringLiteral("clWhite");      // the plan's background colour text
+    QString pkey;                                    // the plan's objects (TMES_Plan key text)
     std::array<TcfgGrupaSV, kMaxGroupMembers + 1> lsv{};
 };
 

@@ -43,6 +43,11 @@
 #include "uTASK_Windows.h"
 #include "uTOOL_Factory.h"
 #include "uTOOL_Windows.h"
+#include "uMES_Info_Graph.h"
+#include "uMES_MS_D_Board.h"
+#include "uMES_MS_D_Grupa.h"
+#include "uMES_MS_D_Plan.h"
+#include "uMES_MS_D_Reports.h"
 
 #include <QtWidgets/QApplication>
 
@@ -88,6 +93,11 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.Grupy_ex = [](int picker) { ToolFactory.Grupy_ex(picker != 0); };
     MRP_InstallWindows(&MRP_Factory);
     pp.actions.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
+    pp.SetViewClass(kViewReports, THBX_FormClass::Of<TMES_MS_D_Reports>("TMES_MS_D_Reports"));
+    pp.SetViewClass(kViewBoard, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
+    pp.SetViewClass(kViewPlan, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
+    pp.SetViewClass(kViewGrupa, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
+    TMES_Info_Graph::InstallCardDiagram();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "uMES_ClientData.h"
 
+#include <algorithm>
+
 #include "platform/rounding.h"
 
 TGrupaBar24 GrupaBar24;
@@ -43,9 +45,13 @@ void GrupaBar24Build(const int* machines, int count, TGrupaBar24& out) {
         return;
     for (int n = 0; n < kTrendBars; ++n) {
         TGrupaBar24Rec& r = out.bar[size_t(n)];
-        r.pecp = plat::Round32(double(sum[size_t(n)][0]) / used);
-        r.pstrat = plat::Round32(double(sum[size_t(n)][1]) / used);
-        r.ppp = plat::Round32(double(sum[size_t(n)][2]) / used);
-        r.psetup = plat::Round32(double(sum[size_t(n)][3]) / used);
+        // A percentage of an hour: a machine's damaged bar never lifts the group above 100.
+        auto avg = [&](int k) {
+            return std::min(plat::Round32(double(sum[size_t(n)][size_t(k)]) / used), 100);
+        };
+        r.pecp = avg(0);
+        r.pstrat = avg(1);
+        r.ppp = avg(2);
+        r.psetup = avg(3);
     }
 }

@@ -35,5 +35,5 @@ struct TGrupaBar24 {
 extern TGrupaBar24 GrupaBar24;
 
 // Averages the bars of the given machines into out (hours and shift marks of the first
-// machine, event bits or-ed together).
+// machine, event bits or-ed together); an average never exceeds 100.
 void GrupaBar24Build(const int* machines, int count, TGrupaBar24& out);

@@ -606,6 +606,18 @@ const LoadCase kLoadCases[] = {
          EXPECT_FALSE(g.lsv[3].brk);
          EXPECT_EQ(g.lsv[4].id, 0);
      }},
+    {"group_floor_plan_keys",
+     "[G3]\nuse=1\nname=Plan\npuse=1\npcolor=$E0E0E0\npkey=id2005 x120 y40e,id7012 x400 y312e\n"
+     "[G4]\nuse=1\nname=Bez\n",
+     true,
+     [] {
+         EXPECT_TRUE(cfg_grupa[3].puse);
+         EXPECT_EQ(cfg_grupa[3].pcolor, "$E0E0E0");
+         EXPECT_EQ(cfg_grupa[3].pkey, "id2005 x120 y40e,id7012 x400 y312e");
+         EXPECT_FALSE(cfg_grupa[4].puse);
+         EXPECT_EQ(cfg_grupa[4].pcolor, "clWhite");
+         EXPECT_TRUE(cfg_grupa[4].pkey.isEmpty());
+     }},
     {"group_with_empty_list", "[G2]\nuse=1\nname=Pusta\nlistax=\n", true,
      [] {
          for (const auto& s : cfg_grupa[2].lsv)

@@ -1,8 +1,13 @@
 #include "uMES_TabTools.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cstdlib>
 
 void TabButtonRowImpl(QWidget* parent, QHBoxLayout* row, QPushButton** out, int n,
                       const QString& first, const QString& prefix) {
@@ -46,4 +51,42 @@ bool TabStateCommand(const QString& cmd, bool& online, bool& tabactive) {
     else
         return false;
     return true;
+}
+
+namespace {
+
+class TWheelSteps : public QObject {
+public:
+    explicit TWheelSteps(QScrollArea* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, e);
+        constexpr int kWheelStep = 120; // one notch of a wheel
+        constexpr int kLinesPerStep = 4;
+        rest_ += static_cast<QWheelEvent*>(e)->angleDelta().y();
+        const int steps = rest_ / kWheelStep;
+        rest_ -= steps * kWheelStep;
+        QScrollBar* bar = box_->verticalScrollBar();
+        const auto action = steps < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                      : QAbstractSlider::SliderSingleStepSub;
+        for (int i = 0; i < std::abs(steps) * kLinesPerStep; ++i)
+            bar->triggerAction(action);
+        e->accept();
+        return true;
+    }
+
+private:
+    QScrollArea* box_;
+    int rest_ = 0;
+};
+
+} // namespace
+
+void TabWheelScroll(QScrollArea* box) {
+    auto* f = new TWheelSteps(box);
+    box->viewport()->installEventFilter(f);
+    if (box->widget())
+        box->widget()->installEventFilter(f);
 }

@@ -33,3 +33,9 @@ bool TabStateCommand(const QString& cmd, bool& online, bool& tabactive);
 
 // The range menu over the seven range buttons, owned by owner; reports range 0 at once.
 TMXIMenu* TabRangeMenu(QObject* owner, const std::array<QPushButton*, 7>& b, TNRXEvent ev);
+
+class QScrollArea;
+
+// The wheel anywhere over the scroll box (its viewport and the widget it shows) scrolls it
+// four lines per wheel step and counts as handled; parts of a step add up to the next one.
+void TabWheelScroll(QScrollArea* box);

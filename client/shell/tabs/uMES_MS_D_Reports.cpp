@@ -1,0 +1,393 @@
+#include "uMES_MS_D_Reports.h"
+
+#include "tmescanvas.h"
+#include "uMCMMS_Factory.h"
+#include "uMES_TabTools.h"
+#include "uMPI_Factory.h"
+#include "uMRP_Factory.h"
+#include "uTASK_Factory.h"
+
+#include "tsvdatacrr.h"
+#include "tsvgrupa.h"
+#include "uHBXL_Vgrid.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_SVARRAY.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr int kWidths[TMES_MS_D_Reports::kCols] = {64, 61,  292, 81, 5,  78, 5,  79, 9,   242,
+                                                   9,  226, 181, 7,  78, 5,  78, 3,  153, 196};
+constexpr TColor kLightGrey = 0xF5F5F5;
+const char* const kButtonProperty = "reportsPicture";
+
+QString B(const QString& s) {
+    return QStringLiteral("<b>") + s.toHtmlEscaped() + QStringLiteral("</b>");
+}
+
+// The pictures of the grid's buttons: plates of our own with a short mark.
+QImage Plate(int w, int h, TColor back, const QString& mark) {
+    QImage img = TMesCanvas::NewImage(w, h, back);
+    QPainter p(&img);
+    TMesCanvas c(p);
+    c.N_FillRect(0, 0, w, h, back, 0x808080, 1);
+    c.N_Font(8, clBlack, true);
+    c.N_TextAlign(QRect(0, 0, w, h), mark, taCenter, 0);
+    p.end();
+    return img;
+}
+
+} // namespace
+
+TMES_MS_D_Reports::TMES_MS_D_Reports(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TMES_MS_D_Reports"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* panel1 = new QWidget(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* top = new QHBoxLayout(panel1);
+    XiButton1 = new QPushButton(QStringLiteral("Raporty i zestawienia dla grupy"), panel1);
+    XiButton2 = new QPushButton(QString::fromUtf8("Kreator eksportów"), panel1);
+    XiButton3 = new QPushButton(QStringLiteral("..."), panel1);
+    XiButton4 = new QPushButton(QStringLiteral("Pivot export"), panel1);
+    int n = 0;
+    for (QPushButton* b : {XiButton1, XiButton2, XiButton3, XiButton4}) {
+        b->setObjectName(QStringLiteral("XiButton%1").arg(++n));
+        top->addWidget(b);
+    }
+    top->addStretch(1);
+    lay->addWidget(panel1);
+    sg1 = new QTableWidget(this);
+    sg1->setObjectName(QStringLiteral("sg1"));
+    sg1->setColumnCount(kCols);
+    sg1->horizontalHeader()->hide();
+    sg1->verticalHeader()->hide();
+    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sg1->setStyleSheet(QStringLiteral(
+        "QTableWidget::item:selected{background:white;color:black;border:1px solid red}"));
+    sg1->setItemDelegate(new THBX_HtmlCellDelegate(sg1));
+    for (int c = 0; c < kCols; ++c)
+        sg1->setColumnWidth(c, kWidths[c]);
+    lay->addWidget(sg1, 1);
+    connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
+    connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton2Click(); });
+    connect(XiButton3, &QPushButton::clicked, this, [this] { XiButton3Click(); });
+    connect(XiButton4, &QPushButton::clicked, this, [this] { XiButton4Click(); });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TMES_MS_D_Reports::~TMES_MS_D_Reports() = default;
+
+QPixmap TMES_MS_D_Reports::Picture(const QString& name) const {
+    // Pictures, not pixmaps: the cache outlives the application.
+    static QHash<QString, QImage> cache;
+    if (const auto it = cache.constFind(name); it != cache.constEnd())
+        return QPixmap::fromImage(*it);
+    struct Def {
+        const char* name;
+        int w;
+        TColor back;
+        const char* mark;
+    };
+    static const Def defs[] = {
+        {"Image2", 26, 0xF0E0C0, "i"},
+        {"Image_brp_rap", 33, 0xE0F0E0, "R"},
+        {"Image_brp_rap_dn", 33, 0xE0F0E0, "R+"},
+        {"Image_svi", 71, 0xFFE8D0, "Panel"},
+        {"Image_svr", 71, 0xD0E8FF, "Raport"},
+        {"Image_trend", 71, 0xD0FFD0, "Trend"},
+        {"Image1", 71, 0xE0E0FF, "CMMS"},
+        {"Image_ic", 71, 0xFFD0FF, "IC"},
+    };
+    QImage out;
+    for (const Def& d : defs)
+        if (name == QLatin1String(d.name))
+            out = Plate(d.w, 28, d.back, QString::fromLatin1(d.mark));
+    cache.insert(name, out);
+    return QPixmap::fromImage(out);
+}
+
+QString TMES_MS_D_Reports::HeaderText(int col) {
+    switch (col) {
+    case 1:
+        return QStringLiteral("SV");
+    case 2:
+        return slang(508);
+    case 9:
+        return slang(504);
+    case 11:
+        return slang(511);
+    case 12:
+        return slang(505);
+    case 14:
+        return slang(512);
+    case 16:
+        return QStringLiteral("IC");
+    default:
+        return QString();
+    }
+}
+
+std::vector<TMES_MS_D_Reports::TCell> TMES_MS_D_Reports::Cells(int m,
+                                                               const TStatusClassTool& status) {
+    std::vector<TCell> out;
+    if (m < 1 || m > kMaxSlots)
+        return out;
+    const TCFGSV& v = cfg_sv[size_t(m)];
+    const int mn = v.model >= 0 && v.model <= kMaxModels ? v.model : 0;
+    const TCFGModel& model = cfg_model[size_t(mn)];
+    const bool kind0 = v.FC.tryb == 0;
+    const TSVARRAYClass& a = SVA[m];
+    const TSVDataCrr& crr = SVDataCrr[size_t(m)];
+    out.push_back({1, QString::number(m), status.getBGColor(SVData[size_t(m)].NrStatus),
+                   QStringLiteral("Image2")});
+    out.push_back({2, B(v.nazwa) + QStringLiteral("<br>") + v.opis.toHtmlEscaped(), kNoColour,
+                   kind0 ? QStringLiteral("Image_brp_rap") : QString()});
+    if (kind0) {
+        out.push_back({3, QString(), kLightGrey, QStringLiteral("Image_svi")});
+        out.push_back({5, QString(), kLightGrey, QStringLiteral("Image_svr")});
+        out.push_back({7, QString(), kLightGrey, QStringLiteral("Image_trend")});
+        if (a.Task.p.id != 0)
+            out.push_back(
+                {9,
+                 B(a.Task.p.nazwa) + QStringLiteral("<br>") +
+                     a.Task.p.product_name.toHtmlEscaped() + QStringLiteral("</b>"),
+                 kNoColour,
+                 v.FC.task_use_mode == 0 ? QStringLiteral("Image_brp_rap_dn") : QString()});
+    }
+    if (crr.Task.tool_id != 0 && model.task.tool)
+        out.push_back(
+            {11,
+             B(crr.Task.tool_name) + QStringLiteral("<br>") + crr.Task.tool_name_r.toHtmlEscaped(),
+             kNoColour, QStringLiteral("Image_brp_rap")});
+    if (kind0 && a.User.operatorID != 0)
+        out.push_back(
+            {12, a.User.operatorStr.toHtmlEscaped(), kNoColour, QStringLiteral("Image_brp_rap")});
+    if (kind0 && v.cmms.use)
+        out.push_back({14, QString(), kLightGrey, QStringLiteral("Image1")});
+    if (kind0 && model.Time_mp.ic_use)
+        out.push_back({16, QString(), LocalSVCFG[size_t(m)].use_ic ? TColor(0xB0FFB0) : clWhite,
+                       QStringLiteral("Image_ic")});
+    return out;
+}
+
+void TMES_MS_D_Reports::FormBuild() {
+    XiButton1->setText(slang(700));
+    XiButton2->setText(slang(717));
+}
+
+int32_t TMES_MS_D_Reports::FormCommand(const QString& cmd, int32_t, int32_t) {
+    if (!TabStateCommand(cmd, online, tabactive) && cmd == QLatin1String("grupa")) {
+        Timer1->stop();
+        sg1->clearContents();
+        const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
+        sg1->setRowCount(count + 1);
+        sg1->verticalHeader()->setDefaultSectionSize(38);
+        sg1->setRowHeight(0, 20);
+        FillGrid(true);
+        Timer1->start();
+    }
+    return 0;
+}
+
+void TMES_MS_D_Reports::SetButton(int col, int row, const QString& picture) {
+    QWidget* old = sg1->cellWidget(row, col);
+    if (picture.isEmpty()) {
+        if (old)
+            sg1->removeCellWidget(row, col);
+        return;
+    }
+    if (old && old->property(kButtonProperty).toString() == picture)
+        return; // the same button stays: a rebuild every second need not flicker
+    QPushButton* b = sg_tools.AddButtonBMP(sg1, col, row, Picture(picture));
+    QWidget* cell = sg1->cellWidget(row, col);
+    cell->setProperty(kButtonProperty, picture);
+    // The small report buttons sit at the right of their text; the large ones fill the middle.
+    const bool right = col == 1 || col == 2 || col == 9 || col == 11 || col == 12;
+    if (right && cell->layout())
+        cell->layout()->setAlignment(b, Qt::AlignRight | Qt::AlignVCenter);
+    b->setObjectName(QStringLiteral("sg1_%1_%2").arg(col).arg(row));
+    connect(b, &QPushButton::clicked, this, [this, col, row] { sg1ButtonClick(col, row); });
+}
+
+void TMES_MS_D_Reports::FillGrid(bool header) {
+    sg1->setUpdatesEnabled(false);
+    const int g = SVGrupa.nr;
+    for (int row = 0; row < sg1->rowCount(); ++row) {
+        std::vector<TCell> cells;
+        if (row == 0) {
+            if (header)
+                for (int c = 0; c < kCols; ++c)
+                    if (!HeaderText(c).isEmpty())
+                        cells.push_back({c, B(HeaderText(c)), kNoColour, QString()});
+        } else if (g >= 1 && g <= kMaxGroupSlots && row <= kMaxGroupMembers) {
+            cells = Cells(cfg_grupa[size_t(g)].lsv[size_t(row)].id, status);
+        }
+        size_t next = 0;
+        for (int c = 0; c < kCols; ++c) {
+            const TCell* cell =
+                next < cells.size() && cells[next].col == c ? &cells[next++] : nullptr;
+            QTableWidgetItem* it = sg1->item(row, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                sg1->setItem(row, c, it);
+            }
+            it->setText(cell ? cell->text : QString());
+            if (cell && c == 1 && row > 0)
+                it->setData(Qt::UserRole, cell->text.toInt());
+            const TColor col = cell ? cell->colour : kNoColour;
+            it->setBackground(col == kNoColour ? QBrush()
+                                               : QBrush(QColor(col & 0xFF, (col >> 8) & 0xFF,
+                                                               (col >> 16) & 0xFF)));
+            SetButton(c, row, cell ? cell->picture : QString());
+        }
+    }
+    sg1->setUpdatesEnabled(true);
+}
+
+void TMES_MS_D_Reports::Timer1Timer() {
+    if (online && tabactive)
+        FillGrid(true);
+}
+
+void TMES_MS_D_Reports::sg1ButtonClick(int col, int row) {
+    const QTableWidgetItem* it = sg1->item(row, 1);
+    const int m = it ? it->text().toInt() : 0;
+    if (m < 1 || m > kMaxSlots)
+        return;
+    const TSVDataCrr& crr = SVDataCrr[size_t(m)];
+    auto paused = [this](const std::function<void()>& f) {
+        Timer1->stop();
+        f();
+        Timer1->start();
+    };
+    switch (col) {
+    case 1:
+        MPI_Factory.karta_svinfo(m);
+        break;
+    case 2:
+        MRP_Factory.Board_Raport_RZ_Task(false, 0, m);
+        break;
+    case 3:
+        paused([m] { MPI_Factory.sv_panel_info(m); });
+        break;
+    case 5:
+        MRP_Factory.hostSV(m);
+        break;
+    case 7:
+        paused([m] { MPI_Factory.Trend_MC(m); });
+        break;
+    case 9:
+        OrderMenu(m);
+        break;
+    case 11:
+        MRP_Factory.raport_tool(crr.Task.tool_id);
+        break;
+    case 12:
+        MRP_Factory.raport_operator_hds(crr.UUser[0].id);
+        break;
+    case 14:
+        MCMMS_Factory.view(m);
+        break;
+    case 16:
+        MPI_Factory.InspektorCykli(m);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMES_MS_D_Reports::OrderMenu(int m) {
+    if (!HBX.D)
+        return;
+    const TMesTaskRec task = SVDataCrr[size_t(m)].Task;
+    const bool product = task.product_id != 0;
+    TTagPUPTable t;
+    HBX.D->TagPUAdd(t, QStringLiteral("analiza^L711"), 20, true);
+    HBX.D->TagPUAdd(t, QStringLiteral("raport^L764 "), 20, product);
+    HBX.D->TagPUAdd(t, QStringLiteral("raport^L714 "), 20, true);
+    HBX.D->TagPUAdd(t, QStringLiteral("raport^L716 "), 20, product);
+    switch (HBX.D->TagPopUpEx(t)) {
+    case 0:
+        MRP_Factory.Board_Raport_RZ_Task(true, task.id, 0);
+        break;
+    case 1:
+        if (product)
+            TaskFactory.karta_info(task.product_id, m);
+        break;
+    case 2:
+        TaskFactory.TaskAnaliza(task, 2, m);
+        break;
+    case 3:
+        if (product)
+            MRP_Factory.raport_product(task.product_id);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMES_MS_D_Reports::XiButton1Click() {
+    MRP_Factory.hostGrua(SVGrupa.nr);
+}
+
+void TMES_MS_D_Reports::XiButton2Click() {
+    MRP_Factory.ScriptEksporter();
+}
+
+void TMES_MS_D_Reports::XiButton3Click() {
+    if (!HBX.D)
+        return;
+    TTagPUPTable t;
+    HBX.D->TagPUAdd(t, QStringLiteral("CheckList"), 77, true);
+    HBX.D->TagPUAdd(t, QStringLiteral("Raport dla wybranego operatora"), 34, true);
+    HBX.D->TagPUAdd(t, QString::fromUtf8("Raport aktywności operatorów"), 35, true);
+    HBX.D->TagPUAdd(t, slang(705), 77, true);
+    switch (HBX.D->TagPopUpEx(t)) {
+    case 0:
+        MRP_Factory.check_lista(0);
+        break;
+    case 1:
+        MRP_Factory.raport_operator_a();
+        break;
+    case 2:
+        MRP_Factory.raport_operator_act();
+        break;
+    case 3:
+        MRP_Factory.SETUP_Grupa(SVGrupa.nr);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMES_MS_D_Reports::XiButton4Click() {
+    MRP_Factory.PivotExporter();
+}
+
+void TMES_MS_D_Reports::FormClose() {
+    Timer1->stop();
+    online = false;
+}
+
+void TMES_MS_D_Reports::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QWidget::closeEvent(e);
+}

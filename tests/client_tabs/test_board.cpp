@@ -1,0 +1,180 @@
+// The board tab: the stepping rule, the automatic mode in simulated time (its one-second
+// tick called directly), the list across 1500 pixels, the board of each machine kind, and
+// with the fake station the polling of its machine alone while active, also after a panel
+// opened from it has closed. The tab's picture goes into the build folder's screens/.
+
+#include "tabs_link.h"
+#include "tabs_test_app.h"
+#include "uMES_MS_D_Board.h"
+#include "uMPI_Factory.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+
+#include <set>
+
+namespace {
+
+TEST(BoardStep, CountsSecondsAndWrapsAfterTheLast) {
+    using S = TMES_MS_D_Board::TStep;
+    const struct {
+        const char* name;
+        int lps, seconds, index, count;
+        S want;
+    } cases[] = {
+        {"first second", 0, 3, 0, 4, {1, 0, false}},
+        {"second second", 1, 3, 0, 4, {2, 0, false}},
+        {"third second moves", 2, 3, 0, 4, {0, 1, true}},
+        {"after the last the first", 2, 3, 3, 4, {0, 0, true}},
+        {"two seconds", 1, 2, 1, 4, {0, 2, true}},
+        {"one machine stays", 2, 3, 0, 1, {0, 0, true}},
+        {"empty list", 2, 3, 0, 0, {0, 0, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMES_MS_D_Board::StepRule(c.lps, c.seconds, c.index, c.count), c.want) << c.name;
+}
+
+// The panels the facade opens: each polls its machine as the real one does, and records.
+class TRecordingPanels : public IMPI_Panels {
+public:
+    std::function<void(int)> onOpen;
+    void Machine(int nrsv, bool) override {
+        MESTCP_klient.get_one_sv = nrsv;
+        if (onOpen)
+            onOpen(nrsv);
+    }
+    void Aggregate(int) override {}
+    void OnOffReport(int) override {}
+};
+
+class Board : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        SetGroup({{31, "Wtryskarka 31 Engel", 6, 80.0f, 100, 3, 40.0f},
+                  {32, "Wtryskarka 32 Arburg", 2, 20.0f, 600, 0, 0},
+                  {33, "Agregat chłodzenia 33", 6, 0.0f, 60, 0, 0},
+                  {34, "Prasa 34", 5, 10.0f, 60, 0, 0}});
+        cfg_sv[33].FC.tryb = 1;
+        MESTCP_klient.get_one_sv = 0;
+        tab_ = std::make_unique<TMES_MS_D_Board>();
+        tab_->resize(1300, 750);
+        tab_->FormBuild();
+        tab_->FormCommand(QStringLiteral("start"), 0, 0);
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    void TearDown() override {
+        tab_.reset();
+        MPI_Factory.InstallPanels(nullptr);
+        MESTCP_klient.get_one_sv = 0;
+        TabsTest::TearDown();
+    }
+    std::unique_ptr<TMES_MS_D_Board> tab_;
+};
+
+TEST_F(Board, TheAutomaticModeStepsEveryFewSecondsUntilAUserClicks) {
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    EXPECT_EQ(tab_->nrsv, 31);
+    tab_->AdvSmoothSlider1->setChecked(true);
+    tab_->SpinEdit1->setValue(3);
+    std::vector<int> shown;
+    for (int s = 1; s <= 13; ++s) {
+        tab_->Timer2Timer();
+        if (s % 3 == 0)
+            shown.push_back(tab_->nrsv);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{32, 33, 34, 31}));
+    EXPECT_TRUE(tab_->AdvSmoothSlider1->isChecked()) << "its own steps keep the mode on";
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 31) << "the link follows the shown machine";
+    tab_->HTMListBox1->setCurrentRow(2);
+    tab_->HTMListBox1Click(true);
+    EXPECT_FALSE(tab_->AdvSmoothSlider1->isChecked()) << "a user's click ends it";
+    EXPECT_EQ(tab_->nrsv, 33);
+    for (int s = 0; s < 6; ++s)
+        tab_->Timer2Timer();
+    EXPECT_EQ(tab_->nrsv, 33);
+    tab_->AdvSmoothSlider1->setChecked(true);
+    tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
+    for (int s = 0; s < 6; ++s)
+        tab_->Timer2Timer();
+    EXPECT_EQ(tab_->nrsv, 33) << "no stepping while the tab is hidden";
+}
+
+TEST_F(Board, TheListSwitchesBetweenShortAndFullNamesAcross1500Pixels) {
+    tab_->show();
+    tab_->HTMListBox1->setCurrentRow(1);
+    tab_->HTMListBox1Click(false);
+    tab_->resize(1400, 700);
+    EXPECT_EQ(tab_->Panel2->width(), 130);
+    EXPECT_EQ(tab_->HTMListBox1->item(0)->text(), QStringLiteral("<b>Wtrysk</b>"));
+    tab_->resize(1600, 700);
+    EXPECT_EQ(tab_->Panel2->width(), 250);
+    EXPECT_EQ(tab_->HTMListBox1->item(0)->text(), QStringLiteral("Wtryskarka 31 Engel"));
+    EXPECT_EQ(tab_->HTMListBox1->currentRow(), 1);
+    EXPECT_EQ(tab_->nrsv, 32) << "nothing else reset";
+    cfg_sv[34].nazwa = QStringLiteral("Prasa <34> & co");
+    tab_->FillList();
+    EXPECT_EQ(tab_->HTMListBox1->item(3)->text(), QStringLiteral("Prasa &lt;34&gt; &amp; co"));
+}
+
+TEST_F(Board, TheBoardOfEachKind) {
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->show();
+    const struct {
+        int row;
+        bool button;
+        bool orderBox;
+    } cases[] = {{0, true, true}, {2, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        tab_->HTMListBox1->setCurrentRow(c.row);
+        tab_->HTMListBox1Click(false);
+        tab_->Timer1Timer();
+        EXPECT_EQ(tab_->XiButton1->isVisible(), c.button);
+        EXPECT_EQ(QColor(tab_->board.pixel(1, 300)) == QColor(0x80, 0x80, 0x80), c.orderBox);
+    }
+    tab_->HTMListBox1->setCurrentRow(0);
+    tab_->HTMListBox1Click(false);
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
+}
+
+TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
+    FakeStation& station = TabsStation();
+    tab_->HTMListBox1->setCurrentRow(1);
+    tab_->HTMListBox1Click(true);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "not active: the group is polled";
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(PollOnce(station), 32);
+
+    auto panels = std::make_shared<TRecordingPanels>();
+    std::vector<int> during;
+    panels->onOpen = [&](int) { during.push_back(PollOnce(station)); };
+    MPI_Factory.InstallPanels(panels);
+    tab_->Image_1DblClick();
+    EXPECT_EQ(during, std::vector<int>{32});
+    EXPECT_EQ(PollOnce(station), 32) << "after the information panel";
+
+    OnModal([&](QWidget*) { during.push_back(PollOnce(station)); });
+    tab_->XiButton1Click();
+    EXPECT_EQ(modals_, 1);
+    EXPECT_EQ(during.back(), 32);
+    EXPECT_EQ(PollOnce(station), 32) << "after the operator panel";
+    EXPECT_TRUE(tab_->Timer1->isActive()) << "the board runs again";
+
+    tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 0);
+    std::set<int> polled;
+    for (int i = 0; i < 6; ++i)
+        polled.insert(PollOnce(station));
+    EXPECT_GT(polled.size(), 1u) << "the group again";
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    EXPECT_EQ(MESTCP_klient.get_one_sv, 32) << "coming back restores it";
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The group tab: the status-class bar's boxes, the group's hourly bars (production machines in
+// use only, averages at most 100), the count boxes, an empty group, and the summary panel
+// across 1500 pixels. The tab's picture goes into the build folder's screens/.
+
+#include "tabs_test_app.h"
+#include "uMES_MS_D_Grupa.h"
+
+#include "tsvternd.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+
+namespace {
+
+using Box = TMES_MS_D_Grupa::TClassBox;
+
+TEST(GroupBar, BoxesByClassWithTheirCountFonts) {
+    const struct {
+        const char* name;
+        std::array<int32_t, 7> cx;
+        std::vector<Box> want;
+    } cases[] = {
+        {"no machines", {0, 0, 0, 0, 0, 0, 0}, {}},
+        {"one class", {0, 0, 0, 0, 0, 0, 4}, {{6, 121, 700, 18}}},
+        {"split", {0, 0, 1, 0, 0, 0, 9}, {{2, 121, 70, 18}, {6, 191, 630, 18}}},
+        {"a single machine in a wide group",
+         {1, 0, 0, 0, 0, 0, 49},
+         {{0, 121, 14, 9}, {6, 135, 686, 18}}},
+        {"one in a thousand", {1, 0, 0, 0, 0, 0, 999}, {{0, 121, 1, 9}, {6, 122, 699, 18}}},
+        {"a share that rounds to nothing",
+         {1, 0, 0, 0, 0, 0, 2000},
+         {{0, 121, 0, 0}, {6, 121, 700, 18}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TMES_MS_D_Grupa::ClassBoxes(c.cx, 120, 700), c.want) << c.name;
+}
+
+void SetBars(int nrsv, int pecp, int bits) {
+    const TSVTrendWriteLock lock(SVTrend_Lock());
+    for (int n = 0; n < kTrendBars; ++n) {
+        TTrendBar& b = SVTrend.bar(nrsv, n);
+        b = TTrendBar{};
+        b.h = uint8_t(n);
+        b.z = uint8_t(n / 8 + 1);
+        b.pecp = uint8_t(pecp);
+        b.pstrat = uint8_t(pecp / 10);
+        b.bits = uint8_t(bits);
+    }
+}
+
+class Grupa : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        SetGroup({{41, "Prasa 41", 6, 80.0f, 100, 3, 40.0f},
+                  {42, "Prasa 42", 6, 70.0f, 600, 0, 0},
+                  {43, "Agregat 43", 6, 0.0f, 60, 0, 0},
+                  {44, "Prasa 44", 2, 10.0f, 60, 0, 0},
+                  {45, "Prasa 45", 5, 10.0f, 60, 0, 0}});
+        cfg_sv[43].FC.tryb = 1;
+        tab_ = std::make_unique<TMES_MS_D_Grupa>();
+        tab_->FormBuild();
+        tab_->FormCommand(QStringLiteral("start"), 0, 0);
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+        tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    }
+    void TearDown() override {
+        tab_.reset();
+        for (int m : {1, 41, 42, 43, 44, 45})
+            SetBars(m, 0, 0);
+        TabsTest::TearDown();
+    }
+    std::unique_ptr<TMES_MS_D_Grupa> tab_;
+};
+
+TEST_F(Grupa, HourBarsAverageTheProductionMachinesInUseAndStopAt100) {
+    SetBars(1, 0, 0);
+    SetBars(41, 250, 1); // a damaged bar
+    SetBars(42, 250, 4);
+    SetBars(43, 10, 8); // an aggregate: not counted
+    SetBars(44, 30, 0);
+    cfg_sv[45].use = false;
+    SetBars(45, 0, 16);
+    TGrupaBar24 g;
+    TMES_MS_D_Grupa::HourBars({41, 42, 43, 44, 45, 700}, g);
+    EXPECT_EQ(g.count, 3);
+    EXPECT_EQ(g.bar[5].pecp, 100) << "(250 + 250 + 30) / 3 lowered to 100";
+    EXPECT_EQ(g.bar[5].pstrat, 18) << "(25 + 25 + 3) / 3 rounded";
+    EXPECT_EQ(g.bar[5].bits, 5);
+    EXPECT_EQ(g.bar[5].h, 5) << "the labels of machine 1";
+    TGrupaBar24 none;
+    TMES_MS_D_Grupa::HourBars({43, 45}, none);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.bar[5].pecp, 0);
+}
+
+TEST_F(Grupa, TheCountBoxesShowOnlyWhatTheGroupHas) {
+    auto workBox = [&] { return QColor(tab_->chart.pixel(885, 80)) == QColor(0xDA, 0xF2, 0x8E); };
+    tab_->Timer1Timer();
+    EXPECT_GT(tab_->cx[6], 0);
+    EXPECT_TRUE(workBox());
+    for (int m : {41, 42, 43})
+        SetStatus(m, 2);
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->cx[6], 0);
+    EXPECT_FALSE(workBox()) << "no working machines: no work box";
+    // The bar still stands: its first box at x 121.
+    EXPECT_NE(QColor(tab_->chart.pixel(125, 20)), QColor(Qt::white));
+
+    for (TcfgGrupaSV& mem : cfg_grupa[size_t(kGroup)].lsv)
+        mem = TcfgGrupaSV{};
+    SVGrupa.count = 0;
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->cx, (std::array<int32_t, 7>{}));
+    EXPECT_EQ(QColor(tab_->chart.pixel(125, 20)), QColor(Qt::white)) << "an empty group";
+}
+
+TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {
+    tab_->show();
+    tab_->resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->Panel_pg->isHidden());
+    EXPECT_FALSE(tab_->XiButton_pg->isHidden());
+    tab_->XiButton_pg->click();
+    EXPECT_FALSE(tab_->Panel_pg->isHidden());
+    tab_->resize(1700, 1000);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->XiButton_pg->isHidden());
+    EXPECT_FALSE(tab_->Panel_pg->isHidden());
+    EXPECT_EQ(tab_->Panel_pg->x(), 1150);
+    SetBars(41, 60, 0);
+    SetBars(42, 80, 0);
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Grupa.png")));
+}
+
+} // namespace
