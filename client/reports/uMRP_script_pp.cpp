@@ -390,6 +390,12 @@ void TSCEXP::Range(TDateTime& start, TDateTime& stop, uint8_t& shift) const {
 
 void TSCEXP::Request(TMRP_HD& hd, int nrsv, TDateTime start, TDateTime stop,
                      uint8_t shift) const {
+    // One engine serves every row of a run (making one attaches its own transaction, most of
+    // a row's time); nothing of the previous row's request or sums stays.
+    const int32_t task = hd.RQ.id_task;
+    hd.RQ = TRQuest{};
+    hd.RQ.id_task = task;
+    hd.cx = THDCounters{};
     hd.RQ.nrsv = nrsv;
     hd.RQ.use_sr = use_sr;
     hd.RQ.use_cv = TMRP_tool::use_cv(nrsv);
@@ -418,12 +424,12 @@ bool TSCEXP::RunGroup() {
     Range(start, stop, shift);
     int row = 0;
     const TcfgGrupa& g = cfg_grupa[size_t(dsf.grupa)];
+    TMRP_HD hd(true);
     for (int k = 1; k <= kMaxGroupMembers && !sg1->Stopped(); ++k) {
         const int n = g.lsv[size_t(k)].id;
         sg1->Progress(QStringLiteral("sv:") + QString::number(n));
         if (!MRP_IsMachine(n))
             continue;
-        TMRP_HD hd(true);
         Request(hd, n, start, stop, shift);
         hd.GetAllData(false);
         PutRow(++row, hd, n);
@@ -437,10 +443,10 @@ bool TSCEXP::RunDays() {
         return false;
     int row = 0;
     const int days = myTime.Dni_w_miesiacu(miesiac, rok);
+    TMRP_HD hd(true);
     for (int d = 1; d <= days && !sg1->Stopped(); ++d) {
         sDay = uint32_t(d);
         sg1->Progress(QStringLiteral("D:") + QString::number(d));
-        TMRP_HD hd(true);
         // The day widened as shift rows are, so the bars at its edges count.
         Request(hd, dsf.nrsv, mes_shift.day_start_dt(rok, miesiac, d) - TMes_shift::kCorrection,
                 mes_shift.day_stop_dt(rok, miesiac, d), 0);
@@ -456,13 +462,13 @@ bool TSCEXP::RunShifts() {
         return false;
     int row = 0;
     const int days = myTime.Dni_w_miesiacu(miesiac, rok);
+    TMRP_HD hd(true);
     for (int d = 1; d <= days && !sg1->Stopped(); ++d)
         for (int s = 1; s <= mes_shift.def.ile_zmian && !sg1->Stopped(); ++s) {
             sDay = uint32_t(d);
             sShift = uint32_t(s);
             sg1->Progress(QStringLiteral("D:") + QString::number(d) + QStringLiteral(" S:") +
                           QString::number(s));
-            TMRP_HD hd(true);
             Request(hd, dsf.nrsv, mes_shift.shift_start_dt(rok, miesiac, d, s, true),
                     mes_shift.shift_stop_dt(rok, miesiac, d, s, false), uint8_t(s));
             hd.GetAllData(true);
@@ -493,12 +499,14 @@ bool TSCEXP::RunProduct() {
     for (t.q->First(); !t.q->Eof(); t.q->Next())
         orders.push_back(t.q->FieldByName(QStringLiteral("ID")).AsInteger());
     int row = 0;
+    TMRP_HD hd(false);
     for (int32_t id : orders) {
         if (sg1->Stopped())
             break;
         sg1->Progress(QStringLiteral("id:") + QString::number(id));
-        TMRP_HD hd(false);
         hd.RQ.id_task = id;
+        hd.tp = TMesTaskRec{};
+        hd.ret_nrsv = 0;
         hd.GetTaskParams(id);
         // An engine with an order sums the whole order, whatever the range.
         Request(hd, hd.ret_nrsv, start, stop, 0);
