@@ -265,3 +265,41 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     Shot(w, "TMRP_Pivot");
     SVGrupa.nr = 0;
 }
+
+TEST_F(Windows, ClosingMidRunStopsAndAnotherScriptResetsTheGrid) {
+    TMRP_script w;
+    w.show();
+    QCoreApplication::processEvents();
+    AddScript(w, QStringLiteral("Dni"),
+              {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
+    EXPECT_FALSE(w.Panel_rmds->isHidden());
+    EXPECT_TRUE(w.Panel_multiDT->isHidden());
+    w.rmds->cbr->setCurrentIndex(2026 - 2015);
+    w.rmds->cbmc->setCurrentIndex(10);
+    w.rmds->Changed(true);
+    int progress = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &w, [&] {
+        if (++progress == 1)
+            w.close();
+    });
+    stopper.start(0);
+    w.XiButton10Click();
+    stopper.stop();
+    EXPECT_LT(w.sg1->rowCount() - 1, kDays) << "the run stopped at the next row";
+    EXPECT_GE(w.sg1->rowCount(), 1);
+
+    TMRP_script other;
+    other.GetData();
+    AddScript(other, QStringLiteral("Zmiany"),
+              {"[config]", "mode=2", "sv=1", "[c1]", "name=s", "data=4", "[c2]", "name=x",
+               "data=5"});
+    other.DVS->DSA.LocateId(1, other.DVS->DSA.ID(1));
+    const int32_t first = other.CurrentId();
+    other.sg1->SetCell(0, 5, MRP_Text(QStringLiteral("old")));
+    other.ScriptSelected();
+    EXPECT_EQ(other.CurrentId(), first);
+    EXPECT_EQ(other.sg1->rowCount(), 1000);
+    EXPECT_EQ(other.sg1->item(5, 0), nullptr);
+    EXPECT_EQ(other.sg1->item(0, 1)->text(), "x");
+}
