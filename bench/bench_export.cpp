@@ -85,8 +85,7 @@ TExportDb& Db() {
 double Ms(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The requests of a shift script, as the engine makes them, without a grid.
@@ -109,10 +108,9 @@ void BM_ScriptShiftsMonth(benchmark::State& state) {
     Db();
     TMRP_ResultGrid grid;
     SCEXP.sg1 = &grid;
-    SCEXP.mastermap = {"[config]", "mode=2", "sv=1",    "[c1]",   "name=d",  "data=3",
-                       "[c2]",     "name=s", "data=4",  "[c3]",   "name=OEE", "data=50",
-                       "[c4]",     "name=PP", "data=16", "tf=0",  "[c5]",    "name=c",
-                       "data=7"};
+    SCEXP.mastermap = {"[config]", "mode=2", "sv=1", "[c1]",     "name=d",  "data=3", "[c2]",
+                       "name=s",   "data=4", "[c3]", "name=OEE", "data=50", "[c4]",   "name=PP",
+                       "data=16",  "tf=0",   "[c5]", "name=c",   "data=7"};
     SCEXP.Parse();
     SCEXP.rok = 2026;
     SCEXP.miesiac = 11;

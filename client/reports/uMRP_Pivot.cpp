@@ -1,7 +1,7 @@
 #include "uMRP_Pivot.h"
 
-#include "thbx_titlebar.h"
 #include "platform/clock.h"
+#include "thbx_titlebar.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -37,7 +37,8 @@ TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMRP_Pivot"));
     resize(1500, 900);
     auto* lay = new QVBoxLayout(this);
-    title_bar = MRP_TitleBar(this, lay, QStringLiteral("Pivot export"), QStringLiteral("piv_script"));
+    title_bar =
+        MRP_TitleBar(this, lay, QStringLiteral("Pivot export"), QStringLiteral("piv_script"));
 
     auto* top = new QHBoxLayout;
     label_state = new QLabel(QStringLiteral("---"), this);
@@ -67,8 +68,8 @@ TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     left->addWidget(new QLabel(QStringLiteral("Maszyny z grupy"), this));
     ComboBox_tf = new QComboBox(this);
     ComboBox_tf->setObjectName(QStringLiteral("ComboBox_tf"));
-    ComboBox_tf->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
-                           QStringLiteral("xxxx s.")});
+    ComboBox_tf->addItems(
+        {QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"), QStringLiteral("xxxx s.")});
     ComboBox_tf->setCurrentIndex(0);
     CheckBox_noproduct = new QCheckBox(QStringLiteral("Pomiń zmiany bez produkcji"), this);
     CheckBox_noproduct->setObjectName(QStringLiteral("CheckBox_noproduct"));
@@ -105,7 +106,8 @@ TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     }
     rmds->onChange = [this] { ResetDays(); };
     ResetDays();
-    connect(AdvRangeSlider1_left, &QSlider::valueChanged, this, [this] { AdvRangeSlider1Change(); });
+    connect(AdvRangeSlider1_left, &QSlider::valueChanged, this,
+            [this] { AdvRangeSlider1Change(); });
     connect(AdvRangeSlider1_right, &QSlider::valueChanged, this,
             [this] { AdvRangeSlider1Change(); });
     connect(lp2, &QListWidget::itemChanged, this, [this] { lp2Click(); });

@@ -42,7 +42,7 @@ void TPivot_pp::init2() {
 
 void TPivot_pp::init(int group) {
     init2();
-    captions = {QStringLiteral("Day"),  QStringLiteral("Shift"),    QStringLiteral("Maszyna"),
+    captions = {QStringLiteral("Day"),      QStringLiteral("Shift"),    QStringLiteral("Maszyna"),
                 QStringLiteral("Zlecenie"), QStringLiteral("Operator"), QStringLiteral("Cykle"),
                 QStringLiteral("Produkt"),  QStringLiteral("Braki"),    QStringLiteral("Braki%"),
                 QStringLiteral("kWh"),      QStringLiteral("kg"),       QStringLiteral("OEED"),
@@ -95,10 +95,10 @@ bool TPivot_pp::GetData(int day, int shift) {
     }
     const TDateTime from = mes_shift.shift_start_dt(rok, mc, day, shift, true);
     const TDateTime to = mes_shift.shift_stop_dt(rok, mc, day, shift, false);
-    const TFIBError e =
-        FIB_Execute(Q.get(), TFIBStatement::Named(sql, {{QStringLiteral("day"), FIB_ToTimestamp(from)},
-                                                        {QStringLiteral("day2"), FIB_ToTimestamp(to)},
-                                                        {QStringLiteral("sht"), shift}}));
+    const TFIBError e = FIB_Execute(
+        Q.get(), TFIBStatement::Named(sql, {{QStringLiteral("day"), FIB_ToTimestamp(from)},
+                                            {QStringLiteral("day2"), FIB_ToTimestamp(to)},
+                                            {QStringLiteral("sht"), shift}}));
     if (!e.IsEmpty()) {
         qCWarning(lcPivot).noquote() << "pivot query failed:" << e.text;
         return false;
@@ -141,17 +141,33 @@ bool TPivot_pp::GetData(int day, int shift) {
 std::vector<TExportCell> TPivot_pp::RowCells(int i) const {
     const TPivotSData& r = dd[size_t(i)];
     const auto num = [this](double v) { return MRP_Number(v, dec_sep); };
-    std::vector<TExportCell> c = {
-        MRP_Integer(r.day),   MRP_Integer(r.shift),   MRP_Text(r.svname),  MRP_Text(r.taskname),
-        MRP_Text(r.opname),   MRP_Integer(r.cykle),   MRP_Integer(r.produkt), MRP_Integer(r.braki),
-        num(r.brakip),        num(r.kwh),             num(r.kg),           num(r.soeed),
-        num(r.soeew),         num(r.soeej),           num(r.soee),         num(r.steep)};
+    std::vector<TExportCell> c = {MRP_Integer(r.day),
+                                  MRP_Integer(r.shift),
+                                  MRP_Text(r.svname),
+                                  MRP_Text(r.taskname),
+                                  MRP_Text(r.opname),
+                                  MRP_Integer(r.cykle),
+                                  MRP_Integer(r.produkt),
+                                  MRP_Integer(r.braki),
+                                  num(r.brakip),
+                                  num(r.kwh),
+                                  num(r.kg),
+                                  num(r.soeed),
+                                  num(r.soeew),
+                                  num(r.soeej),
+                                  num(r.soee),
+                                  num(r.steep)};
     for (int k = 0; k <= 8; ++k) {
         const int64_t s = r.st[size_t(k)];
         switch (time_format) {
-        case 0: c.push_back(MRP_Text(myTime.SecTcDGM(s))); break;
-        case 1: c.push_back(num(double(s) / 3600.0)); break;
-        default: c.push_back(MRP_Integer(s));
+        case 0:
+            c.push_back(MRP_Text(myTime.SecTcDGM(s)));
+            break;
+        case 1:
+            c.push_back(num(double(s) / 3600.0));
+            break;
+        default:
+            c.push_back(MRP_Integer(s));
         }
     }
     return c;

@@ -255,7 +255,8 @@ void TMRP_SaveBar::Save(int tag) {
     static const struct {
         const char* suffix;
         const char* filter;
-    } kinds[] = {{"xlsx", "Excel files (*.xlsx)"}, {"csv", "plik CSV (*.csv)"},
+    } kinds[] = {{"xlsx", "Excel files (*.xlsx)"},
+                 {"csv", "plik CSV (*.csv)"},
                  {"html", "plik html (*.html)"}};
     if (tag < 1 || tag > 3)
         return;
@@ -271,9 +272,14 @@ void TMRP_SaveBar::Save(int tag) {
     QString error;
     bool ok = false;
     switch (tag) {
-    case 1: ok = MRP_WriteXlsx(t, path, header, &error); break;
-    case 2: ok = MRP_WriteFile(path, HBXC_ExportCsv(t, header), &error); break;
-    default: ok = MRP_WriteFile(path, HBXC_ExportHtml(t, title).toUtf8(), &error);
+    case 1:
+        ok = MRP_WriteXlsx(t, path, header, &error);
+        break;
+    case 2:
+        ok = MRP_WriteFile(path, HBXC_ExportCsv(t, header), &error);
+        break;
+    default:
+        ok = MRP_WriteFile(path, HBXC_ExportHtml(t, title).toUtf8(), &error);
     }
     if (ok)
         return;

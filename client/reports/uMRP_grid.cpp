@@ -49,7 +49,8 @@ void TMRP_MemGrid::SetCell(int col, int row, const TExportCell& cell) {
 }
 
 QString TMRP_MemGrid::Text(int col, int row) const {
-    if (row < 0 || size_t(row) >= cells.size() || col < 0 || size_t(col) >= cells[size_t(row)].size())
+    if (row < 0 || size_t(row) >= cells.size() || col < 0 ||
+        size_t(col) >= cells[size_t(row)].size())
         return QString();
     return cells[size_t(row)][size_t(col)].text;
 }

@@ -47,8 +47,8 @@ TMRP_script::TMRP_script(QWidget* parent) : QDialog(parent) {
     lay->addWidget(split, 1);
     auto* left = new QWidget(split);
     auto* ll = new QVBoxLayout(left);
-    ll->addWidget(new QLabel(QStringLiteral("<b>") + MRP_Phrase(850, "Skrypty") + QStringLiteral("</b>"),
-                             left));
+    ll->addWidget(new QLabel(
+        QStringLiteral("<b>") + MRP_Phrase(850, "Skrypty") + QStringLiteral("</b>"), left));
     auto* lb = new QHBoxLayout;
     XiButton1 = Button(left, "XiButton1", QStringLiteral("Dodaj"));
     XiButton2 = Button(left, "XiButton2", QStringLiteral("Edytuj"));

@@ -44,10 +44,10 @@ public:
     TMesRMDZ* rmds = nullptr;
     QWidget* Panel_multiDT = nullptr;
     QWidget* Panel_rmds = nullptr;
-    QPushButton* XiButton1 = nullptr; // "Dodaj", tag 0
-    QPushButton* XiButton2 = nullptr; // "Edytuj", tag 1
-    QPushButton* XiButton4 = nullptr; // "Usuń"
-    QPushButton* XiButton3 = nullptr; // "Edtyuj skrypt"
+    QPushButton* XiButton1 = nullptr;  // "Dodaj", tag 0
+    QPushButton* XiButton2 = nullptr;  // "Edytuj", tag 1
+    QPushButton* XiButton4 = nullptr;  // "Usuń"
+    QPushButton* XiButton3 = nullptr;  // "Edtyuj skrypt"
     QPushButton* XiButton10 = nullptr; // "Generuj"
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* HTMLabel_info = nullptr;

@@ -1,11 +1,11 @@
 #include "uMRP_script__list_edit.h"
 
 #include "UMultiEdit.h"
-#include "uMRP_ResultGrid.h"
 #include "thbxc_dbinsertedit.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
+#include "uMRP_ResultGrid.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>

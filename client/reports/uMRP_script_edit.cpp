@@ -69,10 +69,18 @@ void TMRP_script_edit::Skeleton() {
 }
 
 QStringList TMRP_script_edit::SkeletonLines() {
-    return {QStringLiteral("[config]"), QStringLiteral("mode=0"), QStringLiteral("group=1"),
-            QStringLiteral("sv=1"),     QString(),                QStringLiteral("[C1]"),
-            QStringLiteral("name=maszyna"), QStringLiteral("data=1"), QString(),
-            QStringLiteral("[C2]"),     QStringLiteral("name=OEE"), QStringLiteral("data=50")};
+    return {QStringLiteral("[config]"),
+            QStringLiteral("mode=0"),
+            QStringLiteral("group=1"),
+            QStringLiteral("sv=1"),
+            QString(),
+            QStringLiteral("[C1]"),
+            QStringLiteral("name=maszyna"),
+            QStringLiteral("data=1"),
+            QString(),
+            QStringLiteral("[C2]"),
+            QStringLiteral("name=OEE"),
+            QStringLiteral("data=50")};
 }
 
 QStringList TMRP_script_edit::HelpLines() {

@@ -71,19 +71,19 @@ const std::array<QString, kCodes>& CodeCaptions() {
         set(27, "Czas nieoznaczony");
         set(28, "Suma czasu statusu PRACA");
         set(29, "Suma wszystkich czasów");
-        const char* const counts[] = {"postoju planowanego", "konserwacja",
-                                      "przezbrajnia",        "ustawiania",
-                                      "postoju nie planowanego", "awarii"};
+        const char* const counts[] = {
+            "postoju planowanego",     "konserwacja", "przezbrajnia", "ustawiania",
+            "postoju nie planowanego", "awarii"};
         for (int k = 0; k < 6; ++k)
-            t[size_t(31 + k)] = QStringLiteral("Ilość zmian statusu ") + QString::fromUtf8(counts[k]);
+            t[size_t(31 + k)] =
+                QStringLiteral("Ilość zmian statusu ") + QString::fromUtf8(counts[k]);
         set(37, "Licznik taktu");
         set(38, "Licznik taktu - licznik cykli ");
         set(39, "TTC - par 38 procentowo");
-        const char* const shares[] = {"postoju planowanego", "konserwacji",
-                                      "przezbrajnia",        "ustawiania",
-                                      "postoju nie planowanego", "awarii",
-                                      "Efektywny czas pracy",    "mikropostojow",
-                                      "nieoznaczonego"};
+        const char* const shares[] = {
+            "postoju planowanego",     "konserwacji", "przezbrajnia",         "ustawiania",
+            "postoju nie planowanego", "awarii",      "Efektywny czas pracy", "mikropostojow",
+            "nieoznaczonego"};
         for (int k = 0; k < 9; ++k)
             t[size_t(40 + k)] = QStringLiteral("% czasu ") + QString::fromUtf8(shares[k]);
         set(50, "OEE");
@@ -127,58 +127,106 @@ TExportCell Value(int n, const TMRP_HD& hd, const TSCEXP_Row& row, int tf, bool 
     if (n >= 70 && n <= 94)
         return SCEXP_Time(cc.STData.sR_times[size_t(n - 70)], tf, comma);
     switch (n) {
-    case 0: return MRP_Text(MachineName(row.nrsv));
-    case 1: return MRP_Text(DateTimeText(hd.RQ.time_start));
-    case 2: return MRP_Text(DateTimeText(hd.RQ.time_stop));
-    case 3: return MRP_Integer(row.sDay);
-    case 4: return MRP_Integer(row.sShift);
-    case 5: return MRP_Text(QStringLiteral(" "));
+    case 0:
+        return MRP_Text(MachineName(row.nrsv));
+    case 1:
+        return MRP_Text(DateTimeText(hd.RQ.time_start));
+    case 2:
+        return MRP_Text(DateTimeText(hd.RQ.time_stop));
+    case 3:
+        return MRP_Integer(row.sDay);
+    case 4:
+        return MRP_Integer(row.sShift);
+    case 5:
+        return MRP_Text(QStringLiteral(" "));
     case 6:
     case 14:
     case 15:
     case 30:
-    case 49: return MRP_Text(QStringLiteral("R"));
-    case 7: return MRP_Integer(cc.Cykl.cykle);
-    case 8: return num(cc.PB.produkt);
-    case 9: return num(cc.PB.braki);
-    case 10: return num(cc.PB.brakiP);
-    case 11: return num(cc.PB.kwh);
-    case 12: return num(cc.PB.material_kg);
-    case 13: return num(cc.PB.pakiety);
-    case 16: return time({0});
-    case 17: return time({1});
-    case 18: return time({0, 1});
-    case 19: return time({2});
-    case 20: return time({3});
-    case 21: return time({2, 3});
-    case 22: return time({4});
-    case 23: return time({5});
-    case 24: return time({4, 5});
-    case 25: return time({6});
-    case 26: return time({7});
-    case 27: return time({8});
-    case 28: return time({6, 7, 8});
-    case 29: return SCEXP_Time(cc.ST.suma, tf, comma);
-    case 37: return num(cc.Cykl.takt);
-    case 38: return num(cc.Cykl.takt_cykl);
-    case 39: return num(cc.Cykl.ttc);
-    case 50: return num(hd.oee.OEE.AsSingle);
-    case 51: return num(hd.oee.OEE.TotalAsSingle);
-    case 52: return num(hd.oee.D.Procent);
-    case 53: return num(hd.oee.W.Procent);
-    case 54: return num(hd.oee.J.Procent);
-    case 55: return SCEXP_Time(hd.oee.UR.MTBF, tf, comma);
-    case 56: return SCEXP_Time(hd.oee.UR.MTTR, tf, comma);
-    case 57: return num(hd.oee.CAV.cav);
-    case 58: return num(cc.Cykl.acc_ep);
-    case 59: return num(cc.Cykl.acc_npp);
-    case 60: return num(cc.Cykl.ap_ep);
-    case 100: return MRP_Text(hd.tp.nazwa);
-    case 101: return MRP_Text(hd.tp.product_name);
-    case 102: return MRP_Integer(hd.tp.id);
-    case 103: return MRP_Text(DateTimeText(hd.tp.start));
-    case 104: return MRP_Text(DateTimeText(hd.tp.stop));
-    default: return MRP_Text(QString());
+    case 49:
+        return MRP_Text(QStringLiteral("R"));
+    case 7:
+        return MRP_Integer(cc.Cykl.cykle);
+    case 8:
+        return num(cc.PB.produkt);
+    case 9:
+        return num(cc.PB.braki);
+    case 10:
+        return num(cc.PB.brakiP);
+    case 11:
+        return num(cc.PB.kwh);
+    case 12:
+        return num(cc.PB.material_kg);
+    case 13:
+        return num(cc.PB.pakiety);
+    case 16:
+        return time({0});
+    case 17:
+        return time({1});
+    case 18:
+        return time({0, 1});
+    case 19:
+        return time({2});
+    case 20:
+        return time({3});
+    case 21:
+        return time({2, 3});
+    case 22:
+        return time({4});
+    case 23:
+        return time({5});
+    case 24:
+        return time({4, 5});
+    case 25:
+        return time({6});
+    case 26:
+        return time({7});
+    case 27:
+        return time({8});
+    case 28:
+        return time({6, 7, 8});
+    case 29:
+        return SCEXP_Time(cc.ST.suma, tf, comma);
+    case 37:
+        return num(cc.Cykl.takt);
+    case 38:
+        return num(cc.Cykl.takt_cykl);
+    case 39:
+        return num(cc.Cykl.ttc);
+    case 50:
+        return num(hd.oee.OEE.AsSingle);
+    case 51:
+        return num(hd.oee.OEE.TotalAsSingle);
+    case 52:
+        return num(hd.oee.D.Procent);
+    case 53:
+        return num(hd.oee.W.Procent);
+    case 54:
+        return num(hd.oee.J.Procent);
+    case 55:
+        return SCEXP_Time(hd.oee.UR.MTBF, tf, comma);
+    case 56:
+        return SCEXP_Time(hd.oee.UR.MTTR, tf, comma);
+    case 57:
+        return num(hd.oee.CAV.cav);
+    case 58:
+        return num(cc.Cykl.acc_ep);
+    case 59:
+        return num(cc.Cykl.acc_npp);
+    case 60:
+        return num(cc.Cykl.ap_ep);
+    case 100:
+        return MRP_Text(hd.tp.nazwa);
+    case 101:
+        return MRP_Text(hd.tp.product_name);
+    case 102:
+        return MRP_Integer(hd.tp.id);
+    case 103:
+        return MRP_Text(DateTimeText(hd.tp.start));
+    case 104:
+        return MRP_Text(DateTimeText(hd.tp.stop));
+    default:
+        return MRP_Text(QString());
     }
 }
 
@@ -201,11 +249,16 @@ struct TQuery {
 
 TExportCell SCEXP_Time(int64_t seconds, int tf, bool comma) {
     switch (tf) {
-    case 0: return MRP_Text(myTime.SecTcDGM(seconds));
-    case 1: return MRP_Integer(seconds);
-    case 2: return MRP_Integer(plat::Round(double(seconds) / 60.0));
-    case 3: return MRP_Number(double(seconds) / 3600.0, comma);
-    default: return MRP_Text(QString());
+    case 0:
+        return MRP_Text(myTime.SecTcDGM(seconds));
+    case 1:
+        return MRP_Integer(seconds);
+    case 2:
+        return MRP_Integer(plat::Round(double(seconds) / 60.0));
+    case 3:
+        return MRP_Number(double(seconds) / 3600.0, comma);
+    default:
+        return MRP_Text(QString());
     }
 }
 
@@ -285,10 +338,17 @@ void TSCEXP::Parse() {
             sinfo += QStringLiteral(" <b>  ") + cfg_grupa[size_t(dsf.grupa)].nazwa.toHtmlEscaped() +
                      QStringLiteral("</b>");
         break;
-    case 1: sinfo = name(Phrase(858)); break;
-    case 2: sinfo = name(Phrase(859)); break;
-    case 3: sinfo = Phrase(862); break;
-    default: sinfo.clear();
+    case 1:
+        sinfo = name(Phrase(858));
+        break;
+    case 2:
+        sinfo = name(Phrase(859));
+        break;
+    case 3:
+        sinfo = Phrase(862);
+        break;
+    default:
+        sinfo.clear();
     }
     if (text.size() < kMinScript) {
         sinfo = QStringLiteral("skrypt niezdefiniowany");
@@ -342,11 +402,16 @@ bool TSCEXP::Fire() {
         return false;
     try {
         switch (dsf.tryb) {
-        case 0: return RunGroup();
-        case 1: return RunDays();
-        case 2: return RunShifts();
-        case 3: return RunProduct();
-        default: return true;
+        case 0:
+            return RunGroup();
+        case 1:
+            return RunDays();
+        case 2:
+            return RunShifts();
+        case 3:
+            return RunProduct();
+        default:
+            return true;
         }
     } catch (const EMRP_DBError& e) {
         qCWarning(lcScript) << "export run failed:" << e.what();
@@ -356,9 +421,9 @@ bool TSCEXP::Fire() {
 }
 
 void TSCEXP::PutCell(int col, int row, const TMRP_HD& hd, int nrsv, int fdIndex) {
-    sg1->SetCell(col, row,
-                 SCEXP_Cell(dsf.fd[size_t(fdIndex)], hd, TSCEXP_Row{nrsv, sDay, sShift},
-                            dsf.dec_sep));
+    sg1->SetCell(
+        col, row,
+        SCEXP_Cell(dsf.fd[size_t(fdIndex)], hd, TSCEXP_Row{nrsv, sDay, sShift}, dsf.dec_sep));
 }
 
 void TSCEXP::PutRow(int row, TMRP_HD& hd, int nrsv) {
@@ -388,8 +453,7 @@ void TSCEXP::Range(TDateTime& start, TDateTime& stop, uint8_t& shift) const {
     shift = 0;
 }
 
-void TSCEXP::Request(TMRP_HD& hd, int nrsv, TDateTime start, TDateTime stop,
-                     uint8_t shift) const {
+void TSCEXP::Request(TMRP_HD& hd, int nrsv, TDateTime start, TDateTime stop, uint8_t shift) const {
     // One engine serves every row of a run (making one attaches its own transaction, most of
     // a row's time); nothing of the previous row's request or sums stays.
     const int32_t task = hd.RQ.id_task;

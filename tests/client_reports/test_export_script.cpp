@@ -255,9 +255,11 @@ TEST_F(Script, GroupRowsAreTheMembersInUseThatAreMachines) {
         QStringList machines;
     } cases[] = {
         {"every member", [] {}, {"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}},
-        {"a member not in use", [] { cfg_sv[kSvB].use = false; },
+        {"a member not in use",
+         [] { cfg_sv[kSvB].use = false; },
          {"Prasa 1", "Wtryskarka 7", "Linia 50"}},
-        {"a member that is no machine", [] { cfg_sv[kSvFar].FC.tryb = 1; },
+        {"a member that is no machine",
+         [] { cfg_sv[kSvFar].FC.tryb = 1; },
          {"Prasa 1", "Prasa 2", "Linia 50"}},
     };
     for (const auto& c : cases) {
@@ -276,8 +278,8 @@ TEST_F(Script, GroupRowsAreTheMembersInUseThatAreMachines) {
 }
 
 TEST_F(Script, MonthRowsCoverWholeDaysAndShiftsByTheCalendar) {
-    ASSERT_TRUE(Run("[config]\nmode=1\nsv=1\n[c1]\nname=d\ndata=3\n[c2]\nname=pp\ndata=16\ntf=1\n",
-                    2));
+    ASSERT_TRUE(
+        Run("[config]\nmode=1\nsv=1\n[c1]\nname=d\ndata=3\n[c2]\nname=pp\ndata=16\ntf=1\n", 2));
     ASSERT_EQ(Rows(), kDays) << "the grid grows as rows come";
     for (int d = 1; d <= kDays; ++d) {
         EXPECT_EQ(Cell(0, d), QString::number(d));

@@ -22,20 +22,20 @@
 #include "uMRP_script_edit.h"
 #include "uMRP_script_pp.h"
 
+#include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <QtCore/QMimeData>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QTextBrowser>
 
 using namespace rfix;
 
@@ -80,9 +80,9 @@ protected:
     TTestDialog* dialog_ = nullptr;
 };
 
-const QStringList kGroupScript = {"[config]", "mode=0", "group=1", "", "[C1]", "name=maszyna",
-                                  "data=0",   "",       "[C2]",    "name=OEE", "data=50",
-                                  "[C3]",     "name=PP <&>", "data=16", "tf=1"};
+const QStringList kGroupScript = {
+    "[config]", "mode=0",   "group=1", "",     "[C1]",        "name=maszyna", "data=0", "",
+    "[C2]",     "name=OEE", "data=50", "[C3]", "name=PP <&>", "data=16",      "tf=1"};
 
 } // namespace
 
@@ -171,7 +171,9 @@ TEST_F(Windows, ARunFillsTheGridAndASecondGenerujIsIgnored) {
     QFile csv(next);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Prasa 1,")) << bytes.left(40).toStdString();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Prasa 1,"))
+        << bytes.left(40).toStdString();
 
     next = dir.filePath("out.html");
     w.save_bar->Save(3);
@@ -270,8 +272,7 @@ TEST_F(Windows, ClosingMidRunStopsAndAnotherScriptResetsTheGrid) {
     TMRP_script w;
     w.show();
     QCoreApplication::processEvents();
-    AddScript(w, QStringLiteral("Dni"),
-              {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
+    AddScript(w, QStringLiteral("Dni"), {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
     EXPECT_FALSE(w.Panel_rmds->isHidden());
     EXPECT_TRUE(w.Panel_multiDT->isHidden());
     w.rmds->cbr->setCurrentIndex(2026 - 2015);
@@ -291,9 +292,9 @@ TEST_F(Windows, ClosingMidRunStopsAndAnotherScriptResetsTheGrid) {
 
     TMRP_script other;
     other.GetData();
-    AddScript(other, QStringLiteral("Zmiany"),
-              {"[config]", "mode=2", "sv=1", "[c1]", "name=s", "data=4", "[c2]", "name=x",
-               "data=5"});
+    AddScript(
+        other, QStringLiteral("Zmiany"),
+        {"[config]", "mode=2", "sv=1", "[c1]", "name=s", "data=4", "[c2]", "name=x", "data=5"});
     other.DVS->DSA.LocateId(1, other.DVS->DSA.ID(1));
     const int32_t first = other.CurrentId();
     other.sg1->SetCell(0, 5, MRP_Text(QStringLiteral("old")));

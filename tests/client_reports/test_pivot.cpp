@@ -77,19 +77,34 @@ TEST_F(Pivot, RowsArePerMachineOrderAndOperatorOfTheBarsThatCount) {
         int d_start, d_stop;
         QStringList keys;
     } cases[] = {
-        {"two machines over a day", [this] { Check({0, 1}); }, 1, 1,
+        {"two machines over a day",
+         [this] {
+             Check({0, 1});
+         },
+         1,
+         1,
          {"1|1|Prasa 1|ZL-101|Kowalski Jan", "1|1|Prasa 2|ZL-103|Kowalski Jan",
           "1|2|Prasa 1|ZL-101|Nowak Anna", "1|2|Prasa 2|ZL-103|Nowak Anna", "1|3|Prasa 1|ZL-101|",
           "1|3|Prasa 2|ZL-103|"}},
-        {"an operator without an order", [this] { Check({2, 3}); }, 15, 15,
+        {"an operator without an order",
+         [this] {
+             Check({2, 3});
+         },
+         15,
+         15,
          {"15|1|Linia 50||Kowalski Jan", "15|1|Wtryskarka 7||Kowalski Jan"}},
         {"bars without product left out",
          [this] {
              Check({2, 3});
              Pivot_pp.shift_no_product = true;
          },
-         15, 15, {"15|1|Wtryskarka 7||Kowalski Jan"}},
-        {"the range cut to the month's end", [this] { Check({1}); }, 30, 31,
+         15,
+         15,
+         {"15|1|Wtryskarka 7||Kowalski Jan"}},
+        {"the range cut to the month's end",
+         [this] { Check({1}); },
+         30,
+         31,
          {"30|1|Prasa 2||Kowalski Jan", "30|2|Prasa 2||Nowak Anna"}},
         {"a start after the end", [this] { Check({1}); }, 5, 4, {}},
         {"no machine checked", [this] { Check({}); }, 1, 30, {}},
