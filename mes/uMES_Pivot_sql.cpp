@@ -7,6 +7,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <limits>
+
 bool MES_IsSvKey(const QString& svKey) {
     static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,9}(,-?[0-9]{1,9})*$"));
     return re.match(svKey).hasMatch();
@@ -44,15 +47,23 @@ QString MES_PivotShiftSql(bool onlyProduction, const QString& svKey) {
                           "d.id_uop, u1.nazwisko, u1.imie, T.name");
 }
 
+int32_t MES_PivotSum32(const TpFIBQuery& q, const QString& field) {
+    return int32_t(std::clamp<int64_t>(q.FieldByName(field).AsInt64(),
+                                       std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
 void MES_PivotRowFigures(const TpFIBQuery& q, TSVCountersClass& ct, TMesOEE& oee) {
     TSVCounters tc{};
     const auto v = [&q](const QString& name) { return q.FieldByName(name); };
+    // Sums of a month pass the record's fields: they saturate instead of wrapping.
     for (int k = 0; k <= 12; ++k)
-        tc.status_times[k] = v(QStringLiteral("S%1").arg(k)).AsInteger();
+        tc.status_times[k] = MES_PivotSum32(q, QStringLiteral("S%1").arg(k));
     for (int k = 0; k <= 5; ++k)
-        tc.status_counts[k] = uint16_t(v(QStringLiteral("CS%1").arg(k)).AsInteger());
+        tc.status_counts[k] = uint16_t(std::clamp<int64_t>(
+            v(QStringLiteral("CS%1").arg(k)).AsInt64(), 0, std::numeric_limits<uint16_t>::max()));
     for (int k = 0; k <= 2; ++k)
-        tc.dt_i[k] = v(QStringLiteral("CI%1").arg(k)).AsInteger();
+        tc.dt_i[k] = MES_PivotSum32(q, QStringLiteral("CI%1").arg(k));
     for (int k = 0; k <= 4; ++k)
         tc.dt_d[k] = v(QStringLiteral("CD%1").arg(k)).AsFloat();
     for (int k = 0; k <= 2; ++k)

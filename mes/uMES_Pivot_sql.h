@@ -4,6 +4,7 @@
 // by the station's CSV console and the clients' pivot export.
 
 #include <QtCore/QString>
+#include <cstdint>
 
 class TpFIBQuery;
 class TSVCountersClass;
@@ -21,6 +22,9 @@ QString MES_PivotSums();
 // an operator stay out, with onlyProduction so do bars without product. Empty when svKey is
 // not a list of numbers.
 QString MES_PivotShiftSql(bool onlyProduction, const QString& svKey);
+
+// A summed column saturated to the 32-bit range of the station's record.
+int32_t MES_PivotSum32(const TpFIBQuery& q, const QString& field);
 
 // The counters of one result row loaded and recalculated, and its OEE with the default
 // settings (no machine model applies to a row).

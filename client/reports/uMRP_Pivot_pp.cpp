@@ -132,7 +132,7 @@ bool TPivot_pp::GetData(int day, int shift) {
         r.soee = oee.OEE.AsSingle;
         r.steep = oee.OEE.TotalAsSingle;
         for (int k = 0; k <= 12; ++k)
-            r.st[size_t(k)] = Q->FieldByName(QStringLiteral("S%1").arg(k)).AsInteger();
+            r.st[size_t(k)] = MES_PivotSum32(*Q, QStringLiteral("S%1").arg(k));
         ++idx;
     }
     return true;

@@ -153,3 +153,14 @@ TEST_F(Pivot, FiguresFollowTheTimeFormatAndTheSeparator) {
         EXPECT_EQ(grid_.cells[size_t(row)][6].kind, TExportCell::Integer);
     }
 }
+
+TEST_F(Pivot, SumsPastTheRecordSaturateInsteadOfWrapping) {
+    Check({3});
+    Pivot_pp.d_start = 15;
+    Pivot_pp.d_stop = 15;
+    Pivot_pp.time_format = 2;
+    ASSERT_TRUE(Pivot_pp.getloop());
+    ASSERT_EQ(grid_.RowCount(), 2);
+    EXPECT_EQ(grid_.Text(2, 1), "Linia 50");
+    EXPECT_EQ(grid_.Text(16, 1), "2147483647");
+}
