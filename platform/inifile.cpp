@@ -234,7 +234,17 @@ struct TCustomIniFile::Impl {
             error = QStringLiteral("cannot read %1: %2").arg(fileName, f.errorString());
             return;
         }
+        LoadBytes(std::move(bytes));
+    }
+
+    // The lines of a text read as the file would be: one leading BOM stripped, UTF-8 or
+    // Windows-1250, the first line ending found kept for new lines.
+    void LoadBytes(QByteArray bytes) {
+        lines.clear();
         loaded = true;
+        bom = false;
+        encoding = Encoding::Utf8;
+        defaultEol = "\r\n";
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             bom = true;
             bytes.remove(0, 3);
@@ -544,6 +554,11 @@ void TCustomIniFile::DeleteKey(const QString& section, const QString& key) {
 
 bool TCustomIniFile::UpdateFile() {
     return d->Save();
+}
+
+void TCustomIniFile::LoadFromBytes(const QByteArray& bytes) {
+    d->readFailed = false;
+    d->LoadBytes(bytes);
 }
 
 QByteArray TCustomIniFile::ToBytes() const {

@@ -63,6 +63,9 @@ public:
     bool UpdateFile();
     // The whole text as it would be written.
     QByteArray ToBytes() const;
+    // Replaces the lines with those of a text, read as a file's bytes are (a text kept
+    // elsewhere, such as a database field); the file name stays for UpdateFile.
+    void LoadFromBytes(const QByteArray& bytes);
     // True when the file existed and was read at construction.
     bool Loaded() const;
     // Why the last read or write of the file failed; empty after a good write.

@@ -83,6 +83,11 @@ bool MRP_UseKWH(int nrsv) {
     return nrsv >= 1 && nrsv <= kMaxSlots && cfg_sv[size_t(nrsv)].FC.use_kwh;
 }
 
+bool MRP_IsMachine(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots && cfg_sv[size_t(nrsv)].use &&
+           cfg_sv[size_t(nrsv)].FC.tryb == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMRP_HD::TMRP_HD(bool simple) : dsa(std::make_unique<THBXC_DSA>()), simple_(simple) {

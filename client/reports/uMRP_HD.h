@@ -101,6 +101,8 @@ const TCFGModel& MRP_Model(int nrsv);
 bool MRP_UseSR(int nrsv);  // extended stop reasons
 bool MRP_UseKB(int nrsv);  // scrap classes
 bool MRP_UseKWH(int nrsv); // energy
+// A machine in use whose model is a machine (not an aggregate or a container).
+bool MRP_IsMachine(int nrsv);
 
 class TMRP_HD {
 public:

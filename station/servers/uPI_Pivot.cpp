@@ -7,6 +7,7 @@
 #include "uHBXL_FIB.h"
 #include "uMES_BASE.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_Pivot_sql.h"
 #include "uMES_Shift.h"
 #include "uMES_info.h"
 #include "uPI_csv_cmd.h"
@@ -39,46 +40,11 @@ template <size_t N> void SetHeaders(TPi_csv_model& m, const char* const (&names)
     m.ccount = int(N);
 }
 
-// The sums of a production-data query, one per counter the row is built from.
-QString Sums() {
-    QString s;
-    const auto add = [&s](const char* col, int last, const char* alias) {
-        for (int k = 0; k <= last; ++k)
-            s += QStringLiteral("sum(") + QLatin1String(col) + QString::number(k) +
-                 QStringLiteral(") as ") + QLatin1String(alias) + QString::number(k) +
-                 QStringLiteral(", ");
-    };
-    add("s", 12, "s");
-    add("cs", 5, "cs");
-    add("ci", 2, "ci");
-    add("cd", 4, "cd");
-    add("cds", 2, "scds");
-    return s + QStringLiteral("sum(d.ci0) as x ");
-}
-
 // The counters and OEE of one result row, as the runtime model computes them.
 struct TRowFigures {
     TSVCountersClass ct;
     TMesOEE oee;
-    explicit TRowFigures(const TpFIBQuery& q) {
-        TSVCounters tc{};
-        const auto v = [&q](const QString& name) { return q.FieldByName(name); };
-        for (int k = 0; k <= 12; ++k)
-            tc.status_times[k] = v(QStringLiteral("S%1").arg(k)).AsInteger();
-        for (int k = 0; k <= 5; ++k)
-            tc.status_counts[k] = uint16_t(v(QStringLiteral("CS%1").arg(k)).AsInteger());
-        for (int k = 0; k <= 2; ++k)
-            tc.dt_i[k] = v(QStringLiteral("CI%1").arg(k)).AsInteger();
-        for (int k = 0; k <= 4; ++k)
-            tc.dt_d[k] = v(QStringLiteral("CD%1").arg(k)).AsFloat();
-        for (int k = 0; k <= 2; ++k)
-            tc.dt_s[k] = float(v(QStringLiteral("SCDS%1").arg(k)).AsFloat());
-        ct.Reset();
-        ct.LoadFromTC(tc);
-        ct.Recalc(false);
-        oee.dwe.status_time = &ct;
-        oee.calc();
-    }
+    explicit TRowFigures(const TpFIBQuery& q) { MES_PivotRowFigures(q, ct, oee); }
     // Cycles .. TEEP, the eleven figures both reports share.
     QStringList figures() const {
         return {CsvNumber(ct.Cykl.cykle),
@@ -130,18 +96,13 @@ bool TPi_csv_db::PivotGetData(int year, int month, bool only_production, const Q
         return false;
     const TDateTime from = mes_shift.shift_start_dt(year, month, day, shift, true);
     const TDateTime to = mes_shift.shift_stop_dt(year, month, day, shift, false);
-    const QString sql =
-        QStringLiteral("select d.sv, d.id_task, t.name as taskn, d.id_uop, u1.nazwisko || ' ' "
-                       "|| u1.imie as nazwisko, ") +
-        Sums() +
-        QStringLiteral("from sv_bdata D left join zq_users U1 on u1.id = d.id_uop left join "
-                       "task T on T.id = d.id_task where d.tbegin >= ? and d.tend <= ? and "
-                       "D.tshift = ? ") +
-        (only_production ? QStringLiteral("and cd0 <> 0 ") : QString()) +
-        QStringLiteral("and d.sv in (") + svlist +
-        QStringLiteral(") and not (d.id_task = 0 and d.id_uop = 0) group by d.sv, d.id_task, "
-                       "d.id_uop, u1.nazwisko, u1.imie, T.name");
-    if (!FIB_Execute(IBQ, {sql, {FIB_ToTimestamp(from), FIB_ToTimestamp(to), shift}}).IsEmpty())
+    const QString sql = MES_PivotShiftSql(only_production, svlist);
+    if (sql.isEmpty())
+        return false;
+    if (!FIB_Execute(IBQ, TFIBStatement::Named(sql, {{QStringLiteral("day"), FIB_ToTimestamp(from)},
+                                                     {QStringLiteral("day2"), FIB_ToTimestamp(to)},
+                                                     {QStringLiteral("sht"), shift}}))
+             .IsEmpty())
         return false;
     for (IBQ->First(); !IBQ->Eof(); IBQ->Next()) {
         const int sv = IBQ->FieldByName(QStringLiteral("SV")).AsInteger();
@@ -162,7 +123,7 @@ bool TPi_csv_db::PivotGetData(int year, int month, bool only_production, const Q
 bool TPi_csv_db::MCGetData(int sv, int year, TPi_csv_model& m, int32_t& idx, int month) {
     if (!Ready())
         return false;
-    const QString sql = QStringLiteral("select 1 as id, sum(ci1) as cykle, ") + Sums() +
+    const QString sql = QStringLiteral("select 1 as id, sum(ci1) as cykle, ") + MES_PivotSums() +
                         QStringLiteral("from sv_bdata D where d.sv = ? and d.tyr = ? and "
                                        "d.tmc = ?");
     if (!FIB_Execute(IBQ, {sql, {sv, year, month}}).IsEmpty())

@@ -585,3 +585,26 @@ TEST_F(IniTest, DeleteAndEraseRemoveEveryCopy) {
 }
 
 } // namespace
+
+TEST_F(IniTest, ATextLoadsAsAFileWouldAndGivesItsBytesBack) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* value;
+        QByteArray back;
+    } cases[] = {
+        {"CRLF with a BOM", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "1", "\xEF\xBB\xBF[A]\r\nk=1\r\n"},
+        {"LF without a BOM", "[a]\nK = zwei\n", "zwei", "[a]\nK = zwei\n"},
+        {"no text", "", "", ""},
+    };
+    TMemIniFile ini(QString{});
+    ini.WriteString(QStringLiteral("old"), QStringLiteral("k"), QStringLiteral("x"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ini.LoadFromBytes(c.text);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QString()),
+                  QString::fromUtf8(c.value));
+        EXPECT_FALSE(ini.SectionExists(QStringLiteral("old")));
+        EXPECT_EQ(ini.ToBytes(), c.back);
+    }
+}

@@ -1,0 +1,306 @@
+// The export wizard, the script editor and the pivot window offscreen on the report fixture:
+// scripts added, renamed, edited from the skeleton and deleted; a run into the grid with a
+// second "Generuj" ignored while it goes; each save format written and read back; the
+// pivot's machines, day range and run; screenshots into the build folder's screens/.
+
+#include "reports_test.h"
+
+#include "test_dialog.h"
+#include "zip_reader.h"
+
+#include "UMultiEdit.h"
+#include "tsvgrupa.h"
+#include "uHBXC_DSA.h"
+#include "uHBXC_dataView.h"
+#include "uMES_Shift.h"
+#include "uMGUI.h"
+#include "uMRP_Pivot.h"
+#include "uMRP_Pivot_pp.h"
+#include "uMRP_ResultGrid.h"
+#include "uMRP_script.h"
+#include "uMRP_script__list_edit.h"
+#include "uMRP_script_edit.h"
+#include "uMRP_script_pp.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTextBrowser>
+
+using namespace rfix;
+
+namespace {
+
+class Windows : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        dialog_ = InstallTestDialog();
+        conn_->Exec(QStringLiteral("delete from MRP_KE_SCRIPT"), {});
+    }
+    static void Shot(QWidget& w, const char* name) {
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
+    }
+    // Adds a script through the header dialog and the editor; answers its id.
+    static int32_t AddScript(TMRP_script& w, const QString& name, const QStringList& text) {
+        w.ExecHeader = [&](TMRP_script__list_edit& d) {
+            d.MultiEdit_name->SetvString(name);
+            d.Button_ok->click();
+        };
+        w.XiButton1Click(0);
+        const int32_t id = w.CurrentId();
+        w.ExecEditor = [&](TMRP_script_edit& e) {
+            e.SetText(text);
+            e.Button_ok->click();
+        };
+        w.XiButton3Click();
+        return id;
+    }
+    static QStringList Names(TMRP_script& w) {
+        QStringList out;
+        for (int r = 0; r < w.DVS->DSA.Rows(1)->rowCount(); ++r)
+            out << w.DVS->DSA.ValueAt(1, r, QStringLiteral("NAME")).toString();
+        out.sort();
+        return out;
+    }
+
+    TTestDialog* dialog_ = nullptr;
+};
+
+const QStringList kGroupScript = {
+    "[config]", "mode=0",   "group=1", "",     "[C1]",        "name=maszyna", "data=0", "",
+    "[C2]",     "name=OEE", "data=50", "[C3]", "name=PP <&>", "data=16",      "tf=1"};
+
+} // namespace
+
+TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
+    TMRP_script w;
+    w.GetData();
+    EXPECT_FALSE(w.XiButton10->isEnabled()) << "no script, no run";
+    const int32_t id = AddScript(w, QStringLiteral("Grupa"), TMRP_script_edit::SkeletonLines());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Names(w), QStringList{"Grupa"});
+    EXPECT_EQ(SCEXP.mastermap, TMRP_script_edit::SkeletonLines());
+    EXPECT_EQ(w.lp1->count(), 2);
+    EXPECT_EQ(w.sg1->item(0, 1)->text(), "OEE");
+    EXPECT_TRUE(w.XiButton10->isEnabled());
+
+    // Cancelled header dialog: nothing changes.
+    w.ExecHeader = [](TMRP_script__list_edit& d) { d.Button_anuluj->click(); };
+    w.XiButton1Click(0);
+    EXPECT_EQ(Names(w), QStringList{"Grupa"});
+    w.ExecHeader = [](TMRP_script__list_edit& d) {
+        EXPECT_EQ(d.windowTitle(), "edytuj nagłówek skryptu");
+        EXPECT_EQ(d.MultiEdit_name->vString(), "Grupa");
+        d.MultiEdit_name->SetvString(QStringLiteral("Hala"));
+        d.Button_ok->click();
+    };
+    w.XiButton1Click(1);
+    EXPECT_EQ(Names(w), QStringList{"Hala"});
+    EXPECT_EQ(w.CurrentId(), id);
+
+    // An editor closed with "Anuluj" saves nothing.
+    w.ExecEditor = [](TMRP_script_edit& e) {
+        e.SetText({"[config]"});
+        e.Button_anuluj->click();
+    };
+    w.XiButton3Click();
+    EXPECT_EQ(SCEXP.mastermap, TMRP_script_edit::SkeletonLines());
+
+    dialog_->answer = true;
+    w.XiButton4Click();
+    EXPECT_TRUE(Names(w).isEmpty());
+}
+
+TEST_F(Windows, ARunFillsTheGridAndASecondGenerujIsIgnored) {
+    TMRP_script w;
+    w.show(); // the first activation loads the list
+    QCoreApplication::processEvents();
+    AddScript(w, QStringLiteral("Grupa"), kGroupScript);
+    EXPECT_EQ(w.HTMLabel_info->text(), "typ: raport dla grupy <b>  Hala A</b>");
+    EXPECT_FALSE(w.Panel_multiDT->isHidden());
+    EXPECT_TRUE(w.Panel_rmds->isHidden());
+    SCEXP.multiDT = nullptr; // the fixture's month, not the selector's
+    SCEXP.range_start = Day(1) - TMes_shift::kCorrection;
+    SCEXP.range_stop = Day(kDays, 23, 59, 58);
+    bool busySeen = false;
+    QTimer::singleShot(0, &w, [&] {
+        busySeen = w.running && !w.XiButton10->isEnabled() && !w.save_bar->buttons[1]->isEnabled();
+        w.XiButton10Click();
+    });
+    w.XiButton10Click();
+    EXPECT_TRUE(busySeen);
+    EXPECT_TRUE(w.XiButton10->isEnabled());
+    ASSERT_EQ(w.sg1->rowCount(), 5);
+    EXPECT_EQ(w.sg1->item(1, 0)->text(), "Prasa 1");
+    EXPECT_EQ(w.sg1->item(4, 0)->text(), "Linia 50");
+    EXPECT_EQ(w.sg1->item(1, 2)->text(), QString::number(298 * 720));
+    EXPECT_EQ(w.label_state->text(), "---");
+    // Unchecking a column hides it; checking it shows it again.
+    w.lp1->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(w.sg1->isColumnHidden(1));
+    w.lp1->item(1)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(w.sg1->isColumnHidden(1));
+    Shot(w, "TMRP_script");
+    SCEXP.multiDT = w.multiDT;
+
+    // Each save format written and read back.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString next;
+    w.save_bar->AskFile = [&](const QString&, const QString&) { return next; };
+    const QString text = w.sg1->item(0, 2)->text();
+    ASSERT_EQ(text, "PP <&>");
+
+    next = dir.filePath("out.csv");
+    w.save_bar->cbHeader->setChecked(false);
+    w.save_bar->Save(2);
+    QFile csv(next);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Prasa 1,"))
+        << bytes.left(40).toStdString();
+
+    next = dir.filePath("out.html");
+    w.save_bar->Save(3);
+    QFile html(next);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(page.contains("PP &lt;&amp;&gt;"));
+    EXPECT_TRUE(page.contains("<td>Prasa 1</td>"));
+
+    next = dir.filePath("out.xlsx");
+    w.save_bar->cbHeader->setChecked(true);
+    w.save_bar->Save(1);
+    const auto zip = ziptest::ReadZip(next);
+    ASSERT_TRUE(zip.contains("xl/worksheets/sheet1.xml"));
+    const QString sheet = QString::fromUtf8(zip.value("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>%1</v>").arg(298 * 720))) << "a number cell";
+    EXPECT_FALSE(sheet.contains("<f>"));
+    // An existing file is written only when confirmed.
+    dialog_->answer = false;
+    QFile::remove(next);
+    QFile(next).open(QIODevice::WriteOnly);
+    w.save_bar->Save(1);
+    EXPECT_EQ(QFileInfo(next).size(), 0);
+    EXPECT_TRUE(dialog_->shown.join(QString()).contains("istnieje"));
+
+    // A file that cannot be written leaves nothing and says so.
+    next = dir.filePath("missing/out.csv");
+    w.save_bar->Save(2);
+    EXPECT_FALSE(QFileInfo::exists(next));
+    ASSERT_FALSE(dialog_->stops.isEmpty());
+    EXPECT_TRUE(dialog_->stops.last().startsWith("Nie można zapisać pliku"));
+
+    w.save_bar->Save(5);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("PP &lt;&amp;&gt;"));
+    w.save_bar->Save(4);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("maszyna\t"));
+}
+
+TEST_F(Windows, AProductRunWithoutAProductIsRefused) {
+    TMRP_script w;
+    w.GetData();
+    AddScript(w, QStringLiteral("Produkt"), {"[config]", "mode=3", "[c1]", "name=id", "data=102"});
+    EXPECT_FALSE(w.MultiEdit_produkt->isHidden());
+    w.XiButton10Click();
+    EXPECT_EQ(dialog_->warnings, QStringList{"Nie wybrano produktu"});
+    TMRP_script::PickProduct = [](int32_t& id, QString& name) {
+        id = 201;
+        name = QStringLiteral("Wałek");
+        return true;
+    };
+    w.MultiEdit_produktButtonClick();
+    TMRP_script::PickProduct = nullptr;
+    EXPECT_EQ(w.id_product, 201);
+    EXPECT_EQ(w.MultiEdit_produkt->text(), "Wałek");
+}
+
+TEST_F(Windows, TheEditorShowsTheHelpAndTheCodes) {
+    TMRP_script_edit e;
+    e.Skeleton();
+    EXPECT_EQ(e.Text(), TMRP_script_edit::SkeletonLines());
+    EXPECT_EQ(e.Memo_help->toPlainText().split('\n').size(), 31);
+    const QString codes = e.HTMLabel_codes->toPlainText();
+    EXPECT_TRUE(codes.contains("Arytmetyczna wydajność"));
+    EXPECT_TRUE(codes.contains("parametry dla trybu produkt/zlecenie"));
+    EXPECT_FALSE(codes.contains("65"));
+    Shot(e, "TMRP_script_edit");
+}
+
+TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
+    SVGrupa.nr = kGroup;
+    TMRP_Pivot w;
+    ASSERT_EQ(w.lp2->count(), 4);
+    EXPECT_EQ(w.lp2->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(w.lp2->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Pivot_pp.sv_key, "1");
+    w.XiButton3Click();
+    EXPECT_EQ(Pivot_pp.sv_key, "1,2,7,50");
+    w.rmds->cbr->setCurrentIndex(2026 - 2015);
+    w.rmds->cbmc->setCurrentIndex(10);
+    w.rmds->Changed(true);
+    EXPECT_EQ(w.Label_days->text(), "Zakres dni od 1 do 30");
+    w.AdvRangeSlider1_left->setValue(15);
+    w.AdvRangeSlider1_right->setValue(15);
+    EXPECT_EQ(w.Label_days->text(), "Zakres dni od 15 do 15");
+    w.ComboBox_tf->setCurrentIndex(2);
+    w.XiButton10Click();
+    EXPECT_EQ(w.label_state->text(), "----");
+    // Machines 1 and 2: shifts 1 and 2 with an operator, 3 without; 7 and 50 on shift 1.
+    EXPECT_EQ(w.sg1->rowCount(), 1 + 6 + 2);
+    EXPECT_EQ(w.sg1->item(0, 0)->text(), "Day");
+    Shot(w, "TMRP_Pivot");
+    SVGrupa.nr = 0;
+}
+
+TEST_F(Windows, ClosingMidRunStopsAndAnotherScriptResetsTheGrid) {
+    TMRP_script w;
+    w.show();
+    QCoreApplication::processEvents();
+    AddScript(w, QStringLiteral("Dni"), {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
+    EXPECT_FALSE(w.Panel_rmds->isHidden());
+    EXPECT_TRUE(w.Panel_multiDT->isHidden());
+    w.rmds->cbr->setCurrentIndex(2026 - 2015);
+    w.rmds->cbmc->setCurrentIndex(10);
+    w.rmds->Changed(true);
+    int progress = 0;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &w, [&] {
+        if (++progress == 1)
+            w.close();
+    });
+    stopper.start(0);
+    w.XiButton10Click();
+    stopper.stop();
+    EXPECT_LT(w.sg1->rowCount() - 1, kDays) << "the run stopped at the next row";
+    EXPECT_GE(w.sg1->rowCount(), 1);
+
+    TMRP_script other;
+    other.GetData();
+    AddScript(
+        other, QStringLiteral("Zmiany"),
+        {"[config]", "mode=2", "sv=1", "[c1]", "name=s", "data=4", "[c2]", "name=x", "data=5"});
+    other.DVS->DSA.LocateId(1, other.DVS->DSA.ID(1));
+    const int32_t first = other.CurrentId();
+    other.sg1->SetCell(0, 5, MRP_Text(QStringLiteral("old")));
+    other.ScriptSelected();
+    EXPECT_EQ(other.CurrentId(), first);
+    EXPECT_EQ(other.sg1->rowCount(), 1000);
+    EXPECT_EQ(other.sg1->item(5, 0), nullptr);
+    EXPECT_EQ(other.sg1->item(0, 1)->text(), "x");
+}
