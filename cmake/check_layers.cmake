@@ -58,6 +58,11 @@ set(BELOW_client/reports client/toolkit client/shell mes framework/ui framework/
 set(BELOW_client/orders client/operator client/shell/files client/toolkit client/shell mes framework/ui
                         framework/report framework platform/pascal platform)
 
+# The boards stand on the report framework and on the dashboard tabs' event list and facades.
+list(APPEND LAYERS client/boards)
+set(BELOW_client/boards client/reports client/shell/tabs client/operator client/toolkit client/shell
+                        mes framework/ui framework/report framework platform/pascal platform)
+
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
     file(GLOB headers LIST_DIRECTORIES false "${SOURCE_DIR}/${layer}/*.h")

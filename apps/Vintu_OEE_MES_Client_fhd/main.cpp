@@ -42,6 +42,8 @@
 #include "uMRP_Factory.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
+#include "uMRP_BHD_Engine.h"
+#include "uMRP_B_RZ_TASK.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -85,6 +87,10 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.actions.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     pp.actions.kartoteka = [] { TaskFactory.kartoteka(); };
     pp.actions.market_kartoteka = [] { TaskFactory.market_kartoteka(); };
+    MRP_InstallBoardEngine();
+    MW_Reports().Board_Raport_RZ_Task = [](bool task, int32_t id, int m) {
+        TMRP_B_RZ_TASK::Show(task, id, m);
+    };
 }
 
 } // namespace
