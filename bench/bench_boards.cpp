@@ -153,6 +153,11 @@ void BM_DrawDayGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(gathered);
     e.nr_btn = 3;
     QImage grid = TMesCanvas::NewImage(1700, 135 * (kMachines + 3));
+    {
+        // The fonts and the toolkit's artwork are made on the first drawing.
+        QPainter p(&grid);
+        e.DrawDayListSEGMENT(p, QRect(0, 0, 372, 135), 3, 1);
+    }
     for (auto _ : state) {
         QPainter p(&grid);
         for (int row = 1; row < kMachines + 3; ++row) {

@@ -113,6 +113,7 @@ void TMRP_B_Form::AddEvents(uint8_t evMode) {
         XiButton_ev[size_t(i)] =
             new QPushButton(i == 0 ? QStringLiteral("ALL") : QString::number(i), Panel_view_ev);
         XiButton_ev[size_t(i)]->setObjectName(QStringLiteral("XiButton_ev%1").arg(i));
+        XiButton_ev[size_t(i)]->setProperty("Tag", i);
         buttons->addWidget(XiButton_ev[size_t(i)]);
         XIEVMenu->A[size_t(i)] = XiButton_ev[size_t(i)];
     }

@@ -392,3 +392,17 @@ TEST_F(Engine, NamesAreEscapedBeforeTheyReachCells) {
     EXPECT_EQ(day.item(0, 3)->text(), QStringLiteral("zmiana 1  ") + mes_shift.shift_info(1));
     cfg_sv[1].nazwa = before;
 }
+
+TEST_F(Engine, AMonthOfHoursComesFromTheTrendProcedure) {
+    e_->set_group(kGroup);
+    e_->SetWeekByDate(At(2026, 11, 10)); // rok and mc stand at November
+    e_->TD(4, 0, 0).rc = 9;              // an older value the load clears
+    e_->GetDataHour(4, rfix::kSvA);
+    EXPECT_EQ(e_->TD(4, 0, 0).rc, 0);
+    const TMRP_Board_hour_rec& h = e_->TD(4, 5, 10);
+    EXPECT_EQ(h.rc, 1);
+    EXPECT_EQ(h.s[6], 3000);
+    EXPECT_EQ(h.pr, 100);
+    EXPECT_EQ(h.color, MesRGB(0, 204, 0));
+    EXPECT_EQ(e_->TD(4, 31, 0).rc, 0); // November has no 31st
+}
