@@ -76,6 +76,10 @@ set(BELOW_client_std client/orders client/info client/reports client/shell/tabs 
 # of the dashboard tabs opens the report windows through the reports' registry.
 list(APPEND BELOW_client/reports client/operator)
 list(APPEND BELOW_client/shell/tabs client/reports)
+# The boards stand on the report framework and on the dashboard tabs' event list and facades.
+list(APPEND LAYERS client/boards)
+set(BELOW_client/boards client/reports client/shell/tabs client/operator client/toolkit client/shell
+                        mes framework/ui framework/report framework platform/pascal platform)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

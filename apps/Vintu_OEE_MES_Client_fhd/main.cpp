@@ -48,6 +48,8 @@
 #include "uMES_MS_D_Grupa.h"
 #include "uMES_MS_D_Plan.h"
 #include "uMES_MS_D_Reports.h"
+#include "uMRP_BHD_Engine.h"
+#include "uMRP_B_RZ_TASK.h"
 
 #include <QtWidgets/QApplication>
 
@@ -98,6 +100,10 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.SetViewClass(kViewPlan, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
     pp.SetViewClass(kViewGrupa, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
     TMES_Info_Graph::InstallCardDiagram();
+    MRP_InstallBoardEngine();
+    MW_Reports().Board_Raport_RZ_Task = [](bool task, int32_t id, int m) {
+        TMRP_B_RZ_TASK::Show(task, id, m);
+    };
 }
 
 } // namespace

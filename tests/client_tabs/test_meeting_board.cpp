@@ -38,7 +38,7 @@ struct TEngineLog {
     int gathers = 0;
     int operators = 0;
     int tasks = 0;
-    QStringList ev; // "gmode first all"
+    QStringList ev; // "gmode reload all"
     std::vector<int> charts;
     QStringList segments; // "row:segment"
     QStringList popups;   // "m row col"
@@ -77,7 +77,7 @@ public:
         for (int r = 0; r < 6; ++r)
             g->setItem(r, 0, new QTableWidgetItem(QString::number(r == 0 || r == 2 ? 0 : 10 + r)));
     }
-    void GetData() override {
+    bool GetData() override {
         ++log->gathers;
         data_progress = true;
         for (int i = 1; i <= steps; ++i) {
@@ -85,7 +85,7 @@ public:
                 data_break = false;
                 step_text = QStringLiteral("C");
                 DatStep();
-                return;
+                return false;
             }
             step_text = QStringLiteral("SV:%1 / %2 D: 1").arg(i).arg(steps);
             DatStep();
@@ -94,6 +94,7 @@ public:
         }
         data_progress = false;
         DatReady();
+        return true;
     }
     void GetData_operators(QTableWidget* g) override {
         ++log->operators;
@@ -101,8 +102,8 @@ public:
         g->setRowCount(1);
         g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kowalski J.")));
     }
-    void GetDataEV(TMES_EV&, int gmode, int first, bool all) override {
-        log->ev << QStringLiteral("%1 %2 %3").arg(gmode).arg(first).arg(all ? 1 : 0);
+    void GetDataEV(TMES_EV&, int gmode, TMRP_BHD_EVFlags f) override {
+        log->ev << QStringLiteral("%1 %2 %3").arg(gmode).arg(f.reload ? 1 : 0).arg(f.all ? 1 : 0);
     }
     void GetTask(QTableWidget* g) override {
         ++log->tasks;

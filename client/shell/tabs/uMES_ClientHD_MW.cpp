@@ -426,17 +426,17 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     Panel_getdata->show();
     sg_day->viewport()->update();
 
-    mrpbhd->GetData();
+    const bool complete = mrpbhd->GetData();
     // A stop (or a close asked for during the load) ends the board here: the engine has
     // returned, so nothing it holds is used any more.
-    if (closing_ || mrpbhd->step_text == QLatin1String("C")) {
+    if (closing_ || !complete) {
         mrpbhd->data_progress = false;
         closing_ = true;
         done(0);
         return;
     }
     mrpbhd->GetData_operators(sg_op);
-    mrpbhd->GetDataEV(*EV, gmode, 1, CheckBox_ev_all->isChecked());
+    mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
     mrpbhd->GetTask(sg_task);
 
     int h = 0;
@@ -504,11 +504,11 @@ void TMES_ClientHD_MW::XiButton3Click(int tag) {
 
 void TMES_ClientHD_MW::EvFilter(int n) {
     gmode = n;
-    mrpbhd->GetDataEV(*EV, gmode, 0, CheckBox_ev_all->isChecked());
+    mrpbhd->GetDataEV(*EV, gmode, {.reload = false, .all = CheckBox_ev_all->isChecked()});
 }
 
 void TMES_ClientHD_MW::CheckBox_ev_allClick() {
-    mrpbhd->GetDataEV(*EV, gmode, 0, CheckBox_ev_all->isChecked());
+    mrpbhd->GetDataEV(*EV, gmode, {.reload = false, .all = CheckBox_ev_all->isChecked()});
 }
 
 void TMES_ClientHD_MW::DayButton(QPushButton* b) {

@@ -37,11 +37,13 @@ void IMRP_Board_HD::BindButton() {
         if (!b)
             continue;
         b->setProperty("Tag", i);
-        QObject::connect(b, &QPushButton::clicked, b, [this, b] {
-            if (onBtn)
-                onBtn(b);
-        });
+        QObject::connect(b, &QPushButton::clicked, b, [this, b] { ButtonClick(b); });
     }
+}
+
+void IMRP_Board_HD::ButtonClick(QPushButton* b) {
+    if (onBtn)
+        onBtn(b);
 }
 
 namespace {
@@ -106,7 +108,7 @@ void TMRP_Board_HD_Week::SetDayGrid(QTableWidget* grid) {
     }
 }
 
-void TMRP_Board_HD_Week::GetData() {
+bool TMRP_Board_HD_Week::GetData() {
     data_progress = true;
     for (int i = 1; i <= maszyn_w_grupie; ++i) {
         if (data_break) {
@@ -114,7 +116,7 @@ void TMRP_Board_HD_Week::GetData() {
             step_text = QStringLiteral("C");
             if (DatStep)
                 DatStep();
-            return;
+            return false;
         }
         step_text = QStringLiteral("SV:%1 / %2 D: 1").arg(i).arg(maszyn_w_grupie);
         if (DatStep)
@@ -123,6 +125,7 @@ void TMRP_Board_HD_Week::GetData() {
     data_progress = false;
     if (DatReady)
         DatReady();
+    return true;
 }
 
 void TMRP_Board_HD_Week::DrawWeekChart(QImage& canvas, int index) {

@@ -33,6 +33,12 @@ TMRP_Week MRP_WeekOf(TDateTime dt);
 // The ISO 8601 week number of a day.
 int MRP_IsoWeek(TDateTime dt);
 
+// The flags of an event-list refill.
+struct TMRP_BHD_EVFlags {
+    bool reload = false; // the week's event table is refilled (the weekly refresh)
+    bool all = false;    // every event, not only those marked p = 1
+};
+
 class IMRP_Board_HD {
 public:
     virtual ~IMRP_Board_HD() = default;
@@ -51,18 +57,21 @@ public:
     std::function<void()> DatStep;
     std::function<void(QPushButton* sender)> onBtn;
 
-    // Tags 0..7 on the buttons of xia; their clicks reach onBtn.
+    // Tags 0..7 on the buttons of xia; their clicks reach ButtonClick.
     void BindButton();
+    // A click of one of xia's buttons; fires onBtn.
+    virtual void ButtonClick(QPushButton* b);
 
     virtual void set_group(int nr) = 0;
     // Sets the week that holds dt (day buttons, range, first and last time); its description.
     virtual QString SetWeekByDate(TDateTime dt) = 0;
     virtual void SetDayGrid(QTableWidget* grid) = 0;
     // Gathers the week: DatStep during the work and DatReady at its end, or DatStep with
-    // step_text "C" after a stop (data_break).
-    virtual void GetData() = 0;
+    // step_text "C" after a stop (data_break). False after a stop: the caller loads nothing
+    // more.
+    virtual bool GetData() = 0;
     virtual void GetData_operators(QTableWidget* grid) = 0;
-    virtual void GetDataEV(TMES_EV& ev, int gmode, int first, bool all) = 0;
+    virtual void GetDataEV(TMES_EV& ev, int gmode, TMRP_BHD_EVFlags flags) = 0;
     virtual void GetTask(QTableWidget* grid) = 0;
     // The week chart of the group (index 0) or of member index.
     virtual void DrawWeekChart(QImage& canvas, int index) = 0;
@@ -82,9 +91,9 @@ public:
     void set_group(int nr) override;
     QString SetWeekByDate(TDateTime dt) override;
     void SetDayGrid(QTableWidget* grid) override;
-    void GetData() override;
+    bool GetData() override;
     void GetData_operators(QTableWidget*) override {}
-    void GetDataEV(TMES_EV&, int, int, bool) override {}
+    void GetDataEV(TMES_EV&, int, TMRP_BHD_EVFlags) override {}
     void GetTask(QTableWidget*) override {}
     void DrawWeekChart(QImage& canvas, int index) override;
     void DrawDayListSEGMENT(QPainter&, const QRect&, int, int) override {}

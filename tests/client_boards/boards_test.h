@@ -1,0 +1,62 @@
+#pragma once
+// The board tests' fixture: the report fixture behind the framework's connection, the default
+// shift calendar, and a group of its own (slot 5: machines 1, 2 and 3 in member slots 1..3).
+// The database also gets, once per process, what the month end needs: machine 1's bars of
+// 1 December 00:00..05:59 (failures of 3601 s) and events of the shift over midnight.
+
+#include "reports_test.h"
+
+#include "uHBXL_FIB.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_Shift.h"
+
+#include <QtCore/QDateTime>
+
+namespace boards {
+
+constexpr int kGroup = 5;
+constexpr int kEmptyGroup = 6;
+
+inline TDateTime At(int y, int m, int d, int h = 0, int mi = 0) {
+    return plat::EncodeDateTime(y, m, d, h, mi, 0, 0);
+}
+
+inline QVariant Ts(TDateTime dt) {
+    return QVariant(FIB_ToTimestamp(dt));
+}
+
+class BoardsTest : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        static const bool added = [this] {
+            bool ok = true;
+            for (int h = 0; h < 6; ++h)
+                ok = conn_->Exec(
+                         QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, "
+                                        "tmc, tdy, thr, tshift, s5, ci2, cd0) values (?, 1, "
+                                        "?, ?, 2026, 12, 1, ?, 3, 3601, 7, 40)"),
+                         {900000 + h, Ts(At(2026, 12, 1, h)), Ts(At(2026, 12, 1, h, 59)), h}) &&
+                     ok;
+            return ok;
+        }();
+        ASSERT_TRUE(added);
+        TcfgGrupa& g = cfg_grupa[kGroup];
+        g.use = true;
+        g.nazwa = QStringLiteral("Tłocznia");
+        for (int i = 1; i <= 3; ++i) {
+            g.lsv[size_t(i)].id = i;
+            g.lsv[size_t(i)].nazwa = cfg_sv[size_t(i)].nazwa;
+        }
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        cfg_grupa[kEmptyGroup].use = true;
+    }
+    void TearDown() override {
+        cfg_grupa[kGroup] = TcfgGrupa{};
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        ReportsTest::TearDown();
+    }
+};
+
+} // namespace boards

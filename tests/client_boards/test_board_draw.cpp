@@ -1,0 +1,252 @@
+// The week board's pictures probed in images: a grid cell with its hourly strip over the month
+// end, the waiting text, an empty cell, the pop-up with its hour panels and the events of the
+// shift over midnight, and the week chart; the panels' scrap classes and cycle-time figures.
+// The day grid of the meeting board and a pop-up go to build/screens/.
+
+#include "boards_test.h"
+
+#include "thbx_d_bmp.h"
+#include "tmescanvas.h"
+#include "uMES_ClientHD_MW.h"
+#include "uMRP_B.h"
+#include "uMRP_BHD.h"
+#include "uMRP_BHD_Engine.h"
+
+#include <QtCore/QDateTime>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include <memory>
+
+using namespace boards;
+
+namespace {
+
+QColor Px(const QImage& img, int x, int y) {
+    return img.pixelColor(x, y);
+}
+
+bool AnyInk(const QImage& img, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixelColor(x, y).lightness() < 128)
+                return true;
+    return false;
+}
+
+// The week of 30 November seen that evening: one day gathered, its third shift over the month
+// end, with events of that shift in the table.
+class Drawing : public BoardsTest {
+protected:
+    void SetUp() override {
+        BoardsTest::SetUp();
+        e_ = std::make_unique<TMRP_Board_HD>();
+        clock_.Set(At(2026, 11, 30, 23));
+        e_->set_group(kGroup);
+        e_->SetWeekByDate(clock_.Now());
+        ASSERT_TRUE(e_->GetData());
+        TMRP_EVRows rows;
+        rows.count = [] { return 2; };
+        rows.value = [](int r, const QString& f) -> QVariant {
+            if (f == QLatin1String("sv"))
+                return 1;
+            if (f == QLatin1String("tshift"))
+                return 3;
+            if (f == QLatin1String("tdy"))
+                return r == 0 ? 30 : 1;
+            if (f == QLatin1String("thr"))
+                return r == 0 ? 23 : 2;
+            if (f == QLatin1String("ctime"))
+                return QDateTime(QDate(2026, r == 0 ? 11 : 12, r == 0 ? 30 : 1),
+                                 QTime(r == 0 ? 23 : 2, 15));
+            if (f == QLatin1String("cMode"))
+                return QStringLiteral("Awaria");
+            return r == 1 ? QStringLiteral("pasek\nzerwany") : QString();
+        };
+        e_->GetDataEV(rows, {.reload = true, .all = false});
+    }
+    QImage Cell(int row, int segment) const {
+        QImage img = TMesCanvas::NewImage(372, 137, clBlack);
+        QPainter p(&img);
+        e_->DrawDayListSEGMENT(p, QRect(0, 0, 372, 137), row, segment);
+        return img;
+    }
+    std::unique_ptr<TMRP_Board_HD> e_;
+};
+
+class Panels : public BoardsTest {};
+
+} // namespace
+
+TEST_F(Drawing, ACellShowsItsFiguresAndTheHoursOverTheMonthEnd) {
+    const QImage img = Cell(3, 3); // machine 1, shift 3 of 30 November
+    // 22:00 and 23:00 of the 30th worked, 00:00..05:00 of 1 December failed.
+    EXPECT_EQ(Px(img, 10 + 12, 120), QColor(0, 204, 0));
+    EXPECT_EQ(Px(img, 10 + 27 * 1 + 12, 120), QColor(0, 204, 0));
+    for (int k = 2; k < 8; ++k)
+        EXPECT_EQ(Px(img, 10 + 27 * k + 12, 124), QColor(255, 0, 0)) << k;
+    EXPECT_EQ(Px(img, 10 + 27 * 2 + 12, 110), QColor(255, 255, 255)); // level 15 only
+    EXPECT_TRUE(AnyInk(img, QRect(240, 50, 120, 85)));                // the figures table
+    // The two pixels of the bitmap's edge stay what the grid had.
+    EXPECT_EQ(Px(img, 371, 136), QColor(0, 0, 0));
+}
+
+TEST_F(Drawing, TheGroupRowAndTheDayShowNoStripAndTheirOwnBackground) {
+    struct Case {
+        const char* name;
+        int row, segment;
+        QColor back;
+    } cases[] = {
+        {"the group's shift 3", 1, 3, QColor(223, 255, 255)},
+        {"machine 1's day", 3, 0, QColor(223, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = Cell(c.row, c.segment);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(Px(img, 10 + 27 * k + 12, 124), c.back) << k;
+        EXPECT_TRUE(AnyInk(img, QRect(240, 50, 120, 85)));
+    }
+}
+
+TEST_F(Drawing, WhileGatheringOnlyTheWaitingTextAndEmptyCellsOnlyTheirBackground) {
+    e_->nr_btn = 2; // 1 December: not gathered
+    const QImage empty = Cell(3, 1);
+    for (int y = 0; y < 135; y += 5)
+        for (int x = 0; x < 370; x += 5)
+            ASSERT_EQ(Px(empty, x, y), QColor(255, 255, 255)) << x << "," << y;
+    e_->nr_btn = 1;
+    e_->data_progress = true;
+    const QImage wait = Cell(3, 3);
+    EXPECT_TRUE(AnyInk(wait, QRect(10, 10, 120, 14)));
+    EXPECT_FALSE(AnyInk(wait, QRect(240, 50, 120, 85)));
+    EXPECT_EQ(Px(wait, 10 + 12, 120), QColor(255, 255, 255));
+}
+
+TEST_F(Drawing, ThePopUpShowsTheHoursAndTheEventsOfTheShiftOverMidnight) {
+    const QImage img = e_->DayListPopUpImage(1, 3, 5);
+    ASSERT_EQ(img.size(), QSize(1300, 750));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(Px(img, 530, 40 + 80 * k + 40), QColor(128, 128, 128)) << k; // the box
+    // Events of 23:15 on the 30th and 02:15 on the 1st, the second with its comment line.
+    EXPECT_TRUE(AnyInk(img, QRect(800, 40, 150, 12)));
+    EXPECT_TRUE(AnyInk(img, QRect(800, 54, 150, 12)));
+    EXPECT_TRUE(AnyInk(img, QRect(800, 68, 300, 12)));
+    EXPECT_FALSE(AnyInk(img, QRect(800, 85, 300, 40)));
+    EXPECT_EQ(e_->data->LEV[1].cmt, QStringLiteral("pasek zerwany"));
+
+    const QImage narrow = e_->DayListPopUpImage(0, 1, 7);
+    EXPECT_EQ(narrow.width(), 600);
+
+    THBX_D_BMP f;
+    f.resize(img.width(), img.height() + THBX_D_BMP::kTopMargin + THBX_D_BMP::kBottomHeight);
+    f.BuildForm();
+    f.Image1->picture = img;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(OutDir("screens") + QStringLiteral("/THBX_D_BMP_board_popup.png")));
+}
+
+TEST_F(Drawing, TheWeekChartStacksTheStatusAndFillsTheScrapBar) {
+    QImage img = TMesCanvas::NewImage(1700, 420);
+    e_->DrawWeekChart(img, 1);
+    const int x = 10;                                       // day 1, shift 1
+    EXPECT_EQ(Px(img, x, 60), QColor(128, 128, 128));       // the outline
+    EXPECT_EQ(Px(img, x + 10, 148), QColor(128, 128, 128)); // planned stop at the bottom
+    EXPECT_EQ(Px(img, x + 10, 100), QColor(0, 185, 0));     // then effective work
+    // 2 % scrap fills a fifth of the scrap bar.
+    EXPECT_EQ(Px(img, x + 49, 145), QColor(255, 0, 0));
+    EXPECT_EQ(Px(img, x + 49, 120), QColor(255, 255, 255));
+    EXPECT_EQ(Px(img, x + 10, 360), QColor(62, 130, 247)); // availability
+    // Day 2 was not gathered: labels and grid lines only.
+    const int x2 = 10 + 3 * 70 + 20;
+    EXPECT_EQ(Px(img, x2 + 10, 100), QColor(255, 255, 255));
+    EXPECT_EQ(Px(img, x2 + 10, 360), QColor(255, 255, 255));
+    EXPECT_EQ(Px(img, x2 + 10, 170), QColor(192, 192, 192));
+}
+
+TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
+    MRP_InstallBoardEngine();
+    {
+        TMES_ClientHD_MW w(nullptr, &conn_->db);
+        w.grupa_nr = kGroup;
+        w.BuildForm();
+        w.show();
+        w.LoadWeek(clock_.Now());
+        EXPECT_EQ(w.sg_task->rowCount(), 3); // the header, 104 ended in the week, 102 open
+        EXPECT_FALSE(w.Loading());
+        w.XiButton_ds[1]->click();
+        EXPECT_EQ(w.AdvPageControl1->currentIndex(), 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMES_ClientHD_MW_day.png")));
+    }
+    MRP_SetBoardEngine(nullptr);
+}
+
+TEST_F(Panels, TheOrdersDeviationFromItsSetCycle) {
+    struct Case {
+        const char* name;
+        float acc, occ, dev;
+    } cases[] = {
+        {"12 s against 10 s", 12, 10, 20},
+        {"8 s against 10 s", 8, 10, -25},
+        {"no set cycle", 8, 0, 0},
+        {"no cycle", 0, 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(TMRP_Board::OccDeviation(c.acc, c.occ), c.dev) << c.name;
+}
+
+TEST_F(Panels, ScrapClassesAndCycleTimesDrawWhatTheyHave) {
+    TMRP_HD hd(false);
+    TMRP_Board b;
+    b.hd = &hd;
+    QImage kb = TMesCanvas::NewImage(1075, 300);
+    EXPECT_EQ(b.draw_kb(kb), 0);
+    hd.kb.k[0].nazwa = QStringLiteral("Pęknięcia");
+    hd.kb.k[0].prc = 50;
+    hd.kb.k[3].nazwa = QStringLiteral("Rysy");
+    EXPECT_EQ(b.draw_kb(kb), 10 + 2 * 27);
+    EXPECT_EQ(kb.pixelColor(255 + 100, 20), QColor(255, 0, 0)); // half of 650 pixels
+    EXPECT_EQ(kb.pixelColor(255 + 400, 20).red(), 255);         // past the bar: no red bar
+    EXPECT_NE(kb.pixelColor(255 + 400, 20), QColor(255, 0, 0));
+
+    QImage act = TMesCanvas::NewImage(370, 272);
+    struct Case {
+        const char* name;
+        int cycles;
+        bool tables;
+    } cases[] = {{"9 cycles: the note only", 9, false}, {"10 cycles: the tables", 10, true}};
+    for (const Case& c : cases) {
+        hd.cc.Cykl.cykle = c.cycles;
+        b.draw_act(act, false);
+        EXPECT_EQ(AnyInk(act, QRect(200, 40, 150, 30)), c.tables) << c.name;
+    }
+}
+
+TEST_F(Panels, ResultGridsHoldCaptionRowsAndSeparators) {
+    TMRP_Board b;
+    QTableWidget sg;
+    b.rgrid_set(&sg, QStringLiteral("podsumowanie"));
+    b.rgrid_add(&sg, QStringLiteral("Produkt"), true, QStringLiteral("1 200"));
+    b.rgrid_add_sep(&sg);
+    b.rgrid_add(&sg, QStringLiteral("Braki"), false, QStringLiteral("3"));
+    b.rgrid_end(&sg);
+    ASSERT_EQ(sg.rowCount(), 4);
+    EXPECT_EQ(sg.columnSpan(0, 0), 2);
+    EXPECT_EQ(sg.item(1, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(sg.rowHeight(2), 5);
+    int h = 0;
+    for (int r = 0; r < 4; ++r)
+        h += sg.rowHeight(r);
+    EXPECT_EQ(sg.height(), h + 5);
+
+    TMRP_HD hd(false);
+    QTableWidget tasks;
+    b.tasks(&tasks, hd, TMRP_HD::kSlotTasks);
+    EXPECT_EQ(tasks.rowCount(), 2);
+    EXPECT_EQ(tasks.item(0, 4)->text(), QStringLiteral("Rozpoczęto"));
+}
