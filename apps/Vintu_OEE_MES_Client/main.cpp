@@ -19,8 +19,12 @@
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_HBX.h"
+#include "uMES_Info_Graph.h"
 #include "uMES_MS.h"
 #include "uMES_MS_D_Andon.h"
+#include "uMES_MS_D_Board.h"
+#include "uMES_MS_D_Grupa.h"
+#include "uMES_MS_D_Plan.h"
 #include "uMES_MS_D_POP.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMES_MS_D_ReportsStd.h"
@@ -38,6 +42,7 @@
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
 #include "uMRP_Factory.h"
+#include "uMRP_B_Install.h"
 #include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
@@ -57,8 +62,11 @@ const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client");
 void RegisterPages(TMES_MS_Factory& f) {
     f.SetPageClass(1, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
     f.SetPageClass(2, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    f.SetPageClass(3, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
+    f.SetPageClass(4, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
     f.SetPageClass(5, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
     f.SetPageClass(6, THBX_FormClass::Of<TMES_MS_D_SVEV>("TMES_MS_D_SVEV"));
+    f.SetPageClass(7, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
     f.SetPageClass(8, THBX_FormClass::Of<TMES_MS_D_Andon>("TMES_MS_D_Andon"));
     f.SetPageClass(10, THBX_FormClass::Of<TMES_MS_D_ReportsStd>("TMES_MS_D_Reports"));
     f.SetPopClass(THBX_FormClass::Of<TMES_MS_D_POP>("TMES_MS_D_POP"));
@@ -128,6 +136,8 @@ int main(int argc, char** argv) {
         TASK_InstallWindows();
         TOOL_InstallWindows();
         MRP_InstallWindows(&MRP_Factory);
+        MRP_InstallBoardWindows();
+        TMES_Info_Graph::InstallCardDiagram();
         MESTCP_klient.InstallErrorView(std::make_shared<TMesTcpErrorWindow>());
         MPI_InstallPanels();
         TMPI_Openers openers = MPI_WindowOpeners();

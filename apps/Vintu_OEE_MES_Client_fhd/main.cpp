@@ -49,6 +49,7 @@
 #include "uMES_MS_D_Plan.h"
 #include "uMES_MS_D_Reports.h"
 #include "uMRP_BHD_Engine.h"
+#include "uMRP_B_Install.h"
 #include "uMRP_B_RZ_TASK.h"
 
 #include <QtWidgets/QApplication>
@@ -101,6 +102,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
     pp.SetViewClass(kViewGrupa, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
     TMES_Info_Graph::InstallCardDiagram();
     MRP_InstallBoardEngine();
+    MRP_InstallBoardWindows();
     MW_Reports().Board_Raport_RZ_Task = [](bool task, int32_t id, int m) {
         TMRP_B_RZ_TASK::Show(task, id, m);
     };

@@ -4,12 +4,28 @@
 #include "uMRP_HostHD_SV.h"
 #include "uMRP_Host_Grupa.h"
 #include "uMRP_Host_SV.h"
+#include "uMRP_Pivot.h"
 #include "uMRP_Windows.h"
+#include "uMRP_script.h"
 
 namespace {
 
 template <class T> void RegisterHost(const QString& name) {
     MRP_Windows.Register(name, [] { return std::unique_ptr<IMRP_Window>(new T()); });
+}
+
+// A window that takes no fields and builds itself when shown (the export wizard, the pivot).
+template <class D> class TPlainWindow final : public IMRP_Window {
+public:
+    void SetField(const QString&, const QVariant&) override {}
+    QDialog* Dialog() override { return &d_; }
+
+private:
+    D d_;
+};
+
+template <class D> void RegisterPlain(const QString& name) {
+    MRP_Windows.Register(name, [] { return std::unique_ptr<IMRP_Window>(new TPlainWindow<D>()); });
 }
 
 } // namespace
@@ -19,5 +35,7 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     RegisterHost<TMRP_Host_Grupa>(QStringLiteral("TMRP_Host_Grupa"));
     RegisterHost<TMRP_HostHD_SV>(QStringLiteral("TMRP_HostHD_SV"));
     RegisterHost<TMRP_HostHD_Grupa>(QStringLiteral("TMRP_HostHD_Grupa"));
+    RegisterPlain<TMRP_script>(QStringLiteral("TMRP_script"));
+    RegisterPlain<TMRP_Pivot>(QStringLiteral("TMRP_Pivot"));
     MRP_Windows.InstallFactory(factory);
 }
