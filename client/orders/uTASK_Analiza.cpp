@@ -133,7 +133,7 @@ QString TASK_SymulacjaText(int32_t target, float kr, float occ, int32_t opt_p, i
 
 TTASK_Analiza::TTASK_Analiza(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TTASK_Analiza"));
-    resize(760, 760);
+    resize(1060, 760);
     auto* root = new QVBoxLayout(this);
     Label_analiza = new THBX_HTMLabel(this);
     Label_analiza->setObjectName(QStringLiteral("Label_analiza"));

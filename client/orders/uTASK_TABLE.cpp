@@ -10,10 +10,12 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -65,6 +67,8 @@ TTASK_TABLE::TTASK_TABLE(QWidget* parent)
     note = new THBX_HTMLabel(this);
     note->setObjectName(QStringLiteral("note"));
     note->setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080;"));
+    note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     note->hide();
     connect(sgt, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         const int slot = SlotOf(col, row);
@@ -131,7 +135,12 @@ bool TTASK_TABLE::ShowNote(int col, int row, const QPoint& pos) {
         return false;
     }
     note->SetHTML(html);
-    note->AutoSize(420);
+    // The note is as wide as its longest line (indents included), its height follows.
+    constexpr int kNoteWidth = 460;
+    note->setFixedWidth(kNoteWidth);
+    note->document()->setTextWidth(kNoteWidth - 2 * note->frameWidth() - 2);
+    note->setFixedHeight(int(std::ceil(note->document()->size().height())) +
+                         2 * note->frameWidth() + 4);
     QPoint at = sgt->viewport()->mapTo(this, pos + QPoint(16, 16));
     at.setX(std::max(0, std::min(at.x(), width() - note->width())));
     at.setY(std::max(0, std::min(at.y(), height() - note->height())));

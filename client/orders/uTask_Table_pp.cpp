@@ -43,7 +43,12 @@ void Grid(QTableWidget* g, int rows, int firstCard, int lastCard, bool headerRow
     g->setColumnWidth(0, 5);
     for (int c = firstCard; c <= lastCard; ++c)
         g->setColumnWidth(c, TTask_Table_pp::kCardWidth);
-    g->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The current and last orders' cards are as wide as the others.
+    if (headerRow) {
+        g->setColumnWidth(TTask_Table_pp::kColCurrent, TTask_Table_pp::kCardWidth);
+        g->setColumnWidth(TTask_Table_pp::kColLast, TTask_Table_pp::kCardWidth);
+        g->setColumnWidth(TTask_Table_pp::kColFirstCard - 1, 5);
+    }
 }
 
 // The figures both order tables hold alike.

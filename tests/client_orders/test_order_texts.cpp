@@ -26,7 +26,8 @@ QString U(const char* s) {
 }
 
 QString Blue(const QString& v) {
-    return QStringLiteral("<ind=\"460\"><font color=\"clblue\">") + v + QStringLiteral("</font><br>");
+    return QStringLiteral("<ind=\"460\"><font color=\"clblue\">") + v +
+           QStringLiteral("</font><br>");
 }
 
 // ---- CSV order file
@@ -71,8 +72,8 @@ TEST_F(OrderTexts, CsvFieldsWithQuotes) {
 }
 
 TEST_F(OrderTexts, CsvLineFillsTheOrderRecord) {
-    const QStringList f = TASK_CsvSplit(
-        U("x;WAŁEK <1>;12;Z-100;5;1000;2.5;12.5;10;3.25;2;4;30;15;3"), u';');
+    const QStringList f =
+        TASK_CsvSplit(U("x;WAŁEK <1>;12;Z-100;5;1000;2.5;12.5;10;3.25;2;4;30;15;3"), u';');
     TMesTaskRec ts;
     QString error;
     ASSERT_TRUE(TASK_CsvRecord(f, u';', ts, &error)) << error.toStdString();
@@ -117,8 +118,8 @@ TEST_F(OrderTexts, CsvNumbersBlanksAndErrors) {
         TMesTaskRec ts;
         ts.target = -1;
         QString error;
-        const bool ok = TASK_CsvRecord(TASK_CsvSplit(U(c.line), c.delimiter), c.delimiter, ts,
-                                       &error);
+        const bool ok =
+            TASK_CsvRecord(TASK_CsvSplit(U(c.line), c.delimiter), c.delimiter, ts, &error);
         EXPECT_EQ(ok, c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(ts.target, c.target) << c.name;
@@ -136,8 +137,9 @@ TEST_F(OrderTexts, CsvLinesAreColouredByMachine) {
         const char* field14;
         int want;
     } const cases[] = {
-        {"this machine", "3", 1},     {"another machine", "4", 2}, {"any machine", "0", 0},
-        {"a minus", "-", 0},          {"empty", "", 0},           {"not a number", "x", 0},
+        {"this machine", "3", 1}, {"another machine", "4", 2},
+        {"any machine", "0", 0},  {"a minus", "-", 0},
+        {"empty", "", 0},         {"not a number", "x", 0},
     };
     for (const Case& c : cases) {
         QStringList f;
@@ -187,8 +189,8 @@ TEST_F(OrderTexts, CsvFileEncodingLinesAndLimits) {
     QString error;
     const QString missing = dir.filePath(QStringLiteral("a&b.csv"));
     EXPECT_FALSE(TASK_CsvRead(missing, f, &error));
-    EXPECT_EQ(error, QStringLiteral("Brak pliku <b>") + missing.toHtmlEscaped() +
-                         QStringLiteral("</b>"));
+    EXPECT_EQ(error,
+              QStringLiteral("Brak pliku <b>") + missing.toHtmlEscaped() + QStringLiteral("</b>"));
     const QString big = write("big.csv", QByteArray(int(kCsvMaxBytes) + 1, 'a'));
     EXPECT_FALSE(TASK_CsvRead(big, f, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("10 MB"))) << error.toStdString();
@@ -280,8 +282,8 @@ TEST_F(OrderTexts, AnalysisSectionsByModeAndFigures) {
     for (const Case& c : cases) {
         const QString s = TASK_AnalizaText(c.t, c.mode, live);
         for (const QString& h : c.has)
-            EXPECT_TRUE(s.contains(h)) << c.name << "\n  missing: " << h.toStdString()
-                                       << "\n  in: " << s.toStdString();
+            EXPECT_TRUE(s.contains(h))
+                << c.name << "\n  missing: " << h.toStdString() << "\n  in: " << s.toStdString();
         for (const QString& h : c.hasNot)
             EXPECT_FALSE(s.contains(h)) << c.name << ": " << h.toStdString();
     }
@@ -323,10 +325,11 @@ TEST_F(OrderTexts, CardDescriptionsByKind) {
     card(TTask_Table_pp::kCurrent, 4).t.id = 42;
     const QString I = QStringLiteral("<ind=\"80\">");
     const QString figures = QStringLiteral("<br>Target:") + I + QStringLiteral("500<br>Kr:") + I +
-                            QStringLiteral("2.5<br>OCC:") + I + QStringLiteral("7.50s<br>Opt P:") + I +
-                            QStringLiteral("30min<br>Opt U:") + I + QStringLiteral("15min<br>");
+                            QStringLiteral("2.5<br>OCC:") + I + QStringLiteral("7.50s<br>Opt P:") +
+                            I + QStringLiteral("30min<br>Opt U:") + I + QStringLiteral("15min<br>");
     const QString names = QStringLiteral("Z:") + I + QStringLiteral("Z&lt;1&gt; &amp; co   ");
-    const QString product = QStringLiteral("P:") + I + QStringLiteral("P&quot;2&quot;     [id12]<br>");
+    const QString product =
+        QStringLiteral("P:") + I + QStringLiteral("P&quot;2&quot;     [id12]<br>");
     const QString start = QStringLiteral("Start:") + I + myTime.DateStr(46000.5) +
                           QStringLiteral(" ") + myTime.TimeStr(46000.5) + QStringLiteral("<br>");
     const QString stop = I + myTime.DateStr(46001.25) + QStringLiteral(" ") +
@@ -356,8 +359,8 @@ TEST_F(OrderTexts, CardSlotsOfTheTableCells) {
         const char* name;
         int col, row, want;
     } const cases[] = {
-        {"current order", 3, 1, 31}, {"last order", 4, 2, 30},      {"first card", 6, 1, 0},
-        {"last card", 27, 1, 21},    {"machine name", 2, 1, -1},    {"gap column", 5, 1, -1},
+        {"current order", 3, 1, 31}, {"last order", 4, 2, 30},        {"first card", 6, 1, 0},
+        {"last card", 27, 1, 21},    {"machine name", 2, 1, -1},      {"gap column", 5, 1, -1},
         {"header row", 6, 0, -1},    {"beyond the cards", 28, 1, -1},
     };
     for (const Case& c : cases)
@@ -384,11 +387,11 @@ TEST_F(OrderTexts, ProductCardParametersByModel) {
     k.snote = QStringLiteral("a\nb");
     const QString I = QStringLiteral("<ind=\"130\">");
     auto line = [&](int phrase, const QString& v) { return slang(phrase) + I + v + "<br>"; };
-    const QString all =
-        slang(438) + "<br><br>" + line(422, "2.5") + line(421, "3") + line(423, "12.25 sec") +
-        line(431, "T&lt;1&gt;") + line(426, "30 min") + line(427, "15 min") +
-        line(424, "1 200") + line(428, "4") + line(425, "3.50g") + line(432, "$kr") +
-        line(433, "C&amp;1") + "<br><b>" + slang(628) + "</b><br>a<br>b";
+    const QString all = slang(438) + "<br><br>" + line(422, "2.5") + line(421, "3") +
+                        line(423, "12.25 sec") + line(431, "T&lt;1&gt;") + line(426, "30 min") +
+                        line(427, "15 min") + line(424, "1 200") + line(428, "4") +
+                        line(425, "3.50g") + line(432, "$kr") + line(433, "C&amp;1") + "<br><b>" +
+                        slang(628) + "</b><br>a<br>b";
     EXPECT_EQ(TASK_KInfoParams(k, 0), all);
     // A model using only multiplicity and cycle time lists those two.
     cfg_model[size_t(kModel)].task.p_krotnosc = true;
@@ -398,7 +401,8 @@ TEST_F(OrderTexts, ProductCardParametersByModel) {
                                             "</b><br>a<br>b");
     k.name = QStringLiteral("<P>");
     k.namel = QStringLiteral("a&b");
-    EXPECT_EQ(TASK_KInfoHeader(k, 5, true), QStringLiteral("<b>&lt;P&gt;     [id5]</b><br>a&amp;b"));
+    EXPECT_EQ(TASK_KInfoHeader(k, 5, true),
+              QStringLiteral("<b>&lt;P&gt;     [id5]</b><br>a&amp;b"));
     EXPECT_EQ(TASK_KInfoHeader(k, 5, false), QStringLiteral("<b>&lt;P&gt;</b><br>a&amp;b"));
 }
 
@@ -407,7 +411,7 @@ TEST_F(OrderTexts, ImportWholeNumberCells) {
         const char* cell;
         bool ok;
         int32_t value;
-    } const cases[] = {{"12", true, 12}, {" 7 ", true, 7}, {"", true, 0},   {"-", true, 0},
+    } const cases[] = {{"12", true, 12}, {" 7 ", true, 7},  {"", true, 0},     {"-", true, 0},
                        {"-3", true, -3}, {"1.5", false, 0}, {"1,5", false, 0}, {"x", false, 0}};
     for (const Case& c : cases) {
         int32_t v = -1;
