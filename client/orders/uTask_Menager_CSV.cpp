@@ -10,6 +10,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -70,37 +71,57 @@ QChar TASK_CsvDelimiter(const QString& line0, const QString& line1, bool hasSeco
 }
 
 QStringList TASK_CsvSplit(const QString& line, QChar delimiter) {
+    if (!line.contains(u'"'))
+        return line.split(delimiter);
     QStringList out;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c != u'"') {
-                field += c;
-            } else if (i + 1 < line.size() && line[i + 1] == u'"') {
-                field += c;
-                ++i;
-            } else {
-                quoted = false;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        // Blanks before an opening quote are not part of a quoted field.
+        qsizetype j = i;
+        while (j < n && line[j] == u' ')
+            ++j;
+        QString field;
+        if (j < n && line[j] == u'"') {
+            i = j + 1;
+            while (i < n) {
+                const qsizetype q = line.indexOf(u'"', i);
+                if (q < 0) {
+                    field += QStringView(line).mid(i);
+                    i = n;
+                    break;
+                }
+                field += QStringView(line).mid(i, q - i);
+                if (q + 1 < n && line[q + 1] == u'"') {
+                    field += u'"';
+                    i = q + 2;
+                } else {
+                    i = q + 1;
+                    break;
+                }
             }
-            continue;
-        }
-        if (c == delimiter) {
-            out << field;
-            field.clear();
-            wasQuoted = false;
-        } else if (c == u'"' && !wasQuoted && field.trimmed().isEmpty()) {
-            // A quoted field; blanks before its quote are not part of it.
-            field.clear();
-            quoted = true;
-            wasQuoted = true;
+            // Whatever follows the closing quote up to the delimiter stays with the field.
+            qsizetype d = line.indexOf(delimiter, i);
+            if (d < 0)
+                d = n;
+            field += QStringView(line).mid(i, d - i);
+            i = d;
         } else {
-            field += c;
+            qsizetype d = line.indexOf(delimiter, i);
+            if (d < 0)
+                d = n;
+            field = line.mid(i, d - i);
+            i = d;
+        }
+        out << field;
+        if (i >= n)
+            break;
+        ++i; // past the delimiter
+        if (i == n) {
+            out << QString();
+            break;
         }
     }
-    out << field;
     return out;
 }
 
@@ -110,14 +131,23 @@ void TASK_CsvParse(const QByteArray& bytes, TTaskCsvFile& out) {
     const bool bom = raw.startsWith("\xEF\xBB\xBF");
     if (bom)
         raw.remove(0, 3);
-    const QString text =
-        bom || plat::IsValidUtf8(raw) ? QString::fromUtf8(raw) : plat::FromCp1250(raw);
+    // One pass decodes and checks: bytes that are not UTF-8 are read as Windows-1250.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(raw);
+    if (utf8.hasError() && !bom)
+        text = plat::FromCp1250(raw);
     QStringList lines;
-    for (QString l : text.split(u'\n')) {
+    for (QString& l : text.split(u'\n')) {
         if (l.endsWith(u'\r'))
             l.chop(1);
-        if (!l.trimmed().isEmpty())
-            lines << l;
+        bool blank = true;
+        for (const QChar c : l)
+            if (!c.isSpace()) {
+                blank = false;
+                break;
+            }
+        if (!blank)
+            lines << std::move(l);
     }
     if (lines.isEmpty())
         return;

@@ -82,6 +82,13 @@ void FromTask(TsvtdRec& c, TpFIBQuery& q, uint8_t kind) {
 } // namespace
 
 TTask_Table_pp::TTask_Table_pp() = default;
+TTask_Table_pp::~TTask_Table_pp() = default;
+
+TTaskQuery& TTask_Table_pp::Aux() {
+    if (!aux_)
+        aux_ = std::make_unique<TTaskQuery>();
+    return *aux_;
+}
 
 void TTask_Table_pp::settable(QTableWidget* grid) const {
     Grid(grid, 100, kColFirstCard, kColFirstCard + kCardColumns - 1, true);
@@ -148,8 +155,8 @@ void TTask_Table_pp::GetDataToRow(int nrsv, int r) {
         c.t.product_id = p.product_id;
         c.t.start = p.start;
     }
+    TTaskQuery& q = Aux();
     {
-        TTaskQuery q;
         if (q.Run({QStringLiteral("select first 1 T.* \nfrom task T\nwhere T.status=1 and "
                                   "T.sv=:sv \norder by  t.id desc "),
                    {nrsv}})
@@ -161,7 +168,6 @@ void TTask_Table_pp::GetDataToRow(int nrsv, int r) {
     }
     int n = 0;
     {
-        TTaskQuery q;
         if (q.Run({QStringLiteral("select T.* \nfrom task T\nwhere T.status=2 and T.sv=:sv "),
                    {nrsv}})
                 .IsEmpty()) {
@@ -173,7 +179,6 @@ void TTask_Table_pp::GetDataToRow(int nrsv, int r) {
     }
     if (n >= kListCards)
         return;
-    TTaskQuery q;
     if (!q.Run({QStringLiteral("select T.*,n.name as tooln, n.symbol as tool \nfrom "
                                "task_waiting T\nleft join tools N on N.id = T.tool_id\nwhere "
                                "T.mode=0 and T.sv=:sv and T.tused=0 and T.thide=0\norder by "

@@ -11,10 +11,12 @@
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QPainter;
 class QRect;
 class QTableWidget;
+struct TTaskQuery;
 
 // One card.
 struct TsvtdRec {
@@ -43,6 +45,7 @@ public:
     static constexpr int kCardWidth = 150;
 
     TTask_Table_pp();
+    ~TTask_Table_pp();
 
     std::array<std::array<TsvtdRec, kSlots>, kRows> cards{};
 
@@ -75,4 +78,8 @@ public:
 
 private:
     const TsvtdRec* Card(int r, int nr) const;
+    // The reads share one query: a transaction of the database layer is an attachment of its
+    // own, too dear to open three times a machine.
+    TTaskQuery& Aux();
+    std::unique_ptr<TTaskQuery> aux_;
 };
