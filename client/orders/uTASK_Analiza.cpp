@@ -188,7 +188,9 @@ void TTASK_Analiza::Analyse() {
         live.produktStr = SVA[nrsv].Task.Text().produktStr;
     }
     Label_analiza->SetHTML(TASK_AnalizaText(tz, mode, live));
-    Simulate();
+    // An order without a target is not analysed; the simulation waits for its inputs.
+    if (v.target0 != 0)
+        Simulate();
 }
 
 void TTASK_Analiza::Simulate() {

@@ -240,6 +240,20 @@ TEST_F(CardWindows, TheAnalysisShowsTheOrderAndSimulatesAtOnce) {
     });
     TaskFactory.TaskAnaliza(t, 0, 0);
     EXPECT_EQ(shown, 1);
+    // Without a target: phrase 602 alone, nothing simulated until an input changes.
+    OnTaskModal([&](QWidget* m) {
+        auto* a = As<TTASK_Analiza>(m);
+        if (!a)
+            return;
+        ++shown;
+        EXPECT_EQ(a->Label_analiza->HTML(), slang(602));
+        EXPECT_TRUE(a->Label_symulacja->HTML().isEmpty());
+        a->MultiEdit_target->Fedit->setText(QStringLiteral("10"));
+        EXPECT_FALSE(a->Label_symulacja->HTML().isEmpty());
+    });
+    t.target = 0;
+    TaskFactory.TaskAnaliza(t, 2, kSV);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(CardWindows, TheProductCardListsTheModelsParametersItsToolAndFiles) {
