@@ -1,10 +1,11 @@
 #include "uTask_Table_pp.h"
 
 #include "uTASK_Factory.h"
-#include "uTASK_Rules.h"
 
 #include "tmescanvas.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_BASE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
@@ -84,9 +85,17 @@ void FromTask(TsvtdRec& c, TpFIBQuery& q, uint8_t kind) {
 TTask_Table_pp::TTask_Table_pp() = default;
 TTask_Table_pp::~TTask_Table_pp() = default;
 
-TTaskQuery& TTask_Table_pp::Aux() {
+struct TTask_Table_pp::TAux {
+    TAux() : tr(HBX.DB ? HBX.DB->BaseDataBase : nullptr) { q.SetTransaction(&tr); }
+    ~TAux() { q.Close(); }
+    TpFIBTransaction tr;
+    TpFIBQuery q;
+    TFIBError Run(const TFIBStatement& st) { return FIB_Execute(&q, st); }
+};
+
+TTask_Table_pp::TAux& TTask_Table_pp::Aux() {
     if (!aux_)
-        aux_ = std::make_unique<TTaskQuery>();
+        aux_ = std::make_unique<TAux>();
     return *aux_;
 }
 
@@ -155,7 +164,7 @@ void TTask_Table_pp::GetDataToRow(int nrsv, int r) {
         c.t.product_id = p.product_id;
         c.t.start = p.start;
     }
-    TTaskQuery& q = Aux();
+    TAux& q = Aux();
     {
         if (q.Run({QStringLiteral("select first 1 T.* \nfrom task T\nwhere T.status=1 and "
                                   "T.sv=:sv \norder by  t.id desc "),
@@ -285,7 +294,7 @@ std::array<bool, 3> TTask_Table_pp::PopupEnabled(int arow, int nr) const {
     bool manager = false;
     if (waiting && c->nrsv >= 1 && c->nrsv <= kMaxSlots) {
         const TCFGSV& sv = cfg_sv[size_t(c->nrsv)];
-        manager = sv.FC.tryb == 0 && sv.FC.task_use_mode == 0 && TASK_OrderMode(c->nrsv) == 2;
+        manager = sv.FC.tryb == 0 && sv.FC.task_use_mode == 0 && ModelOfSV(c->nrsv).task.mode == 2;
     }
     return {waiting, c->t.product_id != 0, manager};
 }

@@ -16,7 +16,6 @@
 class QPainter;
 class QRect;
 class QTableWidget;
-struct TTaskQuery;
 
 // One card.
 struct TsvtdRec {
@@ -80,6 +79,7 @@ private:
     const TsvtdRec* Card(int r, int nr) const;
     // The reads share one query: a transaction of the database layer is an attachment of its
     // own, too dear to open three times a machine.
-    TTaskQuery& Aux();
-    std::unique_ptr<TTaskQuery> aux_;
+    struct TAux;
+    TAux& Aux();
+    std::unique_ptr<TAux> aux_;
 };
