@@ -71,6 +71,23 @@ int32_t TTaskWindows::FilesPicker(QString&) {
     return 0;
 }
 
+void TTaskWindows::Analiza(const TMesTaskRec& task, int mode, int nrsv) {
+    Record("TaskAnaliza", {task.id, mode, nrsv});
+}
+
+void TTaskWindows::OrderCards(int grupa) {
+    Record("TaskTable", {grupa});
+}
+
+void TTaskWindows::ProductCard(int32_t product_id, int nrsv) {
+    Record("karta_info", {product_id, nrsv});
+}
+
+bool TTaskWindows::ProductCardEdit(int32_t product_id) {
+    Record("karta_info_edit", {product_id});
+    return false;
+}
+
 void TTaskWindows::MarketSets() {
     Record("market_sets");
 }
@@ -131,13 +148,12 @@ bool TTaskFactory::get_productEx(int) {
 }
 
 bool TTaskFactory::karta_info(int32_t product_id, int nrsv) {
-    Record("karta_info", {product_id, nrsv});
+    windows_->ProductCard(product_id, nrsv);
     return false;
 }
 
 bool TTaskFactory::karta_info_edit(int32_t product_id) {
-    Record("karta_info_edit", {product_id});
-    return false;
+    return windows_->ProductCardEdit(product_id);
 }
 
 void TTaskFactory::kartoteka() {
@@ -183,7 +199,8 @@ void TTaskFactory::pliki_kartoteka() {
 }
 
 void TTaskFactory::TaskAnaliza(const TMesTaskRec& task, int mode, int nrsv) {
-    Record("TaskAnaliza", {task.id, mode, nrsv});
+    const TMesTaskRec copy = task;
+    windows_->Analiza(copy, mode, nrsv);
 }
 
 void TTaskFactory::TaskMenadzer(int nrsv) {
@@ -199,7 +216,7 @@ void TTaskFactory::TaskMenadzer(int nrsv) {
 }
 
 void TTaskFactory::TaskTable(int grupa) {
-    Record("TaskTable", {grupa});
+    windows_->OrderCards(grupa);
 }
 
 void TTaskFactory::TaskWaitView(int nrsv) {

@@ -39,6 +39,13 @@ public:
     // document's id (0 none) and its name.
     virtual void FilesCatalogue();
     virtual int32_t FilesPicker(QString& name);
+    // The order analysis on a copy of the order.
+    virtual void Analiza(const TMesTaskRec& task, int mode, int nrsv);
+    // The order-card table of a group.
+    virtual void OrderCards(int grupa);
+    // The product's information card for a machine (0 none), and its editor: true when saved.
+    virtual void ProductCard(int32_t product_id, int nrsv);
+    virtual bool ProductCardEdit(int32_t product_id);
 };
 
 class TTaskFactory {

@@ -1,5 +1,11 @@
 #include "uTASK_Forms.h"
 
+#include "thbx_htmlabel.h"
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+
 #include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "thbx_titlebar.h"
@@ -81,4 +87,42 @@ int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode) {
     if (id == 0 && mode != 1 && HBX.D)
         HBX.D->OK_Stop(die.LastError.toHtmlEscaped());
     return id;
+}
+
+QHBoxLayout* TASK_Foot(QWidget* form, QPushButton*& ok, QPushButton** cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    ok = TASK_Button(form, "Button_ok", QStringLiteral("OK"));
+    ok->setFixedWidth(120);
+    row->addWidget(ok);
+    if (cancel) {
+        *cancel = TASK_Button(form, "Button_anuluj", QStringLiteral("Anuluj"));
+        (*cancel)->setFixedWidth(120);
+        row->addWidget(*cancel);
+    }
+    return row;
+}
+
+void TASK_ConnectOkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
+                          std::function<bool()> store) {
+    QObject::connect(ok, &QPushButton::clicked, d, [d, &tag, store] {
+        if (!store())
+            return;
+        tag = 10;
+        d->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, d, [d, &tag] {
+        tag = 0;
+        d->reject();
+    });
+}
+
+void TASK_CardTop(QWidget* form, QVBoxLayout* root, THBX_HTMLabel*& header, QTabWidget*& pages) {
+    header = new THBX_HTMLabel(form);
+    header->setObjectName(QStringLiteral("Label_header"));
+    header->setFixedHeight(60);
+    root->addWidget(header);
+    pages = new QTabWidget(form);
+    pages->setObjectName(QStringLiteral("pgc"));
+    root->addWidget(pages, 1);
 }

@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <functional>
 
+class QDialog;
+class QHBoxLayout;
 class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+class THBX_HTMLabel;
 class QWidget;
 class THBX_TitleBar;
 class THBXC_DataView;
@@ -37,3 +42,10 @@ void TASK_PickFilter(TMultiFiltr* chip, int dict, const std::function<void()>& r
 // Stores the edited record: the required-field warning, or the write (a refused insert says
 // why; a refused update has already). The row's id, 0 when nothing was stored.
 int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode);
+// The foot of a dialog: "OK" and, when cancel is given, "Anuluj", 120 px wide at its right.
+QHBoxLayout* TASK_Foot(QWidget* form, QPushButton*& ok, QPushButton** cancel = nullptr);
+// OK stores (store true) and closes with tag 10; Anuluj closes with tag 0.
+void TASK_ConnectOkCancel(QDialog* d, QPushButton* ok, QPushButton* cancel, int& tag,
+                          std::function<bool()> store);
+// A card window's top: its HTML header line over its pages, in root.
+void TASK_CardTop(QWidget* form, QVBoxLayout* root, THBX_HTMLabel*& header, QTabWidget*& pages);

@@ -16,7 +16,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
-#include "uMES_FacadeLog.h"
+#include "uMES_HBX.h"
 #include "uMES_TCP_klient.h"
 #include "uServerTCP_Rec.h"
 
@@ -134,6 +134,16 @@ TTASK_MenagerBase::TTASK_MenagerBase(QWidget* parent, const QString& iniSection,
                       QStringLiteral("FLPX"), 250, 0, 0);
         TDO.AddString(QStringLiteral("nameL"), slangf(QStringLiteral("Nazwa rozszerzona^L556")),
                       QStringLiteral("SLPX"), 300, 0, 0);
+        TDO.AddString(QStringLiteral("tool"), slangf(QStringLiteral("Narzędzie^L511")),
+                      QStringLiteral("PXFL"), 120, 0, 0);
+        TDO.AddInteger(QStringLiteral("target"), slangf(QStringLiteral("ilość zamówiona^L420")),
+                       QString(), 80);
+    } else if (!QMES_HBX.ClientHD()) {
+        // The standard layout of the one-machine list.
+        TDO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Zlecenie^L504")),
+                      QStringLiteral("FLPX"), 150, 0, 0);
+        TDO.AddString(QStringLiteral("product"), slangf(QStringLiteral("Produkt^L414")),
+                      QStringLiteral("FLPX"), 250, 0, 0);
         TDO.AddString(QStringLiteral("tool"), slangf(QStringLiteral("Narzędzie^L511")),
                       QStringLiteral("PXFL"), 120, 0, 0);
         TDO.AddInteger(QStringLiteral("target"), slangf(QStringLiteral("ilość zamówiona^L420")),

@@ -21,6 +21,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_FacadeLog.h"
+#include "uTASK_PRODUCT_Import.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_info.h"
 
@@ -198,9 +199,11 @@ TTASK_PRODUCT_FORM::TTASK_PRODUCT_FORM(QWidget* parent) : QDialog(parent) {
     connect(ComboBox_status, &QComboBox::currentIndexChanged, this,
             [this] { ds1_getData(true, 0); });
     connect(pgc2, &QTabWidget::currentChanged, this, [this] { DetailPage(); });
-    connect(Button_import, &QPushButton::clicked, this, [] {
-        // The product import is not part of this program yet.
-        TMesFacadeLog::Instance().Record(QStringLiteral("TTASK_PRODUCT_Import"));
+    connect(Button_import, &QPushButton::clicked, this, [this] {
+        TTASK_PRODUCT_Import w(this);
+        TaskFactory.Modal(&w);
+        if (w.Tag == 10)
+            ds1_getData(false, w.last_id);
     });
     connect(Button_karta, &QPushButton::clicked, this, [this] {
         if (!DV.DSA.NoVisibleRecord(1))

@@ -350,6 +350,31 @@ TFIBError TASK_ProductAllSv(int32_t product) {
                   true});
 }
 
+void TASK_MergeCsv(TMesTaskRec& o, const TMesTaskRec& l, const TTaskEditRows& rows) {
+    o.nazwa = l.nazwa;
+    if (rows[terTarget])
+        o.target = l.target;
+    if (rows[terKrotnosc])
+        o.krotnosc = l.krotnosc;
+    if (rows[terOperacje])
+        o.operacje = l.operacje;
+    if (rows[terOcc])
+        o.occ = l.occ;
+    if (rows[terPakiet])
+        o.pakiet = l.pakiet;
+    if (rows[terGram])
+        o.gramatura = l.gramatura;
+    if (rows[terKrotnoscO])
+        o.opt_kr = l.opt_kr;
+    if (rows[terOptP])
+        o.opt_p = l.opt_p;
+    if (rows[terOptU])
+        o.opt_u = l.opt_u;
+    o.tool_id = 0;
+    o.tool_name.clear();
+    o.tool_name_r.clear();
+}
+
 void TASK_MergeTool(TMesTaskRec& p, const TMesTaskRec& t) {
     p.tool_id = t.tool_id;
     p.tool_name = t.nazwa;

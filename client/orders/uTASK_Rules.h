@@ -87,6 +87,11 @@ QStringList TASK_EditValidate(const QString& name, bool targetShown, int32_t tar
 // every parameter it carries; the order name and ordered quantity stay.
 void TASK_MergeProduct(TMesTaskRec& order, const TMesTaskRec& product);
 
+// A CSV line (the CSV window's ts) over the editor's record: the order name, and each figure
+// whose row is shown; the tool cleared. The caller sets the product and the tool, which need
+// the database.
+void TASK_MergeCsv(TMesTaskRec& order, const TMesTaskRec& line, const TTaskEditRows& rows);
+
 // ---- performance calculator
 
 // Cycle time in seconds for a rate in pieces per hour; 0 for a rate of 0 or less.

@@ -6,6 +6,10 @@
 #include "uTASK_Factory.h"
 #include "uTASK_Menager.h"
 #include "uTASK_PRODUCT_FORM.h"
+#include "uTASK_PRODUCT_KINFO.h"
+#include "uTASK_PRODUCT_KINFO_EDIT.h"
+#include "uTASK_Analiza.h"
+#include "uTASK_TABLE.h"
 
 #include <memory>
 
@@ -64,6 +68,34 @@ public:
 
     void FilesCatalogue() override { TFiles_Form::Kartoteka(); }
     int32_t FilesPicker(QString& name) override { return TFiles_Form::Pick(&name); }
+    void Analiza(const TMesTaskRec& task, int mode, int nrsv) override {
+        TTASK_Analiza w;
+        w.tz = task;
+        w.mode = uint8_t(mode);
+        w.nrsv = nrsv;
+        TaskFactory.Modal(&w);
+    }
+
+    void OrderCards(int grupa) override {
+        TTASK_TABLE w;
+        w.grupa_nr = grupa;
+        TaskFactory.Modal(&w);
+    }
+
+    void ProductCard(int32_t product_id, int nrsv) override {
+        TTASK_PRODUCT_KINFO w;
+        w.pid = product_id;
+        w.nrsv = nrsv;
+        TaskFactory.Modal(&w);
+    }
+
+    bool ProductCardEdit(int32_t product_id) override {
+        TTASK_PRODUCT_KINFO_EDIT w;
+        w.pid = product_id;
+        TaskFactory.Modal(&w);
+        return w.Tag == 10;
+    }
+
     void MarketSets() override {
         TMARKET_Set w;
         TaskFactory.Modal(&w);

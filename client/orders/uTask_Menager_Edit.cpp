@@ -10,7 +10,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
-#include "uMES_FacadeLog.h"
+#include "uTask_Menager_CSV.h"
 
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -225,8 +225,11 @@ TTask_Menager_Edit::TTask_Menager_Edit(QWidget* parent) : QDialog(parent) {
             TakeProduct();
     });
     connect(Button_csv, &QPushButton::clicked, this, [this] {
-        // The CSV order file's window is not part of this program yet.
-        TMesFacadeLog::Instance().Record(QStringLiteral("TTask_Menager_CSV"), {nrsv});
+        TTask_Menager_CSV w(this);
+        w.nrsv = nrsv;
+        TaskFactory.Modal(&w);
+        if (w.Tag == 10)
+            TakeCsv(w.ts);
     });
     connect(Button_calc, &QPushButton::clicked, this, [this] { Calculator(); });
     MultiEdit_tool->OnButtonClick = [this](TMultiEdit*) {
@@ -407,6 +410,32 @@ void TTask_Menager_Edit::TakeProduct() {
         }
     }
     TASK_MergeProduct(r, p);
+    SetRec(r);
+    Panel_cover->hide();
+}
+
+void TTask_Menager_Edit::TakeCsv(const TMesTaskRec& line) {
+    TMesTaskRec r = Rec();
+    TASK_MergeCsv(r, line, rows);
+    if (rows[terTool] && line.tool_id != 0) {
+        TTaskQuery t;
+        if (t.Run({QStringLiteral("select id, symbol, name from tools where id=:id"),
+                   {line.tool_id}})
+                .IsEmpty() &&
+            t.q.RecordCount() > 0) {
+            t.q.First();
+            r.tool_id = t.q.Fields(0).AsInteger();
+            r.tool_name = t.q.Fields(1).AsString();
+            r.tool_name_r = t.q.Fields(2).AsString();
+        }
+    }
+    r.product_id = line.product_id;
+    if (line.product_id != 0)
+        r.product_name = TaskFactory.GetProductById(line.product_id)
+                             ? TaskFactory.retData.product_name
+                             : QString();
+    else
+        r.product_name = line.product_name;
     SetRec(r);
     Panel_cover->hide();
 }

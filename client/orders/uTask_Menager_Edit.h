@@ -71,6 +71,8 @@ public:
     void SetRec(const TMesTaskRec& r);
     // Takes the product the facade picked last (TaskFactory.retData).
     void TakeProduct();
+    // Takes a line of the CSV order file (TTask_Menager_CSV's ts).
+    void TakeCsv(const TMesTaskRec& line);
     void Calculator();
     // Validates and stores; true when the row was stored and the window closes.
     bool OK();
