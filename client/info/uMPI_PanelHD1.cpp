@@ -1,7 +1,6 @@
 #include "uMPI_PanelHD1.h"
 
 #include "thbx_titlebar.h"
-#include "uMES_FacadeLog.h"
 #include "uMGUI.h"
 
 #include "tsvdatacrr.h"
@@ -12,18 +11,21 @@
 #include "uMES_SVARRAY.h"
 #include "uTASK_Factory.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 constexpr int kCards = 21;
-constexpr int kPseudoCard = 30;
+// Column 1 holds the machine's last closed order.
+constexpr int kPseudoCard = TTask_Table_pp::kLast;
 
 QWidget* MenuPanel(QWidget* parent, const char* name) {
     auto* p = new QWidget(parent);
@@ -35,11 +37,24 @@ QWidget* MenuPanel(QWidget* parent, const char* name) {
     return p;
 }
 
-// The order-card engine is not part of this program yet: its calls are recorded.
-void CardEngine(const char* entry, QList<int32_t> args) {
-    TMesFacadeLog::Instance().Record(QStringLiteral("TTask_Table_pp.") + QLatin1String(entry),
-                                     args);
-}
+// Cells of the row that hold a card are drawn as the card; the others as text.
+class TCardRowDelegate : public QStyledItemDelegate {
+public:
+    explicit TCardRowDelegate(TMPI_PanelHD1* w) : QStyledItemDelegate(w), w_(w) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int card = TMPI_PanelHD1::CardOfColumn(index.column());
+        if (card < 0) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->fillRect(option.rect, Qt::white);
+        w_->tt->DrawCard(0, card, option.rect, *p);
+    }
+
+private:
+    TMPI_PanelHD1* w_;
+};
 
 } // namespace
 
@@ -130,11 +145,10 @@ TMPI_PanelHD1::TMPI_PanelHD1(QWidget* parent) : TMPI_PanelBase(true, parent) {
     sgt->setObjectName(QStringLiteral("sgt"));
     sgt->setFixedHeight(150);
     static_cast<QVBoxLayout*>(PC1->widget(kOrder)->layout())->addWidget(sgt);
-    connect(sgt, &QTableWidget::cellDoubleClicked, this, [](int row, int col) {
-        if (const int card = CardOfColumn(col); card >= 0)
-            CardEngine("popup", {row, card});
-    });
-    CardEngine("settablemin", {});
+    sgt->setItemDelegate(new TCardRowDelegate(this));
+    connect(sgt, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int col) { tt->popup(0, CardOfColumn(col)); });
+    tt->settablemin(sgt);
 }
 
 int TMPI_PanelHD1::CardOfColumn(int col) {
@@ -158,10 +172,22 @@ void TMPI_PanelHD1::BuildCardRow() {
     sgt->setRowCount(1);
     sgt->setColumnCount(30);
     for (int c = 3; c <= 25; ++c)
-        sgt->setColumnWidth(c, 150);
-    CardEngine("GetDataToRow", {nrsv, 0});
-    // Without the engine no card of the row has a kind.
-    sgt->setColumnCount(CardColumns(std::vector<int>(kCards, 0)));
+        sgt->setColumnWidth(c, TTask_Table_pp::kCardWidth);
+    // The last order's card is as wide as the others, a narrow gap after it.
+    sgt->setColumnWidth(1, TTask_Table_pp::kCardWidth);
+    sgt->setColumnWidth(2, 5);
+    // The whole row is emptied: a machine outside the engine's range leaves no card of the
+    // machine shown before.
+    tt->cards[0].fill(TsvtdRec{});
+    tt->GetDataToRow(nrsv, 0);
+    tt->karta(sgt, 0, kPseudoCard, 1);
+    std::vector<int> kinds(kCards, 0);
+    for (int card = 0; card < kCards; ++card) {
+        tt->karta(sgt, 0, card, 3 + card);
+        kinds[size_t(card)] = tt->cards[0][size_t(card)].mode;
+    }
+    sgt->setColumnCount(CardColumns(kinds));
+    sgt->viewport()->update();
 }
 
 void TMPI_PanelHD1::Action(int code) {

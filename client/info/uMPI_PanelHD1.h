@@ -4,7 +4,9 @@
 // order page the machine's row of order cards.
 
 #include "uMPI_PanelBase.h"
+#include "uTask_Table_pp.h"
 
+#include <memory>
 #include <vector>
 
 class QTableWidget;
@@ -25,6 +27,8 @@ public:
     QPushButton* XiButton2 = nullptr; // next machine
     QPushButton* XiButton3 = nullptr; // machine pop-up
     QTableWidget* sgt = nullptr;      // the order-card row
+    // The cards of the row (the engine's table is large: kept off the window object).
+    const std::unique_ptr<TTask_Table_pp> tt = std::make_unique<TTask_Table_pp>();
 
     // The action menu's codes by button (0..6): card, monthly trend, reports, summary, cycle
     // inspector, maintenance, order menu.
@@ -38,6 +42,7 @@ public:
     static int CardOfColumn(int col);
     // The grid's column count for the kinds of cards 0..20: 3 plus the cards of kind 1 or 2.
     static int CardColumns(const std::vector<int>& kinds);
+    // Refills the row with the cards of the current machine.
     void BuildCardRow();
 
 protected:

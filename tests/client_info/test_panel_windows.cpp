@@ -2,17 +2,21 @@
 // kind and gives the link back the polling it found, the loopback station sees only the
 // panel's machine polled while it is open, pages that the configuration does not allow fall
 // back to the state page, the chart window survives a restart, machine switching and the
-// pop-up, the order-card columns, and a screenshot of every page into build/screens/.
+// pop-up, the order-card row on the embedded database, and a screenshot of every page into
+// build/screens/.
 #include "info_test_app.h"
 
 #include "fake_station.h"
+#include "test_db_fixture.h"
 #include "uMPI_Panel1.h"
 #include "uMPI_PanelAG.h"
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
 
 #include "platform/clock.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
@@ -29,6 +33,12 @@
 #include <QtWidgets/QTableWidget>
 
 namespace {
+
+const QString& DatabasePath() {
+    static const QString path = dbtest::MakeDatabase(QStringLiteral("client_info.fdb"),
+                                                     HBX_SchemaScript(THBX_Schema::Main));
+    return path;
+}
 
 const std::vector<TSampleMachine> kHall = {
     {51, "Prasa 51", 6, 80.0f, 100, 0, 40.0f},
@@ -107,7 +117,7 @@ TEST_F(PanelWindows, TheFacadeOpensThePanelThatFitsTheMachinesKind) {
     };
     const TCase cases[] = {
         {"machine", 0, false, 0, "TMPI_Panel1", ""},
-        {"machine full-HD", 0, true, 0, "TMPI_PanelHD1", "TTask_Table_pp.GetDataToRow(51, 0)"},
+        {"machine full-HD", 0, true, 0, "TMPI_PanelHD1", ""},
         {"aggregate", 1, false, 0, "TMPI_PanelAG", ""},
         {"container: the report of the served machine", 2, false, 5, "",
          "TMRP_Factory.OnOffEvents(52)"},
@@ -292,12 +302,89 @@ TEST_F(PanelWindows, TheOrderCardColumns) {
     kinds[4] = 2;
     kinds[5] = 3;
     EXPECT_EQ(TMPI_PanelHD1::CardColumns(kinds), 5) << "only cards of kind 1 or 2";
-    THdLayout layout(true);
-    TMPI_PanelHD1 w;
-    w.nrsv = 51;
-    w.show();
-    EXPECT_EQ(w.sgt->columnCount(), 3);
-    w.reject();
+}
+
+// Machine 51 has a closed, a suspended, a waiting and a hidden waiting order; machine 52 one
+// suspended order.
+TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
+    ASSERT_FALSE(DatabasePath().isEmpty());
+    dbtest::Conn conn(DatabasePath());
+    ASSERT_TRUE(conn.db.Connected());
+    for (const char* t : {"TASK", "TASK_WAITING"})
+        ASSERT_TRUE(conn.Exec(QStringLiteral("delete from %1").arg(QLatin1String(t))));
+    const auto task = [&](int id, int sv, int status, const char* name) {
+        return conn.Exec("insert into TASK (ID, SV, STATUS, NAME, PRODUCT, PRODUCT_ID, TBEGIN, "
+                         "TEND, SUSPEND_TIME, TARGET) values (?, ?, ?, ?, 'WAŁEK', 12, "
+                         "'2026-12-01 06:00:00', '2026-12-01 14:00:00', "
+                         "'2026-12-01 10:00:00', 100)",
+                         {id, sv, status, QString::fromUtf8(name)});
+    };
+    const auto waiting = [&](int id, const char* name, int hidden) {
+        return conn.Exec("insert into TASK_WAITING (ID, SV, NAME, PRODUCT, TORDER, MODE, THIDE, "
+                         "TUSED, TARGET, PRODUCT_ID) values (?, 51, ?, 'WAŁEK', 1, 0, ?, 0, 100, "
+                         "0)",
+                         {id, QString::fromUtf8(name), hidden});
+    };
+    ASSERT_TRUE(task(1, 51, 1, "OSTATNIE"));
+    ASSERT_TRUE(task(2, 51, 2, "ZAWIESZONE"));
+    ASSERT_TRUE(task(3, 52, 2, "INNA"));
+    ASSERT_TRUE(waiting(10, "CZEKA <1>", 0));
+    ASSERT_TRUE(waiting(11, "UKRYTE", 1));
+    // The panel reads the main database; it is given back however the test ends.
+    struct TRestore {
+        TpFIBDatabase* db;
+        ~TRestore() { HBX.DB->BaseDataBase = db; }
+    } restore{HBX.DB->BaseDataBase};
+    HBX.DB->BaseDataBase = &conn.db;
+    {
+        THdLayout layout(true);
+        TMPI_PanelHD1 w;
+        w.nrsv = 51;
+        w.show();
+        ASSERT_TRUE(w.SelectPage(TMPI_PanelBase::kOrder));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.sgt->columnCount(), 5) << "the suspended and the waiting order, not the hidden";
+        struct TCase {
+            const char* name;
+            int col;
+            int kind;
+            const char* note; // part of the card's hover note
+        };
+        const TCase cases[] = {
+            {"the last closed order", 1, 3, "OSTATNIE"},
+            {"suspended orders first", 3, 2, "ZAWIESZONE"},
+            {"then the waiting ones, escaped", 4, 1, "CZEKA &lt;1&gt;"},
+        };
+        const QImage img = w.sgt->viewport()->grab().toImage();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int card = TMPI_PanelHD1::CardOfColumn(c.col);
+            EXPECT_EQ(w.tt->cards[0][size_t(card)].mode, c.kind);
+            const QTableWidgetItem* it = w.sgt->item(0, c.col);
+            ASSERT_TRUE(it);
+            EXPECT_TRUE(
+                it->data(TTask_Table_pp::kNoteRole).toString().contains(QString::fromUtf8(c.note)));
+            const QRect r = w.sgt->visualRect(w.sgt->model()->index(0, c.col));
+            ASSERT_TRUE(img.rect().contains(r.topLeft() + QPoint(140, 40)));
+            EXPECT_EQ(Px(img, r.left() + 140, r.top() + 40),
+                      Rgb(TTask_Table_pp::KindColor(c.kind)));
+        }
+        Screenshot(&w, QStringLiteral("TMPI_PanelHD1_cards"));
+        menu_->menus.clear();
+        emit w.sgt->cellDoubleClicked(0, 4);
+        ASSERT_EQ(menu_->menus.size(), 1u) << "the waiting order's pop-up";
+        const auto& items = menu_->menus[0].ItemNames;
+        EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("TaskMenager ")),
+                  items.end());
+        emit w.sgt->cellDoubleClicked(0, 2);
+        EXPECT_EQ(menu_->menus.size(), 1u) << "the gap column has no card";
+        w.LoadMachine(52);
+        EXPECT_EQ(w.sgt->columnCount(), 4);
+        EXPECT_EQ(w.tt->cards[0][0].task_name, QStringLiteral("INNA"));
+        EXPECT_EQ(w.tt->cards[0][1].mode, 0) << "no card of machine 51 is left";
+        EXPECT_EQ(w.tt->cards[0][TTask_Table_pp::kLast].mode, 0);
+        w.reject();
+    }
 }
 
 TEST_F(PanelWindows, TheAggregatesOnOffNamesAndItsComment) {
