@@ -80,6 +80,8 @@ list(APPEND BELOW_client/shell/tabs client/reports)
 list(APPEND LAYERS client/boards)
 set(BELOW_client/boards client/reports client/shell/tabs client/operator client/toolkit client/shell
                         mes framework/ui framework/report framework platform/pascal platform)
+# The model editors and the model list draw the model diagram of the dashboard tabs.
+list(APPEND BELOW_constructor client/shell/tabs)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

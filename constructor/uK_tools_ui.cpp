@@ -2,7 +2,9 @@
 
 #include "QGridParams.h"
 #include "thbx_htmlabel.h"
+#include "uMES_Info_Graph.h"
 
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -247,4 +249,51 @@ void K_SetNote(THBX_HTMLabel* l, const QString& txt) {
     l->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
     l->SetHTML(txt);
     l->show();
+}
+
+double K_KeyValue(const TSetsEditOB& ob, const QString& key) {
+    const int s = ob.SlotOf(key);
+    if (s < 0)
+        return 0;
+    const TSEditValue v = ob.Value(s);
+    switch (TSEditKind(ob.T[size_t(s)].mode)) {
+    case TSEditKind::Check:
+        return v.checked ? 1 : 0;
+    case TSEditKind::Spin:
+        return v.number;
+    case TSEditKind::Combo:
+        return v.index;
+    case TSEditKind::FSpin:
+        return v.real;
+    default:
+        return 0;
+    }
+}
+
+QString K_KeyText(const TSetsEditOB& ob, const QString& key) {
+    const int s = ob.SlotOf(key);
+    return s < 0 ? QString() : ob.Value(s).text;
+}
+
+namespace {
+// The diagram of a model alone in one column.
+constexpr int kDiagramWidth = 300;
+constexpr int kDiagramHeight = 620;
+} // namespace
+
+QLabel* K_DiagramPicture(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Image_cfg"));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFixedWidth(kDiagramWidth + 2 * l->frameWidth());
+    l->setMinimumHeight(kDiagramHeight + 2 * l->frameWidth());
+    return l;
+}
+
+void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ) {
+    map = QImage(kDiagramWidth, kDiagramHeight, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    g.SVDraw(map, activ);
+    picture->setPixmap(QPixmap::fromImage(map));
 }

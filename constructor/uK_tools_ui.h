@@ -19,6 +19,8 @@ class QStackedWidget;
 class QTableWidget;
 class TQGridParams;
 class THBX_HTMLabel;
+class TMES_Info_Graph;
+class QImage;
 
 // A bound control with its caption left of it and its measure right of it; for a check box
 // the caption is its own.
@@ -44,3 +46,14 @@ void K_SetKBGrid(QTableWidget* grid);
 void K_SetPageControl(QListWidget* list, QStackedWidget* pages, const QStringList& captions);
 // Shows the note (a yellow HTML label), or hides the label when txt is empty.
 void K_SetNote(THBX_HTMLabel* l, const QString& txt);
+
+// The value of a bound key as its control holds it (check box 0/1, combo index, number); 0
+// for a key the engine does not bind.
+double K_KeyValue(const TSetsEditOB& ob, const QString& key);
+// The text of a bound text key; empty for a key the engine does not bind.
+QString K_KeyText(const TSetsEditOB& ob, const QString& key);
+// The picture a model editor and the model list show the model diagram in.
+QLabel* K_DiagramPicture(QWidget* parent);
+// Draws the diagram's model record into map and shows it in the picture; an inactive model
+// shows only its text.
+void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ = true);

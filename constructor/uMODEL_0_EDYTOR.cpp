@@ -8,10 +8,10 @@
 #include "uK_tools_ui.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_Info_Graph.h"
 #include "uMODEL_0_Keys.h"
 #include "uk_wf.h"
 
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -74,11 +74,11 @@ void TMODEL_0_EDYTOR::BuildForm() {
     pages = new QStackedWidget(this);
     mid->addWidget(pageList);
     mid->addWidget(pages, 1);
-    gcfg = new QFrame(this);
-    gcfg->setObjectName(QStringLiteral("gcfg"));
-    gcfg->setFrameShape(QFrame::StyledPanel);
-    gcfg->setFixedWidth(300);
-    mid->addWidget(gcfg);
+    gcfg = std::make_unique<TMES_Info_Graph>();
+    gcfg->onlyModel = true;
+    gcfg->loadModel(nr);
+    Image_cfg = K_DiagramPicture(this);
+    mid->addWidget(Image_cfg, 0, Qt::AlignTop);
     root->addLayout(mid, 1);
 
     const QStringList& captions = K_Model0Pages();
@@ -265,22 +265,53 @@ void TMODEL_0_EDYTOR::Load(bool fromTemplate) {
 }
 
 double TMODEL_0_EDYTOR::KeyValue(const QString& key) const {
-    const int s = sOB->SlotOf(key);
-    if (s < 0)
-        return 0;
-    const TSEditValue v = sOB->Value(s);
-    switch (TSEditKind(sOB->T[size_t(s)].mode)) {
-    case TSEditKind::Check:
-        return v.checked ? 1 : 0;
-    case TSEditKind::Spin:
-        return v.number;
-    case TSEditKind::Combo:
-        return v.index;
-    case TSEditKind::FSpin:
-        return v.real;
-    default:
-        return 0;
-    }
+    return K_KeyValue(*sOB, key);
+}
+
+void TMODEL_0_EDYTOR::DrawDiagram() {
+    auto i = [this](const char* key) { return int(KeyValue(QLatin1String(key))); };
+    auto u8 = [&](const char* key) { return uint8_t(i(key)); };
+    auto b = [&](const char* key) { return i(key) != 0; };
+    TCFGModel& m = gcfg->CFGM;
+    m.tryb = 0;
+    Tcfg_m_andon& a = m.andon;
+    a.mode = u8("an_mode");
+    a.use = a.mode > 0;
+    a.use_logistic = b("an_l");
+    a.use_u1 = b("an_u1");
+    a.use_u2 = b("an_u2");
+    a.pz1 = i("an_pz1");
+    a.pz2 = i("an_pz2");
+    m.uoperator_use = b("uuop");
+    m.uur_use = b("uuur");
+    m.usetup_use = b("uuset");
+    Tcfg_m_Status& st = m.status;
+    st.tryb = u8("stmode");
+    st.pt1_mode = i("pt1");
+    st.pt1_name = K_KeyText(*sOB, QStringLiteral("pt1n"));
+    st.pt2_mode = i("pt2");
+    st.pt2_name = K_KeyText(*sOB, QStringLiteral("pt2n"));
+    st.pt_use = st.pt1_mode != 0 || st.pt2_mode != 0;
+    Tcfg_m_time_mp& tm = m.Time_mp;
+    tm.time_mode = u8("timemode");
+    tm.time_tt = float(KeyValue(QStringLiteral("timett")));
+    tm.mp_mode = u8("mpmode");
+    tm.mp_time = i("mptime");
+    tm.mp_krotnosc = i("mpk");
+    tm.podstawa_wydajnosci = u8("pwyd");
+    Tcfg_m_Cykl& c = m.cykl;
+    c.operacja_mode = u8("opmode");
+    c.operacja_cop = i("opcop");
+    c.krotnosc_op_disable = b("kodis");
+    c.krotnosc_mode = u8("krmode");
+    c.krotnosc_kx = float(KeyValue(QStringLiteral("krkx")));
+    m.task.use_mode = u8("tumode");
+    m.task.mode = u8("tkmode");
+    m.task.zamowienie = b("tktarget");
+    m.filtry.top_on = i("fton");
+    m.filtry.top_off = i("ftof");
+    m.filtry.tblokada = i("ftb");
+    K_ShowDiagram(*gcfg, map, Image_cfg);
 }
 
 void TMODEL_0_EDYTOR::Refresh() {
@@ -309,7 +340,7 @@ void TMODEL_0_EDYTOR::Refresh() {
     note(kNotePow, evpSd,
          "Uwaga<br>nie będą zapisywane zmiany statusu<br>tylko dla szybkiich i częstych zmian "
          "statusu sterowanych w skrypcie");
-    // The model diagram takes the model record here once it is part of the client toolkit.
+    DrawDiagram();
 }
 
 QString TMODEL_0_EDYTOR::Note(int page, int which) const {

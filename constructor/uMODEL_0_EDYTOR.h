@@ -7,6 +7,7 @@
 
 #include "uK_tools.h"
 
+#include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 
 #include <array>
@@ -16,7 +17,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
-class QFrame;
+class TMES_Info_Graph;
 class QVBoxLayout;
 class THBX_HTMLabel;
 class TQGridParams;
@@ -60,11 +61,15 @@ public:
     QStackedWidget* pages = nullptr;
     TQGridParams* sgsr = nullptr;
     TQGridParams* sgbraki = nullptr;
-    QFrame* gcfg = nullptr; // the place of the model diagram
+    // The diagram of the model as edited (model only), redrawn after every change.
+    std::unique_ptr<TMES_Info_Graph> gcfg;
+    QLabel* Image_cfg = nullptr; // shows map
+    QImage map;
 
 private:
     void Load(bool fromTemplate);
     void Refresh();
+    void DrawDiagram();
     void SetSrRow(int row, int32_t id);
     void SetKbRow(int row, int32_t id);
     QString Section() const { return prefix + QString::number(nr); }

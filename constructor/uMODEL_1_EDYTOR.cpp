@@ -5,9 +5,10 @@
 #include "uHBX_D.h"
 #include "uK_tools_ui.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_Info_Graph.h"
 #include "uk_wf.h"
 
-#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -18,6 +19,8 @@ TKShortModelEditor::TKShortModelEditor(const QString& caption, const std::vector
     : QDialog(parent), keys_(keys), diagram_(diagram) {
     setWindowTitle(caption);
 }
+
+TKShortModelEditor::~TKShortModelEditor() = default;
 
 void TKShortModelEditor::BuildForm() {
     before_ = MES_CFG_Set.mastermap;
@@ -30,11 +33,11 @@ void TKShortModelEditor::BuildForm() {
     auto* lay = new QVBoxLayout(page);
     mid->addWidget(page, 1);
     if (diagram_) {
-        gcfg = new QFrame(this);
-        gcfg->setObjectName(QStringLiteral("gcfg"));
-        gcfg->setFrameShape(QFrame::StyledPanel);
-        gcfg->setFixedWidth(300);
-        mid->addWidget(gcfg);
+        gcfg = std::make_unique<TMES_Info_Graph>();
+        gcfg->onlyModel = true;
+        gcfg->loadModel(nr);
+        Image_cfg = K_DiagramPicture(this);
+        mid->addWidget(Image_cfg, 0, Qt::AlignTop);
     }
     root->addLayout(mid, 1);
 
@@ -88,4 +91,21 @@ TMODEL_1_EDYTOR::TMODEL_1_EDYTOR(QWidget* parent)
     : TKShortModelEditor(QStringLiteral("Edytor modelu - tryb agregat"), K_Model1Keys(), true,
                          parent) {
     setObjectName(QStringLiteral("TMODEL_1_EDYTOR"));
+}
+
+void TMODEL_1_EDYTOR::Refresh() {
+    auto i = [this](const char* key) { return int(K_KeyValue(*sOB, QLatin1String(key))); };
+    TCFGModel& m = gcfg->CFGM;
+    m.tryb = 1;
+    m.filtry.top_on = i("fton");
+    m.filtry.top_off = i("ftof");
+    m.filtry.tblokada = i("ftb");
+    m.Time_mp.time_mode = uint8_t(i("timemode"));
+    m.Time_mp.time_tt = float(K_KeyValue(*sOB, QStringLiteral("timett")));
+    m.status.trybT1 = uint8_t(i("stmodet1"));
+    m.Time_mp.mp_mode = 0;
+    m.Time_mp.mp_time = i("mptime");
+    m.Time_mp.mp_krotnosc = 0;
+    m.Time_mp.podstawa_wydajnosci = 0;
+    K_ShowDiagram(*gcfg, map, Image_cfg);
 }

@@ -6,11 +6,13 @@
 #include "uK_tools.h"
 #include "uMODEL_0_Keys.h"
 
+#include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 
 #include <memory>
 
-class QFrame;
+class QLabel;
+class TMES_Info_Graph;
 class QVBoxLayout;
 class THBX_HTMLabel;
 
@@ -23,16 +25,23 @@ public:
     int32_t mode = 0;
     std::unique_ptr<TSetsEditOB> sOB;
 
+    ~TKShortModelEditor() override;
+
     void BuildForm();
     bool OK();
     void Anuluj();
+
+    // The diagram of the model as edited (model only), redrawn after every change; none in
+    // an editor without a diagram.
+    std::unique_ptr<TMES_Info_Graph> gcfg;
+    QLabel* Image_cfg = nullptr; // shows map
+    QImage map;
 
 protected:
     TKShortModelEditor(const QString& caption, const std::vector<TModelKey>& keys, bool diagram,
                        QWidget* parent);
     virtual void Refresh() {}
 
-    QFrame* gcfg = nullptr; // the place of the model diagram
     THBX_HTMLabel* header_ = nullptr;
 
 private:
@@ -46,4 +55,7 @@ class TMODEL_1_EDYTOR : public TKShortModelEditor {
     Q_OBJECT
 public:
     explicit TMODEL_1_EDYTOR(QWidget* parent = nullptr);
+
+protected:
+    void Refresh() override;
 };

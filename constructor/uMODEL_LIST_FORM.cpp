@@ -5,10 +5,12 @@
 #include "uK_defs.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_Info_Graph.h"
 #include "uMODEL_LIST_EDIT.h"
+#include "uK_tools_ui.h"
 #include "uk_wf.h"
 
-#include <QtWidgets/QFrame>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -70,9 +72,12 @@ TMODEL_LIST_FORM::TMODEL_LIST_FORM(QWidget* parent) : QDialog(parent) {
     });
     root->addWidget(sg1, 3);
     auto* tabs = new QTabWidget(this);
-    gcfg = new QFrame;
-    gcfg->setObjectName(QStringLiteral("gcfg"));
-    tabs->addTab(gcfg, QStringLiteral("Opis modelu"));
+    gcfg = std::make_unique<TMES_Info_Graph>();
+    gcfg->onlyModel = true;
+    auto* scroll = new QScrollArea;
+    Image_cfg = K_DiagramPicture(scroll);
+    scroll->setWidget(Image_cfg);
+    tabs->addTab(scroll, QStringLiteral("Opis modelu"));
     svList = new QPlainTextEdit;
     svList->setReadOnly(true);
     tabs->addTab(svList, QStringLiteral("Lista nadzorców"));
@@ -91,6 +96,8 @@ TMODEL_LIST_FORM::TMODEL_LIST_FORM(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
     root->addWidget(bottom);
 }
+
+TMODEL_LIST_FORM::~TMODEL_LIST_FORM() = default;
 
 void TMODEL_LIST_FORM::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -155,7 +162,8 @@ void TMODEL_LIST_FORM::ShowRow(int row) {
     if (row < 1 || row > kRows)
         return;
     sg1->setCurrentCell(row, 0);
-    // The model diagram draws model row here once it is part of the client toolkit.
+    gcfg->loadModel(row);
+    K_ShowDiagram(*gcfg, map, Image_cfg, gcfg->CFGM.use);
     QStringList lines;
     for (int sv = 1; sv <= kMaxSlots; ++sv) {
         const TCFGSV& v = cfg_sv[size_t(sv)];

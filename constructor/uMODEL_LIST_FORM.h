@@ -2,22 +2,30 @@
 // The list of the 100 model slots: the model overview (names, modes, the editors and the copy
 // to the model clipboard) and, with asSelect, the model picker.
 
+#include <QtGui/QImage>
 #include <QtWidgets/QDialog>
 
-class QFrame;
+#include <memory>
+
+class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
+class TMES_Info_Graph;
 
 class TMODEL_LIST_FORM : public QDialog {
     Q_OBJECT
 public:
     explicit TMODEL_LIST_FORM(QWidget* parent = nullptr);
+    ~TMODEL_LIST_FORM() override;
 
     bool asSelect = false;
     int32_t nrModelu = 0;
     QTableWidget* sg1 = nullptr;
     QPlainTextEdit* svList = nullptr; // "Lista nadzorców"
-    QFrame* gcfg = nullptr;           // the place of the model diagram
+    // The diagram of the selected model (model only) on "Opis modelu".
+    std::unique_ptr<TMES_Info_Graph> gcfg;
+    QLabel* Image_cfg = nullptr; // shows map
+    QImage map;
 
     // Fills the list (done on first showing).
     void Fill();
