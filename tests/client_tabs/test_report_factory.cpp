@@ -207,7 +207,9 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_Factory.hostSV(3);
     EXPECT_EQ(seen, "TMRP_Host_SV");
     EXPECT_EQ(MRP_Host_B.multiDT, nullptr);
-    for (const char* w : {"TMRP_Host_SV", "TMRP_Host_Grupa", "TMRP_HostHD_SV", "TMRP_HostHD_Grupa"})
+    // Every window MRP_InstallWindows registers: a later test's button would open it modally.
+    for (const char* w : {"TMRP_Host_SV", "TMRP_Host_Grupa", "TMRP_HostHD_SV", "TMRP_HostHD_Grupa",
+                          "TMRP_script", "TMRP_Pivot"})
         MRP_Windows.Unregister(QString::fromLatin1(w));
     MRP_Windows.InstallFactory(nullptr);
     cfg_sv[3] = TCFGSV{};

@@ -5,6 +5,7 @@
 
 #include "tabs_link.h"
 #include "tabs_test_app.h"
+#include "uMES_HBX.h"
 #include "uMES_MS_D_Reports.h"
 
 #include <QtWidgets/QPushButton>
@@ -19,6 +20,8 @@ class Reports : public TabsTest {
 protected:
     void SetUp() override {
         TabsTest::SetUp();
+        // The tab of the full-HD client: the report factory opens the full-HD reports.
+        QMES_HBX.SetProgramRole(TMesProgramRole::Client, true);
         SetGroup({{51, "Wtryskarka <51>", 6, 80.0f, 100, 3, 40.0f},
                   {52, "Prasa 52", 2, 20.0f, 600, 0, 0},
                   {53, "Agregat 53", 6, 0.0f, 60, 0, 0}});
@@ -29,6 +32,7 @@ protected:
     void TearDown() override {
         tab_.reset();
         MESTCP_klient.get_one_sv = 0;
+        QMES_HBX.SetProgramRole(TMesProgramRole::Client, false);
         TabsTest::TearDown();
     }
     void MakeTab() {
