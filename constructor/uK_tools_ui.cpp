@@ -2,6 +2,8 @@
 
 #include "QGridParams.h"
 #include "thbx_htmlabel.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
 #include "uMES_Info_Graph.h"
 
 #include <QtGui/QPixmap>
@@ -12,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -296,4 +299,24 @@ void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ)
     map.fill(Qt::white);
     g.SVDraw(map, activ);
     picture->setPixmap(QPixmap::fromImage(map));
+}
+
+QHBoxLayout* K_OkCancelRow(QWidget* editor, std::function<void()> ok,
+                           std::function<void()> cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    const std::pair<const char*, std::function<void()>> buttons[] = {{"OK", std::move(ok)},
+                                                                     {"Anuluj", std::move(cancel)}};
+    for (const auto& [caption, act] : buttons) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), editor);
+        b->setObjectName(QString::fromUtf8(caption));
+        QObject::connect(b, &QPushButton::clicked, editor, act);
+        row->addWidget(b);
+    }
+    return row;
+}
+
+void K_SaveFailed(const QString& error) {
+    HBX.D->OK_Stop(QStringLiteral("Zapis konfiguracji nie powiódł się<br>") +
+                   error.toHtmlEscaped());
 }
