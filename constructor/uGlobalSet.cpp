@@ -3,6 +3,7 @@
 #include "thbx_htmlabel.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uK_DialogParts.h"
 #include "uK_tools_ui.h"
 #include "uMES_DB_CFG.h"
 #include "uk_wf.h"
@@ -135,8 +136,7 @@ void TGlobalSet::BuildForm() {
         PageControl1->addWidget(w);
     }
     K_SetPageControl(ListBox1, PageControl1, K_GlobalPages());
-    root->addLayout(K_OkCancelRow(
-        this, [this] { XiButton1Click(); }, [this] { XiButton2Click(); }));
+    K_OKCancel(this, root, [this] { XiButton1Click(); });
 
     sOB = std::make_unique<TSetsEditOB>();
     sOB->section = QStringLiteral("GBL");
@@ -157,7 +157,12 @@ bool TGlobalSet::XiButton1Click() {
 }
 
 void TGlobalSet::XiButton2Click() {
-    if (saveFailed_)
-        TK_WF_Class::RestoreConfig(MES_CFG_Set, before_);
     done(0);
+}
+
+void TGlobalSet::done(int r) {
+    // After a refused save the text in memory holds the edit: put the one in force back.
+    if (r != THBX_Dialog::kAccepted && saveFailed_)
+        TK_WF_Class::RestoreConfig(MES_CFG_Set, before_);
+    QDialog::done(r);
 }

@@ -30,6 +30,7 @@ public:
     bool XiButton1Click();
     // "Anuluj": closes with nothing written.
     void XiButton2Click();
+    void done(int r) override;
 
     std::unique_ptr<TSetsEditOB> sOB;
     QListWidget* ListBox1 = nullptr;

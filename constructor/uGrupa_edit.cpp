@@ -3,6 +3,7 @@
 #include "tmesini.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uK_DialogParts.h"
 #include "uK_tools_ui.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
@@ -122,8 +123,7 @@ void TGrupa_edit::Build() {
             PickRow(row);
     });
     root->addWidget(sg1, 1);
-    root->addLayout(K_OkCancelRow(
-        this, [this] { OK(); }, [this] { Anuluj(); }));
+    K_OKCancel(this, root, [this] { OK(); });
 
     sOB = std::make_unique<TSetsEditOB>();
     sOB->section = QStringLiteral("G") + QString::number(nr);
@@ -247,7 +247,12 @@ bool TGrupa_edit::OK() {
 }
 
 void TGrupa_edit::Anuluj() {
-    if (saveFailed_)
-        TK_WF_Class::RestoreConfig(MES_CFG_Set, before_);
     done(0);
+}
+
+void TGrupa_edit::done(int r) {
+    // After a refused save the text in memory holds the edit: put the one in force back.
+    if (r != THBX_Dialog::kAccepted && saveFailed_)
+        TK_WF_Class::RestoreConfig(MES_CFG_Set, before_);
+    QDialog::done(r);
 }

@@ -63,6 +63,7 @@ public:
     // window stays open with the edit) when the store was refused.
     bool OK();
     void Anuluj();
+    void done(int r) override;
 
     // The member rows as the grid holds them (an empty row has id 0).
     std::vector<TKGroupMember> Rows() const;

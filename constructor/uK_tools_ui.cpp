@@ -14,7 +14,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -299,21 +298,6 @@ void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ)
     map.fill(Qt::white);
     g.SVDraw(map, activ);
     picture->setPixmap(QPixmap::fromImage(map));
-}
-
-QHBoxLayout* K_OkCancelRow(QWidget* editor, std::function<void()> ok,
-                           std::function<void()> cancel) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    const std::pair<const char*, std::function<void()>> buttons[] = {{"OK", std::move(ok)},
-                                                                     {"Anuluj", std::move(cancel)}};
-    for (const auto& [caption, act] : buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), editor);
-        b->setObjectName(QString::fromUtf8(caption));
-        QObject::connect(b, &QPushButton::clicked, editor, act);
-        row->addWidget(b);
-    }
-    return row;
 }
 
 void K_SaveFailed(const QString& error) {

@@ -58,8 +58,5 @@ QLabel* K_DiagramPicture(QWidget* parent);
 // shows only its text.
 void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ = true);
 
-class QHBoxLayout;
-// The "OK" and "Anuluj" buttons at the bottom right of an editor.
-QHBoxLayout* K_OkCancelRow(QWidget* editor, std::function<void()> ok, std::function<void()> cancel);
 // Says why the configuration was not stored.
 void K_SaveFailed(const QString& error);

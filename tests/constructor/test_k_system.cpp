@@ -466,8 +466,12 @@ TEST_F(KPlan, TheCloseQuestionComesOnlyAfterRealChanges) {
     EXPECT_TRUE(e->CanClose());
     EXPECT_TRUE(dialog->shown.isEmpty());
 
+    e->Timer1Timer();
+    EXPECT_TRUE(e->ButtonSave->styleSheet().isEmpty());
     e->MESPlan->ObjectMouseUp(e->MESPlan->Objects()[0]);
     e->Move(1, 0);
+    e->Timer1Timer();
+    EXPECT_FALSE(e->ButtonSave->styleSheet().isEmpty()) << "unsaved changes are highlighted";
     dialog->answer = true;
     EXPECT_TRUE(e->CanClose());
     ASSERT_EQ(dialog->shown.size(), 1);
