@@ -13,9 +13,9 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_DB_CFG.h"
-#include "uk_wf.h"
 #include "uk_d_grupa.h"
 #include "uk_d_system.h"
+#include "uk_wf.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
