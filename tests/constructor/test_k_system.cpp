@@ -516,6 +516,13 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
 
     const QByteArray jpeg = Jpeg(1600, 900);
     file = PlanFile(jpeg);
+    TK_WF.query = nullptr;
+    if (!TK_WF.Query()) {
+        e->UploadBackground();
+        EXPECT_EQ(dialog->stops.size(), 1) << "a store that fails is shown";
+        EXPECT_TRUE(e->Image1->pixmap().isNull()) << "and changes nothing";
+    }
+    TK_WF.query = &conn->q;
     e->UploadBackground();
     ASSERT_TRUE(
         myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("ggp"), blob));
