@@ -8,6 +8,9 @@
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_FORM.h"
 #include "uk_wf.h"
+#include "uK_DBMenager.h"
+
+#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -73,4 +76,5 @@ void K_InstallWindows() {
         map = w.map;
         return true;
     };
+    o.DBMenager = [] { TK_DBMenager::Execute(QApplication::activeWindow()); };
 }
