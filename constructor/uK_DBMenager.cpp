@@ -12,6 +12,7 @@
 #include "uMES_CFG_Rec.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -30,16 +31,30 @@ namespace {
 
 const QString kIndent = QStringLiteral("<ind=\"230\">");
 
-// The client library the database driver loaded; its version calls are not in the driver.
-int ClientVersionPart(const char* symbol) {
+// The client library the database driver loaded; its version calls are not in the driver. Its
+// major and minor calls answer the old compatibility numbers (6.3), so the product version is
+// taken from the version text ("LI-V6.3.11.33637 Firebird 3.0") when it names one.
+QString ClientVersionText() {
     void* lib = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
     if (!lib)
         lib = dlopen("libfbclient.so.2", RTLD_NOW);
     if (!lib)
-        return 0;
-    using TVersion = int (*)();
-    auto* f = reinterpret_cast<TVersion>(dlsym(lib, symbol));
-    const int v = f ? f() : 0;
+        return QString();
+    using TText = void (*)(char*);
+    using TPart = int (*)();
+    QString v;
+    if (auto* text = reinterpret_cast<TText>(dlsym(lib, "isc_get_client_version"))) {
+        char buf[256] = {};
+        text(buf);
+        static const QRegularExpression re(QStringLiteral("Firebird\\s+(\\d+)\\.(\\d+)"));
+        const auto m = re.match(QString::fromLatin1(buf));
+        if (m.hasMatch())
+            v = m.captured(1) + u'.' + m.captured(2);
+    }
+    auto* major = reinterpret_cast<TPart>(dlsym(lib, "isc_get_client_major_version"));
+    auto* minor = reinterpret_cast<TPart>(dlsym(lib, "isc_get_client_minor_version"));
+    if (v.isEmpty() && major && minor)
+        v = QString::number(major()) + u'.' + QString::number(minor());
     dlclose(lib);
     return v;
 }
@@ -229,12 +244,8 @@ QString TK_DBMenager::RegistersHtml() {
     return h;
 }
 
-int TK_DBMenager::ClientMajor() {
-    return ClientVersionPart("isc_get_client_major_version");
-}
-
-int TK_DBMenager::ClientMinor() {
-    return ClientVersionPart("isc_get_client_minor_version");
+QString TK_DBMenager::ClientVersion() {
+    return ClientVersionText();
 }
 
 QString TK_DBMenager::DatabaseInfoHtml() {
@@ -274,8 +285,8 @@ QString TK_DBMenager::DatabaseInfoHtml() {
             server = parts[0] + u'.' + parts[1];
     }
     h += line(QStringLiteral("Serwer: "), server);
-    h += line(QStringLiteral("Klient: "),
-              QString::number(ClientMajor()) + u'.' + QString::number(ClientMinor()));
+    const QString client = ClientVersion();
+    h += line(QStringLiteral("Klient: "), client.isEmpty() ? QStringLiteral("------") : client);
     return h;
 }
 

@@ -82,8 +82,8 @@ public:
     void SmDoubleClick();
     QString SubTypeNote();
 
-    static int ClientMajor();
-    static int ClientMinor();
+    // The client library's version as "major.minor", empty when it cannot be asked.
+    static QString ClientVersion();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
