@@ -76,10 +76,10 @@ void TDef_FastComments::CalcRow(THBXC_RowModel& rows, int r) {
     if (model >= 0 && sModel >= 0)
         rows.SetValue(r, sModel, K_ModelName(rows.Value(r, model).toInt()));
     if (topic >= 0 && sTemat >= 0)
-        rows.SetValue(r, sTemat,
-                      HBX.LD ? HBX.LD->FN(TDef_FastComments_Edit::kTopicList,
-                                          rows.Value(r, topic).toInt())
-                             : QString());
+        rows.SetValue(
+            r, sTemat,
+            HBX.LD ? HBX.LD->FN(TDef_FastComments_Edit::kTopicList, rows.Value(r, topic).toInt())
+                   : QString());
 }
 
 bool TDef_FastComments::GetData() {

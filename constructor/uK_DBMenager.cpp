@@ -192,6 +192,8 @@ TK_DBMenager::TK_DBMenager(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, [this] { reject(); });
 }
 
+TK_DBMenager::~TK_DBMenager() = default;
+
 int TK_DBMenager::Execute(QWidget* parent) {
     TK_DBMenager w(parent);
     return w.exec();
@@ -199,6 +201,20 @@ int TK_DBMenager::Execute(QWidget* parent) {
 
 TpFIBDatabase* TK_DBMenager::Db() const {
     return db ? db : (HBX.DB ? HBX.DB->BaseDataBase : nullptr);
+}
+
+TpFIBQuery* TK_DBMenager::Query() {
+    TpFIBDatabase* d = Db();
+    if (!d)
+        return nullptr;
+    // One attachment for the window: every transaction of its own would attach anew.
+    if (!q_ || tr_->DefaultDatabase() != d) {
+        q_.reset();
+        tr_ = std::make_unique<TpFIBTransaction>(d);
+        q_ = std::make_unique<TpFIBQuery>();
+        q_->SetTransaction(tr_.get());
+    }
+    return q_.get();
 }
 
 TK_BackupPlan TK_DBMenager::BackupPlan(const QString& database, const QString& prefix,
@@ -214,33 +230,29 @@ TK_BackupPlan TK_DBMenager::BackupPlan(const QString& database, const QString& p
 QString TK_DBMenager::RegistersHtml() {
     TBusyCursor busy;
     QString h;
-    TpFIBDatabase* d = Db();
-    if (!d)
+    TpFIBQuery* q = Query();
+    if (!q)
         return h;
-    TpFIBTransaction tr;
-    tr.SetDefaultDatabase(d);
-    TpFIBQuery q;
-    q.SetTransaction(&tr);
-    if (!FIB_Execute(&q, {QStringLiteral("select * from dbm_dbinfo ")}).IsEmpty() ||
-        q.RecordCount() == 0)
+    if (!FIB_Execute(q, {QStringLiteral("select * from dbm_dbinfo ")}).IsEmpty() ||
+        q->RecordCount() == 0)
         return h;
-    q.First();
+    q->First();
     const auto line = [&h](const QString& caption, const QString& value) {
         h += caption + kIndent + value + QStringLiteral("<br>");
     };
     line(QStringLiteral("główny rejestr - ilość rekordów"),
-         Count(q.FieldByName(QStringLiteral("SVD_RC")).AsInt64()));
+         Count(q->FieldByName(QStringLiteral("SVD_RC")).AsInt64()));
     line(QStringLiteral("główny rejestr - najstarszy zapis"),
-         DateTimeText(q.FieldByName(QStringLiteral("SVD_MIN")).AsDateTime()));
+         DateTimeText(q->FieldByName(QStringLiteral("SVD_MIN")).AsDateTime()));
     line(QStringLiteral("główny rejestr - najnowszy zapis"),
-         DateTimeText(q.FieldByName(QStringLiteral("SVD_MAX")).AsDateTime()));
+         DateTimeText(q->FieldByName(QStringLiteral("SVD_MAX")).AsDateTime()));
     h += QStringLiteral("<br>");
     line(QStringLiteral("rejestr powiadomień - ilość rekordów"),
-         Count(q.FieldByName(QStringLiteral("SVD_EV")).AsInt64()));
+         Count(q->FieldByName(QStringLiteral("SVD_EV")).AsInt64()));
     line(QStringLiteral("rejestr zdarzeń on/off"),
-         Count(q.FieldByName(QStringLiteral("SVD_ONOFF")).AsInt64()));
+         Count(q->FieldByName(QStringLiteral("SVD_ONOFF")).AsInt64()));
     line(QStringLiteral("rejestr inspektora cykli"),
-         Count(q.FieldByName(QStringLiteral("SVD_IC")).AsInt64()));
+         Count(q->FieldByName(QStringLiteral("SVD_IC")).AsInt64()));
     return h;
 }
 
@@ -249,38 +261,34 @@ QString TK_DBMenager::ClientVersion() {
 }
 
 QString TK_DBMenager::DatabaseInfoHtml() {
-    TpFIBDatabase* d = Db();
-    if (!d)
+    TpFIBQuery* q = Query();
+    if (!q)
         return QString();
-    TpFIBTransaction tr;
-    tr.SetDefaultDatabase(d);
-    TpFIBQuery q;
-    q.SetTransaction(&tr);
     const auto line = [](const QString& caption, const QString& value) {
         return caption + kIndent + value.toHtmlEscaped() + QStringLiteral("<br>");
     };
-    QString h = line(QStringLiteral("Lokalizacja bazy: "), d->DBName);
-    const int64_t size = THBX_DB_InfoForm::DatabaseSize(&q);
+    QString h = line(QStringLiteral("Lokalizacja bazy: "), Db()->DBName);
+    const int64_t size = THBX_DB_InfoForm::DatabaseSize(q);
     h += line(QStringLiteral("Rozmiar pliku bazy danych: "),
               size < 0 ? QStringLiteral("------")
                        : myStr.MyFormatFloat(QStringLiteral("#,###,##0"), double(size)) +
                              QStringLiteral(" bajtów"));
     QString users = QStringLiteral("------");
-    if (FIB_Execute(&q, {QStringLiteral("select count(*) from mon$attachments "
-                                        "where mon$system_flag = 0")})
+    if (FIB_Execute(q, {QStringLiteral("select count(*) from mon$attachments "
+                                       "where mon$system_flag = 0")})
             .IsEmpty() &&
-        q.RecordCount() > 0) {
-        q.First();
-        users = QString::number(q.Fields(0).AsInteger());
+        q->RecordCount() > 0) {
+        q->First();
+        users = QString::number(q->Fields(0).AsInteger());
     }
     h += line(QStringLiteral("Ilość programów podłączonych do bazy: "), users);
     QString server = QStringLiteral("------");
-    if (FIB_Execute(&q, {QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') "
-                                        "from rdb$database")})
+    if (FIB_Execute(q, {QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') "
+                                       "from rdb$database")})
             .IsEmpty() &&
-        q.RecordCount() > 0) {
-        q.First();
-        const QStringList parts = q.Fields(0).AsString().split(u'.');
+        q->RecordCount() > 0) {
+        q->First();
+        const QStringList parts = q->Fields(0).AsString().split(u'.');
         if (parts.size() >= 2)
             server = parts[0] + u'.' + parts[1];
     }
@@ -293,9 +301,8 @@ QString TK_DBMenager::DatabaseInfoHtml() {
 bool TK_DBMenager::Backup(bool photo) {
     if (busy_)
         return false;
-    TpFIBDatabase* d = photo ? (HBX.DB && HBX.DB->Use_DataBase_Foto ? HBX.DB->FOTODataBase
-                                                                     : nullptr)
-                             : Db();
+    TpFIBDatabase* d =
+        photo ? (HBX.DB && HBX.DB->Use_DataBase_Foto ? HBX.DB->FOTODataBase : nullptr) : Db();
     if (!d) {
         if (HBX.D)
             HBX.D->OK_Warning(QStringLiteral("Baza danych nie jest używana"));
@@ -337,19 +344,15 @@ bool TK_DBMenager::Backup(bool photo) {
 }
 
 bool TK_DBMenager::DeleteSV(int32_t sv, QString* error) {
-    TpFIBDatabase* d = Db();
     TFIBError e;
-    if (d) {
-        TpFIBTransaction tr;
-        tr.SetDefaultDatabase(d);
-        TpFIBQuery q;
-        q.SetTransaction(&tr);
-        const QString sql = QStringLiteral("Execute procedure DBM_DELETE_ALL_DATA_ONE_SV(:dkey, :sv)");
+    if (TpFIBQuery* q = Query()) {
+        const QString sql =
+            QStringLiteral("Execute procedure DBM_DELETE_ALL_DATA_ONE_SV(:dkey, :sv)");
         ESQL = sql;
-        e = FIB_Execute(&q, TFIBStatement::Named(sql,
-                                                 {{QStringLiteral("dkey"), HBX_DBM_DELETE_GUARD},
-                                                  {QStringLiteral("sv"), sv}},
-                                                 true));
+        e = FIB_Execute(q, TFIBStatement::Named(sql,
+                                                {{QStringLiteral("dkey"), HBX_DBM_DELETE_GUARD},
+                                                 {QStringLiteral("sv"), sv}},
+                                                true));
     } else {
         e.text = QStringLiteral("brak połączenia z bazą danych");
     }
@@ -371,7 +374,8 @@ void TK_DBMenager::DeleteOneClick() {
         return;
     const QString name =
         size_t(n) < cfg_sv.size() ? cfg_sv[size_t(n)].nazwa.toHtmlEscaped() : QString();
-    const QString tail = QString::number(n) + QStringLiteral("  [ ") + name + QStringLiteral(" ] ?");
+    const QString tail =
+        QString::number(n) + QStringLiteral("  [ ") + name + QStringLiteral(" ] ?");
     if (!HBX.D->YesNo(QStringLiteral("Usunąć wszystkie rekordy dla nadzorcy SV ") + tail, true))
         return;
     if (!HBX.D->YesNo(QStringLiteral("Potwierdz jeszcze raz! Usunąć wszsstkie rekordy dla "
@@ -403,8 +407,8 @@ void TK_DBMenager::DeleteAllClick() {
     }
     if (!HBX.D->YesNo(QStringLiteral("Wyczyścić bazę danych pomiarowych ?     "), true))
         return;
-    if (!HBX.D->YesNo(QStringLiteral("Potwierdz jeszcze raz! Wyczyścić bazę danych pomiarowych ?   "),
-                      true))
+    if (!HBX.D->YesNo(
+            QStringLiteral("Potwierdz jeszcze raz! Wyczyścić bazę danych pomiarowych ?   "), true))
         return;
     busy_ = true;
     const int before = failures;
@@ -422,24 +426,20 @@ void TK_DBMenager::DeleteAllClick() {
 }
 
 QString TK_DBMenager::SubTypeNote() {
-    TpFIBDatabase* d = Db();
-    if (!d)
+    TpFIBQuery* q = Query();
+    if (!q)
         return QString();
-    TpFIBTransaction tr;
-    tr.SetDefaultDatabase(d);
-    TpFIBQuery q;
-    q.SetTransaction(&tr);
     // The domain behind the column, whatever name the engine gave it.
-    if (!FIB_Execute(&q, {QStringLiteral("select F.RDB$FIELD_SUB_TYPE from RDB$RELATION_FIELDS R "
-                                         "join RDB$FIELDS F on F.RDB$FIELD_NAME = "
-                                         "R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = ? and "
-                                         "R.RDB$FIELD_NAME = ?"),
-                          {QStringLiteral("CFG_CFG"), QStringLiteral("SCRIPT")}})
+    if (!FIB_Execute(q, {QStringLiteral("select F.RDB$FIELD_SUB_TYPE from RDB$RELATION_FIELDS R "
+                                        "join RDB$FIELDS F on F.RDB$FIELD_NAME = "
+                                        "R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = ? and "
+                                        "R.RDB$FIELD_NAME = ?"),
+                         {QStringLiteral("CFG_CFG"), QStringLiteral("SCRIPT")}})
              .IsEmpty() ||
-        q.RecordCount() == 0)
+        q->RecordCount() == 0)
         return QString();
-    q.First();
-    const int sub = q.Fields(0).AsInteger();
+    q->First();
+    const int sub = q->Fields(0).AsInteger();
     return QStringLiteral("[") + QString::number(sub) + QStringLiteral(" ] ") +
            (sub == 1 ? QStringLiteral("scrip blog text") : QStringLiteral("script blob binary"));
 }

@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QDialog>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -17,6 +18,8 @@ class QSpinBox;
 class QTabWidget;
 class THBX_HTMLabel;
 class TpFIBDatabase;
+class TpFIBQuery;
+class TpFIBTransaction;
 
 // Where and into which file a backup of a database goes.
 struct TK_BackupPlan {
@@ -31,6 +34,7 @@ public:
     static inline const QString kSettings = QStringLiteral("DBMenager");
 
     explicit TK_DBMenager(QWidget* parent = nullptr);
+    ~TK_DBMenager() override;
 
     // The window created, shown modally and freed; the dialog's result.
     static int Execute(QWidget* parent);
@@ -90,5 +94,8 @@ protected:
 
 private:
     TpFIBDatabase* Db() const;
+    TpFIBQuery* Query();
     bool busy_ = false;
+    std::unique_ptr<TpFIBTransaction> tr_;
+    std::unique_ptr<TpFIBQuery> q_;
 };

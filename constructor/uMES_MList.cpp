@@ -138,10 +138,11 @@ bool TMES_MList::Save() {
     q.SetTransaction(&tr);
     // One statement in one transaction, and row 1 is made when it is missing.
     const TFIBError e = FIB_Execute(
-        &q, {QStringLiteral("update or insert into CFG_ML (ID, MLIST1, MLIST2, MLIST3, MLIST4, "
-                            "MLIST1N, MLIST2N, MLIST3N, MLIST4N) values (?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                            "matching (ID)"),
-             values, true});
+        &q,
+        {QStringLiteral("update or insert into CFG_ML (ID, MLIST1, MLIST2, MLIST3, MLIST4, "
+                        "MLIST1N, MLIST2N, MLIST3N, MLIST4N) values (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                        "matching (ID)"),
+         values, true});
     if (e.IsEmpty())
         return true;
     if (HBX.D)

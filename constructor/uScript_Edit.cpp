@@ -33,12 +33,13 @@ const QSet<QString>& ReservedWords() {
         for (const QString& w : THBX_RES_DM::BlockStart() + THBX_RES_DM::BlockEnd())
             s.insert(w.toLower());
         for (const char* w :
-             {"and",    "array", "as",     "break", "const",     "continue", "div",  "do",
-              "downto", "else",  "except", "exit",  "false",     "finally",  "for",  "forward",
-              "function", "goto", "if",    "in",    "is",        "label",    "mod",  "nil",
-              "not",    "of",    "or",     "procedure", "program", "repeat", "set",  "shl",
-              "shr",    "string", "then",  "to",    "true",      "type",     "until", "uses",
-              "var",    "while", "with",   "xor"})
+             {"and",     "array",   "as",       "break",  "const", "continue", "div",
+              "do",      "downto",  "else",     "except", "exit",  "false",    "finally",
+              "for",     "forward", "function", "goto",   "if",    "in",       "is",
+              "label",   "mod",     "nil",      "not",    "of",    "or",       "procedure",
+              "program", "repeat",  "set",      "shl",    "shr",   "string",   "then",
+              "to",      "true",    "type",     "until",  "uses",  "var",      "while",
+              "with",    "xor"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -148,8 +149,8 @@ TScript_Edit::TScript_Edit(QWidget* parent) : QDialog(parent) {
     Label_hint->setObjectName(QStringLiteral("Label_hint"));
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    const char* const tools[] = {"Wytnij", "Kopiuj", "Wklej", "Cofnij", "Ponów", "Znajdź",
-                                 "Znajdź i zamień"};
+    const char* const tools[] = {"Wytnij", "Kopiuj", "Wklej",          "Cofnij",
+                                 "Ponów",  "Znajdź", "Znajdź i zamień"};
     for (int tag = 1; tag <= 7; ++tag) {
         QAction* a = ToolBar->addAction(QString::fromUtf8(tools[tag - 1]));
         a->setObjectName(QStringLiteral("tool%1").arg(tag));
@@ -370,14 +371,29 @@ void TScript_Edit::reject() {
 
 void TScript_Edit::ToolClick(int tag) {
     switch (tag) {
-    case 1: Memo->cut(); break;
-    case 2: Memo->copy(); break;
-    case 3: Memo->paste(); break;
-    case 4: Memo->undo(); break;
-    case 5: Memo->redo(); break;
-    case 6: FindDialog(false); break;
-    case 7: FindDialog(true); break;
-    default: break;
+    case 1:
+        Memo->cut();
+        break;
+    case 2:
+        Memo->copy();
+        break;
+    case 3:
+        Memo->paste();
+        break;
+    case 4:
+        Memo->undo();
+        break;
+    case 5:
+        Memo->redo();
+        break;
+    case 6:
+        FindDialog(false);
+        break;
+    case 7:
+        FindDialog(true);
+        break;
+    default:
+        break;
     }
 }
 

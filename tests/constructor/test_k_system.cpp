@@ -4,6 +4,8 @@
 
 #include "k_fixture.h"
 
+#include "UMultiEdit.h"
+#include "thbx_htmlabel.h"
 #include "thbx_ldict.h"
 #include "thbx_usr.h"
 #include "uDef_FastComments.h"
@@ -18,11 +20,8 @@
 #include "uMES_Script.h"
 #include "uMPO_Factory.h"
 #include "uScript_Edit.h"
-#include "UMultiEdit.h"
-#include "thbx_htmlabel.h"
 
 #include <QtCore/QFileInfo>
-#include <numeric>
 #include <QtGui/QTextBlock>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -32,6 +31,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
+#include <numeric>
 
 namespace {
 
@@ -225,9 +225,9 @@ TEST(KMailAddress, LinesThatLookLikeAnAddress) {
         const char* line;
         bool address;
     } const cases[] = {
-        {"jan@zaklad.pl", true},      {"  anna.kowalska@firma.com.pl ", true},
-        {"jan zaklad.pl", false},     {"jan@zaklad", false},
-        {"a@b@c.pl", false},          {"Jan <jan@zaklad.pl>", false},
+        {"jan@zaklad.pl", true},  {"  anna.kowalska@firma.com.pl ", true},
+        {"jan zaklad.pl", false}, {"jan@zaklad", false},
+        {"a@b@c.pl", false},      {"Jan <jan@zaklad.pl>", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TMES_MList::LooksLikeAddress(QString::fromUtf8(c.line)), c.address) << c.line;
@@ -355,8 +355,8 @@ TEST(KDBMenager, BackupLocationFollowsTheDatabaseLayersRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TK_BackupPlan p =
-            TK_DBMenager::BackupPlan(QString::fromUtf8(c.database), QStringLiteral("VintuDB_"), now);
+        const TK_BackupPlan p = TK_DBMenager::BackupPlan(QString::fromUtf8(c.database),
+                                                         QStringLiteral("VintuDB_"), now);
         EXPECT_EQ(p.server, QString::fromUtf8(c.server));
         EXPECT_EQ(p.database, QString::fromUtf8(c.database));
         EXPECT_EQ(p.file, QString::fromUtf8(c.folder) + QStringLiteral("VintuDB_") + stamp +
@@ -405,7 +405,8 @@ TEST_F(KSystem, DBMenagerInformationPages) {
     EXPECT_TRUE(info.contains(QStringLiteral(" bajtów")));
     EXPECT_TRUE(info.contains(QStringLiteral("Serwer: <ind=\"230\">3.")));
     EXPECT_TRUE(info.contains(QStringLiteral("Klient: <ind=\"230\">3.")));
-    EXPECT_TRUE(info.contains(QStringLiteral("Ilość programów podłączonych do bazy: <ind=\"230\">")));
+    EXPECT_TRUE(
+        info.contains(QStringLiteral("Ilość programów podłączonych do bazy: <ind=\"230\">")));
     EXPECT_FALSE(info.contains(QStringLiteral("------")));
     Screenshot(&w, QStringLiteral("TK_DBMenager_info"));
 }
