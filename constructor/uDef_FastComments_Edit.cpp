@@ -34,6 +34,7 @@ TDef_FastComments_Edit::TDef_FastComments_Edit(QWidget* parent) : QDialog(parent
     MultiEdit_text = editor("MultiEdit_text", meString, 420);
     MultiEdit_text->Setdbi_notnull(true);
     MultiEdit_topic = editor("MultiEdit_topic", meStringList, 260);
+    MultiEdit_topic->Setdbi_notnull(true);
     MultiEdit_model = editor("MultiEdit_model", meString, 260);
     MultiEdit_model->SetROnly(true);
     MultiEdit_model->SetMeButton(true);
@@ -112,9 +113,16 @@ void TDef_FastComments_Edit::ModelButtonClick() {
 bool TDef_FastComments_Edit::OK() {
     if (!DIE)
         return false;
-    if (DIE->ME_NotNullTest()) {
+    bool missing = DIE->ME_NotNullTest();
+    // The binder never counts a list editor as empty: a new comment's topic starts with none.
+    if (MultiEdit_topic->Fedit->text().isEmpty()) {
+        MultiEdit_topic->Fedit->setStyleSheet(
+            QStringLiteral("QLineEdit { background: #ff8c8c; border: 0px; }"));
+        missing = true;
+    }
+    if (missing) {
         if (HBX.D)
-            HBX.D->OK_Warning(QStringLiteral("Wypełnij pole: pozycja"));
+            HBX.D->OK_Warning(QStringLiteral("Wypełnij wymagane pola"));
         return false;
     }
     DIE->SetIntByName(QStringLiteral("model"), Model());

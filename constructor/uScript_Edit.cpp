@@ -223,9 +223,12 @@ TScript_Edit::TScript_Edit(QWidget* parent) : QDialog(parent) {
 
 TScript_Edit::~TScript_Edit() = default;
 
-int TScript_Edit::Execute(QWidget* parent) {
+int TScript_Edit::Execute(QWidget* parent, bool* scriptUse) {
     TScript_Edit w(parent);
-    return w.exec();
+    const int result = w.exec();
+    if (scriptUse)
+        *scriptUse = w.CheckBox_use->isChecked();
+    return result;
 }
 
 QStringList TScript_Edit::Skeleton() {

@@ -47,8 +47,9 @@ public:
     explicit TScript_Edit(QWidget* parent = nullptr);
     ~TScript_Edit() override;
 
-    // The editor created, shown modally and freed; the dialog's result.
-    static int Execute(QWidget* parent);
+    // The editor created, shown modally and freed; the dialog's result. scriptUse gets the
+    // check box as it stood at the close, saved or not (the system page's label follows it).
+    static int Execute(QWidget* parent, bool* scriptUse = nullptr);
     // The text a new script starts with.
     static QStringList Skeleton();
 

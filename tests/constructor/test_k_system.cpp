@@ -16,6 +16,7 @@
 #include "uHBX_MAIL_Class.h"
 #include "uK_DBMenager.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_HBX.h"
 #include "uMES_MList.h"
 #include "uMES_Script.h"
 #include "uMPO_Factory.h"
@@ -43,6 +44,7 @@ protected:
         Fixture::SetUp();
         before_ = HBX.DB->BaseDataBase;
         HBX.DB->BaseDataBase = &conn->db;
+        MES_FillPhraseLists(); // the comment topics, as the program's start fills them
         for (const char* sql :
              {"delete from CFG_COMMENTS_FAST", "delete from SV_COMMENTS",
               "update CFG_CFG set script = '', script_use = 0 where id = 1",
@@ -89,7 +91,7 @@ TEST_F(KSystem, FastCommentsAddEditCancelAndDelete) {
     TDef_FastComments list;
     Screenshot(&list, QStringLiteral("TDef_FastComments_empty"));
     ASSERT_TRUE(list.DVS->DSA.NoRecord(1));
-    const bool topics = HBX.LD && HBX.LD->MultieditItems(2, QString()).size() > 1;
+    ASSERT_GT(HBX.LD->MultieditItems(2, QString()).size(), 1);
 
     struct Add {
         const char* name;
@@ -105,8 +107,7 @@ TEST_F(KSystem, FastCommentsAddEditCancelAndDelete) {
         list.ExecEditor = [&](TDef_FastComments_Edit& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("dodaj"));
             FillComment(d, QString::fromUtf8(a.text), a.model);
-            if (topics)
-                d.MultiEdit_topic->SetIDSList(1);
+            d.MultiEdit_topic->SetIDSList(1);
             if (a.model != 0)
                 Screenshot(&d, QStringLiteral("TDef_FastComments_Edit"));
             EXPECT_TRUE(d.OK());
@@ -115,9 +116,8 @@ TEST_F(KSystem, FastCommentsAddEditCancelAndDelete) {
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("TEXT")), QString::fromUtf8(a.text));
         EXPECT_EQ(list.DVS->DSA.FBNI(1, QStringLiteral("MODEL")), a.model);
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("SMODEL")), QString::fromUtf8(a.shown));
-        if (topics) {
-            EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("STEMAT")), HBX.LD->FN(2, 1));
-        }
+        EXPECT_EQ(list.DVS->DSA.FBNI(1, QStringLiteral("TOPIC")), 1);
+        EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("STEMAT")), HBX.LD->FN(2, 1));
     }
     Screenshot(&list, QStringLiteral("TDef_FastComments"));
 
@@ -129,13 +129,18 @@ TEST_F(KSystem, FastCommentsAddEditCancelAndDelete) {
     EXPECT_EQ(MPO_ReadFastComments(2).size(), 1u); // a machine of another model
     cfg_sv[2] = TCFGSV{};
 
-    // A required text left empty keeps the dialog open and writes nothing.
-    list.ExecEditor = [&](TDef_FastComments_Edit& d) {
-        EXPECT_FALSE(d.OK());
-        EXPECT_EQ(d.idd_out, 0);
-        d.Cancel();
-    };
-    list.XiButton_add->click();
+    // A required field left empty keeps the dialog open and writes nothing.
+    for (bool withText : {false, true}) {
+        list.ExecEditor = [&](TDef_FastComments_Edit& d) {
+            if (withText)
+                d.MultiEdit_text->SetvString(QStringLiteral("bez tematu"));
+            EXPECT_FALSE(d.OK());
+            EXPECT_TRUE(d.MultiEdit_topic->Fedit->text().isEmpty());
+            EXPECT_EQ(d.idd_out, 0);
+            d.Cancel();
+        };
+        list.XiButton_add->click();
+    }
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 2);
 
     // Editing: the model is taken away; cancelling changes nothing and does not reload.
@@ -145,6 +150,8 @@ TEST_F(KSystem, FastCommentsAddEditCancelAndDelete) {
     const int reloads = list.reloads;
     list.ExecEditor = [&](TDef_FastComments_Edit& d) {
         EXPECT_EQ(d.MultiEdit_text->vString(), list.DVS->DSA.FBN(1, QStringLiteral("TEXT")));
+        EXPECT_EQ(d.MultiEdit_topic->idd, 1);
+        EXPECT_EQ(d.MultiEdit_topic->Fedit->text(), HBX.LD->FN(2, 1));
         d.MultiEdit_text->SetvString(QStringLiteral("zmienione"));
         d.Cancel();
     };
@@ -210,6 +217,18 @@ TEST_F(KSystem, MailListsRoundTrip) {
     EXPECT_EQ(again.names[0]->text(), QStringLiteral("Utrzymanie ruchu"));
     EXPECT_EQ(again.memos[2]->toPlainText(), QStringLiteral("kierownik@zaklad.pl\nnie adres"));
     EXPECT_TRUE(again.names[3]->text().isEmpty());
+
+    // A failed write is shown and keeps the window open with the edits.
+    TpFIBDatabase missing;
+    missing.DBName = home_->path() + QStringLiteral("/missing.fdb");
+    missing.DBParams = dbtest::EmbeddedParams();
+    again.db = &missing;
+    again.show();
+    again.OkClick();
+    EXPECT_EQ(again.Tag, 0);
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały zapisane")));
+    again.db = nullptr;
 
     // Row 1 is made when it is missing, rather than the update changing nothing.
     ASSERT_TRUE(conn->Exec(QStringLiteral("delete from cfg_ml")));
@@ -370,7 +389,12 @@ TEST_F(KSystem, DBMenagerBackupRestoresIntoADatabaseThatOpens) {
     TK_DBMenager w;
     w.pgc->setCurrentIndex(1);
     w.show();
+    bool enabledWhileRunning = false;
+    QObject::connect(w.Memo_log, &QPlainTextEdit::textChanged, &w, [&] {
+        enabledWhileRunning = enabledWhileRunning || w.Button_backup->isEnabled();
+    });
     ASSERT_TRUE(w.Backup(false)) << w.Memo_log->toPlainText().toStdString();
+    EXPECT_FALSE(enabledWhileRunning);
     EXPECT_TRUE(w.Button_backup->isEnabled());
     const QFileInfo made(w.lastBackupFile);
     EXPECT_TRUE(made.exists());
@@ -447,6 +471,20 @@ TEST_F(KSystem, DBMenagerDeletions) {
     EXPECT_EQ(comments(3), 1);
     EXPECT_EQ(w.Spin_sv->value(), 0);
     EXPECT_EQ(calls, std::vector<int32_t>{2});
+
+    // A failed call is counted and shown, never silent.
+    {
+        TpFIBDatabase missing;
+        missing.DBName = home_->path() + QStringLiteral("/missing.fdb");
+        missing.DBParams = dbtest::EmbeddedParams();
+        TK_DBMenager bad;
+        bad.db = &missing;
+        bad.Spin_sv->setValue(5);
+        bad.Button_delete_sv->click();
+        EXPECT_EQ(bad.failures, 1);
+        EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały usunięte")));
+        EXPECT_EQ(bad.Spin_sv->value(), 0);
+    }
 
     // A wrong word deletes nothing; so does a no.
     calls.clear();
