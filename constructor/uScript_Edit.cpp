@@ -204,6 +204,7 @@ TScript_Edit::TScript_Edit(QWidget* parent) : QDialog(parent) {
     Completer->setFilterMode(Qt::MatchContains);
     Completer->setCaseSensitivity(Qt::CaseInsensitive);
     Completer->setMaxVisibleItems(16);
+    Completer->popup()->setFont(mono); // the lines are padded to line the descriptions up
     connect(Completer, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& line) { InsertCompletion(line); });
     Memo->installEventFilter(this);
