@@ -11,7 +11,7 @@
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_HBX.h"
 #include "uMES_MS_D_POP.h"
-#include "uMES_MS_D_ReportsStd.h"
+#include "uMES_MS_D_Reports.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TREND_Client.h"
 
@@ -94,8 +94,8 @@ void BM_PopTick(benchmark::State& state) {
 }
 
 // The grid's texts put into a table of the same size, one plain item per cell, and painted.
-double PlainFill(const std::vector<TMsReportRow>& rows) {
-    QTableWidget t(int(rows.size()), TMsReportRow::kCols);
+double PlainFill(const std::vector<TMES_MS_D_Reports::TStdRow>& rows) {
+    QTableWidget t(int(rows.size()), TMES_MS_D_Reports::kCols);
     t.resize(1600, 860);
     t.show();
     constexpr int kRounds = 5;
@@ -103,7 +103,7 @@ double PlainFill(const std::vector<TMsReportRow>& rows) {
     for (int n = 0; n < kRounds; ++n) {
         t.clearContents();
         for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 1; c < TMsReportRow::kCols; ++c)
+            for (int c = 1; c < TMES_MS_D_Reports::kCols; ++c)
                 if (!rows[size_t(r)].text[size_t(c)].isEmpty())
                     t.setItem(r, c, new QTableWidgetItem(rows[size_t(r)].text[size_t(c)]));
         benchmark::DoNotOptimize(t.grab());
@@ -113,7 +113,7 @@ double PlainFill(const std::vector<TMsReportRow>& rows) {
 
 void Rebuild(benchmark::State& state, bool whole) {
     Init();
-    TMES_MS_D_ReportsStd page;
+    TMES_MS_D_Reports page(nullptr, TMesLayout::Standard);
     page.resize(1600, 900);
     page.show();
     page.FormBuild();
