@@ -67,7 +67,7 @@ template <class T> THBX_FormClass Standard(const char* className) {
 // The pages this program has; the others stay empty places.
 void RegisterPages(TMES_MS_Factory& f) {
     f.SetPageClass(1, Standard<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
-    f.SetPageClass(2, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    f.SetPageClass(2, Standard<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
     f.SetPageClass(3, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
     f.SetPageClass(4, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
     f.SetPageClass(5, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
