@@ -68,7 +68,7 @@ template <class T> THBX_FormClass Standard(const char* className) {
 void RegisterPages(TMES_MS_Factory& f) {
     f.SetPageClass(1, Standard<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
     f.SetPageClass(2, Standard<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
-    f.SetPageClass(3, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
+    f.SetPageClass(3, Standard<TMES_MS_D_Board>("TMES_MS_D_Board"));
     f.SetPageClass(4, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
     f.SetPageClass(5, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
     f.SetPageClass(6, THBX_FormClass::Of<TMES_MS_D_SVEV>("TMES_MS_D_SVEV"));
