@@ -24,6 +24,7 @@
 #include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_Board.h"
 #include "uMES_MS_D_Grupa.h"
+#include "uMES_MS_D_Market.h"
 #include "uMES_MS_D_POP.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMES_MS_D_Plan.h"
@@ -75,6 +76,7 @@ void RegisterPages(TMES_MS_Factory& f) {
     f.SetPageClass(7, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
     f.SetPageClass(8, THBX_FormClass::Of<TMES_MS_D_Andon>("TMES_MS_D_Andon"));
     f.SetPageClass(10, Standard<TMES_MS_D_Reports>("TMES_MS_D_Reports"));
+    f.SetPageClass(9, THBX_FormClass::Of<TMES_MS_D_Market>("TMES_MS_D_Market"));
     f.SetPopClass(THBX_FormClass::Of<TMES_MS_D_POP>("TMES_MS_D_POP"));
 }
 
@@ -87,7 +89,7 @@ void InstallActions(TMES_MS_pp& pp) {
     a.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     a.komunikaty = [](int nr) { MPI_Factory.komunikaty(nr); };
     a.FastHelp = [] { TMES_MS_FastHelp::Show(); };
-    a.SystemConsole = [] { TMES_Client_SI::Show(); };
+    a.SystemConsole = [] { TMES_Client_SI::Show(nullptr, TMesLayout::Standard); };
     a.tool_kartoteka = [] { ToolFactory.kartoteka(); };
     a.kartoteka = [] { TaskFactory.kartoteka(); };
     a.OperatorSeryjnie = [](int mode, int grupa) { MPO_Factory.OperatorSeryjnie(mode, grupa); };

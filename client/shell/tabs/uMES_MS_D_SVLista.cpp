@@ -552,7 +552,7 @@ QImage TMES_MS_D_SVLista::SummaryStrip(const std::array<int32_t, 11>& stsum, int
         if (n == 7)
             x += 40;
         const bool andon = n == 7;
-        const QImage pic = MES_G_Res.Picture(andon ? QStringLiteral("Image_andon")
+        const QImage pic = MES_G_Res.Picture(andon ? QStringLiteral("Image_andon_1_m")
                                                    : QStringLiteral("Image_status_%1_m").arg(n));
         if (!pic.isNull())
             p.drawImage(x, y, pic);
