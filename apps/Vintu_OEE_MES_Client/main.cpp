@@ -12,6 +12,7 @@
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uMCMMS_Factory.h"
+#include "uMES_ClientHD_Setup.h"
 #include "uMES_ClientMain.h"
 #include "uMES_Client_SI.h"
 #include "uMES_Files.h"
@@ -34,6 +35,7 @@
 #include "uMES_MS_D_Trend.h"
 #include "uMES_MS_Factory.h"
 #include "uMES_MS_FastHelp.h"
+#include "uMES_MS_PopUp_Menu.h"
 #include "uMES_MS_pp.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
@@ -135,6 +137,9 @@ int main(int argc, char** argv) {
         openers.FastHelp = [] { TMES_MS_FastHelp::Show(); };
         MPI_Factory.InstallOpeners(std::move(openers));
         TMES_MS form(MESTCP_klient);
+        MES_MS_pp.actions.MainMenu = [&form] {
+            return TMES_MS_PopUp_Menu::Show(form.title_bar, MES_Client_Setup.pop_mode);
+        };
         form.show();
         form.activateWindow();
         return QApplication::exec();
