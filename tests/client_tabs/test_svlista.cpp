@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -377,6 +378,12 @@ TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
         EXPECT_EQ(Ink(n).first, 0) << n;
         EXPECT_GT(Ink(n).second, 0) << n;
     }
+    // The range buttons choose the range the OEE key is read from.
+    EXPECT_EQ(tab_->nrc, 0);
+    tab_->XiButton_r[3]->click();
+    EXPECT_EQ(tab_->nrc, 3);
+    tab_->XiButton_r[0]->click();
+    EXPECT_EQ(tab_->nrc, 0);
     // A sort chosen on the selector takes effect at the next timer tick.
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
