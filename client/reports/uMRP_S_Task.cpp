@@ -1,5 +1,7 @@
 #include "uMRP_S_Task.h"
 
+#include "uMRP_S_AnalizaOEE.h"
+
 #include "thbx_titlebar.h"
 #include "tmestool.h"
 #include "tstatusclasstool.h"
@@ -630,9 +632,12 @@ void MRP_InstallOrderReports() {
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Task()); });
     MRP_Windows.Register(QStringLiteral("TMRP_S_Task_Step"),
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Task_Step()); });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_AnalizaOEE"),
+                         [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_AnalizaOEE()); });
 }
 
 void MRP_UninstallOrderReports() {
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Task"));
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Task_Step"));
+    MRP_Windows.Unregister(QStringLiteral("TMRP_S_AnalizaOEE"));
 }
