@@ -63,11 +63,7 @@ void MRP_OEEBasis(const TMesOEE_DA& da, QString& basis, QString& title) {
 }
 
 TMRP_S_AnalizaOEE::TMRP_S_AnalizaOEE()
-    : TMRP_S_Frame(QStringLiteral("r_analizaoee"), QStringLiteral("Analiza OEE"), [] {
-          TFrameOptions o;
-          o.debugLabel = false;
-          return o;
-      }()) {
+    : TMRP_S_Frame(QStringLiteral("r_analizaoee"), QStringLiteral("Analiza OEE"), WithoutLabel()) {
     setObjectName(QStringLiteral("TMRP_S_AnalizaOEE"));
     Layout();
 }
@@ -157,10 +153,7 @@ void TMRP_S_AnalizaOEE::Layout() {
     child.height = y + 76;
     r.bands.push_back(child);
 
-    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
-    foot.memos.push_back(Memo(QStringLiteral("[v_stopka]"), 0, 2, 560, kRowH));
-    foot.memos.push_back(Memo(QStringLiteral("[Page] z [TotalPages#]"), 600, 2, 118, kRowH));
-    r.bands.push_back(foot);
+    r.bands.push_back(PageFooterBand());
 
     r.AddUserData(
         QStringLiteral("vds"), [this] { return int(vds.size()); },

@@ -141,6 +141,28 @@ QString TMRP_S_Frame::SafeFileName(const QString& name) {
     return out;
 }
 
+TMRP_S_Frame::TFrameOptions TMRP_S_Frame::WithoutLabel() {
+    TFrameOptions o;
+    o.debugLabel = false;
+    return o;
+}
+
+vrep::TBand TMRP_S_Frame::PageFooterBand() {
+    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
+    const struct {
+        const char* text;
+        double x, w;
+    } memos[] = {{"[v_stopka]", 0, 560}, {"[Page] z [TotalPages#]", 600, 118}};
+    for (const auto& d : memos) {
+        vrep::TMemo m;
+        m.text = QLatin1String(d.text);
+        m.rect = QRectF(d.x, 2, d.w, 16);
+        m.font.height = 10;
+        foot.memos.push_back(m);
+    }
+    return foot;
+}
+
 void TMRP_S_Frame::FirstActivation() {
     if (activated_)
         return;

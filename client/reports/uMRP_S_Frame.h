@@ -84,6 +84,10 @@ public:
     // A file name from a data text: letters, digits, "-", "_" and "." kept, anything else
     // "_"; a name of dots only becomes "_"; at most 100 characters.
     static QString SafeFileName(const QString& name);
+    // The options of a report without the "D" label.
+    static TFrameOptions WithoutLabel();
+    // The page footer of the reports: "[v_stopka]" and "[Page] z [TotalPages#]".
+    static vrep::TBand PageFooterBand();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -353,10 +353,7 @@ void TMRP_S_Task::Layout() {
     r.bands.push_back(evh);
     r.bands.push_back(ev);
 
-    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
-    foot.memos.push_back(Memo(QStringLiteral("[v_stopka]"), 0, 2, 560, kRowH));
-    foot.memos.push_back(Memo(QStringLiteral("[Page] z [TotalPages#]"), 600, 2, 118, kRowH));
-    r.bands.push_back(foot);
+    r.bands.push_back(PageFooterBand());
 
     if (hd) {
         hd->BindOPDS(r.DataSource(QStringLiteral("op")));
@@ -485,11 +482,7 @@ void TMRP_S_Task::XiButton_aoeeClick() {
 // ---------------------------------------------------------------------------------------------
 
 TMRP_S_Task_Step::TMRP_S_Task_Step()
-    : TMRP_S_Frame(QStringLiteral("task_step"), QStringLiteral("Nazwa okna"), [] {
-          TFrameOptions o;
-          o.debugLabel = false;
-          return o;
-      }()) {
+    : TMRP_S_Frame(QStringLiteral("task_step"), QStringLiteral("Nazwa okna"), WithoutLabel()) {
     setObjectName(QStringLiteral("TMRP_S_Task_Step"));
     hd->dsa->BindCalcEvent(TMRP_HD::kSlotEV,
                            [this](THBXC_RowModel& r, int row) { EventsCalcFields(r, row); });
@@ -557,10 +550,7 @@ void TMRP_S_Task_Step::Layout() {
     child.memos.push_back(op);
     r.bands.push_back(child);
 
-    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
-    foot.memos.push_back(Memo(QStringLiteral("[v_stopka]"), 0, 2, 560, kRowH));
-    foot.memos.push_back(Memo(QStringLiteral("[Page] z [TotalPages#]"), 600, 2, 118, kRowH));
-    r.bands.push_back(foot);
+    r.bands.push_back(PageFooterBand());
 
     hd->BindEVDS(r.DataSource(QStringLiteral("ev")));
     r.OnBeforePrint = [this](vrep::TMemo& m, int row) {
