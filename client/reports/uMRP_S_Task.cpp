@@ -393,7 +393,7 @@ void TMRP_S_Task::CreateReport() {
 
     for (const TMRP_ParRow& p : MRP_TaskStartParams(model, useTarget, t))
         dane_p1->add(MES_info.TaskParNames(p.par), p.val);
-    for (const TMRP_ParRow& p : MRP_TaskChangedParams(model, useTarget, t, hd->tpp))
+    for (const TMRP_ParRow& p : MRP_TaskChangedParams(model, useTarget, t, t))
         dane_p2->add(MES_info.TaskParNames(p.par), p.val);
 
     const TSVCountersClass& cc = hd->cc;

@@ -152,6 +152,24 @@ TEST_F(OrderReport, AFinishedOrder) {
     EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task.png"));
 }
 
+TEST_F(OrderReport, ChangedParametersCompareTheSummaryWithTheStart) {
+    TCFGSV_FCFG& fc = cfg_sv[size_t(rfix::kSvA)].FC;
+    TCFGModel& model = cfg_model[size_t(cfg_sv[size_t(rfix::kSvA)].model)];
+    const TCFGSV_FCFG fcBefore = fc;
+    const uint8_t krBefore = model.cykl.krotnosc_mode;
+    fc.use_task_target = true;
+    model.cykl.krotnosc_mode = 2;
+    TMRP_S_Task w;
+    w.task_id = 101;
+    w.FirstActivation();
+    fc = fcBefore;
+    model.cykl.krotnosc_mode = krBefore;
+    // Started with 5000 pieces and multiplicity 2, finished with 5200 and 4.
+    ASSERT_EQ(w.dane_p2->idx, 2);
+    EXPECT_EQ(w.dane_p2->dt[TMRP_FRXUData::kRows], QStringLiteral("5 200"));
+    EXPECT_EQ(w.dane_p2->dt[TMRP_FRXUData::kRows + 1], QStringLiteral("4"));
+}
+
 TEST_F(OrderReport, AnUnknownOrderGivesEmptyFields) {
     TMRP_S_Task w;
     w.task_id = 999999;
