@@ -1,6 +1,7 @@
 #include "uMRP_S_Task.h"
 
 #include "uMRP_S_AnalizaOEE.h"
+#include "uMRP_S_Product.h"
 
 #include "thbx_titlebar.h"
 #include "tmestool.h"
@@ -622,6 +623,8 @@ void MRP_InstallOrderReports() {
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Task()); });
     MRP_Windows.Register(QStringLiteral("TMRP_S_Task_Step"),
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Task_Step()); });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_Product"),
+                         [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Product()); });
     MRP_Windows.Register(QStringLiteral("TMRP_S_AnalizaOEE"),
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_AnalizaOEE()); });
 }
@@ -630,4 +633,5 @@ void MRP_UninstallOrderReports() {
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Task"));
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Task_Step"));
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_AnalizaOEE"));
+    MRP_Windows.Unregister(QStringLiteral("TMRP_S_Product"));
 }
