@@ -255,6 +255,10 @@ void TMRP_S_Task::Layout() {
     dane_p2 = std::make_unique<TMRP_FRXUData>(*sub_p2, QStringLiteral("p2"));
     for (vrep::TReport* s : {sub_head.get(), sub_p1.get(), sub_p2.get()})
         s->OnGetValue = frxReport1.OnGetValue;
+    sub_head->OnBeforePrint = [this](vrep::TMemo& m, int row) {
+        if (m.dataField == QLatin1String("val") && head_bold.count(row))
+            m.font.bold = true;
+    };
 
     vrep::TBand title = TitleBand();
     r.bands.push_back(title);
@@ -402,20 +406,23 @@ void TMRP_S_Task::CreateReport() {
     const int64_t D = t.stop > t.start ? int64_t(std::llround((t.stop - t.start) * 86400.0)) : 0;
     for (const TMRP_ParRow& p : MRP_TaskDurationRows(t.status, D, cc.ST.suma_total))
         dane_head->add(p.par, p.val);
-    const auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+    // The band engine prints texts as they are: the bold rows are bold by their memo, and no
+    // text from data is ever read as markup.
+    const auto bold = [this](const QString& par, const QString& val) {
+        if (dane_head->add(par, val))
+            head_bold.insert(dane_head->idx - 1);
+    };
+    head_bold.clear();
     dane_head->add(QStringLiteral("czas trwania bez postojów planowanych^L829"),
                    myTime.SecTcDGM(cc.ST.suma_bpp));
-    dane_head->add(QStringLiteral("Produkt brutto^L292"),
-                   QStringLiteral("<b>") + esc(pb.produktStr) + QStringLiteral("</b>"));
-    dane_head->add(QStringLiteral("Produkt^L291 "),
-                   QStringLiteral("<b>") + esc(pb.produktNettoStr) + QStringLiteral("</b>"));
+    bold(QStringLiteral("Produkt brutto^L292"), pb.produktStr);
+    bold(QStringLiteral("Produkt^L291 "), pb.produktNettoStr);
     if (useTarget)
         dane_head->add(
             QStringLiteral("Realizacja^L307"),
             F("##0.00%", myMath.procent(double(t.target_start), double(cc.PB.produktNetto))));
-    dane_head->add(slang(315) + QStringLiteral("  |  ") + slang(315) + u'%',
-                   QStringLiteral("<b>") + esc(pb.brakiStr) + QStringLiteral("  |  ") +
-                       esc(pb.brakiPStr) + QStringLiteral("</b>"));
+    bold(slang(315) + QStringLiteral("  |  ") + slang(315) + u'%',
+         pb.brakiStr + QStringLiteral("  |  ") + pb.brakiPStr);
     if (model.braki.odpad_mode != 0)
         dane_head->add(QStringLiteral(" w tym odpad^L324"), pb.odpadStr);
     dane_head->add(QStringLiteral("DPM  |  DPT"), pb.DPMStr + QStringLiteral("  |  ") + pb.DPTStr);

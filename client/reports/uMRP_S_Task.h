@@ -11,6 +11,7 @@
 
 #include <QtCore/QString>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class QCheckBox;
@@ -54,6 +55,7 @@ public:
     QCheckBox* CheckBox1 = nullptr;       // "dodaj powiadomienia"
     std::shared_ptr<vrep::TReport> sub_head, sub_p1, sub_p2;
     std::unique_ptr<TMRP_FRXUData> dane_head, dane_p1, dane_p2;
+    std::set<int> head_bold; // the summary rows printed bold
 
     void SetField(const QString& name, const QVariant& value) override;
     void CreateReport() override;

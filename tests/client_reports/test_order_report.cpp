@@ -141,6 +141,8 @@ TEST_F(OrderReport, AFinishedOrder) {
     EXPECT_EQ(bars, int(modules.split(u'0', Qt::SkipEmptyParts).size()));
     EXPECT_GT(w.dane_p1->idx, 0);
     EXPECT_GT(w.dane_head->idx, 5);
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>"))); // bold by the memo, never as markup
+    EXPECT_EQ(w.head_bold.size(), 3u);
     EXPECT_EQ(w.PdfDefaultName(), QStringLiteral("task_ZL-101.pdf"));
     const TMesOEE o = w.AnalysisOEE();
     EXPECT_EQ(o.DA.podstawa, 6);
