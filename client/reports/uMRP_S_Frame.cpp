@@ -8,6 +8,7 @@
 #include "uHBX_Lang.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
@@ -24,8 +25,7 @@ constexpr int kToolHeight = 40;
 constexpr int kPreviewMargin = 10; // the preview's grey border
 } // namespace
 
-TMRP_S_Frame::TMRP_S_Frame(const QString& iniKey, const QString& provisionalTitle,
-                           TFrameOptions o)
+TMRP_S_Frame::TMRP_S_Frame(const QString& iniKey, const QString& provisionalTitle, TFrameOptions o)
     : ini_key(iniKey) {
     setObjectName(QStringLiteral("TMRP_S_Frame"));
     resize(1100, 900);
@@ -131,8 +131,8 @@ QString TMRP_S_Frame::PdfDefaultName() const {
 QString TMRP_S_Frame::SafeFileName(const QString& name) {
     QString out;
     for (QChar c : name) {
-        const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'-' ||
-                          c == u'_' || c == u'.';
+        const bool keep =
+            (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'-' || c == u'_' || c == u'.';
         out += keep ? c : u'_';
     }
     out.truncate(100);
@@ -141,7 +141,32 @@ QString TMRP_S_Frame::SafeFileName(const QString& name) {
     return out;
 }
 
+TMRP_S_Frame::TFrameOptions TMRP_S_Frame::WithoutLabel() {
+    TFrameOptions o;
+    o.debugLabel = false;
+    return o;
+}
+
+vrep::TBand TMRP_S_Frame::PageFooterBand() {
+    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
+    const struct {
+        const char* text;
+        double x, w;
+    } memos[] = {{"[v_stopka]", 0, 560}, {"[Page] z [TotalPages#]", 600, 118}};
+    for (const auto& d : memos) {
+        vrep::TMemo m;
+        m.text = QLatin1String(d.text);
+        m.rect = QRectF(d.x, 2, d.w, 16);
+        m.font.height = 10;
+        foot.memos.push_back(m);
+    }
+    return foot;
+}
+
 void TMRP_S_Frame::FirstActivation() {
+    if (activated_)
+        return;
+    activated_ = true;
     QCoreApplication::processEvents();
     if (!Report)
         Report = &frxReport1;
@@ -157,8 +182,10 @@ void TMRP_S_Frame::FirstActivation() {
 
 void TMRP_S_Frame::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Built from the window's own event loop: a modal window's loop does not exist yet while
+    // it is being shown, and a close during the build must end it.
     if (title_bar->AfterActive())
-        FirstActivation();
+        QTimer::singleShot(0, this, [this] { FirstActivation(); });
 }
 
 void TMRP_S_Frame::done(int r) {

@@ -34,10 +34,10 @@ class TPreviewController;
 class TMRP_S_Frame : public QDialog, public IMRP_Window {
 public:
     struct TFrameOptions {
-        bool engine = true;       // the window owns a TMRP_HD
+        bool engine = true;        // the window owns a TMRP_HD
         bool simpleEngine = false; // ... with slot 1 only
-        bool graph = true;        // and a TMRP_HD_Graph over it
-        bool debugLabel = true;   // the "D" label
+        bool graph = true;         // and a TMRP_HD_Graph over it
+        bool debugLabel = true;    // the "D" label
         bool simplePreview = false;
     };
 
@@ -48,9 +48,9 @@ public:
     QString ReportName; // the report's title, also the window title once built
     std::unique_ptr<THBX_TitleBar> title_bar;
     QWidget* Panel_title = nullptr;
-    QWidget* Panel_tool = nullptr;  // the report's buttons, left to right (ToolLayout)
-    QWidget* Panel_pv = nullptr;    // the preview toolbar
-    QLabel* Label1 = nullptr;       // "D"; null without the debug label
+    QWidget* Panel_tool = nullptr; // the report's buttons, left to right (ToolLayout)
+    QWidget* Panel_pv = nullptr;   // the preview toolbar
+    QLabel* Label1 = nullptr;      // "D"; null without the debug label
     QScrollArea* Scroll_pv = nullptr;
     THBXC_Preview* frxPreview1 = nullptr;
     std::unique_ptr<TPreviewController> pvc;
@@ -75,7 +75,8 @@ public:
     void ShowReport();
     // The default name the PDF export's save dialog offers (never a path).
     QString PdfDefaultName() const;
-    // The first activation's work, also reachable from tests without showing the window.
+    // The first activation's work (once), also reachable from tests without showing the
+    // window.
     void FirstActivation();
     // Saves the position once, then closes.
     void done(int r) override;
@@ -83,6 +84,10 @@ public:
     // A file name from a data text: letters, digits, "-", "_" and "." kept, anything else
     // "_"; a name of dots only becomes "_"; at most 100 characters.
     static QString SafeFileName(const QString& name);
+    // The options of a report without the "D" label.
+    static TFrameOptions WithoutLabel();
+    // The page footer of the reports: "[v_stopka]" and "[Page] z [TotalPages#]".
+    static vrep::TBand PageFooterBand();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -91,4 +96,5 @@ protected:
 private:
     void FitPreview();
     bool closed_ = false;
+    bool activated_ = false;
 };

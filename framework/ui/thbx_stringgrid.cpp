@@ -47,8 +47,8 @@ public:
         }
         if (index.data(THBX_StringGrid::kRoleButton).toBool()) {
             QStyleOptionButton b;
-            b.rect = option.rect.adjusted(kButtonMargin, kButtonMargin, -kButtonMargin,
-                                          -kButtonMargin);
+            b.rect =
+                option.rect.adjusted(kButtonMargin, kButtonMargin, -kButtonMargin, -kButtonMargin);
             b.text = index.data().toString();
             b.state = QStyle::State_Enabled | QStyle::State_Raised;
             QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
@@ -139,8 +139,7 @@ void THBX_StringGrid::SetButton(int col, int row, const QString& caption) {
     }
 }
 
-void THBX_StringGrid::SetCellColor(int col, int row, const QColor& background,
-                                   const QColor& font) {
+void THBX_StringGrid::SetCellColor(int col, int row, const QColor& background, const QColor& font) {
     if (QTableWidgetItem* i = Item(col, row)) {
         if (background.isValid())
             i->setBackground(background);

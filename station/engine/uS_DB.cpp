@@ -87,10 +87,12 @@ bool TSVAMicroReport::ForEv(int nrsv, tMicroraportRec& r) {
     r.task = taskId != 0;
     r.btime = r.task ? int32_t(plat::SecondsBetween(taskChange, Now()))
                      : int32_t(mes_shift.SecFromShiftStart());
-    r.oeed = RoundI(o.D.Procent);
-    r.oeew = RoundI(o.W.Procent);
-    r.oeej = RoundI(o.J.Procent);
-    r.oee = RoundI(o.OEE.AsSingle);
+    // Stored as hundredths of a per cent, as the installed micro-report writes them and the
+    // order course report reads them.
+    r.oeed = RoundI(double(o.D.Procent) * 100.0);
+    r.oeew = RoundI(double(o.W.Procent) * 100.0);
+    r.oeej = RoundI(double(o.J.Procent) * 100.0);
+    r.oee = RoundI(double(o.OEE.AsSingle) * 100.0);
     r.product = o.J.produkt;
     r.braki = RoundI(o.J.braki);
     return true;

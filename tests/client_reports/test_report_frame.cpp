@@ -42,7 +42,10 @@ public:
         frxReport1.value = [](int row, const QString&) { return QVariant(row); };
         frxReport1.pdfFileName = QStringLiteral("task_A/B <x>.pdf");
         ShowReport();
+        if (built)
+            built(this);
     }
+    static inline std::function<void(TFrameProbe*)> built;
 };
 
 class StringListDialog final : public TTestDialog {
@@ -68,8 +71,8 @@ protected:
     }
     static void Wheel(QWidget* w, int steps, Qt::KeyboardModifiers mods) {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                      mods, Qt::NoScrollPhase, false);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &e);
     }
     QTemporaryDir dir_;
@@ -85,6 +88,7 @@ TEST_F(ReportFrame, BuildsOnceOnFirstActivationAndTakesTheTitle) {
     QApplication::processEvents();
     w.hide();
     w.show();
+    QApplication::processEvents();
     EXPECT_EQ(w.builds, 1);
     EXPECT_EQ(w.windowTitle(), w.ReportName);
     EXPECT_EQ(w.title_bar->getCaption(), w.ReportName);
@@ -138,18 +142,16 @@ TEST_F(ReportFrame, ClosingSavesThePositionUnderTheKey) {
 TEST_F(ReportFrame, TheRegistryOpensARegisteredFrame) {
     int opened = 0;
     MRP_Windows.Register("TFrameProbe", [] { return std::make_unique<TFrameProbe>(); });
-    MRP_Windows.beforeModal = [&](QDialog* d) {
-        auto* f = static_cast<TFrameProbe*>(d);
-        QTimer::singleShot(0, d, [d, f, &opened] {
-            opened = f->builds;
-            d->reject();
-        });
+    // Closed from its own build, which runs in the modal window's event loop.
+    TFrameProbe::built = [&](TFrameProbe* f) {
+        ++opened;
+        QTimer::singleShot(0, f, [f] { f->reject(); });
     };
     TMRP_Open o;
     o.window = QStringLiteral("TFrameProbe");
     o.build = true;
     MRP_Windows.Open(o);
-    MRP_Windows.beforeModal = nullptr;
+    TFrameProbe::built = nullptr;
     MRP_Windows.Unregister("TFrameProbe");
     EXPECT_EQ(opened, 1);
 }

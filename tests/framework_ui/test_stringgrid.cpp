@@ -67,19 +67,23 @@ TEST_P(StringGridSort, KeepsFixedRows) {
         EXPECT_EQ(c.values.indexOf(g.Cell(1, r)), g.Cell(0, r).mid(1).toInt()) << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StringGridSort,
-    ::testing::Values(
-        SortCase{"NumbersAscending", THBX_StringGrid::TSortKind::Number, true,
-                 {"1 200", "85.5%", "-3", "9"},
-                 {"value", "-3", "9", "85.5%", "1 200", "-1"}},
-        SortCase{"NumbersDescendingNoNumberLast", THBX_StringGrid::TSortKind::Number, false,
-                 {"", "2", "10"},
-                 {"value", "10", "2", "", "-1"}},
-        SortCase{"Text", THBX_StringGrid::TSortKind::Text, true,
-                 {"b", "c", "a"},
-                 {"value", "a", "b", "c", "-1"}}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StringGridSort,
+                         ::testing::Values(SortCase{"NumbersAscending",
+                                                    THBX_StringGrid::TSortKind::Number,
+                                                    true,
+                                                    {"1 200", "85.5%", "-3", "9"},
+                                                    {"value", "-3", "9", "85.5%", "1 200", "-1"}},
+                                           SortCase{"NumbersDescendingNoNumberLast",
+                                                    THBX_StringGrid::TSortKind::Number,
+                                                    false,
+                                                    {"", "2", "10"},
+                                                    {"value", "10", "2", "", "-1"}},
+                                           SortCase{"Text",
+                                                    THBX_StringGrid::TSortKind::Text,
+                                                    true,
+                                                    {"b", "c", "a"},
+                                                    {"value", "a", "b", "c", "-1"}}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(StringGrid, SortByCallerOrderIsStable) {
     TestApp();
@@ -107,7 +111,9 @@ TEST(StringGrid, PlainCellKeepsMarkupAndHtmlCellLinks) {
     g.OnAnchorClick = [&](const QString& href, int col, int row) {
         got << QStringLiteral("%1@%2,%3").arg(href).arg(col).arg(row);
     };
-    g.OnButtonClick = [&](int col, int row) { got << QStringLiteral("button@%1,%2").arg(col).arg(row); };
+    g.OnButtonClick = [&](int col, int row) {
+        got << QStringLiteral("button@%1,%2").arg(col).arg(row);
+    };
     const QRect plain = g.visualRect(g.model()->index(1, 0));
     const QRect html = g.visualRect(g.model()->index(1, 1));
     const QRect button = g.visualRect(g.model()->index(2, 0));

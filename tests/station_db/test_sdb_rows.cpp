@@ -206,10 +206,10 @@ TEST_F(SdbRows, TheDefaultMicroReportTakesTheTaskRangeOrTheShiftRangeOfTheModel)
     const TMesOEE& task = SVA[kSv].OEE[2];
     EXPECT_EQ(r["m_t"].toInt(), 1);
     EXPECT_EQ(r["m_sc"].toInt(), 3600); // the task started an hour ago
-    EXPECT_EQ(r["m_d"].toInt(), int(std::nearbyint(task.D.Procent)));
-    EXPECT_EQ(r["m_w"].toInt(), int(std::nearbyint(task.W.Procent)));
-    EXPECT_EQ(r["m_j"].toInt(), int(std::nearbyint(task.J.Procent)));
-    EXPECT_EQ(r["m_oee"].toInt(), int(std::nearbyint(task.OEE.AsSingle)));
+    EXPECT_EQ(r["m_d"].toInt(), int(std::nearbyint(double(task.D.Procent) * 100.0)));
+    EXPECT_EQ(r["m_w"].toInt(), int(std::nearbyint(double(task.W.Procent) * 100.0)));
+    EXPECT_EQ(r["m_j"].toInt(), int(std::nearbyint(double(task.J.Procent) * 100.0)));
+    EXPECT_EQ(r["m_oee"].toInt(), int(std::nearbyint(double(task.OEE.AsSingle) * 100.0)));
     EXPECT_DOUBLE_EQ(r["m_p"].toDouble(), double(task.J.produkt));
 
     {

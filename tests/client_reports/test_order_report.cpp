@@ -1,0 +1,206 @@
+// The order report: the duration block around its limit, the start and changed parameter rows
+// by the model's modes, and the report of a finished fixture order with its header, bar code,
+// parameter sub-reports and summary rows; its PDF goes to reports/, its window to screens/.
+
+#include "reports_test.h"
+
+#include "thbxc_preview.h"
+#include "treport_render.h"
+#include "uMES_CFG_Rec.h"
+#include "uMRP_S_Task.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+QStringList Pars(const std::vector<TMRP_ParRow>& rows) {
+    QStringList out;
+    for (const TMRP_ParRow& r : rows)
+        out << r.par + u'=' + r.val;
+    return out;
+}
+
+struct DurationCase {
+    const char* name;
+    uint8_t status;
+    int64_t D, S;
+    int rows;
+};
+
+class OrderDuration : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(OrderDuration, RowsByTheDifference) {
+    const DurationCase& c = GetParam();
+    const auto rows = MRP_TaskDurationRows(c.status, c.D, c.S);
+    ASSERT_EQ(int(rows.size()), c.rows);
+    if (c.rows == 1) {
+        EXPECT_EQ(rows[0].par, QStringLiteral("czas trwania^L828"));
+    }
+    if (c.rows == 3) {
+        EXPECT_EQ(rows[2].val, QStringLiteral("!!!"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrderDuration,
+                         ::testing::Values(DurationCase{"AtTheLimit", 1, 12000, 10000, 1},
+                                           DurationCase{"PastTheLimit", 1, 12001, 10000, 3},
+                                           DurationCase{"Negative", 1, 100, 5000, 1},
+                                           DurationCase{"Running", 0, 99999, 0, 0},
+                                           DurationCase{"Suspended", 2, 99999, 0, 0}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct ParamCase {
+    const char* name;
+    uint8_t krMode;
+    uint8_t timeMode;
+    bool target;
+    int32_t optKr;
+    QStringList rows;
+};
+
+class OrderStartParams : public ::testing::TestWithParam<ParamCase> {};
+
+TEST_P(OrderStartParams, ByTheModelModes) {
+    const ParamCase& c = GetParam();
+    TCFGModel m;
+    m.cykl.krotnosc_mode = c.krMode;
+    m.cykl.krotnosc_kx = 4;
+    m.Time_mp.time_mode = c.timeMode;
+    m.Time_mp.time_tt = 12.5;
+    TMesTaskRec t;
+    t.target_start = 1234567;
+    t.krotnosc_start = 2;
+    t.occ_start = 30.25;
+    t.opt_kr = c.optKr;
+    EXPECT_EQ(Pars(MRP_TaskStartParams(m, c.target, t)), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderStartParams,
+    ::testing::Values(
+        ParamCase{"Signal", 0, 0, false, 0, {"$kr=1 [cfg]", "$occ=signal  [cfg]"}},
+        ParamCase{"ModelValuesAndTarget",
+                  1,
+                  1,
+                  true,
+                  0,
+                  {"$target=1 234 567", "$kr=4 [cfg]", "$occ=12.5 sec.  [cfg]"}},
+        ParamCase{"OrderValuesNoBracket", 2, 2, false, 0, {"$kr=2", "$occ=30.25 sec."}},
+        ParamCase{"OrderValuesBracket", 2, 2, false, 3, {"$kr=2 [3]", "$occ=30.25 sec."}},
+        ParamCase{"Product", 3, 0, false, 0, {"$kr=2 x 4 [cfg]", "$occ=signal  [cfg]"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(OrderChangedParams, OnlyWhatChangedUnderItsMode) {
+    TCFGModel m;
+    m.cykl.krotnosc_mode = 2;
+    m.Time_mp.time_mode = 1; // the cycle time is the model's: never a changed row
+    TMesTaskRec start, now;
+    start.target_start = 100;
+    start.krotnosc_start = 2;
+    start.occ_start = 10;
+    now.target = 100;
+    now.krotnosc = 3;
+    now.occ = 12;
+    EXPECT_EQ(Pars(MRP_TaskChangedParams(m, true, start, now)), QStringList{"$kr=3"});
+    now.target = 150;
+    EXPECT_EQ(Pars(MRP_TaskChangedParams(m, false, start, now)), QStringList{"$kr=3"});
+    EXPECT_EQ(Pars(MRP_TaskChangedParams(m, true, start, now)),
+              (QStringList{"$target=150", "$kr=3"}));
+}
+
+QString PageText(const vrep::TPreparedReport& r) {
+    QString s;
+    for (const auto& p : r.pages)
+        for (const auto& i : p.items)
+            s += i.text + u'\n';
+    return s;
+}
+
+class OrderReport : public ReportsTest {};
+
+TEST_F(OrderReport, AFinishedOrder) {
+    TMRP_S_Task w;
+    w.task_id = 101;
+    w.BuildForm();
+    w.FirstActivation();
+    EXPECT_EQ(w.nrsv, rfix::kSvA);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("ZL-101")));
+    EXPECT_TRUE(w.XiButton_aoee->isEnabled());
+    const vrep::TPreparedReport& r = w.frxPreview1->Report();
+    ASSERT_GE(r.pages.size(), 1u);
+    const QString text = PageText(r);
+    EXPECT_TRUE(text.contains(QStringLiteral("ZL-101")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Wałek stalowy")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ID:101")));
+    int bars = 0;
+    for (const auto& i : r.pages.front().items)
+        bars += i.bar ? 1 : 0;
+    // The order's code fails the EAN check digit: Code 128, one placed bar per run of bars.
+    const QString modules = vrep::BarcodeModules(QStringLiteral("2000000001011"));
+    EXPECT_EQ(bars, int(modules.split(u'0', Qt::SkipEmptyParts).size()));
+    EXPECT_GT(w.dane_p1->idx, 0);
+    EXPECT_GT(w.dane_head->idx, 5);
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>"))); // bold by the memo, never as markup
+    EXPECT_EQ(w.head_bold.size(), 3u);
+    EXPECT_EQ(w.PdfDefaultName(), QStringLiteral("task_ZL-101.pdf"));
+    const TMesOEE o = w.AnalysisOEE();
+    EXPECT_EQ(o.DA.podstawa, 6);
+    EXPECT_EQ(o.dwe.przebrajanie_time_task, 45);
+    EXPECT_TRUE(vrep::SavePdf(r, OutDir("reports") + "/TMRP_S_Task_101.pdf"));
+    w.resize(1100, 900);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task.png"));
+}
+
+TEST_F(OrderReport, ChangedParametersCompareTheSummaryWithTheStart) {
+    TCFGSV_FCFG& fc = cfg_sv[size_t(rfix::kSvA)].FC;
+    TCFGModel& model = cfg_model[size_t(cfg_sv[size_t(rfix::kSvA)].model)];
+    const TCFGSV_FCFG fcBefore = fc;
+    const uint8_t krBefore = model.cykl.krotnosc_mode;
+    fc.use_task_target = true;
+    model.cykl.krotnosc_mode = 2;
+    TMRP_S_Task w;
+    w.task_id = 101;
+    w.FirstActivation();
+    fc = fcBefore;
+    model.cykl.krotnosc_mode = krBefore;
+    // Started with 5000 pieces and multiplicity 2, finished with 5200 and 4.
+    ASSERT_EQ(w.dane_p2->idx, 2);
+    EXPECT_EQ(w.dane_p2->dt[TMRP_FRXUData::kRows], QStringLiteral("5 200"));
+    EXPECT_EQ(w.dane_p2->dt[TMRP_FRXUData::kRows + 1], QStringLiteral("4"));
+}
+
+TEST_F(OrderReport, AnUnknownOrderGivesEmptyFields) {
+    TMRP_S_Task w;
+    w.task_id = 999999;
+    w.FirstActivation();
+    EXPECT_EQ(w.nrsv, 0);
+    EXPECT_GE(w.frxPreview1->PageCount(), 1);
+}
+
+TEST(OrderCourse, StoredPercentagesAreHundredths) {
+    EXPECT_EQ(MRP_EventPercent(8532), QStringLiteral("85.32%"));
+    EXPECT_EQ(MRP_EventPercent(0), QStringLiteral("0.00%"));
+}
+
+TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
+    TMRP_S_Task_Step w;
+    w.SetField(QStringLiteral("tid"), 101);
+    w.FirstActivation();
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("ZL-101")));
+    EXPECT_EQ(w.PdfDefaultName(), QStringLiteral("taskst_ZL-101.pdf"));
+    const int rows = w.hd->RowCount(TMRP_HD::kSlotEV);
+    for (int r = 1; r < rows; ++r)
+        EXPECT_LT(w.hd->Value(TMRP_HD::kSlotEV, r - 1, QStringLiteral("ID")).toInt(),
+                  w.hd->Value(TMRP_HD::kSlotEV, r, QStringLiteral("ID")).toInt());
+    EXPECT_TRUE(
+        vrep::SavePdf(w.frxPreview1->Report(), OutDir("reports") + "/TMRP_S_Task_Step_101.pdf"));
+    w.resize(1100, 900);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task_Step.png"));
+}
+
+} // namespace

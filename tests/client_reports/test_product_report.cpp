@@ -1,0 +1,45 @@
+// The product report of a fixture product: the totals over every machine, the finished orders
+// lying wholly inside the range (a running order never, an order begun before the range not),
+// the product's safe file name; its PDF goes to reports/, its window to screens/.
+
+#include "reports_test.h"
+
+#include "thbxc_preview.h"
+#include "treport_render.h"
+#include "tdtselector.h"
+#include "uMGUI.h"
+#include "uMRP_S_Product.h"
+
+#include <QtWidgets/QApplication>
+
+namespace {
+
+class ProductReport : public ReportsTest {};
+
+TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
+    TMRP_S_Product w;
+    w.SetField(QStringLiteral("id_product"), 201);
+    w.FirstActivation();
+    EXPECT_TRUE(w.windowTitle().endsWith(QString::fromUtf8("Wałek")));
+    ASSERT_EQ(w.hd->RowCount(TMRP_HD::kSlotTasks), 1); // 101 finished, 102 still running
+    EXPECT_EQ(w.hd->Value(TMRP_HD::kSlotTasks, 0, QStringLiteral("ID")).toInt(), 101);
+    EXPECT_EQ(w.hd->Value(TMRP_HD::kSlotTasks, 0, QStringLiteral("coee")).toString(),
+              QStringLiteral("75.50%"));
+    EXPECT_GT(w.hd->cc.PB.produkt, 0);
+    EXPECT_EQ(w.PdfDefaultName(), QStringLiteral("product_Wa_ek.pdf"));
+    EXPECT_TRUE(
+        vrep::SavePdf(w.frxPreview1->Report(), OutDir("reports") + "/TMRP_S_Product_201.pdf"));
+    w.resize(1100, 900);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Product.png"));
+
+    ASSERT_TRUE(w.multiDT->dt_active);
+    w.multiDT->dtSelect1->DTStart = rfix::Day(5);
+    w.multiDT->dtSelect1->DTStop = rfix::Day(30);
+    w.CreateReport();
+    EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotTasks), 0); // 101 began on day 1
+    EXPECT_GT(w.hd->cc.PB.produkt, 0);                 // its production inside still counts
+}
+
+} // namespace
