@@ -1,6 +1,7 @@
 #include "uMRP_B_Install.h"
 
 #include "uMRP_D_EV.h"
+#include "uMRP_D_TASK.h"
 
 #include "uMRP_B_OP.h"
 #include "uMRP_B_RZ_TASK.h"
@@ -63,4 +64,5 @@ void MRP_InstallBoardWindows() {
     MRP_Windows.Register(QStringLiteral("TMRP_B_RZ_TASK"),
                          [] { return std::unique_ptr<IMRP_Window>(new TBoardTaskWindow()); });
     MRP_InstallEventViews();
+    MRP_InstallOrderViews();
 }
