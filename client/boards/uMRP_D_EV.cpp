@@ -125,19 +125,20 @@ void TMRP_D_EV::FormBuild() {
 }
 
 void TMRP_D_EV::Subject() {
-    if (EV && EV->EVPView && EV->EVPView->dbgrid) {
-        // The machine column only tells the members of a group apart.
-        TQXDBGrid* g = EV->EVPView->dbgrid;
-        const std::vector<TQXColumn>& cols = g->Columns();
-        for (size_t i = 0; i < cols.size(); ++i)
-            if (cols[i].field == QLatin1String("cSV"))
-                g->setColumnHidden(int(i), !asGrupa);
-    }
+    MachineColumn();
     XiButton_onoff->setVisible(!asGrupa);
     if (!asGrupa)
         XiButton_onoff->setEnabled(nrsv >= 1 && nrsv <= kMaxSlots &&
                                    cfg_sv[size_t(nrsv)].FC.use_onoff);
     init_ok = true;
+}
+
+void TMRP_D_EV::MachineColumn() {
+    // The machine column only tells the members of a group apart.
+    if (!EV || !EV->EVPView || !EV->EVPView->dbgrid || !EV->EVPView->DSA.Rows(1))
+        return;
+    if (const int col = EV->EVPView->DSA.Rows(1)->FieldIndex(QStringLiteral("CSV")); col >= 0)
+        EV->EVPView->dbgrid->setColumnHidden(col, !asGrupa);
 }
 
 void TMRP_D_EV::evrefresh() {
@@ -147,6 +148,7 @@ void TMRP_D_EV::evrefresh() {
     HostFreeRange(a, b);
     EV->GetMode_rev(asGrupa, asGrupa ? grupa_nr : nrsv, id_o, id_u, id_t, ev_group,
                     CheckBox1->isChecked(), a, b, QString(), false);
+    MachineColumn();
 }
 
 void TMRP_D_EV::EventGroupClick(int nr) {

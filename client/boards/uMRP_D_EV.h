@@ -67,6 +67,7 @@ public:
 
 private:
     void Subject();
+    void MachineColumn();
 };
 
 // Registers the events view with the hosts' view table (TMRP_Views); MRP_InstallBoardWindows

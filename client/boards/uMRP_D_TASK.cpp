@@ -366,12 +366,11 @@ bool TMRP_D_TASK::ds1_getData(bool scroll_after, int32_t find_id) {
 
 void TMRP_D_TASK::MachineColumn() {
     // The machine column only tells the members of a group apart.
-    if (!DV.dbgrid)
+    const THBXC_RowModel* rows = DV.DSA.Rows(1);
+    if (!DV.dbgrid || !rows)
         return;
-    const std::vector<TQXColumn>& cols = DV.dbgrid->Columns();
-    for (size_t i = 0; i < cols.size(); ++i)
-        if (cols[i].field.compare(QLatin1String("sSV"), Qt::CaseInsensitive) == 0)
-            DV.dbgrid->setColumnHidden(int(i), !asGrupa);
+    if (const int col = rows->FieldIndex(QStringLiteral("SSV")); col >= 0)
+        DV.dbgrid->setColumnHidden(col, !asGrupa);
 }
 
 void TMRP_D_TASK::ReportButtons(int32_t id, int32_t product) {

@@ -164,6 +164,10 @@ TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     ASSERT_EQ(Ids(v), (QList<int>{101, 102}));
+    // A machine host shows no machine column.
+    const int sSV = v.DV.DSA.Rows(1)->FieldIndex(QStringLiteral("SSV"));
+    ASSERT_GE(sSV, 0);
+    EXPECT_TRUE(v.DV.dbgrid->isColumnHidden(sSV));
     // A text that is no valid EAN-13 (the stored code of 101 included) never reaches the
     // database; a valid code nobody has finds nothing.
     for (const char* code : {"2000000001011", "2000000001012", "20000000010x9"}) {
