@@ -1,5 +1,8 @@
 #include "uMRP_B_Install.h"
 
+#include "uMRP_D_EV.h"
+#include "uMRP_D_TASK.h"
+
 #include "uMRP_B_OP.h"
 #include "uMRP_B_RZ_TASK.h"
 #include "uMRP_Windows.h"
@@ -60,4 +63,6 @@ void MRP_InstallBoardWindows() {
                          [] { return std::unique_ptr<IMRP_Window>(new TBoardOpWindow()); });
     MRP_Windows.Register(QStringLiteral("TMRP_B_RZ_TASK"),
                          [] { return std::unique_ptr<IMRP_Window>(new TBoardTaskWindow()); });
+    MRP_InstallEventViews();
+    MRP_InstallOrderViews();
 }

@@ -192,19 +192,16 @@ TMRP_D_Preview::TMRP_D_Preview(const QString& code, const QString& arKey, QWidge
     CheckBox2 = new QCheckBox(QStringLiteral("AR"), TopBar);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
+    // The preview toolbar sits in the top bar, right of the refresh button and the box.
+    Panel_pv = new QWidget(TopBar);
+    Panel_pv->setObjectName(QStringLiteral("Panel_pv"));
     top->addWidget(XiButton1);
     top->addWidget(CheckBox2);
+    top->addWidget(Panel_pv);
     top->addStretch(1);
     v->addWidget(TopBar);
-    auto* body = new QWidget(this);
-    auto* h = new QHBoxLayout(body);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-    preview = new THBXC_Preview(body);
-    Panel_pv = new QWidget(body);
-    h->addWidget(Panel_pv);
-    h->addWidget(preview, 1);
-    v->addWidget(body, 1);
+    preview = new THBXC_Preview(this);
+    v->addWidget(preview, 1);
     pvc = MRP_tool.CreatePreviewController(Panel_pv, preview, false);
     TMRP_tool::PreviewControllerAfterCreate(preview);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] {

@@ -88,7 +88,8 @@ QString TReport::Expand(const QString& text, const TRowContext& ctx,
         const QRegularExpressionMatch m = it.next();
         out += text.mid(at, m.capturedStart() - at);
         const QString name = m.captured(1).trimmed();
-        if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String("Page"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
             pageTokens.emplace_back(int(out.size()), 0);
         else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
             pageTokens.emplace_back(int(out.size()), 1);

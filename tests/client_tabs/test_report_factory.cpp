@@ -8,6 +8,7 @@
 #include "uMES_FacadeLog.h"
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
+#include "uMRP_D_Install.h"
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 
@@ -213,6 +214,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
                           "TMRP_script", "TMRP_Pivot"})
         MRP_Windows.Unregister(QString::fromLatin1(w));
     MRP_UninstallOrderReports();
+    MRP_UninstallMachineViews();
     MRP_Windows.InstallFactory(nullptr);
     cfg_sv[3] = TCFGSV{};
 }

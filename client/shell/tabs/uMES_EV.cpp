@@ -1,5 +1,7 @@
 #include "uMES_EV.h"
 
+#include "tsvgrupa.h"
+
 #include "tmescanvas.h"
 #include "uMES_G.h"
 #include "uMES_G_Res.h"
@@ -79,16 +81,8 @@ QString TMES_EV::GroupKey(int gmode) {
 }
 
 QString TMES_EV::MemberKey(int grupa) {
-    if (grupa < 1 || grupa > kMaxGroupSlots)
-        return QString();
-    QStringList ids;
-    const TcfgGrupa& g = cfg_grupa[size_t(grupa)];
-    for (int k = 0; k <= 100; ++k) {
-        const int32_t id = g.lsv[size_t(k)].id;
-        if (id >= 1 && id <= kMaxSlots)
-            ids << QString::number(id);
-    }
-    return ids.join(QLatin1Char(','));
+    // The one member list of a group, as every report view reads it.
+    return SVGrupa.GetGkeyByNr(grupa);
 }
 
 TEVQuery TMES_EV::Q_Mode0(int nrsv, int gmode, bool oznaczone, bool all) {

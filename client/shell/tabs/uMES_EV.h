@@ -82,8 +82,8 @@ public:
 
     // The event groups of a filter number, "(1,6,...)"; empty for 0 and unknown numbers.
     static QString GroupKey(int gmode);
-    // Machine numbers 1..512 of the group's configured members (list positions 0..100), joined
-    // by commas; empty for a group without members or outside the group table.
+    // Machine numbers 1..512 of the group's members (TSVGrupa::GetGkeyByNr: slots 1..200),
+    // joined by commas; empty for a group without members or outside the group table.
     static QString MemberKey(int grupa);
 
     // Picture numbers of ImageList_ev and cell colours.

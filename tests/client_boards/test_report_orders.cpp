@@ -1,0 +1,200 @@
+// The orders view on the report fixture: the list per range kind for a machine and a group,
+// the product filter, marks, the bar-code and id searches (one-record mode), an empty group,
+// the selected order's details and report buttons, and a screenshot.
+
+#include "boards_test.h"
+
+#include "UMultiFiltr.h"
+#include "tdtselector.h"
+#include "tmescanvas.h"
+#include "uHBXC_dataView.h"
+#include "uMGUI.h"
+#include "uMRP_D_TASK.h"
+#include "uMRP_Host_Base.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+
+namespace {
+
+class ReportOrders : public boards::BoardsTest {
+protected:
+    void SetUp() override {
+        BoardsTest::SetUp();
+        // Order 102 with a valid EAN-13 (the fixture's code of 101 has a wrong check digit).
+        static const bool ean = conn_->Exec(
+            QStringLiteral("update task set id_ean = '2000000001029' where id = 102"), {});
+        ASSERT_TRUE(ean);
+        holder_ = std::make_unique<QWidget>();
+        sel_ = new TMesMultiTimeSelector(holder_.get(), 0, 0, clWhite);
+        sel_->dtSelect1->DTStart = rfix::Day(1);
+        sel_->dtSelect1->DTStop = rfix::Day(30, 23, 59, 59);
+        MRP_Host_B.multiDT = sel_;
+    }
+    void TearDown() override {
+        MRP_Host_B.multiDT = nullptr;
+        holder_.reset();
+        BoardsTest::TearDown();
+    }
+    std::unique_ptr<QWidget> holder_;
+    TMesMultiTimeSelector* sel_ = nullptr;
+};
+
+QList<int> Ids(const TMRP_D_TASK& v) {
+    QList<int> ids;
+    const THBXC_RowModel* rows = v.DV.DSA.Rows(1);
+    for (int r = 0; rows && r < rows->rowCount(); ++r)
+        ids.append(v.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ReportOrders, QueryBindsEveryValue) {
+    struct Case {
+        const char* name;
+        bool group;
+        QString key;
+        int kind;
+        int pid;
+        bool marked, one;
+        const char* has;
+        std::vector<const char*> params;
+        bool run;
+    };
+    const Case cases[] = {
+        {"kind 0 for a machine",
+         false,
+         {},
+         0,
+         0,
+         false,
+         false,
+         "T.status<>1)",
+         {"day", "day2", "nrsv"},
+         true},
+        {"kind 3 takes no range",
+         false,
+         {},
+         3,
+         0,
+         false,
+         false,
+         "and  T.status<>1",
+         {"nrsv"},
+         true},
+        {"a group's key of integers",
+         true,
+         "1,2,7,50",
+         2,
+         0,
+         false,
+         false,
+         "t.sv in (1,2,7,50)",
+         {"day", "day2"},
+         true},
+        {"an empty group asks nothing", true, {}, 1, 0, false, false, "", {}, false},
+        {"product and marks",
+         false,
+         {},
+         1,
+         202,
+         true,
+         false,
+         "T.M<>0",
+         {"day", "day2", "pid", "nrsv"},
+         true},
+        {"one record", false, {}, 0, 202, true, true, "where T.id= :id1", {"id1"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMRP_TaskQuery q =
+            TMRP_D_TASK::ListQuery(c.group, 1, c.key, c.kind, 1, 2, c.pid, c.marked, c.one, 5);
+        EXPECT_EQ(q.run, c.run);
+        if (!c.run)
+            continue;
+        EXPECT_TRUE(q.sql.contains(QLatin1String(c.has))) << q.sql.toStdString();
+        ASSERT_EQ(q.params.size(), c.params.size());
+        for (size_t i = 0; i < c.params.size(); ++i)
+            EXPECT_EQ(q.params[i].first, QLatin1String(c.params[i]));
+    }
+}
+
+TEST_F(ReportOrders, ListPerRangeKindForMachineAndGroup) {
+    struct Case {
+        const char* name;
+        bool group;
+        int kind;
+        int pid;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"kind 0: overlapping and not finished", false, 0, 0, {101, 102}},
+        {"kind 2: finished in the range", false, 2, 0, {101}},
+        {"kind 3: not finished, whatever the range", false, 3, 0, {102}},
+        {"group kind 0", true, 0, 0, {101, 102, 103, 104}},
+        {"group kind 2: 104 ends in December", true, 2, 0, {101, 103}},
+        {"group, product 202", true, 0, 202, {103, 104}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_D_TASK v;
+        v.FormBuild();
+        v.FormCommand(c.group ? QStringLiteral("group") : QStringLiteral("nrsv"),
+                      c.group ? rfix::kGroup : rfix::kSvA, 0);
+        {
+            const QSignalBlocker b(v.AdvOfficeComboBox1);
+            v.AdvOfficeComboBox1->setCurrentIndex(c.kind);
+        }
+        if (c.pid != 0)
+            v.MultiFiltr1->set_filtr(QStringLiteral("Tuleja"), c.pid);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(Ids(v), c.ids);
+        EXPECT_TRUE(v.data_ok);
+    }
+}
+
+TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
+    TMRP_D_TASK v;
+    v.resize(1300, 800);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    ASSERT_EQ(Ids(v), (QList<int>{101, 102}));
+    // A machine host shows no machine column.
+    const int sSV = v.DV.DSA.Rows(1)->FieldIndex(QStringLiteral("SSV"));
+    ASSERT_GE(sSV, 0);
+    EXPECT_TRUE(v.DV.dbgrid->isColumnHidden(sSV));
+    // A text that is no valid EAN-13 (the stored code of 101 included) never reaches the
+    // database; a valid code nobody has finds nothing.
+    for (const char* code : {"2000000001011", "2000000001012", "20000000010x9"}) {
+        v.askBarCode = [code] { return QString::fromLatin1(code); };
+        v.dv_action(15);
+        EXPECT_FALSE(v.DV.id_1r_mode) << code;
+    }
+    v.askBarCode = [] { return QStringLiteral("2000000001029"); };
+    v.dv_action(15);
+    EXPECT_TRUE(v.DV.id_1r_mode);
+    EXPECT_EQ(Ids(v), (QList<int>{102}));
+    v.DV.HidePanel1R();
+    v.askId = [] { return 100.8; };
+    v.dv_action(16);
+    EXPECT_EQ(Ids(v), (QList<int>{101}));
+    // The finished order's details: its calculation, the OEE picture and the report buttons.
+    v.ds1_record_update();
+    EXPECT_FALSE(v.HTMLabel1->text().isEmpty());
+    EXPECT_TRUE(v.XiButton2->isEnabled());
+    EXPECT_TRUE(v.XiButton_rproduct->isEnabled());
+    EXPECT_NE(v.oee_picture.pixel(6, 6), qRgb(255, 255, 255));
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_TASK.png")));
+    v.DV.HidePanel1R();
+    // An empty group: no rows, every report button off.
+    v.FormCommand(QStringLiteral("group"), boards::kEmptyGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(Ids(v).isEmpty());
+    for (QPushButton* b : {v.XiButton2, v.XiButton3, v.XiButton_rproduct, v.XiButton_aproduct})
+        EXPECT_FALSE(b->isEnabled());
+}

@@ -1,0 +1,161 @@
+// The month view on the report fixture: its command table, the statement rows per day (shifts,
+// the day's sum, the running total) against hand-worked times, the only-days-with-production
+// switch, a leap February, the picture's bars probed by pixel, the printed statement read
+// back with pdftotext and a screenshot into screens/.
+
+#include "reports_test.h"
+
+#include "thbxc_preview.h"
+#include "tmescanvas.h"
+#include "treport_render.h"
+#include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+#include "uMES_Shift.h"
+#include "uMGUI.h"
+#include "uMRP_D_MC.h"
+#include "uMRP_Host_Base.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <algorithm>
+
+namespace {
+
+class ReportMonth : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        holder_ = std::make_unique<QWidget>();
+        sel_ = new TMesMultiTimeSelector(holder_.get(), 1, 0, clWhite);
+        MRP_Host_B.multiDT = sel_;
+    }
+    void TearDown() override {
+        MRP_Host_B.multiDT = nullptr;
+        holder_.reset();
+        ReportsTest::TearDown();
+    }
+    void Month(int y, int m) {
+        sel_->rm->year = y;
+        sel_->rm->mc = m;
+        sel_->rm->day = 0;
+    }
+    // Builds the statement of machine sv at once (the refresh button pressed).
+    static void Build(TMRP_D_MC& v, int sv, bool only) {
+        v.FormCommand(QStringLiteral("nrsv"), sv, 0);
+        v.CheckBox1->setChecked(only);
+        v.XiButton1->click();
+    }
+    static QString Cell(const TMRP_D_MC& v, int day, int zmiana, const char* field) {
+        const THBX_MemTable& t = *v.vds.VDS;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            if (t.Value(r, QStringLiteral("dzien")).toInt() == day &&
+                t.Value(r, QStringLiteral("zmiana")).toInt() == zmiana)
+                return t.Value(r, QLatin1String(field)).toString();
+        return QStringLiteral("<no row>");
+    }
+
+    std::unique_ptr<QWidget> holder_;
+    TMesMultiTimeSelector* sel_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReportMonth, CommandsAreNrsvAndRefreshOnly) {
+    TMRP_D_MC v;
+    v.FormBuild();
+    EXPECT_EQ(v.FormCFG(), QStringLiteral("MC"));
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    EXPECT_EQ(v.nrsv, rfix::kSvA);
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    v.FormCommand(QStringLiteral("group"), 1, 0);
+    EXPECT_EQ(v.Guard().Runs(), 0);
+    EXPECT_FALSE(v.asGrupa);
+    // AR on: the first refresh only blinks, the second builds.
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.Guard().Runs(), 0);
+    Month(2026, 2); // a month without data keeps this quick
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    EXPECT_FALSE(sql_wait_reports);
+}
+
+TEST_F(ReportMonth, StatementRowsAgainstHandWorkedTimes) {
+    Month(2026, 11);
+    TMRP_D_MC v;
+    v.resize(1100, 800);
+    Build(v, rfix::kSvA, false);
+    ASSERT_EQ(v.vds.VDS->RecordCount(), 30 * 5);
+    // Shift 1: 06..14, the 06:00 bar 2700 s of work, seven of 3000 s; shifts 2 and 3 eight bars.
+    EXPECT_EQ(Cell(v, 1, 1, "czasp_s"), myTime.SecTcDGM(23700));
+    EXPECT_EQ(Cell(v, 1, 2, "czasp_s"), myTime.SecTcDGM(24000));
+    EXPECT_EQ(Cell(v, 1, 4, "czasp_s"), myTime.SecTcDGM(71700));
+    EXPECT_EQ(Cell(v, 2, 5, "czasp_s"), myTime.SecTcDGM(2 * 71700));
+    EXPECT_EQ(Cell(v, 1, 1, "czaspostojunp_s"), myTime.SecTcDGM(8 * 300));
+    EXPECT_EQ(Cell(v, 1, 4, "zmianastr"), HBX.LANG->fraza(721));
+    EXPECT_EQ(Cell(v, 1, 5, "zmianastr"), HBX.LANG->fraza(722));
+    EXPECT_EQ(Cell(v, 1, 1, "zmianastr"), HBX.LANG->fraza(26) + QStringLiteral(" 1"));
+    // The sums carry no OEE and the day's sum no defect share.
+    EXPECT_FALSE(Cell(v, 1, 1, "oee_str").isEmpty());
+    EXPECT_TRUE(Cell(v, 1, 4, "oee_str").isEmpty());
+    EXPECT_TRUE(Cell(v, 1, 5, "oee_str").isEmpty());
+    EXPECT_TRUE(Cell(v, 1, 4, "brakiprocent_s").isEmpty());
+    // Shift 3 of the 30th ends in December, which has no bars: two bars.
+    EXPECT_EQ(Cell(v, 30, 3, "czasp_s"), myTime.SecTcDGM(6000));
+    EXPECT_EQ(v.zmiany[5].st[6], 29 * 71700 + 23700 + 24000 + 6000);
+
+    // The picture: OEE above 50 green; product bars share the month's largest; the 31st (no
+    // such day) only a zero line.
+    const QImage img = v.MonthPicture();
+    EXPECT_EQ(img.pixel(11, 79), qRgb(0x00, 0x80, 0x00));
+    EXPECT_EQ(img.pixel(10 + 30 * 22 + 1, 80), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(10 + 30 * 22 + 1, 78), qRgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(img.pixel(11, 169), qRgb(0x80, 0x80, 0x80));
+
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_MC.png")));
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_MC.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.preview->Report(), pdf));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QProcess proc;
+    proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    for (const QString& s :
+         {HBX.LANG->fraza(808), QStringLiteral("Dzień: 1"), QStringLiteral("Dzień: 30"),
+          HBX.LANG->fraza(721), myTime.SecTcDGM(71700), myTime.SecTcDGM(23700),
+          HBX.LANG->fraza(23) + QStringLiteral(": 2026")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString();
+}
+
+TEST_F(ReportMonth, OnlyDaysWithProductionAndALeapFebruary) {
+    struct Case {
+        const char* name;
+        int y, m, sv;
+        bool only;
+        int rows;
+    };
+    const Case cases[] = {
+        {"machine 50's bars on the 15th hold no work, failure or unplanned stop", 2026, 11,
+         rfix::kSvBig, true, 0},
+        {"without the switch every day has rows", 2026, 11, rfix::kSvBig, false, 30 * 5},
+        {"a leap February has 29 day groups", 2028, 2, rfix::kSvA, false, 29 * 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Month(c.y, c.m);
+        TMRP_D_MC v;
+        Build(v, c.sv, c.only);
+        EXPECT_EQ(v.vds.VDS->RecordCount(), c.rows);
+        // A day without rows still went into the running total.
+        if (c.sv == rfix::kSvBig) {
+            EXPECT_TRUE(std::any_of(v.zmiany[5].st.begin(), v.zmiany[5].st.end(),
+                                    [](int32_t t) { return t != 0; }));
+        }
+    }
+}
