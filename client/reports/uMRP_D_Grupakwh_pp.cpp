@@ -118,8 +118,12 @@ QString TGD_kwh_pp_class::GetData() {
     sql_wait_reports = true;
     const auto busy = qScopeGuard([] { sql_wait_reports = false; });
     try {
+        // One simple engine serves every shift query of the run: a new one per query would
+        // attach a transaction of its own each time, which costs more than the query. It is
+        // released when the run ends, also when a query failed.
+        TMRP_HD hd(true);
         for (int nr = 1; nr <= count; ++nr)
-            GetShiftToDT(nr, GA[size_t(nr)].nrsv);
+            GetShiftToDT(nr, GA[size_t(nr)].nrsv, hd);
     } catch (const EMRP_DBError& e) {
         // Half a month of figures would read as a month with little energy.
         Reset();
@@ -146,7 +150,7 @@ void TGD_kwh_pp_class::Totals() {
     }
 }
 
-void TGD_kwh_pp_class::GetShiftToDT(int nr, int nrsv) {
+void TGD_kwh_pp_class::GetShiftToDT(int nr, int nrsv, TMRP_HD& hd) {
     if (nr < 1 || nr > kKwhSlots)
         return;
     TShiftRow& row = data_chart_st[size_t(nr)];
@@ -156,7 +160,7 @@ void TGD_kwh_pp_class::GetShiftToDT(int nr, int nrsv) {
             QStringLiteral("SV:") + QString::number(nr) + QStringLiteral(" SH:") +
             QString::number(q);
         Pump();
-        TMRP_HD hd(true);
+        hd.RQ = TRQuest{};
         hd.RQ.nrsv = nrsv;
         hd.RQ.use_sr = false;
         hd.OEE_Podstawa();

@@ -19,6 +19,7 @@
 #include <memory>
 
 class TMesCanvas;
+class TMRP_HD;
 
 constexpr int kKwhSlots = 500;       // member slots 1..500; slot 0 the group
 constexpr int kKwhMembers = 200;     // group positions read
@@ -76,8 +77,9 @@ public:
     // Every figure for tstart, tstop, rok and mc. Returns the error of the first query that
     // failed (the figures are then all 0), else the empty text.
     QString GetData();
-    // The shift and hour figures of member slot nr (machine nrsv); throws EMRP_DBError.
-    void GetShiftToDT(int nr, int nrsv);
+    // The shift and hour figures of member slot nr (machine nrsv), the shift sums through hd;
+    // throws EMRP_DBError.
+    void GetShiftToDT(int nr, int nrsv, TMRP_HD& hd);
 
     // The split of slot arow, shift cell nrx (0..3), as labelled bars into ARect.
     void DrawStSEGMENT(TMesCanvas& c, const QRect& ARect, int arow, int nrx) const;
