@@ -167,6 +167,11 @@ TEST_F(EnergyTest, AFailedReadLeavesNoHalfFilledMonth) {
 
 // ---- pictures
 
+class EnergyPictures : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+};
+
 struct TSplitCase {
     const char* name;
     int arow, nrx;
@@ -175,7 +180,7 @@ struct TSplitCase {
     QColor back;
 };
 
-TEST(EnergyPictures, SplitLinesAtTheirRows) {
+TEST_F(EnergyPictures, SplitLinesAtTheirRows) {
     auto e = TGD_kwh_pp_class::Create();
     const QColor white(255, 255, 255), shaded(244, 244, 244);
     const TSplitCase cases[] = {
@@ -211,7 +216,7 @@ TEST(EnergyPictures, SplitLinesAtTheirRows) {
     }
 }
 
-TEST(EnergyPictures, ValuesFrom9999HaveNoUnit) {
+TEST_F(EnergyPictures, ValuesFrom9999HaveNoUnit) {
     auto e = TGD_kwh_pp_class::Create();
     for (const auto& [v, unit] : {std::pair{9998.99, true}, std::pair{9999.0, false}}) {
         SCOPED_TRACE(v);
@@ -226,7 +231,7 @@ TEST(EnergyPictures, ValuesFrom9999HaveNoUnit) {
     }
 }
 
-TEST(EnergyPictures, HourBarsAndDayStripes) {
+TEST_F(EnergyPictures, HourBarsAndDayStripes) {
     auto e = TGD_kwh_pp_class::Create();
     e->data_hour[1][1].share = 100;
     e->data_hour[1][744].share = 49.6f;
@@ -244,5 +249,4 @@ TEST(EnergyPictures, HourBarsAndDayStripes) {
     // A member whose highest hour is 0 draws no bar.
     const QImage none = Draw(*e, true, 2, 5);
     EXPECT_FALSE(AnyPixel(none, QRect(0, 0, 758, 111), blue));
-    QDir().mkpath(QStringLiteral(VINTU_BUILD_DIR "/screens"));
 }
