@@ -7,6 +7,7 @@
 #include "uMRP_Pivot.h"
 #include "uMRP_Windows.h"
 #include "uMRP_script.h"
+#include "uMRP_EnergyInstall.h"
 
 namespace {
 
@@ -38,4 +39,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     RegisterPlain<TMRP_script>(QStringLiteral("TMRP_script"));
     RegisterPlain<TMRP_Pivot>(QStringLiteral("TMRP_Pivot"));
     MRP_Windows.InstallFactory(factory);
+    MRP_InstallEnergyReports();
 }
