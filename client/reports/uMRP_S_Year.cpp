@@ -78,8 +78,8 @@ void TMRP_S_Year::Layout(vrep::TReport& r) {
     std::vector<vrep::TMemo> caps = {Memo(QStringLiteral("[Miesiąc^L24]"), 0, 88)};
     double x = 88;
     for (int ph : {250, 247, 248, 249, 246}) {
-        caps.push_back(Memo(slang(ph), x, 44));
-        x += 44;
+        caps.push_back(Memo(slang(ph), x, 50));
+        x += 50;
     }
     caps.push_back(Memo(QStringLiteral("CV"), x, 40));
     x += 40;
@@ -99,8 +99,8 @@ void TMRP_S_Year::Layout(vrep::TReport& r) {
                                        Memo({}, 18, 70, QStringLiteral("mcname"))};
     x = 88;
     for (const char* f : {"oee", "oeed", "oeew", "oeej", "teep"}) {
-        fields.push_back(Memo({}, x, 44, QLatin1String(f)));
-        x += 44;
+        fields.push_back(Memo({}, x, 50, QLatin1String(f)));
+        x += 50;
     }
     fields.push_back(Memo({}, x, 40, QStringLiteral("cv")));
     x += 40;

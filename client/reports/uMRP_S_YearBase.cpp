@@ -113,7 +113,8 @@ void TMRP_S_YearBase::MonthRow(int mc) {
 
 bool TMRP_S_YearBase::BuildReport() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!vds.VDS) {
+    if (!tableMade_) {
+        tableMade_ = true;
         AddFields(vds);
         vds.CreateDS();
     }
@@ -175,6 +176,7 @@ void TMRP_S_YearBase::Frame(vrep::TReport& r, double h, std::vector<vrep::TMemo>
         vrep::TMemo m = Memo(text, x, width);
         m.frame = false;
         m.rect.moveTop(y);
+        m.rect.setHeight(size + 8);
         m.font.height = size;
         return m;
     };

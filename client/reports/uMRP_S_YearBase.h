@@ -70,4 +70,5 @@ protected:
 
 private:
     void MonthRow(int mc);
+    bool tableMade_ = false;
 };
