@@ -134,15 +134,15 @@ void Bare() {
     TBenchDb& b = Db();
     for (int sv = 1; sv <= kMachines; ++sv) {
         for (int q = 1; q <= 3; ++q)
-            FIB_Execute(&b.q, {QStringLiteral("select 1 as id, sum(ci1)as cykle, sum(cd2)as kwh,"
-                                              "sum(cds3)as kwhep, sum(cds4)as kwhpp, sum(cds5)as "
-                                              "kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha from "
-                                              "SV_BDATA D where D.sv=? and d.tbegin>= ? and "
-                                              "d.tend <= ? and d.tshift = ?"),
-                               {sv, FIB_ToTimestamp(MonthStart()), FIB_ToTimestamp(MonthStop()),
-                                q}});
-        FIB_Execute(&b.q, {QStringLiteral("select * from HD_TREND_MC(?, ?, ?, ?)"),
-                           {sv, 2026, 11, 0}});
+            FIB_Execute(&b.q,
+                        {QStringLiteral("select 1 as id, sum(ci1)as cykle, sum(cd2)as kwh,"
+                                        "sum(cds3)as kwhep, sum(cds4)as kwhpp, sum(cds5)as "
+                                        "kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha from "
+                                        "SV_BDATA D where D.sv=? and d.tbegin>= ? and "
+                                        "d.tend <= ? and d.tshift = ?"),
+                         {sv, FIB_ToTimestamp(MonthStart()), FIB_ToTimestamp(MonthStop()), q}});
+        FIB_Execute(&b.q,
+                    {QStringLiteral("select * from HD_TREND_MC(?, ?, ?, ?)"), {sv, 2026, 11, 0}});
         benchmark::DoNotOptimize(b.q.RecordCount());
     }
 }

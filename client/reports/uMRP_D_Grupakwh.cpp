@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::array<int, TMRP_D_Grupakwh::kColumns> kWidths{66, 165, 4,   280, 280, 280,
-                                                            300, 6,   760, 16,  11};
+constexpr std::array<int, TMRP_D_Grupakwh::kColumns> kWidths{66,  165, 4,   280, 280, 280,
+                                                             300, 6,   760, 16,  11};
 constexpr int kNumberColumn = 9;
 constexpr int kHourColumn = 8;
 

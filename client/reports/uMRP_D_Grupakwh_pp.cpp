@@ -108,8 +108,7 @@ void TGD_kwh_pp_class::LoadGroup() {
         m.nrsv = b;
         m.name = cfg_sv[size_t(b)].nazwa;
     }
-    const QString gname =
-        g >= 1 && g <= kMaxGroupSlots ? cfg_grupa[size_t(g)].nazwa : QString();
+    const QString gname = g >= 1 && g <= kMaxGroupSlots ? cfg_grupa[size_t(g)].nazwa : QString();
     r_Name = slang(789) + QLatin1Char(' ') + gname;
 }
 
@@ -156,9 +155,8 @@ void TGD_kwh_pp_class::GetShiftToDT(int nr, int nrsv, TMRP_HD& hd) {
     TShiftRow& row = data_chart_st[size_t(nr)];
     const int shifts = Shifts();
     for (int q = 1; q <= shifts; ++q) {
-        sql_wait_reports_text =
-            QStringLiteral("SV:") + QString::number(nr) + QStringLiteral(" SH:") +
-            QString::number(q);
+        sql_wait_reports_text = QStringLiteral("SV:") + QString::number(nr) +
+                                QStringLiteral(" SH:") + QString::number(q);
         Pump();
         hd.RQ = TRQuest{};
         hd.RQ.nrsv = nrsv;
@@ -209,8 +207,7 @@ void TGD_kwh_pp_class::ReadHours(int nr, int nrsv) {
     ds->Close();
 }
 
-void TGD_kwh_pp_class::DrawStSEGMENT(TMesCanvas& c, const QRect& ARect, int arow,
-                                     int nrx) const {
+void TGD_kwh_pp_class::DrawStSEGMENT(TMesCanvas& c, const QRect& ARect, int arow, int nrx) const {
     if (arow < 0 || arow > kKwhSlots || nrx < 0 || nrx > 3)
         return;
     const TGD_kwh_cell& C = data_chart_st[size_t(arow)][size_t(nrx)];

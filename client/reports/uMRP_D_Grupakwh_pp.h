@@ -32,7 +32,7 @@ constexpr double kKwhUnitMax = 9999; // from it on a value is shown without its 
 // One energy figure: a shift cell uses kwh and the six splits, an hour cell kwh and share.
 struct TGD_kwh_cell {
     double kwh = 0;
-    float share = 0; // percent of the member's highest hour of the month
+    float share = 0;      // percent of the member's highest hour of the month
     float kwh_pp = 0;     // planned stops
     float kwh_pnp = 0;    // unplanned stops
     float kwh_piu = 0;    // changeover and setting

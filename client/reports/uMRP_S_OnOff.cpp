@@ -83,8 +83,8 @@ void TMRP_S_OnOff::BuildForm() {
     TDO.DefaultSortField = QStringLiteral("ctime asc");
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("S"), 40);
     if (guse)
-        TDO.AddCalcString(QStringLiteral("cSV"), slangf(QStringLiteral("Maszyna^L310")),
-                          QString(), 200, 0, 0);
+        TDO.AddCalcString(QStringLiteral("cSV"), slangf(QStringLiteral("Maszyna^L310")), QString(),
+                          200, 0, 0);
     TDO.AddDateTime(QStringLiteral("ctime"), slangf(QStringLiteral("Czas^L21")), QString(), 128);
     TDO.AddCalcString(QStringLiteral("cEV"), slangf(QStringLiteral("Zdarzenie^L590")), QString(),
                       340, 0, 0);
@@ -97,9 +97,9 @@ void TMRP_S_OnOff::BuildForm() {
         auto col = [&](const char* f) { return rows.FieldIndex(QLatin1String(f)); };
         const int cev = col("CEV"), csv = col("CSV");
         if (cev >= 0)
-            rows.SetValue(r, cev,
-                          EventName(rows.Value(r, col("SVA")).toInt(),
-                                    rows.Value(r, col("CMD")).toInt()));
+            rows.SetValue(
+                r, cev,
+                EventName(rows.Value(r, col("SVA")).toInt(), rows.Value(r, col("CMD")).toInt()));
         if (group && csv >= 0)
             rows.SetValue(r, csv, MachineName(rows.Value(r, col("SV")).toInt()));
     });
@@ -122,10 +122,10 @@ void TMRP_S_OnOff::showEvent(QShowEvent* e) {
         return;
     first = true;
     BuildForm();
-    const QString name = guse ? (grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots
-                                     ? cfg_grupa[size_t(grupa_nr)].nazwa
-                                     : QString())
-                              : MachineName(nrsv);
+    const QString name =
+        guse ? (grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots ? cfg_grupa[size_t(grupa_nr)].nazwa
+                                                            : QString())
+             : MachineName(nrsv);
     Label_head->setText(slang(591) + QLatin1Char(' ') + name);
     ds1_getData();
 }

@@ -8,13 +8,13 @@
 
 namespace {
 
-const char* const kTexts[] = {"mcname", "kwh",   "runkwh", "runp",  "ppp",  "ppkwh",
+const char* const kTexts[] = {"mcname", "kwh",    "runkwh", "runp",  "ppp", "ppkwh",
                               "pnpp",   "pnpkwh", "awp",    "awkwh", "pzp", "pzkwh"};
 
 } // namespace
 
-TMRP_S_Power::TMRP_S_Power() : TMRP_S_YearBase(QStringLiteral("TMRP_S_Power"),
-                                               QStringLiteral("r_power"), 814) {}
+TMRP_S_Power::TMRP_S_Power()
+    : TMRP_S_YearBase(QStringLiteral("TMRP_S_Power"), QStringLiteral("r_power"), 814) {}
 
 void TMRP_S_Power::showEvent(QShowEvent* e) {
     if (!first && title) {
@@ -60,19 +60,23 @@ void TMRP_S_Power::Layout(vrep::TReport& r) {
     vrep::TDataSource& pw = r.DataSource(QStringLiteral("pw"));
     pw.rowCount = src.rowCount;
     pw.value = src.value;
-    std::vector<vrep::TMemo> caps = {
-        Memo(QStringLiteral("[Miesiąc^L24]"), 0, 110), Memo(QStringLiteral("kWh"), 110, 90),
-        Memo(QStringLiteral("[Praca^L236]"), 200, 104),
-        Memo(QStringLiteral("[Postoje planowane^L210]"), 304, 104),
-        Memo(slang(214), 408, 104), Memo(QStringLiteral("[Przezbrojenia^L212]"), 512, 104),
-        Memo(QStringLiteral("[Awarie^L215]"), 616, 102)};
+    std::vector<vrep::TMemo> caps = {Memo(QStringLiteral("[Miesiąc^L24]"), 0, 110),
+                                     Memo(QStringLiteral("kWh"), 110, 90),
+                                     Memo(QStringLiteral("[Praca^L236]"), 200, 104),
+                                     Memo(QStringLiteral("[Postoje planowane^L210]"), 304, 104),
+                                     Memo(slang(214), 408, 104),
+                                     Memo(QStringLiteral("[Przezbrojenia^L212]"), 512, 104),
+                                     Memo(QStringLiteral("[Awarie^L215]"), 616, 102)};
     for (vrep::TMemo& m : caps)
         m.rect.setHeight(32);
     std::vector<vrep::TMemo> fields = {Memo({}, 0, 20, QStringLiteral("mc")),
                                        Memo({}, 20, 90, QStringLiteral("mcname")),
                                        Memo({}, 110, 90, QStringLiteral("kwh"))};
-    const char* const pairs[][2] = {{"runkwh", "runp"}, {"ppkwh", "ppp"}, {"pnpkwh", "pnpp"},
-                                    {"pzkwh", "pzp"},   {"awkwh", "awp"}};
+    const char* const pairs[][2] = {{"runkwh", "runp"},
+                                    {"ppkwh", "ppp"},
+                                    {"pnpkwh", "pnpp"},
+                                    {"pzkwh", "pzp"},
+                                    {"awkwh", "awp"}};
     double x = 200;
     for (const auto& p : pairs) {
         fields.push_back(Memo({}, x, 60, QLatin1String(p[0])));

@@ -121,11 +121,11 @@ void TMRP_S_Year::MakeExporter(THBX_Exporter& e) const {
     e.show_time_selector = true;
     e.AddInt(QStringLiteral("mc"), QStringLiteral("mc"));
     e.AddStr(QStringLiteral("mcname"), QString::fromUtf8("Miesiąc"));
-    const char* const floats[][2] = {
-        {"fOEE", "OEE"}, {"fOEED", "OEE D"}, {"fOEEW", "OEE W"}, {"fOEEJ", "OEE J"},
-        {"fTEEP", "TEEP"}, {"fCV", "CV"},     {"fppp", "PP"},     {"fptpm", "TPM"},
-        {"fpzp", "PZ"},    {"fpup", "US"},    {"fpnpp", "PN"},    {"fawp", "AW"},
-        {"frunp", "Ep"}};
+    const char* const floats[][2] = {{"fOEE", "OEE"},    {"fOEED", "OEE D"}, {"fOEEW", "OEE W"},
+                                     {"fOEEJ", "OEE J"}, {"fTEEP", "TEEP"},  {"fCV", "CV"},
+                                     {"fppp", "PP"},     {"fptpm", "TPM"},   {"fpzp", "PZ"},
+                                     {"fpup", "US"},     {"fpnpp", "PN"},    {"fawp", "AW"},
+                                     {"frunp", "Ep"}};
     for (const auto& f : floats)
         e.AddFloat(QLatin1String(f[0]), QLatin1String(f[1]));
 }

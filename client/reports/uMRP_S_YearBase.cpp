@@ -2,10 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
-#include "tpreviewcontroller.h"
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
 #include "tmescanvas.h"
+#include "tpreviewcontroller.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -30,8 +30,7 @@ constexpr double kTwoMinutes = 0.00138888948;
 
 } // namespace
 
-TMRP_S_YearBase::TMRP_S_YearBase(const QString& className, const QString& iniKey,
-                                 int titlePhrase)
+TMRP_S_YearBase::TMRP_S_YearBase(const QString& className, const QString& iniKey, int titlePhrase)
     : ini_key(iniKey), report(std::make_unique<vrep::TReport>()), headerPhrase_(titlePhrase) {
     setObjectName(className);
     resize(1100, 850);
@@ -84,8 +83,7 @@ void TMRP_S_YearBase::SetYear(int year) {
 }
 
 QString TMRP_S_YearBase::Header() const {
-    const QString name =
-        nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].nazwa : QString();
+    const QString name = nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].nazwa : QString();
     return slang(headerPhrase_) + QLatin1Char(' ') + name;
 }
 

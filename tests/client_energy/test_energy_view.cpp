@@ -140,6 +140,7 @@ TEST_F(EnergyViewTest, MenuOfAMemberRow) {
     TMesFacadeLog::Instance().Clear();
     d->pick = 1;
     emit head->linkActivated(QStringLiteral("MENU"));
-    EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("hostSV")) << TMesFacadeLog::Instance().Last().toStdString();
+    EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("hostSV"))
+        << TMesFacadeLog::Instance().Last().toStdString();
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("3"));
 }

@@ -33,10 +33,10 @@ protected:
         const struct {
             double days;
             int sv, sva, cmd;
-        } rows[] = {{1, rfix::kSvA, kAs, 1},      {2, rfix::kSvA, kAs, 0},
-                    {8, rfix::kSvA, kAs, 1},      {3, rfix::kSvA, 600, 1},
-                    {4, rfix::kSvA, kAs, 7},      {1.5, rfix::kSvB, kAs + 1, 1},
-                    {0.5, rfix::kSvC, kAs, 1},    {6.99, rfix::kSvA, kAs, 0}};
+        } rows[] = {{1, rfix::kSvA, kAs, 1},   {2, rfix::kSvA, kAs, 0},
+                    {8, rfix::kSvA, kAs, 1},   {3, rfix::kSvA, 600, 1},
+                    {4, rfix::kSvA, kAs, 7},   {1.5, rfix::kSvB, kAs + 1, 1},
+                    {0.5, rfix::kSvC, kAs, 1}, {6.99, rfix::kSvA, kAs, 0}};
         int id = 930001;
         for (const auto& r : rows)
             ASSERT_TRUE(conn_->Exec(
@@ -100,8 +100,8 @@ TEST_F(OnOffReport, MachineLayoutOfTheLastSevenDays) {
     EXPECT_EQ(w.windowTitle(), slang(592));
     EXPECT_EQ(w.Label_head->text(), slang(591) + " Prasa 1");
     // 8 days back is left out, 6.99 days is in; oldest first.
-    EXPECT_EQ(Column(w, "cev"), (QStringList{"Stop pieca", "?7", "?1", "Stop pieca",
-                                             "Start pieca"}));
+    EXPECT_EQ(Column(w, "cev"),
+              (QStringList{"Stop pieca", "?7", "?1", "Stop pieca", "Start pieca"}));
     EXPECT_EQ(w.TDO.SlotOf(QStringLiteral("cSV")), 0);
     EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff.png")));
     const QString text = Pdf(w, "TMRP_S_OnOff_machine");

@@ -111,9 +111,9 @@ TEST_F(YearReports, EnergyPerMonthAndShares) {
     EXPECT_TRUE(w.windowTitle().endsWith(" Prasa 3"));
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    for (const QString& t : {QStringLiteral("Prasa 3"), QStringLiteral("2028"),
-                             QStringLiteral("14.29%"), QStringLiteral("78.57%"),
-                             QStringLiteral("100.00%"), QStringLiteral("1 z 1")})
+    for (const QString& t :
+         {QStringLiteral("Prasa 3"), QStringLiteral("2028"), QStringLiteral("14.29%"),
+          QStringLiteral("78.57%"), QStringLiteral("100.00%"), QStringLiteral("1 z 1")})
         EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
 }
 
@@ -132,17 +132,17 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
     w.MakeExporter(e);
     EXPECT_TRUE(e.show_time_selector);
     const TExportTable t = HBXC_BuildExportTable(e, false, 0);
-    EXPECT_EQ(t.header, (QStringList{"mc", QString::fromUtf8("Miesiąc"), "OEE", "OEE D", "OEE W",
-                                      "OEE J", "TEEP", "CV", "PP", "TPM", "PZ", "US", "PN", "AW",
-                                      "Ep"}));
+    EXPECT_EQ(t.header,
+              (QStringList{"mc", QString::fromUtf8("Miesiąc"), "OEE", "OEE D", "OEE W", "OEE J",
+                           "TEEP", "CV", "PP", "TPM", "PZ", "US", "PN", "AW", "Ep"}));
     ASSERT_EQ(t.rows.size(), 12u);
     EXPECT_EQ(t.rows[1][0].value, 2);
     EXPECT_EQ(t.rows[1][1].text, myTime.MonthAsStr(2));
     EXPECT_NEAR(t.rows[1][14].value, s.value(1, QStringLiteral("frunp")).toDouble(), 1e-4);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    for (const QString& x : {QStringLiteral("Prasa 3"), QStringLiteral("TPM"),
-                             Text(s, 1, "runp"), myTime.MonthAsStr(2)})
+    for (const QString& x : {QStringLiteral("Prasa 3"), QStringLiteral("TPM"), Text(s, 1, "runp"),
+                             myTime.MonthAsStr(2)})
         EXPECT_TRUE(text.contains(x)) << x.toStdString() << "\n" << text.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "operator_test_app.h"
 
 #include "uMES_FacadeLog.h"
+#include "uMRP_EnergyInstall.h"
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
 #include "uMRP_Install.h"
@@ -211,6 +212,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     for (const char* w : {"TMRP_Host_SV", "TMRP_Host_Grupa", "TMRP_HostHD_SV", "TMRP_HostHD_Grupa",
                           "TMRP_script", "TMRP_Pivot"})
         MRP_Windows.Unregister(QString::fromLatin1(w));
+    MRP_UninstallEnergyReports();
     MRP_Windows.InstallFactory(nullptr);
     cfg_sv[3] = TCFGSV{};
 }
