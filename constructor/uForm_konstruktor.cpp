@@ -13,6 +13,8 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_DB_CFG.h"
+#include "uk_d_grupa.h"
+#include "uk_d_system.h"
 #include "uk_wf.h"
 
 #include <QtCore/QCoreApplication>
@@ -45,15 +47,6 @@ QPushButton* PageButton(QWidget* page, const QString& caption, std::function<voi
 int32_t TK_D_Page::FormCommand(const QString& cmd, int32_t, int32_t) {
     commands << cmd;
     return 0;
-}
-
-void Tk_D_system::FormBuild() {
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(PageButton(this, QStringLiteral("Definicje statusów rozszerzonych"),
-                              [] { TK_WF.Status_R_definicje(); }));
-    lay->addWidget(
-        PageButton(this, QStringLiteral("Kategorie braków"), [] { TK_WF.klasyfikacja_brakow(); }));
-    lay->addStretch(1);
 }
 
 void Tk_D_sv_list::FormBuild() {

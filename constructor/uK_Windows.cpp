@@ -7,7 +7,15 @@
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_FORM.h"
+#include "uNADZORCA_Get.h"
+#include "uDef_FastComments.h"
+#include "uK_DBMenager.h"
+#include "uMES_MList.h"
+#include "uScript_Edit.h"
+#include "uk_d_system.h"
 #include "uk_wf.h"
+
+#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -73,4 +81,21 @@ void K_InstallWindows() {
         map = w.map;
         return true;
     };
+    o.GetSVId = [](int32_t mode, int32_t grupa) {
+        TNADZORCA_Get w;
+        w.mode = mode;
+        w.grupa = grupa;
+        w.Build();
+        return int32_t(w.exec());
+    };
+    o.DBMenager = [] { TK_DBMenager::Execute(QApplication::activeWindow()); };
+    // The system page's editors.
+    K_SystemOpeners.fastComments = [] { TDef_FastComments::Execute(QApplication::activeWindow()); };
+    K_SystemOpeners.mailLists = [] { TMES_MList::Execute(QApplication::activeWindow()); };
+    K_SystemOpeners.scriptEdit = [] {
+        bool use = false;
+        TScript_Edit::Execute(QApplication::activeWindow(), &use);
+        return use;
+    };
+    K_SystemOpeners.dbManager = o.DBMenager;
 }
