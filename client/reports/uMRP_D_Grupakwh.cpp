@@ -8,7 +8,6 @@
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
 #include "uMPI_Factory.h"
-#include "uMRP_Host_Base.h"
 #include "uMRP_Windows.h"
 #include "uMRP_tool.h"
 
@@ -45,7 +44,7 @@ QString HeadText(int nrsv, bool member) {
 
 } // namespace
 
-TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : QWidget(parent) {
+TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : TMRP_D_Base(QStringLiteral("DAY"), parent) {
     setObjectName(QStringLiteral("TMRP_D_Grupakwh"));
     auto* l = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout();
@@ -77,6 +76,11 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : QWidget(parent) {
     sg1->hide();
     l->addWidget(sg1, 1);
     dgpp = TGD_kwh_pp_class::Create();
+    SetCommands(
+        {GroupCommand([this] { dgpp->LoadGroup(); }), {QStringLiteral("refresh"), [this](int32_t) {
+                                                           if (Guard().Pump())
+                                                               BTN_R->GetData();
+                                                       }}});
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     BTN_R->mode = 1;
     BTN_R->show_message = true;
@@ -84,26 +88,22 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : QWidget(parent) {
 
 TMRP_D_Grupakwh::~TMRP_D_Grupakwh() = default;
 
-int32_t TMRP_D_Grupakwh::FormCommand(const QString& cmd, int32_t n1, int32_t) {
-    if (cmd == QLatin1String("group")) {
-        grupa_nr = n1;
-        dgpp->LoadGroup();
-    } else if (cmd == QLatin1String("refresh")) {
-        Pump();
-        BTN_R->GetData();
-    }
-    return 0;
-}
-
 void TMRP_D_Grupakwh::RefreshData() {
-    Pump();
-    LoadMonth();
+    Guard().Run([this] {
+        if (Guard().Pump())
+            LoadMonth();
+    });
 }
 
 void TMRP_D_Grupakwh::LoadMonth() {
-    const TDateTime d = MRP_Host_B.multiDT ? MRP_Host_B.multiDT->dtStart : plat::Clock().Now();
+    // The month of the host calendar's start; the free range's start, or today, without one.
     int y = 0, m = 0, day = 0;
-    plat::DecodeDate(d, y, m, day);
+    TDateTime start = 0, stop = 0;
+    if (!HostCalendar(y, m, day) || m < 1 || m > 12) {
+        if (!HostFreeRange(start, stop))
+            start = plat::Clock().Now();
+        plat::DecodeDate(start, y, m, day);
+    }
     dgpp->tstart = plat::EncodeDate(y, m, 1);
     dgpp->tstop = plat::EncodeDateTime(y, m, plat::DaysInMonth(y, m), 23, 59, 59, 999);
     dgpp->rok = y;
@@ -198,5 +198,5 @@ void TMRP_D_Grupakwh::FormClose() {
 
 void TMRP_D_Grupakwh::closeEvent(QCloseEvent* e) {
     FormClose();
-    QWidget::closeEvent(e);
+    TMRP_D_Base::closeEvent(e);
 }

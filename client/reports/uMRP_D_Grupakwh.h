@@ -4,10 +4,9 @@
 // of the day and of each shift split by activity, and the member's hours of the month as a
 // bar strip. The group command only loads the members; the refresh button runs the month.
 
-#include "ihbx_form_interface.h"
+#include "uMRP_D_Base.h"
 #include "uMRP_D_Grupakwh_pp.h"
 
-#include <QtWidgets/QWidget>
 #include <cstdint>
 #include <memory>
 
@@ -16,14 +15,13 @@ class QPushButton;
 class QTableWidget;
 class TMRP_Brefresh;
 
-class TMRP_D_Grupakwh : public QWidget, public IHBX_Form_Interface {
+class TMRP_D_Grupakwh : public TMRP_D_Base {
 public:
     static constexpr int kColumns = 11;
 
     explicit TMRP_D_Grupakwh(QWidget* parent = nullptr);
     ~TMRP_D_Grupakwh() override;
 
-    int32_t grupa_nr = 0; // of the last group command; the engine follows the current group
     std::unique_ptr<TGD_kwh_pp_class> dgpp;
     std::unique_ptr<TMRP_Brefresh> BTN_R;
     bool dataok = false; // the cells may be drawn from the engine
@@ -32,10 +30,7 @@ public:
     QLabel* Label1 = nullptr;
     QTableWidget* sg1 = nullptr;
 
-    void FormBuild() override {}
-    int32_t FormCommand(const QString& cmd, int32_t n1, int32_t n2) override;
-    QString FormCFG() override { return QStringLiteral("DAY"); }
-
+    // The month run under the view's run guard.
     void RefreshData();
     void LoadMonth();
     void FillGrid();

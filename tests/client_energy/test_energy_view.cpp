@@ -1,4 +1,4 @@
-// The group energy view on the report fixture: the month of the host's range start, the rows
+// The group energy view on the report fixture: the month of the host calendar, the rows
 // of the group and its measured members, the cells drawn from the engine, the MENU pop-up and
 // its entries, the 12-hour calendar's empty third shift; a screenshot into screens/.
 
@@ -39,9 +39,11 @@ protected:
         MRP_InstallEnergyReports();
         base_ = std::make_unique<QWidget>();
         sel_ = std::make_unique<TMesMultiTimeSelector>(base_.get(), 3, 0, clWhite);
-        // A range from the 20th of one month to the 5th of the next: the first month holds.
-        sel_->dtStart = rfix::Day(20);
-        sel_->dtStop = rfix::Day(30) + 5;
+        // The host calendar on 20 November: the view shows the whole of November.
+        ASSERT_TRUE(sel_->rm);
+        sel_->rm->year = 2026;
+        sel_->rm->mc = 11;
+        sel_->rm->day = 20;
         before_ = MRP_Host_B.Save();
         MRP_Host_B.multiDT = sel_.get();
     }
@@ -82,7 +84,7 @@ QString Cell(const QTableWidget* g, int r, int c) {
 
 } // namespace
 
-TEST_F(EnergyViewTest, ShowsTheMonthOfTheRangeStart) {
+TEST_F(EnergyViewTest, ShowsTheMonthOfTheHostCalendar) {
     auto v = Run();
     ASSERT_TRUE(v && v->dataok);
     EXPECT_EQ(v->dgpp->rok, 2026);
