@@ -9,6 +9,7 @@
 #include "uMRP_S_Task.h"
 #include "uMRP_Windows.h"
 #include "uMRP_script.h"
+#include "uMRP_EnergyInstall.h"
 
 namespace {
 
@@ -42,4 +43,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_Windows.InstallFactory(factory);
     MRP_InstallOrderReports();
     MRP_InstallMachineViews();
+    MRP_InstallEnergyReports();
 }

@@ -6,6 +6,7 @@
 #include "operator_test_app.h"
 
 #include "uMES_FacadeLog.h"
+#include "uMRP_EnergyInstall.h"
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
 #include "uMRP_D_Install.h"
@@ -215,6 +216,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
         MRP_Windows.Unregister(QString::fromLatin1(w));
     MRP_UninstallOrderReports();
     MRP_UninstallMachineViews();
+    MRP_UninstallEnergyReports();
     MRP_Windows.InstallFactory(nullptr);
     cfg_sv[3] = TCFGSV{};
 }

@@ -1,0 +1,146 @@
+// The on/off events report on the report fixture with events written relative to the
+// database server's clock: the 7-day edge, machine and group layouts, the event names with
+// rows outside the configured texts, the row colours, an empty group, the printouts read back.
+
+#include "reports_test.h"
+
+#include "UQXDBGrid.h"
+#include "test_dialog.h"
+#include "treport_render.h"
+#include "tsvgrupa.h"
+#include "uHBXC_dataView.h"
+#include "uHBXC_rows.h"
+#include "uMES_CFG_Rec.h"
+#include "uMRP_S_OnOff.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+constexpr int kAs = 5;
+
+class OnOffReport : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        cfg_as[kAs].onoff[0].name = QStringLiteral("Stop pieca");
+        cfg_as[kAs].onoff[1].name = QStringLiteral("Start pieca");
+        cfg_as[kAs + 1].onoff[1].name = QStringLiteral("Wentylator");
+        // days before the server's now, machine, assistant, command
+        const struct {
+            double days;
+            int sv, sva, cmd;
+        } rows[] = {{1, rfix::kSvA, kAs, 1},   {2, rfix::kSvA, kAs, 0},
+                    {8, rfix::kSvA, kAs, 1},   {3, rfix::kSvA, 600, 1},
+                    {4, rfix::kSvA, kAs, 7},   {1.5, rfix::kSvB, kAs + 1, 1},
+                    {0.5, rfix::kSvC, kAs, 1}, {6.99, rfix::kSvA, kAs, 0}};
+        int id = 930001;
+        for (const auto& r : rows)
+            ASSERT_TRUE(conn_->Exec(
+                QStringLiteral("insert into sv_onoff (id, ctime, sv, sva, cmd) values "
+                               "(?, current_timestamp - cast(? as double precision), ?, ?, ?)"),
+                {id++, r.days, r.sv, r.sva, r.cmd}));
+        InstallTestDialog();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_onoff where id >= 930001")));
+        cfg_as[kAs] = TcfgAS{};
+        cfg_as[kAs + 1] = TcfgAS{};
+        ReportsTest::TearDown();
+    }
+    // The window as the factory opens it, shown once; its listed column in display order.
+    static QStringList Column(const TMRP_S_OnOff& w, const char* field) {
+        QStringList out;
+        const THBXC_RowProxy* v = w.DV->DSA.View(1);
+        const THBXC_RowModel* rows = w.DV->DSA.Rows(1);
+        if (!v || !rows)
+            return out;
+        for (int r = 0; r < v->rowCount(); ++r)
+            out << rows->Text(v->mapToSource(v->index(r, 0)).row(),
+                              rows->FieldIndex(QLatin1String(field)));
+        return out;
+    }
+    static void Open(TMRP_S_OnOff& w, bool group, int subject) {
+        w.SetField(QStringLiteral("guse"), group);
+        w.SetField(group ? QStringLiteral("grupa_nr") : QStringLiteral("nrsv"), subject);
+        w.BuildForm();
+        w.show();
+        QApplication::processEvents();
+    }
+    static QString Pdf(const TMRP_S_OnOff& w, const char* name) {
+        vrep::TReport r;
+        w.MakeReport(r);
+        const QString pdf = OutDir("reports") + u'/' + QLatin1String(name) + ".pdf";
+        EXPECT_TRUE(vrep::SavePdf(r.Prepare(), pdf, QLatin1String(name)));
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            return {};
+        QProcess proc;
+        proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        proc.waitForFinished(30000);
+        return QString::fromUtf8(proc.readAllStandardOutput());
+    }
+};
+
+TEST_F(OnOffReport, EventNamesOfConfiguredTextsOnly) {
+    EXPECT_EQ(TMRP_S_OnOff::EventName(kAs, 1), "Start pieca");
+    EXPECT_EQ(TMRP_S_OnOff::EventName(kAs, 0), "Stop pieca");
+    EXPECT_EQ(TMRP_S_OnOff::EventName(kAs, 7), "?7");
+    EXPECT_EQ(TMRP_S_OnOff::EventName(kAs, -1), "?-1");
+    EXPECT_EQ(TMRP_S_OnOff::EventName(513, 1), "?1");
+    EXPECT_EQ(TMRP_S_OnOff::EventName(-1, 0), "?0");
+}
+
+TEST_F(OnOffReport, MachineLayoutOfTheLastSevenDays) {
+    TMRP_S_OnOff w;
+    Open(w, false, rfix::kSvA);
+    EXPECT_EQ(w.windowTitle(), slang(592));
+    EXPECT_EQ(w.Label_head->text(), slang(591) + " Prasa 1");
+    // 8 days back is left out, 6.99 days is in; oldest first.
+    EXPECT_EQ(Column(w, "cev"),
+              (QStringList{"Stop pieca", "?7", "?1", "Stop pieca", "Start pieca"}));
+    EXPECT_EQ(w.TDO.SlotOf(QStringLiteral("cSV")), 0);
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff.png")));
+    const QString text = Pdf(w, "TMRP_S_OnOff_machine");
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_TRUE(text.contains("Start pieca")) << text.toStdString();
+    EXPECT_TRUE(text.contains("?7"));
+    EXPECT_EQ(text.count("Prasa 1"), 1) << "only in the heading\n" << text.toStdString();
+}
+
+TEST_F(OnOffReport, GroupLayoutNamesTheMachines) {
+    TMRP_S_OnOff w;
+    Open(w, true, rfix::kGroup);
+    EXPECT_EQ(w.Label_head->text(), slang(591) + " Hala A");
+    EXPECT_EQ(Column(w, "csv"),
+              (QStringList{"Prasa 1", "Prasa 1", "Prasa 1", "Prasa 1", "Prasa 2", "Prasa 1"}));
+    EXPECT_EQ(Column(w, "cev").at(4), "Wentylator");
+    // The colours follow the command of the painted row.
+    ASSERT_TRUE(w.DV->dbgrid && w.DV->dbgrid->OnCellColors);
+    TQXCellColors on, off;
+    w.DV->dbgrid->OnCellColors(5, QStringLiteral("CEV"), on); // Start pieca
+    w.DV->dbgrid->OnCellColors(0, QStringLiteral("CEV"), off);
+    EXPECT_EQ(on.background, QColor(0xEA, 0xFF, 0xEA));
+    EXPECT_EQ(off.background, QColor(0xFF, 0xF2, 0xF2));
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff_group.png")));
+    const QString text = Pdf(w, "TMRP_S_OnOff_group");
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_TRUE(text.contains("Prasa 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Wentylator"));
+}
+
+TEST_F(OnOffReport, AGroupWithoutMachinesListsNothing) {
+    TMRP_S_OnOff w;
+    Open(w, true, 9);
+    EXPECT_TRUE(Column(w, "cev").isEmpty());
+    vrep::TReport r;
+    w.MakeReport(r);
+    EXPECT_EQ(r.Prepare().pages.size(), 1u);
+}
+
+} // namespace
