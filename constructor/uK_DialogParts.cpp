@@ -38,3 +38,10 @@ void K_OKCancel(QDialog* d, QBoxLayout* root, const std::function<void()>& ok, i
     bottom->addWidget(cancel);
     root->addLayout(bottom);
 }
+
+int32_t K_CurrentNumber(const QTableWidget* sg) {
+    const int r = sg->currentRow();
+    if (r < 1 || r >= sg->rowCount() || !sg->item(r, 0))
+        return 0;
+    return sg->item(r, 0)->text().toInt();
+}

@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QTableWidget>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
@@ -14,5 +15,7 @@ class QDialog;
 QTableWidget* K_RowGrid(QWidget* parent, int rows, std::initializer_list<int> widths);
 // Writes the texts into row 0.
 void K_GridHeads(QTableWidget* sg, std::initializer_list<const char*> heads);
+// The number in column 0 of the grid's current row; 0 on the header row or an empty grid.
+int32_t K_CurrentNumber(const QTableWidget* sg);
 // "OK" calling ok and "Anuluj" closing with cancelTag, right-aligned at the end of root.
 void K_OKCancel(QDialog* d, QBoxLayout* root, const std::function<void()>& ok, int cancelTag = 0);

@@ -1,6 +1,8 @@
 #include "uK_Windows.h"
 
+#include "uAsystent_edit.h"
 #include "uDef_Edit.h"
+#include "uGKIN_Input.h"
 #include "uGetMachineIcon.h"
 #include "uHBX_D.h"
 #include "uMODEL_0_EDYTOR.h"
@@ -81,4 +83,10 @@ void K_InstallWindows() {
         w.Build();
         return int32_t(w.exec());
     };
+    o.GetASId = [] {
+        TAsystent_Get w;
+        w.BuildForm();
+        return int32_t(w.exec());
+    };
+    o.GKIN_Input = [](int32_t nrsv, int32_t gknr) { return TGKIN_Input::Choose(nrsv, gknr); };
 }
