@@ -9,6 +9,7 @@
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_FORM.h"
+#include "uNADZORCA_EDIT.h"
 #include "uNADZORCA_Get.h"
 #include "uk_wf.h"
 
@@ -89,4 +90,11 @@ void K_InstallWindows() {
         return int32_t(w.exec());
     };
     o.GKIN_Input = [](int32_t nrsv, int32_t gknr) { return TGKIN_Input::Choose(nrsv, gknr); };
+    o.sv_edit = [](int32_t nrsv, const QString& prefix) {
+        TNADZORCA_EDIT w;
+        w.nr = nrsv;
+        w.prefix = prefix;
+        w.BuildForm();
+        return w.exec() == THBX_Dialog::kAccepted;
+    };
 }
