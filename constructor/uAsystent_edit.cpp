@@ -45,16 +45,11 @@ TAsystent_edit::TAsystent_edit(QWidget* parent) : QDialog(parent) {
 TAsystent_edit::~TAsystent_edit() = default;
 
 TSEditValue TAsystent_edit::Value(const char* key) const {
-    return sOB->Value(sOB->SlotOf(QLatin1String(key)));
+    return K_BoundValue(*sOB, QLatin1String(key));
 }
 
 void TAsystent_edit::SetValue(const char* key, const std::function<void(TSEditValue&)>& f) {
-    const int s = sOB->SlotOf(QLatin1String(key));
-    if (s < 0)
-        return;
-    TSEditValue v = sOB->Value(s);
-    f(v);
-    sOB->SetValue(s, v);
+    K_SetBound(*sOB, QLatin1String(key), f);
 }
 
 void TAsystent_edit::Build() {

@@ -1,5 +1,7 @@
 #include "uK_DialogParts.h"
 
+#include "uK_tools.h"
+
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -44,4 +46,18 @@ int32_t K_CurrentNumber(const QTableWidget* sg) {
     if (r < 1 || r >= sg->rowCount() || !sg->item(r, 0))
         return 0;
     return sg->item(r, 0)->text().toInt();
+}
+
+TSEditValue K_BoundValue(const TSetsEditOB& ob, const QString& key) {
+    const int s = ob.SlotOf(key);
+    return s >= 0 ? ob.Value(s) : TSEditValue();
+}
+
+void K_SetBound(TSetsEditOB& ob, const QString& key, const std::function<void(TSEditValue&)>& f) {
+    const int s = ob.SlotOf(key);
+    if (s < 0)
+        return;
+    TSEditValue v = ob.Value(s);
+    f(v);
+    ob.SetValue(s, v);
 }

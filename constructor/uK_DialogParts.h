@@ -9,6 +9,8 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class TSetsEditOB;
+struct TSEditValue;
 class QDialog;
 
 // A grid of rows x columns, headers hidden (row 0 holds them), read-only, one row selected.
@@ -19,3 +21,8 @@ void K_GridHeads(QTableWidget* sg, std::initializer_list<const char*> heads);
 int32_t K_CurrentNumber(const QTableWidget* sg);
 // "OK" calling ok and "Anuluj" closing with cancelTag, right-aligned at the end of root.
 void K_OKCancel(QDialog* d, QBoxLayout* root, const std::function<void()>& ok, int cancelTag = 0);
+
+// The value of the binding of key; empty when the key is not bound.
+TSEditValue K_BoundValue(const TSetsEditOB& ob, const QString& key);
+// Changes the binding of key as the user would; nothing when the key is not bound.
+void K_SetBound(TSetsEditOB& ob, const QString& key, const std::function<void(TSEditValue&)>& f);

@@ -62,17 +62,11 @@ TpFIBQuery* TNADZORCA_EDIT::Query() const {
 }
 
 TSEditValue TNADZORCA_EDIT::Value(const QString& key) const {
-    const int s = sOB->SlotOf(key);
-    return s >= 0 ? sOB->Value(s) : TSEditValue();
+    return K_BoundValue(*sOB, key);
 }
 
 void TNADZORCA_EDIT::SetValue(const QString& key, const std::function<void(TSEditValue&)>& f) {
-    const int s = sOB->SlotOf(key);
-    if (s < 0)
-        return;
-    TSEditValue v = sOB->Value(s);
-    f(v);
-    sOB->SetValue(s, v);
+    K_SetBound(*sOB, key, f);
 }
 
 void TNADZORCA_EDIT::BuildForm() {
