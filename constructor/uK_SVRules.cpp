@@ -2,6 +2,7 @@
 
 #include "platform/rounding.h"
 #include "tmesini.h"
+#include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_info.h"
@@ -10,8 +11,6 @@
 #include <array>
 
 namespace {
-
-constexpr int kGroupPositions = 100; // member positions the group editor offers
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
@@ -54,12 +53,8 @@ std::vector<TKSVPickRow> K_SVPickRows(int32_t mode, int32_t grupa) {
     if (mode == 0) {
         if (!InRange(grupa, 1, kMaxGroups))
             return rows;
-        const TcfgGrupa& g = cfg_grupa[size_t(grupa)];
-        for (int k = 1; k <= kGroupPositions; ++k) {
-            const int32_t id = g.lsv[size_t(k)].id;
-            if (InRange(id, 1, kMaxSlots))
-                rows.push_back(PickRow(id));
-        }
+        for (int id : SVGrupa.GetMembersByNr(grupa))
+            rows.push_back(PickRow(id));
         return rows;
     }
     const int last = std::clamp(masterCFG.max_sv, 0, kMaxSlots);
@@ -317,7 +312,7 @@ std::vector<TKSVGroupRow> K_SVGroups(int32_t nr) {
         const TcfgGrupa& g = cfg_grupa[size_t(gr)];
         if (!g.use)
             continue;
-        for (int k = 1; k <= kGroupPositions; ++k) {
+        for (int k = 1; k <= kMaxGroupMembers; ++k) {
             if (g.lsv[size_t(k)].id == nr)
                 out.push_back({gr, k, g.nazwa});
         }

@@ -25,7 +25,7 @@ struct TKSVPickRow {
 
 // The picker's caption: mode 0 the members of group grupa, mode 1 every supervisor in use.
 QString K_SVPickCaption(int32_t mode, int32_t grupa);
-// Mode 0: the occupied member positions 1..100 of group grupa, in position order (a supervisor
+// Mode 0: the occupied member positions of group grupa, in position order (a supervisor
 // listed twice is listed twice); mode 1: the supervisors in use 1..max_sv in number order.
 std::vector<TKSVPickRow> K_SVPickRows(int32_t mode, int32_t grupa);
 // The model column of a supervisor on model m (m outside 1..100: none).
