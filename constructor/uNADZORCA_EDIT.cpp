@@ -91,7 +91,7 @@ void TNADZORCA_EDIT::BuildForm() {
     auto* scroll = new QScrollArea(this);
     Image_map = K_DiagramPicture(scroll);
     scroll->setWidget(Image_map);
-    scroll->setMinimumWidth(520);
+    scroll->setMinimumWidth(330);
     mid->addWidget(scroll);
 
     // Page 1: the model field and the picture come before the bound rows.
@@ -210,9 +210,7 @@ void TNADZORCA_EDIT::Change() {
     v.modelov.tblokada = i("ftb");
     v.kontener_as = i("kas");
     gcfg->CFGM = cfg_model[size_t(model)];
-    gcfg->SVDraw(map, Value(QStringLiteral("use")).checked);
-    Image_map->setPixmap(QPixmap::fromImage(map));
-    Image_map->resize(map.size());
+    K_ShowDiagram(*gcfg, map, Image_map, Value(QStringLiteral("use")).checked);
     const bool grafika = Value(QStringLiteral("mico")).index == 1;
     btnIcon->setEnabled(!grafika);
     btnGraph->setEnabled(grafika);
