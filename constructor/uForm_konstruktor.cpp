@@ -15,6 +15,8 @@
 #include "uMES_DB_CFG.h"
 #include "uk_D_AS_List.h"
 #include "uk_D_sv_list.h"
+#include "uk_d_grupa.h"
+#include "uk_d_system.h"
 #include "uk_wf.h"
 
 #include <QtCore/QCoreApplication>
@@ -33,29 +35,11 @@ namespace {
 
 constexpr int32_t kSystemUser = 30001;
 
-QPushButton* PageButton(QWidget* page, const QString& caption, std::function<void()> act) {
-    auto* b = new QPushButton(caption, page);
-    b->setObjectName(caption);
-    b->setMinimumWidth(260);
-    b->setMaximumWidth(360);
-    QObject::connect(b, &QPushButton::clicked, page, std::move(act));
-    return b;
-}
-
 } // namespace
 
 int32_t TK_D_Page::FormCommand(const QString& cmd, int32_t, int32_t) {
     commands << cmd;
     return 0;
-}
-
-void Tk_D_system::FormBuild() {
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(PageButton(this, QStringLiteral("Definicje statusów rozszerzonych"),
-                              [] { TK_WF.Status_R_definicje(); }));
-    lay->addWidget(
-        PageButton(this, QStringLiteral("Kategorie braków"), [] { TK_WF.klasyfikacja_brakow(); }));
-    lay->addStretch(1);
 }
 
 void Tk_D_sv_list::FormBuild() {

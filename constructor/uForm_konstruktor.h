@@ -29,12 +29,6 @@ public:
     QStringList commands;
 };
 
-class Tk_D_system : public TK_D_Page {
-    Q_OBJECT
-public:
-    void FormBuild() override;
-};
-
 class TKSVList;
 class Tk_D_sv_list : public TK_D_Page {
     Q_OBJECT
@@ -53,9 +47,8 @@ public:
     TKASList* view = nullptr;
 };
 
-class Tk_D_Grupa : public TK_D_Page {
-    Q_OBJECT
-};
+class Tk_D_system;
+class Tk_D_Grupa;
 
 class TForm_konstruktor : public QWidget {
     Q_OBJECT

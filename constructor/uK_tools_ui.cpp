@@ -2,6 +2,8 @@
 
 #include "QGridParams.h"
 #include "thbx_htmlabel.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
 #include "uMES_Info_Graph.h"
 
 #include <QtGui/QPixmap>
@@ -296,4 +298,9 @@ void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ)
     map.fill(Qt::white);
     g.SVDraw(map, activ);
     picture->setPixmap(QPixmap::fromImage(map));
+}
+
+void K_SaveFailed(const QString& error) {
+    HBX.D->OK_Stop(QStringLiteral("Zapis konfiguracji nie powiódł się<br>") +
+                   error.toHtmlEscaped());
 }

@@ -57,3 +57,6 @@ QLabel* K_DiagramPicture(QWidget* parent);
 // Draws the diagram's model record into map and shows it in the picture; an inactive model
 // shows only its text.
 void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ = true);
+
+// Says why the configuration was not stored.
+void K_SaveFailed(const QString& error);

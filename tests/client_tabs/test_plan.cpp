@@ -49,7 +49,7 @@ TEST(PlanKey, TagsSizesAndColours) {
         int32_t tag;
         bool placed;
     } tags[] = {{1001, true}, {9512, true},   {2513, false},   {5000, false},
-                {0, false},   {-1005, false}, {999999, false}, {10005, true}};
+                {0, false},   {-1005, false}, {999999, false}, {10005, false}};
     for (const auto& t : tags)
         EXPECT_EQ(TMES_Plan::PlacedTag(t.tag), t.placed) << t.tag;
     EXPECT_EQ(TMES_Plan::ObjectSize(2), QSize(145, 100));
@@ -103,16 +103,15 @@ protected:
     TMES_Plan plan_;
 };
 
-TEST_F(Plan, RefusedTagsAreSkippedAndUnknownTypesStayBlank) {
+TEST_F(Plan, RefusedTagsAndUnknownTypesAreSkipped) {
     plan_.CreateFromKey(
         QStringLiteral("id2005 x120 y40e,id2600 x1 y1e,id5000 x0 y0e,id10012 x7 y8e,"
-                       "id3017 x-20 y5e"));
-    EXPECT_EQ(plan_.GetKey(), QStringLiteral("id2005 x120 y40e,id10012 x7 y8e,id3017 x-20 y5e"));
+                       "id3017 x-20 y5e,id12 x3 y3e"));
+    EXPECT_EQ(plan_.GetKey(), QStringLiteral("id2005 x120 y40e,id3017 x-20 y5e"));
     const std::vector<QLabel*> objs = plan_.Objects();
-    ASSERT_EQ(objs.size(), 3u);
+    ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(objs[0]->size(), QSize(145, 100));
-    EXPECT_EQ(objs[1]->pixmap().isNull(), true) << "type 10 draws nothing";
-    EXPECT_EQ(objs[2]->pos(), QPoint(-20, 5));
+    EXPECT_EQ(objs[1]->pos(), QPoint(-20, 5));
     plan_.DeleteAll();
     EXPECT_TRUE(plan_.Objects().empty());
     EXPECT_EQ(bg_->parent(), box_->widget()) << "the fixed parts stay";

@@ -111,7 +111,7 @@ bool TMES_Plan::PlacedTag(int32_t tag) {
     if (tag <= 0 || tag == kFixedTag)
         return false;
     const int m = tag % 1000;
-    return m >= 1 && m <= kMaxMachine;
+    return m >= 1 && m <= kMaxMachine && !ObjectSize(tag / 1000).isEmpty();
 }
 
 TColor TMES_Plan::PlanColour(const QString& text) {

@@ -62,7 +62,8 @@ public:
     static QString WriteKey(const std::vector<TPlanItem>& items);
     // The size of an object type 1..9; empty for another type.
     static QSize ObjectSize(int type);
-    // A tag whose machine (tag mod 1000) is 1..512; others are never placed.
+    // A tag whose machine (tag mod 1000) is 1..512 and whose type (tag div 1000) is 1..9;
+    // others are never placed.
     static bool PlacedTag(int32_t tag);
     // The plan's background colour from its text (a cl name, decimal, $hex); white otherwise.
     static TColor PlanColour(const QString& text);

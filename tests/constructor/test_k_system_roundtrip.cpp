@@ -1,0 +1,162 @@
+// The global settings, a group and its floor plan edited the way an administrator does it on a
+// plant made by vintu_mkdb, then read back by a second process that loads the configuration as
+// the station does and builds the group's plan as the clients' plan tab does.
+
+#include "k_fixture.h"
+
+#include "uGlobalSet.h"
+#include "uGrupa_PlanEdit.h"
+#include "uGrupa_edit.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_Plan.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kGroup = 1;
+const char* kChildDb = "VINTU_KTEST_SYSTEM_ROUNDTRIP_DB";
+
+void Phrases() {
+    ktest::App();
+    static QTemporaryDir home;
+    static const bool loaded = [] {
+        nlang.Init(home.path());
+        return MES_LoadPhrases(nullptr);
+    }();
+    Q_UNUSED(loaded);
+}
+
+// The part of the round trip that runs in the second process.
+TEST(KSystemRoundTripChild, ReportsWhatTheStationAndThePlanTabSee) {
+    const QString path = qEnvironmentVariable(kChildDb);
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by the round trip";
+    Phrases();
+    dbtest::TheEnv();
+    dbtest::Conn c(path);
+    ASSERT_TRUE(c.db.Connected());
+    MES_ResetGlobals();
+    MES_CFG_Set.SetQuery(&c.q);
+    ASSERT_TRUE(MES_CFG_Set.LoadConfig()) << MES_CFG_Set.LoadIssues().join(u'\n').toStdString();
+    MES_CFG_Set.SetQuery(nullptr);
+    const TcfgGrupa& g = cfg_grupa[kGroup];
+    QStringList members;
+    for (int k = 1; k <= 100; ++k)
+        if (g.lsv[size_t(k)].id != 0)
+            members << QStringLiteral("%1%2")
+                           .arg(g.lsv[size_t(k)].id)
+                           .arg(g.lsv[size_t(k)].brk ? QStringLiteral("b") : QString());
+    QScrollArea box;
+    box.setWidget(new QWidget);
+    TMES_Plan plan;
+    plan.SBox = &box;
+    plan.nrGrupy = kGroup;
+    plan.CreateFromKey(g.pkey);
+    const QString line = QStringLiteral("seen|%1|%2|%3|%4|%5|%6|%7")
+                             .arg(masterCFG.firma)
+                             .arg(masterCFG.port_bazowy)
+                             .arg(masterCFG.schemat_zmian)
+                             .arg(g.nazwa)
+                             .arg(members.join(u','))
+                             .arg(g.puse ? 1 : 0)
+                             .arg(plan.GetKey());
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
+    Phrases();
+    QTemporaryDir plant;
+    ASSERT_TRUE(plant.isValid());
+    dbtest::TheEnv();
+    const QString db = plant.path() + QStringLiteral("/db");
+    ASSERT_TRUE(QDir().mkpath(db));
+    QProcess mkdb;
+    mkdb.start(QStringLiteral(VINTU_MKDB),
+               {QStringLiteral("--folder"), db, QStringLiteral("--config"),
+                QStringLiteral(VINTU_DEMO_CONFIG)});
+    ASSERT_TRUE(mkdb.waitForFinished(120000));
+    ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
+    const QString path = db + QStringLiteral("/vintu_mes.fdb");
+
+    HBX_SetProgramPlace(plant.path() + QLatin1Char('/'), QStringLiteral("test"));
+    QDir().mkpath(plant.path() + QStringLiteral("/cfg_map"));
+    InstallTestDialog();
+    QString key;
+    {
+        dbtest::Conn c(path);
+        ASSERT_TRUE(c.db.Connected());
+        MES_ResetGlobals();
+        MES_CFG_Set.SetQuery(&c.q);
+        TK_WF.query = &c.q;
+        ASSERT_TRUE(MES_CFG_Set.LoadConfig());
+        TK_WF.ConfigLoaded(MES_CFG_Set);
+        auto set = [](TSetsEditOB& ob, const char* k, const std::function<void(TSEditValue&)>& f) {
+            const int s = ob.SlotOf(QString::fromUtf8(k));
+            ASSERT_GE(s, 0) << k;
+            TSEditValue v = ob.Value(s);
+            f(v);
+            ob.SetValue(s, v);
+        };
+
+        TGlobalSet gs;
+        gs.BuildForm();
+        set(*gs.sOB, "fma", [](TSEditValue& v) { v.text = U("Zakład Próbny"); });
+        set(*gs.sOB, "tcp", [](TSEditValue& v) { v.number = 7700; });
+        set(*gs.sOB, "shift", [](TSEditValue& v) { v.index = 2; });
+        ASSERT_TRUE(gs.XiButton1Click());
+
+        TGrupa_edit ge;
+        ge.nr = kGroup;
+        ge.Build();
+        set(*ge.sOB, "name", [](TSEditValue& v) { v.text = U("Tłocznia nowa"); });
+        ge.SetRow(0, {3, true});
+        ge.SetRow(1, {1, false});
+        ge.SetRow(2, {7, true});
+        ge.SetRow(3, {});
+        ASSERT_TRUE(ge.OK());
+
+        TGrupa_PlanEdit pe;
+        pe.nrGrupy = kGroup;
+        pe.FirstActivate();
+        int kind = 2;
+        int32_t sv = 3;
+        pe.chooseKind = [&] { return kind; };
+        TK_WF.openers.GetSVId = [&](int32_t, int32_t) { return sv; };
+        pe.NewObject();
+        pe.PlanMouseDown({100, 50});
+        kind = 8;
+        sv = 7;
+        pe.NewObject();
+        pe.PlanMouseDown({400, 300});
+        pe.CheckBox1->setChecked(true);
+        ASSERT_TRUE(pe.Save());
+        key = pe.MESPlan->GetKey();
+        EXPECT_EQ(key, QStringLiteral("id2003 x100 y50e,id8007 x400 y300e"));
+        pe.MESPlan->DataChange = false;
+        TK_WF.openers = {};
+        TK_WF.query = nullptr;
+        MES_CFG_Set.SetQuery(nullptr);
+    }
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildDb), path);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KSystemRoundTripChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QString want = U("seen|Zakład Próbny|7700|2|Tłocznia nowa|3b,1,7b|1|") + key;
+    EXPECT_TRUE(out.contains(want)) << out.toStdString() << "\nwanted " << want.toStdString();
+}
+
+} // namespace
