@@ -3,6 +3,7 @@
 #include "uAsystent_edit.h"
 #include "uDef_Edit.h"
 #include "uGKIN_Input.h"
+#include "uGKIN_Opis.h"
 #include "uGetMachineIcon.h"
 #include "uHBX_D.h"
 #include "uMODEL_0_EDYTOR.h"
@@ -96,5 +97,9 @@ void K_InstallWindows() {
         w.prefix = prefix;
         w.BuildForm();
         return w.exec() == THBX_Dialog::kAccepted;
+    };
+    o.GKIN_doc = [] {
+        TGKIN_Opis w;
+        w.exec();
     };
 }

@@ -3,8 +3,10 @@
 
 #include "k_fixture.h"
 
+#include "thbxc_preview.h"
 #include "uAsystent_edit.h"
 #include "uGKIN_Input.h"
+#include "uGKIN_Opis.h"
 #include "uK_SVRules.h"
 #include "uK_Windows.h"
 #include "uNADZORCA_Get.h"
@@ -157,6 +159,31 @@ TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
     w.buttons.at(17)->click();
     EXPECT_EQ(w.nrwe, 17);
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
+}
+
+TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentrator) {
+    TGKIN_Opis w;
+    Screenshot(&w, QStringLiteral("TGKIN_Opis"));
+    ASSERT_EQ(w.k.size(), 64u); // K1 alone by default
+    const int one = w.preview->PageCount();
+    EXPECT_GE(one, 1);
+    w.K[2]->setChecked(true);
+    ASSERT_EQ(w.k.size(), 128u);
+    EXPECT_EQ(w.k[64 + 3].opis, QStringLiteral("Asystent                as:1  Licznik"));
+    const vrep::TPreparedReport r = w.Prepared();
+    ASSERT_EQ(int(r.pages.size()), 2 * one);
+    const auto holds = [](const vrep::TPreparedPage& p, const QString& text) {
+        for (const vrep::TPlaced& i : p.items)
+            if (i.text == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Koncentrator nr. 1")));
+    EXPECT_TRUE(holds(r.pages[size_t(one)], QStringLiteral("Koncentrator nr. 2")));
+    EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Moduł")));
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    w.preview->PageImage().save(QStringLiteral(VINTU_SCREENS_DIR) +
+                                QStringLiteral("/TGKIN_Opis_page.png"));
 }
 
 class KAssistant : public KSupervisors {
