@@ -12,6 +12,7 @@
 #include "uMODEL_LIST_FORM.h"
 #include "uNADZORCA_EDIT.h"
 #include "uNADZORCA_Get.h"
+#include "uNadzorca_Kinfo_edit.h"
 #include "uk_wf.h"
 
 #include <memory>
@@ -100,6 +101,11 @@ void K_InstallWindows() {
     };
     o.GKIN_doc = [] {
         TGKIN_Opis w;
+        w.exec();
+    };
+    o.sv_info_edit = [](int32_t nrsv) {
+        TNadzorca_Kinfo_edit w;
+        w.nrsv = nrsv;
         w.exec();
     };
 }
