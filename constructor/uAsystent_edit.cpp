@@ -107,8 +107,14 @@ void TAsystent_edit::Build() {
     groups[2]->layout()->addWidget(note);
     statusLabel = new QLabel(groups[5]);
     groups[5]->layout()->addWidget(statusLabel);
-    for (int g = 1; g <= 5; ++g)
-        static_cast<QVBoxLayout*>(groups[size_t(g)]->layout())->addStretch(1);
+    for (int g = 1; g <= 5; ++g) {
+        auto* gl5 = static_cast<QVBoxLayout*>(groups[size_t(g)]->layout());
+        gl5->addStretch(1);
+        auto* help = new QPushButton(QStringLiteral("?"), groups[size_t(g)]);
+        help->setFixedWidth(30);
+        connect(help, &QPushButton::clicked, this, [g] { HBX.D->FHelpShow(60 + g); });
+        gl5->addWidget(help, 0, Qt::AlignRight);
+    }
     // "Anuluj" answers 10 as well: the assistants page reloads after every close.
     K_OKCancel(
         this, root, [this] { OK(); }, THBX_Dialog::kAccepted);

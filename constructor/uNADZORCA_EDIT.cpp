@@ -166,8 +166,13 @@ void TNADZORCA_EDIT::BuildForm() {
     }
     auto* cmms = new QLabel(QStringLiteral("Wspólpraca z programem CMMS Torvel"));
     lay[6]->insertWidget(0, cmms);
-    for (int p = 1; p <= 6; ++p)
+    for (int p = 1; p <= 6; ++p) {
         lay[size_t(p)]->addStretch(1);
+        auto* help = new QPushButton(QStringLiteral("?"));
+        help->setFixedWidth(30);
+        connect(help, &QPushButton::clicked, this, [p] { HBX.D->FHelpShow(21 + p); });
+        lay[size_t(p)]->addWidget(help, 0, Qt::AlignRight);
+    }
     K_OKCancel(this, root, [this] { OK(); });
     disconnect(findChild<QPushButton*>(QStringLiteral("Anuluj")), nullptr, this, nullptr);
     connect(findChild<QPushButton*>(QStringLiteral("Anuluj")), &QPushButton::clicked, this,
