@@ -81,7 +81,7 @@ QString Numbered(const QString& pattern, int32_t number) {
 
 } // namespace
 
-std::vector<TKSeriesSlot> K_SeriesPlan(const TKSeries& s, QString* error) {
+std::vector<TKSeriesSlot> K_SeriesPlan(const TKSeries& s, const TMesIni& ini, QString* error) {
     std::vector<TKSeriesSlot> plan;
     if (!InRange(s.model, 1, kMaxModels)) {
         if (error)
@@ -92,7 +92,7 @@ std::vector<TKSeriesSlot> K_SeriesPlan(const TKSeries& s, QString* error) {
     int32_t input = s.in;
     const int32_t last = std::min(s.start + s.count - 1, int32_t(kMaxSlots));
     for (int32_t nr = std::max(s.start, 1); nr <= last; ++nr) {
-        if (cfg_sv[size_t(nr)].use)
+        if (cfg_sv[size_t(nr)].use || ini.ReadBool(Vsec(nr), QStringLiteral("use"), false))
             continue;
         plan.push_back({nr, Numbered(s.name, number), Numbered(s.namea, number), input});
         ++number;

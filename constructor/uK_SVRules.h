@@ -53,10 +53,11 @@ struct TKSeriesSlot {
     int32_t ing = 0;
 };
 
-// The slots a series fills: slots in use (loaded configuration) are skipped and take neither a
-// number nor an input. Empty with *error when no model is chosen or when the last input would
-// pass 128, so nothing is written.
-std::vector<TKSeriesSlot> K_SeriesPlan(const TKSeries& s, QString* error);
+// The slots a series fills: slots in use are skipped and take neither a number nor an input. In
+// use is the loaded configuration's flag or, for the slots it does not load (501..512), key use
+// of the text ini, so no supervisor in use is overwritten. Empty with *error when no model is
+// chosen or when the last input would pass 128, so nothing is written.
+std::vector<TKSeriesSlot> K_SeriesPlan(const TKSeries& s, const TMesIni& ini, QString* error);
 // Writes the planned slots into their V sections of ini.
 void K_SeriesWrite(TMesIni& ini, const TKSeries& s, const std::vector<TKSeriesSlot>& plan);
 

@@ -128,7 +128,7 @@ TKSeries TNADZORCA_SERIA::Series() const {
 bool TNADZORCA_SERIA::Wykonaj() {
     const TKSeries s = Series();
     QString error;
-    const std::vector<TKSeriesSlot> plan = K_SeriesPlan(s, &error);
+    const std::vector<TKSeriesSlot> plan = K_SeriesPlan(s, MES_CFG_Set.masterini, &error);
     if (!error.isEmpty()) {
         HBX.D->OK_Stop(error.toHtmlEscaped());
         return false;

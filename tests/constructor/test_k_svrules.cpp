@@ -28,7 +28,8 @@ QStringList RulesPlant() {
         "[AS2]\nname=Wolny\nasv=4\n\n"
         "[AS3]\nuse=1\nname=Status\nasv=1\nmode=8\ningk=9\ning=4\n\n"
         "[G1]\nuse=1\nname=Tłocznia\nlistax=4,2,4\n\n"
-        "[G2]\nname=Nieużywana\nlistax=4\n\n"));
+        "[G2]\nname=Nieużywana\nlistax=4\n\n"
+        "[V509]\nname=Poza\nuse=1\n\n"));
     return l;
 }
 
@@ -83,14 +84,14 @@ TEST_F(KRules, ASeriesSkipsSlotsInUseAndIsRefusedPastTheLastInput) {
         SCOPED_TRACE(c.name);
         QString error;
         QStringList got;
-        for (const TKSeriesSlot& p : K_SeriesPlan(c.s, &error))
+        for (const TKSeriesSlot& p : K_SeriesPlan(c.s, MES_CFG_Set.masterini, &error))
             got << QStringLiteral("%1|%2|%3|%4").arg(p.nr).arg(p.name, p.namea).arg(p.ing);
         EXPECT_EQ(got, c.expect);
         EXPECT_EQ(!error.isEmpty(), c.refused) << error.toStdString();
     }
     QString error;
     EXPECT_EQ(QString(), [&] {
-        K_SeriesPlan(S(0, 1, 1, 1, "", "", 0), &error);
+        K_SeriesPlan(S(0, 1, 1, 1, "", "", 0), MES_CFG_Set.masterini, &error);
         return QString();
     }());
     EXPECT_EQ(error, QStringLiteral("nie wybrano modelu !"));
@@ -115,9 +116,10 @@ TEST_F(KRules, ASeriesWritesItsKeysAndLeavesNoOldConcentrator) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        StorePlant(RulesPlant()); // V6 free again
         s.kin = c.kin;
         s.ico = c.ico;
-        K_SeriesWrite(ini, s, K_SeriesPlan(s, nullptr));
+        K_SeriesWrite(ini, s, K_SeriesPlan(s, ini, nullptr));
         const QString sec = QStringLiteral("V6");
         EXPECT_EQ(ini.ReadString(sec, QStringLiteral("use"), {}), QStringLiteral("1"));
         EXPECT_EQ(ini.ReadString(sec, QStringLiteral("name"), {}), QStringLiteral("Nowa 1"));
@@ -157,7 +159,7 @@ TEST_F(KRules, TheListShowsCellsColoursAndTotals) {
     EXPECT_EQ(v6.name, QStringLiteral("Stara"));
     EXPECT_TRUE(v6.model.isEmpty() && v6.inputs.isEmpty() && v6.konc.isEmpty());
     EXPECT_EQ(K_SVTotals(rows),
-              QStringLiteral("Aktywnych nadzorców  7         w trybie maszyna  4         w "
+              QStringLiteral("Aktywnych nadzorców  8         w trybie maszyna  4         w "
                              "trybie agregat  1         w trybie kontener  1"));
 }
 
