@@ -2,7 +2,9 @@
 // load (its worst tick), and the reports page's rebuild of a 100-member group, whole (a group
 // change) and every second with one machine changed, each with the painting of the rows on
 // screen, beside a plain fill of the same grid texts into a table. Aims: 20 ms per tick, 50 ms per
-// rebuild.
+// rebuild. And the machine list's pure fill with its summary strip for the same group, sorted
+// by the worst OEE, beside sorting the same rows alone in the same run. Aim: 10 ms, so the
+// list refresh never stalls its 400 ms timer.
 
 #include "mes_phrases.h"
 #include "tsvgrupa.h"
@@ -11,7 +13,8 @@
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_HBX.h"
 #include "uMES_MS_D_POP.h"
-#include "uMES_MS_D_ReportsStd.h"
+#include "uMES_MS_D_Reports.h"
+#include "uMES_MS_D_SVLista.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TREND_Client.h"
 
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -94,8 +98,8 @@ void BM_PopTick(benchmark::State& state) {
 }
 
 // The grid's texts put into a table of the same size, one plain item per cell, and painted.
-double PlainFill(const std::vector<TMsReportRow>& rows) {
-    QTableWidget t(int(rows.size()), TMsReportRow::kCols);
+double PlainFill(const std::vector<TMES_MS_D_Reports::TStdRow>& rows) {
+    QTableWidget t(int(rows.size()), TMES_MS_D_Reports::kCols);
     t.resize(1600, 860);
     t.show();
     constexpr int kRounds = 5;
@@ -103,7 +107,7 @@ double PlainFill(const std::vector<TMsReportRow>& rows) {
     for (int n = 0; n < kRounds; ++n) {
         t.clearContents();
         for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 1; c < TMsReportRow::kCols; ++c)
+            for (int c = 1; c < TMES_MS_D_Reports::kCols; ++c)
                 if (!rows[size_t(r)].text[size_t(c)].isEmpty())
                     t.setItem(r, c, new QTableWidgetItem(rows[size_t(r)].text[size_t(c)]));
         benchmark::DoNotOptimize(t.grab());
@@ -113,7 +117,7 @@ double PlainFill(const std::vector<TMsReportRow>& rows) {
 
 void Rebuild(benchmark::State& state, bool whole) {
     Init();
-    TMES_MS_D_ReportsStd page;
+    TMES_MS_D_Reports page(nullptr, TMesLayout::Standard);
     page.resize(1600, 900);
     page.show();
     page.FormBuild();
@@ -144,8 +148,36 @@ void BM_ReportsRebuildEverySecond(benchmark::State& state) {
     Rebuild(state, false);
 }
 
+void BM_ListFill(benchmark::State& state) {
+    Init();
+    for (int m = 1; m <= kMembers; ++m)
+        for (TMesOEE& o : SVA[m].OEE)
+            o.OEE.AsSingle = float((m * 37) % 100);
+    const std::vector<int> members = SVGrupa.GetMembersByNr(SVGrupa.nr);
+    using Lista = TMES_MS_D_SVLista;
+    const Lista::TStdFill base = Lista::FillGrid(members, 0, 1);
+    double fill = 0, sort = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        const Lista::TStdFill f = Lista::FillGrid(members, 5, 1);
+        benchmark::DoNotOptimize(Lista::SummaryStrip(f.stsum, 700, 33));
+        fill += Ms(t0);
+        std::vector<Lista::TStdRow> rows = base.rows;
+        t0 = std::chrono::steady_clock::now();
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [](const Lista::TStdRow& x, const Lista::TStdRow& y) { return x.oee < y.oee; });
+        sort += Ms(t0);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["fill_strip_ms"] = fill / double(state.iterations());
+    state.counters["sort_only_ms"] = sort / double(state.iterations());
+    state.counters["aim_ms"] = 10;
+}
+
 } // namespace
 
+BENCHMARK(BM_ListFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PopTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportsRebuildWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportsRebuildEverySecond)->Unit(benchmark::kMillisecond);

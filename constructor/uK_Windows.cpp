@@ -2,10 +2,13 @@
 
 #include "uAsystent_edit.h"
 #include "uDef_Edit.h"
+#include "uDef_FastComments.h"
 #include "uGKIN_Input.h"
 #include "uGKIN_Opis.h"
 #include "uGetMachineIcon.h"
 #include "uHBX_D.h"
+#include "uK_DBMenager.h"
+#include "uMES_MList.h"
 #include "uMODEL_0_EDYTOR.h"
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
@@ -13,7 +16,11 @@
 #include "uNADZORCA_EDIT.h"
 #include "uNADZORCA_Get.h"
 #include "uNadzorca_Kinfo_edit.h"
+#include "uScript_Edit.h"
+#include "uk_d_system.h"
 #include "uk_wf.h"
+
+#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -86,6 +93,16 @@ void K_InstallWindows() {
         w.Build();
         return int32_t(w.exec());
     };
+    o.DBMenager = [] { TK_DBMenager::Execute(QApplication::activeWindow()); };
+    // The system page's editors.
+    K_SystemOpeners.fastComments = [] { TDef_FastComments::Execute(QApplication::activeWindow()); };
+    K_SystemOpeners.mailLists = [] { TMES_MList::Execute(QApplication::activeWindow()); };
+    K_SystemOpeners.scriptEdit = [] {
+        bool use = false;
+        TScript_Edit::Execute(QApplication::activeWindow(), &use);
+        return use;
+    };
+    K_SystemOpeners.dbManager = o.DBMenager;
     o.GetASId = [] {
         TAsystent_Get w;
         w.BuildForm();

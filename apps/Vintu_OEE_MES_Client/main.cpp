@@ -12,6 +12,7 @@
 #include "uHBXC_SForm.h"
 #include "uHBX_CORE.h"
 #include "uMCMMS_Factory.h"
+#include "uMES_ClientHD_Setup.h"
 #include "uMES_ClientMain.h"
 #include "uMES_Client_SI.h"
 #include "uMES_Files.h"
@@ -24,15 +25,17 @@
 #include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_Board.h"
 #include "uMES_MS_D_Grupa.h"
-#include "uMES_MS_D_Plan.h"
+#include "uMES_MS_D_Market.h"
 #include "uMES_MS_D_POP.h"
 #include "uMES_MS_D_Panele.h"
-#include "uMES_MS_D_ReportsStd.h"
+#include "uMES_MS_D_Plan.h"
+#include "uMES_MS_D_Reports.h"
 #include "uMES_MS_D_SVEV.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_MS_D_Trend.h"
 #include "uMES_MS_Factory.h"
 #include "uMES_MS_FastHelp.h"
+#include "uMES_MS_PopUp_Menu.h"
 #include "uMES_MS_pp.h"
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
@@ -41,8 +44,8 @@
 #include "uMPI_Panels.h"
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
-#include "uMRP_Factory.h"
 #include "uMRP_B_Install.h"
+#include "uMRP_Factory.h"
 #include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
@@ -58,17 +61,24 @@ namespace {
 
 const QString kProgram = QStringLiteral("Vintu_OEE_MES_Client");
 
+// A page shared with the full-HD client, made in its standard layout.
+template <class T> THBX_FormClass Standard(const char* className) {
+    return {QLatin1String(className),
+            [] { return static_cast<QWidget*>(new T(nullptr, TMesLayout::Standard)); }};
+}
+
 // The pages this program has; the others stay empty places.
 void RegisterPages(TMES_MS_Factory& f) {
-    f.SetPageClass(1, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
-    f.SetPageClass(2, THBX_FormClass::Of<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
-    f.SetPageClass(3, THBX_FormClass::Of<TMES_MS_D_Board>("TMES_MS_D_Board"));
+    f.SetPageClass(1, Standard<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    f.SetPageClass(2, Standard<TMES_MS_D_Panele>("TMES_MS_D_Panele"));
+    f.SetPageClass(3, Standard<TMES_MS_D_Board>("TMES_MS_D_Board"));
     f.SetPageClass(4, THBX_FormClass::Of<TMES_MS_D_Plan>("TMES_MS_D_Plan"));
     f.SetPageClass(5, THBX_FormClass::Of<TMES_MS_D_Trend>("TMES_MS_D_Trend"));
     f.SetPageClass(6, THBX_FormClass::Of<TMES_MS_D_SVEV>("TMES_MS_D_SVEV"));
     f.SetPageClass(7, THBX_FormClass::Of<TMES_MS_D_Grupa>("TMES_MS_D_Grupa"));
     f.SetPageClass(8, THBX_FormClass::Of<TMES_MS_D_Andon>("TMES_MS_D_Andon"));
-    f.SetPageClass(10, THBX_FormClass::Of<TMES_MS_D_ReportsStd>("TMES_MS_D_Reports"));
+    f.SetPageClass(10, Standard<TMES_MS_D_Reports>("TMES_MS_D_Reports"));
+    f.SetPageClass(9, THBX_FormClass::Of<TMES_MS_D_Market>("TMES_MS_D_Market"));
     f.SetPopClass(THBX_FormClass::Of<TMES_MS_D_POP>("TMES_MS_D_POP"));
 }
 
@@ -81,7 +91,7 @@ void InstallActions(TMES_MS_pp& pp) {
     a.TaskTable = [](int grupa) { TaskFactory.TaskTable(grupa); };
     a.komunikaty = [](int nr) { MPI_Factory.komunikaty(nr); };
     a.FastHelp = [] { TMES_MS_FastHelp::Show(); };
-    a.SystemConsole = [] { TMES_Client_SI::Show(); };
+    a.SystemConsole = [] { TMES_Client_SI::Show(nullptr, TMesLayout::Standard); };
     a.tool_kartoteka = [] { ToolFactory.kartoteka(); };
     a.kartoteka = [] { TaskFactory.kartoteka(); };
     a.OperatorSeryjnie = [](int mode, int grupa) { MPO_Factory.OperatorSeryjnie(mode, grupa); };
@@ -92,23 +102,6 @@ void InstallActions(TMES_MS_pp& pp) {
     a.SVSettings = [] { TMPO_SV_Set::Show(); };
     a.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
     a.tool_kartoteka_ex = [] { ToolFactory.kartoteka_ex(); };
-    TMsReportActions& r = TMES_MS_D_ReportsStd::Actions();
-    r.raport_zbiorczy_maszyny = [](int sv, bool simple) {
-        MRP_Factory.raport_zbiorczy_maszyny(sv, simple);
-    };
-    r.sv_panel_info = [](int sv) { MPI_Factory.sv_panel_info(sv); };
-    r.hostSV = [](int sv) { MRP_Factory.hostSV(sv); };
-    r.Trend_MC = [](int sv) { MPI_Factory.Trend_MC(sv); };
-    r.raport_zlecenie = [](int32_t id) { MRP_Factory.raport_zlecenie(id); };
-    r.raport_operator = [](int32_t id) { MRP_Factory.raport_operator(id); };
-    r.cmms_view = [](int sv) { MCMMS_Factory.view(sv); };
-    r.karta_info = [](int32_t product, int sv) { TaskFactory.karta_info(product, sv); };
-    r.TaskAnaliza = [](const TMesTaskRec& t, int mode, int sv) {
-        TaskFactory.TaskAnaliza(t, mode, sv);
-    };
-    r.raport_tool = [](int32_t id) { MRP_Factory.raport_tool(id); };
-    r.hostGrua = [](int grupa) { MRP_Factory.hostGrua(grupa); };
-    r.ScriptEksporter = [] { MRP_Factory.ScriptEksporter(); };
 }
 
 } // namespace
@@ -144,6 +137,9 @@ int main(int argc, char** argv) {
         openers.FastHelp = [] { TMES_MS_FastHelp::Show(); };
         MPI_Factory.InstallOpeners(std::move(openers));
         TMES_MS form(MESTCP_klient);
+        MES_MS_pp.actions.MainMenu = [&form] {
+            return TMES_MS_PopUp_Menu::Show(form.title_bar, MES_Client_Setup.pop_mode);
+        };
         form.show();
         form.activateWindow();
         return QApplication::exec();

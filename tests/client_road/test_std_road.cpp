@@ -16,6 +16,7 @@
 #include "uMES_MS.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_SVLista.h"
+
 #include "uMES_MS_Factory.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
@@ -23,6 +24,7 @@
 #include "uMPO_Rules.h"
 
 #include <QtCore/QBuffer>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -37,7 +39,10 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
     HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client"));
     TTestDialog* dialog = InstallTestDialog();
     QMES_HBX.hbx_init(1, TMesProgramRole::Client, false);
-    MES_MS_Factory.SetPageClass(1, THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
+    MES_MS_Factory.SetPageClass(1, {QStringLiteral("TMES_MS_D_SVLista"), [] {
+                                        return static_cast<QWidget*>(
+                                            new TMES_MS_D_SVLista(nullptr, TMesLayout::Standard));
+                                    }});
     TMES_MS form(MESTCP_klient);
     form.start_link = false; // started below, once the station is up
     ASSERT_TRUE(form.StartUp());
@@ -95,8 +100,8 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
     MPO_Factory.Send(*cmd);
     ASSERT_TRUE(WaitFor([] { return SVA[kMachine].State.Status.nr == 5; }, 30000))
         << station_.readAll().constData();
-    list->SortSelect(5); // failures first
-    list->Timer1Timer();
+    list->AdvOfficeComboBox1->setCurrentIndex(1); // by status
+    list->FillGrid(true);
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
     form.show();
     WaitFor([] { return false; }, 800);

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -142,6 +143,35 @@ TEST(ConsoleText, ServersCountersAndTheMaintenanceDatabase) {
     in.cmms_use = true;
     v = TMES_Client_SI::Build(si, in, 1, false);
     EXPECT_EQ(v.cmms, QStringLiteral("Baza CMMS: /srv/cmms.fdb   [cLogin]"));
+}
+
+TEST(ConsoleText, TheStandardVariantDiffersOnlyInTheUserFolderAndDatabaseLines) {
+    TMesSatacjaInfo si;
+    si.sstart = 2.0;
+    si.errorCode = 0x03;
+    si.http_port = 8090;
+    TClientSIInput in;
+    in.host = QStringLiteral("hala");
+    in.ports = QStringLiteral("4001");
+    in.db_pathHtml = QStringLiteral("<b>/srv/db</b>");
+    in.change_login = true;
+    in.cmms_use = true;
+    in.cmms_path = QStringLiteral("/srv/cmms.fdb");
+    in.user_folder = QStringLiteral("/home/op");
+    const TClientSIView f = TMES_Client_SI::Build(si, in, 2.1, true);
+    in.layout = TMesLayout::Standard;
+    TClientSIView s = TMES_Client_SI::Build(si, in, 2.1, true);
+    EXPECT_EQ(f.userFolder, QStringLiteral("user folder: /home/op"));
+    EXPECT_EQ(s.userFolder, QString());
+    EXPECT_EQ(f.db, QStringLiteral("<b>/srv/db</b>   [cLogin]"));
+    EXPECT_EQ(s.db, QStringLiteral("<b>/srv/db</b>"));
+    s.userFolder = f.userFolder;
+    s.db = f.db;
+    const auto fields = [](const TClientSIView& v) {
+        return std::make_tuple(v.st, v.db, v.porty, v.portwww, v.err, v.rs, v.www, v.cmms, v.run8h,
+                               v.error, v.run8hImage, v.errorImage, v.userFolder);
+    };
+    EXPECT_EQ(fields(s), fields(f)) << "every other line is the same";
 }
 
 TEST(ConsoleText, StationEventTexts) {
@@ -327,6 +357,12 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
         f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI.png"));
         f.PageControl1->setCurrentIndex(1);
         f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI_log.png"));
+    }
+    {
+        TMES_Client_SI f(link, nullptr, &conn.db, TMesLayout::Standard);
+        f.show();
+        EXPECT_TRUE(f.Label5->text().isEmpty()) << "no user-folder line";
+        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI_Standard.png"));
     }
     plat::SetClock(nullptr);
     MesStacjaInfo = TMesSatacjaInfo{};

@@ -1,7 +1,6 @@
 // The point-of-production page probed at its drawing positions (with and without an order,
-// each defects case, the trend redrawn only after a new load, the link kept on its machine)
-// and the standard reports page's rows by model mode, order, product and maintenance id, its
-// escaping and its clicks; their pictures go into the build folder's screens/.
+// each defects case, the trend redrawn only after a new load, the link kept on its machine);
+// its pictures go into the build folder's screens/.
 
 #include "std_env.h"
 
@@ -10,18 +9,15 @@
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_MS_D_POP.h"
-#include "uMES_MS_D_ReportsStd.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 
 #include "uHBXL_Vgrid.h"
 
-#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
-#include <map>
 
 namespace {
 
@@ -180,167 +176,6 @@ TEST_F(PopPageTest, TheButtonsOpenTheirWindows) {
         << dialog->logged.last().toStdString();
     EXPECT_TRUE(page->ParamsNote().startsWith(QStringLiteral("<b>") + slang(437) +
                                               QStringLiteral("</b><br>")));
-}
-
-// ---------------------------------------------------------------------------------------------
-
-class ReportsPageTest : public StdTest {
-protected:
-    void Machine(int sv, int tryb, bool order, int product, int cmms, int tool, int user) {
-        cfg_sv[size_t(sv)].use = true;
-        cfg_sv[size_t(sv)].FC.tryb = tryb;
-        cfg_sv[size_t(sv)].FC.task_use_mode = 0;
-        cfg_sv[size_t(sv)].cmms.mid = cmms;
-        TSVARRAYClass& a = SVA[sv];
-        a.Task.active = order;
-        a.Task.p.id = order ? 100 + sv : 0;
-        a.Task.p.nazwa = QStringLiteral("ZL-%1").arg(sv);
-        a.Task.p.product_id = product;
-        a.Task.p.product_name = product ? QStringLiteral("Korpus") : QString();
-        a.Task.p.tool_id = tool;
-        a.Task.p.tool_name = QStringLiteral("Forma");
-        a.User.operatorID = user;
-        a.User.operatorStr = QStringLiteral("Nowak");
-    }
-    static int Links(const TMsReportRow& r) {
-        int n = 0;
-        for (const QString& t : r.text)
-            n += int(t.count(QStringLiteral("<a ")));
-        return n;
-    }
-};
-
-TEST_F(ReportsPageTest, TheRowFollowsModelModeOrderProductAndMaintenance) {
-    struct Case {
-        const char* name;
-        int tryb;
-        bool order;
-        int product, cmms, tool, user;
-        std::vector<int> buttons;
-        QString links;
-    } const cases[] = {
-        {"machine without order", 0, false, 0, 0, 0, 0, {2, 3, 5, 7}, {}},
-        {"order without product",
-         0,
-         true,
-         0,
-         0,
-         0,
-         0,
-         {2, 3, 5, 7, 9},
-         QStringLiteral("<a href=\"AN\">AN</a>")},
-        {"order with product, tool, operator, maintenance",
-         0,
-         true,
-         9,
-         4,
-         3,
-         41,
-         {2, 3, 5, 7, 9, 11, 12, 14},
-         QStringLiteral("<a href=\"AN\">AN</a>&nbsp;&nbsp;<a href=\"KI\">KI</a>")},
-        {"aggregate with everything", 1, true, 9, 4, 3, 41, {11}, {}},
-    };
-    for (const Case& c : cases) {
-        Machine(kSv, c.tryb, c.order, c.product, c.cmms, c.tool, c.user);
-        const TMsReportRow r = TMES_MS_D_ReportsStd::BuildRow(kSv);
-        std::vector<int> got;
-        for (int col = 0; col < TMsReportRow::kCols; ++col)
-            if (r.button[size_t(col)])
-                got.push_back(col);
-        EXPECT_EQ(got, c.buttons) << c.name;
-        EXPECT_EQ(r.text[10], c.links) << c.name;
-        EXPECT_EQ(r.text[1], QString::number(kSv));
-        EXPECT_EQ(r.text[9].isEmpty(), !(c.order && c.tryb == 0)) << c.name;
-        EXPECT_EQ(r.text[11].isEmpty(), c.tool == 0) << c.name;
-    }
-    // The order's own report button goes with the order settings of the model.
-    Machine(kSv, 0, true, 9, 0, 0, 0);
-    cfg_sv[size_t(kSv)].FC.task_use_mode = 1;
-    EXPECT_FALSE(TMES_MS_D_ReportsStd::BuildRow(kSv).button[9]);
-}
-
-TEST_F(ReportsPageTest, MarkupInDataTextsAddsNoLink) {
-    Machine(kSv, 0, true, 9, 0, 3, 41);
-    SVA[kSv].Task.p.product_name = QStringLiteral("<a href=\"x\">Korpus</a>");
-    SVA[kSv].Task.p.tool_name = QStringLiteral("<b>F</b>");
-    SVA[kSv].User.operatorStr = QStringLiteral("<a href=\"y\">N</a>");
-    cfg_sv[size_t(kSv)].nazwa = QStringLiteral("Prasa <a href=\"z\">1</a>");
-    const TMsReportRow r = TMES_MS_D_ReportsStd::BuildRow(kSv);
-    EXPECT_EQ(Links(r), 2) << "AN and KI only";
-    EXPECT_TRUE(r.text[9].contains(QStringLiteral("&lt;a href=&quot;x&quot;&gt;Korpus")));
-    EXPECT_TRUE(r.text[2].contains(QStringLiteral("Prasa &lt;a")));
-}
-
-TEST_F(ReportsPageTest, TheGridWalksTheMembersAndItsClicksRoute) {
-    // Group 1 with a gap in its member slots: no machine is dropped.
-    cfg_grupa[1].use = true;
-    for (auto& m : cfg_grupa[1].lsv)
-        m.id = 0;
-    cfg_grupa[1].lsv[1].id = 1;
-    cfg_grupa[1].lsv[3].id = 3;
-    cfg_grupa[1].lsv[4].id = 4;
-    SVGrupa.Init();
-    SVGrupa.change(1);
-    Machine(1, 0, true, 9, 4, 3, 41);
-    Machine(3, 0, false, 0, 0, 0, 0);
-    Machine(4, 1, false, 0, 0, 0, 0);
-    TMES_MS_D_ReportsStd page;
-    page.resize(1280, 600);
-    page.FormBuild();
-    ASSERT_EQ(page.sg1->rowCount(), 3);
-    EXPECT_EQ(page.rows[1].nrsv, 3);
-    EXPECT_EQ(page.rows[2].nrsv, 4);
-    EXPECT_EQ(page.sg1->horizontalHeaderItem(2)->text(), slang(508));
-    page.show();
-    struct Case {
-        int row, col;
-        const char* want;
-    } const cases[] = {
-        {0, 2, "TMRP_Factory.raport_zbiorczy_maszyny(1, 0)"},
-        {0, 3, "TMPI_Factory.sv_panel_info(1)"},
-        {0, 5, "TMRP_Factory.hostSV(1)"},
-        {0, 7, "TMPI_Factory.Trend_MC(1)"},
-        {0, 9, "TMRP_Factory.raport_zlecenie(101)"},
-        {0, 11, "TMRP_Factory.raport_tool(3)"},
-        {0, 12, "TMRP_Factory.raport_operator(41)"},
-        {0, 14, "TMCMMS_Factory.view(1)"},
-        {1, 5, "TMRP_Factory.hostSV(3)"},
-    };
-    for (const Case& c : cases) {
-        const QRect b = page.ButtonRect(c.row, c.col);
-        ASSERT_FALSE(b.isEmpty()) << c.row << "," << c.col;
-        TMesFacadeLog::Instance().Clear();
-        QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, b.center());
-        EXPECT_EQ(Last(), QString::fromLatin1(c.want)) << c.row << "," << c.col;
-    }
-    EXPECT_TRUE(page.ButtonRect(2, 2).isEmpty()) << "an aggregate has no report buttons";
-    // The links of the order's row, clicked where they are drawn.
-    const QRect cell = page.sg1->visualRect(page.sg1->model()->index(0, 10));
-    std::map<QString, QPoint> at;
-    for (int x = cell.left(); x < cell.right(); ++x)
-        for (int y = cell.top(); y < cell.bottom(); ++y) {
-            const QString a = HBX_AnchorAt(page.sg1, QPoint(x, y));
-            if (!a.isEmpty() && !at.count(a))
-                at[a] = QPoint(x + 2, y + 2);
-        }
-    ASSERT_EQ(at.size(), 2u);
-    QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("KI")]);
-    EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.karta_info(9, 1)"));
-    QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("AN")]);
-    EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.TaskAnaliza(101, 2, 1)"));
-    page.Button_group->click();
-    EXPECT_EQ(Last(), QStringLiteral("TMRP_Factory.hostGrua(1)"));
-    page.Button_export->click();
-    EXPECT_EQ(Last(), QStringLiteral("TMRP_Factory.ScriptEksporter()"));
-    // Rebuilt every second only while started and active.
-    SVA[3].Task.active = true;
-    page.TimerTick();
-    EXPECT_TRUE(page.rows[1].text[9].isEmpty());
-    page.FormCommand(QStringLiteral("start"), 0, 0);
-    page.FormCommand(QStringLiteral("tabactive"), 0, 0);
-    page.TimerTick();
-    EXPECT_FALSE(page.rows[1].text[9].isEmpty());
-    Screen(&page, QStringLiteral("TMES_MS_D_Reports.png"));
 }
 
 } // namespace

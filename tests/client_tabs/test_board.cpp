@@ -143,6 +143,56 @@ TEST_F(Board, TheBoardOfEachKind) {
         tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
 }
 
+TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {
+    TMES_MS_D_Board std(nullptr, TMesLayout::Standard);
+    std.resize(1300, 750);
+    std.FormBuild();
+    std.FormCommand(QStringLiteral("start"), 0, 0);
+    std.FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    std.FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    auto board = [](TMES_MS_D_Board& b, int row) {
+        b.HTMListBox1->setCurrentRow(row);
+        b.HTMListBox1Click(false);
+        b.Timer1Timer();
+        return b.board;
+    };
+    auto blank = [](const QImage& img, const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (QColor(img.pixel(x, y)) != QColor(Qt::white))
+                    return false;
+        return true;
+    };
+    const QColor frame(0x80, 0x80, 0x80);
+    const QRect andon(1110, 40, 150, 100);
+    const struct {
+        const char* name;
+        int row;        // 31 with an order, 32 without
+        QRect fhdChart; // where the full-HD board draws the chart the standard one shows
+    } cases[] = {{"with an order: the order's chart", 0, QRect(700, 190, 400, 140)},
+                 {"without: the first chart", 1, QRect(700, 40, 400, 140)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage s = board(std, c.row);
+        const QImage f = board(*tab_, c.row);
+        EXPECT_EQ(QColor(s.pixel(650, 280)), frame) << "the order box is 650 wide";
+        EXPECT_NE(QColor(s.pixel(690, 280)), frame);
+        EXPECT_EQ(QColor(f.pixel(690, 280)), frame);
+        EXPECT_TRUE(blank(s, andon)) << "no andon panel";
+        EXPECT_EQ(s.copy(QRect(700, 40, 400, 140)), f.copy(c.fhdChart));
+        EXPECT_TRUE(blank(s, QRect(700, 190, 400, 40))) << "one chart";
+    }
+    EXPECT_FALSE(blank(board(*tab_, 0), andon));
+    // An aggregate: the picture alone, no order box.
+    EXPECT_NE(QColor(board(std, 2).pixel(1, 300)), frame);
+    std.show();
+    board(std, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(std.grab().toImage().save(OperatorScreensDir() +
+                                          QStringLiteral("/TMES_MS_D_Board_Standard.png")));
+}
+
 TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
     FakeStation& station = TabsStation();
     tab_->HTMListBox1->setCurrentRow(1);

@@ -239,6 +239,27 @@ TEST_F(TilesTab, AResizeWhileHiddenIsLaidOutWhenTheTabComesToTheFront) {
     EXPECT_EQ(tab_->MachineAt(1, 3), 23);
 }
 
+TEST_F(Tiles, TheStandardLayoutLaysOutOnEveryResizeAlsoWhileInactive) {
+    TMES_MS_D_Panele tab(nullptr, TMesLayout::Standard);
+    tab.resize(1600, 700);
+    tab.FormBuild();
+    tab.show();
+    QApplication::processEvents();
+    tab.FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    EXPECT_EQ(tab.MachineAt(1, 3), 23);
+    // Before start, then started but not in front: each resize lays out at once.
+    tab.resize(400, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(tab.MachineAt(1, 3), 0) << "two tiles of 154 fit";
+    tab.FormCommand(QStringLiteral("start"), 0, 0);
+    tab.resize(1600, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(tab.MachineAt(1, 3), 23);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab.grab().toImage().save(OperatorScreensDir() +
+                                          QStringLiteral("/TMES_MS_D_Panele_Standard.png")));
+}
+
 TEST_F(TilesTab, ScreenshotOfTheTilesTab) {
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);

@@ -1,12 +1,16 @@
 // The machine list: which machines each sort mode lists and in which order, the cells' texts,
 // and the tab offscreen: the rebuild and repaint ticks, the count label, the menu link and the
-// double click. The last test writes the list into the build folder's screens/.
+// double click; in the standard layout the rows and counts of the pure fill by sort item, the
+// summary strip, the drawn columns blank while the timer is stopped and the late-data
+// background. The tabs' pictures go into the build folder's screens/.
 
 #include "tabs_test_app.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMV_Panels.h"
 
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -226,6 +230,201 @@ TEST_F(SVListaTab, ScreenshotOfTheListTab) {
     QApplication::processEvents();
     const QImage shot = tab_->grab().toImage();
     EXPECT_TRUE(shot.save(OperatorScreensDir() + "/list_tab.png"));
+}
+
+using Lista = TMES_MS_D_SVLista;
+
+std::vector<int> Machines(const TMES_MS_D_SVLista::TStdFill& f) {
+    std::vector<int> v;
+    for (const Lista::TStdRow& r : f.rows)
+        v.push_back(r.m);
+    return v;
+}
+
+// The standard layout.
+using SVListaStd = SVLista;
+
+TEST_F(SVListaStd, EachSortItemOrdersTheRows) {
+    // An order name past the marker in code order still sorts before the machines without one.
+    SVA[16].Task.p.nazwa = QString::fromUtf8("Żółty");
+    SVA[12].User.operatorStr = QStringLiteral("adamski");
+    SVA[14].User.operatorStr.clear();
+    const std::vector<int> members = {14, 15, 12, 13, 11, 16};
+    struct Case {
+        const char* name;
+        int item;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"------: group order", 0, {14, 15, 12, 13, 11, 16}},
+        {"Status: highest first", 1, {13, 11, 16, 12, 15, 14}},
+        {"Zlecenie: by the order, none last", 2, {16, 14, 15, 12, 13, 11}},
+        {"Operator: by the operator, none last", 3, {12, 15, 13, 11, 16, 14}},
+        {"OEE najlepsze", 4, {11, 16, 14, 12, 15, 13}},
+        {"OEE najgorsze: without OEE last", 5, {12, 14, 16, 11, 15, 13}},
+        {"numer SV", 6, {11, 12, 13, 14, 15, 16}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Machines(Lista::FillGrid(members, c.item, 1)), c.order) << c.name;
+    EXPECT_EQ(Lista::FillGrid(members, 5, 1).rows.back().oee, 500.0f);
+    EXPECT_EQ(Lista::FillGrid(members, 4, 1).rows.back().oee, 0.0f);
+}
+
+TEST_F(SVListaStd, EveryColumnHoldsItsContent) {
+    SVA[16].User.operatorStr = QStringLiteral("Nowak <b>");
+    const Lista::TStdFill f = Lista::FillGrid({11, 16}, 0, 1);
+    ASSERT_EQ(f.rows.size(), 2u);
+    const Lista::TStdRow& r = f.rows[1];
+    const struct {
+        int col;
+        QString want;
+    } cases[] = {
+        {9, Lista::MenuCell()},
+        {1, QStringLiteral("16")},
+        {2, QStringLiteral("2")},
+        {3, QStringLiteral("7")},
+        {4, QStringLiteral("ZL/16")},
+        {5, QStringLiteral("NOWAK <B>")},
+        {6, QStringLiteral("55.00")},
+        {10, QStringLiteral("<b>Tokarka &lt;6&gt;</b><br>Linia 1")},
+        {12, QStringLiteral("<b></b>ZL/16<br>Detal &lt;16&gt;</b>")},
+        {13, QStringLiteral("Nowak <b>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r.text[size_t(c.col)], c.want) << "column " << c.col;
+    EXPECT_TRUE(r.hasOrder);
+    EXPECT_FALSE(f.rows[0].hasOrder);
+    EXPECT_EQ(f.rows[0].text[4], Lista::kNoKey);
+    for (const Lista::TStdRow& row : f.rows) {
+        int links = 0;
+        for (const QString& t : row.text)
+            links += int(t.count(QStringLiteral("<a ")));
+        EXPECT_EQ(links, 1) << "MENU is the only link of a row";
+    }
+}
+
+TEST_F(SVListaStd, TheCountsByStatusGreenLampAndAndon) {
+    const std::vector<int> members = {11, 12, 13, 14, 15, 16};
+    SVA[11].State.Flags.lgreen = true;
+    SVA[16].State.Flags.lgreen = true;
+    SVA[12].State.Flags.lgreen = true; // not working: not counted with the lamp
+    SVA[13].State.andon_state = 2;
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::array<int32_t, 9> want;
+    } cases[] = {
+        {"the plant", [] {}, {1, 0, 1, 0, 0, 1, 3, 2, 1}},
+        {"three working, one with the lamp",
+         [] { SVA[16].State.Flags.lgreen = false; },
+         {1, 0, 1, 0, 0, 1, 3, 1, 1}},
+        {"a status outside 0..6 counts nowhere",
+         [] { SVA[11].State.Status.nr = 9; },
+         {1, 0, 1, 0, 0, 1, 2, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        const Lista::TStdFill f = Lista::FillGrid(members, 0, 1);
+        for (size_t n = 0; n < c.want.size(); ++n)
+            EXPECT_EQ(f.stsum[n], c.want[n]) << c.name << ", entry " << n;
+    }
+    const Lista::TStdFill empty = Lista::FillGrid({}, 0, 1);
+    EXPECT_TRUE(empty.rows.empty());
+    for (int32_t n : empty.stsum)
+        EXPECT_EQ(n, 0);
+}
+
+class SVListaStdTab : public SVListaStd {
+protected:
+    void SetUp() override {
+        SVListaStd::SetUp();
+        tab_ = std::make_unique<Lista>(nullptr, TMesLayout::Standard);
+        tab_->resize(1900, 500);
+        tab_->FormBuild();
+        tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    void TearDown() override {
+        tab_.reset();
+        SVListaStd::TearDown();
+    }
+    // Dark pixels (text in black) and grey ones in the strip's entry n.
+    std::pair<int, int> Ink(int n) const {
+        const QImage img = tab_->Image1->pixmap().toImage();
+        const int x0 = 10 + 80 * n + (n == 7 ? 40 : 0) + 30;
+        int dark = 0, grey = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = x0; x < x0 + 40 && x < img.width(); ++x) {
+                const QColor c(img.pixel(x, y));
+                dark += c.red() < 90 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+                grey += c.red() == 192 && c.green() == 192 && c.blue() == 192 ? 1 : 0;
+            }
+        return {dark, grey};
+    }
+    std::unique_ptr<Lista> tab_;
+};
+
+TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
+    EXPECT_EQ(tab_->AdvOfficeComboBox1->count(), 7);
+    EXPECT_EQ(tab_->AdvOfficeComboBox1->currentIndex(), 0);
+    EXPECT_EQ(tab_->sg1->rowCount(), 7);
+    EXPECT_EQ(tab_->sg1->item(0, 10)->text(), slang(508));
+    EXPECT_EQ(tab_->sg1->item(2, 1)->text(), QStringLiteral("12"));
+    for (int c = 2; c <= 8; ++c)
+        EXPECT_TRUE(tab_->sg1->isColumnHidden(c));
+    // Counts: status 0, 2, 5 and 6 have machines, 1, 3 and 4 none (grey), no andon.
+    for (int n : {0, 2, 5, 6})
+        EXPECT_GT(Ink(n).first, 0) << n;
+    for (int n : {1, 3, 4, 7}) {
+        EXPECT_EQ(Ink(n).first, 0) << n;
+        EXPECT_GT(Ink(n).second, 0) << n;
+    }
+    // The range buttons choose the range the OEE key is read from.
+    EXPECT_EQ(tab_->nrc, 0);
+    tab_->XiButton_r[3]->click();
+    EXPECT_EQ(tab_->nrc, 3);
+    tab_->XiButton_r[0]->click();
+    EXPECT_EQ(tab_->nrc, 0);
+    // A sort chosen on the selector takes effect at the next timer tick.
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->AdvOfficeComboBox1->setCurrentIndex(6);
+    tab_->sg1->item(1, 1)->setText(QString());
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("11"));
+    // An empty group: the header alone, every count grey.
+    SetGroup({});
+    tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    EXPECT_EQ(tab_->sg1->rowCount(), 1);
+    for (int n = 0; n <= 7; ++n)
+        EXPECT_EQ(Ink(n).first, 0) << n;
+}
+
+TEST_F(SVListaStdTab, TheDrawnColumnsStayBlankWhileTheTimerIsStoppedAndLateDataIsGrey) {
+    SVA[13].sv_data_ready = false;
+    tab_->FillGrid(true);
+    EXPECT_EQ(tab_->sg1->item(3, 1)->background().color(), QColor(0xAF, 0xAF, 0xAF));
+    EXPECT_EQ(tab_->sg1->item(1, 1)->background().color(), QColor(Qt::white));
+    tab_->show();
+    auto ink = [&] {
+        QApplication::processEvents();
+        const QImage img = tab_->sg1->viewport()->grab().toImage();
+        const QRect cell = tab_->sg1->visualRect(tab_->sg1->model()->index(1, 17));
+        int n = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
+                n += QColor(img.pixel(x, y)) != QColor(Qt::white) ? 1 : 0;
+        return n;
+    };
+    tab_->Timer1->stop();
+    EXPECT_EQ(ink(), 0);
+    tab_->Timer1->start();
+    EXPECT_GT(ink(), 0);
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(
+        tab_->grab().toImage().save(OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "uGKIN_Opis.h"
 #include "uK_SVRules.h"
 #include "uK_Windows.h"
+#include "uk_d_system.h"
 #include "uNADZORCA_Get.h"
 #include "uNADZORCA_SERIA.h"
 
@@ -116,6 +117,7 @@ TEST_F(KSupervisors, TheCommandObjectOpensThePicker) {
     K_InstallWindows();
     ASSERT_TRUE(bool(TK_WF.openers.GetSVId));
     TK_WF.openers = {};
+    K_SystemOpeners = {}; // installed beside it: no later test opens the real editors
     EXPECT_EQ(TK_WF.GetSVId(1, 0), 0); // no opener: cancelled
 }
 

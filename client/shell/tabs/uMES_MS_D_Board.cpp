@@ -51,8 +51,8 @@ bool Machine(int m) {
 
 } // namespace
 
-TMES_MS_D_Board::TMES_MS_D_Board(QWidget* parent)
-    : QWidget(parent), link(&MESTCP_klient), client(&TRENDClient) {
+TMES_MS_D_Board::TMES_MS_D_Board(QWidget* parent, TMesLayout layout_)
+    : QWidget(parent), layout(layout_), link(&MESTCP_klient), client(&TRENDClient) {
     setObjectName(QStringLiteral("TMES_MS_D_Board"));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +214,8 @@ void TMES_MS_D_Board::Timer2Timer() {
 void TMES_MS_D_Board::DrawOrderBox(QImage& img, int m, int x, int y) const {
     QPainter p(&img);
     TMesCanvas c(p);
-    c.N_FillRect(x, y, 690, 80, clWhite, 0x808080, 1);
+    const bool standard = layout == TMesLayout::Standard;
+    c.N_FillRect(x, y, standard ? 650 : 690, 80, clWhite, 0x808080, 1);
     const TCFGSV& v = cfg_sv[size_t(m)];
     if (!v.FC.use_task)
         return;
@@ -228,7 +229,7 @@ void TMES_MS_D_Board::DrawOrderBox(QImage& img, int m, int x, int y) const {
     c.N_TextOut(x + 10, y + 30, 10, slang(414), clBlack);
     c.N_TextOut(x + 70, y + 25, 14, t.p.product_name, clBlack);
     if (v.FC.use_task_target)
-        MesSAL.DrawTaskChartMini(c, m, x + 410, y + 10, 0, blink);
+        MesSAL.DrawTaskChartMini(c, m, x + (standard ? 350 : 410), y + 10, 0, blink);
     else if (!v.FC.disable_counters)
         c.N_TextOut(x + 350, y + 10, 24, t.Text().produktStr, clBlack);
 }
@@ -246,7 +247,12 @@ void TMES_MS_D_Board::Timer1Timer() {
         TMesCanvas c(p);
         c.N_Clear(clWhite);
         c.N_TextOut(1, 1, 20, cfg_sv[size_t(m)].nazwa, clBlack);
-        if (kind == 0) {
+        if (kind == 0 && layout == TMesLayout::Standard) {
+            MesSAL.BigImagePanel(c, m, 1, 40, blink, true);
+            MesSAL.BigStatusPanel(c, m, 240, 40, 0, blink, true);
+            MesSAL.BigChartPanel(c, m, 700, 40, SVA[m].Task.active ? 2 : 1, blink.slow);
+            MesSAL.BigWorkerPanel(c, m, 1, 190, blink);
+        } else if (kind == 0) {
             MesSAL.BigImagePanel(c, m, 1, 40, blink, true);
             MesSAL.BigStatusPanel(c, m, 240, 40, 0, blink, true);
             MesSAL.BigWorkerPanel(c, m, 1, 190, blink);

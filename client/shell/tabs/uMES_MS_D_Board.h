@@ -3,10 +3,12 @@
 // icons, status with the day's list, people, charts, andon calls, order, 24 hourly bars and
 // the 72-hour trend), a list on the left that picks the machine, and an automatic mode that
 // steps through the group every few seconds. While the tab is active the station link polls
-// the shown machine alone.
+// the shown machine alone. The standard layout's machine panel has one chart (the order's
+// while an order runs), no andon calls and a narrower order box.
 
 #include "ihbx_form_interface.h"
 #include "uMES_Class_Tools.h"
+#include "uMES_Layout.h"
 
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -26,8 +28,10 @@ class TTRENDClient;
 
 class TMES_MS_D_Board : public QWidget, public IHBX_Form_Interface {
 public:
-    explicit TMES_MS_D_Board(QWidget* parent = nullptr);
+    explicit TMES_MS_D_Board(QWidget* parent = nullptr, TMesLayout layout = TMesLayout::FullHD);
     ~TMES_MS_D_Board() override;
+
+    const TMesLayout layout;
 
     // One second of the automatic mode: the seconds counted and the list position after it.
     struct TStep {

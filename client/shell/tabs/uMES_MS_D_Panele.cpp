@@ -58,7 +58,8 @@ TIniFile* Settings() {
 
 } // namespace
 
-TMES_MS_D_Panele::TMES_MS_D_Panele(QWidget* parent) : QWidget(parent) {
+TMES_MS_D_Panele::TMES_MS_D_Panele(QWidget* parent, TMesLayout layout_)
+    : QWidget(parent), layout(layout_) {
     setObjectName(QStringLiteral("TMES_MS_D_Panele"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +215,7 @@ int32_t TMES_MS_D_Panele::FormCommand(const QString& cmd, int32_t, int32_t) {
 
 void TMES_MS_D_Panele::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (online && tabactive)
+    if (layout == TMesLayout::Standard || (online && tabactive))
         LayoutTiles();
     else
         layout_pending_ = true;

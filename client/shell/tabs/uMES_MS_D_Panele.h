@@ -2,10 +2,13 @@
 // Dashboard tab 2: the machines of the current group as tiles of four sizes, with a zoom bar,
 // range buttons (largest size only), a view filter and a switch for order details. Repaints
 // on every tick of its timer while started and active; the layout is rebuilt on a group
-// change, a zoom change and a resize. The zoom is kept in the settings file.
+// change, a zoom change and a resize. The zoom is kept in the settings file. In the standard
+// layout every resize lays the tiles out again at once, also before start and while the tab is
+// not in front.
 
 #include "ihbx_form_interface.h"
 #include "uMES_Class_Tools.h"
+#include "uMES_Layout.h"
 
 #include <QtWidgets/QWidget>
 #include <array>
@@ -36,8 +39,10 @@ struct TTilesLayout {
 
 class TMES_MS_D_Panele : public QWidget, public IHBX_Form_Interface {
 public:
-    explicit TMES_MS_D_Panele(QWidget* parent = nullptr);
+    explicit TMES_MS_D_Panele(QWidget* parent = nullptr, TMesLayout layout = TMesLayout::FullHD);
     ~TMES_MS_D_Panele() override;
+
+    const TMesLayout layout;
 
     int32_t zoom = 0;
     TBlinkFlag blink;

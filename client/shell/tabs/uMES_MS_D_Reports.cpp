@@ -19,6 +19,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -50,10 +52,68 @@ QImage Plate(int w, int h, TColor back, const QString& mark) {
     return img;
 }
 
+// The standard layout's report buttons sit at the right of their text cell; the others fill
+// their cell.
+bool IsStdReportButton(int col) {
+    return col == 2 || col == 9 || col == 11 || col == 12;
+}
+
+QString StdButtonCaption(int col) {
+    switch (col) {
+    case 3:
+        return QStringLiteral("Info");
+    case 5:
+        return QStringLiteral("Raporty");
+    case 7:
+        return QStringLiteral("Trend");
+    case 14:
+        return QStringLiteral("CMMS");
+    default:
+        return QStringLiteral("R");
+    }
+}
+
+// The standard layout's HTML text of a cell with its button drawn over it.
+class TStdReportsDelegate : public THBX_HtmlCellDelegate {
+public:
+    explicit TStdReportsDelegate(TMES_MS_D_Reports* page)
+        : THBX_HtmlCellDelegate(page), page_(page) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        THBX_HtmlCellDelegate::paint(p, option, index);
+        const QRect b = page_->StdButtonRect(index.row(), index.column());
+        if (b.isEmpty())
+            return;
+        p->save();
+        p->setPen(QColor(120, 120, 120));
+        p->setBrush(QColor(230, 230, 230));
+        p->drawRoundedRect(b.adjusted(0, 0, -1, -1), 3, 3);
+        p->setPen(QColor(40, 40, 40));
+        p->drawText(b, Qt::AlignCenter, StdButtonCaption(index.column()));
+        p->restore();
+    }
+
+private:
+    TMES_MS_D_Reports* page_;
+};
+
 } // namespace
 
-TMES_MS_D_Reports::TMES_MS_D_Reports(QWidget* parent) : QWidget(parent) {
+TMES_MS_D_Reports::TMES_MS_D_Reports(QWidget* parent, TMesLayout layout_)
+    : QWidget(parent), layout(layout_) {
     setObjectName(QStringLiteral("TMES_MS_D_Reports"));
+    if (layout == TMesLayout::Standard)
+        BuildStandard();
+    else
+        BuildFullHD();
+    connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
+    connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton2Click(); });
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TMES_MS_D_Reports::BuildFullHD() {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -84,13 +144,30 @@ TMES_MS_D_Reports::TMES_MS_D_Reports(QWidget* parent) : QWidget(parent) {
     for (int c = 0; c < kCols; ++c)
         sg1->setColumnWidth(c, kWidths[c]);
     lay->addWidget(sg1, 1);
-    connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
-    connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton2Click(); });
     connect(XiButton3, &QPushButton::clicked, this, [this] { XiButton3Click(); });
     connect(XiButton4, &QPushButton::clicked, this, [this] { XiButton4Click(); });
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TMES_MS_D_Reports::BuildStandard() {
+    auto* col = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout();
+    XiButton1 = new QPushButton(QStringLiteral("Raporty i zestawienia dla grupy"), this);
+    XiButton2 = new QPushButton(QString::fromUtf8("Kreator eksportów"), this);
+    XiButton1->setObjectName(QStringLiteral("XiButton1"));
+    XiButton2->setObjectName(QStringLiteral("XiButton2"));
+    top->addWidget(XiButton1);
+    top->addWidget(XiButton2);
+    top->addStretch(1);
+    col->addLayout(top);
+    sg1 = new QTableWidget(0, kCols, this);
+    sg1->setObjectName(QStringLiteral("sg1"));
+    sg1->verticalHeader()->hide();
+    sg1->verticalHeader()->setDefaultSectionSize(40);
+    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->setSelectionMode(QAbstractItemView::NoSelection);
+    sg1->setItemDelegate(new TStdReportsDelegate(this));
+    sg1->viewport()->installEventFilter(this);
+    col->addWidget(sg1, 1);
 }
 
 TMES_MS_D_Reports::~TMES_MS_D_Reports() = default;
@@ -189,12 +266,21 @@ std::vector<TMES_MS_D_Reports::TCell> TMES_MS_D_Reports::Cells(int m,
 }
 
 void TMES_MS_D_Reports::FormBuild() {
+    if (layout == TMesLayout::Standard) {
+        FillGrid(true);
+        Timer1->start();
+        return;
+    }
     XiButton1->setText(slang(700));
     XiButton2->setText(slang(717));
 }
 
 int32_t TMES_MS_D_Reports::FormCommand(const QString& cmd, int32_t, int32_t) {
-    if (!TabStateCommand(cmd, online, tabactive) && cmd == QLatin1String("grupa")) {
+    if (TabStateCommand(cmd, online, tabactive) || cmd != QLatin1String("grupa"))
+        return 0;
+    if (layout == TMesLayout::Standard) {
+        FillGrid(true);
+    } else {
         Timer1->stop();
         sg1->clearContents();
         const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
@@ -228,6 +314,13 @@ void TMES_MS_D_Reports::SetButton(int col, int row, const QString& picture) {
 }
 
 void TMES_MS_D_Reports::FillGrid(bool header) {
+    if (layout == TMesLayout::Standard)
+        FillStandard(header);
+    else
+        FillFullHD(header);
+}
+
+void TMES_MS_D_Reports::FillFullHD(bool header) {
     sg1->setUpdatesEnabled(false);
     const int g = SVGrupa.nr;
     for (int row = 0; row < sg1->rowCount(); ++row) {
@@ -263,8 +356,9 @@ void TMES_MS_D_Reports::FillGrid(bool header) {
 }
 
 void TMES_MS_D_Reports::Timer1Timer() {
+    // The standard layout rebuilds only the cells whose text changed.
     if (online && tabactive)
-        FillGrid(true);
+        FillGrid(layout == TMesLayout::FullHD);
 }
 
 void TMES_MS_D_Reports::sg1ButtonClick(int col, int row) {
@@ -273,26 +367,12 @@ void TMES_MS_D_Reports::sg1ButtonClick(int col, int row) {
     if (m < 1 || m > kMaxSlots)
         return;
     const TSVDataCrr& crr = SVDataCrr[size_t(m)];
-    auto paused = [this](const std::function<void()>& f) {
-        Timer1->stop();
-        f();
-        Timer1->start();
-    };
     switch (col) {
     case 1:
         MPI_Factory.karta_svinfo(m);
         break;
     case 2:
         MRP_Factory.Board_Raport_RZ_Task(false, 0, m);
-        break;
-    case 3:
-        paused([m] { MPI_Factory.sv_panel_info(m); });
-        break;
-    case 5:
-        MRP_Factory.hostSV(m);
-        break;
-    case 7:
-        paused([m] { MPI_Factory.Trend_MC(m); });
         break;
     case 9:
         OrderMenu(m);
@@ -303,11 +383,34 @@ void TMES_MS_D_Reports::sg1ButtonClick(int col, int row) {
     case 12:
         MRP_Factory.raport_operator_hds(crr.UUser[0].id);
         break;
-    case 14:
-        MCMMS_Factory.view(m);
-        break;
     case 16:
         MPI_Factory.InspektorCykli(m);
+        break;
+    default:
+        MachineWindow(col, m);
+        break;
+    }
+}
+
+void TMES_MS_D_Reports::MachineWindow(int col, int m) {
+    // The panels pause the rebuild while they are open.
+    auto paused = [this](const std::function<void()>& f) {
+        Timer1->stop();
+        f();
+        Timer1->start();
+    };
+    switch (col) {
+    case 3:
+        paused([m] { MPI_Factory.sv_panel_info(m); });
+        break;
+    case 5:
+        MRP_Factory.hostSV(m);
+        break;
+    case 7:
+        paused([m] { MPI_Factory.Trend_MC(m); });
+        break;
+    case 14:
+        MCMMS_Factory.view(m);
         break;
     default:
         break;
@@ -390,4 +493,160 @@ void TMES_MS_D_Reports::FormClose() {
 void TMES_MS_D_Reports::closeEvent(QCloseEvent* e) {
     FormClose();
     QWidget::closeEvent(e);
+}
+
+// ---- the standard layout ----------------------------------------------------------------
+
+TMES_MS_D_Reports::TStdRow TMES_MS_D_Reports::StdRow(int nrsv) {
+    TStdRow r;
+    r.nrsv = nrsv;
+    if (nrsv < 1 || nrsv > kMaxSlots || !SVA.Created())
+        return r;
+    const TCFGSV& sv = cfg_sv[size_t(nrsv)];
+    const TSVARRAYClass& a = SVA[nrsv];
+    const bool machine = sv.FC.tryb == 0;
+    const TMesTaskRec& t = a.Task.p;
+    auto two = [](const QString& bold, const QString& plain) {
+        return B(bold) + QStringLiteral("<br>") + plain.toHtmlEscaped();
+    };
+    r.text[1] = QString::number(nrsv);
+    r.text[2] = two(sv.nazwa, sv.opis);
+    if (t.tool_id != 0) {
+        r.text[11] = two(t.tool_name, t.tool_name_r);
+        r.button[11] = true;
+        r.tool_id = t.tool_id;
+    }
+    if (!machine)
+        return r;
+    r.button[2] = r.button[3] = r.button[5] = r.button[7] = true;
+    if (a.Task.active) {
+        r.task_id = t.id;
+        r.product_id = t.product_id;
+        r.text[9] = two(t.nazwa, t.product_name);
+        r.button[9] = sv.FC.task_use_mode == 0;
+        r.text[10] = QStringLiteral("<a href=\"AN\">AN</a>");
+        if (t.product_id != 0)
+            r.text[10] += QStringLiteral("&nbsp;&nbsp;<a href=\"KI\">KI</a>");
+    }
+    if (a.User.operatorID != 0) {
+        r.user_id = a.User.operatorID;
+        r.text[12] = a.User.operatorStr.toHtmlEscaped();
+        r.button[12] = true;
+    }
+    r.button[14] = sv.cmms.mid != 0;
+    return r;
+}
+
+void TMES_MS_D_Reports::FillStandard(bool header) {
+    sg1->setUpdatesEnabled(false);
+    if (header) {
+        QStringList h;
+        for (int c = 0; c < kCols; ++c)
+            h << (c == 16 ? QString() : HeaderText(c));
+        sg1->setHorizontalHeaderLabels(h);
+        for (int c = 0; c < kCols; ++c)
+            sg1->setColumnWidth(c, 8);
+        for (int c : {3, 5, 7, 14})
+            sg1->setColumnWidth(c, 75);
+        sg1->setColumnWidth(1, 40);
+        sg1->setColumnWidth(2, 260);
+        sg1->setColumnWidth(9, 240);
+        sg1->setColumnWidth(10, 70);
+        sg1->setColumnWidth(11, 200);
+        sg1->setColumnWidth(12, 200);
+    }
+    std::vector<TStdRow> next;
+    const std::vector<int> members = SVGrupa.GetMembersByNr(SVGrupa.nr);
+    next.reserve(members.size());
+    for (int m : members)
+        next.push_back(StdRow(m));
+    const bool sameRows = !header && next.size() == rows.size();
+    sg1->setRowCount(int(next.size()));
+    for (int r = 0; r < int(next.size()); ++r) {
+        const TStdRow& n = next[size_t(r)];
+        for (int c = 1; c < kCols; ++c) {
+            const QString& text = n.text[size_t(c)];
+            // A cell whose text stayed keeps its item.
+            if (sameRows && rows[size_t(r)].text[size_t(c)] == text)
+                continue;
+            if (QTableWidgetItem* it = sg1->item(r, c))
+                it->setText(text);
+            else if (!text.isEmpty() || n.button[size_t(c)])
+                sg1->setItem(r, c, new QTableWidgetItem(text));
+        }
+    }
+    rows = std::move(next);
+    sg1->setUpdatesEnabled(true);
+    sg1->viewport()->update();
+}
+
+QRect TMES_MS_D_Reports::StdButtonRect(int row, int col) const {
+    if (row < 0 || row >= int(rows.size()) || col < 0 || col >= kCols ||
+        !rows[size_t(row)].button[size_t(col)])
+        return {};
+    const QRect cell = sg1->visualRect(sg1->model()->index(row, col));
+    if (IsStdReportButton(col))
+        return QRect(cell.right() - 33 - 1, cell.top() + (cell.height() - 28) / 2, 33, 28);
+    return QRect(cell.left() + (cell.width() - 71) / 2, cell.top() + (cell.height() - 28) / 2, 71,
+                 28);
+}
+
+bool TMES_MS_D_Reports::eventFilter(QObject* o, QEvent* e) {
+    if (layout != TMesLayout::Standard || o != sg1->viewport() ||
+        e->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(o, e);
+    const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+    const QModelIndex i = sg1->indexAt(at);
+    if (!i.isValid())
+        return false;
+    if (StdButtonRect(i.row(), i.column()).contains(at)) {
+        StdButtonClick(i.row(), i.column());
+        return true;
+    }
+    const QString link = HBX_AnchorAt(sg1, at);
+    if (!link.isEmpty()) {
+        StdLinkClick(i.row(), link);
+        return true;
+    }
+    return false;
+}
+
+void TMES_MS_D_Reports::StdButtonClick(int row, int col) {
+    if (row < 0 || row >= int(rows.size()) || col < 0 || col >= kCols)
+        return;
+    const TStdRow& r = rows[size_t(row)];
+    if (!r.button[size_t(col)])
+        return;
+    const int m = r.nrsv;
+    switch (col) {
+    case 2:
+        MRP_Factory.raport_zbiorczy_maszyny(m, false);
+        break;
+    case 9:
+        MRP_Factory.raport_zlecenie(r.task_id);
+        break;
+    case 11:
+        MRP_Factory.raport_tool(r.tool_id);
+        break;
+    case 12:
+        MRP_Factory.raport_operator(r.user_id);
+        break;
+    default:
+        MachineWindow(col, m);
+        break;
+    }
+}
+
+void TMES_MS_D_Reports::StdLinkClick(int row, const QString& link) {
+    if (row < 0 || row >= int(rows.size()))
+        return;
+    const TStdRow& r = rows[size_t(row)];
+    if (r.task_id == 0 || !SVA.Created())
+        return;
+    if (link == QLatin1String("KI")) {
+        if (r.product_id != 0)
+            TaskFactory.karta_info(r.product_id, r.nrsv);
+    } else if (link == QLatin1String("AN")) {
+        TaskFactory.TaskAnaliza(SVA[r.nrsv].Task.p, 2, r.nrsv);
+    }
 }

@@ -8,6 +8,9 @@
 #include "uMRP_Factory.h"
 #include "uMV_Panels.h"
 
+#include "thbx_ldict.h"
+#include "uMES_G_Res.h"
+
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -18,6 +21,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -26,9 +30,13 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
+
+constexpr int kStripWidth = 700;
+constexpr int kStripHeight = 33;
 
 constexpr int kColWidths[TMES_MS_D_SVLista::kCols] = {
     64, 24, 36, 34, 33, 34, 33, 33, 35, 44, 210, 390, 165, 128, 38, 133, 98, 216, 153, 196};
@@ -71,8 +79,9 @@ public:
                 return;
             TMesCanvas cv(*p);
             // The top row of a sorted list frames the value it was sorted by.
-            MesVPanels.DrawListSEGMENT(cv, opt.rect, row == 1 ? tab_->master_sort : 0, tab_->blink,
-                                       m, seg);
+            const bool framed = row == 1 && tab_->layout == TMesLayout::FullHD;
+            MesVPanels.DrawListSEGMENT(cv, opt.rect, framed ? tab_->master_sort : 0, tab_->blink, m,
+                                       seg);
             return;
         }
         if (RichColumn(col) && row > 0) {
@@ -99,7 +108,8 @@ int StatusClass(int m) {
 
 } // namespace
 
-TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent) : QWidget(parent) {
+TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent, TMesLayout layout_)
+    : QWidget(parent), layout(layout_) {
     setObjectName(QStringLiteral("TMES_MS_D_SVLista"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -107,15 +117,31 @@ TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent) : QWidget(parent) {
     QHBoxLayout* top = nullptr;
     Panel1 = TabTopPanel(this, lay, QStringLiteral("Panel1"), &top);
     Label2 = new QLabel(Panel1);
-    Label_lg = new QLabel(Panel1);
-    Label_lg->setObjectName(QStringLiteral("Label_lg"));
-    Label_lg->setMinimumWidth(60);
     top->addWidget(Label2);
-    top->addWidget(Label_lg);
+    const bool standard = layout == TMesLayout::Standard;
+    if (standard) {
+        AdvOfficeComboBox1 = new QComboBox(Panel1);
+        AdvOfficeComboBox1->setObjectName(QStringLiteral("AdvOfficeComboBox1"));
+        AdvOfficeComboBox1->setMinimumWidth(160);
+        top->addWidget(AdvOfficeComboBox1);
+        connect(AdvOfficeComboBox1, &QComboBox::currentIndexChanged, this, [this] { lp = 4; });
+    } else {
+        Label_lg = new QLabel(Panel1);
+        Label_lg->setObjectName(QStringLiteral("Label_lg"));
+        Label_lg->setMinimumWidth(60);
+        top->addWidget(Label_lg);
+    }
     top->addSpacing(20);
     TabButtonRow(Panel1, top, XiButton_r, QStringLiteral("AUTO"), QStringLiteral("XiButton_r"));
     top->addSpacing(20);
-    TabButtonRow(Panel1, top, XiButton_s, QStringLiteral("ALL"), QStringLiteral("XiButton_s"));
+    if (standard) {
+        Image1 = new QLabel(Panel1);
+        Image1->setObjectName(QStringLiteral("Image1"));
+        Image1->setFixedSize(kStripWidth, kStripHeight);
+        top->addWidget(Image1);
+    } else {
+        TabButtonRow(Panel1, top, XiButton_s, QStringLiteral("ALL"), QStringLiteral("XiButton_s"));
+    }
     top->addStretch(1);
     sg1 = new QTableWidget(this);
     sg1->setObjectName(QStringLiteral("sg1"));
@@ -146,6 +172,20 @@ TMES_MS_D_SVLista::~TMES_MS_D_SVLista() = default;
 void TMES_MS_D_SVLista::FormBuild() {
     XIMenu = TabRangeMenu(this, XiButton_r, [this](int n) { RangeSelect(n); });
     nrc = 0;
+    if (layout == TMesLayout::Standard) {
+        const QSignalBlocker quiet(AdvOfficeComboBox1);
+        AdvOfficeComboBox1->clear();
+        QStringList items = HBX.LD ? HBX.LD->ComboItems(6, QString(), false) : QStringList();
+        if (items.size() < 7) // the phrase list of a fresh installation
+            items = {QStringLiteral("------"),        QStringLiteral("Status"),
+                     QStringLiteral("Zlecenie"),      QStringLiteral("Operator"),
+                     QStringLiteral("OEE najlepsze"), QStringLiteral("OEE najgorsze"),
+                     QStringLiteral("numer SV")};
+        AdvOfficeComboBox1->addItems(items);
+        AdvOfficeComboBox1->setCurrentIndex(0);
+        Label2->setText(slang(309));
+        return;
+    }
     Label2->setText(slang(309) + "/" + slang(158));
     if (!LSMenu) {
         LSMenu = new TMXIMenu();
@@ -280,7 +320,21 @@ QString TMES_MS_D_SVLista::MenuCell() {
     return QStringLiteral("<b></b><a href=\"MENU\" >MENU</A>");
 }
 
+void TMES_MS_D_SVLista::WriteHeader() {
+    static const std::pair<int, int> kHead[] = {{9, 507},  {10, 508}, {11, 509},
+                                                {12, 504}, {13, 505}, {15, 510},
+                                                {16, 315}, {17, 250}, {18, 200}};
+    sg1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("SV")));
+    sg1->setItem(0, 14, new QTableWidgetItem(QStringLiteral("RR")));
+    for (const auto& [col, phrase] : kHead) // the header row is plain text
+        sg1->setItem(0, col, new QTableWidgetItem(slang(phrase)));
+}
+
 void TMES_MS_D_SVLista::FillGrid(bool header) {
+    if (layout == TMesLayout::Standard) {
+        FillStandard(header);
+        return;
+    }
     const std::vector<TSVListaEntry> list = BuildList(master_sort, nrc);
     const int count = std::clamp(SVGrupa.count, 0, kMaxGroupMembers);
     for (auto& e : sgl)
@@ -298,15 +352,8 @@ void TMES_MS_D_SVLista::FillGrid(bool header) {
             it->setBackground(Qc(*bg));
         sg1->setItem(row, col, it);
     };
-    if (header) {
-        static const std::pair<int, int> kHead[] = {{9, 507},  {10, 508}, {11, 509},
-                                                    {12, 504}, {13, 505}, {15, 510},
-                                                    {16, 315}, {17, 250}, {18, 200}};
-        put(0, 1, QStringLiteral("SV"));
-        put(0, 14, QStringLiteral("RR"));
-        for (const auto& [col, phrase] : kHead)
-            put(0, col, slang(phrase)); // the header row is plain text
-    }
+    if (header)
+        WriteHeader();
     for (int k = 1; k <= listed; ++k) {
         const int m = sgl[size_t(k)].m;
         put(k, kColMenu, MenuCell());
@@ -411,4 +458,144 @@ void TMES_MS_D_SVLista::sg1AnchorClick(int row, const QString& anchor) {
 void TMES_MS_D_SVLista::closeEvent(QCloseEvent* e) {
     Timer1->stop();
     QWidget::closeEvent(e);
+}
+
+// ---- the standard layout ----------------------------------------------------------------
+
+TMES_MS_D_SVLista::TStdFill TMES_MS_D_SVLista::FillGrid(const std::vector<int>& members,
+                                                        int sortItem, int nrc) {
+    TStdFill f;
+    if (!SVA.Created())
+        return f;
+    int pos = 0;
+    for (int m : members) {
+        ++pos;
+        if (m < 1 || m > kMaxSlots)
+            continue;
+        const TSVARRAYClass& a = SVA[m];
+        TStdRow r;
+        r.m = m;
+        r.pos = pos;
+        const int status = StatusClass(m);
+        r.statusKey = status + 1;
+        r.hasOrder = !a.Task.p.nazwa.isEmpty();
+        r.orderKey = r.hasOrder ? a.Task.p.nazwa.toUpper() : kNoKey;
+        r.operatorKey = a.User.operatorStr.isEmpty() ? kNoKey : a.User.operatorStr.toUpper();
+        r.oee = a.OEE[size_t(TMesVPanels::_nrc_menu_convert(nrc, m))].OEE.AsSingle;
+        if (sortItem == 5 && r.oee == 0)
+            r.oee = 500;
+        r.greyed = TMesVPanels::GreyedOut(m);
+        r.text[kColMenu] = MenuCell();
+        r.text[1] = QString::number(m);
+        r.text[2] = QString::number(r.pos);
+        r.text[3] = QString::number(r.statusKey);
+        r.text[4] = r.orderKey;
+        r.text[5] = r.operatorKey;
+        r.text[6] = QString::number(double(r.oee), 'f', 2);
+        r.text[10] = NameCell(m);
+        r.text[12] = OrderCell(m);
+        r.text[13] = a.User.operatorStr;
+        // Only the seven statuses have entries: another number counts nowhere.
+        if (status >= 0 && status <= 6) {
+            ++f.stsum[size_t(status)];
+            if (status == 6 && a.State.Flags.lgreen)
+                ++f.stsum[7];
+        }
+        if (a.State.andon_state != 0)
+            ++f.stsum[8];
+        f.rows.push_back(std::move(r));
+    }
+    // Text keys compare as stored; a machine without an order or operator goes last whatever
+    // its name would compare with the marker.
+    auto text = [](const QString& x, const QString& y) {
+        const bool nx = x == kNoKey, ny = y == kNoKey;
+        return nx != ny ? ny : x < y;
+    };
+    std::function<bool(const TStdRow&, const TStdRow&)> less;
+    switch (sortItem) {
+    case 1:
+        less = [](const TStdRow& x, const TStdRow& y) { return x.statusKey > y.statusKey; };
+        break;
+    case 2:
+        less = [text](const TStdRow& x, const TStdRow& y) { return text(x.orderKey, y.orderKey); };
+        break;
+    case 3:
+        less = [text](const TStdRow& x, const TStdRow& y) {
+            return text(x.operatorKey, y.operatorKey);
+        };
+        break;
+    case 4:
+        less = [](const TStdRow& x, const TStdRow& y) { return x.oee > y.oee; };
+        break;
+    case 5:
+        less = [](const TStdRow& x, const TStdRow& y) { return x.oee < y.oee; };
+        break;
+    case 6:
+        less = [](const TStdRow& x, const TStdRow& y) { return x.m < y.m; };
+        break;
+    default:
+        less = [](const TStdRow& x, const TStdRow& y) { return x.pos < y.pos; };
+        break;
+    }
+    std::stable_sort(f.rows.begin(), f.rows.end(), less);
+    return f;
+}
+
+QImage TMES_MS_D_SVLista::SummaryStrip(const std::array<int32_t, 11>& stsum, int width,
+                                       int height) {
+    QImage img = TMesCanvas::NewImage(std::max(1, width), std::max(1, height));
+    QPainter p(&img);
+    TMesCanvas cv(p);
+    int x = 10;
+    const int y = -2;
+    for (int n = 0; n <= 7; ++n) {
+        if (n == 7)
+            x += 40;
+        const bool andon = n == 7;
+        const QImage pic = MES_G_Res.Picture(andon ? QStringLiteral("Image_andon_1_m")
+                                                   : QStringLiteral("Image_status_%1_m").arg(n));
+        if (!pic.isNull())
+            p.drawImage(x, y, pic);
+        const int count = stsum[size_t(andon ? 8 : n)];
+        QString t = QString::number(count);
+        if (n == 6)
+            t += u'/' + QString::number(stsum[7]);
+        cv.N_TextOut(x + 30, y + 4, 15, t, count < 1 ? TColor(12632256) : clBlack);
+        x += 80;
+    }
+    p.end();
+    return img;
+}
+
+void TMES_MS_D_SVLista::FillStandard(bool header) {
+    const int item = AdvOfficeComboBox1 ? std::max(0, AdvOfficeComboBox1->currentIndex()) : 0;
+    const TStdFill f = FillGrid(SVGrupa.GetMembersByNr(SVGrupa.nr), item, nrc);
+    stsum = f.stsum;
+    for (auto& e : sgl)
+        e = TSVListaEntry{};
+    listed = int(std::min(f.rows.size(), sgl.size() - 1));
+    sg1->setUpdatesEnabled(false);
+    sg1->clearContents();
+    sg1->setRowCount(listed + 1);
+    if (header)
+        WriteHeader();
+    for (int k = 1; k <= listed; ++k) {
+        const TStdRow& r = f.rows[size_t(k - 1)];
+        sgl[size_t(k)] = {r.m, r.oee};
+        for (int c = 1; c <= 13; ++c) {
+            if (r.text[size_t(c)].isEmpty() && c != 13)
+                continue;
+            auto* it = new QTableWidgetItem(r.text[size_t(c)]);
+            if (c == 1)
+                it->setBackground(Qc(r.greyed ? TColor(11513775) : clWhite));
+            else if (c == 12)
+                it->setBackground(Qc(r.hasOrder ? TColor(0xCCFFFF) : clWhite));
+            sg1->setItem(k, c, it);
+        }
+        sg1->setRowHeight(k, 38);
+    }
+    for (int c = 2; c <= 8; ++c)
+        sg1->setColumnHidden(c, true);
+    sg1->setUpdatesEnabled(true);
+    Image1->setPixmap(QPixmap::fromImage(SummaryStrip(stsum, kStripWidth, kStripHeight)));
 }

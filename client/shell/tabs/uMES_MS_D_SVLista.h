@@ -4,9 +4,14 @@
 // buttons choosing the figures shown and sort/filter buttons choosing which machines are listed
 // and in which order. Reads only SVA and the configuration; rebuilds every fifth tick of its
 // 400 ms timer and repaints on the others, while started and active.
+//
+// The standard layout chooses the order by a sort selector instead of the sort/filter buttons,
+// lists every member, and shows a strip of status pictures with the group's counts above the
+// grid; its rows and counts come from the pure FillGrid(members, item, range).
 
 #include "ihbx_form_interface.h"
 #include "uMES_Class_Tools.h"
+#include "uMES_Layout.h"
 
 #include <QtWidgets/QWidget>
 #include <array>
@@ -16,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
+class QImage;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -34,8 +41,34 @@ public:
     static constexpr int kCols = 20;
     static constexpr int kColMenu = 9;
 
-    explicit TMES_MS_D_SVLista(QWidget* parent = nullptr);
+    // The standard layout's row of a machine: its hidden sort keys (columns 2..6) and the
+    // texts of its shown columns.
+    struct TStdRow {
+        int m = 0;
+        int pos = 0;       // place in the group
+        int statusKey = 0; // status number + 1
+        QString orderKey;  // upper-case order name, kNoKey when none
+        QString operatorKey;
+        float oee = 0; // of the chosen range; 500 for none when sorting the worst first
+        bool greyed = false;
+        bool hasOrder = false;
+        std::array<QString, kCols> text;
+    };
+    struct TStdFill {
+        std::vector<TStdRow> rows;
+        // 0..6 machines per status, 7 working with the green lamp on, 8 with an andon call.
+        std::array<int32_t, 11> stsum{};
+    };
+    static inline const QString kNoKey = QStringLiteral("ZZZZZZZZZ");
+    // The rows of the members in the order of sort item 0..6 for range nrc, and the counts.
+    static TStdFill FillGrid(const std::vector<int>& members, int sortItem, int nrc);
+    // The summary strip showing the counts.
+    static QImage SummaryStrip(const std::array<int32_t, 11>& stsum, int width, int height);
+
+    explicit TMES_MS_D_SVLista(QWidget* parent = nullptr, TMesLayout layout = TMesLayout::FullHD);
     ~TMES_MS_D_SVLista() override;
+
+    const TMesLayout layout;
 
     std::array<TSVListaEntry, 513> sgl{};
     int32_t lp = 0;
@@ -56,6 +89,10 @@ public:
     std::array<QPushButton*, 10> XiButton_s{};
     QTableWidget* sg1 = nullptr;
     QTimer* Timer1 = nullptr;
+    // The standard layout's sort selector, summary strip and the counts of the last fill.
+    QComboBox* AdvOfficeComboBox1 = nullptr;
+    QLabel* Image1 = nullptr;
+    std::array<int32_t, 11> stsum{};
 
     void FormBuild() override;
     int32_t FormCommand(const QString& cmd, int32_t n1, int32_t n2) override;
@@ -85,4 +122,6 @@ protected:
 
 private:
     void Paused(const std::function<void()>& open);
+    void WriteHeader();
+    void FillStandard(bool header);
 };

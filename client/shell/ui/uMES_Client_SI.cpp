@@ -131,7 +131,10 @@ TClientSIView TMES_Client_SI::Build(const TMesSatacjaInfo& si, const TClientSIIn
            QStringLiteral("start:") + kInd45 + myTime.CzasToStr(si.sstart, 10).toHtmlEscaped() +
            kBr;
     const QString login = in.change_login ? QStringLiteral("   [cLogin]") : QString();
-    v.db = in.db_pathHtml + login;
+    const bool standard = in.layout == TMesLayout::Standard;
+    v.db = standard ? in.db_pathHtml : in.db_pathHtml + login;
+    if (!standard)
+        v.userFolder = QStringLiteral("user folder: ") + in.user_folder;
     v.porty = QStringLiteral("ports: ") + in.ports;
     v.portwww = QStringLiteral("port: ") + QString::number(si.http_port);
     const bool recent = si.sstart != 0 && SecondsSinceStart(si.sstart, now) < kRecentStart;
@@ -148,8 +151,9 @@ TClientSIView TMES_Client_SI::Build(const TMesSatacjaInfo& si, const TClientSIIn
     return v;
 }
 
-TMES_Client_SI::TMES_Client_SI(TMESTCP_klient& link, QWidget* parent, TpFIBDatabase* db)
-    : QDialog(parent), link_(link) {
+TMES_Client_SI::TMES_Client_SI(TMESTCP_klient& link, QWidget* parent, TpFIBDatabase* db,
+                               TMesLayout layout_)
+    : QDialog(parent), layout(layout_), link_(link) {
     setObjectName(QStringLiteral("TMES_Client_SI"));
     setWindowTitle(QStringLiteral("Konsola kontroli systemu"));
     resize(900, 560);
@@ -274,8 +278,7 @@ TMES_Client_SI::TMES_Client_SI(TMESTCP_klient& link, QWidget* parent, TpFIBDatab
         if (ev >= 0 && sev >= 0)
             rows.SetValue(r, sev, EventText(rows.Value(r, ev).toInt()));
     });
-    Label5->setText(QStringLiteral("user folder: ") +
-                    (HBX.CFG ? QString::fromUtf8(HBX.CFG->A.path_user_folder) : QString()));
+    Label5->setText(Build(MesStacjaInfo, Input(), 0, false).userFolder);
     if (HBX.LANG)
         HBX.LANG->FormCaptions(this);
 
@@ -298,14 +301,7 @@ void TMES_Client_SI::showEvent(QShowEvent* e) {
 
 void TMES_Client_SI::Timer1Timer() {
     blink = !blink;
-    TClientSIInput in;
-    in.host = link_.start_info_host;
-    in.ports = link_.start_info_ports;
-    in.db_pathHtml = MES_DB_Provider.db_pathHtml;
-    in.change_login = HBX.DB && HBX.DB->use_change_login;
-    in.cmms_use = masterCFG.cmms_use;
-    in.cmms_path = MES_DB_Provider.db_cmms_path;
-    const TClientSIView v = Build(MesStacjaInfo, in, plat::Clock().Now(), blink);
+    const TClientSIView v = Build(MesStacjaInfo, Input(), plat::Clock().Now(), blink);
     HTMLabel_st->SetHTML(v.st);
     HTMLabel2->SetHTML(v.db);
     Label_porty->setText(v.porty);
@@ -320,6 +316,19 @@ void TMES_Client_SI::Timer1Timer() {
     Label_cmms->setText(v.cmms);
 }
 
+TClientSIInput TMES_Client_SI::Input() const {
+    TClientSIInput in;
+    in.host = link_.start_info_host;
+    in.ports = link_.start_info_ports;
+    in.db_pathHtml = MES_DB_Provider.db_pathHtml;
+    in.change_login = HBX.DB && HBX.DB->use_change_login;
+    in.cmms_use = masterCFG.cmms_use;
+    in.cmms_path = MES_DB_Provider.db_cmms_path;
+    in.user_folder = HBX.CFG ? QString::fromUtf8(HBX.CFG->A.path_user_folder) : QString();
+    in.layout = layout;
+    return in;
+}
+
 void TMES_Client_SI::LoadEvents() {
     if (!UDV->Reload(QStringLiteral("select first %1 S.* from SYS_STATION S\norder by ctime desc")
                          .arg(kLogRows)))
@@ -331,7 +340,7 @@ int TMES_Client_SI::EventCount() const {
     return UDV->DSA.View(1) ? UDV->DSA.View(1)->rowCount() : 0;
 }
 
-void TMES_Client_SI::Show(QWidget* parent) {
-    TMES_Client_SI f(MESTCP_klient, parent);
+void TMES_Client_SI::Show(QWidget* parent, TMesLayout layout) {
+    TMES_Client_SI f(MESTCP_klient, parent, nullptr, layout);
     f.exec();
 }

@@ -3,9 +3,11 @@
 // station, its concentrator ports and web server) refreshed every 400 ms from the station
 // information the station link keeps, the station's event log from the database, and the
 // client's own crash-report tools. The texts are built by pure functions from the station
-// information; the window only shows them.
+// information; the window only shows them. The standard client's console shows no user-folder
+// line and its database line is the path alone.
 
 #include "platform/tdatetime.h"
+#include "uMES_Layout.h"
 
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
@@ -39,6 +41,7 @@ struct TClientSIView {
     bool error = false;      // Label_s2
     bool run8hImage = false; // Image_s1
     bool errorImage = false; // Image_s2
+    QString userFolder;      // Label5
 };
 
 // What the console reads besides the station information.
@@ -49,6 +52,8 @@ struct TClientSIInput {
     bool change_login = false;
     bool cmms_use = false;
     QString cmms_path;
+    QString user_folder;
+    TMesLayout layout = TMesLayout::FullHD;
 };
 
 class TMES_Client_SI : public QDialog {
@@ -59,7 +64,7 @@ public:
 
     // db: the main database (the program's when null).
     explicit TMES_Client_SI(TMESTCP_klient& link, QWidget* parent = nullptr,
-                            TpFIBDatabase* db = nullptr);
+                            TpFIBDatabase* db = nullptr, TMesLayout layout = TMesLayout::FullHD);
     ~TMES_Client_SI() override;
 
     QPushButton* XiButton1 = nullptr; // OK
@@ -115,11 +120,14 @@ public:
     // The text of a station log event code; empty for a code without one.
     static QString EventText(int ev);
     // The console of the program's station link.
-    static void Show(QWidget* parent = nullptr);
+    static void Show(QWidget* parent = nullptr, TMesLayout layout = TMesLayout::FullHD);
+
+    const TMesLayout layout;
 
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    TClientSIInput Input() const;
     TMESTCP_klient& link_;
 };

@@ -1,0 +1,150 @@
+// The string grid of the report windows: sorting keeps the fixed rows at the top and bottom,
+// numbers sort by value, plain cells keep markup as text, clicks on links and button cells
+// reach their hooks, and the custom drawing hook replaces a cell's drawing.
+
+#include "thbx_stringgrid.h"
+
+#include "test_app.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows: header, then the values, then a "SUM" row the sort keeps last.
+void Fill(THBX_StringGrid& g, const QStringList& values) {
+    g.FixedRows = 1;
+    g.FixedBottomRows = 1;
+    g.SetSize(2, int(values.size()) + 2);
+    g.SetCell(0, 0, QStringLiteral("name"));
+    g.SetCell(1, 0, QStringLiteral("value"));
+    for (int i = 0; i < values.size(); ++i) {
+        g.SetCell(0, i + 1, QStringLiteral("r%1").arg(i));
+        g.SetCell(1, i + 1, values[i]);
+    }
+    g.SetCell(0, int(values.size()) + 1, QStringLiteral("SUM"));
+    g.SetCell(1, int(values.size()) + 1, QStringLiteral("-1"));
+}
+
+QStringList Column(const THBX_StringGrid& g, int col) {
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.Cell(col, r);
+    return out;
+}
+
+void Click(THBX_StringGrid& g, const QPoint& at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(at), g.viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(g.viewport(), &e);
+    }
+}
+
+struct SortCase {
+    const char* name;
+    THBX_StringGrid::TSortKind kind;
+    bool ascending;
+    QStringList values;
+    QStringList expected; // the value column after the sort, fixed rows included
+};
+
+class StringGridSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(StringGridSort, KeepsFixedRows) {
+    TestApp();
+    const SortCase& c = GetParam();
+    THBX_StringGrid g;
+    Fill(g, c.values);
+    g.SortRows(1, c.kind, c.ascending);
+    EXPECT_EQ(Column(g, 1), c.expected);
+    // The rows moved whole: each name still stands beside its value.
+    for (int r = 1; r + 1 < g.rowCount(); ++r)
+        EXPECT_EQ(c.values.indexOf(g.Cell(1, r)), g.Cell(0, r).mid(1).toInt()) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StringGridSort,
+    ::testing::Values(
+        SortCase{"NumbersAscending", THBX_StringGrid::TSortKind::Number, true,
+                 {"1 200", "85.5%", "-3", "9"},
+                 {"value", "-3", "9", "85.5%", "1 200", "-1"}},
+        SortCase{"NumbersDescendingNoNumberLast", THBX_StringGrid::TSortKind::Number, false,
+                 {"", "2", "10"},
+                 {"value", "10", "2", "", "-1"}},
+        SortCase{"Text", THBX_StringGrid::TSortKind::Text, true,
+                 {"b", "c", "a"},
+                 {"value", "a", "b", "c", "-1"}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(StringGrid, SortByCallerOrderIsStable) {
+    TestApp();
+    THBX_StringGrid g;
+    Fill(g, {"x", "y", "z", "w"});
+    // Even rows before odd ones, otherwise as they stood.
+    g.SortRowsBy([](int a, int b) { return (a % 2 == 0) && (b % 2 != 0); });
+    EXPECT_EQ(Column(g, 1), (QStringList{"value", "y", "w", "x", "z", "-1"}));
+}
+
+TEST(StringGrid, PlainCellKeepsMarkupAndHtmlCellLinks) {
+    TestApp();
+    THBX_StringGrid g;
+    g.resize(400, 200);
+    g.SetSize(2, 3);
+    g.SetColWidth(0, 150);
+    g.SetColWidth(1, 150);
+    g.SetCell(0, 1, QStringLiteral("<a href=\"x\">a</a>"));
+    g.SetHtml(1, 1, QStringLiteral("<a href=\"TR12\">TRTRTRTR</a>"));
+    g.SetButton(0, 2, QStringLiteral("OEE"));
+    g.show();
+    QApplication::processEvents();
+
+    QStringList got;
+    g.OnAnchorClick = [&](const QString& href, int col, int row) {
+        got << QStringLiteral("%1@%2,%3").arg(href).arg(col).arg(row);
+    };
+    g.OnButtonClick = [&](int col, int row) { got << QStringLiteral("button@%1,%2").arg(col).arg(row); };
+    const QRect plain = g.visualRect(g.model()->index(1, 0));
+    const QRect html = g.visualRect(g.model()->index(1, 1));
+    const QRect button = g.visualRect(g.model()->index(2, 0));
+    EXPECT_TRUE(g.AnchorAt(plain.topLeft() + QPoint(8, 8)).isEmpty());
+    Click(g, plain.topLeft() + QPoint(8, 8));
+    Click(g, html.topLeft() + QPoint(10, 8));
+    Click(g, html.topLeft() + QPoint(140, 8)); // past the link's text
+    Click(g, button.center());
+    EXPECT_EQ(got, (QStringList{"TR12@1,1", "button@0,2"}));
+    EXPECT_EQ(g.Cell(0, 1), QStringLiteral("<a href=\"x\">a</a>"));
+    EXPECT_FALSE(g.IsHtml(0, 1));
+    EXPECT_TRUE(g.IsHtml(1, 1));
+    EXPECT_TRUE(g.IsButton(0, 2));
+}
+
+TEST(StringGrid, CustomDrawingReplacesTheCell) {
+    TestApp();
+    THBX_StringGrid g;
+    g.resize(300, 120);
+    g.SetSize(2, 2);
+    g.SetCell(0, 1, QStringLiteral("text"));
+    g.SetCell(1, 1, QStringLiteral("text"));
+    int calls = 0;
+    g.OnDrawCell = [&](QPainter& p, const QRect& r, int col, int row) {
+        ++calls;
+        if (col != 1 || row != 1)
+            return false;
+        p.fillRect(r, Qt::red);
+        return true;
+    };
+    g.show();
+    const QImage img = g.grab().toImage();
+    EXPECT_GE(calls, 4);
+    const QRect drawn = g.visualRect(g.model()->index(1, 1)).translated(g.viewport()->pos());
+    EXPECT_EQ(img.pixelColor(drawn.center()), QColor(Qt::red));
+    const QRect other = g.visualRect(g.model()->index(1, 0)).translated(g.viewport()->pos());
+    EXPECT_NE(img.pixelColor(other.topLeft() + QPoint(2, 2)), QColor(Qt::red));
+}
+
+} // namespace
