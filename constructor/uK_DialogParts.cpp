@@ -1,5 +1,6 @@
 #include "uK_DialogParts.h"
 
+#include "thbx_stringgrid.h"
 #include "uHBXL_Vgrid.h"
 #include "uK_tools.h"
 
@@ -10,7 +11,9 @@
 #include <QtWidgets/QPushButton>
 
 QTableWidget* K_RowGrid(QWidget* parent, int rows, std::initializer_list<int> widths) {
-    auto* sg = new QTableWidget(rows, int(widths.size()), parent);
+    auto* sg = new THBX_StringGrid(parent);
+    sg->setColumnCount(int(widths.size()));
+    sg->setRowCount(rows);
     sg->setObjectName(QStringLiteral("sg1"));
     sg->horizontalHeader()->hide();
     sg->verticalHeader()->hide();

@@ -16,7 +16,8 @@ class QDialog;
 class QLineEdit;
 class QPushButton;
 
-// A grid of rows x columns, headers hidden (row 0 holds them), read-only, one row selected.
+// A string grid of rows x columns, headers hidden (row 0 holds them, in the fixed colour),
+// read-only, one row selected.
 QTableWidget* K_RowGrid(QWidget* parent, int rows, std::initializer_list<int> widths);
 // Writes the texts into row 0.
 void K_GridHeads(QTableWidget* sg, std::initializer_list<const char*> heads);
