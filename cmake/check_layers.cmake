@@ -82,6 +82,9 @@ set(BELOW_client/boards client/reports client/shell/tabs client/operator client/
                         mes framework/ui framework/report framework platform/pascal platform)
 # The model editors and the model list draw the model diagram of the dashboard tabs.
 list(APPEND BELOW_constructor client/shell/tabs)
+# The input-function printout takes its header, footer and preview controller from the report
+# tools.
+list(APPEND BELOW_constructor client/reports)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)

@@ -13,6 +13,8 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_DB_CFG.h"
+#include "uk_D_AS_List.h"
+#include "uk_D_sv_list.h"
 #include "uk_d_grupa.h"
 #include "uk_d_system.h"
 #include "uk_wf.h"
@@ -33,15 +35,6 @@ namespace {
 
 constexpr int32_t kSystemUser = 30001;
 
-QPushButton* PageButton(QWidget* page, const QString& caption, std::function<void()> act) {
-    auto* b = new QPushButton(caption, page);
-    b->setObjectName(caption);
-    b->setMinimumWidth(260);
-    b->setMaximumWidth(360);
-    QObject::connect(b, &QPushButton::clicked, page, std::move(act));
-    return b;
-}
-
 } // namespace
 
 int32_t TK_D_Page::FormCommand(const QString& cmd, int32_t, int32_t) {
@@ -50,9 +43,33 @@ int32_t TK_D_Page::FormCommand(const QString& cmd, int32_t, int32_t) {
 }
 
 void Tk_D_sv_list::FormBuild() {
+    if (view)
+        return;
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(PageButton(this, QStringLiteral("Lista modeli"), [] { TK_WF.lista_modeli(); }));
-    lay->addStretch(1);
+    view = new TKSVList(this);
+    lay->addWidget(view);
+}
+
+int32_t Tk_D_sv_list::FormCommand(const QString& cmd, int32_t n1, int32_t n2) {
+    TK_D_Page::FormCommand(cmd, n1, n2);
+    if (cmd == QLatin1String("tabactive") && view)
+        view->TabActive();
+    return 0;
+}
+
+void Tk_D_AS_List::FormBuild() {
+    if (view)
+        return;
+    auto* lay = new QVBoxLayout(this);
+    view = new TKASList(this);
+    lay->addWidget(view);
+}
+
+int32_t Tk_D_AS_List::FormCommand(const QString& cmd, int32_t n1, int32_t n2) {
+    TK_D_Page::FormCommand(cmd, n1, n2);
+    if (cmd == QLatin1String("tabactive") && view)
+        view->TabActive();
+    return 0;
 }
 
 TForm_konstruktor::TForm_konstruktor(QWidget* parent) : QWidget(parent) {

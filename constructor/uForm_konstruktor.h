@@ -29,14 +29,22 @@ public:
     QStringList commands;
 };
 
+class TKSVList;
 class Tk_D_sv_list : public TK_D_Page {
     Q_OBJECT
 public:
     void FormBuild() override;
+    int32_t FormCommand(const QString& cmd, int32_t n1, int32_t n2) override;
+    TKSVList* view = nullptr;
 };
 
+class TKASList;
 class Tk_D_AS_List : public TK_D_Page {
     Q_OBJECT
+public:
+    void FormBuild() override;
+    int32_t FormCommand(const QString& cmd, int32_t n1, int32_t n2) override;
+    TKASList* view = nullptr;
 };
 
 class Tk_D_system;

@@ -1,16 +1,21 @@
 #include "uK_Windows.h"
 
+#include "uAsystent_edit.h"
 #include "uDef_Edit.h"
+#include "uDef_FastComments.h"
+#include "uGKIN_Input.h"
+#include "uGKIN_Opis.h"
 #include "uGetMachineIcon.h"
 #include "uHBX_D.h"
+#include "uK_DBMenager.h"
+#include "uMES_MList.h"
 #include "uMODEL_0_EDYTOR.h"
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_FORM.h"
+#include "uNADZORCA_EDIT.h"
 #include "uNADZORCA_Get.h"
-#include "uDef_FastComments.h"
-#include "uK_DBMenager.h"
-#include "uMES_MList.h"
+#include "uNadzorca_Kinfo_edit.h"
 #include "uScript_Edit.h"
 #include "uk_d_system.h"
 #include "uk_wf.h"
@@ -98,4 +103,26 @@ void K_InstallWindows() {
         return use;
     };
     K_SystemOpeners.dbManager = o.DBMenager;
+    o.GetASId = [] {
+        TAsystent_Get w;
+        w.BuildForm();
+        return int32_t(w.exec());
+    };
+    o.GKIN_Input = [](int32_t nrsv, int32_t gknr) { return TGKIN_Input::Choose(nrsv, gknr); };
+    o.sv_edit = [](int32_t nrsv, const QString& prefix) {
+        TNADZORCA_EDIT w;
+        w.nr = nrsv;
+        w.prefix = prefix;
+        w.BuildForm();
+        return w.exec() == THBX_Dialog::kAccepted;
+    };
+    o.GKIN_doc = [] {
+        TGKIN_Opis w;
+        w.exec();
+    };
+    o.sv_info_edit = [](int32_t nrsv) {
+        TNadzorca_Kinfo_edit w;
+        w.nrsv = nrsv;
+        w.exec();
+    };
 }

@@ -40,10 +40,7 @@ void TNADZORCA_Get::Build() {
 }
 
 int32_t TNADZORCA_Get::Current() const {
-    const int r = sg1->currentRow();
-    if (r < 1 || r >= sg1->rowCount() || !sg1->item(r, 0))
-        return 0;
-    return sg1->item(r, 0)->text().toInt();
+    return K_CurrentNumber(sg1);
 }
 
 void TNADZORCA_Get::Wybierz() {

@@ -161,3 +161,7 @@ void TK_WF_Class::RestoreConfig(TQMES_CFG_Set& cfg, const QStringList& lines) {
 TpFIBQuery* TK_WF_Class::Query() const {
     return query ? query : (HBX.DB ? HBX.DB->TOOLIBQ : nullptr);
 }
+
+int32_t TK_WF_Class::GKIN_Input(int32_t nrsv, int32_t gknr) {
+    return Call(openers.GKIN_Input, "GKIN_Input", int32_t(0), nrsv, gknr);
+}

@@ -31,6 +31,8 @@ struct TK_WF_Openers {
     std::function<int32_t()> KB_Get;
     // The default-profile window: true and the chosen template's lines when one was chosen.
     std::function<bool(QStringList& map)> model_default;
+    // The concentrator input picker for a supervisor or assistant: the input, 0 when cancelled.
+    std::function<int32_t(int32_t nrsv, int32_t gknr)> GKIN_Input;
 };
 
 class TK_WF_Class {
@@ -54,6 +56,7 @@ public:
     int32_t StatusR_Get();
     int32_t KB_Get();
     bool ModelDefault(QStringList& map);
+    int32_t GKIN_Input(int32_t nrsv, int32_t gknr);
 
     // The model's mode as the editor chooser reads it: key mode of M<nr>, default 0.
     static int32_t ModelMode(const TQMES_CFG_Set& cfg, int32_t nr);

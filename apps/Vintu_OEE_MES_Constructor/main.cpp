@@ -6,6 +6,7 @@
 // --home DIR (or VINTU_HOME) names the folder of serwer.ini, cfg_map/ and clp.txt; without it
 // that is the program's own folder. One instance runs per computer user.
 
+#include "thbxc_fotoidphotos.h"
 #include "uForm_konstruktor.h"
 #include "uHBX_CORE.h"
 #include "uK_Windows.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         InstallMesArtwork(MES_G_Res);
+        // The photo boxes of the machine information card read the framework's photo base.
+        static THBXC_FotoIDPhotos photos;
+        THBXC_PhotoBase::Install(&photos);
         K_InstallWindows();
         TForm_konstruktor form;
         form.show();

@@ -17,7 +17,9 @@
 #include "uMES_DB_CFG.h"
 #include "uk_wf.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -128,5 +130,37 @@ protected:
 };
 
 inline const QString* Fixture::path_ = nullptr;
+
+// The plant vintu_mkdb makes of the demo configuration in folder/db: the database file, or
+// empty with *error (mkdb's messages).
+inline QString MakeDemoPlant(const QString& folder, QString* error) {
+    dbtest::TheEnv(); // the private engine root a child process shares
+    const QString db = folder + QStringLiteral("/db");
+    QDir().mkpath(db);
+    QProcess mkdb;
+    mkdb.start(QStringLiteral(VINTU_MKDB),
+               {QStringLiteral("--folder"), db, QStringLiteral("--config"),
+                QStringLiteral(VINTU_DEMO_CONFIG)});
+    if (!mkdb.waitForFinished(120000) || mkdb.exitCode() != 0) {
+        *error = QString::fromUtf8(mkdb.readAllStandardError());
+        return QString();
+    }
+    return db + QStringLiteral("/vintu_mes.fdb");
+}
+
+// Runs this test program's cases matching filter in a second process with the variables of
+// env added; its standard output, and its exit code in *code.
+inline QString RunChild(const QString& filter, const QList<QPair<QString, QString>>& env,
+                        int* code) {
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& [k, v] : env)
+        e.insert(k, v);
+    child.setProcessEnvironment(e);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter});
+    *code = child.waitForFinished(120000) ? child.exitCode() : -1;
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
 
 } // namespace ktest

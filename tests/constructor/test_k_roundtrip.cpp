@@ -11,8 +11,6 @@
 #include "uMODEL_0_EDYTOR.h"
 #include "uMODEL_LIST_EDIT.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
 #include <QtWidgets/QLineEdit>
 
 #include <cstdio>
@@ -56,16 +54,9 @@ protected:
 TEST_F(KRoundTrip, TheStationsLoadSeesTheEditedModel) {
     QTemporaryDir plant;
     ASSERT_TRUE(plant.isValid());
-    dbtest::TheEnv(); // the private engine root the child process shares
-    const QString db = plant.path() + QStringLiteral("/db");
-    ASSERT_TRUE(QDir().mkpath(db));
-    QProcess mkdb;
-    mkdb.start(QStringLiteral(VINTU_MKDB),
-               {QStringLiteral("--folder"), db, QStringLiteral("--config"),
-                QStringLiteral(VINTU_DEMO_CONFIG)});
-    ASSERT_TRUE(mkdb.waitForFinished(120000));
-    ASSERT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
-    const QString path = db + QStringLiteral("/vintu_mes.fdb");
+    QString mkdbError;
+    const QString path = ktest::MakeDemoPlant(plant.path(), &mkdbError);
+    ASSERT_FALSE(path.isEmpty()) << mkdbError.toStdString();
 
     HBX_SetProgramPlace(plant.path() + QLatin1Char('/'), QStringLiteral("test"));
     TTestDialog* dialog = InstallTestDialog();
@@ -119,15 +110,10 @@ TEST_F(KRoundTrip, TheStationsLoadSeesTheEditedModel) {
         MES_CFG_Set.SetQuery(nullptr);
     }
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildDb), path);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=KRoundTripChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    int code = -1;
+    const QString out = ktest::RunChild(QStringLiteral("KRoundTripChild.*"),
+                                        {{QString::fromLatin1(kChildDb), path}}, &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
     QString want = QStringLiteral("model|%1|0|3|45|0|%2|6|%3|")
                        .arg(U("Próbny model"))
                        .arg(reason)

@@ -3,11 +3,22 @@
 
 #include "k_fixture.h"
 
+#include "thbxc_preview.h"
+#include "uAsystent_edit.h"
+#include "uGKIN_Input.h"
+#include "uGKIN_Opis.h"
 #include "uK_SVRules.h"
 #include "uK_Windows.h"
 #include "uk_d_system.h"
 #include "uNADZORCA_Get.h"
+#include "uNADZORCA_SERIA.h"
 
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -17,13 +28,17 @@ using ktest::Screenshot;
 // The fixture's plant with more machines, two groups and assistants.
 QStringList SupervisorPlant() {
     QStringList l = ktest::PlantLines();
-    l << TMesIni::SplitLines(QString::fromUtf8("[V2]\nname=Linia <2>\nmodel=8\nkat=1\nuse=1\n\n"
-                                               "[V3]\nname=Stara\nmodel=3\n\n"
-                                               "[V7]\nname=Zła\nmodel=300\nuse=1\n\n"
-                                               "[V501]\nname=Poza\nmodel=3\nuse=1\n\n"
-                                               "[M8]\nname=Tłok & co\nmode=0\n\n"
-                                               "[G1]\nuse=1\nname=Tłocznia\nlistax=2,1,0,2\n\n"
-                                               "[G2]\nuse=1\nname=Pusta\n\n"));
+    l << TMesIni::SplitLines(
+        QString::fromUtf8("[V2]\nname=Linia <2>\nmodel=8\nkat=1\nuse=1\n\n"
+                          "[V3]\nname=Stara\nmodel=3\n\n"
+                          "[V7]\nname=Zła\nmodel=300\nuse=1\n\n"
+                          "[V501]\nname=Poza\nmodel=3\nuse=1\n\n"
+                          "[M8]\nname=Tłok & co\nmode=0\n\n"
+                          "[G1]\nuse=1\nname=Tłocznia\nlistax=2,1,0,2\n\n"
+                          "[G2]\nuse=1\nname=Pusta\n\n"
+                          "[M10]\nname=Seryjna\nmode=0\nstmode=2\nsri0=5\n\n"
+                          "[V4]\nname=Dozownik\nmodel=10\nuse=1\ning=70\ningk=2\n\n"
+                          "[AS1]\nuse=1\nname=Licznik\nasv=1\nmode=2\ningk=2\ning=4\non1=0\n\n"));
     return l;
 }
 
@@ -61,7 +76,7 @@ TEST_F(KSupervisors, ThePickerListsGroupMembersByPositionOrTheSupervisorsInUse) 
          1,
          0,
          "Nadzorcy",
-         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("7")}},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("7")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,11 +84,11 @@ TEST_F(KSupervisors, ThePickerListsGroupMembersByPositionOrTheSupervisorsInUse) 
         EXPECT_EQ(Column(K_SVPickRows(c.mode, c.grupa)), c.nrs);
     }
     const std::vector<TKSVPickRow> rows = K_SVPickRows(1, 0);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].name, QStringLiteral("# Linia <2>"));
     EXPECT_EQ(rows[1].model, QStringLiteral("<b>8</b></b><IND x=\"25\"> Tłok &amp; co"));
     EXPECT_EQ(rows[1].kategoria, QStringLiteral("M. pomocnicza"));
-    EXPECT_EQ(rows[2].model, // a model out of range is read as none
+    EXPECT_EQ(rows[3].model, // a model out of range is read as none
               QStringLiteral("<b>0</b></b><IND x=\"25\"> "));
 }
 
@@ -104,6 +119,174 @@ TEST_F(KSupervisors, TheCommandObjectOpensThePicker) {
     TK_WF.openers = {};
     K_SystemOpeners = {}; // installed beside it: no later test opens the real editors
     EXPECT_EQ(TK_WF.GetSVId(1, 0), 0); // no opener: cancelled
+}
+
+TEST_F(KSupervisors, TheSeriesWindowStoresTheRunOrRefusesIt) {
+    TNADZORCA_SERIA w;
+    Screenshot(&w, QStringLiteral("TNADZORCA_SERIA"));
+    w.SpinEdit_start->setValue(5);
+    w.SpinEdit_step->setValue(3);
+    w.SpinEdit_in->setValue(10);
+    w.SpinEdit_kin->setValue(3);
+    w.Edit1->setText(QStringLiteral("Nowa $"));
+    EXPECT_FALSE(w.Wykonaj());
+    EXPECT_EQ(dialog->stops.value(0), QStringLiteral("nie wybrano modelu !"));
+    w.SetModel(3);
+    w.SetIcon(9);
+    ASSERT_TRUE(w.Wykonaj());
+    EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
+    // Stored and reloaded: slots 5..7 were tried and 7 was in use.
+    const TMesIni st = Stored();
+    for (int nr : {5, 6}) {
+        const QString sec = QStringLiteral("V%1").arg(nr);
+        EXPECT_EQ(st.ReadString(sec, QStringLiteral("ingk"), {}), QStringLiteral("3")) << nr;
+        EXPECT_EQ(st.ReadString(sec, QStringLiteral("miconr"), {}), QStringLiteral("9")) << nr;
+        EXPECT_TRUE(cfg_sv[size_t(nr)].use) << nr;
+    }
+    EXPECT_EQ(cfg_sv[6].nazwa, QStringLiteral("Nowa 2"));
+    EXPECT_EQ(cfg_sv[6].we.weG, 11);
+    EXPECT_FALSE(st.SectionExists(QStringLiteral("V8")));
+    EXPECT_EQ(cfg_sv[7].nazwa, QStringLiteral("Zła"));
+}
+
+TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
+    TGKIN_Input w;
+    w.nrsv = 4;
+    w.gknr = 2;
+    Screenshot(&w, QStringLiteral("TGKIN_Input"));
+    EXPECT_EQ(w.buttons.size(), size_t(64 + 16 + 1));
+    EXPECT_TRUE(w.Taken(70) == false); // 70 has no button; the script sets it
+    EXPECT_TRUE(w.Taken(4));           // AS1
+    EXPECT_FALSE(w.Taken(5));
+    w.buttons.at(17)->click();
+    EXPECT_EQ(w.nrwe, 17);
+    EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
+}
+
+TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentrator) {
+    TGKIN_Opis w;
+    Screenshot(&w, QStringLiteral("TGKIN_Opis"));
+    ASSERT_EQ(w.k.size(), 64u); // K1 alone by default
+    const int one = w.preview->PageCount();
+    EXPECT_GE(one, 1);
+    w.K[2]->setChecked(true);
+    ASSERT_EQ(w.k.size(), 128u);
+    EXPECT_EQ(w.k[64 + 3].opis, QStringLiteral("Asystent                as:1  Licznik"));
+    const vrep::TPreparedReport r = w.Prepared();
+    ASSERT_EQ(int(r.pages.size()), 2 * one);
+    const auto holds = [](const vrep::TPreparedPage& p, const QString& text) {
+        for (const vrep::TPlaced& i : p.items)
+            if (i.text == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Koncentrator nr. 1")));
+    EXPECT_TRUE(holds(r.pages[size_t(one)], QStringLiteral("Koncentrator nr. 2")));
+    EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Moduł")));
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    w.preview->PageImage().save(QStringLiteral(VINTU_SCREENS_DIR) +
+                                QStringLiteral("/TGKIN_Opis_page.png"));
+}
+
+class KAssistant : public KSupervisors {
+protected:
+    std::unique_ptr<TAsystent_edit> Editor(int nr) {
+        auto e = std::make_unique<TAsystent_edit>();
+        e->nr = nr;
+        e->Build();
+        return e;
+    }
+    QString Key(int nr, const char* key) {
+        return Stored().ReadString(QStringLiteral("AS%1").arg(nr), QString::fromUtf8(key),
+                                   QStringLiteral("-"));
+    }
+};
+
+TEST_F(KAssistant, TheKwhRuleBlocksTheSaveUnlessTheSupervisorsInputIsScripted) {
+    struct Case {
+        const char* name;
+        int32_t sv;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"script input 70", 4, true},
+        {"physical input 0 of V1", 1, false},
+        {"no supervisor", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorePlant(SupervisorPlant());
+        dialog->stops.clear();
+        auto e = Editor(1);
+        e->SetSV(c.sv);
+        e->SetValue("kwinuse", [](TSEditValue& v) { v.checked = true; });
+        EXPECT_EQ(e->OK(), c.saved);
+        EXPECT_EQ(dialog->stops.isEmpty(), c.saved);
+        EXPECT_EQ(Key(1, "kwinuse"), c.saved ? QStringLiteral("1") : QStringLiteral("-"));
+        EXPECT_EQ(Key(1, "asv"), c.saved ? QString::number(c.sv) : QStringLiteral("1"));
+    }
+}
+
+TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
+    auto e = Editor(1);
+    EXPECT_EQ(e->asv, 1);
+    EXPECT_EQ(e->svLabel->text(), QStringLiteral("sv:1    we: [1] 0"));
+    EXPECT_FALSE(e->Value("on1").checked); // stored off
+    EXPECT_TRUE(e->groups[2]->property("lit").toBool());
+    EXPECT_FALSE(e->groups[1]->property("lit").toBool());
+    e->SetValue("mode", [](TSEditValue& v) { v.index = 8; });
+    EXPECT_TRUE(e->groups[5]->property("lit").toBool());
+    EXPECT_EQ(e->statusLabel->text(),
+              QStringLiteral("Tylko dla sv z obsługą statusu rozszerzonego"));
+    e->SetSV(4);
+    EXPECT_EQ(e->statusLabel->text(), QStringLiteral("Nastawa"));
+    e->SetValue("on1", [](TSEditValue& v) { v.checked = true; });
+    e->SetValue("ingk", [](TSEditValue& v) { v.number = 1; });
+    e->SetSV(0);
+    ASSERT_TRUE(e->OK());
+    for (const char* k : {"asv", "on1", "ingk"})
+        EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
+    EXPECT_EQ(Key(1, "mode"), QStringLiteral("8"));
+    Screenshot(e.get(), QStringLiteral("TAsystent_edit"));
+}
+
+TEST_F(KAssistant, ThePickersFillTheirSpins) {
+    TK_WF.openers.GKIN_Input = [](int32_t nrsv, int32_t gk) {
+        return nrsv == 1 && gk == 2 ? 77 : 0;
+    };
+    TK_WF.openers.KB_Get = [] { return 4; };
+    TK_WF.openers.GetSVId = [](int32_t mode, int32_t) { return mode == 1 ? 4 : 0; };
+    auto e = Editor(1);
+    e->WybierzWe();
+    e->KategoriaID();
+    e->WybierzSV();
+    EXPECT_EQ(e->Value("ing").number, 77);
+    EXPECT_EQ(e->Value("bknr").number, 4);
+    EXPECT_EQ(e->asv, 4);
+    EXPECT_EQ(e->in_nr, 70);
+    TK_WF.openers.GKIN_Input = [](int32_t, int32_t) { return 0; };
+    e->WybierzWe();
+    EXPECT_EQ(e->Value("ing").number, 77); // cancelled: unchanged
+}
+
+TEST_F(KAssistant, TheCalculatorAndThePicker) {
+    TAsystent_edit_calc c;
+    EXPECT_EQ(c.result->text(), QStringLiteral("przelicznik:  0.0013 kWh/impuls"));
+    c.div4->setChecked(true);
+    EXPECT_DOUBLE_EQ(c.factor, 1.0 / 200);
+    Screenshot(&c, QStringLiteral("TAsystent_edit_calc"));
+    TAsystent_Get g;
+    g.BuildForm();
+    ASSERT_EQ(g.sg1->rowCount(), 2);
+    g.Wybierz();
+    EXPECT_EQ(g.result(), 1);
+    Screenshot(&g, QStringLiteral("TAsystent_Get"));
+    StorePlant(ktest::PlantLines());
+    TAsystent_Get none;
+    none.BuildForm();
+    EXPECT_EQ(none.sg1->rowCount(), 1);
+    none.Wybierz();
+    EXPECT_EQ(none.result(), 0);
 }
 
 } // namespace

@@ -1,0 +1,147 @@
+// The supervisor editor on an embedded database: keys at their defaults leave nothing, its own
+// keys are written or deleted, the input pickers fill their spins, pictures are refused by
+// format and size or stored in cfg_graph, and each of its six pages is pictured.
+
+#include "k_fixture.h"
+
+#include "uHBXL_FIB.h"
+#include "uMES_Info_Graph.h"
+#include "uNADZORCA_EDIT.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+using ktest::Screenshot;
+
+class KSVEditor : public ktest::Fixture {
+protected:
+    std::unique_ptr<TNADZORCA_EDIT> Editor(int nr) {
+        auto e = std::make_unique<TNADZORCA_EDIT>();
+        e->nr = nr;
+        e->query = &conn->q;
+        e->BuildForm();
+        return e;
+    }
+    QString Key(int nr, const char* key) {
+        return Stored().ReadString(QStringLiteral("V%1").arg(nr), QString::fromUtf8(key),
+                                   QStringLiteral("-"));
+    }
+};
+
+TEST_F(KSVEditor, DefaultsLeaveNoKeyAndItsOwnKeysAreWrittenOrDeleted) {
+    StorePlant(ktest::PlantLines() << QStringLiteral("[V2]") << QStringLiteral("use=1")
+                                   << QStringLiteral("miconr=5") << QStringLiteral("ast1sv=1")
+                                   << QStringLiteral("ingk=3") << QStringLiteral("mico=1"));
+    auto e = Editor(2);
+    EXPECT_EQ(e->ico_id, 5);
+    EXPECT_EQ(e->ast[0], 1);
+    EXPECT_FALSE(e->btnIcon->isEnabled());
+    EXPECT_TRUE(e->btnGraph->isEnabled());
+    // Back to the defaults, a model and chart assistant chosen, the chart supervisor cleared.
+    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 1; });
+    e->SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 0; });
+    EXPECT_TRUE(e->btnIcon->isEnabled());
+    e->ico_id = 1;
+    e->SetAst(0, 0);
+    e->SetAst(3, 7);
+    e->SetModel(9);
+    e->SetValue(QStringLiteral("name"), [](TSEditValue& v) { v.text = QStringLiteral("Tłok"); });
+    e->SetValue(QStringLiteral("maila2"), [](TSEditValue& v) { v.index = 6; });
+    e->SetValue(QStringLiteral("fton"), [](TSEditValue& v) { v.number = 12; });
+    ASSERT_TRUE(e->OK());
+    EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    for (const Case& c : {Case{"ingk", "-"},
+                          {"mico", "-"},
+                          {"miconr", "-"},
+                          {"ast1sv", "-"},
+                          {"ast2as", "7"},
+                          {"model", "9"},
+                          {"name", "Tłok"},
+                          {"maila2", "6"},
+                          {"fton", "12"},
+                          {"use", "1"},
+                          {"mailg1", "-"}})
+        EXPECT_EQ(Key(2, c.key), QString::fromUtf8(c.value)) << c.key;
+    EXPECT_EQ(cfg_sv[2].modelov.top_on, 12);
+    EXPECT_EQ(cfg_sv[2].mail[1].mode, 6);
+}
+
+TEST_F(KSVEditor, TheInputPickersFillTheirSpinsAndCancelLeavesThem) {
+    int asked = 0;
+    TK_WF.openers.GKIN_Input = [&asked](int32_t nrsv, int32_t gk) {
+        ++asked;
+        return nrsv == 1 && gk == 4 ? 33 : 0;
+    };
+    auto e = Editor(1);
+    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 4; });
+    for (const char* k : {"ing", "ina", "ipt2", "ain5", "ainR"}) {
+        e->GetWe(QLatin1String(k));
+        EXPECT_EQ(e->Value(QLatin1String(k)).number, 33) << k;
+    }
+    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 2; });
+    e->GetWe(QStringLiteral("ing"));
+    EXPECT_EQ(e->Value(QStringLiteral("ing")).number, 33);
+    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(e->gcfg->CFGSV.we.weG, 33); // the diagram follows
+    e->Anuluj();
+    EXPECT_EQ(Key(1, "ing"), QStringLiteral("-"));
+}
+
+TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
+    const QString dir = home_->path();
+    QImage(TNADZORCA_EDIT::kMaxPictureWidth, TNADZORCA_EDIT::kMaxPictureHeight,
+           QImage::Format_RGB32)
+        .save(dir + QStringLiteral("/ok.bmp"));
+    QImage big(TNADZORCA_EDIT::kMaxPictureWidth + 1, 10, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    big.save(dir + QStringLiteral("/big.bmp"));
+    QFile text(dir + QStringLiteral("/text.bmp"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    auto e = Editor(1);
+    e->SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 1; });
+    EXPECT_TRUE(e->Image_sv->pixmap().isNull()); // no picture stored yet
+    struct Case {
+        const char* file;
+        bool stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"text.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
+        {"big.bmp", false, "Maksymalny rozmiar grafiki 191 x 100 pixeli !"},
+        {"missing.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
+        {"ok.bmp", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialog->stops.clear();
+        EXPECT_EQ(e->Grafika(dir + u'/' + QLatin1String(c.file)), c.stored);
+        EXPECT_EQ(dialog->stops.value(0), QString::fromUtf8(c.message));
+    }
+    e->Anuluj(); // the picture stays
+    QByteArray bytes;
+    ASSERT_TRUE(
+        myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("g"), bytes));
+    const QImage stored = QImage::fromData(bytes);
+    EXPECT_EQ(stored.size(), QSize(191, 100));
+}
+
+TEST_F(KSVEditor, EachPageIsPictured) {
+    auto e = Editor(1);
+    for (int p = 0; p < 6; ++p) {
+        e->list->setCurrentRow(p);
+        Screenshot(e.get(), QStringLiteral("TNADZORCA_EDIT_%1").arg(p + 1));
+    }
+    EXPECT_EQ(e->list->count(), 6);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The pages "Nadzorcy i modele" and "Asystenci" under offscreen: cells and colours of the grid,
+// the warnings and groups of the selected supervisor, filters surviving a reload, sv_name in
+// the database after an edit, and the assistant editor's reload.
+
+#include "k_fixture.h"
+
+#include "thbx_htmlabel.h"
+#include "uForm_konstruktor.h"
+#include "uHBXL_FIB.h"
+#include "uK_SVRules.h"
+#include "uMES_CFG_Rec.h"
+#include "uk_D_AS_List.h"
+#include "uk_D_sv_list.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextBrowser>
+
+namespace {
+
+using ktest::Screenshot;
+
+QStringList PagesPlant() {
+    QStringList l = ktest::PlantLines();
+    l << TMesIni::SplitLines(
+        QString::fromUtf8("[M12]\nname=Kontener B\nmode=2\n\n"
+                          "[V2]\nname=Linia Tłok\nnamea=LT\nmodel=12\nuse=1\ning=128\ningk2=2\n\n"
+                          "[V3]\nname=Linia Wolna\nmodel=3\n\n"
+                          "[V505]\nname=Poza\nuse=1\n\n"
+                          "[AS1]\nuse=1\nname=Licznik\nasv=1\nmode=2\ningk=2\ning=4\n\n"
+                          "[AS2]\nuse=1\nname=Zdarzenia\nasv=2\nmode=6\n\n"
+                          "[G1]\nuse=1\nname=Tłocznia\nlistax=1,2,1\n\n"));
+    return l;
+}
+
+class KPages : public ktest::Fixture {
+protected:
+    void SetUp() override {
+        ktest::Fixture::SetUp();
+        StorePlant(PagesPlant());
+    }
+    static QString Text(QTableWidget* sg, int r, int c) {
+        return sg->item(r, c) ? sg->item(r, c)->text() : QString();
+    }
+};
+
+TEST_F(KPages, TheSupervisorListShowsCellsColoursWarningsAndGroups) {
+    TKSVList w;
+    w.Reload(1);
+    ASSERT_EQ(w.sg1->rowCount(), 513);
+    EXPECT_EQ(Text(w.sg1, 0, 11), QStringLiteral("Wejścia"));
+    EXPECT_EQ(Text(w.sg1, 1, 1), QStringLiteral("Tak"));
+    EXPECT_EQ(Text(w.sg1, 1, 6), QStringLiteral("Prasa"));
+    EXPECT_EQ(Text(w.sg1, 1, 11), QStringLiteral("{0}"));
+    EXPECT_EQ(Text(w.sg1, 1, 13), QStringLiteral("1"));
+    EXPECT_EQ(Text(w.sg1, 2, 10), QStringLiteral(" 1, 2"));
+    EXPECT_EQ(w.sg1->item(2, 10)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(w.sg1->item(2, 6)->background().color(), QColor(0x2C, 0xF0, 0xFE)); // 16707628
+    EXPECT_EQ(Text(w.sg1, 3, 1), QStringLiteral("Nie"));
+    EXPECT_EQ(Text(w.sg1, 3, 2), QStringLiteral("Linia Wolna"));
+    EXPECT_TRUE(Text(w.sg1, 3, 6).isEmpty());
+    EXPECT_EQ(Text(w.sg1, 505, 1), QStringLiteral("Tak")); // listed beyond the loaded 500
+    EXPECT_TRUE(
+        w.HTMLabel1->HTML().contains(QStringLiteral("Aktywnych&nbsp;nadzorców&nbsp;&nbsp;3")));
+
+    w.Details(1);
+    EXPECT_TRUE(w.ri1->toPlainText().contains(QStringLiteral("B: nie ustawiono wejścia głównego")));
+    ASSERT_EQ(w.sg2->rowCount(), 3); // listed twice in G1
+    EXPECT_EQ(Text(w.sg2, 2, 1), QStringLiteral("Tłocznia"));
+    w.Details(2); // a container: no warnings
+    EXPECT_TRUE(w.ri1->toPlainText().trimmed().isEmpty());
+    Screenshot(&w, QStringLiteral("TKSVList"));
+}
+
+TEST_F(KPages, FiltersNarrowTheListClearEachOtherAndSurviveAReload) {
+    TKSVList w;
+    w.Reload(1);
+    QTest::keyClicks(w.Edit1, QStringLiteral("linia"));
+    EXPECT_TRUE(w.sg1->isRowHidden(1));
+    EXPECT_FALSE(w.sg1->isRowHidden(2));
+    EXPECT_FALSE(w.sg1->isRowHidden(3));
+    w.TabActive();
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("linia"));
+    EXPECT_TRUE(w.sg1->isRowHidden(1));
+    QTest::keyClicks(w.Edit2, QStringLiteral("LT"));
+    EXPECT_TRUE(w.Edit1->text().isEmpty());
+    EXPECT_FALSE(w.sg1->isRowHidden(2));
+    EXPECT_TRUE(w.sg1->isRowHidden(3));
+}
+
+TEST_F(KPages, AnEditCopiesTheNameIntoTheDatabase) {
+    TK_WF.openers.sv_edit = [this](int32_t nr, const QString& prefix) {
+        MES_CFG_Set.masterini.WriteString(prefix + QString::number(nr), QStringLiteral("name"),
+                                          QStringLiteral("Nowa nazwa"));
+        QString error;
+        EXPECT_TRUE(TK_WF.SaveConfig(MES_CFG_Set, &error)) << error.toStdString();
+        return true;
+    };
+    TKSVList w;
+    w.query = &conn->q;
+    w.Reload(2);
+    w.Edit();
+    ASSERT_TRUE(FIB_Execute(&conn->q, {QStringLiteral("select sv_name from sv_crr where id = 2")})
+                    .IsEmpty());
+    EXPECT_EQ(conn->q.FieldByName(QStringLiteral("sv_name")).AsString(),
+              QStringLiteral("Nowa nazwa"));
+    EXPECT_EQ(Text(w.sg1, 2, 2), QStringLiteral("Nowa nazwa"));
+    EXPECT_EQ(w.sg1->currentRow(), 2);
+}
+
+TEST_F(KPages, TheAssistantListReloadsAfterTheEditorAndKeepsItsFilter) {
+    TKASList w;
+    int opened = 0;
+    w.editor = [&opened](int nr) {
+        ++opened;
+        MES_CFG_Set.masterini.WriteString(QStringLiteral("AS%1").arg(nr), QStringLiteral("name"),
+                                          QStringLiteral("Licznik nowy"));
+        QString error;
+        EXPECT_TRUE(TK_WF.SaveConfig(MES_CFG_Set, &error));
+        return 10;
+    };
+    w.Reload(1);
+    EXPECT_EQ(Text(w.sg1, 0, 6), QStringLiteral("Wejście"));
+    EXPECT_EQ(Text(w.sg1, 1, 3), QStringLiteral("Prasa 1"));
+    EXPECT_EQ(Text(w.sg1, 1, 5), QStringLiteral("Liczy kWh"));
+    EXPECT_EQ(Text(w.sg1, 1, 6), QStringLiteral("[2]  4"));
+    EXPECT_EQ(Text(w.sg1, 3, 1), QStringLiteral("Nie"));
+    EXPECT_TRUE(Text(w.sg1, 3, 5).isEmpty());
+    QTest::keyClicks(w.Edit2, QStringLiteral("prasa"));
+    EXPECT_FALSE(w.sg1->isRowHidden(1));
+    EXPECT_TRUE(w.sg1->isRowHidden(2));
+    w.sg1->setCurrentCell(1, 0);
+    w.Edit();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Text(w.sg1, 1, 2), QStringLiteral("Licznik nowy"));
+    EXPECT_TRUE(w.sg1->isRowHidden(2));
+    EXPECT_FALSE(w.Image1->pixmap().isNull());
+    Screenshot(&w, QStringLiteral("TKASList"));
+}
+
+TEST_F(KPages, TheConstructorsPagesHostTheLists) {
+    Tk_D_sv_list sv;
+    sv.FormBuild();
+    Tk_D_AS_List as;
+    as.FormBuild();
+    EXPECT_EQ(sv.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
+    EXPECT_EQ(as.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
+    EXPECT_EQ(Text(sv.view->sg1, 2, 2), QStringLiteral("Linia Tłok"));
+    EXPECT_EQ(Text(as.view->sg1, 2, 2), QStringLiteral("Zdarzenia"));
+    Screenshot(&sv, QStringLiteral("Tk_D_sv_list"));
+    Screenshot(&as, QStringLiteral("Tk_D_AS_List"));
+}
+
+} // namespace
