@@ -1,5 +1,6 @@
 #include "uMRP_Install.h"
 
+#include "uMRP_D_InstallDetail.h"
 #include "uMRP_HostHD_Grupa.h"
 #include "uMRP_HostHD_SV.h"
 #include "uMRP_Host_Grupa.h"
@@ -38,4 +39,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     RegisterPlain<TMRP_script>(QStringLiteral("TMRP_script"));
     RegisterPlain<TMRP_Pivot>(QStringLiteral("TMRP_Pivot"));
     MRP_Windows.InstallFactory(factory);
+    MRP_InstallDetailViews();
 }

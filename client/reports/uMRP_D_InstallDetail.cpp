@@ -1,0 +1,20 @@
+#include "uMRP_D_InstallDetail.h"
+
+#include "uMRP_D_KB.h"
+#include "uMRP_D_users.h"
+#include "uMRP_Views.h"
+
+namespace {
+constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB"};
+}
+
+void MRP_InstallDetailViews() {
+    TMRP_Views& v = TMRP_Views::Instance();
+    v.Register(THBX_FormClass::Of<TMRP_D_users>(QLatin1String(kViews[0])));
+    v.Register(THBX_FormClass::Of<TMRP_D_KB>(QLatin1String(kViews[1])));
+}
+
+void MRP_UninstallDetailViews() {
+    for (const char* name : kViews)
+        TMRP_Views::Instance().Unregister(QLatin1String(name));
+}

@@ -1,0 +1,270 @@
+// The operators and scrap-class views on the report fixture: their command tables, the
+// operator rows of a machine and a group against hand-worked times, the printed operators
+// report read back with pdftotext, the scrap classes of a machine (model positions, clamped
+// to the class entries) and of a group (every code over the members, named by the global
+// table), an empty group that asks nothing, a shift filter, pictures probed by pixel and
+// screenshots into screens/.
+
+#include "reports_test.h"
+
+#include "tmescanvas.h"
+#include "treport_render.h"
+#include "tsvgrupa.h"
+#include "uHBXC_export.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_Shift.h"
+#include "uMGUI.h"
+#include "uMRP_D_InstallDetail.h"
+#include "uMRP_D_KB.h"
+#include "uMRP_D_users.h"
+#include "uMRP_Host_Base.h"
+#include "uMRP_Views.h"
+#include "uMRP_tool.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+constexpr int kEmptyGroup = 2;
+
+class DetailViews : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        holder_ = std::make_unique<QWidget>();
+        sel_ = new TMesMultiTimeSelector(holder_.get(), 1, 0, clWhite);
+        sel_->dt_active = false;
+        Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"));
+        MRP_Host_B.multiDT = sel_;
+        cfg_model[1].braki.kb_pozycji = 3;
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        cfg_grupa[kEmptyGroup].use = true;
+        cfg_grupa[kEmptyGroup].nazwa = QStringLiteral("Pusta");
+        const struct {
+            int slot, id;
+            const char* name;
+        } defs[] = {{1, 1, "Wymiar"}, {2, 2, "Rysa"}, {3, 77, "Zadzior"}};
+        for (const auto& d : defs)
+            Cfg_KB_def[size_t(d.slot)] = {true, d.id, QLatin1String(d.name)};
+    }
+    void TearDown() override {
+        for (int i = 1; i <= 3; ++i)
+            Cfg_KB_def[size_t(i)] = Tcfg_kb_r_def{};
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        MRP_Host_B.multiDT = nullptr;
+        holder_.reset();
+        ReportsTest::TearDown();
+    }
+    void Range(TDateTime start, TDateTime stop, const QString& text, int day = 0, int zr = 0) {
+        sel_->rm->year = 2026;
+        sel_->rm->mc = 11;
+        sel_->rm->day = day;
+        sel_->rm->zr = zr;
+        sel_->rm->dtStart = start;
+        sel_->rm->dtStop = stop;
+        sel_->rm->rangeStr = text;
+    }
+    static QString PdfText(const QString& pdf) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            return {};
+        QProcess proc;
+        proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        proc.waitForFinished(30000);
+        return QString::fromUtf8(proc.readAllStandardOutput());
+    }
+    static QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+
+    std::unique_ptr<QWidget> holder_;
+    TMesMultiTimeSelector* sel_ = nullptr;
+};
+
+// The export table of the operators view, durations in seconds.
+TExportTable OperatorTable(const TMRP_D_users& v) {
+    THBX_Exporter e;
+    v.FillExporter(e);
+    e.c_fields = e.idx;
+    return HBXC_BuildExportTable(e, false, 1);
+}
+
+QString Cell(const TExportTable& t, const QString& op, const QString& label) {
+    const int c = int(t.header.indexOf(label));
+    for (const auto& row : t.rows)
+        if (c >= 0 && row[0].text == op)
+            return row[size_t(c)].text;
+    return QStringLiteral("<none>");
+}
+
+TEST_F(DetailViews, BothViewsRegisterWithTheHostsAndGoAgain) {
+    MRP_InstallDetailViews();
+    for (const char* n : {"TMRP_D_users", "TMRP_D_KB"}) {
+        std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class(QLatin1String(n)).create());
+        auto* f = dynamic_cast<IHBX_Form_Interface*>(w.get());
+        ASSERT_NE(f, nullptr) << n;
+        EXPECT_EQ(f->FormCFG(), QLatin1String(n) == QLatin1String("TMRP_D_KB") ? "KB" : "OP");
+        EXPECT_NE(dynamic_cast<TMRP_D_Base*>(w.get()), nullptr) << n;
+    }
+    MRP_UninstallDetailViews();
+    std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_KB")).create());
+    EXPECT_EQ(dynamic_cast<TMRP_D_KB*>(w.get()), nullptr);
+}
+
+TEST_F(DetailViews, OperatorRowsOfAMachineAndAGroup) {
+    // Shift 1 (06..14) books operator 11, shift 2 (14..22) operator 12; the 06:00 bar has 2700 s
+    // of effective work, every other one 3000 s; 30 days.
+    const struct {
+        const char* name;
+        bool group;
+        int nr;
+        const char* subject;
+        QString s6_11, s6_12;
+    } cases[] = {
+        {"machine 1", false, rfix::kSvA, "Prasa 1", QString::number(30 * (7 * 3000 + 2700)),
+         QString::number(30 * 8 * 3000)},
+        // Machine 7 (member slot 150) adds one bar of 1000 s booked to operator 11.
+        {"group (machines 1, 2, 7 and 50)", true, rfix::kGroup, "Hala A",
+         QString::number(2 * 30 * (7 * 3000 + 2700) + 1000), QString::number(2 * 30 * 8 * 3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_D_users v;
+        SVGrupa.nazwa = QStringLiteral("Hala A");
+        // Export before the first refresh offers an empty table.
+        EXPECT_TRUE(OperatorTable(v).rows.empty());
+        v.FormCommand(QLatin1String(c.group ? "group" : "nrsv"), c.nr, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(v.Guard().Runs(), 1);
+        const TExportTable t = OperatorTable(v);
+        ASSERT_EQ(t.rows.size(), 2u);
+        EXPECT_EQ(t.header.size(), 8 + 11);
+        EXPECT_EQ(t.header.last(), QStringLiteral("Pt2"));
+        EXPECT_EQ(Cell(t, QStringLiteral("Kowalski Jan"), QStringLiteral("E Praca")), c.s6_11);
+        EXPECT_EQ(Cell(t, QStringLiteral("Nowak Anna"), QStringLiteral("E Praca")), c.s6_12);
+        EXPECT_EQ(MRP_tool.H.podmiot, QLatin1String(c.subject));
+        EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(c.group ? 718 : 719));
+    }
+}
+
+TEST_F(DetailViews, AnEmptyGroupGivesTheHeaderWithoutRows) {
+    TMRP_D_users v;
+    v.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+    EXPECT_TRUE(v.gkey.isEmpty());
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(OperatorTable(v).rows.empty());
+    const vrep::TPreparedReport r = v.report.Prepare();
+    EXPECT_EQ(r.pages.size(), 1u);
+}
+
+TEST_F(DetailViews, TheOperatorsReportPrintsItsRows) {
+    TMRP_D_users v;
+    v.resize(900, 700);
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(MRP_tool.pdf_file_name.startsWith(QStringLiteral("rm2026_12_05")))
+        << MRP_tool.pdf_file_name.toStdString();
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_users.png")));
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_users.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
+    const QString text = PdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s :
+         {HBX.LANG->fraza(719), QStringLiteral("Prasa 1"), QStringLiteral("listopad 2026"),
+          QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Anna"), QStringLiteral("OEE")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    // Operator 13 has no surname: not listed.
+    EXPECT_FALSE(text.contains(QStringLiteral("Piotr")));
+}
+
+TEST_F(DetailViews, ScrapClassesOfAMachineFollowTheModelPositions) {
+    // November on machine 1: code 1 3 + 4, code 2 1; code 77 is outside the model, code 3's
+    // row lies in December.
+    TMRP_D_KB v;
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.hd.kb.k[0].count, 7);
+    EXPECT_EQ(v.hd.kb.k[1].count, 1);
+    EXPECT_EQ(v.hd.kb.k[2].count, 0);
+    EXPECT_EQ(v.hd.kb.k[0].prc_str, QStringLiteral("87.50%"));
+    const QImage& img = v.picture;
+    ASSERT_EQ(img.size(), QSize(833, 708));
+    // Row 0 (y 50): name box edge, red bar of round(350 x 88 / 100) = 308.
+    EXPECT_EQ(At(img, 5, 60), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 255 + 300, 70), QColor(Qt::red));
+    // Row 2 (y 104) has no defects: its name box only.
+    EXPECT_EQ(At(img, 5, 110), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 265, 115), QColor(Qt::white));
+    // Row 3 is past the model's positions.
+    EXPECT_EQ(At(img, 5, 50 + 27 * 3 + 5), QColor(Qt::white));
+    v.resize(900, 760);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_KB.png")));
+    // A position count past the class entries draws the 21 entries and no more.
+    cfg_model[1].braki.kb_pozycji = 99;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 20 + 5), QColor(80, 80, 80));
+    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 21 + 5), QColor(Qt::white));
+}
+
+TEST_F(DetailViews, ScrapClassesOfAGroup) {
+    const struct {
+        const char* name;
+        int group, day, zr;
+        int ksuma, rows;
+    } cases[] = {
+        {"the month: codes 1, 2 and 77 (outside every model)", rfix::kGroup, 0, 0, 17, 3},
+        {"day 7 shift 2 only", rfix::kGroup, 7, 2, 13, 2},
+        {"day 7 shift 1: nothing", rfix::kGroup, 7, 1, 0, 0},
+        {"an empty group asks nothing", kEmptyGroup, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"), c.day,
+              c.zr);
+        TMRP_D_KB v;
+        v.FormCommand(QStringLiteral("group"), c.group, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(v.ksuma, c.ksuma);
+        EXPECT_EQ(v.idx, c.rows);
+        EXPECT_EQ(v.queries, c.group == kEmptyGroup ? 0 : 1);
+        // Rows from y 40, 27 apart.
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(At(v.picture, 5, 40 + 27 * r + 5),
+                      r < c.rows ? QColor(80, 80, 80) : QColor(Qt::white))
+                << r;
+    }
+    Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"));
+    TMRP_D_KB v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.akb[2].nazwa, QStringLiteral("Zadzior"));
+    EXPECT_EQ(v.akb[2].id, 77);
+    // Code 77: 9 of 17 = 52.94 %: a bar of round(350 x 53 / 100) = 186 (half to even).
+    EXPECT_EQ(At(v.picture, 255 + 184, 40 + 54 + 12), QColor(Qt::red));
+    EXPECT_EQ(At(v.picture, 255 + 186 + 3, 40 + 54 + 3), QColor(Qt::white));
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    ASSERT_EQ(v.printed.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_KB.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.printed, pdf));
+    const QString text = PdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
+              HBX.LANG->fraza(491) + QStringLiteral("  ") + HBX.LANG->fraza(642) +
+                  QStringLiteral(" Hala A"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Hala A"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("listopad 2026"))) << text.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("THBXC_Preview"))
+            w->close();
+}
+
+} // namespace
