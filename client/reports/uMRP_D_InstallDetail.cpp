@@ -1,17 +1,19 @@
 #include "uMRP_D_InstallDetail.h"
 
 #include "uMRP_D_KB.h"
+#include "uMRP_D_StatusR.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Views.h"
 
 namespace {
-constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB"};
+constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR"};
 }
 
 void MRP_InstallDetailViews() {
     TMRP_Views& v = TMRP_Views::Instance();
     v.Register(THBX_FormClass::Of<TMRP_D_users>(QLatin1String(kViews[0])));
     v.Register(THBX_FormClass::Of<TMRP_D_KB>(QLatin1String(kViews[1])));
+    v.Register(THBX_FormClass::Of<TMRP_D_StatusR>(QLatin1String(kViews[2])));
 }
 
 void MRP_UninstallDetailViews() {

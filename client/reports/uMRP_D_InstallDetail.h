@@ -1,5 +1,5 @@
 #pragma once
-// Registers the operators and scrap-class views with the report hosts' view list, and
+// Registers the operators, scrap-class and extended-status views with the report hosts' view list, and
 // removes them again.
 
 void MRP_InstallDetailViews();

@@ -85,12 +85,7 @@ void TMRP_D_KB::Refresh() {
 }
 
 void TMRP_D_KB::RefreshMachine() {
-    hd.RQ.nrsv = nrsv;
-    hd.RQ.as_group = false;
-    hd.RQ.group_key.clear();
-    hd.RQ.use_sr = false;
-    HostRangeToHD(hd);
-    hd.Ticks_Start();
+    MRP_MachineRequest(hd, nrsv, false);
     hd.GetKB();
     hd.GetAllData(false);
     picture = TMesCanvas::NewImage(kPictureWidth, kPictureHeight);

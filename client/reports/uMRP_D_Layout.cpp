@@ -2,6 +2,8 @@
 
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "uMRP_D_Base.h"
+#include "uMRP_HD.h"
 
 QString MRP_Phrase(int nr) {
     return HBX.LANG ? HBX.LANG->fraza(nr) : QString();
@@ -28,4 +30,13 @@ vrep::TBand MRP_PageFooter(double w, bool pageNr) {
     b.memos.push_back(MRP_Memo(QStringLiteral("MemoF3"), QRectF(w - 120, 2, 120, 16),
                                QStringLiteral("[Page] z [TotalPages#]")));
     return b;
+}
+
+void MRP_MachineRequest(TMRP_HD& hd, int sv, bool use_sr) {
+    hd.RQ.nrsv = sv;
+    hd.RQ.as_group = false;
+    hd.RQ.group_key.clear();
+    hd.RQ.use_sr = use_sr;
+    TMRP_D_Base::HostRangeToHD(hd);
+    hd.Ticks_Start();
 }

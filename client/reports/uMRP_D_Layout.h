@@ -12,3 +12,7 @@ vrep::TMemo MRP_Memo(const QString& name, QRectF r, const QString& text, double 
                      bool bold = false);
 // The page footer "[Page#]" (when pageNr), "[v_stopka]", "[Page] z [TotalPages#]" over width w.
 vrep::TBand MRP_PageFooter(double w, bool pageNr);
+
+class TMRP_HD;
+// The engine's request for machine sv alone over the host's time range, its timing started.
+void MRP_MachineRequest(TMRP_HD& hd, int sv, bool use_sr);

@@ -7,6 +7,7 @@
 
 #include "reports_test.h"
 
+#include "thbx_htmlabel.h"
 #include "tmescanvas.h"
 #include "treport_render.h"
 #include "tsvgrupa.h"
@@ -18,6 +19,7 @@
 #include "uMGUI.h"
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_D_KB.h"
+#include "uMRP_D_StatusR.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Host_Base.h"
 #include "uMRP_Views.h"
@@ -26,6 +28,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 namespace {
 
@@ -106,7 +109,7 @@ TEST_F(DetailViews, BothViewsRegisterWithTheHostsAndGoAgain) {
         std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class(QLatin1String(n)).create());
         auto* f = dynamic_cast<IHBX_Form_Interface*>(w.get());
         ASSERT_NE(f, nullptr) << n;
-        EXPECT_EQ(f->FormCFG(), QLatin1String(n) == QLatin1String("TMRP_D_KB") ? "KB" : "OP");
+        EXPECT_EQ(f->FormCFG(), TMRP_Views::ViewCode(QLatin1String(n)));
         EXPECT_NE(dynamic_cast<TMRP_D_Base*>(w.get()), nullptr) << n;
     }
     MRP_UninstallDetailViews();
@@ -265,6 +268,93 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("THBXC_Preview"))
             w->close();
+}
+
+// The name box's left edge of row r of the extended-status picture.
+bool StatusRow(const QImage& img, int r) {
+    return img.pixelColor(1, 27 * r + 5) == QColor(80, 80, 80);
+}
+
+TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
+    cfg_model[1].status.sr_count = 10;
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    EXPECT_EQ(v.requests, 1);
+    ASSERT_EQ(v.picture.size(), QSize(833, 310));
+    // Machine 1 books reason 501 (slot 3, an unplanned stop); 502 (slot 7, planned) never.
+    EXPECT_GT(v.cc.STData.sR_times[3], 0);
+    EXPECT_EQ(v.cc.STData.sR_times[7], 0);
+    const struct {
+        const char* name;
+        int mode;
+        int rows;
+        bool bar; // the first row has time: a value box after its bar
+    } cases[] = {
+        {"by base class, 6 down to 0: both reasons, the unplanned stop first", 0, 2, true},
+        {"Pareto: both, the longest first", 1, 2, true},
+        {"losses: the unplanned stop only", 2, 1, true},
+        {"planned stops: the planned reason only", 4, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.ComboBox_mode->setCurrentIndex(c.mode);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(StatusRow(v.picture, r), r < c.rows) << r;
+        // The value box (RGB FF FF B7) near the end of a full bar's row.
+        bool box = false;
+        for (int x = 314; x < 833 && !box; ++x)
+            box = v.picture.pixelColor(x, 24) == QColor(0xFF, 0xFF, 0xB7);
+        EXPECT_EQ(box, c.bar);
+    }
+    EXPECT_EQ(v.requests, 1);
+    v.ComboBox_mode->setCurrentIndex(1);
+    v.resize(1120, 420);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_StatusR.png")));
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    ASSERT_EQ(v.printed.pages.size(), 1u);
+    EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
+              HBX.LANG->fraza(201) + QStringLiteral(" Prasa 1"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("THBXC_Preview"))
+            w->close();
+}
+
+TEST_F(DetailViews, ExtendedStatusesOfAGroupSumTheFirstMachinesModelOnly) {
+    cfg_model[1].status.sr_count = 10;
+    // Machine 3 (model 1, reason 502 at midnight) joins the group in its empty slot 3 under a
+    // name with markup.
+    cfg_grupa[rfix::kGroup].lsv[3].id = rfix::kSvC;
+    cfg_sv[rfix::kSvC].nazwa = QStringLiteral("Prasa <b>3</b>");
+    TMRP_D_StatusR one;
+    one.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    TMRP_D_StatusR three;
+    three.FormCommand(QStringLiteral("nrsv"), rfix::kSvC, 0);
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    EXPECT_EQ(v.first_sv, rfix::kSvA);
+    EXPECT_EQ(v.first_model, 1);
+    EXPECT_EQ(v.requests, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    // Machines 2, 7 and 50 run model 2: not asked.
+    EXPECT_EQ(v.requests, 2);
+    EXPECT_EQ(v.nrsv, rfix::kSvC);
+    for (size_t i : {size_t(3), size_t(7)})
+        EXPECT_EQ(v.cc.STData.sR_times[i], one.cc.STData.sR_times[i] + three.cc.STData.sR_times[i])
+            << i;
+    EXPECT_GT(v.cc.STData.sR_times[7], 0);
+    const QString html = v.HTMLabel1->HTML();
+    EXPECT_TRUE(html.endsWith(QStringLiteral("<br><br>Prasa 1<br>Prasa &lt;b&gt;3&lt;/b&gt;<br>")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Prasa 2")));
+    EXPECT_TRUE(StatusRow(v.picture, 1));
+    // An empty group asks nothing.
+    TMRP_D_StatusR e;
+    e.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+    e.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(e.requests, 0);
+    EXPECT_FALSE(StatusRow(e.picture, 0));
 }
 
 } // namespace
