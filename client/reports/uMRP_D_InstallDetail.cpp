@@ -2,11 +2,12 @@
 
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
+#include "uMRP_D_product.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Views.h"
 
 namespace {
-constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR"};
+constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR", "TMRP_D_product"};
 }
 
 void MRP_InstallDetailViews() {
@@ -14,6 +15,7 @@ void MRP_InstallDetailViews() {
     v.Register(THBX_FormClass::Of<TMRP_D_users>(QLatin1String(kViews[0])));
     v.Register(THBX_FormClass::Of<TMRP_D_KB>(QLatin1String(kViews[1])));
     v.Register(THBX_FormClass::Of<TMRP_D_StatusR>(QLatin1String(kViews[2])));
+    v.Register(THBX_FormClass::Of<TMRP_D_product>(QLatin1String(kViews[3])));
 }
 
 void MRP_UninstallDetailViews() {

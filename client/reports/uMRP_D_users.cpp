@@ -14,13 +14,7 @@
 
 namespace {
 
-// The columns: caption, field of "op", width in report units.
-struct TColumn {
-    const char* caption;
-    const char* field;
-    double width;
-};
-constexpr TColumn kColumns[] = {
+const std::vector<TMRP_Column> kColumns = {
     {"[Operator^L505]", "operator", 150}, {"[Produkt^L291]", "cpr", 60},
     {"[Braki^L315]", "cbr", 50},          {"[Efektywna praca^L216]", "ep", 70},
     {"[Dostępność^L247]", "oeed", 55},    {"[Wykorzystanie^L248]", "oeew", 55},
@@ -44,45 +38,9 @@ TMRP_D_users::TMRP_D_users() : TMRP_D_Preview(QStringLiteral("OP"), QStringLiter
 TMRP_D_users::~TMRP_D_users() = default;
 
 void TMRP_D_users::BuildLayout() {
-    using vrep::TBand;
-    using vrep::TBandKind;
     const double w = report.page.UsableWidth();
-    report.bands.push_back(TBand(
-        TBandKind::ReportTitle, 60,
-        {MRP_Memo(QStringLiteral("Memo1"), QRectF(0, 0, w - 120, 22), QStringLiteral("[V_Header]"),
-                  14, true),
-         MRP_Memo(QStringLiteral("Memo2"), QRectF(w - 120, 0, 120, 16),
-                  QStringLiteral("[vl_page] [Page] z [TotalPages#]")),
-         MRP_Memo(QStringLiteral("Memo3"), QRectF(0, 24, 110, 16), QStringLiteral("[v_podmiot_n]")),
-         MRP_Memo(QStringLiteral("Memo4"), QRectF(110, 24, w - 230, 16),
-                  QStringLiteral("[v_podmiot]"), 9, true),
-         MRP_Memo(QStringLiteral("Memo5"), QRectF(w - 120, 24, 120, 16), QStringLiteral("[v_id]")),
-         MRP_Memo(QStringLiteral("Memo6"), QRectF(0, 40, 110, 16), QStringLiteral("[v_time_n]")),
-         MRP_Memo(QStringLiteral("Memo7"), QRectF(110, 40, w - 110, 16), QStringLiteral("[v_time]"),
-                  9, true)}));
-    TBand header(TBandKind::Header, 24);
-    TBand md(TBandKind::MasterData, 16);
-    md.name = QStringLiteral("MasterData1");
-    md.dataSource = QStringLiteral("op");
-    double x = 0;
-    for (const TColumn& c : kColumns) {
-        vrep::TMemo cap =
-            MRP_Memo(QStringLiteral("cap_") + QLatin1String(c.field), QRectF(x, 2, c.width, 20),
-                     QString::fromUtf8(c.caption), 8, true);
-        cap.frame = true;
-        cap.align = Qt::AlignCenter;
-        header.memos.push_back(cap);
-        vrep::TMemo v = MRP_Memo(QStringLiteral("op_") + QLatin1String(c.field),
-                                 QRectF(x, 0, c.width, 16), QString(), 8);
-        v.dataField = QLatin1String(c.field);
-        v.frame = true;
-        v.align =
-            (c.field == kColumns[0].field ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        md.memos.push_back(v);
-        x += c.width;
-    }
-    report.bands.push_back(header);
-    report.bands.push_back(md);
+    report.bands.push_back(MRP_TitleBand(w, true));
+    MRP_AddTable(report, QStringLiteral("op"), kColumns, QStringLiteral("operator"));
     report.bands.push_back(MRP_PageFooter(w, false));
     hd.BindOPDS(report.DataSource(QStringLiteral("op")));
 }
@@ -91,22 +49,8 @@ void TMRP_D_users::CreateReport() {
     MRP_tool.PDFFileName(QStringLiteral("rm"), true);
     TMRP_Tool_Head& h = MRP_tool.H;
     h = TMRP_Tool_Head{};
-    if (asGrupa) {
-        hd.RQ.nrsv = 0;
-        hd.RQ.as_group = true;
-        hd.RQ.group_key = gkey;
-        h.header = MRP_Phrase(718);
-        h.podmiot_name = MRP_Phrase(642);
-        // The subject line names the client's current group.
-        h.podmiot = SVGrupa.nazwa;
-    } else {
-        hd.RQ.nrsv = nrsv;
-        hd.RQ.as_group = false;
-        hd.RQ.group_key.clear();
-        h.header = MRP_Phrase(719);
-        h.podmiot_name = MRP_Phrase(310);
-        h.podmiot = SubjectName();
-    }
+    h.header = MRP_Phrase(asGrupa ? 718 : 719);
+    MRP_SubjectRequest(hd, h, *this, gkey);
     hd.RQ.use_sr = false;
     HostRangeToHD(hd);
     hd.Ticks_Start();

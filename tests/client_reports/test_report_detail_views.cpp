@@ -20,6 +20,7 @@
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
+#include "uMRP_D_product.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Host_Base.h"
 #include "uMRP_Views.h"
@@ -29,6 +30,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -355,6 +357,82 @@ TEST_F(DetailViews, ExtendedStatusesOfAGroupSumTheFirstMachinesModelOnly) {
     e.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_EQ(e.requests, 0);
     EXPECT_FALSE(StatusRow(e.picture, 0));
+}
+
+QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
+    const THBX_MemTable& t = *v.vds.VDS;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        if (t.Value(r, QStringLiteral("ID")).toInt() == id)
+            return t.Value(r, QLatin1String(field)).toString();
+    return QStringLiteral("<no row>");
+}
+
+TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
+    // Product 201 is made on machine 1 only, every bar of the month: 23 bars of 3000 s and the
+    // 06:00 bar of 2700 s of effective work a day; 202 on machine 2.
+    const QString st6_201 = QString::number(30 * (23 * 3000 + 2700));
+    const struct {
+        const char* name;
+        bool group;
+        int nr;
+        std::vector<int> ids;
+        int basis; // the changeover mode of the OEE basis the rows took
+    } cases[] = {
+        {"machine 1", false, rfix::kSvA, {201}, 1},
+        {"group: every member's products, no machine's OEE basis",
+         true,
+         rfix::kGroup,
+         {201, 202},
+         0},
+        {"an empty group asks nothing", true, kEmptyGroup, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_D_product v;
+        SVGrupa.nazwa = QStringLiteral("Hala A");
+        v.FormBuild();
+        v.FormCommand(QLatin1String(c.group ? "group" : "nrsv"), c.nr, 0);
+        v.XiButton1->click();
+        ASSERT_EQ(v.vds.VDS->RecordCount(), int(c.ids.size()));
+        EXPECT_EQ(v.requests, int(c.ids.size()));
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            EXPECT_EQ(v.vds.VDS->Value(int(i), QStringLiteral("id")).toInt(), c.ids[i]);
+        if (!c.ids.empty()) {
+            EXPECT_EQ(ProductCell(v, 201, "st6"), st6_201);
+            EXPECT_EQ(ProductCell(v, 201, "nazwa"), QString::fromUtf8("Wałek"));
+        }
+        EXPECT_EQ(v.hd.oee.dwe.przezbrajanie_tryb, c.basis);
+        EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(790));
+        THBX_Exporter e;
+        v.FillExporter(e);
+        e.c_fields = e.idx;
+        const TExportTable t = HBXC_BuildExportTable(e, false, 1);
+        EXPECT_EQ(t.rows.size(), c.ids.size());
+        EXPECT_EQ(t.header.first(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(t.header.last(), QStringLiteral("PZ"));
+    }
+}
+
+TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
+    TMRP_D_product v;
+    v.resize(900, 700);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.XiButton1->click();
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_product.png")));
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_product.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
+    const QString text = PdfText(pdf);
+    for (const QString& s : {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
+                             QString::fromUtf8("Wałek")})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
+    Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
+          plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QStringLiteral("październik"));
+    v.XiButton1->click();
+    EXPECT_EQ(v.vds.VDS->RecordCount(), 0);
 }
 
 } // namespace
