@@ -1,5 +1,6 @@
 #include "uMRP_D_InstallDetail.h"
 
+#include "uMRP_D_Day.h"
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
 #include "uMRP_D_product.h"
@@ -7,7 +8,8 @@
 #include "uMRP_Views.h"
 
 namespace {
-constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR", "TMRP_D_product"};
+constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR", "TMRP_D_product",
+                                  "TMRP_D_Day"};
 }
 
 void MRP_InstallDetailViews() {
@@ -16,6 +18,7 @@ void MRP_InstallDetailViews() {
     v.Register(THBX_FormClass::Of<TMRP_D_KB>(QLatin1String(kViews[1])));
     v.Register(THBX_FormClass::Of<TMRP_D_StatusR>(QLatin1String(kViews[2])));
     v.Register(THBX_FormClass::Of<TMRP_D_product>(QLatin1String(kViews[3])));
+    v.Register(THBX_FormClass::Of<TMRP_D_Day>(QLatin1String(kViews[4])));
 }
 
 void MRP_UninstallDetailViews() {

@@ -17,6 +17,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
 #include "uMGUI.h"
+#include "uMRP_D_Day.h"
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
@@ -433,6 +434,54 @@ TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
           plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QStringLiteral("październik"));
     v.XiButton1->click();
     EXPECT_EQ(v.vds.VDS->RecordCount(), 0);
+}
+
+QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
+    const THBX_MemTable& t = *v.vds.VDS;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        if (t.Value(r, QStringLiteral("nsv")).toInt() == sv &&
+            t.Value(r, QStringLiteral("zmiana")).toInt() == zmiana)
+            return t.Value(r, QLatin1String(field)).toString();
+    return QStringLiteral("<no row>");
+}
+
+TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    const uint8_t before = SVGrupa.nr;
+    SVGrupa.nr = uint8_t(rfix::kGroup);
+    TMRP_D_Day v;
+    v.resize(900, 700);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.XiButton1->click();
+    SVGrupa.nr = before;
+    // Members in slots 1, 2, 150 and 200 (slot 3 empty, slot 4 no machine): four rows each,
+    // also for the machines idle that day.
+    const THBX_MemTable& t = *v.vds.VDS;
+    ASSERT_EQ(t.RecordCount(), 16);
+    const int order[] = {rfix::kSvA, rfix::kSvB, rfix::kSvFar, rfix::kSvBig};
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(t.Value(r, QStringLiteral("nsv")).toInt(), order[r / 4]) << r;
+        EXPECT_EQ(t.Value(r, QStringLiteral("zmiana")).toInt(), r % 4 + 1) << r;
+    }
+    // Shift 1 (06..14): 7 bars of 3000 s and the 06:00 bar of 2700 s; shifts 2 and 3 8 x 3000.
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 1, "czasp_s"), myTime.SecTcDGM(7 * 3000 + 2700));
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "czasp_s"), myTime.SecTcDGM(7 * 3000 + 2700 + 2 * 24000));
+    EXPECT_EQ(DayCell(v, rfix::kSvFar, 4, "czasp_s"), QString());
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "zmiana_s"), HBX.LANG->fraza(721));
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "oee_str"), QString());
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Hala A"));
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Day.png")));
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Day.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
+    const QString text = PdfText(pdf);
+    for (const QString& s :
+         {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
+          QStringLiteral("Linia 50"), HBX.LANG->fraza(721)})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
 }
 
 } // namespace
