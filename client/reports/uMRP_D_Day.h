@@ -11,6 +11,11 @@
 #include "uMRP_ZHDS.h"
 
 #include <array>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class TPivot_pp;
 
 class TMRP_D_Day : public TMRP_D_Preview {
 public:
@@ -26,7 +31,30 @@ public:
 
     void CreateReport() override;
 
+protected:
+    // byOrder: the rows per shift, order and operator, on a landscape page.
+    TMRP_D_Day(const QString& arKey, bool byOrder);
+    // The rows of the members' shifts; false when the view was closed meanwhile.
+    virtual bool FillRows(const std::vector<int>& members, int shifts);
+    void SetMachine(int sv);
+    void SetFigures(const TZHDS& r);
+
 private:
     void AddRow(int sv, int zmiana, const TZHDS& r);
-    void BuildLayout();
+    void BuildLayout(bool byOrder);
+};
+
+// The day view by order and operator ("DAY"): per member of the client's current group one
+// row per shift, order and operator from the pivot engine; "Pomiń zmiany bez produkcji" leaves
+// out production bars without product. "AR" is kept under "ard2".
+class TMRP_D_Day2 : public TMRP_D_Day {
+public:
+    TMRP_D_Day2();
+    ~TMRP_D_Day2() override;
+
+    std::unique_ptr<TPivot_pp> piv;
+    QCheckBox* CheckBox_snp = nullptr;
+
+protected:
+    bool FillRows(const std::vector<int>& members, int shifts) override;
 };

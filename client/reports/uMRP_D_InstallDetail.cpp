@@ -19,6 +19,7 @@ void MRP_InstallDetailViews() {
     v.Register(THBX_FormClass::Of<TMRP_D_StatusR>(QLatin1String(kViews[2])));
     v.Register(THBX_FormClass::Of<TMRP_D_product>(QLatin1String(kViews[3])));
     v.Register(THBX_FormClass::Of<TMRP_D_Day>(QLatin1String(kViews[4])));
+    v.Register(THBX_FormClass::Of<TMRP_D_Day2>(QLatin1String(kViews[5])));
 }
 
 void MRP_UninstallDetailViews() {

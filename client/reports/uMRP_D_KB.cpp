@@ -124,7 +124,7 @@ void TMRP_D_KB::RefreshGroup() {
             e = THDKB_Rec{};
             e.use = true;
             e.id = id;
-            e.nazwa = MesTool ? MesTool->AnyTool.getKBNameById(id) : QString();
+            e.nazwa = MesToolRef().AnyTool.getKBNameById(id);
             e.count = int32_t(std::clamp<int64_t>(sb, 0, INT32_MAX));
             e.c_str = QString::number(e.count);
             sum += e.count;

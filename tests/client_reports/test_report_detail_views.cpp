@@ -30,6 +30,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -85,6 +86,16 @@ protected:
         return QString::fromUtf8(proc.readAllStandardOutput());
     }
     static QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+    // The shown view's screenshot and the report's PDF, named after the view's class; the
+    // PDF's text (empty without pdftotext).
+    static QString ShotAndPdf(QWidget& v, const vrep::TPreparedReport& r, const char* cls) {
+        v.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(v.grab().save(OutDir("screens") + u'/' + QLatin1String(cls) + ".png"));
+        const QString pdf = OutDir("reports") + u'/' + QLatin1String(cls) + ".pdf";
+        EXPECT_TRUE(vrep::SavePdf(r, pdf));
+        return PdfText(pdf);
+    }
 
     std::unique_ptr<QWidget> holder_;
     TMesMultiTimeSelector* sel_ = nullptr;
@@ -173,12 +184,7 @@ TEST_F(DetailViews, TheOperatorsReportPrintsItsRows) {
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_TRUE(MRP_tool.pdf_file_name.startsWith(QStringLiteral("rm2026_12_05")))
         << MRP_tool.pdf_file_name.toStdString();
-    v.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_users.png")));
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_users.pdf");
-    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
-    const QString text = PdfText(pdf);
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_users");
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     for (const QString& s :
@@ -420,12 +426,7 @@ TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
     v.FormBuild();
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
     v.XiButton1->click();
-    v.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_product.png")));
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_product.pdf");
-    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
-    const QString text = PdfText(pdf);
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_product");
     for (const QString& s : {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
                              QString::fromUtf8("Wałek")})
         EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
@@ -445,16 +446,21 @@ QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
     return QStringLiteral("<no row>");
 }
 
-TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
-    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+// Day 7 of the current group (the fixture's group): the statement built at once.
+void BuildDay(TMRP_D_Day& v) {
     const uint8_t before = SVGrupa.nr;
     SVGrupa.nr = uint8_t(rfix::kGroup);
-    TMRP_D_Day v;
-    v.resize(900, 700);
+    v.resize(1100, 700);
     v.FormBuild();
     v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
     v.XiButton1->click();
     SVGrupa.nr = before;
+}
+
+TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    TMRP_D_Day v;
+    BuildDay(v);
     // Members in slots 1, 2, 150 and 200 (slot 3 empty, slot 4 no machine): four rows each,
     // also for the machines idle that day.
     const THBX_MemTable& t = *v.vds.VDS;
@@ -471,15 +477,39 @@ TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
     EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "zmiana_s"), HBX.LANG->fraza(721));
     EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "oee_str"), QString());
     EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Hala A"));
-    v.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Day.png")));
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Day.pdf");
-    ASSERT_TRUE(vrep::SavePdf(v.report.Prepare(), pdf));
-    const QString text = PdfText(pdf);
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day");
     for (const QString& s :
          {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
           QStringLiteral("Linia 50"), HBX.LANG->fraza(721)})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
+}
+
+TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    TMRP_D_Day2 v;
+    EXPECT_FALSE(v.CheckBox_snp->isChecked());
+    BuildDay(v);
+    EXPECT_GT(v.report.page.widthMm, v.report.page.heightMm);
+    const THBX_MemTable& t = *v.vds.VDS;
+    ASSERT_GT(t.RecordCount(), 0);
+    bool found = false;
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        const int sv = t.Value(r, QStringLiteral("nsv")).toInt();
+        // Machines 7 and 50 did not work that day: no rows.
+        EXPECT_TRUE(sv == rfix::kSvA || sv == rfix::kSvB) << sv;
+        if (sv == rfix::kSvA && t.Value(r, QStringLiteral("zmiana")).toInt() == 1) {
+            found = true;
+            EXPECT_TRUE(t.Value(r, QStringLiteral("operator")).toString().contains("Kowalski"));
+            EXPECT_EQ(t.Value(r, QStringLiteral("zlecenie")).toString(), QStringLiteral("ZL-101"));
+            EXPECT_EQ(t.Value(r, QStringLiteral("czasp_s")).toString(),
+                      myTime.SecTcDGM(7 * 3000 + 2700));
+        }
+    }
+    EXPECT_TRUE(found);
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day2");
+    for (const QString& s : {HBX.LANG->fraza(809), QStringLiteral("ZL-101"),
+                             QStringLiteral("ZL-103"), QStringLiteral("Operator")})
         EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
                                                         << text.toStdString();
 }
