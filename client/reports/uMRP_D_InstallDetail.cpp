@@ -3,6 +3,7 @@
 #include "uMRP_D_Day.h"
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
+#include "uMRP_D_Tools.h"
 #include "uMRP_D_product.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Views.h"
@@ -20,6 +21,7 @@ void MRP_InstallDetailViews() {
     v.Register(THBX_FormClass::Of<TMRP_D_product>(QLatin1String(kViews[3])));
     v.Register(THBX_FormClass::Of<TMRP_D_Day>(QLatin1String(kViews[4])));
     v.Register(THBX_FormClass::Of<TMRP_D_Day2>(QLatin1String(kViews[5])));
+    v.Register(THBX_FormClass::Of<TMRP_D_Tools>(QLatin1String(kViews[6])));
 }
 
 void MRP_UninstallDetailViews() {

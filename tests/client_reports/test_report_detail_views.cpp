@@ -10,21 +10,26 @@
 #include "thbx_htmlabel.h"
 #include "tmescanvas.h"
 #include "treport_render.h"
+#include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXC_export.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_FacadeLog.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uMGUI.h"
 #include "uMRP_D_Day.h"
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_D_KB.h"
 #include "uMRP_D_StatusR.h"
+#include "uMRP_D_Tools.h"
 #include "uMRP_D_product.h"
 #include "uMRP_D_users.h"
 #include "uMRP_Host_Base.h"
 #include "uMRP_Views.h"
+#include "uMRP_Windows.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QProcess>
@@ -33,6 +38,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 namespace {
 
@@ -512,6 +518,93 @@ TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
                              QStringLiteral("ZL-103"), QStringLiteral("Operator")})
         EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
                                                         << text.toStdString();
+}
+
+QString GridText(const QTableWidget* g, int col, int row) {
+    const QTableWidgetItem* it = g->item(row, col);
+    return it ? it->text() : QString();
+}
+
+// The button a grid cell holds (itself or inside the cell's widget).
+QPushButton* CellButton(const QTableWidget* g, int row, int col) {
+    QWidget* w = g->cellWidget(row, col);
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b;
+    return w ? w->findChild<QPushButton*>() : nullptr;
+}
+
+TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
+    SVA.Create();
+    cfg_model[1].task.tool = true; // with the optimal-multiplicity parameter
+    cfg_model[2].task.tool = true;
+    cfg_grupa[rfix::kGroup].lsv[3].id = rfix::kSvC;
+    const struct {
+        int sv;
+        int tool;
+        const char* toolName;
+        int order;
+    } state[] = {
+        {rfix::kSvA, 301, "Forma 301", 102},      // tool and order: every column, CV button
+        {rfix::kSvB, 302, "Forma <b>302</b>", 0}, // tool, no order; model without CV
+        {rfix::kSvFar, 0, "", 0},                 // no tool mounted: no row
+        {rfix::kSvBig, 303, "Forma 303", 103},    // model 2: no CV button
+    };
+    for (const auto& st : state) {
+        TMesTaskRec& crr = SVDataCrr[size_t(st.sv)].Task;
+        crr = TMesTaskRec{};
+        crr.tool_id = st.tool;
+        crr.tool_name = QString::fromUtf8(st.toolName);
+        crr.tool_name_r = QStringLiteral("długa");
+        crr.krotnosc = 2.4f;
+        crr.opt_kr = 3;
+        crr.krotnosc_start = 1.6f;
+        TMesTaskRec& p = SVA[st.sv].Task.p;
+        p = TMesTaskRec{};
+        p.id = st.order;
+        p.nazwa = QStringLiteral("ZL-") + QString::number(st.order);
+        p.product_name = QString::fromUtf8("Wałek");
+    }
+    TMRP_D_Tools v;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.sg1->rowCount(), 0);
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    const QTableWidget* g = v.sg1;
+    ASSERT_EQ(g->rowCount(), 4); // captions + machines 1, 2 and 50
+    EXPECT_EQ(GridText(g, 2, 0), HBX.LANG->fraza(511));
+    EXPECT_EQ(GridText(g, 1, 1), QString::number(rfix::kSvA));
+    EXPECT_EQ(GridText(g, 1, 2), QString::number(rfix::kSvB));
+    EXPECT_EQ(GridText(g, 1, 3), QString::number(rfix::kSvBig));
+    EXPECT_EQ(GridText(g, 2, 1), QStringLiteral("<b>Prasa 1</b><br>"));
+    EXPECT_EQ(GridText(g, 7, 1), QString::fromUtf8("<b>ZL-102</b><br>Wałek</b>"));
+    EXPECT_EQ(GridText(g, 8, 1), QStringLiteral("2"));
+    EXPECT_EQ(GridText(g, 9, 1), QStringLiteral("3"));
+    EXPECT_EQ(GridText(g, 10, 1), QStringLiteral("2"));
+    // A name with markup is shown literally; no order: only the machine, tool and button.
+    EXPECT_EQ(GridText(g, 4, 2), QString::fromUtf8("<b>Forma &lt;b&gt;302&lt;/b&gt;</b><br>długa"));
+    EXPECT_EQ(GridText(g, 7, 2), QString());
+    EXPECT_NE(CellButton(g, 2, TMRP_D_Tools::kColToolButton), nullptr);
+    // The cavity button by the model's optimal-multiplicity parameter.
+    ASSERT_NE(CellButton(g, 1, TMRP_D_Tools::kColCV), nullptr);
+    ASSERT_NE(CellButton(g, 1, TMRP_D_Tools::kColToolButton), nullptr);
+    EXPECT_EQ(g->cellWidget(2, TMRP_D_Tools::kColCV), nullptr);
+    EXPECT_EQ(g->cellWidget(3, TMRP_D_Tools::kColCV), nullptr);
+    // The buttons open the tool report of the mounted tool and the cavity report.
+    CellButton(g, 1, TMRP_D_Tools::kColToolButton)->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_tool(301)");
+    CellButton(g, 1, TMRP_D_Tools::kColCV)->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.MonthCVReport(1)");
+    // "refresh" does not reload.
+    SVDataCrr[size_t(rfix::kSvB)].Task.tool_id = 0;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(g->rowCount(), 4);
+    v.resize(1300, 300);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Tools.png")));
+    for (const auto& st : state) {
+        SVDataCrr[size_t(st.sv)].Task = TMesTaskRec{};
+        SVA[st.sv].Task.p = TMesTaskRec{};
+    }
 }
 
 } // namespace
