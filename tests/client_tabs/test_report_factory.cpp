@@ -9,6 +9,7 @@
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
 #include "uMRP_Install.h"
+#include "uMRP_D_InstallDetail.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -212,6 +213,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
                           "TMRP_script", "TMRP_Pivot"})
         MRP_Windows.Unregister(QString::fromLatin1(w));
     MRP_Windows.InstallFactory(nullptr);
+    MRP_UninstallDetailViews();
     cfg_sv[3] = TCFGSV{};
 }
 
