@@ -1,6 +1,7 @@
 #include "uMRP_Install.h"
 
 #include "uMRP_D_Install.h"
+#include "uMRP_D_InstallDetail.h"
 #include "uMRP_HostHD_Grupa.h"
 #include "uMRP_HostHD_SV.h"
 #include "uMRP_Host_Grupa.h"
@@ -44,4 +45,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallOrderReports();
     MRP_InstallMachineViews();
     MRP_InstallEnergyReports();
+    MRP_InstallDetailViews();
 }

@@ -12,6 +12,7 @@
 #include "uMRP_D_Install.h"
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
+#include "uMRP_D_InstallDetail.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -218,6 +219,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallMachineViews();
     MRP_UninstallEnergyReports();
     MRP_Windows.InstallFactory(nullptr);
+    MRP_UninstallDetailViews();
     cfg_sv[3] = TCFGSV{};
 }
 

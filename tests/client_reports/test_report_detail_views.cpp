@@ -1,0 +1,610 @@
+// The operators and scrap-class views on the report fixture: their command tables, the
+// operator rows of a machine and a group against hand-worked times, the printed operators
+// report read back with pdftotext, the scrap classes of a machine (model positions, clamped
+// to the class entries) and of a group (every code over the members, named by the global
+// table), an empty group that asks nothing, a shift filter, pictures probed by pixel and
+// screenshots into screens/.
+
+#include "reports_test.h"
+
+#include "thbx_htmlabel.h"
+#include "tmescanvas.h"
+#include "treport_render.h"
+#include "tsvdatacrr.h"
+#include "tsvgrupa.h"
+#include "uHBXC_export.h"
+#include "uHBX_CORE.h"
+#include "uHBX_Lang.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_FacadeLog.h"
+#include "uMES_SVARRAY.h"
+#include "uMES_Shift.h"
+#include "uMGUI.h"
+#include "uMRP_D_Day.h"
+#include "uMRP_D_InstallDetail.h"
+#include "uMRP_D_KB.h"
+#include "uMRP_D_StatusR.h"
+#include "uMRP_D_Tools.h"
+#include "uMRP_D_product.h"
+#include "uMRP_D_users.h"
+#include "uMRP_Host_Base.h"
+#include "uMRP_Views.h"
+#include "uMRP_Windows.h"
+#include "uMRP_tool.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+constexpr int kEmptyGroup = 2;
+
+class DetailViews : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        holder_ = std::make_unique<QWidget>();
+        sel_ = new TMesMultiTimeSelector(holder_.get(), 1, 0, clWhite);
+        sel_->dt_active = false;
+        Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"));
+        MRP_Host_B.multiDT = sel_;
+        cfg_model[1].braki.kb_pozycji = 3;
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        cfg_grupa[kEmptyGroup].use = true;
+        cfg_grupa[kEmptyGroup].nazwa = QStringLiteral("Pusta");
+        const struct {
+            int slot, id;
+            const char* name;
+        } defs[] = {{1, 1, "Wymiar"}, {2, 2, "Rysa"}, {3, 77, "Zadzior"}};
+        for (const auto& d : defs)
+            Cfg_KB_def[size_t(d.slot)] = {true, d.id, QLatin1String(d.name)};
+    }
+    void TearDown() override {
+        for (int i = 1; i <= 3; ++i)
+            Cfg_KB_def[size_t(i)] = Tcfg_kb_r_def{};
+        cfg_grupa[kEmptyGroup] = TcfgGrupa{};
+        MRP_Host_B.multiDT = nullptr;
+        holder_.reset();
+        ReportsTest::TearDown();
+    }
+    void Range(TDateTime start, TDateTime stop, const QString& text, int day = 0, int zr = 0) {
+        sel_->rm->year = 2026;
+        sel_->rm->mc = 11;
+        sel_->rm->day = day;
+        sel_->rm->zr = zr;
+        sel_->rm->dtStart = start;
+        sel_->rm->dtStop = stop;
+        sel_->rm->rangeStr = text;
+    }
+    static QString PdfText(const QString& pdf) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            return {};
+        QProcess proc;
+        proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        proc.waitForFinished(30000);
+        return QString::fromUtf8(proc.readAllStandardOutput());
+    }
+    static QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+    // The shown view's screenshot and the report's PDF, named after the view's class; the
+    // PDF's text (empty without pdftotext).
+    static QString ShotAndPdf(QWidget& v, const vrep::TPreparedReport& r, const char* cls) {
+        v.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(v.grab().save(OutDir("screens") + u'/' + QLatin1String(cls) + ".png"));
+        const QString pdf = OutDir("reports") + u'/' + QLatin1String(cls) + ".pdf";
+        EXPECT_TRUE(vrep::SavePdf(r, pdf));
+        return PdfText(pdf);
+    }
+
+    std::unique_ptr<QWidget> holder_;
+    TMesMultiTimeSelector* sel_ = nullptr;
+};
+
+// The export table of the operators view, durations in seconds.
+TExportTable OperatorTable(const TMRP_D_users& v) {
+    THBX_Exporter e;
+    v.FillExporter(e);
+    e.c_fields = e.idx;
+    return HBXC_BuildExportTable(e, false, 1);
+}
+
+QString Cell(const TExportTable& t, const QString& op, const QString& label) {
+    const int c = int(t.header.indexOf(label));
+    for (const auto& row : t.rows)
+        if (c >= 0 && row[0].text == op)
+            return row[size_t(c)].text;
+    return QStringLiteral("<none>");
+}
+
+TEST_F(DetailViews, BothViewsRegisterWithTheHostsAndGoAgain) {
+    MRP_InstallDetailViews();
+    for (const char* n : {"TMRP_D_users", "TMRP_D_KB"}) {
+        std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class(QLatin1String(n)).create());
+        auto* f = dynamic_cast<IHBX_Form_Interface*>(w.get());
+        ASSERT_NE(f, nullptr) << n;
+        EXPECT_EQ(f->FormCFG(), TMRP_Views::ViewCode(QLatin1String(n)));
+        EXPECT_NE(dynamic_cast<TMRP_D_Base*>(w.get()), nullptr) << n;
+    }
+    MRP_UninstallDetailViews();
+    std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_KB")).create());
+    EXPECT_EQ(dynamic_cast<TMRP_D_KB*>(w.get()), nullptr);
+}
+
+TEST_F(DetailViews, OperatorRowsOfAMachineAndAGroup) {
+    // Shift 1 (06..14) books operator 11, shift 2 (14..22) operator 12; the 06:00 bar has 2700 s
+    // of effective work, every other one 3000 s; 30 days.
+    const struct {
+        const char* name;
+        bool group;
+        int nr;
+        const char* subject;
+        QString s6_11, s6_12;
+    } cases[] = {
+        {"machine 1", false, rfix::kSvA, "Prasa 1", QString::number(30 * (7 * 3000 + 2700)),
+         QString::number(30 * 8 * 3000)},
+        // Machine 7 (member slot 150) adds one bar of 1000 s booked to operator 11.
+        {"group (machines 1, 2, 7 and 50)", true, rfix::kGroup, "Hala A",
+         QString::number(2 * 30 * (7 * 3000 + 2700) + 1000), QString::number(2 * 30 * 8 * 3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_D_users v;
+        SVGrupa.nazwa = QStringLiteral("Hala A");
+        // Export before the first refresh offers an empty table.
+        EXPECT_TRUE(OperatorTable(v).rows.empty());
+        v.FormCommand(QLatin1String(c.group ? "group" : "nrsv"), c.nr, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(v.Guard().Runs(), 1);
+        const TExportTable t = OperatorTable(v);
+        ASSERT_EQ(t.rows.size(), 2u);
+        EXPECT_EQ(t.header.size(), 8 + 11);
+        EXPECT_EQ(t.header.last(), QStringLiteral("Pt2"));
+        EXPECT_EQ(Cell(t, QStringLiteral("Kowalski Jan"), QStringLiteral("E Praca")), c.s6_11);
+        EXPECT_EQ(Cell(t, QStringLiteral("Nowak Anna"), QStringLiteral("E Praca")), c.s6_12);
+        EXPECT_EQ(MRP_tool.H.podmiot, QLatin1String(c.subject));
+        EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(c.group ? 718 : 719));
+    }
+}
+
+TEST_F(DetailViews, AnEmptyGroupGivesTheHeaderWithoutRows) {
+    TMRP_D_users v;
+    v.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+    EXPECT_TRUE(v.gkey.isEmpty());
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(OperatorTable(v).rows.empty());
+    const vrep::TPreparedReport r = v.report.Prepare();
+    EXPECT_EQ(r.pages.size(), 1u);
+}
+
+TEST_F(DetailViews, TheOperatorsReportPrintsItsRows) {
+    TMRP_D_users v;
+    v.resize(900, 700);
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(MRP_tool.pdf_file_name.startsWith(QStringLiteral("rm2026_12_05")))
+        << MRP_tool.pdf_file_name.toStdString();
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_users");
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s :
+         {HBX.LANG->fraza(719), QStringLiteral("Prasa 1"), QStringLiteral("listopad 2026"),
+          QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Anna"), QStringLiteral("OEE")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    // Operator 13 has no surname: not listed.
+    EXPECT_FALSE(text.contains(QStringLiteral("Piotr")));
+}
+
+TEST_F(DetailViews, ScrapClassesOfAMachineFollowTheModelPositions) {
+    // November on machine 1: code 1 3 + 4, code 2 1; code 77 is outside the model, code 3's
+    // row lies in December.
+    TMRP_D_KB v;
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.hd.kb.k[0].count, 7);
+    EXPECT_EQ(v.hd.kb.k[1].count, 1);
+    EXPECT_EQ(v.hd.kb.k[2].count, 0);
+    EXPECT_EQ(v.hd.kb.k[0].prc_str, QStringLiteral("87.50%"));
+    const QImage& img = v.picture;
+    ASSERT_EQ(img.size(), QSize(833, 708));
+    // Row 0 (y 50): name box edge, red bar of round(350 x 88 / 100) = 308.
+    EXPECT_EQ(At(img, 5, 60), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 255 + 300, 70), QColor(Qt::red));
+    // Row 2 (y 104) has no defects: its name box only.
+    EXPECT_EQ(At(img, 5, 110), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 265, 115), QColor(Qt::white));
+    // Row 3 is past the model's positions.
+    EXPECT_EQ(At(img, 5, 50 + 27 * 3 + 5), QColor(Qt::white));
+    v.resize(900, 760);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_KB.png")));
+    // A position count past the class entries draws the 21 entries and no more.
+    cfg_model[1].braki.kb_pozycji = 99;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 20 + 5), QColor(80, 80, 80));
+    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 21 + 5), QColor(Qt::white));
+}
+
+TEST_F(DetailViews, ScrapClassesOfAGroup) {
+    const struct {
+        const char* name;
+        int group, day, zr;
+        int ksuma, rows;
+    } cases[] = {
+        {"the month: codes 1, 2 and 77 (outside every model)", rfix::kGroup, 0, 0, 17, 3},
+        {"day 7 shift 2 only", rfix::kGroup, 7, 2, 13, 2},
+        {"day 7 shift 1: nothing", rfix::kGroup, 7, 1, 0, 0},
+        {"an empty group asks nothing", kEmptyGroup, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"), c.day,
+              c.zr);
+        TMRP_D_KB v;
+        v.FormCommand(QStringLiteral("group"), c.group, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(v.ksuma, c.ksuma);
+        EXPECT_EQ(v.idx, c.rows);
+        EXPECT_EQ(v.queries, c.group == kEmptyGroup ? 0 : 1);
+        // Rows from y 40, 27 apart.
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(At(v.picture, 5, 40 + 27 * r + 5),
+                      r < c.rows ? QColor(80, 80, 80) : QColor(Qt::white))
+                << r;
+    }
+    Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"));
+    TMRP_D_KB v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.akb[2].nazwa, QStringLiteral("Zadzior"));
+    EXPECT_EQ(v.akb[2].id, 77);
+    // Code 77: 9 of 17 = 52.94 %: a bar of round(350 x 53 / 100) = 186 (half to even).
+    EXPECT_EQ(At(v.picture, 255 + 184, 40 + 54 + 12), QColor(Qt::red));
+    EXPECT_EQ(At(v.picture, 255 + 186 + 3, 40 + 54 + 3), QColor(Qt::white));
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    ASSERT_EQ(v.printed.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_KB.pdf");
+    ASSERT_TRUE(vrep::SavePdf(v.printed, pdf));
+    const QString text = PdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
+              HBX.LANG->fraza(491) + QStringLiteral("  ") + HBX.LANG->fraza(642) +
+                  QStringLiteral(" Hala A"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Hala A"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("listopad 2026"))) << text.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("THBXC_Preview"))
+            w->close();
+}
+
+// The name box's left edge of row r of the extended-status picture.
+bool StatusRow(const QImage& img, int r) {
+    return img.pixelColor(1, 27 * r + 5) == QColor(80, 80, 80);
+}
+
+TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
+    cfg_model[1].status.sr_count = 10;
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    EXPECT_EQ(v.requests, 1);
+    ASSERT_EQ(v.picture.size(), QSize(833, 310));
+    // Machine 1 books reason 501 (slot 3, an unplanned stop); 502 (slot 7, planned) never.
+    EXPECT_GT(v.cc.STData.sR_times[3], 0);
+    EXPECT_EQ(v.cc.STData.sR_times[7], 0);
+    const struct {
+        const char* name;
+        int mode;
+        int rows;
+        bool bar; // the first row has time: a value box after its bar
+    } cases[] = {
+        {"by base class, 6 down to 0: both reasons, the unplanned stop first", 0, 2, true},
+        {"Pareto: both, the longest first", 1, 2, true},
+        {"losses: the unplanned stop only", 2, 1, true},
+        {"planned stops: the planned reason only", 4, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.ComboBox_mode->setCurrentIndex(c.mode);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(StatusRow(v.picture, r), r < c.rows) << r;
+        // The value box (RGB FF FF B7) near the end of a full bar's row.
+        bool box = false;
+        for (int x = 314; x < 833 && !box; ++x)
+            box = v.picture.pixelColor(x, 24) == QColor(0xFF, 0xFF, 0xB7);
+        EXPECT_EQ(box, c.bar);
+    }
+    EXPECT_EQ(v.requests, 1);
+    v.ComboBox_mode->setCurrentIndex(1);
+    v.resize(1120, 420);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_StatusR.png")));
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    ASSERT_EQ(v.printed.pages.size(), 1u);
+    EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
+              HBX.LANG->fraza(201) + QStringLiteral(" Prasa 1"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("THBXC_Preview"))
+            w->close();
+}
+
+TEST_F(DetailViews, ExtendedStatusesOfAGroupSumTheFirstMachinesModelOnly) {
+    cfg_model[1].status.sr_count = 10;
+    // Machine 3 (model 1, reason 502 at midnight) joins the group in its empty slot 3 under a
+    // name with markup.
+    cfg_grupa[rfix::kGroup].lsv[3].id = rfix::kSvC;
+    cfg_sv[rfix::kSvC].nazwa = QStringLiteral("Prasa <b>3</b>");
+    TMRP_D_StatusR one;
+    one.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    TMRP_D_StatusR three;
+    three.FormCommand(QStringLiteral("nrsv"), rfix::kSvC, 0);
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    EXPECT_EQ(v.first_sv, rfix::kSvA);
+    EXPECT_EQ(v.first_model, 1);
+    EXPECT_EQ(v.requests, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    // Machines 2, 7 and 50 run model 2: not asked.
+    EXPECT_EQ(v.requests, 2);
+    EXPECT_EQ(v.nrsv, rfix::kSvC);
+    for (size_t i : {size_t(3), size_t(7)})
+        EXPECT_EQ(v.cc.STData.sR_times[i], one.cc.STData.sR_times[i] + three.cc.STData.sR_times[i])
+            << i;
+    EXPECT_GT(v.cc.STData.sR_times[7], 0);
+    const QString html = v.HTMLabel1->HTML();
+    EXPECT_TRUE(html.endsWith(QStringLiteral("<br><br>Prasa 1<br>Prasa &lt;b&gt;3&lt;/b&gt;<br>")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Prasa 2")));
+    EXPECT_TRUE(StatusRow(v.picture, 1));
+    // An empty group asks nothing.
+    TMRP_D_StatusR e;
+    e.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+    e.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(e.requests, 0);
+    EXPECT_FALSE(StatusRow(e.picture, 0));
+}
+
+QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
+    const THBX_MemTable& t = *v.vds.VDS;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        if (t.Value(r, QStringLiteral("ID")).toInt() == id)
+            return t.Value(r, QLatin1String(field)).toString();
+    return QStringLiteral("<no row>");
+}
+
+TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
+    // Product 201 is made on machine 1 only, every bar of the month: 23 bars of 3000 s and the
+    // 06:00 bar of 2700 s of effective work a day; 202 on machine 2.
+    const QString st6_201 = QString::number(30 * (23 * 3000 + 2700));
+    const struct {
+        const char* name;
+        bool group;
+        int nr;
+        std::vector<int> ids;
+        int basis; // the changeover mode of the OEE basis the rows took
+    } cases[] = {
+        {"machine 1", false, rfix::kSvA, {201}, 1},
+        {"group: every member's products, no machine's OEE basis",
+         true,
+         rfix::kGroup,
+         {201, 202},
+         0},
+        {"an empty group asks nothing", true, kEmptyGroup, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_D_product v;
+        SVGrupa.nazwa = QStringLiteral("Hala A");
+        v.FormBuild();
+        v.FormCommand(QLatin1String(c.group ? "group" : "nrsv"), c.nr, 0);
+        v.XiButton1->click();
+        ASSERT_EQ(v.vds.VDS->RecordCount(), int(c.ids.size()));
+        EXPECT_EQ(v.requests, int(c.ids.size()));
+        for (size_t i = 0; i < c.ids.size(); ++i)
+            EXPECT_EQ(v.vds.VDS->Value(int(i), QStringLiteral("id")).toInt(), c.ids[i]);
+        if (!c.ids.empty()) {
+            EXPECT_EQ(ProductCell(v, 201, "st6"), st6_201);
+            EXPECT_EQ(ProductCell(v, 201, "nazwa"), QString::fromUtf8("Wałek"));
+        }
+        EXPECT_EQ(v.hd.oee.dwe.przezbrajanie_tryb, c.basis);
+        EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(790));
+        THBX_Exporter e;
+        v.FillExporter(e);
+        e.c_fields = e.idx;
+        const TExportTable t = HBXC_BuildExportTable(e, false, 1);
+        EXPECT_EQ(t.rows.size(), c.ids.size());
+        EXPECT_EQ(t.header.first(), QStringLiteral("Nazwa"));
+        EXPECT_EQ(t.header.last(), QStringLiteral("PZ"));
+    }
+}
+
+TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
+    TMRP_D_product v;
+    v.resize(900, 700);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.XiButton1->click();
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_product");
+    for (const QString& s : {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
+                             QString::fromUtf8("Wałek")})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
+    Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
+          plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QStringLiteral("październik"));
+    v.XiButton1->click();
+    EXPECT_EQ(v.vds.VDS->RecordCount(), 0);
+}
+
+QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
+    const THBX_MemTable& t = *v.vds.VDS;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        if (t.Value(r, QStringLiteral("nsv")).toInt() == sv &&
+            t.Value(r, QStringLiteral("zmiana")).toInt() == zmiana)
+            return t.Value(r, QLatin1String(field)).toString();
+    return QStringLiteral("<no row>");
+}
+
+// Day 7 of the current group (the fixture's group): the statement built at once.
+void BuildDay(TMRP_D_Day& v) {
+    const uint8_t before = SVGrupa.nr;
+    SVGrupa.nr = uint8_t(rfix::kGroup);
+    v.resize(1100, 700);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.XiButton1->click();
+    SVGrupa.nr = before;
+}
+
+TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    TMRP_D_Day v;
+    BuildDay(v);
+    // Members in slots 1, 2, 150 and 200 (slot 3 empty, slot 4 no machine): four rows each,
+    // also for the machines idle that day.
+    const THBX_MemTable& t = *v.vds.VDS;
+    ASSERT_EQ(t.RecordCount(), 16);
+    const int order[] = {rfix::kSvA, rfix::kSvB, rfix::kSvFar, rfix::kSvBig};
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(t.Value(r, QStringLiteral("nsv")).toInt(), order[r / 4]) << r;
+        EXPECT_EQ(t.Value(r, QStringLiteral("zmiana")).toInt(), r % 4 + 1) << r;
+    }
+    // Shift 1 (06..14): 7 bars of 3000 s and the 06:00 bar of 2700 s; shifts 2 and 3 8 x 3000.
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 1, "czasp_s"), myTime.SecTcDGM(7 * 3000 + 2700));
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "czasp_s"), myTime.SecTcDGM(7 * 3000 + 2700 + 2 * 24000));
+    EXPECT_EQ(DayCell(v, rfix::kSvFar, 4, "czasp_s"), QString());
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "zmiana_s"), HBX.LANG->fraza(721));
+    EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "oee_str"), QString());
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Hala A"));
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day");
+    for (const QString& s :
+         {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
+          QStringLiteral("Linia 50"), HBX.LANG->fraza(721)})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
+}
+
+TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    TMRP_D_Day2 v;
+    EXPECT_FALSE(v.CheckBox_snp->isChecked());
+    BuildDay(v);
+    EXPECT_GT(v.report.page.widthMm, v.report.page.heightMm);
+    const THBX_MemTable& t = *v.vds.VDS;
+    ASSERT_GT(t.RecordCount(), 0);
+    bool found = false;
+    for (int r = 0; r < t.RecordCount(); ++r) {
+        const int sv = t.Value(r, QStringLiteral("nsv")).toInt();
+        // Machines 7 and 50 did not work that day: no rows.
+        EXPECT_TRUE(sv == rfix::kSvA || sv == rfix::kSvB) << sv;
+        if (sv == rfix::kSvA && t.Value(r, QStringLiteral("zmiana")).toInt() == 1) {
+            found = true;
+            EXPECT_TRUE(t.Value(r, QStringLiteral("operator")).toString().contains("Kowalski"));
+            EXPECT_EQ(t.Value(r, QStringLiteral("zlecenie")).toString(), QStringLiteral("ZL-101"));
+            EXPECT_EQ(t.Value(r, QStringLiteral("czasp_s")).toString(),
+                      myTime.SecTcDGM(7 * 3000 + 2700));
+        }
+    }
+    EXPECT_TRUE(found);
+    const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day2");
+    for (const QString& s : {HBX.LANG->fraza(809), QStringLiteral("ZL-101"),
+                             QStringLiteral("ZL-103"), QStringLiteral("Operator")})
+        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
+                                                        << text.toStdString();
+}
+
+QString GridText(const QTableWidget* g, int col, int row) {
+    const QTableWidgetItem* it = g->item(row, col);
+    return it ? it->text() : QString();
+}
+
+// The button a grid cell holds (itself or inside the cell's widget).
+QPushButton* CellButton(const QTableWidget* g, int row, int col) {
+    QWidget* w = g->cellWidget(row, col);
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b;
+    return w ? w->findChild<QPushButton*>() : nullptr;
+}
+
+TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
+    SVA.Create();
+    cfg_model[1].task.tool = true; // with the optimal-multiplicity parameter
+    cfg_model[2].task.tool = true;
+    cfg_grupa[rfix::kGroup].lsv[3].id = rfix::kSvC;
+    const struct {
+        int sv;
+        int tool;
+        const char* toolName;
+        int order;
+    } state[] = {
+        {rfix::kSvA, 301, "Forma 301", 102},      // tool and order: every column, CV button
+        {rfix::kSvB, 302, "Forma <b>302</b>", 0}, // tool, no order; model without CV
+        {rfix::kSvFar, 0, "", 0},                 // no tool mounted: no row
+        {rfix::kSvBig, 303, "Forma 303", 103},    // model 2: no CV button
+    };
+    for (const auto& st : state) {
+        TMesTaskRec& crr = SVDataCrr[size_t(st.sv)].Task;
+        crr = TMesTaskRec{};
+        crr.tool_id = st.tool;
+        crr.tool_name = QString::fromUtf8(st.toolName);
+        crr.tool_name_r = QStringLiteral("długa");
+        crr.krotnosc = 2.4f;
+        crr.opt_kr = 3;
+        crr.krotnosc_start = 1.6f;
+        TMesTaskRec& p = SVA[st.sv].Task.p;
+        p = TMesTaskRec{};
+        p.id = st.order;
+        p.nazwa = QStringLiteral("ZL-") + QString::number(st.order);
+        p.product_name = QString::fromUtf8("Wałek");
+    }
+    TMRP_D_Tools v;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.sg1->rowCount(), 0);
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    const QTableWidget* g = v.sg1;
+    ASSERT_EQ(g->rowCount(), 4); // captions + machines 1, 2 and 50
+    EXPECT_EQ(GridText(g, 2, 0), HBX.LANG->fraza(511));
+    EXPECT_EQ(GridText(g, 1, 1), QString::number(rfix::kSvA));
+    EXPECT_EQ(GridText(g, 1, 2), QString::number(rfix::kSvB));
+    EXPECT_EQ(GridText(g, 1, 3), QString::number(rfix::kSvBig));
+    EXPECT_EQ(GridText(g, 2, 1), QStringLiteral("<b>Prasa 1</b><br>"));
+    EXPECT_EQ(GridText(g, 7, 1), QString::fromUtf8("<b>ZL-102</b><br>Wałek</b>"));
+    EXPECT_EQ(GridText(g, 8, 1), QStringLiteral("2"));
+    EXPECT_EQ(GridText(g, 9, 1), QStringLiteral("3"));
+    EXPECT_EQ(GridText(g, 10, 1), QStringLiteral("2"));
+    // A name with markup is shown literally; no order: only the machine, tool and button.
+    EXPECT_EQ(GridText(g, 4, 2), QString::fromUtf8("<b>Forma &lt;b&gt;302&lt;/b&gt;</b><br>długa"));
+    EXPECT_EQ(GridText(g, 7, 2), QString());
+    EXPECT_NE(CellButton(g, 2, TMRP_D_Tools::kColToolButton), nullptr);
+    // The cavity button by the model's optimal-multiplicity parameter.
+    ASSERT_NE(CellButton(g, 1, TMRP_D_Tools::kColCV), nullptr);
+    ASSERT_NE(CellButton(g, 1, TMRP_D_Tools::kColToolButton), nullptr);
+    EXPECT_EQ(g->cellWidget(2, TMRP_D_Tools::kColCV), nullptr);
+    EXPECT_EQ(g->cellWidget(3, TMRP_D_Tools::kColCV), nullptr);
+    // The buttons open the tool report of the mounted tool and the cavity report.
+    CellButton(g, 1, TMRP_D_Tools::kColToolButton)->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_tool(301)");
+    CellButton(g, 1, TMRP_D_Tools::kColCV)->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.MonthCVReport(1)");
+    // "refresh" does not reload.
+    SVDataCrr[size_t(rfix::kSvB)].Task.tool_id = 0;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(g->rowCount(), 4);
+    v.resize(1300, 300);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Tools.png")));
+    for (const auto& st : state) {
+        SVDataCrr[size_t(st.sv)].Task = TMesTaskRec{};
+        SVA[st.sv].Task.p = TMesTaskRec{};
+    }
+}
+
+} // namespace
