@@ -3,13 +3,22 @@
 #include "uHBX_CORE.h"
 #include "platform/rounding.h"
 #include "tgrupahd.h"
+#include "tmescanvas.h"
+#include "tmestool.h"
+#include "treport.h"
+#include "tstatusclasstool.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_G.h"
+#include "uMES_G_Res.h"
+#include "uMES_SAL.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPicture>
 #include <QtWidgets/QTableWidget>
 #include <algorithm>
 #include <limits>
@@ -356,4 +365,191 @@ void TGD_pp_class::GSumOEE(int c, float vmin, float vmax, float va) {
 void TGD_pp_class::GSumTime(int c, float fsum, float favg, float fmax, float fmin) {
     GSumStr(c, SecS(plat::Round32(fsum)), SecS(plat::Round32(favg)), SecS(plat::Round32(fmax)),
             SecS(plat::Round32(fmin)));
+}
+
+// ---- pictures
+
+namespace {
+
+constexpr TColor kPanelFill = MesRGB(240, 240, 240);
+constexpr TColor kOEEBox = MesRGB(255, 235, 155);
+
+QString Num(const char* format, double v) {
+    return myStr.MyFormatFloat(QLatin1String(format), v);
+}
+
+} // namespace
+
+QPicture TGD_pp_class::OEEPicture(uint8_t nr) const {
+    return MRP_RecordPicture(gWidth, oee_height,
+                             [this, nr](TMesCanvas& c) { DrawOEEPanel(c, nr); });
+}
+
+void TGD_pp_class::Panel_OEE(vrep::TReport& fx, uint8_t nr, const QString& obname) const {
+    if (!fx.FindObject(obname))
+        return;
+    MRP_PlacePicture(fx, obname, OEEPicture(nr), gWidth, oee_height);
+}
+
+void TGD_pp_class::DrawOEEPanel(TMesCanvas& c, uint8_t nr) const {
+    const Tgdpp_sum& f = nr == 0 ? sum : sumpp;
+    const int n = nr == 0 ? count : count2;
+    const QString caption = nr == 0 ? QStringLiteral("OEE") : slang(788);
+    c.N_FramePen(1, 1, gWidth - 10, oee_height - 2, clGray, 1);
+    c.N_FillRect(1, 1, gWidth - 9, 20, kPanelFill, clGray, 1);
+    c.N_TextOut(5, 1, 11, caption, clBlack);
+    TMOEEChart ch;
+    ch.S.bar_width = 290;
+    ch.S.bar_height = 29;
+    ch.S.bar_o = 5;
+    ch.S.bar_o_cz = 5;
+    ch.S.use_czas_operacyjny = false;
+    ch.S.use_czas_zamowiony = false;
+    ch.S.full_name = false;
+    ch.S.label_frame = true;
+    ch.S.label_color = clWhite;
+    ch.S.bar_z_color = clWhite;
+    ch.SetValues(100, f.oeed, f.oeew, f.oeej, 99);
+    ch.DrawOEEtee(c, 5, 25);
+    c.N_FillRect(530, 30, 160, 60, kOEEBox, clGray, 1);
+    c.N_TextOut(535, 32, 16, QStringLiteral("OEE: ") + Num("0.00%", f.oee), clBlack);
+    c.N_TextOut(535, 63, 11, slang(573) + QString::number(n), clBlack);
+}
+
+void TGD_pp_class::DrawGroup(TMesCanvas& cv) const {
+    const TStatusClassTool& st = MesToolRef().Status;
+    const TSVCountersSTText& t = hd1.cc.STText();
+    cv.N_Clear(clWhite);
+    cv.N_TextOut(10, 5, 9, slang(786), clBlack);
+
+    // Status table: classes 0..10 in rows 1..11.
+    {
+        TMGGrid g(cv, 10, 25, 11);
+        g.rowH = 20;
+        g.row_headH = 20;
+        g.font_size = 10;
+        g.ColHead(33, QString());
+        for (int k = 0; k <= 10; ++k) {
+            g.SetColors(st.getBGColor(k), clBlack);
+            g.Cell(uint8_t(k + 1), st.GetPrefix(k));
+        }
+        g.SetColors(clWhite, clBlack);
+        g.ColHead(140, QStringLiteral("Status"));
+        for (int k = 0; k <= 10; ++k)
+            g.Cell(uint8_t(k + 1), st.GetName(k, false));
+        g.ColHead(35, QStringLiteral("X"));
+        for (int k = 0; k <= 10; ++k)
+            g.CellR(uint8_t(k + 1), t.count_str_nz[size_t(k)]);
+        g.ColHead(90, slang(21));
+        for (int k = 0; k <= 10; ++k)
+            g.CellR(uint8_t(k + 1), t.time_str_nz[size_t(k)]);
+    }
+
+    // Status bars: classes 6..10 stand further apart.
+    for (int i = 0; i <= 5; ++i)
+        cv.N_HLine(330, 830, 25 + 35 * i, clSilver, 1);
+    for (int k = 0; k <= 10; ++k) {
+        const int x = 330 + (k <= 5 ? 41 : 46) * k;
+        const float prc = hd1.cc.ST.procent[size_t(k)];
+        const int top = MesGraph.ST_Bar_CV(cv, x, 25, 210, 35, plat::Round32(prc), k);
+        cv.N_TextOut(x, 240, 10, st.GetPrefix(k), clBlack);
+        cv.N_TextOut(x, top - 18, 9, Num("0.0%", prc), clBlack);
+    }
+
+    if (!as_ur) {
+        const auto members = [&](int y, const Tgdpp_sum& f, int n) {
+            MesSAL.DrawMiniOEE_V2(cv, 880, y, 1, f.oee_cp, f.oeed, f.oeew, f.oeej);
+            MesGraph.DisplayFloat(cv, 880, y + 80, 12, 16, f.oee, QStringLiteral("OEE:"),
+                                  QStringLiteral(" %"), clBlack, clBlack);
+            cv.N_TextOut(1040, y + 84, 9, slang(573) + QStringLiteral(": ") + QString::number(n),
+                         clBlack);
+        };
+        members(25, sum, count);
+        cv.N_TextOut(880, 140, 9, slang(788), clBlack);
+        members(160, sumpp, count2);
+
+        TMGGrid g(cv, 1250, 25, 5);
+        g.MakeSimpleGrid(5, 90, 120);
+        const double brakiP =
+            sum.braki != 0 && sum.product != 0 ? double(sum.braki) * 100.0 / sum.product : 0;
+        g.SimpleName(1, QStringLiteral("Produkt"));
+        g.Floats(1, float(sum.product), QStringLiteral("### ### ##0.##"));
+        g.SimpleName(2, QStringLiteral("Braki"));
+        g.Floats(2, sum.braki, QStringLiteral("### ##0"));
+        g.SimpleName(3, QStringLiteral("Braki%"));
+        g.Floats(3, float(brakiP), QStringLiteral("### ### ##0.00"));
+        g.SimpleName(4, QString::fromUtf8("Materiał [kg]"));
+        g.Floats(4, float(sum.kg), QStringLiteral("### ### ##0.00"));
+        g.SimpleName(5, QStringLiteral("kWh"));
+        g.Floats(5, float(sum.kwh), QStringLiteral("### ### ##0.00"));
+        return;
+    }
+
+    // Maintenance layout.
+    const auto pair = [&](int y, int size, int offset, const char* label, int32_t sec,
+                          TColor color) {
+        cv.N_Font(size, clBlack, false);
+        cv.N_Transparent(true);
+        cv.N_TextLabelValue(1090, y, offset, QLatin1String(label), SecS(sec), color);
+    };
+    if (sum.la != 0) {
+        cv.N_Draw(860, 10, MES_G_Res.Picture(QStringLiteral("Image_act3")));
+        const int64_t tall = count > 0 && GA[1].cc ? GA[1].cc->ST.suma : 0;
+        pair(30, 10, 39, "T all", Sat32(tall), clBlue);
+        pair(90, 10, 39, "T op", Sat32(sum.top), clBlue);
+        pair(150, 10, 39, "T work", Sat32(sum.twork), clBlue);
+        pair(50, 16, 90, "MTBF ", sum.mtbf1_avg, clMaroon);
+        pair(110, 16, 90, "MTBF 2", sum.mtbf2_avg, clMaroon);
+        pair(170, 16, 90, "MTBF 3", sum.mtbf3_avg, clMaroon);
+        cv.N_Font(18, clBlack, false);
+        cv.N_Transparent(true);
+        cv.N_TextLabelValue(880, 214, 90, QStringLiteral("MTTR"), SecS(sum.mttr_avg), clRed);
+        cv.N_TextOut(880, 240, 9,
+                     QStringLiteral("MTTR= T aw [ ") + SecS(sum.st[5]) + QStringLiteral(" ] / C aw [ ") +
+                         Num("##0", sum.la) + QStringLiteral(" ]"),
+                     clBlack);
+    }
+    const int rows[3] = {10, 70, 100};
+    for (int y : rows) {
+        cv.N_FramePen(1320, y, 85, 25, clBlack, 1);
+        cv.N_FramePen(1320, y, 235, 25, clBlack, 1);
+    }
+    cv.N_Font(12, clBlack, false);
+    cv.N_Transparent(true);
+    cv.N_Draw(1320, rows[0], MES_G_Res.Picture(QStringLiteral("Image_status_5_m")));
+    cv.N_TextOutRight(1400, rows[0] + 3, QString::number(plat::Round(sum.la)));
+    cv.N_TextOutRight(1545, rows[0] + 3, SecS(sum.st[5]));
+    cv.N_Draw(1320, rows[1], MES_G_Res.Picture(QStringLiteral("Image_andon_1_s")));
+    cv.N_TextOutRight(1400, rows[1] + 3, QString::number(plat::Round(sum.andonx)));
+    cv.N_TextOutRight(1545, rows[1] + 3, SecS(plat::Round32(sum.andon)));
+    cv.N_Font(14, clBlack, false);
+    cv.N_TextOutRight(1350, rows[2] + 2, QStringLiteral("mh"));
+    cv.N_Font(12, clBlack, false);
+    cv.N_TextOutRight(1545, rows[2] + 3, SecS(plat::Round32(sum.mh)));
+    MesSAL.DrawMiniOEE_V2(cv, 1320, 145, 2, sum.oee_cp, sum.oeed, sum.oeew, sum.oeej);
+    MesGraph.DisplayFloat(cv, 1320, 225, 12, 16, sum.oee, QStringLiteral("OEE:"),
+                          QStringLiteral(" %"), clBlack, clBlack);
+}
+
+void TGD_pp_class::DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segment,
+                                   int nrx) const {
+    QImage bmp = TMesCanvas::NewImage(std::max(1, ARect.width() - 2),
+                                      std::max(1, ARect.height() - 2));
+    if (nrx >= 1 && nrx <= kGdppMembers && GA[size_t(nrx)].use) {
+        const Tgdpp_svarray_rec& m = GA[size_t(nrx)];
+        QPainter p(&bmp);
+        TMesCanvas b(p);
+        if (segment == 1) {
+            MesGraph.DisplayFloat(b, 3, 5, 12, 14, m.oee->OEE.AsSingle, QStringLiteral(" "),
+                                  QStringLiteral(" %"), clBlack, clBlack);
+            MesSAL.DrawMiniOEE_V(b, 75, 2, 5, m.oee->D.Procent, m.oee->W.Procent,
+                                 m.oee->J.Procent);
+        } else if (segment == 2) {
+            Tstatus_pr_array sta{};
+            for (size_t k = 0; k <= 10; ++k)
+                sta[k] = plat::Round32(m.cc->ST.procent[k]);
+            MesSAL.DrawMiniStatusFromArray(b, 5, 2, 2, sta);
+        }
+    }
+    c.N_Draw(ARect.left(), ARect.top(), bmp);
 }

@@ -16,8 +16,14 @@
 #include <memory>
 #include <vector>
 
+class QPicture;
+class QRect;
 class QTableWidget;
+class TMesCanvas;
 class TMesMultiTimeSelector;
+namespace vrep {
+class TReport;
+}
 
 constexpr int kGdppEntries = 500; // GA[1..500]
 constexpr int kGdppMembers = 200; // entries 1..200 are the only ones ever filled
@@ -111,6 +117,17 @@ public:
     void GSumNum(int c, float fsum, float favg, float fmax, float fmin);
     void GSumOEE(int c, float vmin, float vmax, float va);
     void GSumTime(int c, float fsum, float favg, float fmax, float fmin);
+
+    // The OEE picture of the group (nr 0 all members, else the active ones) into the report's
+    // picture object obname; nothing when the report has none.
+    void Panel_OEE(vrep::TReport& fx, uint8_t nr, const QString& obname) const;
+    QPicture OEEPicture(uint8_t nr) const;
+    // The OEE panel itself, as the chart canvas draws it.
+    void DrawOEEPanel(TMesCanvas& c, uint8_t nr) const;
+    // The group summary picture (about 1560 by 270), production or maintenance layout.
+    void DrawGroup(TMesCanvas& cv) const;
+    // Member nrx's OEE (segment 1) or status bar (segment 2) in a grid cell.
+    void DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segment, int nrx) const;
 
 private:
     // Live objects, one per member slot, used between runs of the custom range.

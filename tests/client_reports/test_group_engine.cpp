@@ -9,8 +9,14 @@
 #include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uMES_SVARRAY.h"
+#include "treport.h"
+#include "tmescanvas.h"
+#include "tmestool.h"
+#include "tstatusclasstool.h"
+#include "uHBX_CORE.h"
 #include "uMRP_D_Grupa_pp.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QTableWidget>
 
 #include <limits>
@@ -274,4 +280,161 @@ TEST_F(GroupEngine, ACustomRangeRunOverTheMonthOfTheFixturesGroup) {
         EXPECT_EQ(g.GA[1].cc->STData.times[4], 300 * 720);
     }
     SVGrupa.Reset();
+}
+
+// ---- pictures
+
+namespace {
+
+using TLog = std::vector<TMesCanvas::TTextLogEntry>;
+
+const TMesCanvas::TTextLogEntry* Find(const TLog& log, const QString& text) {
+    for (const auto& e : log)
+        if (e.text == text)
+            return &e;
+    return nullptr;
+}
+
+// The group picture drawn with its texts logged; saved under name into screens/.
+TLog DrawGroupTo(const TGD_pp_class& g, QImage& img) {
+    img = TMesCanvas::NewImage(1560, 270);
+    TLog log;
+    QPainter p(&img);
+    TMesCanvas cv(p);
+    cv.SetTextLog(&log);
+    g.DrawGroup(cv);
+    return log;
+}
+
+} // namespace
+
+TEST_F(GroupEngine, TheProductionPictureShowsAllAndActiveMembers) {
+    TGD_pp_class g;
+    // Machine 1 inactive; machine 2 with 60 % OEE.
+    Live(g, {{kSvA, 0, 100, 0, 0, 0}, {kSvB, 60, 0, 0, 0, 3600, 0, 0, 0, 500}});
+    QImage img;
+    const TLog log = DrawGroupTo(g, img);
+    img.save(OutDir("screens") + QStringLiteral("/TGD_pp_class_DrawGroup.png"));
+    ASSERT_TRUE(Find(log, slang(786)));
+    EXPECT_TRUE(Find(log, slang(573) + QStringLiteral(": 2")));
+    const auto* active = Find(log, slang(573) + QStringLiteral(": 1"));
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->x, 1040);
+    EXPECT_EQ(active->y, 244);
+    EXPECT_TRUE(Find(log, QStringLiteral("Produkt")));
+    EXPECT_FALSE(Find(log, QStringLiteral("T all"))); // the production layout
+    // Class prefixes under the bars: 41 px apart up to class 5, 46 px from class 6 on.
+    const TStatusClassTool& st = MesToolRef().Status;
+    std::vector<int> xs;
+    for (const auto& e : log)
+        if (e.y == 240 && e.size == 10)
+            xs.push_back(e.x);
+    ASSERT_EQ(xs.size(), 11u);
+    EXPECT_EQ(xs[5] - xs[4], 41);
+    EXPECT_EQ(xs[7] - xs[6], 46);
+    EXPECT_EQ(xs[6], 330 + 46 * 6);
+    EXPECT_FALSE(st.GetPrefix(0).isEmpty());
+}
+
+TEST_F(GroupEngine, TheMaintenancePictureShowsTheFailurePanelOnlyWithFailures) {
+    struct Case {
+        const char* name;
+        int32_t awarii;
+        bool panel;
+    } cases[] = {{"no failures", 0, false}, {"failures", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGD_pp_class g;
+        g.as_ur = true;
+        g.sec_str_mode = 3;
+        Live(g, {{kSvA, 50, 1000, 0, c.awarii ? 600 : 0, 3000, c.awarii, 300, 1500}});
+        QImage img;
+        const TLog log = DrawGroupTo(g, img);
+        if (c.panel)
+            img.save(OutDir("screens") + QStringLiteral("/TGD_pp_class_DrawGroup_UR.png"));
+        EXPECT_EQ(Find(log, QStringLiteral("T all")) != nullptr, c.panel);
+        EXPECT_EQ(Find(log, QStringLiteral("MTTR")) != nullptr, c.panel);
+        EXPECT_TRUE(Find(log, QString::number(c.awarii))); // the failure count
+        if (c.panel) {
+            EXPECT_TRUE(Find(log, QStringLiteral(" 300"))); // MTTR = 600 s / 2
+            EXPECT_TRUE(Find(log, QStringLiteral("MTTR= T aw [  600 ] / C aw [ 2 ]")));
+        }
+    }
+}
+
+TEST_F(GroupEngine, TheOEEPanelOfAllOrOfActiveMembers) {
+    TGD_pp_class g;
+    Live(g, {{kSvA, 0, 100}, {kSvB, 0, 200}}); // both inactive
+    struct Case {
+        const char* name;
+        uint8_t nr;
+        QString caption, members;
+    } cases[] = {
+        {"all members", 0, QStringLiteral("OEE"), slang(573) + QStringLiteral("2")},
+        {"active members", 1, slang(788), slang(573) + QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img = TMesCanvas::NewImage(g.gWidth, g.oee_height);
+        TLog log;
+        QPainter p(&img);
+        TMesCanvas cv(p);
+        cv.SetTextLog(&log);
+        g.DrawOEEPanel(cv, c.nr);
+        EXPECT_TRUE(Find(log, c.caption));
+        EXPECT_TRUE(Find(log, c.members));
+        EXPECT_TRUE(Find(log, QStringLiteral("OEE: 0.00%")));
+    }
+    // A report without the object is left as it is; one with it gets the picture's size.
+    vrep::TReport r;
+    vrep::TMemo m;
+    m.name = QStringLiteral("Picture_oee");
+    m.isPicture = true;
+    vrep::TBand b(vrep::TBandKind::ReportTitle, 170, {m});
+    r.bands.push_back(b);
+    g.Panel_OEE(r, 0, QStringLiteral("Picture_none"));
+    EXPECT_TRUE(r.FindObject(QStringLiteral("Picture_oee"))->vpicture.isNull());
+    g.Panel_OEE(r, 0, QStringLiteral("Picture_oee"));
+    const vrep::TMemo* placed = r.FindObject(QStringLiteral("Picture_oee"));
+    EXPECT_FALSE(placed->vpicture.isNull());
+    EXPECT_EQ(placed->rect.width(), 700);
+    EXPECT_EQ(placed->rect.height(), 162);
+}
+
+TEST_F(GroupEngine, RowPicturesOfAMember) {
+    TGD_pp_class g;
+    Live(g, {{kSvA, 0, 100}, {kSvB, 75.5f, 0, 0, 0, 3600}});
+    const QRect cell(10, 4, 160, 40);
+    struct Case {
+        const char* name;
+        int segment, nrx;
+    } cases[] = {
+        {"OEE 0", 1, 1},
+        {"OEE", 1, 2},
+        {"status bar", 2, 2},
+        {"another segment is white", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img = TMesCanvas::NewImage(200, 60, clBlack);
+        TLog log;
+        QPainter p(&img);
+        TMesCanvas cv(p);
+        cv.SetTextLog(&log);
+        g.DrawListSEGMENT(cv, cell, c.segment, c.nrx);
+        EXPECT_EQ(img.pixelColor(cell.left(), cell.top()), QColor(Qt::white));
+        EXPECT_EQ(img.pixelColor(cell.right(), cell.top()), QColor(Qt::black)); // 2 px narrower
+        EXPECT_TRUE(log.empty()); // drawn on a bitmap of its own, then copied
+        if (c.segment == 1) { // the number stands in black, also for OEE 0
+            bool dark = false;
+            for (int x = cell.left() + 3; x < cell.left() + 70 && !dark; ++x)
+                for (int y = cell.top() + 5; y < cell.bottom() - 2 && !dark; ++y)
+                    dark = img.pixelColor(x, y).lightness() < 100;
+            EXPECT_TRUE(dark);
+        }
+        if (c.segment == 3) {
+            for (int x = cell.left(); x < cell.right() - 1; ++x)
+                ASSERT_EQ(img.pixelColor(x, cell.top() + 10), QColor(Qt::white));
+        }
+    }
 }
