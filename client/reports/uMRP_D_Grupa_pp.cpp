@@ -138,22 +138,33 @@ void TGD_pp_class::GetGAWith(int nr, int rangem, const std::function<void(TMRP_H
         onPump();
     Tgdpp_svarray_rec& m = GA[size_t(nr)];
     if (rangem == kGdppCustomRange) {
-        auto hd = std::make_unique<TMRP_HD>(true);
-        hd->RQ.nrsv = m.nrsv;
-        hd->RQ.use_sr = false;
-        hd->RQ.use_cv = TMRP_tool::use_cv(m.nrsv);
-        hd->RQ.use_cv_w = TMRP_tool::use_cv_w(m.nrsv);
-        hd->OEE_Podstawa();
+        // One engine serves every member (its statement stays prepared); the member's figures
+        // are copied into the objects this engine owns, valid until the next run.
+        if (!runner_)
+            runner_ = std::make_unique<TMRP_HD>(true);
+        TMRP_HD& hd = *runner_;
+        hd.RQ = TRQuest{};
+        hd.oee.dwe = TMesOEE_dwe{};
+        hd.RQ.nrsv = m.nrsv;
+        hd.RQ.use_sr = false;
+        hd.RQ.use_cv = TMRP_tool::use_cv(m.nrsv);
+        hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m.nrsv);
+        hd.OEE_Podstawa();
         if (setRange)
-            setRange(*hd);
-        hd->Ticks_Start();
-        time_str = hd->GetTimeStr();
-        custom_[size_t(nr)].reset(); // the previous run's objects go only now
-        hd->GetAllData(false);
-        hd->StopAndFree();
-        m.cc = &hd->cc;
-        m.oee = &hd->oee;
-        custom_[size_t(nr)] = std::move(hd);
+            setRange(hd);
+        hd.Ticks_Start();
+        time_str = hd.GetTimeStr();
+        hd.GetAllData(false);
+        TSVCountersClass& cc = own_cc_[size_t(nr)];
+        TMesOEE& oee = own_oee_[size_t(nr)];
+        cc.Reset();
+        MRP_LoadWide(cc, hd.cx);
+        cc.Recalc(false);
+        oee.dwe = hd.oee.dwe;
+        oee.dwe.status_time = &cc;
+        oee.calc();
+        m.cc = &cc;
+        m.oee = &oee;
     } else {
         const int r = (rangem >= 0 && rangem < kRanges && rangem != 2) ? rangem : 0;
         m.cc = &SVA[m.nrsv].CT[size_t(r)];

@@ -130,10 +130,10 @@ public:
     void DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segment, int nrx) const;
 
 private:
-    // Live objects, one per member slot, used between runs of the custom range.
+    // The members' custom-range counters and OEE, valid until the next run.
     std::array<TSVCountersClass, kGdppMembers + 1> own_cc_;
     std::array<TMesOEE, kGdppMembers + 1> own_oee_;
-    // The custom range's engines, kept until the next run so that their counters stay valid.
-    std::array<std::unique_ptr<TMRP_HD>, kGdppMembers + 1> custom_;
+    // The report data engine of the custom range, made on its first use.
+    std::unique_ptr<TMRP_HD> runner_;
     void FoldMember(Tgdpp_svarray_rec& m);
 };
