@@ -7,6 +7,7 @@
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_FORM.h"
+#include "uNADZORCA_Get.h"
 #include "uk_wf.h"
 
 #include <memory>
@@ -72,5 +73,12 @@ void K_InstallWindows() {
             return false;
         map = w.map;
         return true;
+    };
+    o.GetSVId = [](int32_t mode, int32_t grupa) {
+        TNADZORCA_Get w;
+        w.mode = mode;
+        w.grupa = grupa;
+        w.Build();
+        return int32_t(w.exec());
     };
 }

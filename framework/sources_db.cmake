@@ -9,5 +9,6 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uHBXL_FIB_components.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBXL_FIB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_CORE_DB.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/thbx_schemaupgrade.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_schemaupgrade.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tsdbconnection.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/../sql/schema.cmake)

@@ -69,50 +69,6 @@ TCMMSZaValues InsertValues(const TCMMSZaRequest& r, TDateTime now) {
     return v;
 }
 
-class TFibZaLink : public TCMMSZaLink {
-public:
-    explicit TFibZaLink(TpFIBQuery* q) : q_(q) {}
-    bool InsertReturningId(const QString& sql, const TCMMSZaValues& values, int32_t& id,
-                           QString& error) override {
-        const TFIBError e = FIB_Execute(q_, {sql, Bind(values), true});
-        if (!e.IsEmpty() || q_->RecordCount() == 0) {
-            error = e.IsEmpty() ? QStringLiteral("the insert returned no id") : e.text;
-            return false;
-        }
-        q_->First();
-        id = q_->Fields(0).AsInteger();
-        return true;
-    }
-    bool Exec(const QString& sql, const TCMMSZaValues& values, QString& error) override {
-        const TFIBError e = FIB_Execute(q_, {sql, Bind(values), true});
-        error = e.text;
-        return e.IsEmpty();
-    }
-
-private:
-    static QVariantList Bind(const TCMMSZaValues& values) {
-        QVariantList out;
-        for (const TCMMSZaValue& v : values) {
-            switch (v.kind) {
-            case TCMMSZaValue::Kind::Int:
-                out << QVariant(qlonglong(v.i));
-                break;
-            case TCMMSZaValue::Kind::Float:
-                out << QVariant(v.d);
-                break;
-            case TCMMSZaValue::Kind::Time:
-                out << QVariant(FIB_ToTimestamp(v.d));
-                break;
-            case TCMMSZaValue::Kind::Text:
-                out << QVariant(v.s);
-                break;
-            }
-        }
-        return out;
-    }
-    TpFIBQuery* q_;
-};
-
 } // namespace
 
 TCMMSReportResult CMMS_InsertZa(TCMMSZaLink& db, const TCMMSZaRequest& req) {
@@ -133,12 +89,68 @@ TCMMSReportResult CMMS_InsertZa(TCMMSZaLink& db, const TCMMSZaRequest& req) {
     return r;
 }
 
-TCMMSReportResult CMMS_InsertZa(TpFIBQuery* q, const TCMMSZaRequest& r) {
-    if (!q) {
-        TCMMSReportResult none;
-        none.error = QStringLiteral("no maintenance database");
-        return none;
-    }
-    TFibZaLink link(q);
+TCMMSReportResult CMMS_InsertZa(TSDBConnection& db, const TCMMSZaRequest& r) {
+    TSDBZaLink link(db);
     return CMMS_InsertZa(link, r);
+}
+
+bool TSDBZaLink::InsertReturningId(const QString& sql, const TCMMSZaValues& values,
+                                   int32_t& id, QString& error) {
+    TSDBRow out;
+    if (!Run(sql, values, &out, error))
+        return false;
+    if (out.empty()) {
+        error = QStringLiteral("the insert returned no id");
+        return false;
+    }
+    id = int32_t(out[0].AsInt());
+    return true;
+}
+
+bool TSDBZaLink::Exec(const QString& sql, const TCMMSZaValues& values, QString& error) {
+    return Run(sql, values, nullptr, error);
+}
+
+int64_t TSDBZaLink::SelectInt(const QString& sql, QString& error) {
+    TSDBRow out;
+    if (!Run(sql, {}, &out, error))
+        return -1;
+    if (out.empty()) {
+        error = QStringLiteral("the statement answered no value");
+        return -1;
+    }
+    return out[0].AsInt();
+}
+
+bool TSDBZaLink::Run(const QString& sql, const TCMMSZaValues& values, TSDBRow* out,
+                     QString& error) {
+    TSDBRow v;
+    for (const TCMMSZaValue& x : values) {
+        switch (x.kind) {
+        case TCMMSZaValue::Kind::Int:
+            v.push_back(TSDBValue::Int(x.i));
+            break;
+        case TCMMSZaValue::Kind::Float:
+            v.push_back(TSDBValue::Float(x.d));
+            break;
+        case TCMMSZaValue::Kind::Time:
+            v.push_back(TSDBValue::Time(x.d));
+            break;
+        case TCMMSZaValue::Kind::Text:
+            v.push_back(TSDBValue::Text(x.s));
+            break;
+        }
+    }
+    TSDBError err;
+    int stmt = -1;
+    if (!db_.Start(err) || (stmt = db_.PrepareOnce(sql, err)) < 0 ||
+        !db_.Exec(stmt, v, out, err) || !db_.Commit(err)) {
+        db_.Rollback();
+        error = err.text;
+        // A lost attachment is dropped, so that the next report attaches anew.
+        if (err.fault == TSDBFault::Lost)
+            db_.Close();
+        return false;
+    }
+    return true;
 }

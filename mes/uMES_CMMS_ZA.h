@@ -1,16 +1,17 @@
 #pragma once
 // Filing one failure report into the Kelda edition of the maintenance database: the one
-// statement and its steps, for the station (over its writer's own attachment) and the client
-// (over the provider's CMMSIBQ) alike. The report's id comes from the insert itself; its bar
-// code is stamped only once the insert committed.
+// statement and its steps, for the station and the client alike, each over an attachment of
+// its own with connect and lock-wait time-outs (the client runs it on its main thread). The
+// report's id comes from the insert itself; its bar code is stamped only once the insert
+// committed.
 
 #include "platform/tdatetime.h"
+#include "tsdbconnection.h"
 
 #include <QtCore/QString>
 #include <cstdint>
 #include <vector>
 
-class TpFIBQuery;
 
 struct TCMMSReportResult {
     bool ok = false;
@@ -49,6 +50,20 @@ struct TCMMSZaRequest {
     bool automatic = false; // filed by the station, not by a person
 };
 
+// The link over an attachment of its own: each call one transaction of that attachment.
+class TSDBZaLink : public TCMMSZaLink {
+public:
+    explicit TSDBZaLink(TSDBConnection& db) : db_(db) {}
+    bool InsertReturningId(const QString& sql, const TCMMSZaValues& values, int32_t& id,
+                           QString& error) override;
+    bool Exec(const QString& sql, const TCMMSZaValues& values, QString& error) override;
+    // A statement answering one integer (a generator's next value), -1 and error on failure.
+    int64_t SelectInt(const QString& sql, QString& error);
+
+private:
+    bool Run(const QString& sql, const TCMMSZaValues& values, TSDBRow* out, QString& error);
+    TSDBConnection& db_;
+};
+
 TCMMSReportResult CMMS_InsertZa(TCMMSZaLink& db, const TCMMSZaRequest& r);
-// The same over a framework query of the maintenance database.
-TCMMSReportResult CMMS_InsertZa(TpFIBQuery* q, const TCMMSZaRequest& r);
+TCMMSReportResult CMMS_InsertZa(TSDBConnection& db, const TCMMSZaRequest& r);

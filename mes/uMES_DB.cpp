@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
+#include "tsdbconnection.h"
 #include "tsvparamscalc.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -165,6 +166,7 @@ void TQMES_DB_Provider::CreateCMMSDataBase(bool utf) {
     cmmsTQ_.reset();
     cmmsTDS_.reset();
     cmmsDb_.reset();
+    cmmsWriter_.reset();
     HBX.DB->use_utf8 = utf;
     cmmsDb_ = HBX.DBTool->createDB();
     // The MES databases are UTF8 whatever the maintenance database is.
@@ -189,6 +191,13 @@ bool TQMES_DB_Provider::ConnectCMMS() {
     const THBX_DBLocation loc = HBX_ParseDBLocation(path, HBX.CFG->A.path_exe);
     CMMSDataBase->Close();
     CMMSDataBase->DBName = loc.DatabaseName(file);
+    // The writer's attachment first: it alone bounds the wait for a server that does not
+    // answer, and the QtSql connection behind it then finds the server up.
+    QString error;
+    if (!OpenCMMSWriter(error)) {
+        HBX.DBTool->ErrorForm(CMMSDataBase->DBName, error, QString());
+        return false;
+    }
     if (!CMMSDataBase->Open()) {
         HBX.DBTool->ErrorForm(CMMSDataBase->DBName, CMMSDataBase->LastError().text, QString());
         return false;
@@ -197,6 +206,36 @@ bool TQMES_DB_Provider::ConnectCMMS() {
     db_cmms_path = CMMSDataBase->DBName;
     db_cmms_pathHtml = locationHtml(hostOf(loc), masterCFG.cmms_path, file);
     return true;
+}
+
+bool TQMES_DB_Provider::OpenCMMSWriter(QString& error) {
+    cmmsWriter_.reset();
+    if (!CMMSDataBase)
+        return false;
+    auto db = std::make_unique<TSDBConnection>();
+    db->connect_timeout_s = cmms_connect_timeout_s;
+    db->lock_timeout_s = cmms_lock_timeout_s;
+    QString charset = CMMSDataBase->Param(QStringLiteral("lc_ctype"));
+    if (charset.isEmpty())
+        charset = QStringLiteral("UTF8");
+    TSDBError err;
+    if (!db->Open(CMMSDataBase->DBName, CMMSDataBase->Param(QStringLiteral("user_name")),
+                  CMMSDataBase->Param(QStringLiteral("password")), charset, err)) {
+        error = err.text;
+        return false;
+    }
+    cmmsWriter_ = std::move(db);
+    return true;
+}
+
+TSDBConnection* TQMES_DB_Provider::CMMSWriter(QString& error) {
+    if (!CMMSDataBase || CMMSDataBase->DBName.isEmpty()) {
+        error = QStringLiteral("brak połączenia z bazą CMMS");
+        return nullptr;
+    }
+    if (cmmsWriter_ && cmmsWriter_->IsOpen())
+        return cmmsWriter_.get();
+    return OpenCMMSWriter(error) ? cmmsWriter_.get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

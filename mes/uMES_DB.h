@@ -15,6 +15,7 @@ class TpFIBDatabase;
 class TpFIBTransaction;
 class TpFIBQuery;
 class TpFIBDataSet;
+class TSDBConnection;
 
 // A query and a data set, each with a transaction of its own, on the main database. The MES
 // readers and writers derive from it.
@@ -69,6 +70,15 @@ public:
     bool ConnectCMMS();
     // The maintenance database objects with the UTF8 (utf) or WIN1250 character set.
     void CreateCMMSDataBase(bool utf);
+    // Seconds the maintenance database's attach may take and a write to it may wait for a row
+    // lock; the client runs both on its main thread. 0 = no limit.
+    int cmms_connect_timeout_s = 10;
+    int cmms_lock_timeout_s = 10;
+    // The attachment writes to the maintenance database go over, with both time-outs (the
+    // QtSql connection of CMMSDataBase cannot take them); opened by ConnectCMMS, which makes
+    // it first so an unreachable server ends the connect after the time-out. Reopened here
+    // when it was lost; null and error when it cannot be opened.
+    TSDBConnection* CMMSWriter(QString& error);
     // Refreshes the location texts of the main database; answers false.
     bool dbinfo();
 
@@ -77,6 +87,8 @@ private:
     std::unique_ptr<TpFIBTransaction> cmmsTQ_, cmmsTDS_;
     std::unique_ptr<TpFIBQuery> cmmsQ_;
     std::unique_ptr<TpFIBDataSet> cmmsDS_;
+    std::unique_ptr<TSDBConnection> cmmsWriter_;
+    bool OpenCMMSWriter(QString& error);
 };
 
 // Reader of the current-state rows, the local settings and the markets.

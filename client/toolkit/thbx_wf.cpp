@@ -103,7 +103,7 @@ void THBX_WF::RegisterW(int nr, const THBX_FormClass& FC, const QString& aCaptio
 void THBX_WF::FreeForm(int nr) {
     TWindowsArrayRecord& r = L[size_t(nr)];
     r.docked = false;
-    delete r.aF.data();
+    FreeFormWhenIdle(r.aF.data());
     r.aF = nullptr;
 }
 
@@ -334,6 +334,18 @@ void THBX_WF::closeAll() {
         QWidget* f = r.aF.data();
         f->close();
         // The slot keeps its record; the QPointer reads null from here on.
-        delete f;
+        FreeFormWhenIdle(f);
     }
+}
+
+void THBX_WF::FreeFormWhenIdle(QWidget* form) {
+    if (!form)
+        return;
+    if (!form->property(kRunningProperty).toBool()) {
+        delete form;
+        return;
+    }
+    form->setProperty(kFreeAfterRunProperty, true);
+    form->hide();
+    form->setParent(nullptr);
 }

@@ -88,6 +88,14 @@ public:
     // The window hosted in a tab sheet (its first child widget), or null.
     static QWidget* FormOfSheet(QWidget* sheet);
 
+    // A form sets this property while a run of its own is on the stack (it pumps messages, so
+    // a close can arrive inside it). Such a form is only hidden and taken out of its sheet
+    // when freed; it frees itself once the run returns.
+    static constexpr const char* kRunningProperty = "hbxRunning";
+    static constexpr const char* kFreeAfterRunProperty = "hbxFreeAfterRun";
+    // Frees a form now, or (running) leaves that to the form as above.
+    static void FreeFormWhenIdle(QWidget* form);
+
 private:
     static bool ValidNr(int nr, const char* where);
     int ActiveNr() const;

@@ -3,6 +3,7 @@
 #include "treport_render.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QFileDialog>
@@ -101,7 +102,8 @@ void THBXC_Preview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage img = PageImage();
     const int x = std::max(kMargin, (width() - img.width()) / 2);
-    p.drawImage(x, kMargin, img);
+    scroll_ = std::clamp(scroll_, 0, std::max(0, img.height() + 2 * kMargin - height()));
+    p.drawImage(x, kMargin - scroll_, img);
 }
 
 void THBXC_Preview::Print() {
@@ -121,4 +123,33 @@ void THBXC_Preview::PageSetup() {
 bool THBXC_Preview::ExportPdf() {
     const QString fn = AskPdfFile ? AskPdfFile() : QString();
     return !fn.isEmpty() && vrep::SavePdf(report_, fn);
+}
+
+void THBXC_Preview::WheelScroll(int delta, bool ctrl) {
+    if (ctrl) {
+        SetZoom(Zoom() * (delta > 0 ? 1.1 : 1 / 1.1));
+        return;
+    }
+    const int pageH = std::max(1, int(report_.page.Height() * Zoom()));
+    const int room = std::max(0, pageH + 2 * kMargin - height());
+    const int to = scroll_ - delta;
+    if (to < 0 && scroll_ == 0 && page_ > 0) {
+        Prior();
+        scroll_ = room;
+    } else if (to > room && scroll_ == room && page_ + 1 < PageCount()) {
+        Next();
+        scroll_ = 0;
+    } else {
+        scroll_ = std::clamp(to, 0, room);
+    }
+    update();
+}
+
+void THBXC_Preview::wheelEvent(QWheelEvent* e) {
+    if (!WheelEnabled) {
+        QWidget::wheelEvent(e);
+        return;
+    }
+    WheelScroll(e->angleDelta().y(), e->modifiers().testFlag(Qt::ControlModifier));
+    e->accept();
 }

@@ -54,7 +54,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
 
+public:
+    // Whether the mouse wheel scrolls the preview (the views that ask for it).
+    bool WheelEnabled = false;
+    // The mouse wheel over the preview: with ctrl the zoom steps, else the page scrolls by
+    // delta (wheel units, 120 a notch; positive up) and turns at its ends.
+    void WheelScroll(int delta, bool ctrl);
+    int ScrollY() const { return scroll_; }
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+
 private:
+    int scroll_ = 0; // pixels of the page scrolled out at the top
     vrep::TPreparedReport report_;
     std::unique_ptr<QPrinter> printer_;
     int page_ = 0;

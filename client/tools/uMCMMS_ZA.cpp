@@ -26,12 +26,13 @@
 
 namespace {
 
+// The report of the first edition; the columns the maintenance program fills itself are 0
+// or null here.
 const char* const kInsert =
     "Insert into EV\n"
     " (id_p,m,mode,state,ok,id_m,id_pw,id_po,timea,timeb,timee,name,txt1,a_typ,kategoria,e_typ,"
     "a_kod,a_waga,ex,fp,pp,compname,username,glabel,gorder,uwagiw,ex_pp)\n"
-    "Values (:id_p,0,3,0,:ok,:id_m,:id_pw,:id_po,:timea,:timeb,:timee,:name,:txt1,:a_typ,"
-    ":kategoria,:e_typ,:a_kod,:a_waga,0,0,0,:compname,:username,:glabel,:gorder,:uwagiw,:ex_pp )";
+    "Values (0,0,3,0,0,?,0,0,?,?,?,?,?,?,1,0,0,?,0,0,0,null,null,?,0,'Vintu: XXX',? )";
 
 QString PriorityText(int i) {
     switch (i) {
@@ -177,7 +178,6 @@ void TMCMMS_ZA::Prepare() {
 }
 
 bool TMCMMS_ZA::OK() {
-    TpFIBQuery* q = MES_DB_Provider.CMMSIBQ;
     const int priority = std::max(0, rg1->checkedId());
     const int help = std::max(0, rg2->checkedId());
     const QString name = MultiEdit_name->vString();
@@ -185,8 +185,12 @@ bool TMCMMS_ZA::OK() {
     const QString memo = AdvMemo1->toPlainText();
     const QString user = UserName();
     QString error;
-    if (!q) {
-        error = QStringLiteral("brak połączenia z bazą CMMS");
+    // Written over the provider's own attachment, whose connect and lock-wait time-outs keep
+    // an unreachable or locked maintenance database from freezing the window.
+    TSDBConnection* db = MES_DB_Provider.CMMSWriter(error);
+    if (!db) {
+        if (error.isEmpty())
+            error = QStringLiteral("brak połączenia z bazą CMMS");
     } else if (masterCFG.cmms_kelda) {
         TCMMSZaRequest r;
         r.machine_id = cmms_id;
@@ -197,44 +201,34 @@ bool TMCMMS_ZA::OK() {
         if (!user.isEmpty())
             r.body += QStringLiteral("\n\r") + QStringLiteral("user:") + user;
         r.notified = notified;
-        const TCMMSReportResult z = CMMS_InsertZa(q, r);
+        const TCMMSReportResult z = CMMS_InsertZa(*db, r);
         if (!z.ok)
             error = z.error;
     } else {
         const TDateTime now = plat::Clock().Now();
-        const QVariant nullText{QMetaType::fromType<QString>()};
-        const TFIBError e = FIB_Execute(
-            q, TFIBStatement::Named(
-                   QString::fromLatin1(kInsert),
-                   {{QStringLiteral("id_p"), 0},
-                    {QStringLiteral("ok"), 0},
-                    {QStringLiteral("id_pw"), 0},
-                    {QStringLiteral("id_po"), 0},
-                    {QStringLiteral("e_typ"), 0},
-                    {QStringLiteral("a_kod"), 0},
-                    {QStringLiteral("gorder"), 0},
-                    {QStringLiteral("id_m"), cmms_id},
-                    {QStringLiteral("timea"), FIB_ToTimestamp(now)},
-                    {QStringLiteral("timeb"), FIB_ToTimestamp(0)},
-                    {QStringLiteral("timee"), FIB_ToTimestamp(0)},
-                    {QStringLiteral("name"), CMMS_Cut(myStr.DeleteLineBreaks(name), 200)},
-                    {QStringLiteral("txt1"), CMMS_Cut(myStr.DeleteLineBreaks(memo), 2000)},
-                    {QStringLiteral("a_typ"), help},
-                    {QStringLiteral("kategoria"), 1},
-                    {QStringLiteral("a_waga"), priority},
-                    {QStringLiteral("uwagiw"), QStringLiteral("Vintu: XXX")},
-                    {QStringLiteral("glabel"),
-                     CMMS_Glabel(cfg_sv[size_t(nrsv)].nazwa, user, name, priority, help, now)},
-                    {QStringLiteral("ex_pp"), CMMS_Cut(notified, 100)},
-                    {QStringLiteral("compname"), nullText},
-                    {QStringLiteral("username"), nullText}},
-                   true));
-        if (!e.IsEmpty())
-            error = e.text;
-        // The maintenance program learns of the new report only once it is committed.
-        else if (myFib.GetGenerator(q, QStringLiteral("NEW_ZA_GENERATOR"), 1) < 0)
-            qWarning().noquote() << "CMMS: NEW_ZA_GENERATOR not advanced:"
-                                 << q->LastError().text;
+        const auto I = [](int64_t v) { return TCMMSZaValue{TCMMSZaValue::Kind::Int, v, 0, {}}; };
+        const auto T = [](TDateTime v) {
+            return TCMMSZaValue{TCMMSZaValue::Kind::Time, 0, v, {}};
+        };
+        const auto S = [](const QString& v) {
+            return TCMMSZaValue{TCMMSZaValue::Kind::Text, 0, 0, v};
+        };
+        TSDBZaLink link(*db);
+        if (link.Exec(QString::fromLatin1(kInsert),
+                      {I(cmms_id), T(now), T(0), T(0),
+                       S(CMMS_Cut(myStr.DeleteLineBreaks(name), 200)),
+                       S(CMMS_Cut(myStr.DeleteLineBreaks(memo), 2000)), I(help), I(priority),
+                       S(CMMS_Glabel(cfg_sv[size_t(nrsv)].nazwa, user, name, priority, help,
+                                     now)),
+                       S(CMMS_Cut(notified, 100))},
+                      error)) {
+            // The maintenance program learns of the new report only once it is committed.
+            QString genError;
+            if (link.SelectInt(QStringLiteral(
+                                   "select gen_id(NEW_ZA_GENERATOR, 1) from rdb$database"),
+                               genError) < 0)
+                qWarning().noquote() << "CMMS: NEW_ZA_GENERATOR not advanced:" << genError;
+        }
     }
     if (!error.isEmpty()) {
         qWarning().noquote() << "CMMS: failure report of machine" << nrsv << "refused:" << error;

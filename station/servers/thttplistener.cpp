@@ -93,12 +93,55 @@ private:
 
 enum TDrop { kDropTimeout = 0 };
 
+// The last answers compressed, by encoding and body. The screens of a plant poll the same
+// group every second; until the machines' figures move they get the same bytes, which are
+// then compressed once rather than once per screen. A hit is an exact match of the body.
+class TCompressedAnswers {
+public:
+    // Bodies shorter than this cost less to compress than to look up; longer ones than the
+    // upper bound are not kept, so the cache stays a few megabytes at most.
+    static constexpr size_t kMinBody = 1024;
+    static constexpr size_t kMaxBody = size_t(1) << 20;
+
+    bool Find(int encoding, const std::string& body, std::string& z) const {
+        if (body.size() < kMinBody || body.size() > kMaxBody)
+            return false;
+        std::lock_guard g(m_);
+        for (const Entry& e : entries_)
+            if (e.encoding == encoding && e.body == body) {
+                z = e.z;
+                return true;
+            }
+        return false;
+    }
+    void Keep(int encoding, const std::string& body, const std::string& z) {
+        if (body.size() < kMinBody || body.size() > kMaxBody)
+            return;
+        std::lock_guard g(m_);
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        e.encoding = encoding;
+        e.body = body;
+        e.z = z;
+    }
+
+private:
+    struct Entry {
+        int encoding = -1;
+        std::string body, z;
+    };
+    mutable std::mutex m_;
+    std::array<Entry, 8> entries_;
+    size_t next_ = 0;
+};
+
 // What every connection of one listener shares; the connections keep it alive.
 struct TCore {
     THttpLimits limits;
     THttpListener::Serve serve;
     std::unique_ptr<httplib::TaskQueue> pool;
     TRefusalLog log;
+    TCompressedAnswers compressed;
     std::atomic<int> open{0};
     std::mutex m;
     std::map<std::string, int> peers; // open connections per address
@@ -172,7 +215,7 @@ bool Gzip(const std::string& in, std::string& out) {
 }
 
 // The body compressed as the peer accepts it and the library would for this content type.
-void Compress(const THttpIncoming& in, THttpOutgoing& out) {
+void Compress(const THttpIncoming& in, THttpOutgoing& out, TCompressedAnswers& cache) {
     if (out.body.empty() || in.accept_encoding.empty())
         return;
     httplib::Request rq;
@@ -181,13 +224,19 @@ void Compress(const THttpIncoming& in, THttpOutgoing& out) {
     rs.set_header("Content-Type", out.type);
     std::string z;
     const char* name = nullptr;
-    switch (httplib::detail::encoding_type(rq, rs)) {
+    const auto encoding = httplib::detail::encoding_type(rq, rs);
+    const bool known = cache.Find(int(encoding), out.body, z);
+    switch (encoding) {
     case httplib::detail::EncodingType::Gzip:
-        if (!Gzip(out.body, z))
+        if (!known && !Gzip(out.body, z))
             return; // sent as it is
         name = "gzip";
         break;
     case httplib::detail::EncodingType::Brotli: {
+        if (known) {
+            name = "br";
+            break;
+        }
         size_t n = BrotliEncoderMaxCompressedSize(out.body.size());
         z.resize(n);
         if (n == 0 ||
@@ -203,6 +252,8 @@ void Compress(const THttpIncoming& in, THttpOutgoing& out) {
     default:
         return;
     }
+    if (!known)
+        cache.Keep(int(encoding), out.body, z);
     out.body.swap(z);
     out.headers.emplace_back("Content-Encoding", name);
 }
@@ -214,8 +265,8 @@ std::string StatusLine(int status) {
 
 // The bytes of one answer: status line, header fields, body (none for HEAD).
 std::string Encode(const THttpIncoming& in, THttpOutgoing out, bool keep,
-                   const THttpLimits& limits) {
-    Compress(in, out);
+                   const THttpLimits& limits, TCompressedAnswers& cache) {
+    Compress(in, out, cache);
     std::string s = StatusLine(out.status);
     s.reserve(s.size() + out.body.size() + 256);
     if (keep) {
@@ -361,7 +412,8 @@ private:
         parser_.reset();
         stream_.expires_never();
         core_->pool->enqueue([self = shared_from_this(), in = std::move(in), keep] {
-            std::string bytes = Encode(in, self->core_->Run(in), keep, self->L());
+            std::string bytes = Encode(in, self->core_->Run(in), keep, self->L(),
+                                       self->core_->compressed);
             const size_t sent = self->SendNow(bytes);
             asio::post(self->stream_.get_executor(),
                        [self, bytes = std::move(bytes), sent, keep]() mutable {

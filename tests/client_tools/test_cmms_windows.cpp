@@ -1,7 +1,8 @@
 // The maintenance link's windows against stand-in maintenance databases of both editions with a
 // fixed "now": the schedule's days and colours, the history and schedule kinds, a direct report's
 // EV row with its summary and generator step, the Kelda edition's text through the shared
-// routine, and a refused report that keeps the form open and the generator where it was.
+// routine, a refused report that keeps the form open and the generator where it was, and the
+// link's connect and lock-wait time-outs.
 
 #include "tools_fixture.h"
 
@@ -12,10 +13,13 @@
 #include "UMultiEdit.h"
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
+#include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
 
 #include <QtCore/QFileInfo>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -105,6 +109,19 @@ protected:
                                 "values (41, 'Prasa <A>', 'PR-41', 'X', 1234.5, 'sprawdź olej')"));
         ASSERT_TRUE(cmms_->Exec("insert into zq_users (id, nazwisko, imie) values (3, 'Kos', 'Jan')"));
         ASSERT_TRUE(cmms_->Exec("insert into PRIK (id, memo) values (10, 'UR: wewn. 200')"));
+    }
+    // A report named "awaria" that the database refuses: the form stays with its text and
+    // one stop message says why.
+    void ExpectRefused(TMCMMS_ZA& f) {
+        f.nrsv = kSV;
+        f.show();
+        QApplication::processEvents();
+        f.MultiEdit_name->SetvString(QStringLiteral("awaria"));
+        dlg_->stops.clear();
+        EXPECT_FALSE(f.OK());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.MultiEdit_name->vString(), QStringLiteral("awaria"));
+        EXPECT_EQ(dlg_->stops.size(), 1);
     }
     int Generator() {
         EXPECT_TRUE(cmms_->Exec("select gen_id(NEW_ZA_GENERATOR, 0) from rdb$database"));
@@ -246,15 +263,7 @@ TEST_F(Cmms, ARefusedReportKeepsTheFormAndTheGenerator) {
     Connect(false);
     cfg_sv[size_t(kSV)].cmms.mid = 666;
     TMCMMS_ZA f;
-    f.nrsv = kSV;
-    f.show();
-    QApplication::processEvents();
-    f.MultiEdit_name->SetvString(QStringLiteral("awaria"));
-    dlg_->stops.clear();
-    EXPECT_FALSE(f.OK());
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.MultiEdit_name->vString(), QStringLiteral("awaria"));
-    EXPECT_EQ(dlg_->stops.size(), 1);
+    ExpectRefused(f);
     EXPECT_EQ(Generator(), 0);
     ASSERT_TRUE(cmms_->Exec("select count(*) from EV"));
     cmms_->q.First();
@@ -312,6 +321,44 @@ TEST_F(Cmms, TheViewsButtonOpensTheFormThroughTheFacade) {
     });
     MCMMS_Factory.view(kSV);
     EXPECT_EQ(opened, 2);
+}
+
+// Another program holding the report table: the report waits the lock time-out, then fails
+// with the database's reason and keeps the form; once the table is free it files.
+TEST_F(Cmms, AReportWaitsOnALockedTableOnlyTheLockTimeOut) {
+    MES_DB_Provider.cmms_lock_timeout_s = 1;
+    Connect(false);
+    TSDBConnection other;
+    TSDBError err;
+    ASSERT_TRUE(other.Open(Path(false), QStringLiteral("SYSDBA"), QString(),
+                           QStringLiteral("UTF8"), err))
+        << err.text.toStdString();
+    ASSERT_TRUE(other.Immediate("SET TRANSACTION WAIT RESERVING EV FOR PROTECTED WRITE", err))
+        << err.text.toStdString();
+    TMCMMS_ZA f;
+    ExpectRefused(f);
+    other.Rollback();
+    EXPECT_TRUE(f.OK());
+    EXPECT_EQ(Generator(), 1);
+    other.Close();
+    MES_DB_Provider.cmms_lock_timeout_s = 10;
+}
+
+// A maintenance server that takes the connection and never answers: the link gives up after
+// its connect time-out and says so, instead of holding the client's window.
+TEST_F(Cmms, AServerThatNeverAnswersEndsTheConnectAfterItsTimeOut) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    masterCFG.cmms_use = true;
+    masterCFG.cmms_kelda = false;
+    masterCFG.cmms_path = QStringLiteral("127.0.0.1/%1:/nowhere/").arg(silent.serverPort());
+    MES_DB_Provider.cmms_connect_timeout_s = 1;
+    dlg_->stops.clear();
+    EXPECT_FALSE(MES_DB_Provider.ConnectCMMS());
+    EXPECT_FALSE(MES_DB_Provider.CMMSDataBase->Connected());
+    MES_DB_Provider.cmms_connect_timeout_s = 10;
+    masterCFG.cmms_use = false;
+    masterCFG.cmms_path.clear();
 }
 
 } // namespace

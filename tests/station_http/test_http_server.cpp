@@ -252,6 +252,33 @@ TEST_F(Http, GroupDataCarriesTheKnownState) {
     EXPECT_EQ(std::count(r1.begin(), r1.end(), '^'), 1079);
 }
 
+// Answers compressed once are served again while the body is the same; a moved figure gives
+// a new body and so a new compression, never the old bytes.
+TEST_F(Http, CompressedAnswersFollowTheMachinesFigures) {
+    const std::string path = "/a/mes_get_group" + Q("{\"q0\":3,\"q1\":false}");
+    for (const char* enc : {"gzip", "br"}) {
+        auto c = W().Client();
+        c.set_default_headers({{"Accept-Encoding", enc}});
+        const auto figure = [&] {
+            auto r = c.Get(path.c_str());
+            EXPECT_TRUE(r) << enc;
+            if (!r)
+                return std::string();
+            EXPECT_EQ(r->get_header_value("Content-Encoding"), enc);
+            const auto j = nlohmann::json::parse(r->body, nullptr, false);
+            EXPECT_TRUE(j.is_array() && j.size() == 2u) << enc;
+            return j.is_array() && j.size() == 2u ? j[1]["r93"].get<std::string>()
+                                                  : std::string();
+        };
+        EXPECT_EQ(figure(), "2.50") << enc;
+        EXPECT_EQ(figure(), "2.50") << enc << ": the same answer again";
+        SVCyklParams[kM].czas_cyklu = 3.25f;
+        EXPECT_EQ(figure(), "3.25") << enc << ": the new figure, not the kept bytes";
+        SVCyklParams[kM].czas_cyklu = 2.5f;
+        EXPECT_EQ(figure(), "2.50") << enc;
+    }
+}
+
 TEST_F(Http, AGroupListsEveryFilledMemberSlotInOrder) {
     const auto j = Json("/a/mes_get_group" + Q("{\"q0\":3,\"q1\":false}"));
     ASSERT_EQ(j.size(), 2u);

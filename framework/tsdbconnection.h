@@ -1,8 +1,10 @@
 #pragma once
-// The station writer's own attachment to a Firebird database, straight over the client
-// library: statements prepared once per attachment and run in any of its transactions (the
-// QtSql driver ties a prepared statement to the transaction it was prepared in), savepoints,
-// and every failure sorted into a lost connection, a passing conflict or a refused row.
+// An attachment of its own to a Firebird database, straight over the client library (the
+// station's writer, and every write to the maintenance database): statements prepared once
+// per attachment and run in any of its transactions (the QtSql driver ties a prepared
+// statement to the transaction it was prepared in), connect and lock-wait time-outs (which
+// the QtSql driver cannot pass), savepoints, and every failure sorted into a lost
+// connection, a passing conflict or a refused row.
 // One thread uses an object; nothing here is shared.
 
 #include "platform/tdatetime.h"
@@ -66,6 +68,9 @@ public:
     // Prepares a statement with "?" placeholders; answers its handle (>= 0) or -1. A
     // transaction must be active.
     int Prepare(const QString& sql, TSDBError& err);
+    // The statement of that text prepared once on this attachment and kept until Close, for
+    // callers that run the same few statements again and again.
+    int PrepareOnce(const QString& sql, TSDBError& err);
 
     bool Start(TSDBError& err);
     bool Commit(TSDBError& err);

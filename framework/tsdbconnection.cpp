@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -164,6 +165,7 @@ struct TSDBConnection::Impl {
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     std::vector<std::unique_ptr<TSDBStmt>> stmts;
+    std::map<QString, int> once; // PrepareOnce's statements by text
     ISC_STATUS_ARRAY st{};
 
     QByteArray Encode(const QString& text) const {
@@ -417,6 +419,7 @@ void TSDBConnection::Close() {
             isc_dsql_free_statement(st, &s->h, DSQL_drop);
     }
     d->stmts.clear();
+    d->once.clear();
     if (d->tr)
         isc_rollback_transaction(st, &d->tr);
     d->tr = 0;
@@ -534,6 +537,16 @@ int TSDBConnection::Prepare(const QString& sql, TSDBError& err) {
     }
     d->stmts.push_back(std::move(s));
     return int(d->stmts.size()) - 1;
+}
+
+int TSDBConnection::PrepareOnce(const QString& sql, TSDBError& err) {
+    const auto it = d->once.find(sql);
+    if (it != d->once.end())
+        return it->second;
+    const int stmt = Prepare(sql, err);
+    if (stmt >= 0)
+        d->once.emplace(sql, stmt);
+    return stmt;
 }
 
 bool TSDBConnection::Exec(int stmt, const TSDBRow& values, TSDBRow* out, TSDBError& err) {

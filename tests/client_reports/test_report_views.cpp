@@ -1,0 +1,310 @@
+// The frame every report view shares: the run guard (one run at a time, a dirty rerun, the stop
+// flag of a close, the busy flag cleared on every exit, a form freed by the window framework
+// only after its run), the exact command table, the group members, the preview frame's "AR"
+// modes; and the shift summary record with the per-shift request on the report fixture.
+
+#include "reports_test.h"
+
+#include "thbx_wf.h"
+#include "thbxc_preview.h"
+#include "tsvgrupa.h"
+#include "uMES_BASE.h"
+#include "uMES_Shift.h"
+#include "uMRP_D_Base.h"
+#include "uMRP_HD.h"
+#include "uMRP_ZHDS.h"
+#include "uMRP_tool.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <stdexcept>
+
+namespace {
+
+// A view with a command table of its own, recording what it did.
+class TTestView : public TMRP_D_Base {
+public:
+    TTestView() : TMRP_D_Base(QStringLiteral("TV")) {
+        SetCommands({NrsvCommand(), GroupCommand(),
+                     GuardedCommand(QStringLiteral("refresh"), [this] { Work(); })});
+    }
+    std::function<void(TTestView&)> body;
+    QStringList done;
+    void Work() {
+        done.append(QStringLiteral("run"));
+        if (body)
+            body(*this);
+    }
+};
+
+class TTestPreview : public TMRP_D_Preview {
+public:
+    TTestPreview() : TMRP_D_Preview(QStringLiteral("PV"), QStringLiteral("pvtest")) {
+        SetCommands({NrsvCommand(), PreviewRefreshCommand()});
+    }
+    int built = 0;
+    void CreateReport() override {
+        ++built;
+        ShowReport();
+    }
+};
+
+class ReportViews : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        mes_shift.SetDef(0);
+        sql_wait_reports = false;
+    }
+};
+
+} // namespace
+
+TEST_F(ReportViews, CommandsMatchExactlyInTheirOrder) {
+    struct Case {
+        const char* name;
+        const char* cmd;
+        int n1;
+        int nrsv, grupa;
+        bool asGrupa;
+        int runs;
+    };
+    const Case cases[] = {
+        {"nrsv sets the machine and clears the group flag", "nrsv", 7, 7, 0, false, 0},
+        {"group sets the group and its flag", "group", 3, 0, 3, true, 0},
+        {"refresh runs the work", "refresh", 0, 0, 0, false, 1},
+        {"a command differing in case is ignored", "Refresh", 0, 0, 0, false, 0},
+        {"NRSV is not nrsv", "NRSV", 9, 0, 0, false, 0},
+        {"print is not in this view's table", "print", 0, 0, 0, false, 0},
+        {"tabactive is ignored", "tabactive", 0, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestView v;
+        EXPECT_EQ(v.FormCommand(QString::fromLatin1(c.cmd), c.n1, 0), 0);
+        EXPECT_EQ(v.nrsv, c.nrsv);
+        EXPECT_EQ(v.grupa_nr, c.grupa);
+        EXPECT_EQ(v.asGrupa, c.asGrupa);
+        EXPECT_EQ(v.Guard().Runs(), c.runs);
+        EXPECT_EQ(v.FormCFG(), QStringLiteral("TV"));
+    }
+}
+
+TEST_F(ReportViews, OneRunAtATime) {
+    struct Case {
+        const char* name;
+        std::function<void(TTestView&)> body;
+        int runs;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"a plain run runs once", nullptr, 1, false},
+        {"a refresh during the run reruns once afterwards",
+         [](TTestView& v) {
+             if (v.Guard().Runs() == 1) {
+                 v.FormCommand(QStringLiteral("refresh"), 0, 0);
+                 v.FormCommand(QStringLiteral("refresh"), 0, 0);
+             }
+         },
+         2, false},
+        {"a close during a pump stops the run and its rerun",
+         [](TTestView& v) {
+             v.FormCommand(QStringLiteral("refresh"), 0, 0);
+             v.close();
+             EXPECT_FALSE(v.Guard().Pump());
+         },
+         1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestView v;
+        bool busyInside = false;
+        v.body = [&](TTestView& self) {
+            busyInside = sql_wait_reports;
+            if (c.body)
+                c.body(self);
+        };
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_EQ(v.Guard().Runs(), c.runs);
+        EXPECT_TRUE(busyInside);
+        EXPECT_FALSE(sql_wait_reports);
+        EXPECT_FALSE(v.Guard().Running());
+        EXPECT_EQ(v.Guard().Stopped(), c.closed);
+    }
+}
+
+TEST_F(ReportViews, BusyIsClearedWhenTheRunFails) {
+    TTestView v;
+    EXPECT_THROW(v.Guard().Run([] { throw std::runtime_error("database gone"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(sql_wait_reports);
+    EXPECT_FALSE(v.Guard().Running());
+    EXPECT_TRUE(v.Guard().Run({})); // the next run goes
+}
+
+TEST_F(ReportViews, AFormFreedDuringItsRunGoesAfterTheRun) {
+    QWidget sheet;
+    auto* v = new TTestView;
+    v->setParent(&sheet);
+    QPointer<QWidget> alive(v);
+    bool stillThere = false;
+    v->body = [&](TTestView& self) {
+        // The host closes while the run pumps messages.
+        self.close();
+        THBX_WF::FreeFormWhenIdle(&self);
+        stillThere = self.Guard().Pump() == false && alive;
+    };
+    v->FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_TRUE(stillThere);
+    ASSERT_TRUE(alive); // freed only once control is back in the event loop
+    EXPECT_EQ(alive->parent(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    // An idle form goes at once.
+    auto* idle = new TTestView;
+    QPointer<QWidget> idleAlive(idle);
+    THBX_WF::FreeFormWhenIdle(idle);
+    EXPECT_FALSE(idleAlive);
+}
+
+TEST_F(ReportViews, GroupMembersSkipGapsAndReachSlot200) {
+    TTestView v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    EXPECT_EQ(v.GroupMembers(), (std::vector<int>{1, 2, 7, 50}));
+    EXPECT_EQ(v.GroupKey(), QStringLiteral("1,2,7,50"));
+    EXPECT_EQ(SVGrupa.GetGkeyByNr(rfix::kGroup), v.GroupKey());
+    v.FormCommand(QStringLiteral("group"), 40, 0); // not configured
+    EXPECT_TRUE(v.GroupMembers().empty());
+    EXPECT_TRUE(v.GroupKey().isEmpty());
+}
+
+TEST_F(ReportViews, PreviewRefreshFollowsTheARBox) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/u.ini"));
+    struct Case {
+        const char* name;
+        bool ar;
+        std::vector<int> builtAfterRefreshes; // after each of three refreshes
+        int builtAfterPress;
+    };
+    const Case cases[] = {
+        {"AR on: the first refresh blinks, every later one builds", true, {0, 1, 2}, 3},
+        {"AR off: refreshes only blink; a press builds", false, {0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBX.CFG->A.AppLIniFile->WriteBool(QStringLiteral("mrp"), QStringLiteral("pvtest"), c.ar);
+        TTestPreview v;
+        v.FormBuild();
+        EXPECT_EQ(v.CheckBox2->isChecked(), c.ar);
+        for (size_t i = 0; i < c.builtAfterRefreshes.size(); ++i) {
+            v.FormCommand(QStringLiteral("refresh"), 0, 0);
+            EXPECT_EQ(v.built, c.builtAfterRefreshes[i]) << "refresh " << i;
+        }
+        EXPECT_EQ(v.BTN_R->timer1.isActive(), !c.ar);
+        v.XiButton1->click();
+        EXPECT_EQ(v.built, c.builtAfterPress);
+        EXPECT_FALSE(sql_wait_reports);
+        EXPECT_EQ(v.preview->PageCount(), 1);
+        // The box is written back at close.
+        v.CheckBox2->setChecked(!c.ar);
+        v.close();
+        EXPECT_EQ(
+            HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("mrp"), QStringLiteral("pvtest"), c.ar),
+            !c.ar);
+        EXPECT_FALSE(v.BTN_R->timer1.isActive());
+    }
+    HBX.CFG->A.AppLIniFile.reset();
+}
+
+TEST_F(ReportViews, PreviewWheelScrollsOnlyWhenEnabled) {
+    TTestPreview v;
+    v.resize(400, 300);
+    v.BTN_R->mode = 0;
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    ASSERT_EQ(v.built, 1);
+    v.preview->SetZoom(1.0);
+    v.preview->WheelScroll(-120, false);
+    EXPECT_EQ(v.preview->ScrollY(), 120);
+    v.preview->WheelScroll(240, false);
+    EXPECT_EQ(v.preview->ScrollY(), 0);
+    v.preview->WheelScroll(120, true);
+    EXPECT_GT(v.preview->Zoom(), 1.0);
+    EXPECT_FALSE(v.preview->WheelEnabled);
+}
+
+TEST_F(ReportViews, CopyPicture1TouchesOnlyThatObject) {
+    QImage img(700, 350, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    vrep::TMemo p1;
+    p1.name = QStringLiteral("Picture1");
+    vrep::TMemo other;
+    other.name = QStringLiteral("Picture2");
+    TMRP_D_Base::CopyPicture1(p1, img);
+    TMRP_D_Base::CopyPicture1(other, img);
+    EXPECT_EQ(p1.rect.size(), QSizeF(700, 350));
+    EXPECT_EQ(p1.picture.pixel(3, 3), img.pixel(3, 3));
+    EXPECT_TRUE(other.picture.isNull());
+}
+
+TEST_F(ReportViews, ShiftBoundsWidenTheStartOnly) {
+    struct Case {
+        const char* name;
+        uint8_t def;
+        int d, s;
+        bool ok;
+        TDateTime start, stop;
+    };
+    const double w = TMes_shift::kCorrection;
+    const Case cases[] = {
+        {"shift 1 of the 8-hour scheme", 0, 5, 1, true, rfix::Day(5, 6) - w, rfix::Day(5, 14)},
+        {"shift 3 ends the next morning", 0, 5, 3, true, rfix::Day(5, 22) - w, rfix::Day(6, 6)},
+        {"the 12-hour scheme has no shift 3", 2, 5, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mes_shift.SetDef(c.def);
+        TDateTime a = -1, b = -1;
+        EXPECT_EQ(MRP_ShiftBounds(2026, 11, c.d, c.s, a, b), c.ok);
+        EXPECT_NEAR(a, c.start, 1e-9);
+        EXPECT_NEAR(b, c.stop, 1e-9);
+    }
+    mes_shift.SetDef(0);
+}
+
+TEST_F(ReportViews, ShiftRequestFillsTheRecord) {
+    TMRP_HD hd(true);
+    // Machine 1, 5 November, shift 1: bars 06..13; the 06:00 bar has 2700 s of work, the rest
+    // 3000 s, each 300 s of unplanned stop.
+    TZHDS rec;
+    int pumps = 0;
+    ASSERT_TRUE(MRP_ShiftRequest(hd, rfix::kSvA, 2026, 11, 5, 1, rec, [&] {
+        ++pumps;
+        return true;
+    }));
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(sql_wait_reports_text, QStringLiteral("D:5 S:1"));
+    EXPECT_EQ(rec.st[6], 2700 + 7 * 3000);
+    EXPECT_EQ(rec.st[4], 8 * 300);
+    EXPECT_TRUE(rec.Active());
+    EXPECT_EQ(hd.RQ.shift_correct, 1);
+    // The sums take counts and times, never a share or an OEE.
+    TZHDS sum;
+    sum.AddShift(rec);
+    sum.AddShift(rec);
+    EXPECT_EQ(sum.st[6], 2 * rec.st[6]);
+    EXPECT_EQ(sum.cykle, 2 * rec.cykle);
+    EXPECT_DOUBLE_EQ(sum.produkt, 2 * rec.produkt);
+    EXPECT_EQ(sum.oee, 0.0f);
+    EXPECT_EQ(sum.brakip, 0.0f);
+    // A stopped pump asks nothing.
+    TZHDS untouched;
+    untouched.cykle = 5;
+    EXPECT_FALSE(MRP_ShiftRequest(hd, rfix::kSvA, 2026, 11, 6, 2, untouched, [] { return false; }));
+    EXPECT_EQ(untouched.cykle, 5);
+    // A machine without bars in the shift is not active.
+    TZHDS idle;
+    ASSERT_TRUE(MRP_ShiftRequest(hd, rfix::kSvFar, 2026, 11, 5, 1, idle, nullptr));
+    EXPECT_FALSE(idle.Active());
+}
