@@ -93,15 +93,8 @@ void TGD_pp_class::LoadGroup(const std::vector<int>& positions, const QString& g
 
 void TGD_pp_class::LoadGroup() {
     const int g = SVGrupa.nr;
-    std::vector<int> positions;
-    if (g >= 1 && g <= kMaxGroupSlots) {
-        const TcfgGrupa& grp = cfg_grupa[size_t(g)];
-        for (int i = 1; i <= kGdppMembers; ++i)
-            positions.push_back(grp.lsv[size_t(i)].id);
-        LoadGroup(positions, grp.nazwa);
-        return;
-    }
-    LoadGroup(positions, QString());
+    const bool known = g >= 1 && g <= kMaxGroupSlots;
+    LoadGroup(SVGrupa.GetMembersByNr(g), known ? cfg_grupa[size_t(g)].nazwa : QString());
 }
 
 void TGD_pp_class::clear() {

@@ -50,13 +50,9 @@ TFIBError TSL_pp_class::aw_loop() {
     for (TSL_SV_record& r : SVV)
         r = TSL_SV_record{};
     idg = 0;
-    const TcfgGrupa& g = cfg_grupa[grupa_nr <= uint32_t(kMaxGroupSlots) ? grupa_nr : 0];
-    for (int i = 1; i <= kMaxGroupMembers && idg < uint32_t(kSLMachines); ++i) {
-        const int m = g.lsv[size_t(i)].id;
-        if (m < 1 || m > kMaxSlots)
-            continue;
+    for (int m : SVGrupa.GetMembersByNr(int(grupa_nr))) {
         const TCFGSV& sv = cfg_sv[size_t(m)];
-        if (!sv.use || sv.FC.tryb != 0)
+        if (!sv.use || sv.FC.tryb != 0 || idg >= uint32_t(kSLMachines))
             continue;
         TSL_SV_record& r = SVV[++idg];
         r.use = true;
