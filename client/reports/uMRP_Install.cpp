@@ -1,4 +1,5 @@
 #include "uMRP_Install.h"
+#include "uMRP_D_Grupa.h"
 
 #include "uMRP_HostHD_Grupa.h"
 #include "uMRP_HostHD_SV.h"
@@ -38,4 +39,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     RegisterPlain<TMRP_script>(QStringLiteral("TMRP_script"));
     RegisterPlain<TMRP_Pivot>(QStringLiteral("TMRP_Pivot"));
     MRP_Windows.InstallFactory(factory);
+    MRP_InstallGroupViews();
 }

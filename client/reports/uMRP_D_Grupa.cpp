@@ -1,0 +1,352 @@
+#include "uMRP_D_Grupa.h"
+
+#include "platform/rounding.h"
+#include "tsvgrupa.h"
+#include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uMES_TCP_klient.h"
+#include "uMRP_Host_Base.h"
+#include "uMRP_Views.h"
+#include "uMRP_tool.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+using namespace grcol;
+
+namespace {
+
+constexpr QColor kInactive(192, 192, 192);
+constexpr QColor kZero(255, 204, 204);
+constexpr QColor kFull(193, 255, 193);
+
+// The range of each button, in the button order.
+constexpr int kRangeOf[6] = {0, 1, 3, 4, 5, kGdppCustomRange};
+
+QTableWidgetItem* Put(QTableWidget* g, int r, int c, const QString& text, bool right = false) {
+    auto* it = new QTableWidgetItem(text);
+    if (right)
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->setItem(r, c, it);
+    return it;
+}
+
+void PutNumber(QTableWidget* g, int r, int c, double v) {
+    auto* it = new QTableWidgetItem(QString::number(v, 'g', 15));
+    it->setData(Qt::UserRole, v);
+    g->setItem(r, c, it);
+}
+
+// The sort of each entry of the sort box: the column and whether it goes down.
+struct TSort {
+    int column;
+    bool descending;
+};
+constexpr TSort kSorts[7] = {{kOrder, false},    {kOEE, true},       {kOEE, false},
+                             {kBrakiP, true},     {kTimes + 5, true}, {kTimes + 6, true},
+                             {kTimes + 7, true}};
+
+} // namespace
+
+TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), parent) {
+    dgpp.onPump = nullptr; // the guard pumps between members
+    auto* top = new QWidget(this);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(2, 2, 2, 2);
+    XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
+    BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
+    bar->addWidget(XiButton1);
+    Shape1 = new QFrame(top);
+    Shape1->setFixedSize(9, 25);
+    Shape1->setAutoFillBackground(true);
+    bar->addWidget(Shape1);
+    ximenu = new QButtonGroup(this);
+    ximenu->setExclusive(true);
+    static const char* const names[6] = {"XiButton_r1", "XiButton_r2", "XiButton_r4",
+                                         "XiButton_r5", "XiButton_r6", "XiButton_r0"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(top);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setCheckable(true);
+        b->setFixedHeight(25);
+        static const int hints[5] = {380, 381, 383, 384, 385};
+        b->setText(i == 5 ? slang(387) : slang(hints[i]));
+        ximenu->addButton(b, i);
+        bar->addWidget(b);
+        ranges[size_t(i)] = b;
+    }
+    QObject::connect(ximenu, &QButtonGroup::idClicked, this, [this](int i) { SetRange(i); });
+    bar->addStretch(1);
+
+    PageControl1 = new QTabWidget(this);
+    auto* list = new QWidget(PageControl1);
+    auto* lv = new QVBoxLayout(list);
+    auto* lbar = new QHBoxLayout;
+    lbar->addWidget(new QLabel(QStringLiteral("SORT"), list));
+    AdvOfficeComboBox1 = new QComboBox(list);
+    lbar->addWidget(AdvOfficeComboBox1);
+    XiButton_export = new QPushButton(QStringLiteral("Export"), list);
+    XiButton_print = new QPushButton(QStringLiteral("Print"), list);
+    XiButton_export->setEnabled(false);
+    XiButton_print->setEnabled(false);
+    lbar->addWidget(XiButton_export);
+    lbar->addWidget(XiButton_print);
+    ComboBox1 = new QComboBox(list);
+    ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
+                         QStringLiteral("xxxx s.")});
+    lbar->addWidget(ComboBox1);
+    lbar->addStretch(1);
+    lv->addLayout(lbar);
+    sg1 = new QTableWidget(1, kColumns, list);
+    sg1->horizontalHeader()->hide();
+    sg1->verticalHeader()->hide();
+    sg1->verticalHeader()->setDefaultSectionSize(20);
+    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->setColumnWidth(0, 5);
+    for (int c = kNrsv; c <= kTimes + 8; ++c)
+        sg1->setColumnWidth(c, 40);
+    for (int c = kKgNum; c <= kCVNum; ++c)
+        sg1->setColumnWidth(c, 40);
+    sg1->setColumnWidth(kName, 180);
+    sg1->setColumnWidth(21, 80);
+    sg1->setColumnWidth(22, 70);
+    sg1->setColumnWidth(23, 60);
+    sg1->setColumnWidth(24, 3);
+    for (int c = kPercents; c <= kCV; ++c)
+        sg1->setColumnWidth(c, 60);
+    for (int c = kTimeTexts; c <= kTimeTexts + 8; ++c)
+        sg1->setColumnWidth(c, 85);
+    sg1->setColumnWidth(40, 3);
+    sg1->setColumnWidth(kMaterial, 80);
+    sg1->setColumnWidth(kKwh, 80);
+    sg1->hide();
+    lv->addWidget(sg1, 1);
+    PageControl1->addTab(list, slang(787));
+    auto* summary = new QWidget(PageControl1);
+    PageControl1->addTab(summary, slang(786));
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(top);
+    v->addWidget(PageControl1, 1);
+
+    const auto refill = [this](int) { FillGrid(); };
+    QObject::connect(AdvOfficeComboBox1, &QComboBox::currentIndexChanged, this, refill);
+    QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, refill);
+    Timer1.setInterval(500);
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    SetCommands({GroupCommand([this] {
+                     dgpp.LoadGroup();
+                     Timer1.start();
+                     ranges[1]->setChecked(true);
+                     SetRange(1);
+                 }),
+                 {QStringLiteral("refresh"), [this](int32_t) {
+                      QCoreApplication::processEvents();
+                      BTN_R->GetData();
+                  }}});
+}
+
+TMRP_D_Grupa::~TMRP_D_Grupa() {
+    Timer1.stop();
+    if (BTN_R)
+        BTN_R->stop();
+}
+
+void TMRP_D_Grupa::FormBuild() {
+    const QSignalBlocker block(AdvOfficeComboBox1);
+    AdvOfficeComboBox1->clear();
+    const QString down = QLatin1Char(' ') + slang(404);
+    AdvOfficeComboBox1->addItems({slang(630), slang(634), slang(635), slang(315) + down,
+                                  slang(269) + down, slang(289) + down, slang(218) + down});
+    AdvOfficeComboBox1->setCurrentIndex(0);
+}
+
+void TMRP_D_Grupa::SetRange(int i) {
+    if (i < 0 || i > 5)
+        return;
+    range_mode = kRangeOf[i];
+    const bool custom = range_mode == kGdppCustomRange;
+    BTN_R->mode = custom ? 2 : 0;
+    BTN_R->show_message = custom;
+    BTN_R->GetData();
+}
+
+void TMRP_D_Grupa::RefreshData() {
+    Guard().Run([this] { CreateReport(); });
+}
+
+void TMRP_D_Grupa::CreateReport() {
+    dgpp.clear();
+    // The selector is read once, before the member loop: every member runs over one range.
+    TMRP_HD probe(true);
+    const bool hasRange = HostRangeToHD(probe);
+    const TRQuest range = probe.RQ;
+    const auto setRange = [&](TMRP_HD& hd) {
+        if (!hasRange)
+            return;
+        hd.RQ.time_start = range.time_start;
+        hd.RQ.time_stop = range.time_stop;
+        hd.RQ.shift_correct = range.shift_correct;
+        hd.RQ.time_range_str = range.time_range_str;
+    };
+    try {
+        for (int i = 1; i <= dgpp.count; ++i) {
+            if (!Guard().Pump())
+                return; // closed: nothing of the view is touched any more
+            dgpp.GetGAWith(i, range_mode, setRange);
+            BusyText(BusySV(dgpp.GA[size_t(i)].nrsv));
+        }
+    } catch (const EMRP_DBError& e) {
+        qWarning().noquote() << "group view: the member query failed:" << e.what();
+    }
+    dgpp.recalc();
+    BTN_R->AfterRefresh();
+    FillGrid();
+    XiButton_export->setEnabled(true);
+    XiButton_print->setEnabled(true);
+}
+
+QString TMRP_D_Grupa::RangeText() const {
+    // A live range is named after itself; an earlier custom run's text is not shown for it.
+    switch (range_mode) {
+    case 0:
+        return slang(380);
+    case 1:
+        return slang(381);
+    case 3:
+    case 4:
+    case 5:
+        return slang(383 + range_mode - 3);
+    default:
+        return dgpp.time_str;
+    }
+}
+
+QString TMRP_D_Grupa::TimeText(int64_t sec) const {
+    const int32_t s = int32_t(std::clamp<int64_t>(sec, 0, std::numeric_limits<int32_t>::max()));
+    if (s == 0)
+        return {};
+    switch (ComboBox1->currentIndex()) {
+    case 1:
+        return QLatin1Char(' ') + myTime.SecToH(s);
+    case 2:
+        return QLatin1Char(' ') + QString::number(s);
+    default:
+        return QLatin1Char(' ') + myTime.SecTcDGM(s);
+    }
+}
+
+void TMRP_D_Grupa::FillGrid() {
+    sg1->setUpdatesEnabled(false);
+    sg1->clearContents();
+    sg1->setRowCount(dgpp.count + 1);
+    sg1->show();
+    Put(sg1, 0, kName, slang(310));
+    Put(sg1, 0, 21, slang(291));
+    Put(sg1, 0, 22, slang(315));
+    Put(sg1, 0, 23, slang(315) + QLatin1Char('%'));
+    static const int pct[5] = {250, 246, 247, 248, 249};
+    for (int k = 0; k < 5; ++k)
+        Put(sg1, 0, kPercents + k, slang(pct[k]));
+    Put(sg1, 0, kCV, QStringLiteral("CV"));
+    for (int k = 0; k <= 6; ++k)
+        Put(sg1, 0, kTimeTexts + k, slang(223 + k));
+    Put(sg1, 0, kTimeTexts + 7, slang(230) + QLatin1Char('+') + slang(231));
+    Put(sg1, 0, kTimeTexts + 8, slang(232) + QLatin1Char('+') + slang(233));
+    Put(sg1, 0, kMaterial, slang(325));
+    Put(sg1, 0, kKwh, slang(327));
+    for (int a = 1; a <= dgpp.count; ++a) {
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
+        const TSVCountersClass& cc = *m.cc;
+        const TMesOEE& o = *m.oee;
+        const auto& t = cc.STData.times;
+        PutNumber(sg1, a, kNrsv, m.nrsv);
+        PutNumber(sg1, a, kOrder, a);
+        PutNumber(sg1, a, kProduct, cc.PB.produkt);
+        PutNumber(sg1, a, kBraki, cc.PB.braki);
+        PutNumber(sg1, a, kBrakiP, cc.PB.brakiP);
+        const float percents[5] = {o.OEE.AsSingle, o.OEE.TotalAsSingle, o.D.Procent, o.W.Procent,
+                                   o.J.Procent};
+        for (int k = 0; k < 5; ++k)
+            PutNumber(sg1, a, kOEE + k, percents[k]);
+        const int64_t times[9] = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7] + t[8], t[9] + t[10]};
+        for (int k = 0; k < 9; ++k) {
+            PutNumber(sg1, a, kTimes + k, double(times[k]));
+            Put(sg1, a, kTimeTexts + k, TimeText(times[k]), true);
+        }
+        Put(sg1, a, kName, m.name)->setBackground(m.nactiv ? kInactive : QColor(Qt::white));
+        Put(sg1, a, 21, cc.PBText().produktStrZ, true);
+        Put(sg1, a, 22, cc.PBText().brakiStrZ, true);
+        Put(sg1, a, 23, cc.PBText().brakiPStrZ, true);
+        for (int k = 0; k < 6; ++k) {
+            const bool cv = k == 5;
+            if (cv && !o.dwe.cv_in_w)
+                continue;
+            const float v = cv ? o.CAV.cav : percents[k];
+            auto* it = Put(sg1, a, kPercents + k,
+                           myStr.MyFormatFloat(QStringLiteral("0.00%"), v), true);
+            it->setBackground(v == 0 ? kZero : v == 100 ? kFull : QColor(Qt::white));
+        }
+        Put(sg1, a, kMaterial, cc.PBText().material_kgStr, true);
+        Put(sg1, a, kKwh, cc.PBText().kwhStr, true);
+        PutNumber(sg1, a, kKgNum, cc.PB.material_kg);
+        PutNumber(sg1, a, kKwhNum, cc.PB.kwh);
+        PutNumber(sg1, a, kCVNum, o.CAV.cav);
+    }
+    SortGrid();
+    sg1->setUpdatesEnabled(true);
+}
+
+void TMRP_D_Grupa::SortGrid() {
+    const int idx = std::clamp(AdvOfficeComboBox1->currentIndex(), 0, 6);
+    const TSort s = kSorts[idx];
+    const int rows = sg1->rowCount() - 1;
+    if (rows < 2)
+        return;
+    // Rows 1.. move whole; the top row and the left column stay.
+    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c < sg1->columnCount(); ++c)
+            taken[size_t(r - 1)].push_back(sg1->takeItem(r, c));
+    const auto key = [&](const std::vector<QTableWidgetItem*>& row) {
+        const QTableWidgetItem* it = row[size_t(s.column - 1)];
+        return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+    };
+    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+        return s.descending ? key(a) > key(b) : key(a) < key(b);
+    });
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c < sg1->columnCount(); ++c)
+            sg1->setItem(r, c, taken[size_t(r - 1)][size_t(c - 1)]);
+}
+
+void TMRP_D_Grupa::Timer1Timer() {
+    QPalette p = Shape1->palette();
+    p.setColor(QPalette::Window, TMESTCP_klient::Instance().end_first_scan
+                                     ? QColor(0, 255, 0)
+                                     : QColor(255, 0, 0));
+    Shape1->setPalette(p);
+}
+
+void MRP_InstallGroupViews() {
+    TMRP_Views::Instance().Register(THBX_FormClass::Of<TMRP_D_Grupa>("TMRP_D_Grupa"));
+}
+
+void MRP_UninstallGroupViews() {
+    TMRP_Views::Instance().Unregister(QStringLiteral("TMRP_D_Grupa"));
+}

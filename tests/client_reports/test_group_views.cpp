@@ -1,0 +1,135 @@
+// The group view over the live current shift of the fixture's group: the first group command
+// runs at once, the host's range only makes the refresh button blink, the grid's colours, the
+// sorts that keep the top row, the time formats, and the buttons enabled by the first run.
+
+#include "reports_test.h"
+
+#include "tsvgrupa.h"
+#include "uHBX_CORE.h"
+#include "uMES_SVARRAY.h"
+#include "uMRP_D_Grupa.h"
+#include "uMRP_Views.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+using namespace rfix;
+using namespace grcol;
+
+namespace {
+
+class GroupViews : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        // Members 1, 2, 7, 50: OEE 100, 0 (inactive), 55, 70.
+        const struct {
+            int sv;
+            float oee;
+            int64_t t5, t6;
+        } seeds[] = {{kSvA, 100, 600, 3000}, {kSvB, 0, 0, 0}, {kSvFar, 55, 60, 2000},
+                     {kSvBig, 70, 1200, 2500}};
+        for (const auto& s : seeds) {
+            TSVCountersClass& cc = SVA[s.sv].CT[1];
+            cc.Reset();
+            cc.STData.times[0] = 100;
+            cc.STData.times[5] = s.t5;
+            cc.STData.times[6] = s.t6;
+            cc.Recalc(false);
+            SVA[s.sv].OEE[1].OEE.AsSingle = s.oee;
+        }
+        SVA[kSvFar].OEE[1].dwe.cv_in_w = true;
+        SVA[kSvFar].OEE[1].CAV.cav = 87.5f;
+        SVGrupa.change(kGroup);
+    }
+    void TearDown() override {
+        for (int sv : {kSvA, kSvB, kSvFar, kSvBig}) {
+            SVA[sv].CT[1].Reset();
+            SVA[sv].OEE[1].OEE.AsSingle = 0;
+            SVA[sv].OEE[1].dwe.cv_in_w = false;
+            SVA[sv].OEE[1].CAV.cav = 0;
+        }
+        SVGrupa.Reset();
+        ReportsTest::TearDown();
+    }
+    static QString At(const TMRP_D_Grupa& v, int r, int c) {
+        const QTableWidgetItem* it = v.sg1->item(r, c);
+        return it ? it->text() : QString();
+    }
+    static QColor Bg(const TMRP_D_Grupa& v, int r, int c) {
+        return v.sg1->item(r, c)->background().color();
+    }
+};
+
+} // namespace
+
+TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    EXPECT_EQ(v.FormCFG(), "GR");
+    EXPECT_FALSE(v.XiButton_print->isEnabled());
+    EXPECT_FALSE(v.XiButton_export->isEnabled());
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    EXPECT_EQ(v.range_mode, 1);
+    EXPECT_EQ(v.RangeText(), slang(381));
+    ASSERT_EQ(v.sg1->rowCount(), 5);
+    EXPECT_TRUE(v.XiButton_print->isEnabled());
+    EXPECT_EQ(At(v, 0, kName), slang(310));
+    EXPECT_EQ(At(v, 1, kName), "Prasa 1");
+    EXPECT_EQ(Bg(v, 2, kName), QColor(192, 192, 192)); // machine 2 is inactive
+    EXPECT_EQ(Bg(v, 1, kName), QColor(Qt::white));
+    EXPECT_EQ(Bg(v, 1, kPercents), QColor(193, 255, 193)); // exactly 100
+    EXPECT_EQ(Bg(v, 2, kPercents), QColor(255, 204, 204)); // exactly 0
+    EXPECT_EQ(At(v, 3, kCV), "87.50%");
+    EXPECT_EQ(At(v, 1, kCV), ""); // cavity does not count for machine 1
+    EXPECT_EQ(At(v, 2, kTimeTexts + 5), "");
+    EXPECT_EQ(At(v, 1, kTimeTexts + 5), QLatin1Char(' ') + myTime.SecTcDGM(600));
+    v.resize(1600, 400);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa.png"));
+
+    // The host's range only makes the refresh button blink.
+    v.ranges[5]->click();
+    EXPECT_EQ(v.range_mode, kGdppCustomRange);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViews, SortsKeepTheTopRowAndTimeFormatsRefillWithoutARun) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    struct Case {
+        const char* name;
+        int sort;
+        QStringList order;
+    } cases[] = {
+        {"member order", 0, {"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}},
+        {"best OEE", 1, {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}},
+        {"worst OEE", 2, {"Prasa 2", "Wtryskarka 7", "Linia 50", "Prasa 1"}},
+        {"failure time", 4, {"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.AdvOfficeComboBox1->setCurrentIndex(c.sort);
+        QStringList got;
+        for (int r = 1; r <= 4; ++r)
+            got << At(v, r, kName);
+        EXPECT_EQ(got, c.order);
+        EXPECT_EQ(At(v, 0, kName), slang(310));
+    }
+    v.AdvOfficeComboBox1->setCurrentIndex(0);
+    v.ComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(At(v, 1, kTimeTexts + 5), " 600");
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViews, TheGroupViewIsRegisteredByItsInstallFunction) {
+    MRP_InstallGroupViews();
+    EXPECT_EQ(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).name,
+              "TMRP_D_Grupa");
+    QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).create();
+    EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa*>(w));
+    delete w;
+    MRP_UninstallGroupViews();
+}
