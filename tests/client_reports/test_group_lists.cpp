@@ -5,7 +5,13 @@
 #include "reports_test.h"
 
 #include "uMES_CFG_Rec.h"
+#include "tdtselector.h"
+#include "uMGUI.h"
+#include "uMRP_S_SVList.h"
 #include "uMRP_S_SVList_pp.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTableWidget>
 
 #include <vector>
 
@@ -56,6 +62,7 @@ protected:
             conn_->Exec(QStringLiteral("delete from sv_ev where id >= 9000"));
         ReportsTest::TearDown();
     }
+    void InsertEvents();
     bool inserted_ = false;
 };
 
@@ -129,7 +136,7 @@ TEST_F(GroupLists, AtMost1000IntervalsAreKept) {
     EXPECT_TRUE(sl.AW[999].use);
 }
 
-TEST_F(GroupLists, TheGroupsEventsFromTheDatabase) {
+void GroupLists::InsertEvents() {
     // Machine 7 (group position 150): a failure with a comment, maintenance right after it,
     // work, and a failure still going on at the range end; one event of mode 0 is no change.
     const struct {
@@ -147,6 +154,10 @@ TEST_F(GroupLists, TheGroupsEventsFromTheDatabase) {
                                                "id_task, id_u, id_op, id_cmt, new_st, p) values "
                                                "(?, ?, ?, ?, 1, 0, 0, 0, ?, ?, 0)"),
                                 {r.id, kSvFar, r.mode, FIB_ToTimestamp(r.t), r.cmt, r.st}));
+}
+
+TEST_F(GroupLists, TheGroupsEventsFromTheDatabase) {
+    InsertEvents();
     struct Case {
         const char* name;
         bool add_tpm;
@@ -171,4 +182,42 @@ TEST_F(GroupLists, TheGroupsEventsFromTheDatabase) {
             EXPECT_EQ(sl.AW[0].sv_name, "Wtryskarka 7");
         }
     }
+}
+
+TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
+    InsertEvents();
+    TMRP_S_SVList w;
+    w.nr_grupy = kGroup;
+    w.lmode = 0;
+    w.multiDT->dt_active = true;
+    w.multiDT->dtSelect1->DTStart = Day(1);
+    w.multiDT->dtSelect1->DTStop = Day(kDays, 23, 59, 59);
+    w.CheckBox1->setChecked(true);
+    w.FormActivate();
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("lista awarii")));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("  Hala A")));
+    EXPECT_TRUE(w.lastError.isEmpty());
+    ASSERT_EQ(w.sg->rowCount(), 3);
+    EXPECT_EQ(w.sg->item(0, 8)->text(), "Czas");
+    EXPECT_EQ(w.sg->item(1, 2)->text(), "Wtryskarka 7");
+    EXPECT_EQ(w.sg->item(1, 10)->text(), "Awaria hydrauliki");
+    EXPECT_EQ(w.sg->item(1, 8)->text(), myTime.SecTcDGM(3600));
+    EXPECT_EQ(w.sg->item(2, 3)->background().color(), QColor(0xFF, 0x9F, 0x66)); // maintenance
+    EXPECT_EQ(w.sg->item(1, 3)->background().color(), QColor(Qt::white));
+    const TExportSource src = w.vds.Source();
+    ASSERT_EQ(src.rowCount(), 2);
+    EXPECT_EQ(src.value(1, QStringLiteral("czas")).toInt(), 1800);
+    EXPECT_EQ(src.value(0, QStringLiteral("maszyna")).toString(), "Wtryskarka 7");
+    w.resize(1300, 300);
+    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SVList.png"));
+    // Without the box: the failure only.
+    w.CheckBox1->click();
+    EXPECT_EQ(w.sg->rowCount(), 2);
+
+    TMRP_S_SVList pz;
+    pz.nr_grupy = kGroup;
+    pz.lmode = 1;
+    pz.FormActivate();
+    EXPECT_EQ(pz.CheckBox1->text(), "Dodaj ustawianie");
+    EXPECT_TRUE(pz.windowTitle().startsWith(QString::fromUtf8("lista przezbrojeń")));
 }
