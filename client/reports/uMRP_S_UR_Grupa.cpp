@@ -20,11 +20,6 @@
 
 namespace {
 
-const QString kIni = QStringLiteral("r_urgrupa");
-
-const char* const kFields[] = {"maszyna", "mh",     "aw_c", "aw_t",  "aw_tp", "aw_tpo", "tpm_c",
-                               "tpm_t",   "tpm_tp", "ur_c", "ur_t",  "ur_tp", "oee",    "oee_d",
-                               "mttr",    "mtbf",   "andon", "andon_t", "cykli", "braki"};
 
 vrep::TMemo Memo(const QString& text, double x, double w, const QString& field = QString(),
                  bool right = true) {
@@ -40,10 +35,13 @@ vrep::TMemo Memo(const QString& text, double x, double w, const QString& field =
 
 } // namespace
 
-TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(kIni);
+TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
+                                       const QStringList& fields, QWidget* parent)
+    : QDialog(parent), iniKey_(iniKey), titlePhrase_(titlePhrase) {
+    setWindowTitle(iniKey);
     auto* v = new QVBoxLayout(this);
     auto* bar = new QWidget(this);
+    bar_ = bar;
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(2, 2, 2, 2);
     progress = new QLabel(QStringLiteral("----"), bar);
@@ -61,52 +59,55 @@ TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent) : QDialog(parent) {
     resize(1300, 800);
 
     vds.AddInt(QStringLiteral("nrsv"));
-    for (const char* f : kFields)
-        vds.AddStr(QLatin1String(f), 100);
+    for (const QString& f : fields)
+        vds.AddStr(f, 100);
     vds.CreateDS();
 
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
-        CheckBox1->setChecked(HBX.CFG->A.AppLIniFile->ReadBool(kIni, QStringLiteral("ft"), false));
+        CheckBox1->setChecked(HBX.CFG->A.AppLIniFile->ReadBool(iniKey_, QStringLiteral("ft"), false));
     multiDT->onChange = [this] { CreateReport(); };
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CreateReport(); });
 }
 
-TMRP_S_UR_Grupa::~TMRP_S_UR_Grupa() = default;
+TMRP_S_GroupReport::~TMRP_S_GroupReport() = default;
 
-void TMRP_S_UR_Grupa::showEvent(QShowEvent* e) {
+void TMRP_S_GroupReport::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormActivate();
 }
 
-void TMRP_S_UR_Grupa::FormActivate() {
+void TMRP_S_GroupReport::FormActivate() {
     if (activated_)
         return;
     activated_ = true;
     const QString name = grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots
                              ? cfg_grupa[size_t(grupa_nr)].nazwa
                              : QString();
-    rname = slang(703) + QLatin1Char(' ') + name;
+    rname = slang(titlePhrase_) + QLatin1Char(' ') + name;
     setWindowTitle(rname);
     CreateReport();
 }
 
-QString TMRP_S_UR_Grupa::T(int64_t sec) const {
+QString TMRP_S_GroupReport::T(int64_t sec) const {
     if (sec == 0)
         return {};
     return CheckBox1->isChecked() ? myTime.LhToLhStr(double(sec)) + QStringLiteral(" h")
                                   : myTime.SecTcDGM(sec);
 }
 
-QString TMRP_S_UR_Grupa::C(int64_t k) {
+QString TMRP_S_GroupReport::C(int64_t k) {
     return k == 0 ? QString() : myStr.MyFormatFloat(QStringLiteral("# ##0"), double(k));
 }
 
-void TMRP_S_UR_Grupa::BuildTable(const std::function<void(TMRP_HD&)>& setRange) {
-    aw_c_sum = aw_t_sum = tpm_c_sum = tpm_t_sum = 0;
-    ur_c_sum = ur_t_sum = andon_c_sum = andon_t_sum = 0;
+void TMRP_S_GroupReport::Put(const char* field, const QString& v) {
+    vds.SStr(QLatin1String(field), v);
+}
+
+void TMRP_S_GroupReport::BuildTable(const std::function<void(TMRP_HD&)>& setRange) {
+    ZeroTotals();
     vds.ResetDS();
     // One engine serves every machine: its statement stays prepared.
     TMRP_HD hd(true);
@@ -125,12 +126,29 @@ void TMRP_S_UR_Grupa::BuildTable(const std::function<void(TMRP_HD&)>& setRange) 
         try {
             hd.GetAllData(false);
         } catch (const EMRP_DBError& e) {
-            qWarning().noquote() << "maintenance report: machine" << n << "not read:" << e.what();
+            qWarning().noquote() << rname << ": machine" << n << "not read:" << e.what();
             continue;
         }
         AddRow(hd, n);
         progress->setText(QStringLiteral("SV:") + QString::number(n));
     }
+}
+
+TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent)
+    : TMRP_S_GroupReport(QStringLiteral("r_urgrupa"), 703,
+                         {QStringLiteral("maszyna"), QStringLiteral("mh"), QStringLiteral("aw_c"),
+                          QStringLiteral("aw_t"), QStringLiteral("aw_tp"), QStringLiteral("aw_tpo"),
+                          QStringLiteral("tpm_c"), QStringLiteral("tpm_t"),
+                          QStringLiteral("tpm_tp"), QStringLiteral("ur_c"), QStringLiteral("ur_t"),
+                          QStringLiteral("ur_tp"), QStringLiteral("oee"), QStringLiteral("oee_d"),
+                          QStringLiteral("mttr"), QStringLiteral("mtbf"), QStringLiteral("andon"),
+                          QStringLiteral("andon_t"), QStringLiteral("cykli"),
+                          QStringLiteral("braki")},
+                         parent) {}
+
+void TMRP_S_UR_Grupa::ZeroTotals() {
+    aw_c_sum = aw_t_sum = tpm_c_sum = tpm_t_sum = 0;
+    ur_c_sum = ur_t_sum = andon_c_sum = andon_t_sum = 0;
 }
 
 void TMRP_S_UR_Grupa::AddRow(TMRP_HD& hd, int n) {
@@ -141,7 +159,7 @@ void TMRP_S_UR_Grupa::AddRow(TMRP_HD& hd, int n) {
     const int64_t tpm_t = cc.STData.times[1];
     const int64_t ur_t = cc.ST.naprawa_time;
     vds.VDS->Append();
-    const auto put = [this](const char* f, const QString& v) { vds.SStr(QLatin1String(f), v); };
+    const auto put = [this](const char* f, const QString& v) { Put(f, v); };
     vds.SInt(QStringLiteral("nrsv"), n);
     put("maszyna", cfg_sv[size_t(n)].nazwa);
     put("mh", T(cc.CData.dt_i[9]));
@@ -185,7 +203,7 @@ void TMRP_S_UR_Grupa::AddRow(TMRP_HD& hd, int n) {
     vds.VDS->Post();
 }
 
-void TMRP_S_UR_Grupa::CreateReport() {
+void TMRP_S_GroupReport::CreateReport() {
     // The selector is converted once; every machine runs over that one range.
     TMRP_HD probe(true);
     MRP_tool.MultiDTtoHD(*multiDT, probe);
@@ -202,7 +220,7 @@ void TMRP_S_UR_Grupa::CreateReport() {
     progress->setText(QStringLiteral("---"));
 }
 
-void TMRP_S_UR_Grupa::MakeLayout() {
+void TMRP_S_GroupReport::MakeLayout() {
     vrep::TReport& r = report;
     r = vrep::TReport{};
     r.page.widthMm = 297;
@@ -211,44 +229,8 @@ void TMRP_S_UR_Grupa::MakeLayout() {
     const TExportSource src = vds.Source();
     ds.rowCount = src.rowCount;
     ds.value = src.value;
-    FR_TOOL.VAdd(r, QStringLiteral("aw_c_sum"), C(aw_c_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("tpm_c_sum"), C(tpm_c_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("ur_c_sum"), C(ur_c_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("andon_c_sum"), C(andon_c_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("aw_t_sum"), T(aw_t_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("tpm_t_sum"), T(tpm_t_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("ur_t_sum"), T(ur_t_sum));
-    FR_TOOL.VAdd(r, QStringLiteral("andon_t_sum"), T(andon_t_sum));
-
-    // Columns: (caption, field, width); the footer totals under their columns.
-    struct TCol {
-        QString caption;
-        const char* field;
-        double width;
-        const char* total;
-    };
-    const QString czas = slang(21);
-    const TCol cols[] = {
-        {slang(310), "maszyna", 110, nullptr},
-        {slang(215) + QStringLiteral(" X"), "aw_c", 35, "aw_c_sum"},
-        {czas, "aw_t", 55, "aw_t_sum"},
-        {QStringLiteral("%"), "aw_tp", 40, nullptr},
-        {QStringLiteral("% Top"), "aw_tpo", 40, nullptr},
-        {slang(442) + QLatin1Char(' ') + czas, "ur_t", 55, "ur_t_sum"},
-        {QStringLiteral("%"), "ur_tp", 40, nullptr},
-        {slang(250), "oee", 40, nullptr},
-        {slang(247), "oee_d", 40, nullptr},
-        {slang(298), "mttr", 50, nullptr},
-        {slang(299), "mtbf", 50, nullptr},
-        {slang(643) + QStringLiteral(" X"), "andon", 35, "andon_c_sum"},
-        {czas, "andon_t", 50, "andon_t_sum"},
-        {slang(419), "cykli", 45, nullptr},
-        {slang(315), "braki", 40, nullptr},
-        {slang(454), "mh", 50, nullptr},
-        {slang(211) + QStringLiteral(" X"), "tpm_c", 35, "tpm_c_sum"},
-        {czas, "tpm_t", 50, "tpm_t_sum"},
-        {QStringLiteral("%"), "tpm_tp", 40, nullptr},
-    };
+    Totals(r);
+    const std::vector<TCol> cols = Columns();
     vrep::TBand title(vrep::TBandKind::ReportTitle, 40);
     title.memos = {Memo(QStringLiteral("[v_header]"), 0, 500, {}, false),
                    Memo(QStringLiteral("strona [Page] z [TotalPages#]"), 600, 150),
@@ -276,9 +258,45 @@ void TMRP_S_UR_Grupa::MakeLayout() {
     r.bands = {title, head, data, foot, page};
 }
 
-void TMRP_S_UR_Grupa::closeEvent(QCloseEvent* e) {
+void TMRP_S_UR_Grupa::Totals(vrep::TReport& r) const {
+    FR_TOOL.VAdd(r, QStringLiteral("aw_c_sum"), C(aw_c_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("tpm_c_sum"), C(tpm_c_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("ur_c_sum"), C(ur_c_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("andon_c_sum"), C(andon_c_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("aw_t_sum"), T(aw_t_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("tpm_t_sum"), T(tpm_t_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("ur_t_sum"), T(ur_t_sum));
+    FR_TOOL.VAdd(r, QStringLiteral("andon_t_sum"), T(andon_t_sum));
+}
+
+std::vector<TMRP_S_GroupReport::TCol> TMRP_S_UR_Grupa::Columns() const {
+    const QString czas = slang(21);
+    return {
+        {slang(310), "maszyna", 110, nullptr},
+        {slang(215) + QStringLiteral(" X"), "aw_c", 35, "aw_c_sum"},
+        {czas, "aw_t", 55, "aw_t_sum"},
+        {QStringLiteral("%"), "aw_tp", 40, nullptr},
+        {QStringLiteral("% Top"), "aw_tpo", 40, nullptr},
+        {slang(442) + QLatin1Char(' ') + czas, "ur_t", 55, "ur_t_sum"},
+        {QStringLiteral("%"), "ur_tp", 40, nullptr},
+        {slang(250), "oee", 40, nullptr},
+        {slang(247), "oee_d", 40, nullptr},
+        {slang(298), "mttr", 50, nullptr},
+        {slang(299), "mtbf", 50, nullptr},
+        {slang(643) + QStringLiteral(" X"), "andon", 35, "andon_c_sum"},
+        {czas, "andon_t", 50, "andon_t_sum"},
+        {slang(419), "cykli", 45, nullptr},
+        {slang(315), "braki", 40, nullptr},
+        {slang(454), "mh", 50, nullptr},
+        {slang(211) + QStringLiteral(" X"), "tpm_c", 35, "tpm_c_sum"},
+        {czas, "tpm_t", 50, "tpm_t_sum"},
+        {QStringLiteral("%"), "tpm_tp", 40, nullptr},
+    };
+}
+
+void TMRP_S_GroupReport::closeEvent(QCloseEvent* e) {
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
-        HBX.CFG->A.AppLIniFile->WriteBool(kIni, QStringLiteral("ft"), CheckBox1->isChecked());
+        HBX.CFG->A.AppLIniFile->WriteBool(iniKey_, QStringLiteral("ft"), CheckBox1->isChecked());
     QDialog::closeEvent(e);
 }
 

@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -17,17 +18,16 @@ class THBXC_Preview;
 class TMesMultiTimeSelector;
 class TMRP_HD;
 
-class TMRP_S_UR_Grupa : public QDialog {
+// What the group's per-machine reports share: the window with its range selector, "czas w
+// godzinach" box and progress label, one engine run per machine of the group over the range
+// converted once, the time and count formats, and the report of one line per machine with
+// totals in its footer.
+class TMRP_S_GroupReport : public QDialog {
 public:
-    explicit TMRP_S_UR_Grupa(QWidget* parent = nullptr);
-    ~TMRP_S_UR_Grupa() override;
+    ~TMRP_S_GroupReport() override;
 
     int32_t grupa_nr = 0; // set by the opener
     QString rname;
-    // Totals; wide, a group over months passes 32 bits of seconds.
-    int64_t aw_c_sum = 0, aw_t_sum = 0, tpm_c_sum = 0, tpm_t_sum = 0;
-    int64_t ur_c_sum = 0, ur_t_sum = 0, andon_c_sum = 0, andon_t_sum = 0;
-
     THBX_VDSSimple vds;
     vrep::TReport report;
     TMesMultiTimeSelector* multiDT = nullptr;
@@ -44,13 +44,46 @@ public:
     void MakeLayout();
     QString T(int64_t sec) const;
     static QString C(int64_t k);
+
+protected:
+    // A report column: caption, field, width and the variable of its total (or none).
+    struct TCol {
+        QString caption;
+        const char* field;
+        double width;
+        const char* total;
+    };
+    TMRP_S_GroupReport(const QString& iniKey, int titlePhrase, const QStringList& fields,
+                       QWidget* parent);
+    virtual void ZeroTotals() = 0;
+    virtual void AddRow(TMRP_HD& hd, int n) = 0;
+    virtual std::vector<TCol> Columns() const = 0;
+    // The totals' texts as report variables.
+    virtual void Totals(vrep::TReport& r) const = 0;
+    void Put(const char* field, const QString& v);
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    QWidget* bar_ = nullptr;
+
+private:
+    QString iniKey_;
+    int titlePhrase_ = 0;
+    bool activated_ = false;
+};
+
+class TMRP_S_UR_Grupa : public TMRP_S_GroupReport {
+public:
+    explicit TMRP_S_UR_Grupa(QWidget* parent = nullptr);
+
+    // Totals; wide, a group over months passes 32 bits of seconds.
+    int64_t aw_c_sum = 0, aw_t_sum = 0, tpm_c_sum = 0, tpm_t_sum = 0;
+    int64_t ur_c_sum = 0, ur_t_sum = 0, andon_c_sum = 0, andon_t_sum = 0;
+
     static void Show(int32_t nr, QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    void AddRow(TMRP_HD& hd, int n);
-    bool activated_ = false;
+    void ZeroTotals() override;
+    void AddRow(TMRP_HD& hd, int n) override;
+    std::vector<TCol> Columns() const override;
+    void Totals(vrep::TReport& r) const override;
 };
