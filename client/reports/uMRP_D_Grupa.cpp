@@ -6,7 +6,13 @@
 #include "uHBX_CORE.h"
 #include "uMES_TCP_klient.h"
 #include "uMRP_Host_Base.h"
+#include "uMPI_Factory.h"
+#include "uMRP_S_SETUP_Grupa.h"
+#include "uMRP_S_SVList.h"
+#include "uMRP_S_UR_Grupa.h"
 #include "uMRP_Views.h"
+#include "uMRP_Windows.h"
+#include "uHBX_D.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
@@ -343,10 +349,78 @@ void TMRP_D_Grupa::Timer1Timer() {
     Shape1->setPalette(p);
 }
 
+void MRP_GroupMemberMenu(int nrsv) {
+    if (nrsv < 1 || nrsv > kMaxSlots)
+        return;
+    const QString name = cfg_sv[size_t(nrsv)].nazwa;
+    TTagPUPTable t;
+    HBX.D->TagPUAdd(t, slang(406), 24, true);
+    HBX.D->TagPUAdd(t, QStringLiteral("-"), 35, true);
+    HBX.D->TagPUAdd(t, slang(701) + QLatin1Char(' ') + name, 65, true);
+    HBX.D->TagPUAdd(t, slang(631) + QLatin1Char(' ') + name, 32, true);
+    switch (HBX.D->TagPopUpEx(t)) {
+    case 0:
+        MPI_Factory.sv_panel_info(nrsv);
+        break;
+    case 2:
+        MRP_Windows.Factory().hostSV(nrsv);
+        break;
+    case 3:
+        MPI_Factory.Trend_MC(nrsv);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// A group window as the report factory opens it: its fields set by name.
+template <class W> class TGroupWindow final : public IMRP_Window {
+public:
+    using TSet = void (*)(W&, const QString&, const QVariant&);
+    explicit TGroupWindow(TSet set) : set_(set) {}
+    void SetField(const QString& name, const QVariant& v) override { set_(w_, name, v); }
+    QDialog* Dialog() override { return &w_; }
+
+private:
+    W w_;
+    TSet set_;
+};
+
+template <class W> void SetGroupNr(W& w, const QString& name, const QVariant& v) {
+    if (name == QLatin1String("grupa_nr"))
+        w.grupa_nr = v.toInt();
+}
+
+void SetListField(TMRP_S_SVList& w, const QString& name, const QVariant& v) {
+    if (name == QLatin1String("lmode"))
+        w.lmode = v.toUInt();
+    else if (name == QLatin1String("nr_grupy"))
+        w.nr_grupy = v.toInt();
+}
+
+const char* const kGroupWindows[] = {"TMRP_S_SVList", "TMRP_S_UR_Grupa", "TMRP_S_SETUP_Grupa"};
+
+} // namespace
+
 void MRP_InstallGroupViews() {
     TMRP_Views::Instance().Register(THBX_FormClass::Of<TMRP_D_Grupa>("TMRP_D_Grupa"));
+    MRP_Windows.Register(QStringLiteral("TMRP_S_SVList"), [] {
+        return std::unique_ptr<IMRP_Window>(new TGroupWindow<TMRP_S_SVList>(SetListField));
+    });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_UR_Grupa"), [] {
+        return std::unique_ptr<IMRP_Window>(
+            new TGroupWindow<TMRP_S_UR_Grupa>(SetGroupNr<TMRP_S_UR_Grupa>));
+    });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_SETUP_Grupa"), [] {
+        return std::unique_ptr<IMRP_Window>(
+            new TGroupWindow<TMRP_S_SETUP_Grupa>(SetGroupNr<TMRP_S_SETUP_Grupa>));
+    });
 }
 
 void MRP_UninstallGroupViews() {
     TMRP_Views::Instance().Unregister(QStringLiteral("TMRP_D_Grupa"));
+    for (const char* w : kGroupWindows)
+        MRP_Windows.Unregister(QLatin1String(w));
 }

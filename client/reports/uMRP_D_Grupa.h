@@ -64,6 +64,11 @@ private:
     QString TimeText(int64_t sec) const;
 };
 
-// Registers the group views with the report views.
+// The pop-up of a member row's "MENU" link: the information panel, the machine's report host,
+// the monthly trend of machine nrsv.
+void MRP_GroupMemberMenu(int nrsv);
+
+// Registers the group views with the report views and the group's report windows with the
+// report factory's windows.
 void MRP_InstallGroupViews();
 void MRP_UninstallGroupViews();

@@ -5,7 +5,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMRP_HD.h"
-#include "uMRP_S_SVList.h"
+#include "uMRP_Windows.h"
 
 #include <QtCore/QDebug>
 #include <QtWidgets/QHBoxLayout>
@@ -26,7 +26,7 @@ TMRP_S_SETUP_Grupa::TMRP_S_SETUP_Grupa(QWidget* parent)
     if (auto* h = qobject_cast<QHBoxLayout*>(bar_->layout()))
         h->insertWidget(h->count() - 1, XiButton1);
     connect(XiButton1, &QPushButton::clicked, this,
-            [this] { TMRP_S_SVList::Show(1, grupa_nr, this); });
+            [this] { MRP_Windows.Factory().ev_list_pz(grupa_nr); });
 }
 
 void TMRP_S_SETUP_Grupa::ZeroTotals() {

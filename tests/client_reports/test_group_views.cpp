@@ -8,7 +8,15 @@
 #include "uHBX_CORE.h"
 #include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa.h"
+#include "test_dialog.h"
+#include "uMES_FacadeLog.h"
+#include "uMRP_S_SETUP_Grupa.h"
+#include "uMRP_S_SVList.h"
+#include "uMRP_S_UR_Grupa.h"
 #include "uMRP_Views.h"
+#include "uMRP_Windows.h"
+
+#include <deque>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -132,4 +140,73 @@ TEST_F(GroupViews, TheGroupViewIsRegisteredByItsInstallFunction) {
     EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa*>(w));
     delete w;
     MRP_UninstallGroupViews();
+}
+
+namespace {
+
+// Answers the pop-up menus from a script and keeps the menus shown.
+class TMenuAnswers : public TTestDialog {
+public:
+    std::deque<int> answers;
+    std::vector<TTagPUPTable> menus;
+    int TagPopUpEx(const TTagPUPTable& t) override {
+        menus.push_back(t);
+        if (answers.empty())
+            return -1;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace
+
+TEST_F(GroupViews, TheMemberMenuOpensThePanelTheHostAndTheTrend) {
+    auto d = std::make_unique<TMenuAnswers>();
+    TMenuAnswers* menu = d.get();
+    HBX.InstallDialog(std::move(d));
+    menu->answers = {2, 1, -1};
+    MRP_GroupMemberMenu(kSvA);
+    ASSERT_EQ(menu->menus.size(), 1u);
+    const TTagPUPTable& t = menu->menus[0];
+    EXPECT_EQ(t.ItemNames[0], slang(406));
+    EXPECT_EQ(t.ItemNames[1], "-");
+    EXPECT_EQ(t.ItemNames[2], slang(701) + QStringLiteral(" Prasa 1"));
+    EXPECT_EQ(t.ItemNames[3], slang(631) + QStringLiteral(" Prasa 1"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.hostSV(1)");
+    const size_t before = TMesFacadeLog::Instance().Calls().size();
+    MRP_GroupMemberMenu(kSvA); // the separator
+    MRP_GroupMemberMenu(kSvA); // closed
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), before);
+    MRP_GroupMemberMenu(0); // no machine: no menu
+    EXPECT_EQ(menu->menus.size(), 3u);
+    HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+}
+
+TEST_F(GroupViews, TheReportFactoryOpensTheGroupWindowsWithTheirFields) {
+    MRP_InstallGroupViews();
+    MRP_Windows.InstallOpener(nullptr);
+    QStringList seen;
+    MRP_Windows.beforeModal = [&seen](QDialog* d) {
+        if (auto* l = dynamic_cast<TMRP_S_SVList*>(d))
+            seen << QStringLiteral("list %1 %2").arg(l->lmode).arg(l->nr_grupy);
+        else if (auto* u = dynamic_cast<TMRP_S_UR_Grupa*>(d))
+            seen << QStringLiteral("ur %1").arg(u->grupa_nr);
+        else if (auto* s = dynamic_cast<TMRP_S_SETUP_Grupa*>(d))
+            seen << QStringLiteral("setup %1").arg(s->grupa_nr);
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+    };
+    const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields) {
+        TMRP_Open o;
+        o.window = QLatin1String(w);
+        o.fields = std::move(fields);
+        MRP_Windows.Show(o);
+    };
+    open("TMRP_S_SVList", {{QStringLiteral("lmode"), 1}, {QStringLiteral("nr_grupy"), kGroup}});
+    open("TMRP_S_UR_Grupa", {{QStringLiteral("grupa_nr"), kGroup}});
+    open("TMRP_S_SETUP_Grupa", {{QStringLiteral("grupa_nr"), kGroup}});
+    EXPECT_EQ(seen, (QStringList{"list 1 1", "ur 1", "setup 1"}));
+    MRP_Windows.beforeModal = nullptr;
+    MRP_UninstallGroupViews();
+    EXPECT_FALSE(MRP_Windows.IsRegistered(QStringLiteral("TMRP_S_SVList")));
 }

@@ -8,6 +8,7 @@
 #include "uMES_FacadeLog.h"
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
+#include "uMRP_D_Grupa.h"
 #include "uMRP_Install.h"
 
 #include <QtWidgets/QDialog>
@@ -211,6 +212,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     for (const char* w : {"TMRP_Host_SV", "TMRP_Host_Grupa", "TMRP_HostHD_SV", "TMRP_HostHD_Grupa",
                           "TMRP_script", "TMRP_Pivot"})
         MRP_Windows.Unregister(QString::fromLatin1(w));
+    MRP_UninstallGroupViews();
     MRP_Windows.InstallFactory(nullptr);
     cfg_sv[3] = TCFGSV{};
 }
