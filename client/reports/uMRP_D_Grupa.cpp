@@ -6,6 +6,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_TCP_klient.h"
 #include "uMRP_Host_Base.h"
+#include "uHBXC_export.h"
 #include "uMPI_Factory.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_SVList.h"
@@ -152,6 +153,27 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     const auto refill = [this](int) { FillGrid(); };
     QObject::connect(AdvOfficeComboBox1, &QComboBox::currentIndexChanged, this, refill);
     QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, refill);
+    vds.AddStr(QStringLiteral("maszyna"), 100);
+    for (const char* f : {"produkt", "braki", "brakip"}) {
+        vds.AddInt(QLatin1String(f));
+        vds.AddStr(QLatin1String(f) + QStringLiteral("_s"), 100);
+    }
+    for (const char* f : {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t78", "t91"}) {
+        vds.AddInt(QLatin1String(f));
+        vds.AddStr(QLatin1String(f) + QStringLiteral("_s"), 100);
+    }
+    for (const char* f : {"oee", "oeed", "oeew", "oeej", "teep"}) {
+        vds.AddFloat(QLatin1String(f));
+        vds.AddStr(QLatin1String(f) + QStringLiteral("_s"), 100);
+    }
+    vds.AddFloat(QStringLiteral("oeecv"));
+    vds.AddFloat(QStringLiteral("kg"));
+    vds.AddStr(QStringLiteral("kg_s"), 100);
+    vds.AddFloat(QStringLiteral("kwh"));
+    vds.AddStr(QStringLiteral("kwh_s"), 100);
+    vds.CreateDS();
+    QObject::connect(XiButton_export, &QPushButton::clicked, this,
+                     [this] { XiButton_exportClick(); });
     Timer1.setInterval(500);
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
@@ -347,6 +369,67 @@ void TMRP_D_Grupa::Timer1Timer() {
                                      ? QColor(0, 255, 0)
                                      : QColor(255, 0, 0));
     Shape1->setPalette(p);
+}
+
+void TMRP_D_Grupa::FillListTable() {
+    vds.ResetDS();
+    const auto text = [this](int r, int c) {
+        const QTableWidgetItem* it = sg1->item(r, c);
+        return it ? it->text() : QString();
+    };
+    const auto num = [this](int r, int c) {
+        const QTableWidgetItem* it = sg1->item(r, c);
+        return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+    };
+    for (int r = 1; r <= dgpp.count && r < sg1->rowCount(); ++r) {
+        vds.VDS->Append();
+        vds.SStr(QStringLiteral("maszyna"), text(r, kName));
+        const char* const counts[3] = {"produkt", "braki", "brakip"};
+        for (int k = 0; k < 3; ++k) {
+            vds.SInt(QLatin1String(counts[k]), plat::Round32(num(r, kProduct + k)));
+            vds.SStr(QLatin1String(counts[k]) + QStringLiteral("_s"), text(r, 21 + k));
+        }
+        const char* const pct[5] = {"oee", "teep", "oeed", "oeew", "oeej"};
+        for (int k = 0; k < 5; ++k) {
+            vds.Sfloat(QLatin1String(pct[k]), num(r, kOEE + k));
+            vds.SStr(QLatin1String(pct[k]) + QStringLiteral("_s"), text(r, kPercents + k));
+        }
+        const char* const times[9] = {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t78", "t91"};
+        for (int k = 0; k < 9; ++k) {
+            vds.SInt(QLatin1String(times[k]), plat::Round32(num(r, kTimes + k)));
+            vds.SStr(QLatin1String(times[k]) + QStringLiteral("_s"), text(r, kTimeTexts + k));
+        }
+        vds.SStr(QStringLiteral("kg_s"), text(r, kMaterial));
+        vds.SStr(QStringLiteral("kwh_s"), text(r, kKwh));
+        vds.Sfloat(QStringLiteral("kg"), num(r, kKgNum));
+        vds.Sfloat(QStringLiteral("kwh"), num(r, kKwhNum));
+        vds.Sfloat(QStringLiteral("oeecv"), num(r, kCVNum));
+        vds.VDS->Post();
+    }
+}
+
+void TMRP_D_Grupa::XiButton_exportClick() {
+    FillListTable();
+    THBX_Exporter ex;
+    ex.DS = vds.Source();
+    ex.show_time_selector = true;
+    ex.AddStr(QStringLiteral("maszyna"), QStringLiteral("Maszyna"));
+    const char* const floats[][2] = {{"produkt", "Produkt"}, {"braki", "Braki"},
+                                     {"brakip", "Braki %"},  {"OEE", "OEE"},
+                                     {"TEEP", "TEEP"},       {"OEED", "OEE D"},
+                                     {"OEEW", "OEE W"},      {"OEEJ", "OEE J"},
+                                     {"OEECV", "CV"}};
+    for (const auto& f : floats)
+        ex.AddFloat(QLatin1String(f[0]), QLatin1String(f[1]));
+    // The labels "PU" and "Mp+Tn" are the ones users' sheets already carry.
+    const char* const times[][2] = {{"t0", "PP"}, {"t1", "PM"}, {"t2", "PZ"},
+                                    {"t3", "PU"}, {"t4", "PN"}, {"t5", "AW"},
+                                    {"t6", "Ep"}, {"t78", "Mp+Tn"}, {"t91", "Pt1+Pt2"}};
+    for (const auto& t : times)
+        ex.AddField(4, QLatin1String(t[0]), QLatin1String(t[1]));
+    ex.AddFloat(QStringLiteral("kg"), QStringLiteral("kg"));
+    ex.AddFloat(QStringLiteral("kwh"), QStringLiteral("kWh"));
+    ex.Fire();
 }
 
 void MRP_GroupMemberMenu(int nrsv) {

@@ -5,6 +5,7 @@
 // engine. Runs one at a time through the view frame's guard. Main thread only.
 
 #include "uMRP_D_Base.h"
+#include "uHBXC_VDS.h"
 #include "uMRP_D_Grupa_pp.h"
 
 #include <QtCore/QTimer>
@@ -56,6 +57,11 @@ public:
     void CreateReport();
     void FillGrid();
     void Timer1Timer();
+    // The grid's member rows in their current order into the list table.
+    void FillListTable();
+    void XiButton_exportClick();
+
+    THBX_VDSSimple vds; // the list table
     // The range text of the last run: the host's range text, or the live range's name.
     QString RangeText() const;
 

@@ -9,6 +9,7 @@
 #include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa.h"
 #include "test_dialog.h"
+#include "uHBXC_export.h"
 #include "uMES_FacadeLog.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_SVList.h"
@@ -209,4 +210,26 @@ TEST_F(GroupViews, TheReportFactoryOpensTheGroupWindowsWithTheirFields) {
     MRP_Windows.beforeModal = nullptr;
     MRP_UninstallGroupViews();
     EXPECT_FALSE(MRP_Windows.IsRegistered(QStringLiteral("TMRP_S_SVList")));
+}
+
+TEST_F(GroupViews, TheExportFollowsTheSortOfTheGrid) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    v.AdvOfficeComboBox1->setCurrentIndex(1); // best OEE first
+    QStringList labels, names;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& ex) {
+        for (int i = 0; i < ex.c_fields; ++i)
+            labels << ex.f[size_t(i)].flabel;
+        for (int r = 0; r < ex.DS.rowCount(); ++r)
+            names << ex.DS.value(r, QStringLiteral("maszyna")).toString();
+    });
+    v.XiButton_export->click();
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(names, (QStringList{"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}));
+    ASSERT_EQ(labels.size(), 21);
+    EXPECT_EQ(labels[0], "Maszyna");
+    EXPECT_EQ(labels[13], "PU");
+    EXPECT_EQ(labels[17], "Mp+Tn");
+    EXPECT_EQ(labels[20], "kWh");
 }
