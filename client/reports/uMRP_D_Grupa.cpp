@@ -6,6 +6,8 @@
 #include "uHBX_CORE.h"
 #include "uMES_TCP_klient.h"
 #include "uMRP_Host_Base.h"
+#include "thbxc_preview.h"
+#include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
 #include "uMPI_Factory.h"
 #include "uMRP_S_SETUP_Grupa.h"
@@ -142,8 +144,9 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     sg1->hide();
     lv->addWidget(sg1, 1);
     PageControl1->addTab(list, slang(787));
-    auto* summary = new QWidget(PageControl1);
-    PageControl1->addTab(summary, slang(786));
+    frxPreview1 = new THBXC_Preview(PageControl1);
+    PageControl1->addTab(frxPreview1, slang(786));
+    HDDG.HD = &dgpp.hd1;
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -245,6 +248,8 @@ void TMRP_D_Grupa::CreateReport() {
     dgpp.recalc();
     BTN_R->AfterRefresh();
     FillGrid();
+    MakeSummaryReport();
+    frxPreview1->SetReport(report_d.Prepare());
     XiButton_export->setEnabled(true);
     XiButton_print->setEnabled(true);
 }
@@ -369,6 +374,61 @@ void TMRP_D_Grupa::Timer1Timer() {
                                      ? QColor(0, 255, 0)
                                      : QColor(255, 0, 0));
     Shape1->setPalette(p);
+}
+
+void TMRP_D_Grupa::MakeSummaryReport() {
+    vrep::TReport& r = report_d;
+    r = vrep::TReport{};
+    const auto memo = [](const QString& text, double x, double y, double w) {
+        vrep::TMemo m;
+        m.rect = QRectF(x, y, w, 18);
+        m.text = text;
+        return m;
+    };
+    const auto picture = [](const char* name, double h) {
+        vrep::TMemo m;
+        m.name = QLatin1String(name);
+        m.isPicture = true;
+        m.rect = QRectF(12, 8, 692, h);
+        return m;
+    };
+    vrep::TBand title(vrep::TBandKind::ReportTitle, 120);
+    title.name = QStringLiteral("Summary");
+    title.memos = {memo(QStringLiteral("[V_Header]"), 0, 0, 500),
+                   memo(QStringLiteral("[vl_page] [Page] z [TotalPages#]"), 560, 0, 150),
+                   memo(QStringLiteral("[v_header2]"), 0, 20, 500)};
+    const int captions[4] = {291, 315, 327, 325};
+    for (int i = 0; i < 4; ++i)
+        title.memos.push_back(memo(slang(captions[i]), 170.0 * i, 50, 160));
+    title.memos.push_back(memo(QStringLiteral("[produkt]"), 0, 70, 160));
+    title.memos.push_back(memo(QStringLiteral("[braki] [brakip]"), 170, 70, 160));
+    title.memos.push_back(memo(QStringLiteral("[kwh]"), 340, 70, 160));
+    title.memos.push_back(memo(QStringLiteral("[material]"), 510, 70, 160));
+    vrep::TBand st(vrep::TBandKind::Child, 210, {picture("Picture_status", 192)});
+    st.name = QStringLiteral("Child_ST");
+    st.childOf = QStringLiteral("Summary");
+    vrep::TBand oee(vrep::TBandKind::Child, 180, {picture("Picture_oee", 164)});
+    oee.name = QStringLiteral("Child_OEE");
+    oee.childOf = QStringLiteral("Child_ST");
+    vrep::TBand oee2(vrep::TBandKind::Child, 180, {picture("Picture_oee2", 164)});
+    oee2.name = QStringLiteral("Child_OEE2");
+    oee2.childOf = QStringLiteral("Child_OEE");
+    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
+    foot.memos = {memo(QStringLiteral("[v_stopka]"), 0, 0, 500),
+                  memo(QStringLiteral("[Page] z [TotalPages#]"), 560, 0, 150)};
+    r.bands = {title, st, oee, oee2, foot};
+
+    MRP_tool.SetHeaderFooter(r, dgpp.r_name, RangeText());
+    FR_TOOL.VAdd(r, QStringLiteral("V_Header"), dgpp.r_name);
+    const TSVCountersPBText& pb = dgpp.hd1.cc.PBText();
+    FR_TOOL.VAdd(r, QStringLiteral("produkt"), pb.produktStr);
+    FR_TOOL.VAdd(r, QStringLiteral("braki"), pb.brakiStr);
+    FR_TOOL.VAdd(r, QStringLiteral("brakip"), pb.brakiPStr);
+    FR_TOOL.VAdd(r, QStringLiteral("kwh"), pb.kwhStr);
+    FR_TOOL.VAdd(r, QStringLiteral("material"), pb.material_kgStr);
+    HDDG.Panel_Status(r);
+    dgpp.Panel_OEE(r, 0, QStringLiteral("Picture_oee"));
+    dgpp.Panel_OEE(r, 1, QStringLiteral("Picture_oee2"));
 }
 
 void TMRP_D_Grupa::FillListTable() {

@@ -7,6 +7,7 @@
 #include "uMRP_D_Base.h"
 #include "uHBXC_VDS.h"
 #include "uMRP_D_Grupa_pp.h"
+#include "uMRP_tool.h"
 
 #include <QtCore/QTimer>
 #include <array>
@@ -18,6 +19,7 @@ class QFrame;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class THBXC_Preview;
 class TMRP_Brefresh;
 
 // The grid's columns (the fixed left column is 0).
@@ -62,6 +64,12 @@ public:
     void XiButton_exportClick();
 
     THBX_VDSSimple vds; // the list table
+    // The group summary report (summed figures, status times, OEE of all and of the active
+    // members) of the last run, and its preview on the summary tab.
+    vrep::TReport report_d;
+    TMRP_HD_Graph HDDG;
+    THBXC_Preview* frxPreview1 = nullptr;
+    void MakeSummaryReport();
     // The range text of the last run: the host's range text, or the live range's name.
     QString RangeText() const;
 

@@ -9,6 +9,7 @@
 #include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa.h"
 #include "test_dialog.h"
+#include "treport_render.h"
 #include "uHBXC_export.h"
 #include "uMES_FacadeLog.h"
 #include "uMRP_S_SETUP_Grupa.h"
@@ -232,4 +233,26 @@ TEST_F(GroupViews, TheExportFollowsTheSortOfTheGrid) {
     EXPECT_EQ(labels[13], "PU");
     EXPECT_EQ(labels[17], "Mp+Tn");
     EXPECT_EQ(labels[20], "kWh");
+}
+
+TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    const vrep::TPreparedReport p = v.report_d.Prepare();
+    ASSERT_EQ(p.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, v.dgpp.r_name));
+    v.PageControl1->setCurrentIndex(1);
+    v.resize(900, 1100);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa_summary.png"));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The live range is named after itself; the pictures' own texts are checked where they
+    // are drawn.
+    for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381),
+                             slang(291), slang(327), QStringLiteral("Efektywna praca")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
