@@ -38,6 +38,13 @@ const QString kBr = QStringLiteral("<br>");
 
 } // namespace
 
+bool MES_GroupMemberActive(const TSVCountersSTData& st) {
+    int64_t outside = 0;
+    for (size_t i = 1; i <= 10; ++i)
+        outside += st.times[i];
+    return outside > kOrderedTimeForW;
+}
+
 TGrupaHD::TGrupaHD(const TSVGrupa* owner) : owner_(owner) {}
 
 const TSVGrupa& TGrupaHD::Group() const {
@@ -161,7 +168,7 @@ void TGrupaHD::Calculate(bool wp) {
             a.oeed += o.D.Procent;
             a.oeew += o.W.Procent;
             a.oeej += o.J.Procent;
-            if (ct.ST.suma - ct.STData.times[0] > kOrderedTimeForW) {
+            if (MES_GroupMemberActive(ct.STData)) {
                 ++oee[size_t(r)].w_count;
                 a.w_oee += o.OEE.AsSingle;
                 a.w_oeed += o.D.Procent;

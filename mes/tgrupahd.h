@@ -18,6 +18,10 @@ constexpr int kGroupStatusSlots = 11; // state_counts[0..10]; statuses 0..6 are 
 constexpr int kGroupOperatorSlots = 201;
 constexpr int kOrderedTimeForW = 300; // seconds outside planned stops for the w_ averages
 
+// A machine counts as active in a range when it spent more than kOrderedTimeForW seconds in
+// status classes 1..10 (outside class 0); the group averages over active machines use it.
+bool MES_GroupMemberActive(const TSVCountersSTData& st);
+
 struct TGrupaHDOp {
     int32_t count = 0;  // distinct operators logged on the counted machines
     int32_t maszyn = 0; // counted machines with an operator

@@ -1,4 +1,5 @@
 #include "uMRP_Install.h"
+#include "uMRP_D_Grupa.h"
 
 #include "uMRP_D_Install.h"
 #include "uMRP_D_InstallDetail.h"
@@ -46,4 +47,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallMachineViews();
     MRP_InstallEnergyReports();
     MRP_InstallDetailViews();
+    MRP_InstallGroupViews();
 }

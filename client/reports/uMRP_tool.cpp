@@ -624,3 +624,11 @@ void TMRP_HD_Graph::ev_icons(vrep::TMemo& m, int row) const {
     const int mode = HD->Value(TMRP_HD::kSlotEV, row, QStringLiteral("MODE")).toInt();
     m.picture = MES_G_Res.ListImage(QStringLiteral("ImageList_ev"), EventImage(mode));
 }
+
+QPicture MRP_RecordPicture(int w, int h, const std::function<void(TMesCanvas&)>& draw) {
+    return Record(w, h, draw);
+}
+
+void MRP_PlacePicture(vrep::TReport& r, const QString& name, const QPicture& pic, int w, int h) {
+    Place(r, name, pic, w, h);
+}

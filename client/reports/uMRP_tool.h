@@ -167,3 +167,8 @@ public:
 private:
     void Frame(TMesCanvas& c, const QString& title, int height) const;
 };
+
+// A picture drawn through the chart canvas (w by h) and recorded for a report.
+QPicture MRP_RecordPicture(int w, int h, const std::function<void(TMesCanvas&)>& draw);
+// The report's picture object name takes pic at w by h; nothing when the report has none.
+void MRP_PlacePicture(vrep::TReport& r, const QString& name, const QPicture& pic, int w, int h);

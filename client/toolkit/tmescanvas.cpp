@@ -346,6 +346,8 @@ int TMesCanvas::TextHeight(const QString& text) const {
 void TMesCanvas::N_TextOut(int x, int y, const QString& text) {
     if (text.isEmpty())
         return;
+    if (textLog_)
+        textLog_->push_back({x, y, fontSize_, FontColor(), text});
     QPainter& p = Canvas();
     const QFontMetrics fm(p.font());
     if (!Transparent() && p.brush().style() != Qt::NoBrush)

@@ -27,6 +27,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
+#include <vector>
 
 class QPainter;
 
@@ -131,10 +132,22 @@ public:
     void N_TextAlign(const QRect& r, const QString& text, int align, int margin);
     void N_TextOutRight(int x, int y, const QString& text);
 
+    // ---- text log: every text drawn while a log is set is appended to it with its top-left
+    // corner, so that a test can read a picture's texts back.
+    struct TTextLogEntry {
+        int x = 0;
+        int y = 0;
+        int size = 0;
+        TColor color = 0;
+        QString text;
+    };
+    void SetTextLog(std::vector<TTextLogEntry>* log) { textLog_ = log; }
+
 private:
     void FillBox(int l, int t, int r, int b, TColor color);
     // The band of pixels a pen of width w covers around the pixel line c.
     static int BandStart(int c, int w) { return c - w / 2; }
 
     int fontSize_ = 10;
+    std::vector<TTextLogEntry>* textLog_ = nullptr;
 };

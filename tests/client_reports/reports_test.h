@@ -12,6 +12,8 @@
 #include "uHBX_CORE_DB.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +41,18 @@ protected:
         const QString d = QStringLiteral(VINTU_BUILD_DIR "/") + QLatin1String(sub);
         QDir().mkpath(d);
         return d;
+    }
+
+    // The text of a PDF by pdftotext -layout; *missing set when the tool is not installed.
+    static QString PdfText(const QString& pdf, bool* missing) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        *missing = tool.isEmpty();
+        if (*missing)
+            return {};
+        QProcess proc;
+        proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        proc.waitForFinished(30000);
+        return QString::fromUtf8(proc.readAllStandardOutput());
     }
 
     plat::TSimClock clock_;

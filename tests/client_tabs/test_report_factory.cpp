@@ -10,6 +10,7 @@
 #include "uMRP_Factory.h"
 #include "uMRP_Host.h"
 #include "uMRP_D_Install.h"
+#include "uMRP_D_Grupa.h"
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
@@ -218,6 +219,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallOrderReports();
     MRP_UninstallMachineViews();
     MRP_UninstallEnergyReports();
+    MRP_UninstallGroupViews();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     cfg_sv[3] = TCFGSV{};

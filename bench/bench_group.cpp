@@ -1,0 +1,177 @@
+// The group summary engine over 200 members: a custom-range run (one summary query per member
+// through the report data engine) beside the same 200 summary statements run bare in the same
+// process (ratio = engine / plain, aim 1.2), on an embedded database with a day of hourly bars
+// per machine; and a live-range run over the runtime model (no query, aim 5 ms).
+
+#include "platform/clock.h"
+#include "platform/tdatetime.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_SVARRAY.h"
+#include "uMRP_D_Grupa_pp.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kMembers = 200;
+
+struct TBenchDb {
+    QTemporaryDir dir;
+    TpFIBDatabase db;
+    TpFIBTransaction tr;
+    TpFIBQuery q;
+    plat::TSimClock clock;
+    bool ready = false;
+};
+
+// 24 bars of 25 November 2026 for each of machines 1..200: 4 800 rows made by the server.
+const char* const kFill =
+    "execute block as declare sv integer = 1; declare h integer; declare t timestamp; begin "
+    "while (sv <= 200) do begin h = 0; while (h < 24) do begin "
+    "t = dateadd(h hour to timestamp '2026-11-25 00:00:00'); "
+    "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s0, s4, s5, s6, "
+    "cs4, cs5, ci0, ci1, ci2, cw0, cd0, cd2, cds0) values (gen_id(gen_sv_bdata_id, 1), :sv, "
+    ":t, dateadd(3598 second to :t), 2026, 11, 25, :h, 1, 298, 300, 120, 2880, 1, 1, 1, 50, "
+    "2, 1, 100, 5, 2); h = h + 1; end sv = sv + 1; end end";
+
+const TDateTime kStart = plat::EncodeDateTime(2026, 11, 25, 0, 0, 0, 0);
+const TDateTime kStop = plat::EncodeDateTime(2026, 11, 25, 23, 59, 59, 0);
+
+TBenchDb& Db() {
+    static TBenchDb b;
+    if (b.ready)
+        return b;
+    b.ready = true;
+    const QString folder = b.dir.path() + QLatin1Char('/');
+    QString error;
+    HBX_SetProgramPlace(folder, QStringLiteral("bench_group"));
+    const QString path = folder + QStringLiteral("group.fdb");
+    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
+        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
+                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
+        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
+        return b;
+    }
+    b.db.DBName = path;
+    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
+                     QStringLiteral("lc_ctype=UTF8")};
+    b.db.Open();
+    b.tr.SetDefaultDatabase(&b.db);
+    b.q.SetTransaction(&b.tr);
+    b.q.ParamCheck = false;
+    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFill), {}, true});
+    if (!e.IsEmpty())
+        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
+    b.q.ParamCheck = true;
+    HBX.DB->BaseDataBase = &b.db;
+    b.clock.Set(plat::EncodeDateTime(2026, 12, 5, 7, 0, 0, 0));
+    plat::SetClock(&b.clock);
+    for (int i = 1; i <= kMembers; ++i) {
+        cfg_sv[size_t(i)].use = true;
+        cfg_sv[size_t(i)].nazwa = QStringLiteral("M%1").arg(i);
+    }
+    return b;
+}
+
+double Ms(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::vector<int> Members() {
+    std::vector<int> m;
+    for (int i = 1; i <= kMembers; ++i)
+        m.push_back(i);
+    return m;
+}
+
+// The engine's full summary statement, run bare once per member.
+void PlainSummaries() {
+    TBenchDb& b = Db();
+    QString cols = QStringLiteral("sum(ci1)");
+    auto add = [&](const char* f, int to) {
+        for (int n = 0; n <= to; ++n)
+            cols += QStringLiteral(",sum(%1%2)").arg(QLatin1String(f)).arg(n);
+    };
+    add("s", 12);
+    add("cs", 5);
+    add("ci", 12);
+    add("cd", 4);
+    add("cds", 7);
+    add("cw", 4);
+    const QString sql = QStringLiteral("select ") + cols +
+                        QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and "
+                                       "d.tend<=?");
+    for (int sv = 1; sv <= kMembers; ++sv)
+        FIB_Execute(&b.q, {sql, {sv, FIB_ToTimestamp(kStart), FIB_ToTimestamp(kStop)}});
+}
+
+void Day(TMRP_HD& hd) {
+    hd.RQ.time_start = kStart;
+    hd.RQ.time_stop = kStop;
+}
+
+void BM_CustomRange200(benchmark::State& state) {
+    Db();
+    TGD_pp_class g;
+    g.onPump = nullptr;
+    g.LoadGroup(Members(), QStringLiteral("G"));
+    g.Run(kGdppCustomRange, Day); // warm-up: statements prepared, caches filled
+    const double plain = Ms(PlainSummaries);
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        total += Ms([&] { g.Run(kGdppCustomRange, Day); });
+        ++n;
+    }
+    benchmark::DoNotOptimize(g.sum.st[6]);
+    state.counters["plain_ms"] = plain;
+    state.counters["ratio"] = n > 0 && plain > 0 ? total / n / plain : 0;
+    state.counters["aim_ratio"] = 1.2;
+}
+
+void BM_LiveRange200(benchmark::State& state) {
+    Db();
+    for (int i = 1; i <= kMembers; ++i) {
+        TSVCountersClass& cc = SVA[i].CT[1];
+        cc.STData.times[0] = 300;
+        cc.STData.times[6] = 3000 + i;
+        cc.Recalc(false);
+        SVA[i].OEE[1].OEE.AsSingle = float(i % 90);
+    }
+    TGD_pp_class g;
+    g.onPump = nullptr;
+    g.LoadGroup(Members(), QStringLiteral("G"));
+    for (auto _ : state) {
+        g.Run(1, nullptr);
+        benchmark::DoNotOptimize(g.sum.oee);
+    }
+    state.counters["aim_ms"] = 5;
+}
+
+
+} // namespace
+
+BENCHMARK(BM_CustomRange200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LiveRange200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    plat::SetClock(nullptr);
+    return 0;
+}

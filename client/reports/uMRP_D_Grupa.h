@@ -1,0 +1,88 @@
+#pragma once
+// The group tab of the group report hosts: every member of the client's current group over a
+// chosen range (month, current shift, three previous shifts, the host's range) with its
+// production, defects, OEE parts and status times in a sortable list, over the group summary
+// engine. Runs one at a time through the view frame's guard. Main thread only.
+
+#include "uMRP_D_Base.h"
+#include "uHBXC_VDS.h"
+#include "uMRP_D_Grupa_pp.h"
+#include "uMRP_tool.h"
+
+#include <QtCore/QTimer>
+#include <array>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class THBXC_Preview;
+class TMRP_Brefresh;
+
+// The grid's columns (the fixed left column is 0).
+namespace grcol {
+constexpr int kNrsv = 1, kOrder = 2, kProduct = 3, kBraki = 4, kBrakiP = 5, kOEE = 6;
+constexpr int kTimes = 11; // 11..17 classes 0..6, 18 classes 7 + 8, 19 classes 9 + 10
+constexpr int kName = 20, kPercents = 25, kCV = 30, kTimeTexts = 31, kMaterial = 41;
+constexpr int kKwh = 42, kKgNum = 43, kKwhNum = 44, kCVNum = 45, kColumns = 50;
+} // namespace grcol
+
+class TMRP_D_Grupa : public TMRP_D_Base {
+public:
+    explicit TMRP_D_Grupa(QWidget* parent = nullptr);
+    ~TMRP_D_Grupa() override;
+
+    TGD_pp_class dgpp;
+    int32_t range_mode = 0;
+
+    QPushButton* XiButton1 = nullptr;
+    std::unique_ptr<TMRP_Brefresh> BTN_R;
+    QFrame* Shape1 = nullptr;
+    std::array<QPushButton*, 6> ranges{}; // r1, r2, r4, r5, r6, r0
+    QButtonGroup* ximenu = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QComboBox* AdvOfficeComboBox1 = nullptr; // sort
+    QComboBox* ComboBox1 = nullptr;          // time format
+    QPushButton* XiButton_export = nullptr;
+    QPushButton* XiButton_print = nullptr;
+    QTableWidget* sg1 = nullptr;
+    QTimer Timer1;
+
+    void FormBuild() override;
+    // Range button i: 0 month, 1 current shift, 2..4 previous shifts 1..3, 5 the host's range.
+    void SetRange(int i);
+    void RefreshData();
+    // One run of the engine and its display; inside the guard.
+    void CreateReport();
+    void FillGrid();
+    void Timer1Timer();
+    // The grid's member rows in their current order into the list table.
+    void FillListTable();
+    void XiButton_exportClick();
+
+    THBX_VDSSimple vds; // the list table
+    // The group summary report (summed figures, status times, OEE of all and of the active
+    // members) of the last run, and its preview on the summary tab.
+    vrep::TReport report_d;
+    TMRP_HD_Graph HDDG;
+    THBXC_Preview* frxPreview1 = nullptr;
+    void MakeSummaryReport();
+    // The range text of the last run: the host's range text, or the live range's name.
+    QString RangeText() const;
+
+private:
+    void SortGrid();
+    QString TimeText(int64_t sec) const;
+};
+
+// The pop-up of a member row's "MENU" link: the information panel, the machine's report host,
+// the monthly trend of machine nrsv.
+void MRP_GroupMemberMenu(int nrsv);
+
+// Registers the group views with the report views and the group's report windows with the
+// report factory's windows.
+void MRP_InstallGroupViews();
+void MRP_UninstallGroupViews();

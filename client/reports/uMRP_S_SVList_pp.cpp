@@ -1,0 +1,157 @@
+#include "uMRP_S_SVList_pp.h"
+
+#include "platform/rounding.h"
+#include "tstatusclasstool.h"
+#include "tsvgrupa.h"
+#include "uHBXC_DSA.h"
+#include "uHBX_CORE.h"
+#include "uHBX_CORE_DB.h"
+#include "uMES_CFG_Rec.h"
+
+namespace {
+
+constexpr int kSlot = 1;
+constexpr double kSecPerDay = 86400.0;
+
+const QStringList& EventSql() {
+    static const QStringList sql{
+        QStringLiteral("select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' '||  "
+                       "u2.imie  as operator, c.note as cmt, "),
+        QStringLiteral("T.id as task_id, T.name as zlecenie, T.product as produkt, e.* from  "
+                       "sv_ev E"),
+        QStringLiteral("left join sv_comments C on c.id = e.id_cmt"),
+        QStringLiteral("left join zq_users U1 on u1.id = e.id_u"),
+        QStringLiteral("left join zq_users U2 on u2.id = e.id_op"),
+        QStringLiteral("left join task T on T.id = e.id_task"),
+        QStringLiteral("where e.sv = :sv and e.mode=1"),
+        QStringLiteral("and ( e.ctime>= :day  and e.ctime <= :day2  ) "),
+        QStringLiteral("order by id "),
+    };
+    return sql;
+}
+
+// The one open interval of a machine walk.
+struct TOpen {
+    bool on = false;
+    int base = 0;
+    int st = 0;
+};
+
+} // namespace
+
+TSL_pp_class::TSL_pp_class() : dsa(std::make_unique<THBXC_DSA>()) {
+    dsa->DB = HBX.DB ? HBX.DB->BaseDataBase : nullptr;
+    dsa->CreateDS(kSlot, nullptr, QString());
+}
+
+TSL_pp_class::~TSL_pp_class() = default;
+
+TFIBError TSL_pp_class::aw_loop() {
+    for (TSL_SV_record& r : SVV)
+        r = TSL_SV_record{};
+    idg = 0;
+    for (int m : SVGrupa.GetMembersByNr(int(grupa_nr))) {
+        const TCFGSV& sv = cfg_sv[size_t(m)];
+        if (!sv.use || sv.FC.tryb != 0 || idg >= uint32_t(kSLMachines))
+            continue;
+        TSL_SV_record& r = SVV[++idg];
+        r.use = true;
+        r.sv = m;
+        r.sv_name = sv.nazwa;
+    }
+    gkey = SVGrupa.GetGkeyByNr(int(grupa_nr));
+    idx = 0;
+    for (TSL_AW_record& a : AW)
+        a.use = false;
+    for (uint32_t i = 1; i <= idg; ++i) {
+        const TFIBError e = ScanMachine(SVV[i].sv, SVV[i].sv_name);
+        if (!e.IsEmpty())
+            return e;
+    }
+    return {};
+}
+
+TFIBError TSL_pp_class::ScanMachine(int m, const QString& name) {
+    TDSARRAYREC& s = dsa->A[kSlot];
+    TpFIBDataSet& ds = *s.DS;
+    ds.Close();
+    ds.SelectSQL = EventSql();
+    const TFIBStatement::TNamedValues values{
+        {QStringLiteral("sv"), m},
+        {QStringLiteral("day"), FIB_ToTimestamp(tstart)},
+        {QStringLiteral("day2"), FIB_ToTimestamp(tstop)},
+    };
+    const TFIBError e = FIB_Execute(&ds, TFIBStatement::Named(ds.SelectSQL.join(u'\n'), values));
+    if (!e.IsEmpty()) {
+        s.rows->Clear();
+        ds.Close();
+        return e;
+    }
+    s.rows->Load(ds, {});
+    ds.Close();
+    const THBXC_RowModel& rows = *s.rows;
+    const int ct = rows.FieldIndex(QStringLiteral("ctime"));
+    const int st = rows.FieldIndex(QStringLiteral("new_st"));
+    const int cmt = rows.FieldIndex(QStringLiteral("cmt"));
+    std::vector<TSL_Event> events;
+    events.reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        events.push_back({TFIBValue(rows.Value(r, ct)).AsDateTime(),
+                          TFIBValue(rows.Value(r, st)).AsInteger(),
+                          rows.Value(r, cmt).toString()});
+    WalkEvents(m, name, events);
+    return {};
+}
+
+bool TSL_pp_class::Qualifies(int base) const {
+    if (lmode == 0)
+        return base == 5 || (add_tpm && base == 1);
+    return base == 2 || (add_tpm && base == 3);
+}
+
+void TSL_pp_class::WalkEvents(int m, const QString& name, const std::vector<TSL_Event>& events) {
+    const TStatusClassTool tool;
+    TOpen open;
+    for (const TSL_Event& ev : events) {
+        const int s = ev.new_st;
+        const int b = tool.GetSVBaseNr(m, s);
+        if (open.on && (b != open.base || s != open.st)) {
+            CloseInterval(ev.ctime);
+            open.on = false;
+        }
+        if (!open.on && Qualifies(b)) {
+            OpenInterval(m, name, b, ev.cmt, s, ev.ctime);
+            open = {true, b, s};
+        }
+    }
+    // An interval still open at the end of the range is not listed (its end is unknown): it
+    // stays incomplete in slot idx and the next opening overwrites it.
+}
+
+void TSL_pp_class::OpenInterval(int m, const QString& name, int base, const QString& cmt,
+                                int st, TDateTime t) {
+    if (idx > kSLIntervals - 1)
+        return;
+    const TStatusClassTool tool;
+    TSL_AW_record& a = AW[size_t(idx)];
+    a = TSL_AW_record{};
+    a.tstart = t;
+    a.sv = m;
+    a.sv_name = name;
+    a.st_base = uint8_t(base);
+    a.str = uint8_t(st);
+    a.st_name = tool.GetNRFulName(m, st);
+    a.st_name_b = tool.GetName(base, false);
+    a.st_name_r = tool.GetSRnameFromCfg(m, st);
+    a.cmt = cmt;
+}
+
+void TSL_pp_class::CloseInterval(TDateTime t) {
+    if (idx > kSLIntervals - 1)
+        return;
+    TSL_AW_record& a = AW[size_t(idx)];
+    a.tstop = t;
+    a.use = true;
+    a.sec = plat::Round32((a.tstop - a.tstart) * kSecPerDay);
+    ++idx;
+}

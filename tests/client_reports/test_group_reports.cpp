@@ -1,0 +1,112 @@
+// The group maintenance and changeover reports on the report fixture's group over November: one
+// row per machine with its motor hours, cycles and scrap, empty failure cells without failures,
+// the two time formats, changeovers within the norm, orders begun inside the range only, and
+// the reports as PDFs read back with pdftotext.
+
+#include "reports_test.h"
+
+#include "tdtselector.h"
+#include "treport_render.h"
+#include "uHBX_CORE.h"
+#include "uHBXL.h"
+#include "uMGUI.h"
+#include "uMRP_S_SETUP_Grupa.h"
+#include "uMRP_S_UR_Grupa.h"
+
+#include <QtWidgets/QCheckBox>
+
+using namespace rfix;
+
+namespace {
+
+class GroupReports : public ReportsTest {
+protected:
+    static void November(TMRP_S_GroupReport& w) {
+        w.grupa_nr = kGroup;
+        w.multiDT->dt_active = true;
+        w.multiDT->dtSelect1->DTStart = Day(1);
+        w.multiDT->dtSelect1->DTStop = Day(kDays, 23, 59, 58);
+    }
+    static QString Field(const TMRP_S_GroupReport& w, int row, const char* f) {
+        return w.vds.Source().value(row, QLatin1String(f)).toString();
+    }
+};
+
+} // namespace
+
+TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
+    TMRP_S_UR_Grupa w;
+    November(w);
+    w.CheckBox1->setChecked(false);
+    w.FormActivate();
+    EXPECT_EQ(w.rname, slang(703) + QStringLiteral(" Hala A"));
+    ASSERT_EQ(w.vds.Source().rowCount(), 4); // 1, 2, 7, 50; position 4 names no machine
+    EXPECT_EQ(Field(w, 0, "maszyna"), "Prasa 1");
+    EXPECT_EQ(Field(w, 3, "maszyna"), "Linia 50");
+    // Machine 1: 720 bars of 3 cycles, 2 defects and 10 motor seconds; no failures.
+    EXPECT_EQ(Field(w, 0, "cykli"), "2 160");
+    EXPECT_EQ(Field(w, 0, "braki"), "1 440");
+    EXPECT_EQ(Field(w, 0, "mh"), "02:00:00");
+    EXPECT_EQ(Field(w, 0, "aw_c"), "");
+    EXPECT_EQ(Field(w, 0, "aw_t"), "");
+    EXPECT_EQ(Field(w, 0, "ur_tp"), "");
+    EXPECT_EQ(w.aw_c_sum, 0);
+    EXPECT_EQ(w.T(5400), "01:30:00");
+    w.CheckBox1->click(); // hours: rebuilt
+    EXPECT_EQ(w.T(5400), "1.50 h");
+    EXPECT_EQ(Field(w, 0, "mh"), "2.00 h");
+    EXPECT_EQ(w.T(0), "");
+
+    const vrep::TPreparedReport p = w.report.Prepare();
+    ASSERT_GE(p.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_UR_Grupa.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    w.resize(1300, 700);
+    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_UR_Grupa.png"));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s : {w.rname, QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
+                             QStringLiteral("2 160"), QStringLiteral("2.00 h"),
+                             QStringLiteral("strona 1 z 1")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
+    TMRP_S_SETUP_Grupa w;
+    November(w);
+    w.CheckBox1->setChecked(false);
+    w.FormActivate();
+    EXPECT_EQ(w.rname, slang(705) + QStringLiteral(" Hala A"));
+    ASSERT_EQ(w.vds.Source().rowCount(), 4);
+    // Machine 1: a changeover of 300 s at 06:00 of each of 30 days, none past the norm.
+    EXPECT_EQ(Field(w, 0, "pz_c"), "30");
+    EXPECT_EQ(Field(w, 0, "pz_t"), myTime.SecTcDGM(9000));
+    EXPECT_EQ(Field(w, 0, "pz_tpn"), "");
+    EXPECT_EQ(Field(w, 0, "pz_tpnp"), "");
+    EXPECT_EQ(Field(w, 0, "us_c"), "");
+    EXPECT_EQ(Field(w, 0, "st_c"), "");
+    EXPECT_EQ(Field(w, 0, "lt"), "2"); // orders 101 (day 1) and 102 (day 11)
+    EXPECT_EQ(Field(w, 1, "lt"), "2");
+    EXPECT_EQ(w.task_c_sum, 4);
+    EXPECT_EQ(w.pz_c_sum, 60);
+    const vrep::TPreparedReport p = w.report.Prepare();
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_SETUP_Grupa.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    w.resize(1300, 700);
+    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SETUP_Grupa.png"));
+
+    // From day 5 on: order 101 began before the range.
+    w.multiDT->dtSelect1->DTStart = Day(5);
+    w.CreateReport();
+    EXPECT_EQ(Field(w, 0, "lt"), "1");
+    EXPECT_EQ(Field(w, 1, "lt"), "1"); // order 104 (day 21), not 103 (day 1)
+
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s : {w.rname, QStringLiteral("Prasa 2"), myTime.SecTcDGM(18000)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}

@@ -1,0 +1,258 @@
+// The group view over the live current shift of the fixture's group: the first group command
+// runs at once, the host's range only makes the refresh button blink, the grid's colours, the
+// sorts that keep the top row, the time formats, and the buttons enabled by the first run.
+
+#include "reports_test.h"
+
+#include "tsvgrupa.h"
+#include "uHBX_CORE.h"
+#include "uMES_SVARRAY.h"
+#include "uMRP_D_Grupa.h"
+#include "test_dialog.h"
+#include "treport_render.h"
+#include "uHBXC_export.h"
+#include "uMES_FacadeLog.h"
+#include "uMRP_S_SETUP_Grupa.h"
+#include "uMRP_S_SVList.h"
+#include "uMRP_S_UR_Grupa.h"
+#include "uMRP_Views.h"
+#include "uMRP_Windows.h"
+
+#include <deque>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+using namespace rfix;
+using namespace grcol;
+
+namespace {
+
+class GroupViews : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        // Members 1, 2, 7, 50: OEE 100, 0 (inactive), 55, 70.
+        const struct {
+            int sv;
+            float oee;
+            int64_t t5, t6;
+        } seeds[] = {{kSvA, 100, 600, 3000}, {kSvB, 0, 0, 0}, {kSvFar, 55, 60, 2000},
+                     {kSvBig, 70, 1200, 2500}};
+        for (const auto& s : seeds) {
+            TSVCountersClass& cc = SVA[s.sv].CT[1];
+            cc.Reset();
+            cc.STData.times[0] = 100;
+            cc.STData.times[5] = s.t5;
+            cc.STData.times[6] = s.t6;
+            cc.Recalc(false);
+            SVA[s.sv].OEE[1].OEE.AsSingle = s.oee;
+        }
+        SVA[kSvFar].OEE[1].dwe.cv_in_w = true;
+        SVA[kSvFar].OEE[1].CAV.cav = 87.5f;
+        SVGrupa.change(kGroup);
+    }
+    void TearDown() override {
+        for (int sv : {kSvA, kSvB, kSvFar, kSvBig}) {
+            SVA[sv].CT[1].Reset();
+            SVA[sv].OEE[1].OEE.AsSingle = 0;
+            SVA[sv].OEE[1].dwe.cv_in_w = false;
+            SVA[sv].OEE[1].CAV.cav = 0;
+        }
+        SVGrupa.Reset();
+        ReportsTest::TearDown();
+    }
+    static QString At(const TMRP_D_Grupa& v, int r, int c) {
+        const QTableWidgetItem* it = v.sg1->item(r, c);
+        return it ? it->text() : QString();
+    }
+    static QColor Bg(const TMRP_D_Grupa& v, int r, int c) {
+        return v.sg1->item(r, c)->background().color();
+    }
+};
+
+} // namespace
+
+TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    EXPECT_EQ(v.FormCFG(), "GR");
+    EXPECT_FALSE(v.XiButton_print->isEnabled());
+    EXPECT_FALSE(v.XiButton_export->isEnabled());
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    EXPECT_EQ(v.range_mode, 1);
+    EXPECT_EQ(v.RangeText(), slang(381));
+    ASSERT_EQ(v.sg1->rowCount(), 5);
+    EXPECT_TRUE(v.XiButton_print->isEnabled());
+    EXPECT_EQ(At(v, 0, kName), slang(310));
+    EXPECT_EQ(At(v, 1, kName), "Prasa 1");
+    EXPECT_EQ(Bg(v, 2, kName), QColor(192, 192, 192)); // machine 2 is inactive
+    EXPECT_EQ(Bg(v, 1, kName), QColor(Qt::white));
+    EXPECT_EQ(Bg(v, 1, kPercents), QColor(193, 255, 193)); // exactly 100
+    EXPECT_EQ(Bg(v, 2, kPercents), QColor(255, 204, 204)); // exactly 0
+    EXPECT_EQ(At(v, 3, kCV), "87.50%");
+    EXPECT_EQ(At(v, 1, kCV), ""); // cavity does not count for machine 1
+    EXPECT_EQ(At(v, 2, kTimeTexts + 5), "");
+    EXPECT_EQ(At(v, 1, kTimeTexts + 5), QLatin1Char(' ') + myTime.SecTcDGM(600));
+    v.resize(1600, 400);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa.png"));
+
+    // The host's range only makes the refresh button blink.
+    v.ranges[5]->click();
+    EXPECT_EQ(v.range_mode, kGdppCustomRange);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViews, SortsKeepTheTopRowAndTimeFormatsRefillWithoutARun) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    struct Case {
+        const char* name;
+        int sort;
+        QStringList order;
+    } cases[] = {
+        {"member order", 0, {"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}},
+        {"best OEE", 1, {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}},
+        {"worst OEE", 2, {"Prasa 2", "Wtryskarka 7", "Linia 50", "Prasa 1"}},
+        {"failure time", 4, {"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.AdvOfficeComboBox1->setCurrentIndex(c.sort);
+        QStringList got;
+        for (int r = 1; r <= 4; ++r)
+            got << At(v, r, kName);
+        EXPECT_EQ(got, c.order);
+        EXPECT_EQ(At(v, 0, kName), slang(310));
+    }
+    v.AdvOfficeComboBox1->setCurrentIndex(0);
+    v.ComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(At(v, 1, kTimeTexts + 5), " 600");
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViews, TheGroupViewIsRegisteredByItsInstallFunction) {
+    MRP_InstallGroupViews();
+    EXPECT_EQ(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).name,
+              "TMRP_D_Grupa");
+    QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).create();
+    EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa*>(w));
+    delete w;
+    MRP_UninstallGroupViews();
+}
+
+namespace {
+
+// Answers the pop-up menus from a script and keeps the menus shown.
+class TMenuAnswers : public TTestDialog {
+public:
+    std::deque<int> answers;
+    std::vector<TTagPUPTable> menus;
+    int TagPopUpEx(const TTagPUPTable& t) override {
+        menus.push_back(t);
+        if (answers.empty())
+            return -1;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace
+
+TEST_F(GroupViews, TheMemberMenuOpensThePanelTheHostAndTheTrend) {
+    auto d = std::make_unique<TMenuAnswers>();
+    TMenuAnswers* menu = d.get();
+    HBX.InstallDialog(std::move(d));
+    menu->answers = {2, 1, -1};
+    MRP_GroupMemberMenu(kSvA);
+    ASSERT_EQ(menu->menus.size(), 1u);
+    const TTagPUPTable& t = menu->menus[0];
+    EXPECT_EQ(t.ItemNames[0], slang(406));
+    EXPECT_EQ(t.ItemNames[1], "-");
+    EXPECT_EQ(t.ItemNames[2], slang(701) + QStringLiteral(" Prasa 1"));
+    EXPECT_EQ(t.ItemNames[3], slang(631) + QStringLiteral(" Prasa 1"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.hostSV(1)");
+    const size_t before = TMesFacadeLog::Instance().Calls().size();
+    MRP_GroupMemberMenu(kSvA); // the separator
+    MRP_GroupMemberMenu(kSvA); // closed
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), before);
+    MRP_GroupMemberMenu(0); // no machine: no menu
+    EXPECT_EQ(menu->menus.size(), 3u);
+    HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+}
+
+TEST_F(GroupViews, TheReportFactoryOpensTheGroupWindowsWithTheirFields) {
+    MRP_InstallGroupViews();
+    MRP_Windows.InstallOpener(nullptr);
+    QStringList seen;
+    MRP_Windows.beforeModal = [&seen](QDialog* d) {
+        if (auto* l = dynamic_cast<TMRP_S_SVList*>(d))
+            seen << QStringLiteral("list %1 %2").arg(l->lmode).arg(l->nr_grupy);
+        else if (auto* u = dynamic_cast<TMRP_S_UR_Grupa*>(d))
+            seen << QStringLiteral("ur %1").arg(u->grupa_nr);
+        else if (auto* s = dynamic_cast<TMRP_S_SETUP_Grupa*>(d))
+            seen << QStringLiteral("setup %1").arg(s->grupa_nr);
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+    };
+    const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields) {
+        TMRP_Open o;
+        o.window = QLatin1String(w);
+        o.fields = std::move(fields);
+        MRP_Windows.Show(o);
+    };
+    open("TMRP_S_SVList", {{QStringLiteral("lmode"), 1}, {QStringLiteral("nr_grupy"), kGroup}});
+    open("TMRP_S_UR_Grupa", {{QStringLiteral("grupa_nr"), kGroup}});
+    open("TMRP_S_SETUP_Grupa", {{QStringLiteral("grupa_nr"), kGroup}});
+    EXPECT_EQ(seen, (QStringList{"list 1 1", "ur 1", "setup 1"}));
+    MRP_Windows.beforeModal = nullptr;
+    MRP_UninstallGroupViews();
+    EXPECT_FALSE(MRP_Windows.IsRegistered(QStringLiteral("TMRP_S_SVList")));
+}
+
+TEST_F(GroupViews, TheExportFollowsTheSortOfTheGrid) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    v.AdvOfficeComboBox1->setCurrentIndex(1); // best OEE first
+    QStringList labels, names;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& ex) {
+        for (int i = 0; i < ex.c_fields; ++i)
+            labels << ex.f[size_t(i)].flabel;
+        for (int r = 0; r < ex.DS.rowCount(); ++r)
+            names << ex.DS.value(r, QStringLiteral("maszyna")).toString();
+    });
+    v.XiButton_export->click();
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(names, (QStringList{"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}));
+    ASSERT_EQ(labels.size(), 21);
+    EXPECT_EQ(labels[0], "Maszyna");
+    EXPECT_EQ(labels[13], "PU");
+    EXPECT_EQ(labels[17], "Mp+Tn");
+    EXPECT_EQ(labels[20], "kWh");
+}
+
+TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    const vrep::TPreparedReport p = v.report_d.Prepare();
+    ASSERT_EQ(p.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, v.dgpp.r_name));
+    v.PageControl1->setCurrentIndex(1);
+    v.resize(900, 1100);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa_summary.png"));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The live range is named after itself; the pictures' own texts are checked where they
+    // are drawn.
+    for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381),
+                             slang(291), slang(327), QStringLiteral("Efektywna praca")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
