@@ -173,6 +173,12 @@ void TNADZORCA_EDIT::BuildForm() {
         connect(help, &QPushButton::clicked, this, [p] { HBX.D->FHelpShow(21 + p); });
         lay[size_t(p)]->addWidget(help, 0, Qt::AlignRight);
     }
+    // The editor's help topic, beside the first page's mini-help.
+    auto* topic = new QPushButton(QStringLiteral("?"));
+    topic->setObjectName(QStringLiteral("help101"));
+    topic->setFixedWidth(30);
+    connect(topic, &QPushButton::clicked, this, [] { HBX.executeHelp(101); });
+    lay[1]->addWidget(topic, 0, Qt::AlignRight);
     K_OKCancel(this, root, [this] { OK(); });
     disconnect(findChild<QPushButton*>(QStringLiteral("Anuluj")), nullptr, this, nullptr);
     connect(findChild<QPushButton*>(QStringLiteral("Anuluj")), &QPushButton::clicked, this,

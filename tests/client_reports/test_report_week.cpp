@@ -29,16 +29,6 @@ protected:
     }
 };
 
-QString PdfText(const QString& pdf) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QString();
-    QProcess proc;
-    proc.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    proc.waitForFinished(30000);
-    return QString::fromUtf8(proc.readAllStandardOutput());
-}
-
 } // namespace
 
 TEST_F(ReportWeek, SetDateLaysOutTheWeekOfAnyDay) {
@@ -197,8 +187,9 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_TRUE(pictured);
     const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Week.pdf");
     ASSERT_TRUE(vrep::SavePdf(printed[1], pdf));
-    const QString text = PdfText(pdf);
-    if (text.isEmpty())
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_TRUE(text.contains(HBX.LANG->fraza(724))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*z\\s*1"))))
