@@ -14,6 +14,7 @@
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
+#include "uMRP_S_User_ACT.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -220,6 +221,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallMachineViews();
     MRP_UninstallEnergyReports();
     MRP_UninstallGroupViews();
+    MRP_UninstallUserReports();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     cfg_sv[3] = TCFGSV{};

@@ -1,0 +1,107 @@
+// The user activity report on the report fixture's event log: per operator the counts by event
+// kind over the chosen range or the whole log, events without an operator never counted, the
+// report as a PDF read back with pdftotext and the window's picture.
+
+#include "reports_test.h"
+
+#include "tdtselector.h"
+#include "treport_render.h"
+#include "uHBXL.h"
+#include "uHBXL_FIB.h"
+#include "uMGUI.h"
+#include "uMRP_S_User_ACT.h"
+
+using namespace rfix;
+
+namespace {
+
+class UserActivity : public ReportsTest {
+protected:
+    void SetUp() override {
+        ReportsTest::SetUp();
+        // An event of each counted kind of no operator, inside November: never counted.
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("insert into sv_ev (id, sv, mode, ctime, id_op) "
+                                               "values (?, ?, ?, ?, 0)"),
+                                {9001, kSvC, 1, FIB_ToTimestamp(Day(5, 9))}));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_ev where id = ?"), {9001}));
+        ReportsTest::TearDown();
+    }
+    static void November(TMRP_S_User_ACT& w, bool active) {
+        w.multiDT->dtSelect1->fActive = active;
+        w.multiDT->dtSelect1->DTStart = Day(1);
+        w.multiDT->dtSelect1->DTStop = Day(kDays, 23, 59, 58);
+    }
+    static QString Row(const TMRP_S_User_ACT::TRow& r) {
+        return QStringLiteral("%1 %2: %3 %4 %5 %6 %7 %8 %9")
+            .arg(r.id)
+            .arg(r.op)
+            .arg(r.cmt)
+            .arg(r.zs)
+            .arg(r.pm)
+            .arg(r.an)
+            .arg(r.tsk)
+            .arg(r.tskp)
+            .arg(r.br);
+    }
+};
+
+} // namespace
+
+TEST_F(UserActivity, CountsEachOperatorsEventsByKindOverTheRangeOrTheWholeLog) {
+    const struct {
+        const char* name;
+        bool range;
+        QStringList rows;
+    } cases[] = {
+        // Operator 12: comments of day 0 and day 5, status changes of day 5; operator 11:
+        // comments of day 6 and after the month.
+        {"November", true, {"11 Kowalski Jan: 1 0 0 0 0 0 0", "12 Nowak Anna: 1 2 0 0 0 0 0"}},
+        {"whole log", false, {"11 Kowalski Jan: 2 0 0 0 0 0 0", "12 Nowak Anna: 2 2 0 0 0 0 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_S_User_ACT w;
+        November(w, c.range);
+        w.FirstActivation();
+        EXPECT_TRUE(w.lastError.isEmpty()) << w.lastError.toStdString();
+        QStringList got;
+        for (const auto& r : w.rows)
+            got << Row(r);
+        EXPECT_EQ(got, c.rows);
+    }
+}
+
+TEST_F(UserActivity, TheQueryBindsTheRangeAndCountsEveryModeOfAColumn) {
+    const QString with = TMRP_S_User_ACT::ActivitySql(true);
+    EXPECT_TRUE(with.contains(QStringLiteral("and e.ctime >= :day  and e.ctime <= :day2")));
+    EXPECT_TRUE(with.contains(QStringLiteral(
+        "sum(case WHEN ( e.mode= 42 or e.mode= 43 or e.mode= 44 or e.mode= 45 ) THEN  1 else 0 "
+        "end) as tskp")));
+    EXPECT_FALSE(TMRP_S_User_ACT::ActivitySql(false).contains(QStringLiteral(":day")));
+}
+
+TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
+    TMRP_S_User_ACT w;
+    November(w, true);
+    w.FirstActivation();
+    const int built = w.builds;
+    w.multiDT->onChange();
+    EXPECT_EQ(w.builds, built + 1);
+    const vrep::TPreparedReport p = w.frxReport1.Prepare();
+    ASSERT_GE(p.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_User_ACT.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.ReportName));
+    w.resize(1200, 700);
+    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_User_ACT.png"));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s :
+         {QStringLiteral("Raport aktywności użytkowników"), QStringLiteral("Operator"),
+          QStringLiteral("Komentarzy"), QStringLiteral("Wezwań andon"),
+          QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Anna")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
