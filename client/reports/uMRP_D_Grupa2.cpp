@@ -311,7 +311,7 @@ void TMRP_D_Grupa2::FillGrid() {
             PutNumber(sg1, r, kOEE + k, pct[k]);
         for (int k = 0; k <= 8; ++k)
             PutNumber(sg1, r, kSt + k, double(t[size_t(k)]));
-        Put(sg1, r, kName, m.name.toHtmlEscaped())->setBackground(m.nactiv ? kInactive : white);
+        Put(sg1, r, kName, m.name)->setBackground(m.nactiv ? kInactive : white);
         const TSVCountersPBText& pb = cc.PBText();
         Put(sg1, r, kProductText, pb.produktStrZ, true);
         Put(sg1, r, kBrakiText, pb.brakiStrZ, true);
