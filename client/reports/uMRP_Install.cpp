@@ -1,5 +1,6 @@
 #include "uMRP_Install.h"
 #include "uMRP_D_Grupa.h"
+#include "uMRP_D_Grupa2.h"
 
 #include "uMRP_D_Install.h"
 #include "uMRP_D_InstallDetail.h"
@@ -50,4 +51,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallDetailViews();
     MRP_InstallGroupViews();
     MRP_InstallUserReports();
+    MRP_InstallGroupViews2();
 }

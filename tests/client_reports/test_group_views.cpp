@@ -8,6 +8,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa.h"
+#include "uMRP_D_Grupa2.h"
 #include "test_dialog.h"
 #include "treport_render.h"
 #include "uHBXC_export.h"
@@ -20,6 +21,7 @@
 
 #include <deque>
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -255,4 +257,124 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381),
                              slang(291), slang(327), QStringLiteral("Efektywna praca")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+namespace {
+
+QString At2(const TMRP_D_Grupa2& v, int r, int c) {
+    const QTableWidgetItem* it = v.sg1->item(r, c);
+    return it ? it->text() : QString();
+}
+
+QStringList Members2(const TMRP_D_Grupa2& v) {
+    QStringList got;
+    for (int r = gr2col::kFixedRows; r < v.sg1->rowCount(); ++r)
+        got << At2(v, r, gr2col::kName);
+    return got;
+}
+
+} // namespace
+
+TEST_F(GroupViews, TheSummaryViewKeepsItsSummaryRowsThroughEverySort) {
+    TMRP_D_Grupa2 v;
+    v.FormBuild();
+    EXPECT_EQ(v.FormCFG(), "GR");
+    EXPECT_FALSE(v.dataok);
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    EXPECT_TRUE(v.dataok);
+    ASSERT_EQ(v.sg1->rowCount(), 9);
+    const QStringList labels{"SUM", "AVG", "MAX", "MIN"};
+    struct Case {
+        const char* name;
+        int sort;
+        QStringList order;
+    } cases[] = {
+        {"member order", 0, {"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}},
+        {"best OEE", 1, {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}},
+        {"worst OEE", 2, {"Prasa 2", "Wtryskarka 7", "Linia 50", "Prasa 1"}},
+        {"failure time", 5, {"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}},
+        {"effective work", 6, {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.AdvOfficeComboBox1->setCurrentIndex(c.sort);
+        EXPECT_EQ(Members2(v), c.order);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(At2(v, r, gr2col::kNrsv), labels[r - 1]);
+    }
+    EXPECT_EQ(v.Guard().Runs(), 1); // sorting refills from the last run
+    v.AdvOfficeComboBox1->setCurrentIndex(0);
+    // Failure time of the group: 600 + 60 + 1200 seconds summed, 1200 the largest.
+    v.ComboBox1->setCurrentIndex(3);
+    EXPECT_EQ(At2(v, 1, gr2col::kPP + 5), " 1860");
+    EXPECT_EQ(At2(v, 3, gr2col::kPP + 5), " 1200");
+    EXPECT_EQ(At2(v, 5, gr2col::kPP + 5), " 600");
+    EXPECT_EQ(At2(v, 6, gr2col::kPP + 5), ""); // 0 leaves the cell empty
+    EXPECT_EQ(v.sg1->item(6, gr2col::kName)->background().color(), QColor(224, 224, 224));
+    EXPECT_EQ(v.sg1->item(1, gr2col::kName)->background().color(), QColor(217, 255, 44));
+    EXPECT_EQ(At2(v, 7, gr2col::kCV), "87.50");
+    EXPECT_EQ(At2(v, 5, gr2col::kCV), "");
+    EXPECT_EQ(At2(v, 5, gr2col::kKwh), ""); // no energy: no kWh text
+    EXPECT_FALSE(v.sg1->item(5, gr2col::kOEEPicture)->data(Qt::DecorationRole).isNull());
+    EXPECT_FALSE(v.image_st.isNull());
+
+    // Hiding the status components keeps Ep and its share.
+    EXPECT_FALSE(v.sg1->isColumnHidden(gr2col::kMp));
+    v.CheckBox2->setChecked(true);
+    for (int c = gr2col::kMp; c <= gr2col::kPt2; ++c)
+        EXPECT_TRUE(v.sg1->isColumnHidden(c)) << c;
+    EXPECT_FALSE(v.sg1->isColumnHidden(gr2col::kEp));
+    EXPECT_FALSE(v.sg1->isColumnHidden(gr2col::kEpP));
+    v.CheckBox2->setChecked(false);
+    v.resize(1800, 700);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa2.png"));
+}
+
+TEST_F(GroupViews, TheSummaryViewExportsMembersInGridOrderThenTheSummaryRows) {
+    TMRP_D_Grupa2 v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    v.AdvOfficeComboBox1->setCurrentIndex(1); // best OEE first
+    QStringList labels, names;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& ex) {
+        for (int i = 0; i < ex.c_fields; ++i)
+            labels << ex.f[size_t(i)].flabel;
+        for (int r = 0; r < ex.DS.rowCount(); ++r)
+            names << ex.DS.value(r, QStringLiteral("nazwa")).toString();
+    });
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(names, (QStringList{"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2", "", "SUM",
+                                  "AVG", "MAX", "MIN"}));
+    ASSERT_EQ(labels.size(), 23);
+    EXPECT_EQ(labels[0], "Nazwa");
+    EXPECT_EQ(labels[10], slang(223));
+    EXPECT_EQ(labels[21], "kWh");
+}
+
+TEST_F(GroupViews, TheSummaryViewsMenuOpensOnlyFromMemberRows) {
+    auto d = std::make_unique<TMenuAnswers>();
+    TMenuAnswers* menu = d.get();
+    HBX.InstallDialog(std::move(d));
+    TMRP_D_Grupa2 v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    menu->answers = {2};
+    for (int r = 0; r < gr2col::kFixedRows; ++r)
+        v.sg1AnchorClick(r, QStringLiteral("MENU")); // header and summary rows: nothing
+    v.sg1AnchorClick(5, QStringLiteral("other"));
+    EXPECT_TRUE(menu->menus.empty());
+    v.sg1AnchorClick(5, QStringLiteral("MENU"));
+    ASSERT_EQ(menu->menus.size(), 1u);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.hostSV(1)");
+    HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+}
+
+TEST_F(GroupViews, TheSummaryViewIsRegisteredByItsInstallFunction) {
+    MRP_InstallGroupViews2();
+    QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa2")).create();
+    EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa2*>(w));
+    delete w;
+    MRP_UninstallGroupViews2();
 }

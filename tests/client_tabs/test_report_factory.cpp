@@ -11,6 +11,7 @@
 #include "uMRP_Host.h"
 #include "uMRP_D_Install.h"
 #include "uMRP_D_Grupa.h"
+#include "uMRP_D_Grupa2.h"
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
@@ -222,6 +223,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallEnergyReports();
     MRP_UninstallGroupViews();
     MRP_UninstallUserReports();
+    MRP_UninstallGroupViews2();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     cfg_sv[3] = TCFGSV{};

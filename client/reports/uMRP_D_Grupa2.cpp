@@ -1,0 +1,535 @@
+#include "uMRP_D_Grupa2.h"
+
+#include "tmescanvas.h"
+#include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uHBXC_export.h"
+#include "uMRP_D_Grupa.h"
+#include "uMRP_Views.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtGui/QPainter>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+using namespace gr2col;
+
+namespace {
+
+constexpr QColor kInactive(224, 224, 224);
+constexpr QColor kZero(255, 204, 204);
+constexpr QColor kFull(193, 255, 193);
+constexpr QColor kSummary(217, 255, 44);
+
+// The range of each button, in the button order.
+constexpr int kRangeOf[6] = {0, 1, 3, 4, 5, kGdppCustomRange};
+
+QTableWidgetItem* Put(QTableWidget* g, int r, int c, const QString& text, bool right = false) {
+    auto* it = new QTableWidgetItem(text);
+    if (right)
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->setItem(r, c, it);
+    return it;
+}
+
+void PutNumber(QTableWidget* g, int r, int c, double v) {
+    auto* it = new QTableWidgetItem(QString::number(v, 'g', 15));
+    it->setData(Qt::UserRole, v);
+    g->setItem(r, c, it);
+}
+
+double Number(const QTableWidget* g, int r, int c) {
+    const QTableWidgetItem* it = g->item(r, c);
+    return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+}
+
+// A summary value; 0 leaves the cell empty.
+QString SumText(const QString& format, double v) {
+    return v == 0 ? QString() : myStr.MyFormatFloat(format, v);
+}
+
+struct TSort {
+    int column;
+    bool descending;
+};
+constexpr TSort kSorts[10] = {{kOrder, false},  {kOEE, true},      {kOEE, false},
+                              {kBraki, true},   {kBrakiP, true},   {kSt + 5, true},
+                              {kSt + 6, true},  {kSt + 8, true},   {kKgNum, true},
+                              {kKwhNum, true}};
+
+// The grid column of status class k (0..10).
+constexpr int kClassColumn[kGdppClasses] = {kPP, kPP + 1, kPP + 2, kPP + 3, kPP + 4, kPP + 5,
+                                            kEp, kMp,     kNz,     kPt1,    kPt2};
+
+const char* const kStFields[kGdppClasses] = {"st0", "st1", "st2", "st3", "st4", "st5",
+                                             "st6", "st7", "st8", "st9", "st10"};
+
+} // namespace
+
+TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), parent) {
+    dgpp.onPump = nullptr; // the guard pumps between members
+    auto* top = new QWidget(this);
+    auto* bar = new QHBoxLayout(top);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->addWidget(new QLabel(QStringLiteral("SORT"), top));
+    XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
+    BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
+    bar->addWidget(XiButton1);
+    Shape1 = new QFrame(top); // no link lamp here: keeps its form colour
+    Shape1->setFixedSize(9, 25);
+    bar->addWidget(Shape1);
+    ximenu = new QButtonGroup(this);
+    ximenu->setExclusive(true);
+    static const int hints[5] = {380, 381, 383, 384, 385};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(i == 5 ? slang(387) : slang(hints[i]), top);
+        b->setCheckable(true);
+        b->setFixedHeight(25);
+        ximenu->addButton(b, i);
+        bar->addWidget(b);
+        ranges[size_t(i)] = b;
+    }
+    QObject::connect(ximenu, &QButtonGroup::idClicked, this, [this](int i) { SetRange(i); });
+    ComboBox1 = new QComboBox(top);
+    ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
+                         QStringLiteral("xxx m"), QStringLiteral("xxxx s.")});
+    bar->addWidget(ComboBox1);
+    AdvOfficeComboBox1 = new QComboBox(top);
+    AdvOfficeComboBox1->setMaxVisibleItems(12);
+    bar->addWidget(AdvOfficeComboBox1);
+    bar->addStretch(1);
+
+    auto* panel = new QWidget(this);
+    panel->setFixedHeight(274);
+    auto* pl = new QHBoxLayout(panel);
+    pl->setContentsMargins(0, 0, 0, 0);
+    Image_st = new QLabel(panel);
+    Image_st->setMinimumSize(1560, 270);
+    pl->addWidget(Image_st);
+    CheckBox2 = new QCheckBox(QStringLiteral("Ukryj składowe statusu"), panel);
+    pl->addWidget(CheckBox2, 0, Qt::AlignTop);
+    pl->addStretch(1);
+
+    sg1 = new QTableWidget(kFixedRows, kColumns, this);
+    sg1->horizontalHeader()->hide();
+    sg1->verticalHeader()->hide();
+    sg1->verticalHeader()->setDefaultSectionSize(40);
+    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1->setSelectionMode(QAbstractItemView::NoSelection);
+    sg1->setColumnWidth(0, 5);
+    sg1->setColumnWidth(kNrsv, 50);
+    sg1->setColumnWidth(kName, 175);
+    sg1->setColumnWidth(kOEEPicture, 172);
+    sg1->setColumnWidth(kStatusPicture, 138);
+    for (int c = kEp; c <= kPt2; ++c)
+        sg1->setColumnWidth(c, 85);
+    sg1->setIconSize(QSize(170, 36));
+    sg1->hide();
+    QObject::connect(sg1, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        if (c == kNrsv)
+            sg1AnchorClick(r, QStringLiteral("MENU"));
+    });
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(top);
+    v->addWidget(panel);
+    v->addWidget(sg1, 1);
+    HDDG.HD = &dgpp.hd1;
+
+    const auto refill = [this] {
+        if (dataok)
+            FillGrid();
+    };
+    QObject::connect(AdvOfficeComboBox1, &QComboBox::currentIndexChanged, this, refill);
+    QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, refill);
+    QObject::connect(CheckBox2, &QCheckBox::toggled, this, refill);
+
+    vds.AddStr(QStringLiteral("nazwa"), 100);
+    for (const char* f : {"produkt", "braki", "brakip", "OEE", "OEED", "OEEW", "OEEJ", "TEEP",
+                          "CV", "kg", "kwh"})
+        vds.AddFloat(QLatin1String(f));
+    for (const char* f : kStFields)
+        vds.AddInt(QLatin1String(f));
+    vds.CreateDS();
+
+    SetCommands({GroupCommand([this] {
+                     dgpp.LoadGroup();
+                     ranges[1]->setChecked(true);
+                     SetRange(1);
+                 }),
+                 {QStringLiteral("refresh"),
+                  [this](int32_t) {
+                      QCoreApplication::processEvents();
+                      BTN_R->GetData();
+                  }},
+                 {QStringLiteral("export"), [this](int32_t) { ExportList(); }}});
+}
+
+TMRP_D_Grupa2::~TMRP_D_Grupa2() {
+    if (BTN_R)
+        BTN_R->stop();
+}
+
+void TMRP_D_Grupa2::FormBuild() {
+    const QSignalBlocker block(AdvOfficeComboBox1);
+    AdvOfficeComboBox1->clear();
+    const QString down = QLatin1Char(' ') + slang(404);
+    AdvOfficeComboBox1->addItems(
+        {slang(630), QStringLiteral("OEE ") + slang(404), QStringLiteral("OEE "),
+         slang(315) + down, slang(315) + down + QStringLiteral(" [%]"), slang(269) + down,
+         slang(289) + down, slang(218) + down, slang(325) + down,
+         QStringLiteral("kWh ") + slang(404)});
+    AdvOfficeComboBox1->setCurrentIndex(0);
+}
+
+void TMRP_D_Grupa2::SetRange(int i) {
+    if (i < 0 || i > 5)
+        return;
+    range_mode = kRangeOf[i];
+    const bool custom = range_mode == kGdppCustomRange;
+    BTN_R->mode = custom ? 1 : 0;
+    BTN_R->show_message = custom;
+    BTN_R->GetData();
+}
+
+void TMRP_D_Grupa2::RefreshData() {
+    QCoreApplication::processEvents();
+    Guard().Run([this] { CreateReport(); });
+}
+
+void TMRP_D_Grupa2::CreateReport() {
+    vds.ResetDS();
+    dgpp.clear();
+    // The selector is read once, before the member loop: every member runs over one range.
+    TMRP_HD probe(true);
+    const bool hasRange = HostRangeToHD(probe);
+    const TRQuest range = probe.RQ;
+    const auto setRange = [&](TMRP_HD& hd) {
+        if (!hasRange)
+            return;
+        hd.RQ.time_start = range.time_start;
+        hd.RQ.time_stop = range.time_stop;
+        hd.RQ.shift_correct = range.shift_correct;
+        hd.RQ.time_range_str = range.time_range_str;
+    };
+    try {
+        for (int i = 1; i <= dgpp.count; ++i) {
+            if (!Guard().Pump())
+                return; // closed: nothing of the view is touched any more
+            dgpp.GetGAWith(i, range_mode, setRange);
+            BusyText(BusySV(dgpp.GA[size_t(i)].nrsv));
+        }
+    } catch (const EMRP_DBError& e) {
+        qWarning().noquote() << "group summary view: the member query failed:" << e.what();
+    }
+    dgpp.recalc();
+    dataok = true;
+    BTN_R->AfterRefresh();
+    FillGrid();
+    image_st = TMesCanvas::NewImage(std::max(1, Image_st->width()), 270);
+    {
+        QPainter p(&image_st);
+        TMesCanvas c(p);
+        dgpp.DrawGroup(c);
+    }
+    Image_st->setPixmap(QPixmap::fromImage(image_st));
+}
+
+QString TMRP_D_Grupa2::TimeText(int64_t sec) const {
+    const int32_t s = int32_t(std::clamp<int64_t>(sec, 0, std::numeric_limits<int32_t>::max()));
+    if (s == 0)
+        return {};
+    switch (ComboBox1->currentIndex()) {
+    case 1:
+        return QLatin1Char(' ') + myTime.SecToH(s);
+    case 2:
+        return myStr.MyFormatFloat(QStringLiteral("# ##0m"), s / 60);
+    case 3:
+        return QLatin1Char(' ') + QString::number(s);
+    default:
+        return QLatin1Char(' ') + myTime.SecTcDGM(s);
+    }
+}
+
+void TMRP_D_Grupa2::FillGrid() {
+    sg1->setRowCount(dgpp.count + kFixedRows);
+    sg1->show();
+    sg1->setUpdatesEnabled(false);
+    sg1->clearContents();
+    static const char* const rowNames[4] = {"SUM", "AVG", "MAX", "MIN"};
+    for (int r = 1; r <= 4; ++r) {
+        sg1->setRowHeight(r, 20);
+        for (int c = 1; c < kColumns; ++c)
+            Put(sg1, r, c, QString(), true)->setBackground(kSummary);
+        sg1->item(r, kNrsv)->setText(QLatin1String(rowNames[r - 1]));
+    }
+    Put(sg1, 0, kNrsv, QStringLiteral("F/SV"));
+    Put(sg1, 0, kName, slang(310));
+    Put(sg1, 0, kProductText, slang(291));
+    Put(sg1, 0, kBrakiText, slang(315));
+    Put(sg1, 0, kBrakiPText, slang(315) + QLatin1Char('%'));
+    static const char* const pctNames[5] = {"OEE", "TEEP", "OEED", "OEEW", "OEEJ"};
+    for (int k = 0; k < 5; ++k)
+        Put(sg1, 0, kPercents + k, QLatin1String(pctNames[k]));
+    Put(sg1, 0, kCV, QStringLiteral("CV"));
+    Put(sg1, 0, kStatusPicture, QStringLiteral("Status"));
+    Put(sg1, 0, kEpP, slang(229) + QLatin1Char('%'));
+    for (int k = 0; k < kGdppClasses; ++k)
+        Put(sg1, 0, kClassColumn[k], slang(223 + k));
+    Put(sg1, 0, kMaterial, QStringLiteral("Material [kg]"));
+    Put(sg1, 0, kKwh, QStringLiteral("kWh"));
+
+    const QColor white(Qt::white);
+    for (int a = 1; a <= dgpp.count; ++a) {
+        const int r = a + 4;
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
+        const TSVCountersClass& cc = *m.cc;
+        const TMesOEE& o = *m.oee;
+        const auto& t = cc.STData.times;
+        auto* nr = Put(sg1, r, kNrsv, QString::number(m.nrsv) + QStringLiteral("\nMENU"));
+        nr->setData(Qt::UserRole, m.nrsv);
+        PutNumber(sg1, r, kOrder, a);
+        PutNumber(sg1, r, kProduct, cc.PB.produkt);
+        PutNumber(sg1, r, kBraki, cc.PB.braki);
+        PutNumber(sg1, r, kBrakiP, cc.PB.brakiP);
+        const float pct[5] = {o.OEE.AsSingle, o.OEE.TotalAsSingle, o.D.Procent, o.W.Procent,
+                              o.J.Procent};
+        for (int k = 0; k < 5; ++k)
+            PutNumber(sg1, r, kOEE + k, pct[k]);
+        for (int k = 0; k <= 8; ++k)
+            PutNumber(sg1, r, kSt + k, double(t[size_t(k)]));
+        Put(sg1, r, kName, m.name)->setBackground(m.nactiv ? kInactive : white);
+        const TSVCountersPBText& pb = cc.PBText();
+        Put(sg1, r, kProductText, pb.produktStrZ, true);
+        Put(sg1, r, kBrakiText, pb.brakiStrZ, true);
+        Put(sg1, r, kBrakiPText, pb.brakiPStrZ, true);
+        // The OEE columns show OEE, TEEP, OEED, OEEW, OEEJ in the header's order.
+        const float shown[5] = {pct[0], pct[1], pct[2], pct[3], pct[4]};
+        for (int k = 0; k < 5; ++k) {
+            auto* it = Put(sg1, r, kPercents + k,
+                           myStr.MyFormatFloat(QStringLiteral("0.00"), shown[k]), true);
+            it->setBackground(shown[k] == 0 ? kZero : shown[k] == 100 ? kFull : white);
+        }
+        if (o.dwe.cv_in_w)
+            Put(sg1, r, kCV, myStr.MyFormatFloat(QStringLiteral("0.00"), o.CAV.cav), true);
+        for (int k = 0; k < kGdppClasses; ++k)
+            Put(sg1, r, kClassColumn[k], TimeText(t[size_t(k)]), true);
+        const double suma = double(cc.ST.suma);
+        Put(sg1, r, kEpP,
+            suma > 0 ? myStr.MyFormatFloat(QStringLiteral("0.00"), 100.0 * double(t[6]) / suma)
+                     : QString(),
+            true);
+        if (cc.PB.material_kg > 0)
+            Put(sg1, r, kMaterial,
+                myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), cc.PB.material_kg), true);
+        if (cc.PB.kwh > 0)
+            Put(sg1, r, kKwh, myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), cc.PB.kwh),
+                true);
+        PutNumber(sg1, r, kKgNum, cc.PB.material_kg);
+        PutNumber(sg1, r, kKwhNum, cc.PB.kwh > 0 ? cc.PB.kwh : 0);
+        PutNumber(sg1, r, kMachine, m.nrsv);
+    }
+
+    // The summary rows.
+    const Tgdpp_sum& s = dgpp.sum;
+    const auto sums = [this](int c, const QString& fs, const QString& fa, double vs, double va,
+                             double vmax, double vmin) {
+        sg1->item(1, c)->setText(SumText(fs, vs));
+        sg1->item(2, c)->setText(SumText(fa, va));
+        sg1->item(3, c)->setText(SumText(fs, vmax));
+        sg1->item(4, c)->setText(SumText(fs, vmin));
+    };
+    const QString f2 = QStringLiteral("### ### ##0.##"), f0 = QStringLiteral("### ### ##0");
+    sums(kProductText, f2, f0, s.product, s.procuct_avg, s.procuct_max, s.procuct_min);
+    sums(kBrakiText, f2, f0, s.braki, s.braki_avg, s.braki_max, s.braki_min);
+    const float avg[5] = {s.oee, s.teep, s.oeed, s.oeew, s.oeej};
+    const float mx[5] = {s.oee_max, s.teep_max, s.oeed_max, s.oeew_max, s.oeej_max};
+    const float mn[5] = {s.oee_min, s.teep_min, s.oeed_min, s.oeew_min, s.oeej_min};
+    const QString fp = QStringLiteral("##0.00");
+    for (int k = 0; k < 5; ++k) {
+        sg1->item(2, kPercents + k)->setText(SumText(fp, avg[k]));
+        sg1->item(3, kPercents + k)->setText(SumText(fp, mx[k]));
+        sg1->item(4, kPercents + k)->setText(SumText(fp, mn[k]));
+    }
+    for (int k = 0; k < kGdppClasses; ++k) {
+        const int c = kClassColumn[k];
+        sg1->item(1, c)->setText(TimeText(s.st[size_t(k)]));
+        sg1->item(2, c)->setText(TimeText(s.st_avg[size_t(k)]));
+        sg1->item(3, c)->setText(TimeText(s.st_max[size_t(k)]));
+        sg1->item(4, c)->setText(TimeText(s.st_min[size_t(k)]));
+    }
+    const QString fk = QStringLiteral("### ### ##0.00");
+    sums(kMaterial, fk, fk, s.kg, s.kg_avg, s.kg_max, s.kg_min);
+    sums(kKwh, fk, fk, s.kwh, s.kwh_avg, s.kwh_max, s.kwh_min);
+
+    SortGrid();
+    for (int c = kOrder; c <= kSt + 8; ++c)
+        sg1->setColumnHidden(c, true);
+    for (int c = kKgNum; c <= kMachine; ++c)
+        sg1->setColumnHidden(c, true);
+    for (int c = kMp; c <= kPt2; ++c)
+        sg1->setColumnHidden(c, CheckBox2->isChecked());
+    DrawCellPictures();
+    FillListTable();
+    sg1->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void TMRP_D_Grupa2::SortGrid() {
+    const TSort s = kSorts[std::clamp(AdvOfficeComboBox1->currentIndex(), 0, 9)];
+    const int first = kFixedRows, rows = sg1->rowCount() - kFixedRows;
+    if (rows < 2)
+        return;
+    // Member rows move whole; the header, the summary rows and the left column stay.
+    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 1; c < kColumns; ++c)
+            taken[size_t(r)].push_back(sg1->takeItem(first + r, c));
+    const auto key = [&](const std::vector<QTableWidgetItem*>& row) {
+        const QTableWidgetItem* it = row[size_t(s.column - 1)];
+        return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+    };
+    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
+        return s.descending ? key(a) > key(b) : key(a) < key(b);
+    });
+    for (int r = 0; r < rows; ++r)
+        for (int c = 1; c < kColumns; ++c)
+            sg1->setItem(first + r, c, taken[size_t(r)][size_t(c - 1)]);
+}
+
+void TMRP_D_Grupa2::DrawCellPictures() {
+    if (!dataok)
+        return;
+    const struct {
+        int column, segment;
+    } pictures[2] = {{kOEEPicture, 1}, {kStatusPicture, 2}};
+    for (int r = kFixedRows; r < sg1->rowCount(); ++r) {
+        const int member = int(Number(sg1, r, kOrder));
+        if (member == 0)
+            continue;
+        for (const auto& p : pictures) {
+            const QRect cell(0, 0, sg1->columnWidth(p.column), 40);
+            QImage img = TMesCanvas::NewImage(cell.width(), cell.height());
+            {
+                QPainter painter(&img);
+                TMesCanvas c(painter);
+                dgpp.DrawListSEGMENT(c, cell, p.segment, member);
+            }
+            auto* it = Put(sg1, r, p.column, QString());
+            it->setData(Qt::DecorationRole, QPixmap::fromImage(img));
+        }
+    }
+}
+
+void TMRP_D_Grupa2::sg1AnchorClick(int row, const QString& anchor) {
+    // Only member rows carry the link; the summary rows carry none.
+    if (anchor != QLatin1String("MENU") || row < kFixedRows || row >= sg1->rowCount())
+        return;
+    const int nrsv = int(Number(sg1, row, kMachine));
+    if (nrsv > 0)
+        MRP_GroupMemberMenu(nrsv);
+}
+
+void TMRP_D_Grupa2::FillListTable() {
+    vds.ResetDS();
+    const char* const pct[5] = {"OEE", "TEEP", "OEED", "OEEW", "OEEJ"};
+    for (int r = kFixedRows; r < sg1->rowCount(); ++r) {
+        const int member = int(Number(sg1, r, kOrder));
+        if (member < 1 || member > dgpp.count)
+            continue;
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(member)];
+        vds.VDS->Append();
+        vds.SStr(QStringLiteral("nazwa"), m.name);
+        vds.Sfloat(QStringLiteral("produkt"), m.cc->PB.produkt);
+        vds.Sfloat(QStringLiteral("braki"), m.cc->PB.braki);
+        vds.Sfloat(QStringLiteral("brakip"), m.cc->PB.brakiP);
+        for (int k = 0; k < 5; ++k)
+            vds.Sfloat(QLatin1String(pct[k]), Number(sg1, r, kOEE + k));
+        if (m.oee->dwe.cv_in_w)
+            vds.Sfloat(QStringLiteral("CV"), m.oee->CAV.cav);
+        for (int k = 0; k < kGdppClasses; ++k)
+            vds.SInt(QLatin1String(kStFields[k]),
+                     int32_t(std::min<int64_t>(m.cc->STData.times[size_t(k)],
+                                               std::numeric_limits<int32_t>::max())));
+        vds.Sfloat(QStringLiteral("kg"), m.cc->PB.material_kg);
+        vds.Sfloat(QStringLiteral("kwh"), m.cc->PB.kwh);
+        vds.VDS->Post();
+    }
+    vds.VDS->Append(); // the empty row before the summary
+    vds.VDS->Post();
+    const Tgdpp_sum& s = dgpp.sum;
+    const struct {
+        const char* name;
+        double produkt, braki, kg, kwh;
+        const std::array<int32_t, kGdppClasses>* st;
+        float oee, oeed, oeew, oeej, teep;
+        bool pct;
+    } rows[4] = {
+        {"SUM", s.product, s.braki, s.kg, s.kwh, &s.st, 0, 0, 0, 0, 0, false},
+        {"AVG", s.procuct_avg, s.braki_avg, s.kg_avg, s.kwh_avg, &s.st_avg, s.oee, s.oeed,
+         s.oeew, s.oeej, s.teep, true},
+        {"MAX", s.procuct_max, s.braki_max, s.kg_max, s.kwh_max, &s.st_max, s.oee_max,
+         s.oeed_max, s.oeew_max, s.oeej_max, s.teep_max, true},
+        {"MIN", s.procuct_min, s.braki_min, s.kg_min, s.kwh_min, &s.st_min, s.oee_min,
+         s.oeed_min, s.oeew_min, s.oeej_min, s.teep_min, true},
+    };
+    for (const auto& x : rows) {
+        vds.VDS->Append();
+        vds.SStr(QStringLiteral("nazwa"), QLatin1String(x.name));
+        vds.Sfloat(QStringLiteral("produkt"), x.produkt);
+        vds.Sfloat(QStringLiteral("braki"), x.braki);
+        vds.Sfloat(QStringLiteral("kg"), x.kg);
+        vds.Sfloat(QStringLiteral("kwh"), x.kwh);
+        for (int k = 0; k < kGdppClasses; ++k)
+            vds.SInt(QLatin1String(kStFields[k]), (*x.st)[size_t(k)]);
+        if (x.pct) {
+            vds.Sfloat(QStringLiteral("OEE"), x.oee);
+            vds.Sfloat(QStringLiteral("OEED"), x.oeed);
+            vds.Sfloat(QStringLiteral("OEEW"), x.oeew);
+            vds.Sfloat(QStringLiteral("OEEJ"), x.oeej);
+            vds.Sfloat(QStringLiteral("TEEP"), x.teep);
+        }
+        vds.VDS->Post();
+    }
+}
+
+void TMRP_D_Grupa2::ExportList() {
+    FillListTable();
+    THBX_Exporter ex;
+    ex.DS = vds.Source();
+    ex.show_time_selector = true;
+    ex.AddStr(QStringLiteral("nazwa"), QStringLiteral("Nazwa"));
+    const char* const floats[][2] = {{"produkt", "Produkt"}, {"braki", "Braki"},
+                                     {"brakip", "Braki%"},   {"OEE", "OEE"},
+                                     {"OEED", "OEE D"},      {"OEEW", "OEE W"},
+                                     {"OEEJ", "OEE J"},      {"TEEP", "TEEP"},
+                                     {"CV", "CV"}};
+    for (const auto& f : floats)
+        ex.AddFloat(QLatin1String(f[0]), QLatin1String(f[1]));
+    for (int k = 0; k < kGdppClasses; ++k)
+        ex.AddField(4, QLatin1String(kStFields[k]), slang(223 + k));
+    ex.AddFloat(QStringLiteral("kwh"), QStringLiteral("kWh"));
+    ex.AddFloat(QStringLiteral("kg"), QStringLiteral("kg"));
+    ex.Fire();
+}
+
+void MRP_InstallGroupViews2() {
+    TMRP_Views::Instance().Register(THBX_FormClass::Of<TMRP_D_Grupa2>("TMRP_D_Grupa2"));
+}
+
+void MRP_UninstallGroupViews2() {
+    TMRP_Views::Instance().Unregister(QStringLiteral("TMRP_D_Grupa2"));
+}
