@@ -12,6 +12,7 @@
 #include "uMRP_Windows.h"
 #include "uMRP_script.h"
 #include "uMRP_EnergyInstall.h"
+#include "uMRP_S_Maszyna.h"
 
 namespace {
 
@@ -48,4 +49,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallEnergyReports();
     MRP_InstallDetailViews();
     MRP_InstallGroupViews();
+    MRP_InstallMachineReports();
 }

@@ -197,7 +197,7 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_TRUE(pictured);
     const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Week.pdf");
     ASSERT_TRUE(vrep::SavePdf(printed[1], pdf));
-    const QString text = PdfText(pdf);
+    const QString text = ::PdfText(pdf);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_TRUE(text.contains(HBX.LANG->fraza(724))) << text.toStdString();

@@ -14,6 +14,7 @@
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
+#include "uMRP_S_Maszyna.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -222,6 +223,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallGroupViews();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
+    MRP_UninstallMachineReports();
     cfg_sv[3] = TCFGSV{};
 }
 
