@@ -246,6 +246,16 @@ QString TMRP_S_MaszynaBase::PictureBands(QString parent,
     return parent;
 }
 
+void TMRP_S_MaszynaBase::FitPictureBand(const char* band) {
+    vrep::TBand* b = frxReport1.FindBand(QLatin1String(band));
+    if (!b)
+        return;
+    double bottom = 0;
+    for (const vrep::TMemo& m : b->memos)
+        bottom = std::max(bottom, m.rect.bottom());
+    b->height = bottom + 4;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMRP_S_Maszyna::TMRP_S_Maszyna() : TMRP_S_MaszynaBase(QStringLiteral("TMRP_S_Maszyna"), false) {
@@ -318,14 +328,20 @@ void TMRP_S_Maszyna::CreateReport() {
         HDDG.Panel_KWH(frxReport1);
     HDDG.Panel_OEE(frxReport1, QStringLiteral("Picture_oee"));
     HDDG.Panel_Status(frxReport1);
-    if (SvOk(nrsv) && cfg_sv[size_t(nrsv)].FC.use_braki_kb)
+    FitPictureBand("Child2");
+    FitPictureBand("Child3");
+    if (SvOk(nrsv) && cfg_sv[size_t(nrsv)].FC.use_braki_kb) {
         HDDG.Panel_KB(frxReport1);
-    else
+        FitPictureBand("Child_KB");
+    } else {
         HDDG.Panel_KBHide(frxReport1);
-    if (model.status.useSR)
+    }
+    if (model.status.useSR) {
         HDDG.Panel_SR(frxReport1);
-    else
+        FitPictureBand("Child_SR");
+    } else {
         HDDG.Panel_SRHide(frxReport1);
+    }
 
     ShowReport();
     XiButton_aoee->setEnabled(true);

@@ -57,6 +57,8 @@ protected:
     vrep::TBand KeyBand(const QString& childOf, bool withKwh);
     // The OEE and status picture bands after parent; gives the last band's name.
     QString PictureBands(QString parent, std::initializer_list<const char*> pictures);
+    // Grows the band of a drawn picture to hold it.
+    void FitPictureBand(const char* band);
 };
 
 class TMRP_S_Maszyna : public TMRP_S_MaszynaBase {

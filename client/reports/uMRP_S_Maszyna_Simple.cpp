@@ -46,6 +46,8 @@ void TMRP_S_Maszyna_Simple::CreateReport() {
     MRP_tool.SetHeaderFooter(frxReport1, ReportName, hd->GetTimeStr());
     HDDG.Panel_OEE(frxReport1, QStringLiteral("Picture_oee"));
     HDDG.Panel_Status(frxReport1);
+    FitPictureBand("Child2");
+    FitPictureBand("Child3");
     ShowReport();
     XiButton_aoee->setEnabled(true);
     title_bar->SQLHideMSG();
