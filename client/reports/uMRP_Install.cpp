@@ -14,6 +14,7 @@
 #include "uMRP_script.h"
 #include "uMRP_EnergyInstall.h"
 #include "uMRP_S_User_ACT.h"
+#include "uMRP_S_Maszyna.h"
 
 namespace {
 
@@ -52,4 +53,5 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallGroupViews();
     MRP_InstallUserReports();
     MRP_InstallGroupViews2();
+    MRP_InstallMachineReports();
 }

@@ -16,6 +16,7 @@
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_S_User_ACT.h"
+#include "uMRP_S_Maszyna.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -226,6 +227,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallGroupViews2();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
+    MRP_UninstallMachineReports();
     cfg_sv[3] = TCFGSV{};
 }
 
