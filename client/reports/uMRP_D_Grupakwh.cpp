@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
+#include "thbx_stringgrid.h"
 #include "tmescanvas.h"
-#include "tmescelldelegate.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
@@ -15,10 +15,8 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <array>
@@ -59,20 +57,18 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : TMRP_D_Base(QStringLiteral("
     tools->addWidget(XiButton_export);
     tools->addStretch();
     l->addLayout(tools);
-    sg1 = new QTableWidget(this);
+    sg1 = new THBX_StringGrid(this);
     sg1->setObjectName(QStringLiteral("sg1"));
-    sg1->setColumnCount(kColumns);
-    sg1->setRowCount(1);
+    sg1->SetSize(kColumns, 1);
     for (int c = 0; c < kColumns; ++c)
-        sg1->setColumnWidth(c, kWidths[size_t(c)]);
-    // Row 0 is the grid's own header row, as the cell painter counts rows.
-    sg1->horizontalHeader()->hide();
-    sg1->verticalHeader()->setDefaultSectionSize(140);
-    sg1->verticalHeader()->hide();
-    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sg1->setItemDelegate(new TMesCellDelegate(sg1, [this](QImage& img, int row, int column) {
-        return sg1CustomCellDraw(img, row, column);
-    }));
+        sg1->SetColWidth(c, kWidths[size_t(c)]);
+    sg1->OnDrawCell = [this](QPainter& p, const QRect& rect, int col, int row) {
+        return sg1CustomCellDraw(p, rect, row, col);
+    };
+    sg1->OnAnchorClick = [this](const QString& href, int col, int row) {
+        if (col == 0)
+            sg1AnchorClick(row, href);
+    };
     sg1->hide();
     l->addWidget(sg1, 1);
     dgpp = TGD_kwh_pp_class::Create();
@@ -121,55 +117,47 @@ void TMRP_D_Grupakwh::FillGrid() {
     sg1->show();
     Pump();
     sg1->setUpdatesEnabled(false);
-    sg1->clearContents();
-    for (int r = 1; r < sg1->rowCount(); ++r)
-        sg1->removeCellWidget(r, 0);
+    sg1->SetSize(kColumns, dgpp->count + 2);
+    for (int c = 0; c < kColumns; ++c)
+        sg1->SetColWidth(c, kWidths[size_t(c)]);
     sg1->setRowHeight(0, 22);
     const std::pair<int, const char*> heads[] = {
         {3, "Zmiana 1+2+3"}, {4, "Zmiana 1"}, {5, "Zmiana 2"}, {6, "Zmiana 3"}, {8, "Godziny"}};
     for (const auto& [c, text] : heads)
-        sg1->setItem(0, c, new QTableWidgetItem(QLatin1String(text)));
+        sg1->SetCell(c, 0, QLatin1String(text));
     for (int r = 1; r <= dgpp->count + 1; ++r) {
         const TGD_kwh_member& m = dgpp->GA[size_t(r - 1)];
         sg1->setRowHeight(r, 140);
-        auto* head = new QLabel(HeadText(m.nrsv, r >= 2), sg1);
-        head->setTextFormat(Qt::RichText);
-        head->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        head->setAutoFillBackground(true);
-        connect(head, &QLabel::linkActivated, this,
-                [this, r](const QString& anchor) { sg1AnchorClick(r, anchor); });
-        sg1->setCellWidget(r, 0, head);
-        sg1->setItem(r, 0, new QTableWidgetItem(HeadText(m.nrsv, r >= 2)));
-        sg1->setItem(r, 1, new QTableWidgetItem(m.name));
-        auto* num = new QTableWidgetItem();
-        num->setData(Qt::DisplayRole, m.nrsv);
-        sg1->setItem(r, kNumberColumn, num);
+        // The number and the code's own link: no data text is markup here.
+        if (r >= 2)
+            sg1->SetHtml(0, r, HeadText(m.nrsv, true));
+        else
+            sg1->SetCell(0, r, HeadText(m.nrsv, false), Qt::AlignLeft | Qt::AlignTop);
+        sg1->SetCell(1, r, m.name, Qt::AlignLeft | Qt::AlignTop);
+        sg1->SetCell(kNumberColumn, r, QString::number(m.nrsv));
     }
     sg1->setUpdatesEnabled(true);
 }
 
-bool TMRP_D_Grupakwh::sg1CustomCellDraw(QImage& img, int row, int column) const {
+bool TMRP_D_Grupakwh::sg1CustomCellDraw(QPainter& p, const QRect& rect, int row, int column) const {
     if (!dataok || row == 0 || row > dgpp->count + 1)
         return false;
     const bool shifts = column >= 3 && column <= 6;
     const bool hours = column == kHourColumn && row >= 2;
     if (!shifts && !hours)
         return false;
-    QPainter p(&img);
     TMesCanvas cv(p);
-    const QRect r(0, 0, img.width(), img.height());
     if (shifts)
-        dgpp->DrawStSEGMENT(cv, r, row - 1, column - 3);
+        dgpp->DrawStSEGMENT(cv, rect, row - 1, column - 3);
     else
-        dgpp->DrawHSEGMENT(cv, r, row - 1, 5);
+        dgpp->DrawHSEGMENT(cv, rect, row - 1, 5);
     return true;
 }
 
 void TMRP_D_Grupakwh::sg1AnchorClick(int row, const QString& anchor) {
     if (anchor != QLatin1String("MENU") || !HBX.D || row < 2 || row > dgpp->count + 1)
         return;
-    const QTableWidgetItem* it = sg1->item(row, kNumberColumn);
-    const int nrsv = it ? it->data(Qt::DisplayRole).toInt() : 0;
+    const int nrsv = sg1->Cell(kNumberColumn, row).toInt();
     if (nrsv < 1 || nrsv > kMaxSlots)
         return;
     const QString name = cfg_sv[size_t(nrsv)].nazwa;

@@ -12,7 +12,8 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QPainter;
+class THBX_StringGrid;
 class TMRP_Brefresh;
 
 class TMRP_D_Grupakwh : public TMRP_D_Base {
@@ -28,14 +29,14 @@ public:
     QPushButton* XiButton1 = nullptr;
     QPushButton* XiButton_export = nullptr;
     QLabel* Label1 = nullptr;
-    QTableWidget* sg1 = nullptr;
+    THBX_StringGrid* sg1 = nullptr;
 
     // The month run under the view's run guard.
     void RefreshData();
     void LoadMonth();
     void FillGrid();
-    // The cell picture of (row, column) into img; false for cells drawn as text.
-    bool sg1CustomCellDraw(QImage& img, int row, int column) const;
+    // Draws the picture of (row, column) into rect; false for cells the grid draws as text.
+    bool sg1CustomCellDraw(QPainter& p, const QRect& rect, int row, int column) const;
     // The MENU link of a member row: the machine's pop-up menu and its choice.
     void sg1AnchorClick(int row, const QString& anchor);
     void FormClose();

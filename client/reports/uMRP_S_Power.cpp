@@ -1,6 +1,5 @@
 #include "uMRP_S_Power.h"
 
-#include "thbx_titlebar.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
@@ -16,12 +15,9 @@ const char* const kTexts[] = {"mcname", "kwh",    "runkwh", "runp",  "ppp", "ppk
 TMRP_S_Power::TMRP_S_Power()
     : TMRP_S_YearBase(QStringLiteral("TMRP_S_Power"), QStringLiteral("r_power"), 814) {}
 
-void TMRP_S_Power::showEvent(QShowEvent* e) {
-    if (!first && title) {
-        title->wtitle = Header();
-        setWindowTitle(title->wtitle);
-    }
-    TMRP_S_YearBase::showEvent(e);
+void TMRP_S_Power::CreateReport() {
+    ReportName = Header();
+    TMRP_S_YearBase::CreateReport();
 }
 
 void TMRP_S_Power::AddFields(THBX_VDSSimple& v) {

@@ -9,9 +9,11 @@ class TMRP_S_Power : public TMRP_S_YearBase {
 public:
     TMRP_S_Power();
 
+    // The window takes the report's title, phrase 814 and the machine's name.
+    void CreateReport() override;
+
 protected:
     void AddFields(THBX_VDSSimple& v) override;
     void MonthValues(THBX_VDSSimple& v, const TMRP_HD& hd) override;
     void Layout(vrep::TReport& r) override;
-    void showEvent(QShowEvent* e) override;
 };

@@ -30,7 +30,7 @@ TMRP_S_Year::TMRP_S_Year()
     XiButton_export->setObjectName(QStringLiteral("XiButton_export"));
     THBX_VCLWidgets::XiButtonImgList(XiButton_export, 67);
     XiButton_export->setEnabled(false);
-    tools->insertWidget(1, XiButton_export);
+    ToolLayout()->addWidget(XiButton_export);
     connect(XiButton_export, &QPushButton::clicked, this, [this] { XiButton_exportClick(); });
 }
 

@@ -1,15 +1,10 @@
 #include "uMRP_S_YearBase.h"
 
-#include "platform/clock.h"
 #include "platform/tdatetime.h"
-#include "thbx_titlebar.h"
-#include "thbxc_preview.h"
 #include "tmescanvas.h"
-#include "tpreviewcontroller.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
 #include "uMRP_HD.h"
@@ -17,49 +12,34 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
-#include <QtGui/QWheelEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 // Two minutes, as the month rows start before midnight to take the bar that closes at it.
 constexpr double kTwoMinutes = 0.00138888948;
 
+// The year reports compute with an engine of their own per month and show no engine log.
+TMRP_S_Frame::TFrameOptions YearOptions() {
+    TMRP_S_Frame::TFrameOptions o;
+    o.engine = false;
+    o.graph = false;
+    o.debugLabel = false;
+    return o;
+}
+
 } // namespace
 
 TMRP_S_YearBase::TMRP_S_YearBase(const QString& className, const QString& iniKey, int titlePhrase)
-    : ini_key(iniKey), report(std::make_unique<vrep::TReport>()), headerPhrase_(titlePhrase) {
+    : TMRP_S_Frame(iniKey, slang(titlePhrase), YearOptions()), headerPhrase_(titlePhrase) {
     setObjectName(className);
-    resize(1100, 850);
-    auto* l = new QVBoxLayout(this);
-    auto* top = new QWidget(this);
-    l->addWidget(top);
-    title = new THBX_TitleBar(this, top, slang(titlePhrase), ini_key);
-    title->use_tray = false;
-    title->use_menu = false;
-    title->Make();
-    auto* bar = new QWidget(this);
-    tools = new QHBoxLayout(bar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    auto* sel = new QWidget(bar);
+    auto* sel = new QWidget(Panel_tool);
     sel->setMinimumSize(120, 30);
-    tools->addWidget(sel);
+    ToolLayout()->addWidget(sel);
     rmds = new TMesRMDZ(sel, 5, clWhite);
     rmds->onChange = [this] { BuildReport(); };
-    auto* menu = new QWidget(bar);
-    tools->addWidget(menu, 1);
-    l->addWidget(bar);
-    preview = new THBXC_Preview(this);
-    l->addWidget(preview, 1);
-    prc = MRP_tool.CreatePreviewController(menu, preview, true);
-    TMRP_tool::PreviewControllerAfterCreate(preview);
-    report->OnGetValue = [](const QString& name, QString& value) {
-        if (HBX.LANG)
-            HBX.LANG->var_name(name, value);
-    };
+    BuildForm();
 }
 
 TMRP_S_YearBase::~TMRP_S_YearBase() = default;
@@ -125,12 +105,11 @@ bool TMRP_S_YearBase::BuildReport() {
             err = QString::fromStdString(e.what());
         }
     }
-    report->bands.clear();
-    Layout(*report);
-    MRP_tool.SetHeaderFooter(*report, Header(),
+    frxReport1.bands.clear();
+    Layout(frxReport1);
+    MRP_tool.SetHeaderFooter(frxReport1, Header(),
                              slang(23) + QStringLiteral(": ") + QString::number(Year()));
-    preview->SetReport(report->Prepare());
-    TMRP_tool::PreviewControllerAfterReport(preview);
+    ShowReport();
     if (!err.isEmpty()) {
         if (HBX.D)
             HBX.D->OK_Stop(err.toHtmlEscaped());
@@ -140,21 +119,8 @@ bool TMRP_S_YearBase::BuildReport() {
     return true;
 }
 
-void TMRP_S_YearBase::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (first)
-        return;
-    first = true;
+void TMRP_S_YearBase::CreateReport() {
     BuildReport();
-}
-
-void TMRP_S_YearBase::wheelEvent(QWheelEvent* e) {
-    // The wheel anywhere over the window turns the preview's pages.
-    if (e->angleDelta().y() < 0)
-        preview->Next();
-    else if (e->angleDelta().y() > 0)
-        preview->Prior();
-    e->accept();
 }
 
 vrep::TMemo TMRP_S_YearBase::Memo(const QString& text, double x, double w, const QString& field) {
@@ -185,8 +151,5 @@ void TMRP_S_YearBase::Frame(vrep::TReport& r, double h, std::vector<vrep::TMemo>
     vrep::TBand head(vrep::TBandKind::Header, h, std::move(captions));
     vrep::TBand rows(vrep::TBandKind::MasterData, 16, std::move(fields));
     rows.dataSource = source;
-    vrep::TBand foot(vrep::TBandKind::PageFooter, 20);
-    foot.memos = {plain(QStringLiteral("[v_stopka]"), 0, w - 150, 4, 9),
-                  plain(QStringLiteral("[Page] z [TotalPages#]"), w - 150, 150, 4, 9)};
-    r.bands = {title, head, rows, foot};
+    r.bands = {title, head, rows, PageFooterBand()};
 }

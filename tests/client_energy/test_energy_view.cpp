@@ -14,8 +14,11 @@
 #include "uMRP_Views.h"
 #include "uMRP_Windows.h"
 
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QTableWidget>
+#include "thbx_stringgrid.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -77,9 +80,33 @@ protected:
     TMRP_Host_B::TState before_;
 };
 
-QString Cell(const QTableWidget* g, int r, int c) {
-    const QTableWidgetItem* it = g->item(r, c);
-    return it ? it->text() : QString();
+QString Cell(const THBX_StringGrid* g, int r, int c) {
+    return g->Cell(c, r);
+}
+
+// Whether the view draws (row, column) itself, painting into a cell-sized picture.
+bool Drawn(const TMRP_D_Grupakwh& v, int row, int column) {
+    QImage img(760, 140, QImage::Format_RGB32);
+    QPainter p(&img);
+    return v.sg1CustomCellDraw(p, QRect(0, 0, 760, 140), row, column);
+}
+
+// A left click on the MENU link of a row's head cell, found on the grid as it is shown.
+bool ClickMenu(THBX_StringGrid* g, int row) {
+    const QRect cell = g->visualItemRect(g->item(row, 0));
+    for (int y = cell.top(); y < cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (g->AnchorAt(QPoint(x, y)) == QLatin1String("MENU")) {
+                for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(t, QPointF(x, y), g->viewport()->mapToGlobal(QPointF(x, y)),
+                                  Qt::LeftButton,
+                                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                    QApplication::sendEvent(g->viewport(), &e);
+                }
+                return true;
+            }
+    return false;
 }
 
 } // namespace
@@ -90,7 +117,7 @@ TEST_F(EnergyViewTest, ShowsTheMonthOfTheHostCalendar) {
     EXPECT_EQ(v->dgpp->rok, 2026);
     EXPECT_EQ(v->dgpp->mc, 11);
     EXPECT_DOUBLE_EQ(v->dgpp->tstart, rfix::Day(1));
-    QTableWidget* g = v->sg1;
+    THBX_StringGrid* g = v->sg1;
     ASSERT_EQ(g->rowCount(), 5);
     EXPECT_EQ(Cell(g, 0, 3), "Zmiana 1+2+3");
     EXPECT_EQ(Cell(g, 0, 6), "Zmiana 3");
@@ -99,17 +126,27 @@ TEST_F(EnergyViewTest, ShowsTheMonthOfTheHostCalendar) {
     EXPECT_EQ(Cell(g, 1, 1), "Podsumowanie grupy");
     EXPECT_EQ(Cell(g, 2, 0), "1<b></b><br><a href=\"MENU\" >MENU</A>");
     EXPECT_EQ(Cell(g, 3, 1), "Prasa 3");
-    EXPECT_EQ(g->item(4, 9)->data(Qt::DisplayRole).toInt(), rfix::kSvFar);
+    EXPECT_EQ(Cell(g, 4, 9).toInt(), rfix::kSvFar);
+    // Only the code's MENU link is markup; names are shown as they are.
+    EXPECT_TRUE(g->IsHtml(0, 2));
+    EXPECT_FALSE(g->IsHtml(0, 1));
+    EXPECT_FALSE(g->IsHtml(1, 3));
     EXPECT_DOUBLE_EQ(v->dgpp->data_chart_st[0][0].kwh, 7200);
     // The group row has no hour strip; member rows and shift cells are pictures.
-    QImage img(760, 140, QImage::Format_RGB32);
-    EXPECT_FALSE(v->sg1CustomCellDraw(img, 1, 8));
-    EXPECT_TRUE(v->sg1CustomCellDraw(img, 2, 8));
-    EXPECT_TRUE(v->sg1CustomCellDraw(img, 1, 3));
-    EXPECT_FALSE(v->sg1CustomCellDraw(img, 0, 3));
-    EXPECT_FALSE(v->sg1CustomCellDraw(img, 2, 1));
+    EXPECT_FALSE(Drawn(*v, 1, 8));
+    EXPECT_TRUE(Drawn(*v, 2, 8));
+    EXPECT_TRUE(Drawn(*v, 1, 3));
+    EXPECT_FALSE(Drawn(*v, 0, 3));
+    EXPECT_FALSE(Drawn(*v, 2, 1));
     v->show();
     QCoreApplication::processEvents();
+    // The grid itself draws the pictures: the group's day total on its shaded ground, a
+    // member's shift on white.
+    const QImage shot = g->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(g->columnViewportPosition(3) + 200, g->rowViewportPosition(1) + 130),
+              QColor(244, 244, 244));
+    EXPECT_EQ(shot.pixelColor(g->columnViewportPosition(4) + 200, g->rowViewportPosition(2) + 130),
+              QColor(Qt::white));
     EXPECT_TRUE(v->grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupakwh.png")));
 }
 
@@ -132,16 +169,17 @@ TEST_F(EnergyViewTest, MenuOfAMemberRow) {
     EXPECT_TRUE(d->items.isEmpty());
     v->sg1AnchorClick(3, QStringLiteral("other"));
     EXPECT_TRUE(d->items.isEmpty());
-    auto* head = qobject_cast<QLabel*>(v->sg1->cellWidget(3, 0));
-    ASSERT_TRUE(head);
-    emit head->linkActivated(QStringLiteral("MENU"));
+    v->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ClickMenu(v->sg1, 3));
     ASSERT_EQ(d->items.size(), 3);
     EXPECT_TRUE(d->items[1].endsWith(" Prasa 3"));
     EXPECT_TRUE(d->items[2].endsWith(" Prasa 3"));
     // Entry 1 opens the machine's report host.
     TMesFacadeLog::Instance().Clear();
     d->pick = 1;
-    emit head->linkActivated(QStringLiteral("MENU"));
+    d->items.clear();
+    ASSERT_TRUE(ClickMenu(v->sg1, 3));
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("hostSV"))
         << TMesFacadeLog::Instance().Last().toStdString();
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("3"));

@@ -126,6 +126,17 @@ TEST_F(OnOffReport, GroupLayoutNamesTheMachines) {
     w.DV->dbgrid->OnCellColors(0, QStringLiteral("CEV"), off);
     EXPECT_EQ(on.background, QColor(0xEA, 0xFF, 0xEA));
     EXPECT_EQ(off.background, QColor(0xFF, 0xF2, 0xF2));
+    // A selected row of the grid without focus: black text on 0xFFCCCC.
+    TQXDBGrid* g = w.DV->dbgrid;
+    g->clearFocus();
+    g->selectRow(0);
+    QApplication::processEvents();
+    const QImage shot = g->viewport()->grab().toImage();
+    const QRect cell = g->visualRect(g->model()->index(0, 0));
+    EXPECT_EQ(shot.pixelColor(cell.right() - 3, cell.center().y()), QColor(0xCC, 0xCC, 0xFF));
+    const QRect other = g->visualRect(g->model()->index(1, 0));
+    EXPECT_EQ(shot.pixelColor(other.right() - 3, other.center().y()), QColor(0xFF, 0xF2, 0xF2));
+    g->clearSelection();
     EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff_group.png")));
     const QString text = Pdf(w, "TMRP_S_OnOff_group");
     if (text.isEmpty())

@@ -74,7 +74,7 @@ protected:
         EXPECT_TRUE(dlg_->stops.isEmpty()) << dlg_->stops.join(" ").toStdString();
         EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
         const QString pdf = OutDir("reports") + u'/' + QLatin1String(name) + ".pdf";
-        EXPECT_TRUE(vrep::SavePdf(w.preview->Report(), pdf, QLatin1String(name)));
+        EXPECT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf, QLatin1String(name)));
         return PdfText(pdf);
     }
 };
@@ -151,9 +151,6 @@ TEST_F(YearReports, TheFactoryOpensThem) {
     QStringList seen;
     MRP_Windows.beforeModal = [&](QDialog* d) {
         seen << d->objectName();
-        // Built on its first showing, the window would run its events before the modal loop.
-        if (auto* y = dynamic_cast<TMRP_S_YearBase*>(d))
-            y->first = true;
         QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
     };
     TMRP_Open o;

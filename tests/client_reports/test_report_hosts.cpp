@@ -272,10 +272,14 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"tabactive 0", "refresh 0"}));
     EXPECT_TRUE(Heard("TMRP_D_EV").isEmpty());
 
+    Journal().clear();
     auto g = Open<TMRP_Host_Grupa>(kGroup);
     EXPECT_EQ(Heard("TMRP_D_Tools").mid(0, 2), (QStringList{"FormBuild", "group 3"}));
     const QStringList ev = Heard("TMRP_D_EV");
     EXPECT_EQ(ev.mid(ev.indexOf("group 3")), (QStringList{"group 3", "tabactive 0", "refresh 0"}));
+    // A group host never gives its views a machine.
+    for (const QString& line : Journal())
+        EXPECT_FALSE(line.contains(QLatin1String(": nrsv"))) << line.toStdString();
 }
 
 TEST_F(ReportHosts, PrintAndExportGoToTheActiveViewOnly) {
