@@ -1,18 +1,24 @@
 // The machine-model editor's "OK" on a full plant's text (100 models, 500 supervisors, 400
-// reasons): the bound keys and grid keys written, the text stored in an embedded database, the
-// tables rebuilt and the copy file written; beside a plain parse of the same text in the same
-// run. Target: the editor's "OK" within 300 ms.
+// reasons, 10 groups): the bound keys and grid keys written, the text stored in an embedded
+// database, the tables rebuilt and the copy file written; beside a plain parse of the same text in
+// the same run. Target: the editor's "OK" within 300 ms. The supervisors page's reload at a tab
+// change over the same plant (the 512 slots, the map, warnings and groups of the selected
+// supervisor) beside a fill of the same grid with numbers alone. Target: the reload within 150 ms.
 
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uK_DialogParts.h"
+#include "uK_SVRules.h"
 #include "uMES_DB_CFG.h"
 #include "uMODEL_0_EDYTOR.h"
+#include "uk_D_sv_list.h"
 #include "uk_wf.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +58,14 @@ QByteArray PlantText() {
         for (int k = 0; k < 30; ++k)
             l << QStringLiteral("k%1=%2").arg(k).arg(v + k);
         l << QString();
+    }
+    for (int g = 1; g <= 10; ++g) {
+        QStringList members{QStringLiteral("1")};
+        for (int i = 0; i < 40; ++i)
+            members << QString::number(g * 40 + i);
+        l << QStringLiteral("[G%1]").arg(g) << QStringLiteral("use=1")
+          << QStringLiteral("name=Grupa %1").arg(g)
+          << QStringLiteral("listax=") + members.join(QLatin1Char(',')) << QString();
     }
     return TMesIni::EncodeLines(l);
 }
@@ -135,6 +149,47 @@ void BM_PlainParse(benchmark::State& state) {
     state.SetLabel("reference: the parse alone, text " + std::to_string(p.text.size()) + " bytes");
 }
 BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SupervisorsPageReload(benchmark::State& state) {
+    TPlant& p = Plant();
+    TKSVList page;
+    page.resize(1600, 900);
+    page.show();
+    page.Reload(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        page.TabActive();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel("target <= 150 ms; " + std::to_string(K_SVWarnings(1).size()) +
+                   " warnings of the selected supervisor, text " + std::to_string(p.text.size()) +
+                   " bytes");
+}
+BENCHMARK(BM_SupervisorsPageReload)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PlainGridFill(benchmark::State& state) {
+    Plant();
+    QWidget host;
+    host.resize(1600, 900);
+    QTableWidget* sg = K_RowGrid(&host, kMaxSlots + 1,
+                                 {36, 36, 200, 80, 36, 6, 170, 30, 90, 6, 90, 150, 6, 44, 6});
+    sg->resize(host.size());
+    host.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        for (int r = 1; r <= kMaxSlots; ++r)
+            for (int c = 0; c < TKSVList::kCols; ++c) {
+                const QString text = QString::number(r * 100 + c);
+                if (QTableWidgetItem* it = sg->item(r, c))
+                    it->setText(text);
+                else
+                    sg->setItem(r, c, new QTableWidgetItem(text));
+            }
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel("reference: the same grid filled with numbers alone");
+}
+BENCHMARK(BM_PlainGridFill)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -29,9 +29,9 @@ vrep::TMemo Memo(const QString& text, double x, double w, double h, bool bold = 
     return m;
 }
 
-// One concentrator's report: a header with the concentrator and the column titles, a stretched
-// line per input.
-vrep::TReport ConcentratorReport(const std::vector<TKGkinRow>& rows) {
+// The report of the chosen concentrators: a group per concentrator on pages of its own, with the
+// concentrator and the column titles, a stretched line per input; pages numbered through.
+vrep::TReport InputsReport(const std::vector<TKGkinRow>& rows) {
     vrep::TReport r;
     MRP_tool.SetHeaderFooter(r, kTitle, QString());
     const double w = r.page.UsableWidth();
@@ -43,6 +43,7 @@ vrep::TReport ConcentratorReport(const std::vector<TKGkinRow>& rows) {
     const double cols[6] = {0, 50, 90, 135, 190, 250};
     vrep::TBand gh(vrep::TBandKind::GroupHeader, 44);
     gh.groupField = QStringLiteral("nrk");
+    gh.startNewPage = true;
     gh.memos.push_back(Memo(QStringLiteral("Koncentrator nr. [k.\"nrk\"]"), 0, w, 20, true));
     const char* heads[6] = {"Moduł", "Nr", "Nr M", "Nr log.", "Wejście", "Funkcja"};
     for (int c = 0; c < 6; ++c) {
@@ -145,19 +146,5 @@ void TGKIN_Opis::Build() {
 }
 
 vrep::TPreparedReport TGKIN_Opis::Prepared() const {
-    // A concentrator's rows start on a page of their own.
-    vrep::TPreparedReport out;
-    size_t from = 0;
-    while (from < k.size()) {
-        size_t to = from;
-        while (to < k.size() && k[to].nrk == k[from].nrk)
-            ++to;
-        const std::vector<TKGkinRow> part(k.begin() + long(from), k.begin() + long(to));
-        vrep::TPreparedReport r = ConcentratorReport(part).Prepare();
-        out.page = r.page;
-        for (vrep::TPreparedPage& p : r.pages)
-            out.pages.push_back(std::move(p));
-        from = to;
-    }
-    return out;
+    return InputsReport(k).Prepare();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The printout of the functions assigned to the concentrators' inputs: for each concentrator
 // chosen with K1..K8, its 64 inputs with module, number within the module, logical number and
-// the supervisor and assistant functions on them, a new page per concentrator, in a report
-// preview. The choices are kept in the local settings (section "kik").
+// the supervisor and assistant functions on them, a new page per concentrator and the pages
+// numbered through the printout, in a report preview. The choices are kept in the local
+// settings (section "kik").
 
 #include "treport.h"
 

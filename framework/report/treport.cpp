@@ -447,8 +447,13 @@ TPreparedReport TReport::Prepare() const {
             if (src)
                 ctx.rows[src->name] = row;
             const bool starts = row == 0 || fieldOf(group, row) != fieldOf(group, row - 1);
-            if (groupHeader && groupHeader->visible && starts)
+            if (groupHeader && groupHeader->visible && starts) {
+                if (groupHeader->startNewPage && row > 0 && !r.pages.back().items.empty()) {
+                    closePage();
+                    newPage();
+                }
                 printBand(*groupHeader, row, src);
+            }
             if (b.visible)
                 printBand(b, row, src);
             const bool ends = row == rows - 1 || fieldOf(group, row) != fieldOf(group, row + 1);

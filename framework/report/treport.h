@@ -71,7 +71,8 @@ enum class TBandKind {
 
 // A band. Master data bands print one copy per row of their data source (the report's own
 // rows when none is named); a group header and footer stand before and after the next master
-// band and print where its group field changes; a child band follows the band it names.
+// band and print where its group field changes (a header that starts a new page puts every group
+// but the first at the top of a page of its own); a child band follows the band it names.
 struct TBand {
     TBand() = default;
     TBand(TBandKind k, double h, std::vector<TMemo> m = {}, std::vector<TLine> l = {})
@@ -86,6 +87,7 @@ struct TBand {
     QString groupField; // group header and footer: the field whose change breaks the group
     QString childOf;    // child band: the band it follows
     bool visible = true;
+    bool startNewPage = false; // group header: each group after the first opens a new page
 };
 
 struct TPageSetup {

@@ -1,6 +1,7 @@
 // The band engine's report features on prepared pages: values printed literally, the
 // get-value hook, a picture sized by name, child bands of height 0 and hidden, the hook's row,
-// group breaks, sub-reports side by side and a bar code that decodes to its variable.
+// group breaks and groups on pages of their own, sub-reports side by side and a bar code that
+// decodes to its variable.
 
 #include "test_app.h"
 #include "test_print.h"
@@ -185,6 +186,30 @@ TEST(BandEngine, GroupHeadersAndFootersBreakOnTheirField) {
         EXPECT_EQ(order, (QStringList{"head A", "A1", "A2", "foot A", "head B", "B1", "foot B"}));
         EXPECT_EQ(int(Texts(p, QStringLiteral("head")).size()), c.headers);
         EXPECT_EQ(int(Texts(p, QStringLiteral("foot")).size()), c.footers);
+    }
+}
+
+TEST(BandEngine, AGroupHeaderThatStartsANewPageNumbersThePagesThrough) {
+    TestApp();
+    TReport r = Rows(
+        {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1"), QStringLiteral("C1")});
+    TBand gh(TBandKind::GroupHeader, 14);
+    gh.groupField = QStringLiteral("g");
+    gh.startNewPage = true;
+    gh.memos.push_back(Memo(QStringLiteral("gh"), QStringLiteral("head [rows.\"g\"]")));
+    r.bands.insert(r.bands.begin(), gh);
+    r.bands.push_back(
+        TBand(TBandKind::PageFooter, 16,
+              {Memo(QStringLiteral("pf"), QStringLiteral("[Page] z [TotalPages#]"))}));
+    const TPreparedReport p = r.Prepare();
+    ASSERT_EQ(p.pages.size(), 3u);
+    const QStringList heads[3] = {
+        {"head A", "A1", "A2", "1 z 3"}, {"head B", "B1", "2 z 3"}, {"head C", "C1", "3 z 3"}};
+    for (size_t i = 0; i < 3; ++i) {
+        QStringList order;
+        for (const TPlaced& item : p.pages[i].items)
+            order << item.text;
+        EXPECT_EQ(order, heads[i]) << i;
     }
 }
 

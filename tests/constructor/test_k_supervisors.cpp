@@ -9,9 +9,9 @@
 #include "uGKIN_Opis.h"
 #include "uK_SVRules.h"
 #include "uK_Windows.h"
-#include "uk_d_system.h"
 #include "uNADZORCA_Get.h"
 #include "uNADZORCA_SERIA.h"
+#include "uk_d_system.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -117,7 +117,7 @@ TEST_F(KSupervisors, TheCommandObjectOpensThePicker) {
     K_InstallWindows();
     ASSERT_TRUE(bool(TK_WF.openers.GetSVId));
     TK_WF.openers = {};
-    K_SystemOpeners = {}; // installed beside it: no later test opens the real editors
+    K_SystemOpeners = {};              // installed beside it: no later test opens the real editors
     EXPECT_EQ(TK_WF.GetSVId(1, 0), 0); // no opener: cancelled
 }
 
@@ -163,7 +163,7 @@ TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
 }
 
-TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentrator) {
+TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThrough) {
     TGKIN_Opis w;
     Screenshot(&w, QStringLiteral("TGKIN_Opis"));
     ASSERT_EQ(w.k.size(), 64u); // K1 alone by default
@@ -183,6 +183,12 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentrator) {
     EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Koncentrator nr. 1")));
     EXPECT_TRUE(holds(r.pages[size_t(one)], QStringLiteral("Koncentrator nr. 2")));
     EXPECT_TRUE(holds(r.pages[0], QStringLiteral("Moduł")));
+    // The pages are numbered through the printout, not per concentrator.
+    const int total = 2 * one;
+    for (int p = 0; p < total; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(holds(r.pages[size_t(p)], QStringLiteral("%1 z %2").arg(p + 1).arg(total)));
+    }
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     w.preview->PageImage().save(QStringLiteral(VINTU_SCREENS_DIR) +
                                 QStringLiteral("/TGKIN_Opis_page.png"));
