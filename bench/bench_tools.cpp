@@ -2,8 +2,11 @@
 // status text and the machines of every row calculated from one map per load) beside the same
 // window's load with nothing calculated, in the same run (ratio = catalogue / plain load), aim
 // ratio <= 1.5.
+// The tool overview of 1,000 listed tools (10 work rows each this year) beside the same 1,000
+// TOOLS_D calls run bare, in the same run (ratio = overview / bare calls), aim ratio <= 1.2.
 
 #include "mes_phrases.h"
+#include "tdtselector.h"
 #include "tsvdatacrr.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -11,6 +14,8 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
 #include "uMES_SVARRAY.h"
+#include "uMGUI.h"
+#include "uMRP_S_ToolsG.h"
 #include "uTOOL_FORM.h"
 
 #include <QtCore/QTemporaryDir>
@@ -24,6 +29,7 @@ namespace {
 
 constexpr int kTools = 5000;
 constexpr int kMachines = 500;
+constexpr int kListed = 1000; // the id list's room
 
 struct Bench {
     QTemporaryDir dir;
@@ -59,6 +65,22 @@ bool Prepare(Bench& b, QString* error) {
              true});
     if (!e.IsEmpty()) {
         *error = e.text;
+        return false;
+    }
+    // Ten work rows this year for each listed tool, on three machines.
+    const TFIBError w = FIB_Execute(
+        &q, {QStringLiteral("execute block as declare i integer = 0; declare t timestamp; begin "
+                            "while (i < %1) do begin t = dateadd(-mod(i, 300) hour to "
+                            "current_timestamp); insert into TOOLS_DATA (ID_T, SV, TIMEB, "
+                            "TIMEE, CX, TX, K_BASE, K_CRR) values (mod(:i, %2) + 1, mod(:i, 3) + "
+                            "1, :t, dateadd(1 hour to :t), 100 + mod(:i, 7), 3600, 4, 3); i = i "
+                            "+ 1; end end")
+                 .arg(kListed * 10)
+                 .arg(kListed),
+             {},
+             true});
+    if (!w.IsEmpty()) {
+        *error = w.text;
         return false;
     }
     // Every machine runs an order with one of the tools, some tools on several machines.
@@ -109,6 +131,61 @@ void BM_ToolCatalogueLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolCatalogueLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_ToolOverview1000(benchmark::State& state) {
+    HBX_DBIdList.reset();
+    for (int i = 0; i < kListed; ++i)
+        HBX_DBIdList.idarray[size_t(i)] = i + 1;
+    HBX_DBIdList.count = kListed;
+    HBX_DBIdList.use = true;
+    TMRP_S_ToolsG w;
+    const TDateTime start = w.multiDT->dtSelect1->DTStart, stop = w.multiDT->dtSelect1->DTStop;
+    // The bare calls: the same statement for the same ids and period, each row's fields read.
+    TpFIBTransaction tr(HBX.DB->BaseDataBase);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    double sum = 0;
+    const auto bare = [&] {
+        for (int i = 0; i < kListed; ++i) {
+            const TFIBError e = FIB_Execute(
+                &q, TFIBStatement::Named(QStringLiteral("select *  from tools_d(:dstart, "
+                                                        ":dstop,:idt)"),
+                                         {{QStringLiteral("dstart"), FIB_ToTimestamp(start)},
+                                          {QStringLiteral("dstop"), FIB_ToTimestamp(stop)},
+                                          {QStringLiteral("idt"), qlonglong(i + 1)}}));
+            if (!e.IsEmpty() || q.Eof())
+                return false;
+            for (const char* f :
+                 {"cx", "ufirst", "ulast", "tx", "product", "producto", "ppd", "svc"})
+                sum += q.FieldByName(QLatin1String(f)).AsFloat();
+            q.Close();
+        }
+        return true;
+    };
+    // Warm both up once.
+    bare();
+    w.CreateReport();
+    double bareMs = 0, reportMs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!bare())
+            state.SkipWithError("a bare call failed");
+        bareMs += Ms(t0);
+        t0 = std::chrono::steady_clock::now();
+        w.CreateReport();
+        reportMs += Ms(t0);
+        if (!w.lastError.isEmpty() || w.vds.VDS->RecordCount() != kListed)
+            state.SkipWithError("the overview's read failed");
+    }
+    benchmark::DoNotOptimize(sum);
+    const double n = double(state.iterations());
+    state.counters["rows"] = w.vds.VDS->RecordCount();
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["overview_ms"] = reportMs / n;
+    state.counters["ratio"] = bareMs > 0 ? reportMs / bareMs : 0;
+    HBX_DBIdList.reset();
+}
+BENCHMARK(BM_ToolOverview1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +207,9 @@ int main(int argc, char** argv) {
     std::printf("reference: the same window's load without calculated fields, %d tools, %d "
                 "machines; aim ratio <= 1.5\n",
                 kTools, kMachines);
+    std::printf("reference: the tool overview of %d tools beside the same TOOLS_D calls run "
+                "bare; aim ratio <= 1.2\n",
+                kListed);
     HBX.DB->BaseDataBase = nullptr;
     return 0;
 }

@@ -63,10 +63,11 @@ list(APPEND LAYERS constructor)
 set(BELOW_constructor client/toolkit client/shell mes framework/ui framework/report framework
                       platform/pascal platform)
 # The tool windows fill the tool and maintenance facades of the operator library and reuse
-# the catalogue helpers of the orders windows.
+# the catalogue helpers of the orders windows; the tool list opens the tool reports.
 list(APPEND LAYERS client/tools)
-set(BELOW_client/tools client/orders client/operator client/shell/files client/toolkit client/shell
-                       mes framework/ui framework/report framework platform/pascal platform)
+set(BELOW_client/tools client/orders client/reports client/operator client/shell/files
+                       client/toolkit client/shell mes framework/ui framework/report framework
+                       platform/pascal platform)
 # The standard-layout client stands over every client library.
 list(APPEND LAYERS client_std)
 set(BELOW_client_std client/orders client/info client/reports client/shell/tabs client/operator

@@ -15,6 +15,8 @@
 #include "uMRP_EnergyInstall.h"
 #include "uMRP_S_User_ACT.h"
 #include "uMRP_S_Maszyna.h"
+// The tool reports.
+#include "uMRP_S_Tools.h"
 
 namespace {
 
@@ -54,4 +56,6 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallUserReports();
     MRP_InstallGroupViews2();
     MRP_InstallMachineReports();
+    // The tool reports.
+    MRP_InstallToolReports();
 }

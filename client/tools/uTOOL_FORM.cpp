@@ -22,10 +22,10 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
-#include "uMES_FacadeLog.h"
 #include "uMES_Files.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_info.h"
+#include "uMRP_Windows.h"
 #include "uTASK_Forms.h"
 #include "uTASK_Menager_pp.h"
 
@@ -111,7 +111,8 @@ TTOOL_FORM::TTOOL_FORM(QWidget* parent) : QDialog(parent) {
     sl->addWidget(HTMLabel_sv);
     details->addWidget(pgc2, 1);
     auto* side = new QVBoxLayout;
-    Button_raport = TASK_Button(this, "Button_raport", slangf(QStringLiteral("Raport dla narzędzia^L709")));
+    Button_raport =
+        TASK_Button(this, "Button_raport", slangf(QStringLiteral("Raport dla narzędzia^L709")));
     Button_cv = TASK_Button(this, "Button_cv", QStringLiteral("CV"));
     Button_g = TASK_Button(this, "Button_g", QStringLiteral("G"));
     for (QPushButton* b : {Button_raport, Button_cv, Button_g})
@@ -220,23 +221,11 @@ TTOOL_FORM::TTOOL_FORM(QWidget* parent) : QDialog(parent) {
     connect(Button_import, &QPushButton::clicked, this, [this] { Import(); });
     connect(Button_raport, &QPushButton::clicked, this, [this] {
         if (!DV.DSA.NoVisibleRecord(1))
-            TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_tool"),
-                                             {DV.DSA.ID(1)});
+            MRP_Windows.Factory().raport_tool(DV.DSA.ID(1));
     });
-    connect(Button_cv, &QPushButton::clicked, this, [this] {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.MonthCVTool"),
-                                         {DV.DSA.ID(1)});
-    });
-    connect(Button_g, &QPushButton::clicked, this, [this] {
-        if (DV.DSA.NoVisibleRecord(1))
-            return;
-        // The group report reads the listed tools' ids from the global id list.
-        QList<int32_t> ids;
-        const int n = std::min(Rows(), kMaxGroupReport);
-        for (int r = 0; r < n; ++r)
-            ids << DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt();
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_S_ToolsG"), ids);
-    });
+    connect(Button_cv, &QPushButton::clicked, this,
+            [this] { MRP_Windows.Factory().MonthCVTool(DV.DSA.ID(1)); });
+    connect(Button_g, &QPushButton::clicked, this, [this] { GroupReport(); });
     connect(Button_get_ok, &QPushButton::clicked, this, [this] { dv_action(13); });
     connect(Button_get_anuluj, &QPushButton::clicked, this, [this] {
         Tag = 0;
@@ -261,6 +250,22 @@ void TTOOL_FORM::SetGetMode() {
     t_id = 0;
 }
 
+void TTOOL_FORM::GroupReport() {
+    if (DV.DSA.NoVisibleRecord(1))
+        return;
+    // The tool overview reads the listed tools' ids from the global id list, in list order.
+    HBX_DBIdList.reset();
+    const int n = std::min(Rows(), kMaxGroupReport);
+    for (int r = 0; r < n; ++r)
+        HBX_DBIdList.idarray[size_t(r)] = DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt();
+    HBX_DBIdList.count = n;
+    HBX_DBIdList.use = n > 0;
+    TMRP_Open o;
+    o.method = QStringLiteral("TMRP_S_ToolsG");
+    o.window = QStringLiteral("TMRP_S_ToolsG");
+    MRP_Windows.Open(o);
+}
+
 int TTOOL_FORM::Rows() const {
     return DV.DSA.View(1) ? DV.DSA.View(1)->rowCount() : 0;
 }
@@ -278,7 +283,8 @@ bool TTOOL_FORM::ds1_getData(bool scroll_after, int32_t find_id) {
         if (DV.fcheckbox_m && DV.fcheckbox_m->isChecked())
             sql += QStringLiteral(" and T.M<>0");
         if (MultiFiltr_index->filtr_on()) {
-            sql += QStringLiteral(" ") + IndexC.fSQL(QStringLiteral("T"), QStringLiteral("indeks1"));
+            sql +=
+                QStringLiteral(" ") + IndexC.fSQL(QStringLiteral("T"), QStringLiteral("indeks1"));
             v.emplace_back(QStringLiteral("indeks1"), MultiFiltr_index->idd);
         }
         if (MultiFiltr_grupa->filtr_on()) {
@@ -307,8 +313,7 @@ void TTOOL_FORM::RecordUpdate() {
         if (none)
             return;
         g.Add(slangf(QStringLiteral("Narzędzie^L511")), in.FBN(1, QStringLiteral("NAME")), true);
-        g.Add(slangf(QStringLiteral("Oznaczenie^L531")), in.FBN(1, QStringLiteral("SYMBOL")),
-              true);
+        g.Add(slangf(QStringLiteral("Oznaczenie^L531")), in.FBN(1, QStringLiteral("SYMBOL")), true);
         g.Add(QStringLiteral("Grupa"), in.FBN(1, QStringLiteral("GRUPA")), false);
         g.AddSeparator();
         g.Add(slangf(QStringLiteral("Inspekcja^L551")),

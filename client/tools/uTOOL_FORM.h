@@ -59,6 +59,8 @@ public:
     bool ds1_getData(bool scroll_after, int32_t find_id);
     void dv_action(int action);
     int Rows() const;
+    // The "G" button: the tool overview of the listed tools (at most 1000).
+    void GroupReport();
     // The machines map of the last load.
     const TToolUseMap& UseMap() const { return use_; }
 

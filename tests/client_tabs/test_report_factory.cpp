@@ -17,6 +17,8 @@
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_S_User_ACT.h"
 #include "uMRP_S_Maszyna.h"
+// The tool reports.
+#include "uMRP_S_Tools.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -228,6 +230,8 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     MRP_UninstallMachineReports();
+    // The tool reports.
+    MRP_UninstallToolReports();
     cfg_sv[3] = TCFGSV{};
 }
 

@@ -1,7 +1,7 @@
 // The tool catalogue, its picker, edit dialog and import on the embedded main database with
 // the recording station: the state combo, the machines running each tool (one and several),
 // the bar-code find, the clone with keywords and photos and its one command 110, the import's
-// defaults and refused rows, and the facade's look-up and pickers.
+// defaults and refused rows, the facade's look-up and pickers, and the list's report buttons.
 
 #include "tools_fixture.h"
 
@@ -10,6 +10,10 @@
 #include "uTOOL_GET.h"
 #include "uTOOL_Import.h"
 #include "uTOOL_Rules.h"
+
+#include "uHBX_CORE_DB.h"
+#include "uMES_FacadeLog.h"
+#include "uMRP_Windows.h"
 
 #include "UMultiEdit.h"
 #include "thbx_htmlabel.h"
@@ -29,8 +33,7 @@ protected:
             cfg_sv[size_t(n)] = TCFGSV{};
         ToolWindows::TearDown();
     }
-    template <class W>
-    static std::vector<int> Ids(const W& w, const THBXC_DSA& d) {
+    template <class W> static std::vector<int> Ids(const W& w, const THBXC_DSA& d) {
         std::vector<int> ids;
         for (int r = 0; r < w.Rows(); ++r)
             ids.push_back(d.ValueAt(1, r, QStringLiteral("ID")).toInt());
@@ -49,9 +52,12 @@ TEST_F(Tools, TheStateComboAndThePickerListTheirStates) {
         const char* name;
         int entry;
         std::vector<int> ids;
-    } const cases[] = {{"usable and limited", 0, {1, 2}}, {"everything", 1, {1, 2, 3, 4}},
-                       {"usable", 2, {1}},                {"limited", 3, {2}},
-                       {"unavailable", 4, {3}},           {"scrapped", 5, {4}}};
+    } const cases[] = {{"usable and limited", 0, {1, 2}},
+                       {"everything", 1, {1, 2, 3, 4}},
+                       {"usable", 2, {1}},
+                       {"limited", 3, {2}},
+                       {"unavailable", 4, {3}},
+                       {"scrapped", 5, {4}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.ComboBox_state->setCurrentIndex(c.entry);
@@ -80,9 +86,9 @@ TEST_F(Tools, TheMachinesRunningATool) {
     ASSERT_EQ(w.DV.DSA.ID(1), 1);
     EXPECT_EQ(w.DV.DSA.FBN(1, QStringLiteral("CUSE")), QStringLiteral("Pras,  Tłoc"));
     // Two machines: in red, names escaped.
-    EXPECT_EQ(w.HTMLabel_sv->HTML(), slang(548) +
-                                         QStringLiteral(":<br><br><font color=\"clRed\">Prasa "
-                                                        "&lt;5&gt;<br>Tłocznia 6<br></font>"));
+    EXPECT_EQ(w.HTMLabel_sv->HTML(),
+              slang(548) + QStringLiteral(":<br><br><font color=\"clRed\">Prasa "
+                                          "&lt;5&gt;<br>Tłocznia 6<br></font>"));
     Running(6, 0, "Tłocznia 6");
     w.ds1_getData(true, 1);
     EXPECT_EQ(w.HTMLabel_sv->HTML(), slang(548) + QStringLiteral(":<br><br>Prasa &lt;5&gt;<br>"));
@@ -129,7 +135,8 @@ TEST_F(Tools, TheCloneTakesFieldsKeywordsAndPhotosAndTellsTheStationOnce) {
     w.dv_action(3);
     const int id = Int("select id from tools where symbol = 'W-7 kopia'");
     ASSERT_GT(id, 1000);
-    ASSERT_TRUE(conn_->Exec("select kc, occ, foto1, foto2, id_barcode from tools where id=?", {id}));
+    ASSERT_TRUE(
+        conn_->Exec("select kc, occ, foto1, foto2, id_barcode from tools where id=?", {id}));
     conn_->q.First();
     EXPECT_DOUBLE_EQ(conn_->q.Fields(0).AsFloat(), 4.0);
     EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 71);
@@ -177,7 +184,8 @@ TEST_F(Tools, TheImportDefaultsItsNumbersAndNamesARefusedRow) {
         EXPECT_EQ(conn_->q.Fields(4).AsInteger(), 1);
         EXPECT_EQ(conn_->q.Fields(5).AsInteger(), 0);
         EXPECT_EQ(conn_->q.Fields(6).AsInteger(), 33);
-        EXPECT_EQ(conn_->q.Fields(8).AsString(), Code_Ean.Ean13Create(conn_->q.Fields(7).AsInteger()));
+        EXPECT_EQ(conn_->q.Fields(8).AsString(),
+                  Code_Ean.Ean13Create(conn_->q.Fields(7).AsInteger()));
     }
     EXPECT_EQ(Int("select count(*) from tools"), 2);
     EXPECT_EQ(w.refused, (std::vector<int>{3}));
@@ -258,8 +266,37 @@ TEST_F(Tools, TheFacadeAsksForTheLoginAndTheRight) {
     ToolFactory.kartoteka();
     HBX.USR->CU.uprawnienia.fill(true);
     ToolFactory.TexSet();
-    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("TTOOL_FORM"),
-                                            QStringLiteral("TTOOL_EX_SET")}));
+    EXPECT_EQ(opened,
+              (std::vector<QString>{QStringLiteral("TTOOL_FORM"), QStringLiteral("TTOOL_EX_SET")}));
 }
 
 } // namespace
+
+TEST_F(Tools, TheListOpensTheToolReportsWithItsToolsInTheIdList) {
+    for (int s = 0; s < 3; ++s)
+        Tool(s + 1, "R", 0);
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 0);
+    ASSERT_EQ(w.Rows(), 3);
+    QStringList opened;
+    MRP_Windows.InstallOpener([&opened](const TMRP_Open& o) { opened << o.Text(); });
+    w.Button_g->click();
+    MRP_Windows.InstallOpener(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TMRP_S_ToolsG()")});
+    ASSERT_EQ(HBX_DBIdList.count, 3);
+    std::vector<int> listed(HBX_DBIdList.idarray.begin(), HBX_DBIdList.idarray.begin() + 3);
+    EXPECT_EQ(listed, (std::vector<int>{w.DV.DSA.ValueAt(1, 0, QStringLiteral("ID")).toInt(),
+                                        w.DV.DSA.ValueAt(1, 1, QStringLiteral("ID")).toInt(),
+                                        w.DV.DSA.ValueAt(1, 2, QStringLiteral("ID")).toInt()}));
+    HBX_DBIdList.reset();
+    // Without the factory installed, the tool report and the cavity report are recorded.
+    TMesFacadeLog::Instance().Clear();
+    w.Button_raport->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMRP_Factory.raport_tool(%1)").arg(w.DV.DSA.ID(1)));
+    w.Button_cv->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMRP_Factory.MonthCVTool(%1)").arg(w.DV.DSA.ID(1)));
+}
