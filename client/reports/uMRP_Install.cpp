@@ -15,6 +15,10 @@
 #include "uMRP_EnergyInstall.h"
 #include "uMRP_S_User_ACT.h"
 #include "uMRP_S_Maszyna.h"
+// The cavity, operator and checklist reports.
+#include "uMRP_S_CVM.h"
+#include "uMRP_S_User.h"
+#include "uMRP_S_chlist.h"
 
 namespace {
 
@@ -54,4 +58,8 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallUserReports();
     MRP_InstallGroupViews2();
     MRP_InstallMachineReports();
+    // The cavity, operator and checklist reports.
+    MRP_InstallCavityReport();
+    MRP_InstallOperatorReport();
+    MRP_InstallChecklist();
 }

@@ -17,6 +17,10 @@
 #include "uMRP_D_InstallDetail.h"
 #include "uMRP_S_User_ACT.h"
 #include "uMRP_S_Maszyna.h"
+// The cavity, operator and checklist reports.
+#include "uMRP_S_CVM.h"
+#include "uMRP_S_User.h"
+#include "uMRP_S_chlist.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -228,6 +232,10 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     MRP_UninstallMachineReports();
+    // The cavity, operator and checklist reports.
+    MRP_UninstallCavityReport();
+    MRP_UninstallOperatorReport();
+    MRP_UninstallChecklist();
     cfg_sv[3] = TCFGSV{};
 }
 
