@@ -14,7 +14,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtGui/QPainter>
-#include <QtGui/QPicture>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -260,7 +259,7 @@ void TMRP_S_CVM::DrawChart(QPainter& p, int n, const float* cv) {
     QFont f(QStringLiteral("Arial"));
     for (int i = 1; i <= n; ++i) {
         const int x = 5 + kStep * (i - 1);
-        f.setPointSize(9);
+        f.setPixelSize(12); // 9 points at 96 dpi, on every device
         p.setFont(f);
         p.setPen(Qt::black);
         p.drawText(QRect(x, kBase + 5, kStep, 16), Qt::AlignLeft | Qt::AlignTop,
@@ -272,7 +271,7 @@ void TMRP_S_CVM::DrawChart(QPainter& p, int n, const float* cv) {
             p.setPen(QPen(kBarColor, 1));
             p.setBrush(kBarColor);
             p.drawRect(QRect(x, kBase - h, kBarWidth, h));
-            f.setPointSize(7);
+            f.setPixelSize(9); // 7 points
             p.setFont(f);
             p.setPen(Qt::black);
             p.drawText(QRect(x, kBase - h - 15, kStep + 10, 14), Qt::AlignLeft | Qt::AlignTop,
@@ -298,10 +297,7 @@ void TMRP_S_CVM::Printout() {
     vrep::TMemo m = TMRP_S_Frame::TextMemo(QString(), 0, 4, 718, 718.0 * kChartH / kChartW);
     m.name = QStringLiteral("Picture_cv");
     m.isPicture = true;
-    {
-        QPainter p(&m.vpicture);
-        DrawChart(p, buckets, ch_prc.data());
-    }
+    m.picture = chart;
     pic.memos.push_back(m);
     r.bands.push_back(pic);
     vrep::TBand head(vrep::TBandKind::GroupHeader, 20);

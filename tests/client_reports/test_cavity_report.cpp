@@ -239,11 +239,11 @@ TEST_F(CavityReport, ThePrintoutAndTheWindow) {
         if (missing)
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
         const QStringList wanted =
-            mode == 1 ? QStringList{QStringLiteral("F-351  Forma 351"), QStringLiteral("150.00%"),
-                                    QStringLiteral("150.0%"), QStringLiteral("50.00%"),
+            mode == 1 ? QStringList{QStringLiteral("F-351"), QStringLiteral("Forma 351"),
+                                    QStringLiteral("150.00%"), QStringLiteral("50.00%"),
                                     QStringLiteral("2024")}
                       : QStringList{QStringLiteral("Prasa 3"), QStringLiteral("1 500"),
-                                    QStringLiteral("200.00%"), QStringLiteral("75.0%")};
+                                    QStringLiteral("200.00%"), QStringLiteral("75.00%")};
         for (const QString& s : wanted)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     }

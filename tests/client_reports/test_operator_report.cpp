@@ -23,7 +23,12 @@ class OperatorReport : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
+        MES_DB_TUTable.init(&conn_->db);
         ASSERT_TRUE(MES_DB_TUTable.GetUsers());
+    }
+    void TearDown() override {
+        MES_DB_TUTable.init(nullptr);
+        ReportsTest::TearDown();
     }
     // The report of user over November, through the window's own selector.
     static std::unique_ptr<TMRP_S_User> Open(int user) {
