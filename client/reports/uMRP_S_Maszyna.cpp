@@ -113,6 +113,25 @@ void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& ti
     r.bands.push_back(d);
 }
 
+void MRP_SummaryTables(vrep::TReport& r, const QString& opTitle, TMRP_Col first,
+                       const char* evUser) {
+    MRP_SummaryTable(r, QStringLiteral("op"), opTitle,
+                     {first,
+                      {"[Produkt^L291]", "cpr", 80},
+                      {"[Braki^L315]", "cbr", 70},
+                      {"[Efektywna praca^L216]", "ep", 90},
+                      {"[Dostępność^L247]", "oeed", 75},
+                      {"[Wykorzystanie^L248]", "oeew", 78},
+                      {"[Jakość^L249]", "oeej", 70},
+                      {"[OEE^L250]", "oee", 70}});
+    MRP_SummaryTable(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
+                     {{"[czas^L21]", "ctime", 120},
+                      {"", "", 20},
+                      {"[powiadomienie^L502]", "cmode", 250},
+                      {"[user^L506]", evUser, 130},
+                      {"[komentarz^L332]", "cmt", 198}});
+}
+
 std::set<int> MRP_MachineKeyBold(bool simple) {
     // The full report prints the product and the defects bold; the simplified one plain.
     return simple ? std::set<int>{} : std::set<int>{0, 2};
@@ -282,21 +301,7 @@ void TMRP_S_Maszyna::Layout() {
     PictureBands(QStringLiteral("Child_HD"),
                  {"Picture_oee", "Picture_status", "Picture_kb", "Picture_SR"});
 
-    MRP_SummaryTable(r, QStringLiteral("op"), QString(),
-                     {{"[Operator^L505]", "operator", 170},
-                      {"[Produkt^L291]", "cpr", 80},
-                      {"[Braki^L315]", "cbr", 70},
-                      {"[Efektywna praca^L216]", "ep", 90},
-                      {"[Dostępność^L247]", "oeed", 75},
-                      {"[Wykorzystanie^L248]", "oeew", 78},
-                      {"[Jakość^L249]", "oeej", 70},
-                      {"[OEE^L250]", "oee", 70}});
-    MRP_SummaryTable(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
-                     {{"[czas^L21]", "ctime", 120},
-                      {"", "", 20},
-                      {"[powiadomienie^L502]", "cmode", 250},
-                      {"[user^L506]", "usr", 130},
-                      {"[komentarz^L332]", "cmt", 198}});
+    MRP_SummaryTables(r, QString(), {"[Operator^L505]", "operator", 170}, "usr");
     r.bands.push_back(PageFooterBand());
 
     hd->BindOPDS(r.DataSource(QStringLiteral("op")));

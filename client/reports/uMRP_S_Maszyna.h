@@ -35,6 +35,11 @@ struct TMRP_Col {
 // master band over source.
 void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& title,
                       std::initializer_list<TMRP_Col> cols);
+// The two tables of the summary reports: the figures per row of "op" (first names the row,
+// opTitle above them when given) and the notifications of "ev" (evUser the field under
+// "[user^L506]").
+void MRP_SummaryTables(vrep::TReport& r, const QString& opTitle, TMRP_Col first,
+                       const char* evUser);
 
 // What both summary windows share: the range selector, the refresh and OEE buttons, the
 // closing panel, the key-figure sub-report and the OEE hand-over.

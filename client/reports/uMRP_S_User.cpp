@@ -109,21 +109,8 @@ void TMRP_S_User::Layout() {
         parent = b.name;
     }
 
-    MRP_SummaryTable(r, QStringLiteral("op"), QStringLiteral("[Maszyny^L763]"),
-                     {{"[maszyna^L310]", "maszyna", 170},
-                      {"[Produkt^L291]", "cpr", 80},
-                      {"[Braki^L315]", "cbr", 70},
-                      {"[Efektywna praca^L216]", "ep", 90},
-                      {"[Dostępność^L247]", "oeed", 75},
-                      {"[Wykorzystanie^L248]", "oeew", 78},
-                      {"[Jakość^L249]", "oeej", 70},
-                      {"[OEE^L250]", "oee", 70}});
-    MRP_SummaryTable(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
-                     {{"[czas^L21]", "ctime", 120},
-                      {"", "", 20},
-                      {"[powiadomienie^L502]", "cmode", 250},
-                      {"[user^L506]", "csv", 130},
-                      {"[komentarz^L332]", "cmt", 198}});
+    MRP_SummaryTables(r, QStringLiteral("[Maszyny^L763]"), {"[maszyna^L310]", "maszyna", 170},
+                      "csv");
     r.bands.push_back(PageFooterBand());
 
     hd->BindOPSVDS(r.DataSource(QStringLiteral("op")));

@@ -14,6 +14,9 @@
 #include "uMES_Shift.h"
 #include "uMGUI.h"
 #include "uMRP_S_CVM.h"
+#include "uMRP_S_User.h"
+#include "uMRP_S_chlist.h"
+#include "uMRP_Windows.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -247,4 +250,39 @@ TEST_F(CavityReport, ThePrintoutAndTheWindow) {
         for (const QString& s : wanted)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     }
+}
+
+TEST_F(CavityReport, TheReportFactoryOpensTheCavityOperatorAndChecklistWindows) {
+    MRP_InstallCavityReport();
+    MRP_InstallOperatorReport();
+    MRP_InstallChecklist();
+    MRP_Windows.InstallOpener(nullptr);
+    QStringList seen;
+    MRP_Windows.beforeModal = [&seen](QDialog* d) {
+        if (auto* c = dynamic_cast<TMRP_S_CVM*>(d))
+            seen << QStringLiteral("cvm %1 %2 %3").arg(c->mode).arg(c->nrsv).arg(c->tid);
+        else if (auto* u = dynamic_cast<TMRP_S_User*>(d))
+            seen << QStringLiteral("user %1 %2").arg(u->user_id).arg(u->Report != nullptr);
+        else
+            seen << d->objectName();
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+    };
+    const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields,
+                         bool build) {
+        TMRP_Open o;
+        o.window = QLatin1String(w);
+        o.fields = std::move(fields);
+        o.build = build;
+        MRP_Windows.Show(o);
+    };
+    open("TMRP_S_CVM", {{QStringLiteral("nrsv"), 3}, {QStringLiteral("mode"), 0}}, false);
+    open("TMRP_S_CVM", {{QStringLiteral("tid"), kTool}, {QStringLiteral("mode"), 1}}, false);
+    open("TMRP_S_User", {{QStringLiteral("user_id"), 12}}, true);
+    open("TMRP_S_chlist", {}, false);
+    EXPECT_EQ(seen, (QStringList{"cvm 0 3 0", "cvm 1 0 351", "user 12 1", "TMRP_S_chlist"}));
+    MRP_Windows.beforeModal = nullptr;
+    MRP_UninstallCavityReport();
+    MRP_UninstallOperatorReport();
+    MRP_UninstallChecklist();
+    EXPECT_FALSE(MRP_Windows.IsRegistered(QStringLiteral("TMRP_S_CVM")));
 }
