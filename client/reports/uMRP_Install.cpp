@@ -17,6 +17,10 @@
 #include "uMRP_S_Maszyna.h"
 // The tool reports.
 #include "uMRP_S_Tools.h"
+// The cavity, operator and checklist reports.
+#include "uMRP_S_CVM.h"
+#include "uMRP_S_User.h"
+#include "uMRP_S_chlist.h"
 
 namespace {
 
@@ -58,4 +62,8 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallMachineReports();
     // The tool reports.
     MRP_InstallToolReports();
+    // The cavity, operator and checklist reports.
+    MRP_InstallCavityReport();
+    MRP_InstallOperatorReport();
+    MRP_InstallChecklist();
 }

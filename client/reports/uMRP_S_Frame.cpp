@@ -163,6 +163,16 @@ vrep::TBand TMRP_S_Frame::PageFooterBand() {
     return foot;
 }
 
+vrep::TMemo TMRP_S_Frame::TextMemo(const QString& text, double x, double y, double w, double h,
+                                   bool bold) {
+    vrep::TMemo m;
+    m.text = text;
+    m.rect = QRectF(x, y, w, h);
+    m.font.bold = bold;
+    m.font.height = 11;
+    return m;
+}
+
 void TMRP_S_Frame::FirstActivation() {
     if (activated_)
         return;

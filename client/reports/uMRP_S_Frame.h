@@ -88,6 +88,9 @@ public:
     static TFrameOptions WithoutLabel();
     // The page footer of the reports: "[v_stopka]" and "[Page] z [TotalPages#]".
     static vrep::TBand PageFooterBand();
+    // A text object of the report layouts: 11-pixel Arial at its box, bold when asked.
+    static vrep::TMemo TextMemo(const QString& text, double x, double y, double w, double h,
+                                bool bold = false);
 
 protected:
     void showEvent(QShowEvent* e) override;

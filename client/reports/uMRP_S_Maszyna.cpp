@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kRowH = 16;
 constexpr double kWidth = 718; // the usable width of an A4 page at 10 mm margins
-constexpr double kKwhH = 180; // the energy picture beside the key figures
+constexpr double kKwhH = 180;  // the energy picture beside the key figures
 
 vrep::TMemo Memo(const QString& text, double x, double y, double w, double h, bool bold = false) {
     vrep::TMemo m;
@@ -43,34 +43,12 @@ vrep::TMemo Picture(const char* name, double x, double y, double w, double h) {
     return p;
 }
 
-bool SvOk(int nrsv) { return nrsv >= 1 && nrsv <= kMaxSlots; }
+bool SvOk(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots;
+}
 
-QString SvName(int nrsv) { return SvOk(nrsv) ? cfg_sv[size_t(nrsv)].nazwa : QString(); }
-
-// A header row and the master data over source, one column per entry.
-struct TCol {
-    const char* caption;
-    const char* field; // empty: the notification's icon
-    double w;
-};
-
-void Table(vrep::TReport& r, const QString& source, const QString& title,
-           std::initializer_list<TCol> cols) {
-    const double top = title.isEmpty() ? 4 : 24;
-    vrep::TBand h(vrep::TBandKind::GroupHeader, top + 18);
-    if (!title.isEmpty())
-        h.memos.push_back(Memo(title, 0, 4, kWidth, 18, true));
-    vrep::TBand d(vrep::TBandKind::MasterData, kRowH);
-    d.dataSource = source;
-    double x = 0;
-    for (const TCol& c : cols) {
-        h.memos.push_back(Memo(QLatin1String(c.caption), x, top, c.w, 18, true));
-        d.memos.push_back(*c.field ? Data(QLatin1String(c.field), x, c.w)
-                                   : Picture("PictureIC", x, 0, c.w, kRowH));
-        x += c.w;
-    }
-    r.bands.push_back(h);
-    r.bands.push_back(d);
+QString SvName(int nrsv) {
+    return SvOk(nrsv) ? cfg_sv[size_t(nrsv)].nazwa : QString();
 }
 
 } // namespace
@@ -101,6 +79,59 @@ std::vector<TMRP_ParRow> MRP_MachineKeyRows(const TSVCountersClass& cc, bool use
     return rows;
 }
 
+vrep::TBand MRP_SummaryTitleBand() {
+    vrep::TBand title(vrep::TBandKind::ReportTitle, 66);
+    title.name = QStringLiteral("ReportTitle1");
+    title.memos.push_back(Memo(QStringLiteral("[V_Header]"), 0, 0, 560, 22, true));
+    title.memos.back().font.height = 15;
+    title.memos.push_back(
+        Memo(QStringLiteral("[vl_page] [Page] z [TotalPages#]"), 600, 0, 118, kRowH));
+    title.memos.push_back(Memo(QStringLiteral("[v_podmiot_n]"), 4, 28, 150, kRowH));
+    title.memos.push_back(Memo(QStringLiteral("[v_podmiot]"), 156, 28, 360, kRowH, true));
+    title.memos.push_back(Memo(QStringLiteral("[v_id]"), 540, 28, 178, kRowH));
+    title.memos.push_back(Memo(QStringLiteral("[v_time_n]"), 4, 44, 150, kRowH));
+    title.memos.push_back(Memo(QStringLiteral("[v_time]"), 156, 44, 360, kRowH, true));
+    return title;
+}
+
+void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& title,
+                      std::initializer_list<TMRP_Col> cols) {
+    const double top = title.isEmpty() ? 4 : 24;
+    vrep::TBand h(vrep::TBandKind::GroupHeader, top + 18);
+    if (!title.isEmpty())
+        h.memos.push_back(Memo(title, 0, 4, kWidth, 18, true));
+    vrep::TBand d(vrep::TBandKind::MasterData, kRowH);
+    d.dataSource = source;
+    double x = 0;
+    for (const TMRP_Col& c : cols) {
+        h.memos.push_back(Memo(QLatin1String(c.caption), x, top, c.w, 18, true));
+        d.memos.push_back(*c.field ? Data(QLatin1String(c.field), x, c.w)
+                                   : Picture("PictureIC", x, 0, c.w, kRowH));
+        x += c.w;
+    }
+    r.bands.push_back(h);
+    r.bands.push_back(d);
+}
+
+void MRP_SummaryTables(vrep::TReport& r, const QString& opTitle, TMRP_Col first,
+                       const char* evUser) {
+    MRP_SummaryTable(r, QStringLiteral("op"), opTitle,
+                     {first,
+                      {"[Produkt^L291]", "cpr", 80},
+                      {"[Braki^L315]", "cbr", 70},
+                      {"[Efektywna praca^L216]", "ep", 90},
+                      {"[Dostępność^L247]", "oeed", 75},
+                      {"[Wykorzystanie^L248]", "oeew", 78},
+                      {"[Jakość^L249]", "oeej", 70},
+                      {"[OEE^L250]", "oee", 70}});
+    MRP_SummaryTable(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
+                     {{"[czas^L21]", "ctime", 120},
+                      {"", "", 20},
+                      {"[powiadomienie^L502]", "cmode", 250},
+                      {"[user^L506]", evUser, 130},
+                      {"[komentarz^L332]", "cmt", 198}});
+}
+
 std::set<int> MRP_MachineKeyBold(bool simple) {
     // The full report prints the product and the defects bold; the simplified one plain.
     return simple ? std::set<int>{} : std::set<int>{0, 2};
@@ -118,8 +149,7 @@ TMRP_S_MaszynaBase::TMRP_S_MaszynaBase(const QString& objectName, bool s)
     ToolLayout()->addWidget(Panel_baza_time);
     // The full report shows the date-time part, the simplified one the calendar part; both
     // preset the date-time part to the current month.
-    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, simple ? 1 : 0, 4,
-                                                      0xF0F0F0);
+    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, simple ? 1 : 0, 4, 0xF0F0F0);
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM();
     if (!simple)
@@ -265,37 +295,13 @@ TMRP_S_Maszyna::TMRP_S_Maszyna() : TMRP_S_MaszynaBase(QStringLiteral("TMRP_S_Mas
 void TMRP_S_Maszyna::Layout() {
     vrep::TReport& r = frxReport1;
     r.bands.clear();
-    vrep::TBand title(vrep::TBandKind::ReportTitle, 66);
-    title.name = QStringLiteral("ReportTitle1");
-    title.memos.push_back(Memo(QStringLiteral("[V_Header]"), 0, 0, 560, 22, true));
-    title.memos.back().font.height = 15;
-    title.memos.push_back(
-        Memo(QStringLiteral("[vl_page] [Page] z [TotalPages#]"), 600, 0, 118, kRowH));
-    title.memos.push_back(Memo(QStringLiteral("[v_podmiot_n]"), 4, 28, 150, kRowH));
-    title.memos.push_back(Memo(QStringLiteral("[v_podmiot]"), 156, 28, 360, kRowH, true));
-    title.memos.push_back(Memo(QStringLiteral("[v_id]"), 540, 28, 178, kRowH));
-    title.memos.push_back(Memo(QStringLiteral("[v_time_n]"), 4, 44, 150, kRowH));
-    title.memos.push_back(Memo(QStringLiteral("[v_time]"), 156, 44, 360, kRowH, true));
+    const vrep::TBand title = MRP_SummaryTitleBand();
     r.bands.push_back(title);
     r.bands.push_back(KeyBand(title.name, true));
     PictureBands(QStringLiteral("Child_HD"),
                  {"Picture_oee", "Picture_status", "Picture_kb", "Picture_SR"});
 
-    Table(r, QStringLiteral("op"), QString(),
-          {{"[Operator^L505]", "operator", 170},
-           {"[Produkt^L291]", "cpr", 80},
-           {"[Braki^L315]", "cbr", 70},
-           {"[Efektywna praca^L216]", "ep", 90},
-           {"[Dostępność^L247]", "oeed", 75},
-           {"[Wykorzystanie^L248]", "oeew", 78},
-           {"[Jakość^L249]", "oeej", 70},
-           {"[OEE^L250]", "oee", 70}});
-    Table(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
-          {{"[czas^L21]", "ctime", 120},
-           {"", "", 20},
-           {"[powiadomienie^L502]", "cmode", 250},
-           {"[user^L506]", "usr", 130},
-           {"[komentarz^L332]", "cmt", 198}});
+    MRP_SummaryTables(r, QString(), {"[Operator^L505]", "operator", 170}, "usr");
     r.bands.push_back(PageFooterBand());
 
     hd->BindOPDS(r.DataSource(QStringLiteral("op")));

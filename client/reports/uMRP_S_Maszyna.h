@@ -19,10 +19,27 @@ class TSVCountersClass;
 
 // The key-figure rows of a machine's summary. simple: plain names and no excess-time rows;
 // useOdpad: the machine counts waste. The excess rows appear only when their time is not empty.
-std::vector<TMRP_ParRow> MRP_MachineKeyRows(const TSVCountersClass& cc, bool useOdpad,
-                                            bool simple);
+std::vector<TMRP_ParRow> MRP_MachineKeyRows(const TSVCountersClass& cc, bool useOdpad, bool simple);
 // The indexes of the rows MRP_MachineKeyRows prints bold (product and defects).
 std::set<int> MRP_MachineKeyBold(bool simple);
+
+// The title band of the summary reports: header, page, subject, id and range.
+vrep::TBand MRP_SummaryTitleBand();
+// A column of a summary table: its caption, its field (empty: the notification's icon).
+struct TMRP_Col {
+    const char* caption;
+    const char* field;
+    double w;
+};
+// A table of the summary reports: its header band (with the title when one is given) and the
+// master band over source.
+void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& title,
+                      std::initializer_list<TMRP_Col> cols);
+// The two tables of the summary reports: the figures per row of "op" (first names the row,
+// opTitle above them when given) and the notifications of "ev" (evUser the field under
+// "[user^L506]").
+void MRP_SummaryTables(vrep::TReport& r, const QString& opTitle, TMRP_Col first,
+                       const char* evUser);
 
 // What both summary windows share: the range selector, the refresh and OEE buttons, the
 // closing panel, the key-figure sub-report and the OEE hand-over.

@@ -19,6 +19,10 @@
 #include "uMRP_S_Maszyna.h"
 // The tool reports.
 #include "uMRP_S_Tools.h"
+// The cavity, operator and checklist reports.
+#include "uMRP_S_CVM.h"
+#include "uMRP_S_User.h"
+#include "uMRP_S_chlist.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTabWidget>
@@ -232,6 +236,10 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallMachineReports();
     // The tool reports.
     MRP_UninstallToolReports();
+    // The cavity, operator and checklist reports.
+    MRP_UninstallCavityReport();
+    MRP_UninstallOperatorReport();
+    MRP_UninstallChecklist();
     cfg_sv[3] = TCFGSV{};
 }
 
