@@ -585,7 +585,7 @@ TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
     SVGrupa.nr = uint8_t(kEmptyGroup);
     TMRP_D_Day day;
     TMRP_D_Day2 day2;
-    for (TMRP_D_Day* v : {&day, &day2}) {
+    for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
         v->FormBuild();
         v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
         v->XiButton1->click();

@@ -117,6 +117,7 @@ TEST(MainWindowStation, ErrorsAndRecentStartsBlink) {
 }
 
 TEST_F(MainWindowTest, TheStatusSummaryCountsTheGroupsMachines) {
+    cfg_grupa[1] = TcfgGrupa{}; // these four members alone
     cfg_grupa[1].use = true;
     const int members[] = {5, 6, 7, 8};
     for (int k = 0; k < 4; ++k)
