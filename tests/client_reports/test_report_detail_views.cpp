@@ -308,6 +308,7 @@ TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
         {"by base class, 6 down to 0: both reasons, the unplanned stop first", 0, 2, true},
         {"Pareto: both, the longest first", 1, 2, true},
         {"losses: the unplanned stop only", 2, 1, true},
+        {"losses and changeovers: the unplanned stop only", 3, 1, true},
         {"planned stops: the planned reason only", 4, 1, false},
     };
     for (const auto& c : cases) {
@@ -443,6 +444,8 @@ TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
     EXPECT_EQ(v.vds.VDS->RecordCount(), 0);
 }
 
+QString GridText(const QTableWidget* g, int col, int row);
+
 QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
     const THBX_MemTable& t = *v.vds.VDS;
     for (int r = 0; r < t.RecordCount(); ++r)
@@ -518,6 +521,83 @@ TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
                              QStringLiteral("ZL-103"), QStringLiteral("Operator")})
         EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
                                                         << text.toStdString();
+}
+
+TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {
+    // October: the fixture has no bars, scrap or status rows there.
+    Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
+          plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QString::fromUtf8("październik"));
+    sel_->rm->mc = 10;
+    {
+        SCOPED_TRACE("operators");
+        TMRP_D_users v;
+        v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        EXPECT_TRUE(OperatorTable(v).rows.empty());
+        EXPECT_EQ(v.report.Prepare().pages.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("extended statuses");
+        cfg_model[1].status.sr_count = 10;
+        TMRP_D_StatusR v;
+        v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+        EXPECT_EQ(v.requests, 1);
+        for (size_t i = 0; i < v.cc.STData.sR_times.size(); ++i)
+            EXPECT_EQ(v.cc.STData.sR_times[i], 0) << i;
+        bool box = false;
+        for (int x = 314; x < 833 && !box; ++x)
+            box = v.picture.pixelColor(x, 24) == QColor(0xFF, 0xFF, 0xB7);
+        EXPECT_FALSE(box) << "no row has a time";
+    }
+    {
+        SCOPED_TRACE("scrap classes");
+        TMRP_D_KB v;
+        v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(v.hd.kb.k[size_t(k)].count, 0) << k;
+        for (int x = 256; x < 256 + 350; ++x)
+            EXPECT_NE(At(v.picture, x, 70), QColor(Qt::red)) << x;
+    }
+    {
+        SCOPED_TRACE("day statement");
+        Range(plat::EncodeDateTime(2026, 10, 7, 0, 0, 0, 0),
+              plat::EncodeDateTime(2026, 10, 7, 23, 59, 59, 0), QStringLiteral("2026-10-07"), 7);
+        sel_->rm->mc = 10;
+        TMRP_D_Day v;
+        BuildDay(v);
+        // Every member keeps its four rows, with blank figures.
+        ASSERT_EQ(v.vds.VDS->RecordCount(), 16);
+        for (int z = 1; z <= 4; ++z) {
+            EXPECT_EQ(DayCell(v, rfix::kSvA, z, "czasp_s"), QString()) << z;
+            EXPECT_EQ(DayCell(v, rfix::kSvA, z, "produkt_s"), QString()) << z;
+        }
+        TMRP_D_Day2 v2;
+        BuildDay(v2);
+        EXPECT_EQ(v2.vds.VDS->RecordCount(), 0);
+        EXPECT_EQ(v2.report.Prepare().pages.size(), 1u);
+    }
+}
+
+TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    const uint8_t before = SVGrupa.nr;
+    SVGrupa.nr = uint8_t(kEmptyGroup);
+    TMRP_D_Day day;
+    TMRP_D_Day2 day2;
+    for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
+        v->FormBuild();
+        v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+        v->XiButton1->click();
+        EXPECT_EQ(v->vds.VDS->RecordCount(), 0);
+        EXPECT_EQ(v->report.Prepare().pages.size(), 1u);
+        EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
+    }
+    SVGrupa.nr = before;
+    TMRP_D_Tools tools;
+    tools.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+    ASSERT_EQ(tools.sg1->rowCount(), 1) << "the captions alone";
+    EXPECT_EQ(GridText(tools.sg1, 2, 0), HBX.LANG->fraza(511));
 }
 
 QString GridText(const QTableWidget* g, int col, int row) {

@@ -117,6 +117,7 @@ TEST(MainWindowStation, ErrorsAndRecentStartsBlink) {
 }
 
 TEST_F(MainWindowTest, TheStatusSummaryCountsTheGroupsMachines) {
+    cfg_grupa[1] = TcfgGrupa{}; // these four members alone
     cfg_grupa[1].use = true;
     const int members[] = {5, 6, 7, 8};
     for (int k = 0; k < 4; ++k)
@@ -137,6 +138,11 @@ TEST_F(MainWindowTest, TheStatusSummaryCountsTheGroupsMachines) {
     EXPECT_EQ(c[8], 2);
     EXPECT_EQ(c[7], 1);
     EXPECT_EQ(c[3], 1);
+    // Machine 6 moved past an emptied slot: four members, still all counted.
+    cfg_grupa[1].lsv[2].id = 0;
+    cfg_grupa[1].lsv[7].id = 6;
+    SVGrupa.count = 4;
+    EXPECT_EQ(TMES_MSHD_pp::StatusSummary(), c);
 }
 
 // The working cell ("working/with light") shows its whole count: its text ends before the

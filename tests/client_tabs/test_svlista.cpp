@@ -92,6 +92,16 @@ TEST_F(SVLista, GroupMembersOutsideTheMachineRangeAreLeftOut) {
     EXPECT_TRUE(TMES_MS_D_SVLista::BuildList(0, 0).empty());
 }
 
+TEST_F(SVLista, AGapInTheMemberSlotsDropsNoMember) {
+    // Slot 3 emptied and machine 13 moved past the last slot: the count stays 6 members.
+    TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
+    g.lsv[3].id = 0;
+    g.lsv[7].id = 13;
+    EXPECT_EQ(Machines(TMES_MS_D_SVLista::BuildList(0, 0)),
+              (std::vector<int>{11, 12, 14, 15, 16, 13}));
+    EXPECT_EQ(TMES_MS_D_SVLista::BuildList(0, 0).back().key, 6.0f) << "its place in the list";
+}
+
 TEST_F(SVLista, CellsEscapeTheTextsFromData) {
     EXPECT_EQ(TMES_MS_D_SVLista::NameCell(16), "<b>Tokarka &lt;6&gt;</b><br>Linia 1");
     EXPECT_EQ(TMES_MS_D_SVLista::OrderCell(16), "<b></b>ZL/16<br>Detal &lt;16&gt;</b>");

@@ -217,11 +217,12 @@ std::vector<TSVListaEntry> TMES_MS_D_SVLista::BuildList(int mode, int nrc) {
     const int g = SVGrupa.nr;
     if (g < 1 || g > kMaxGroupSlots)
         return out;
-    const int count = std::clamp(SVGrupa.count, 0, kMaxGroupMembers);
-    for (int p = 1; p <= count; ++p) {
-        const int m = cfg_grupa[size_t(g)].lsv[size_t(p)].id;
-        if (m < 1 || m > kMaxSlots)
-            continue;
+    // Every member of the group: the member list skips empty slots, so a gap before the last
+    // member does not drop it as a walk over the first count slots would.
+    const std::vector<int> members = SVGrupa.GetMembersByNr(g);
+    int p = 0;
+    for (int m : members) {
+        ++p;
         const int s = StatusClass(m);
         const int r = TMesVPanels::_nrc_menu_convert(nrc, m);
         const float oee = SVA[m].OEE[size_t(r)].OEE.AsSingle;

@@ -135,12 +135,8 @@ std::array<int, 11> TMES_MSHD_pp::StatusSummary() {
     std::array<int, 11> c{};
     if (SVGrupa.nr == 0 || SVGrupa.nr > kMaxGroupSlots)
         return c;
-    const auto& lsv = cfg_grupa[SVGrupa.nr].lsv;
-    const int count = std::clamp<int>(SVGrupa.count, 0, kMaxGroupMembers);
-    for (int k = 1; k <= count; ++k) {
-        const int sv = lsv[size_t(k)].id;
-        if (sv < 1 || sv > kMaxSlots)
-            continue;
+    // Every member: a gap in the member slots must not drop the last one.
+    for (const int sv : SVGrupa.GetMembersByNr(SVGrupa.nr)) {
         const int st = SvLoad(SVData[size_t(sv)].NrStatus);
         // Statuses above 10 are not counted.
         if (st <= 10)
