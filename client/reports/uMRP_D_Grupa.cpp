@@ -275,6 +275,19 @@ bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const c
     return true;
 }
 
+std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key) {
+    std::vector<int> order(size_t(std::max(0, count)));
+    std::vector<double> keys(order.size() + 1);
+    for (int a = 1; a <= count; ++a) {
+        order[size_t(a - 1)] = a;
+        keys[size_t(a)] = key(a);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return descending ? keys[size_t(x)] > keys[size_t(y)] : keys[size_t(x)] < keys[size_t(y)];
+    });
+    return order;
+}
+
 QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width) {
     QImage img = TMesCanvas::NewImage(std::max(1, width), 270);
     QPainter p(&img);

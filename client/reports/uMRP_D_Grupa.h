@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -98,6 +99,8 @@ void MRP_GroupSetRange(int i, int32_t& range_mode, TMRP_Brefresh& btn, uint8_t c
 // host's range read once, before the member loop), recalc. A member query error ends the
 // member loop. False when the view was closed meanwhile: touch nothing of it then.
 bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const char* what);
+// Members 1..count ordered by key (stable: equal keys keep the member order).
+std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key);
 // The group summary picture of the engine's last run, width by 270.
 QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width);
 

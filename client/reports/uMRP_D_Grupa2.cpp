@@ -249,8 +249,12 @@ void TMRP_D_Grupa2::FillGrid() {
     Put(sg1, 0, kKwh, QStringLiteral("kWh"));
 
     const QColor white(Qt::white);
-    for (int a = 1; a <= dgpp.count; ++a) {
-        const int r = a + 4;
+    // Rows are written in the sort box's order: the member rows between the fixed rows are
+    // never moved cell by cell.
+    const std::vector<int> order = SortedMembers();
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+        const int a = order[pos];
+        const int r = int(pos) + kFixedRows;
         const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
         const TSVCountersClass& cc = *m.cc;
         const TMesOEE& o = *m.oee;
@@ -332,7 +336,6 @@ void TMRP_D_Grupa2::FillGrid() {
     sums(kMaterial, fk, fk, s.kg, s.kg_avg, s.kg_max, s.kg_min);
     sums(kKwh, fk, fk, s.kwh, s.kwh_avg, s.kwh_max, s.kwh_min);
 
-    SortGrid();
     for (int c = kOrder; c <= kSt + 8; ++c)
         sg1->setColumnHidden(c, true);
     for (int c = kKgNum; c <= kMachine; ++c)
@@ -344,26 +347,30 @@ void TMRP_D_Grupa2::FillGrid() {
     QCoreApplication::processEvents();
 }
 
-void TMRP_D_Grupa2::SortGrid() {
+std::vector<int> TMRP_D_Grupa2::SortedMembers() const {
     const TSort s = kSorts[std::clamp(AdvOfficeComboBox1->currentIndex(), 0, 9)];
-    const int first = kFixedRows, rows = sg1->rowCount() - kFixedRows;
-    if (rows < 2)
-        return;
-    // Member rows move whole; the header, the summary rows and the left column stay.
-    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 1; c < kColumns; ++c)
-            taken[size_t(r)].push_back(sg1->takeItem(first + r, c));
-    const auto key = [&](const std::vector<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* it = row[size_t(s.column - 1)];
-        return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+    // The number of the sort's column for member a, as the hidden columns hold it.
+    const auto key = [&](int a) -> double {
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
+        const TSVCountersClass& cc = *m.cc;
+        if (s.column >= kSt && s.column <= kSt + 8)
+            return double(cc.STData.times[size_t(s.column - kSt)]);
+        switch (s.column) {
+        case kOEE:
+            return m.oee->OEE.AsSingle;
+        case kBraki:
+            return cc.PB.braki;
+        case kBrakiP:
+            return cc.PB.brakiP;
+        case kKgNum:
+            return cc.PB.material_kg;
+        case kKwhNum:
+            return cc.PB.kwh > 0 ? cc.PB.kwh : 0;
+        default:
+            return a;
+        }
     };
-    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        return s.descending ? key(a) > key(b) : key(a) < key(b);
-    });
-    for (int r = 0; r < rows; ++r)
-        for (int c = 1; c < kColumns; ++c)
-            sg1->setItem(first + r, c, taken[size_t(r)][size_t(c - 1)]);
+    return MRP_GroupOrder(dgpp.count, s.descending, key);
 }
 
 bool TMRP_D_Grupa2::sg1CustomCellDraw(QPainter& p, const QRect& rect, int col, int row) const {

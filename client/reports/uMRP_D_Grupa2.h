@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -79,7 +80,8 @@ public:
 
 private:
     QString TimeText(int64_t sec) const;
-    void SortGrid();
+    // The members (1..count) in the sort box's order.
+    std::vector<int> SortedMembers() const;
 };
 
 void MRP_InstallGroupViews2();

@@ -201,8 +201,10 @@ double TMRP_D_GrupaUR::Number(int row, int col) const {
 }
 
 void TMRP_D_GrupaUR::PutNumber(int row, int col, double v) {
-    sg1->SetCell(col, row, QString::number(v, 'g', 15));
-    sg1->item(row, col)->setData(Qt::UserRole, v);
+    // Made whole before the grid holds it: no change signal per field.
+    auto* it = new QTableWidgetItem(QString::number(v, 'g', 15));
+    it->setData(Qt::UserRole, v);
+    sg1->setItem(row, col, it);
 }
 
 void TMRP_D_GrupaUR::FillGrid() {
@@ -242,8 +244,12 @@ void TMRP_D_GrupaUR::FillGrid() {
 
     const QColor white(Qt::white);
     const QString f2 = QStringLiteral("##0.00"), fx = QStringLiteral("##0.#");
-    for (int a = 1; a <= dgpp.count; ++a) {
-        const int r = a + 4;
+    // Rows are written in the sort box's order: the member rows between the fixed rows are
+    // never moved cell by cell.
+    const std::vector<int> order = SortedMembers();
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+        const int a = order[pos];
+        const int r = int(pos) + kFixedRows;
         const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
         const TSVCountersClass& cc = *m.cc;
         const TMesOEE& o = *m.oee;
@@ -334,22 +340,29 @@ void TMRP_D_GrupaUR::FillGrid() {
     dgpp.GSumNum(kAndonX, s.andonx, s.andonx_avg, s.andonx_max, s.andonx_min);
     dgpp.GSumTime(kMh, s.mh, s.mh_avg, s.mh_max, s.mh_min);
 
-    SortGrid();
     for (int c = kOrder; c <= 18; ++c)
         sg1->setColumnHidden(c, true);
     sg1->setUpdatesEnabled(true);
     QCoreApplication::processEvents();
 }
 
-void TMRP_D_GrupaUR::SortGrid() {
+std::vector<int> TMRP_D_GrupaUR::SortedMembers() const {
     const TSort s = kSorts[std::clamp(AdvOfficeComboBox1->currentIndex(), 0, 4)];
-    // The header and the summary rows stay; member rows move whole.
-    std::vector<double> key(size_t(sg1->rowCount()));
-    for (int r = 0; r < sg1->rowCount(); ++r)
-        key[size_t(r)] = Number(r, s.column);
-    sg1->SortRowsBy([&](int a, int b) {
-        return s.descending ? key[size_t(a)] > key[size_t(b)] : key[size_t(a)] < key[size_t(b)];
-    });
+    // The number of the sort's column for member a, as the hidden columns hold it.
+    const auto key = [&](int a) -> double {
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
+        switch (s.column) {
+        case kAwT:
+            return double(m.cc->STData.times[5]);
+        case kAwC:
+            return m.cc->STData.counts[5];
+        case kOEE:
+            return m.oee->OEE.AsSingle;
+        default:
+            return a;
+        }
+    };
+    return MRP_GroupOrder(dgpp.count, s.descending, key);
 }
 
 bool TMRP_D_GrupaUR::sg1CustomCellDraw(QPainter& p, const QRect& rect, int col, int row) const {

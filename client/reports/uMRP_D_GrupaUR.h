@@ -14,6 +14,7 @@
 #include <QtGui/QImage>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -76,7 +77,8 @@ private:
     QString TimeText(int64_t sec) const;
     double Number(int row, int col) const;
     void PutNumber(int row, int col, double v);
-    void SortGrid();
+    // The members (1..count) in the sort box's order.
+    std::vector<int> SortedMembers() const;
 };
 
 void MRP_InstallGroupViewsUR();
