@@ -1,7 +1,8 @@
 // The group summary engine over 200 members: a custom-range run (one summary query per member
 // through the report data engine) beside the same 200 summary statements run bare in the same
 // process (ratio = engine / plain, aim 1.2), on an embedded database with a day of hourly bars
-// per machine; and a live-range run over the runtime model (no query, aim 5 ms).
+// per machine; a live-range run over the runtime model (no query, aim 5 ms); and the fill and
+// sort of the summary and maintenance views' grids over 200 members (aim 30 ms).
 
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
@@ -10,10 +11,13 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
+#include "uMRP_D_Grupa2.h"
+#include "uMRP_D_GrupaUR.h"
 #include "uMRP_D_Grupa_pp.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
 
@@ -160,11 +164,52 @@ void BM_LiveRange200(benchmark::State& state) {
     state.counters["aim_ms"] = 5;
 }
 
+// The runtime model of 200 members with differing figures, for the grids.
+void SeedLive() {
+    for (int i = 1; i <= kMembers; ++i) {
+        TSVCountersClass& cc = SVA[i].CT[1];
+        cc.Reset();
+        cc.STData.times[0] = 300;
+        cc.STData.times[5] = 10 * ((i * 37) % 200);
+        cc.STData.counts[5] = (i * 7) % 5;
+        cc.STData.times[6] = 3000 + i;
+        cc.Recalc(false);
+        SVA[i].OEE[1].OEE.AsSingle = float((i * 13) % 90);
+    }
+}
+
+// One fill of the view's grid over a live run, sorted by a non-trivial key.
+template <class V> void GridFillSort(benchmark::State& state, int sort) {
+    Db();
+    SeedLive();
+    V v;
+    v.FormBuild();
+    v.dgpp.LoadGroup(Members(), QStringLiteral("G"));
+    v.dgpp.Run(1, nullptr);
+    v.dataok = true;
+    {
+        const QSignalBlocker block(v.AdvOfficeComboBox1);
+        v.AdvOfficeComboBox1->setCurrentIndex(sort);
+    }
+    for (auto _ : state)
+        v.FillGrid();
+    state.counters["aim_ms"] = 30;
+}
+
+void BM_SummaryGrid200(benchmark::State& state) {
+    GridFillSort<TMRP_D_Grupa2>(state, 5); // failure time, descending
+}
+
+void BM_MaintenanceGrid200(benchmark::State& state) {
+    GridFillSort<TMRP_D_GrupaUR>(state, 1); // failure time, descending
+}
 
 } // namespace
 
 BENCHMARK(BM_CustomRange200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LiveRange200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryGrid200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaintenanceGrid200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

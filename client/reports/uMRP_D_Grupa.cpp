@@ -1,25 +1,29 @@
 #include "uMRP_D_Grupa.h"
 
 #include "platform/rounding.h"
-#include "tsvgrupa.h"
-#include "uHBXL.h"
-#include "uHBX_CORE.h"
-#include "uMES_TCP_klient.h"
-#include "uMRP_Host_Base.h"
+#include "thbx_stringgrid.h"
 #include "thbxc_preview.h"
+#include "tmescanvas.h"
+#include "tsvgrupa.h"
 #include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
+#include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uHBX_D.h"
+#include "uMCMMS_Factory.h"
+#include "uMES_TCP_klient.h"
 #include "uMPI_Factory.h"
+#include "uMRP_Host_Base.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_SVList.h"
 #include "uMRP_S_UR_Grupa.h"
 #include "uMRP_Views.h"
 #include "uMRP_Windows.h"
-#include "uHBX_D.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtGui/QPainter>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -64,8 +68,8 @@ struct TSort {
     int column;
     bool descending;
 };
-constexpr TSort kSorts[7] = {{kOrder, false},    {kOEE, true},       {kOEE, false},
-                             {kBrakiP, true},     {kTimes + 5, true}, {kTimes + 6, true},
+constexpr TSort kSorts[7] = {{kOrder, false},   {kOEE, true},       {kOEE, false},
+                             {kBrakiP, true},   {kTimes + 5, true}, {kTimes + 6, true},
                              {kTimes + 7, true}};
 
 } // namespace
@@ -83,21 +87,7 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     Shape1->setAutoFillBackground(true);
     bar->addWidget(Shape1);
     ximenu = new QButtonGroup(this);
-    ximenu->setExclusive(true);
-    static const char* const names[6] = {"XiButton_r1", "XiButton_r2", "XiButton_r4",
-                                         "XiButton_r5", "XiButton_r6", "XiButton_r0"};
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new QPushButton(top);
-        b->setObjectName(QLatin1String(names[i]));
-        b->setCheckable(true);
-        b->setFixedHeight(25);
-        static const int hints[5] = {380, 381, 383, 384, 385};
-        b->setText(i == 5 ? slang(387) : slang(hints[i]));
-        ximenu->addButton(b, i);
-        bar->addWidget(b);
-        ranges[size_t(i)] = b;
-    }
-    QObject::connect(ximenu, &QButtonGroup::idClicked, this, [this](int i) { SetRange(i); });
+    MRP_GroupRangeButtons(top, bar, ximenu, ranges, [this](int i) { SetRange(i); });
     bar->addStretch(1);
 
     PageControl1 = new QTabWidget(this);
@@ -114,16 +104,13 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     lbar->addWidget(XiButton_export);
     lbar->addWidget(XiButton_print);
     ComboBox1 = new QComboBox(list);
-    ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
-                         QStringLiteral("xxxx s.")});
+    ComboBox1->addItems(
+        {QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"), QStringLiteral("xxxx s.")});
     lbar->addWidget(ComboBox1);
     lbar->addStretch(1);
     lv->addLayout(lbar);
-    sg1 = new QTableWidget(1, kColumns, list);
-    sg1->horizontalHeader()->hide();
-    sg1->verticalHeader()->hide();
-    sg1->verticalHeader()->setDefaultSectionSize(20);
-    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg1 = new THBX_StringGrid(list);
+    sg1->SetSize(kColumns, 1);
     sg1->setColumnWidth(0, 5);
     for (int c = kNrsv; c <= kTimes + 8; ++c)
         sg1->setColumnWidth(c, 40);
@@ -177,6 +164,12 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     vds.CreateDS();
     QObject::connect(XiButton_export, &QPushButton::clicked, this,
                      [this] { XiButton_exportClick(); });
+    QObject::connect(XiButton_print, &QPushButton::clicked, this,
+                     [this] { XiButton_printClick(); });
+    PreviewWindow = [this](const vrep::TPreparedReport& r) {
+        THBXC_ReportPreview pv(r, this);
+        pv.exec();
+    };
     Timer1.setInterval(500);
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
@@ -208,13 +201,7 @@ void TMRP_D_Grupa::FormBuild() {
 }
 
 void TMRP_D_Grupa::SetRange(int i) {
-    if (i < 0 || i > 5)
-        return;
-    range_mode = kRangeOf[i];
-    const bool custom = range_mode == kGdppCustomRange;
-    BTN_R->mode = custom ? 2 : 0;
-    BTN_R->show_message = custom;
-    BTN_R->GetData();
+    MRP_GroupSetRange(i, range_mode, *BTN_R, 2);
 }
 
 void TMRP_D_Grupa::RefreshData() {
@@ -222,10 +209,49 @@ void TMRP_D_Grupa::RefreshData() {
 }
 
 void TMRP_D_Grupa::CreateReport() {
+    if (!MRP_GroupRun(*this, dgpp, range_mode, "group view"))
+        return; // closed: nothing of the view is touched any more
+    BTN_R->AfterRefresh();
+    FillGrid();
+    MakeSummaryReport();
+    frxPreview1->SetReport(report_d.Prepare());
+    XiButton_export->setEnabled(true);
+    XiButton_print->setEnabled(true);
+}
+
+void MRP_GroupRangeButtons(QWidget* top, QBoxLayout* bar, QButtonGroup* group,
+                           std::array<QPushButton*, 6>& ranges, std::function<void(int)> onRange) {
+    group->setExclusive(true);
+    static const char* const names[6] = {"XiButton_r1", "XiButton_r2", "XiButton_r4",
+                                         "XiButton_r5", "XiButton_r6", "XiButton_r0"};
+    static const int hints[5] = {380, 381, 383, 384, 385};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(i == 5 ? slang(387) : slang(hints[i]), top);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setCheckable(true);
+        b->setFixedHeight(25);
+        group->addButton(b, i);
+        bar->addWidget(b);
+        ranges[size_t(i)] = b;
+    }
+    QObject::connect(group, &QButtonGroup::idClicked, top, std::move(onRange));
+}
+
+void MRP_GroupSetRange(int i, int32_t& range_mode, TMRP_Brefresh& btn, uint8_t customMode) {
+    if (i < 0 || i > 5)
+        return;
+    range_mode = kRangeOf[i];
+    const bool custom = range_mode == kGdppCustomRange;
+    btn.mode = custom ? customMode : 0;
+    btn.show_message = custom;
+    btn.GetData();
+}
+
+bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const char* what) {
     dgpp.clear();
     // The selector is read once, before the member loop: every member runs over one range.
     TMRP_HD probe(true);
-    const bool hasRange = HostRangeToHD(probe);
+    const bool hasRange = TMRP_D_Base::HostRangeToHD(probe);
     const TRQuest range = probe.RQ;
     const auto setRange = [&](TMRP_HD& hd) {
         if (!hasRange)
@@ -237,24 +263,40 @@ void TMRP_D_Grupa::CreateReport() {
     };
     try {
         for (int i = 1; i <= dgpp.count; ++i) {
-            if (!Guard().Pump())
-                return; // closed: nothing of the view is touched any more
+            if (!view.Guard().Pump())
+                return false;
             dgpp.GetGAWith(i, range_mode, setRange);
-            BusyText(BusySV(dgpp.GA[size_t(i)].nrsv));
+            TMRP_D_Base::BusyText(TMRP_D_Base::BusySV(dgpp.GA[size_t(i)].nrsv));
         }
     } catch (const EMRP_DBError& e) {
-        qWarning().noquote() << "group view: the member query failed:" << e.what();
+        qWarning().noquote() << what << ": the member query failed:" << e.what();
     }
     dgpp.recalc();
-    BTN_R->AfterRefresh();
-    FillGrid();
-    MakeSummaryReport();
-    frxPreview1->SetReport(report_d.Prepare());
-    XiButton_export->setEnabled(true);
-    XiButton_print->setEnabled(true);
+    return true;
 }
 
-QString TMRP_D_Grupa::RangeText() const {
+std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key) {
+    std::vector<int> order(size_t(std::max(0, count)));
+    std::vector<double> keys(order.size() + 1);
+    for (int a = 1; a <= count; ++a) {
+        order[size_t(a - 1)] = a;
+        keys[size_t(a)] = key(a);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return descending ? keys[size_t(x)] > keys[size_t(y)] : keys[size_t(x)] < keys[size_t(y)];
+    });
+    return order;
+}
+
+QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width) {
+    QImage img = TMesCanvas::NewImage(std::max(1, width), 270);
+    QPainter p(&img);
+    TMesCanvas c(p);
+    dgpp.DrawGroup(c);
+    return img;
+}
+
+QString MRP_GroupRangeText(int range_mode, const QString& customText) {
     // A live range is named after itself; an earlier custom run's text is not shown for it.
     switch (range_mode) {
     case 0:
@@ -266,8 +308,12 @@ QString TMRP_D_Grupa::RangeText() const {
     case 5:
         return slang(383 + range_mode - 3);
     default:
-        return dgpp.time_str;
+        return customText;
     }
+}
+
+QString TMRP_D_Grupa::RangeText() const {
+    return MRP_GroupRangeText(range_mode, dgpp.time_str);
 }
 
 QString TMRP_D_Grupa::TimeText(int64_t sec) const {
@@ -317,7 +363,8 @@ void TMRP_D_Grupa::FillGrid() {
                                    o.J.Procent};
         for (int k = 0; k < 5; ++k)
             PutNumber(sg1, a, kOEE + k, percents[k]);
-        const int64_t times[9] = {t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7] + t[8], t[9] + t[10]};
+        const int64_t times[9] = {t[0], t[1], t[2],        t[3],        t[4],
+                                  t[5], t[6], t[7] + t[8], t[9] + t[10]};
         for (int k = 0; k < 9; ++k) {
             PutNumber(sg1, a, kTimes + k, double(times[k]));
             Put(sg1, a, kTimeTexts + k, TimeText(times[k]), true);
@@ -331,8 +378,8 @@ void TMRP_D_Grupa::FillGrid() {
             if (cv && !o.dwe.cv_in_w)
                 continue;
             const float v = cv ? o.CAV.cav : percents[k];
-            auto* it = Put(sg1, a, kPercents + k,
-                           myStr.MyFormatFloat(QStringLiteral("0.00%"), v), true);
+            auto* it =
+                Put(sg1, a, kPercents + k, myStr.MyFormatFloat(QStringLiteral("0.00%"), v), true);
             it->setBackground(v == 0 ? kZero : v == 100 ? kFull : QColor(Qt::white));
         }
         Put(sg1, a, kMaterial, cc.PBText().material_kgStr, true);
@@ -370,14 +417,13 @@ void TMRP_D_Grupa::SortGrid() {
 
 void TMRP_D_Grupa::Timer1Timer() {
     QPalette p = Shape1->palette();
-    p.setColor(QPalette::Window, TMESTCP_klient::Instance().end_first_scan
-                                     ? QColor(0, 255, 0)
-                                     : QColor(255, 0, 0));
+    p.setColor(QPalette::Window,
+               TMESTCP_klient::Instance().end_first_scan ? QColor(0, 255, 0) : QColor(255, 0, 0));
     Shape1->setPalette(p);
 }
 
-void TMRP_D_Grupa::MakeSummaryReport() {
-    vrep::TReport& r = report_d;
+void MRP_GroupSummaryReport(vrep::TReport& r, TGD_pp_class& dgpp, TMRP_HD_Graph& HDDG,
+                            const QString& rangeText) {
     r = vrep::TReport{};
     const auto memo = [](const QString& text, double x, double y, double w) {
         vrep::TMemo m;
@@ -418,7 +464,7 @@ void TMRP_D_Grupa::MakeSummaryReport() {
                   memo(QStringLiteral("[Page] z [TotalPages#]"), 560, 0, 150)};
     r.bands = {title, st, oee, oee2, foot};
 
-    MRP_tool.SetHeaderFooter(r, dgpp.r_name, RangeText());
+    MRP_tool.SetHeaderFooter(r, dgpp.r_name, rangeText);
     FR_TOOL.VAdd(r, QStringLiteral("V_Header"), dgpp.r_name);
     const TSVCountersPBText& pb = dgpp.hd1.cc.PBText();
     FR_TOOL.VAdd(r, QStringLiteral("produkt"), pb.produktStr);
@@ -429,6 +475,78 @@ void TMRP_D_Grupa::MakeSummaryReport() {
     HDDG.Panel_Status(r);
     dgpp.Panel_OEE(r, 0, QStringLiteral("Picture_oee"));
     dgpp.Panel_OEE(r, 1, QStringLiteral("Picture_oee2"));
+}
+
+void TMRP_D_Grupa::MakeSummaryReport() {
+    MRP_GroupSummaryReport(report_d, dgpp, HDDG, RangeText());
+}
+
+void TMRP_D_Grupa::MakeListReport() {
+    using TMemo = vrep::TMemo;
+    const auto cell = [](const QString& text, double x, double w, const char* field = nullptr) {
+        return TMRP_S_GroupReport::Memo(text, x, w, field ? QLatin1String(field) : QString(),
+                                        field && QLatin1String(field) != QLatin1String("maszyna"));
+    };
+    vrep::TReport& r = report_l;
+    r = vrep::TReport{};
+    r.page.widthMm = 297;
+    r.page.heightMm = 210;
+    vrep::TDataSource& ds = r.DataSource(QStringLiteral("g"));
+    const TExportSource src = vds.Source();
+    ds.rowCount = src.rowCount;
+    ds.value = src.value;
+    vrep::TBand title(vrep::TBandKind::ReportTitle, 40);
+    title.memos = {cell(QStringLiteral("[V_Header]"), 0, 600),
+                   cell(QStringLiteral("[v_header2]"), 0, 600)};
+    title.memos[1].rect.moveTop(18);
+    for (TMemo& m : title.memos)
+        m.frame = false;
+    struct TCol {
+        const char* caption;
+        const char* field;
+        double width;
+    };
+    static const TCol cols[] = {
+        {"Maszyna", "maszyna", 110}, {"Produkt", "produkt_s", 55}, {"Braki", "braki_s", 45},
+        {"Braki %", "brakip_s", 45}, {"OEE", "oee_s", 45},         {"TEEP", "teep_s", 45},
+        {"OEE D", "oeed_s", 45},     {"OEE W", "oeew_s", 45},      {"OEE J", "oeej_s", 45},
+        {"PP", "t0_s", 50},          {"PM", "t1_s", 50},           {"PZ", "t2_s", 50},
+        {"US", "t3_s", 50},          {"PN", "t4_s", 50},           {"AW", "t5_s", 50},
+        {"Ep", "t6_s", 50},          {"Mp+Nz", "t78_s", 50},       {"Pt1+Pt2", "t91_s", 50},
+        {"Materiał", "kg_s", 55},    {"Energia", "kwh_s", 55},
+    };
+    vrep::TBand head(vrep::TBandKind::Header, 32);
+    vrep::TBand data(vrep::TBandKind::MasterData, 16);
+    data.dataSource = QStringLiteral("g");
+    double x = 0, timesX = 0, timesW = 0;
+    for (const TCol& c : cols) {
+        TMemo h = cell(QString::fromUtf8(c.caption), x, c.width);
+        h.rect.moveTop(16);
+        head.memos.push_back(h);
+        data.memos.push_back(cell(QString(), x, c.width, c.field));
+        if (c.field[0] == 't') {
+            if (timesW == 0)
+                timesX = x;
+            timesW += c.width;
+        }
+        x += c.width;
+    }
+    head.memos.push_back(cell(QString::fromUtf8("czasy statusów"), timesX, timesW));
+    vrep::TBand page(vrep::TBandKind::PageFooter, 18);
+    page.memos = {cell(QStringLiteral("[v_stopka]"), 0, 600),
+                  cell(QStringLiteral("[Page] z [TotalPages#]"), 850, 150)};
+    for (TMemo& m : page.memos)
+        m.frame = false;
+    r.bands = {title, head, data, page};
+    FR_TOOL.VAdd(r, QStringLiteral("V_Header"), dgpp.r_name);
+    MRP_tool.SetHeaderFooter(r, dgpp.r_name, RangeText());
+}
+
+void TMRP_D_Grupa::XiButton_printClick() {
+    FillListTable();
+    MakeListReport();
+    if (PreviewWindow)
+        PreviewWindow(report_l.Prepare());
 }
 
 void TMRP_D_Grupa::FillListTable() {
@@ -474,16 +592,15 @@ void TMRP_D_Grupa::XiButton_exportClick() {
     ex.DS = vds.Source();
     ex.show_time_selector = true;
     ex.AddStr(QStringLiteral("maszyna"), QStringLiteral("Maszyna"));
-    const char* const floats[][2] = {{"produkt", "Produkt"}, {"braki", "Braki"},
-                                     {"brakip", "Braki %"},  {"OEE", "OEE"},
-                                     {"TEEP", "TEEP"},       {"OEED", "OEE D"},
-                                     {"OEEW", "OEE W"},      {"OEEJ", "OEE J"},
-                                     {"OEECV", "CV"}};
+    const char* const floats[][2] = {
+        {"produkt", "Produkt"}, {"braki", "Braki"}, {"brakip", "Braki %"},
+        {"OEE", "OEE"},         {"TEEP", "TEEP"},   {"OEED", "OEE D"},
+        {"OEEW", "OEE W"},      {"OEEJ", "OEE J"},  {"OEECV", "CV"}};
     for (const auto& f : floats)
         ex.AddFloat(QLatin1String(f[0]), QLatin1String(f[1]));
     // The labels "PU" and "Mp+Tn" are the ones users' sheets already carry.
-    const char* const times[][2] = {{"t0", "PP"}, {"t1", "PM"}, {"t2", "PZ"},
-                                    {"t3", "PU"}, {"t4", "PN"}, {"t5", "AW"},
+    const char* const times[][2] = {{"t0", "PP"}, {"t1", "PM"},     {"t2", "PZ"},
+                                    {"t3", "PU"}, {"t4", "PN"},     {"t5", "AW"},
                                     {"t6", "Ep"}, {"t78", "Mp+Tn"}, {"t91", "Pt1+Pt2"}};
     for (const auto& t : times)
         ex.AddField(4, QLatin1String(t[0]), QLatin1String(t[1]));
@@ -492,16 +609,28 @@ void TMRP_D_Grupa::XiButton_exportClick() {
     ex.Fire();
 }
 
-void MRP_GroupMemberMenu(int nrsv) {
+void MRP_GroupMemberMenu(int nrsv, bool withCmms) {
     if (nrsv < 1 || nrsv > kMaxSlots)
         return;
     const QString name = cfg_sv[size_t(nrsv)].nazwa;
     TTagPUPTable t;
+    if (withCmms)
+        HBX.D->TagPUAdd(t, QStringLiteral("CMMS"), 24, cfg_sv[size_t(nrsv)].cmms.use);
     HBX.D->TagPUAdd(t, slang(406), 24, true);
     HBX.D->TagPUAdd(t, QStringLiteral("-"), 35, true);
     HBX.D->TagPUAdd(t, slang(701) + QLatin1Char(' ') + name, 65, true);
     HBX.D->TagPUAdd(t, slang(631) + QLatin1Char(' ') + name, 32, true);
-    switch (HBX.D->TagPopUpEx(t)) {
+    int entry = HBX.D->TagPopUpEx(t);
+    if (withCmms) {
+        if (entry == 0) {
+            // A disabled entry cannot be chosen; a scripted or stale answer is not obeyed.
+            if (cfg_sv[size_t(nrsv)].cmms.use)
+                MCMMS_Factory.view(nrsv);
+            return;
+        }
+        --entry;
+    }
+    switch (entry) {
     case 0:
         MPI_Factory.sv_panel_info(nrsv);
         break;

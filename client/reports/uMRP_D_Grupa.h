@@ -4,21 +4,25 @@
 // production, defects, OEE parts and status times in a sortable list, over the group summary
 // engine. Runs one at a time through the view frame's guard. Main thread only.
 
-#include "uMRP_D_Base.h"
 #include "uHBXC_VDS.h"
+#include "uMRP_D_Base.h"
 #include "uMRP_D_Grupa_pp.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class THBX_StringGrid;
 class THBXC_Preview;
 class TMRP_Brefresh;
 
@@ -48,7 +52,7 @@ public:
     QComboBox* ComboBox1 = nullptr;          // time format
     QPushButton* XiButton_export = nullptr;
     QPushButton* XiButton_print = nullptr;
-    QTableWidget* sg1 = nullptr;
+    THBX_StringGrid* sg1 = nullptr;
     QTimer Timer1;
 
     void FormBuild() override;
@@ -72,15 +76,45 @@ public:
     void MakeSummaryReport();
     // The range text of the last run: the host's range text, or the live range's name.
     QString RangeText() const;
+    // The member list report in the grid's order (A4 landscape), and its preview window.
+    vrep::TReport report_l;
+    void MakeListReport();
+    void XiButton_printClick();
+    // Shows a prepared report; tests replace it. The default is the modal preview window.
+    std::function<void(const vrep::TPreparedReport&)> PreviewWindow;
 
 private:
     void SortGrid();
     QString TimeText(int64_t sec) const;
 };
 
+// What the group views share. The six range buttons (month, current shift, previous shifts
+// 1..3, the host's range) into bar, exclusive in group, each click calling onRange(i).
+void MRP_GroupRangeButtons(QWidget* top, QBoxLayout* bar, QButtonGroup* group,
+                           std::array<QPushButton*, 6>& ranges, std::function<void(int)> onRange);
+// Range button i: the engine's range into range_mode and the refresh button's mode (0 for a
+// live range, customMode with a message for the host's range); the refresh button asked.
+void MRP_GroupSetRange(int i, int32_t& range_mode, TMRP_Brefresh& btn, uint8_t customMode);
+// One run of the engine for view: clear, every member over range_mode with the busy text (the
+// host's range read once, before the member loop), recalc. A member query error ends the
+// member loop. False when the view was closed meanwhile: touch nothing of it then.
+bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const char* what);
+// Members 1..count ordered by key (stable: equal keys keep the member order).
+std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key);
+// The group summary picture of the engine's last run, width by 270.
+QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width);
+
+// The group summary report of the engine's last run: the summed figures, the status-time
+// picture of HDDG (over dgpp.hd1) and the OEE pictures of all and of the active members.
+void MRP_GroupSummaryReport(vrep::TReport& r, TGD_pp_class& dgpp, TMRP_HD_Graph& HDDG,
+                            const QString& rangeText);
+// The name of a live range (0, 1, 3, 4, 5); customText for the custom range.
+QString MRP_GroupRangeText(int range_mode, const QString& customText);
+
 // The pop-up of a member row's "MENU" link: the information panel, the machine's report host,
-// the monthly trend of machine nrsv.
-void MRP_GroupMemberMenu(int nrsv);
+// the monthly trend of machine nrsv; withCmms puts the maintenance program's view of the
+// machine first ("CMMS", enabled only for a machine linked to the program).
+void MRP_GroupMemberMenu(int nrsv, bool withCmms = false);
 
 // Registers the group views with the report views and the group's report windows with the
 // report factory's windows.

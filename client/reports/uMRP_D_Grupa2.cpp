@@ -1,9 +1,11 @@
 #include "uMRP_D_Grupa2.h"
 
+#include "thbx_stringgrid.h"
 #include "tmescanvas.h"
+#include "uHBXC_FRX.h"
+#include "uHBXC_export.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
-#include "uHBXC_export.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_Views.h"
 
@@ -33,9 +35,6 @@ constexpr QColor kZero(255, 204, 204);
 constexpr QColor kFull(193, 255, 193);
 constexpr QColor kSummary(217, 255, 44);
 
-// The range of each button, in the button order.
-constexpr int kRangeOf[6] = {0, 1, 3, 4, 5, kGdppCustomRange};
-
 QTableWidgetItem* Put(QTableWidget* g, int r, int c, const QString& text, bool right = false) {
     auto* it = new QTableWidgetItem(text);
     if (right)
@@ -64,10 +63,9 @@ struct TSort {
     int column;
     bool descending;
 };
-constexpr TSort kSorts[10] = {{kOrder, false},  {kOEE, true},      {kOEE, false},
-                              {kBraki, true},   {kBrakiP, true},   {kSt + 5, true},
-                              {kSt + 6, true},  {kSt + 8, true},   {kKgNum, true},
-                              {kKwhNum, true}};
+constexpr TSort kSorts[10] = {{kOrder, false}, {kOEE, true},    {kOEE, false},   {kBraki, true},
+                              {kBrakiP, true}, {kSt + 5, true}, {kSt + 6, true}, {kSt + 8, true},
+                              {kKgNum, true},  {kKwhNum, true}};
 
 // The grid column of status class k (0..10).
 constexpr int kClassColumn[kGdppClasses] = {kPP, kPP + 1, kPP + 2, kPP + 3, kPP + 4, kPP + 5,
@@ -91,17 +89,7 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     Shape1->setFixedSize(9, 25);
     bar->addWidget(Shape1);
     ximenu = new QButtonGroup(this);
-    ximenu->setExclusive(true);
-    static const int hints[5] = {380, 381, 383, 384, 385};
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new QPushButton(i == 5 ? slang(387) : slang(hints[i]), top);
-        b->setCheckable(true);
-        b->setFixedHeight(25);
-        ximenu->addButton(b, i);
-        bar->addWidget(b);
-        ranges[size_t(i)] = b;
-    }
-    QObject::connect(ximenu, &QButtonGroup::idClicked, this, [this](int i) { SetRange(i); });
+    MRP_GroupRangeButtons(top, bar, ximenu, ranges, [this](int i) { SetRange(i); });
     ComboBox1 = new QComboBox(top);
     ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
                          QStringLiteral("xxx m"), QStringLiteral("xxxx s.")});
@@ -122,12 +110,10 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     pl->addWidget(CheckBox2, 0, Qt::AlignTop);
     pl->addStretch(1);
 
-    sg1 = new QTableWidget(kFixedRows, kColumns, this);
-    sg1->horizontalHeader()->hide();
-    sg1->verticalHeader()->hide();
-    sg1->verticalHeader()->setDefaultSectionSize(40);
-    sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sg1->setSelectionMode(QAbstractItemView::NoSelection);
+    sg1 = new THBX_StringGrid(this);
+    sg1->FixedRows = kFixedRows;
+    sg1->DefaultRowHeight = 40;
+    sg1->SetSize(kColumns, kFixedRows);
     sg1->setColumnWidth(0, 5);
     sg1->setColumnWidth(kNrsv, 50);
     sg1->setColumnWidth(kName, 175);
@@ -135,12 +121,11 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     sg1->setColumnWidth(kStatusPicture, 138);
     for (int c = kEp; c <= kPt2; ++c)
         sg1->setColumnWidth(c, 85);
-    sg1->setIconSize(QSize(170, 36));
     sg1->hide();
-    QObject::connect(sg1, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (c == kNrsv)
-            sg1AnchorClick(r, QStringLiteral("MENU"));
-    });
+    sg1->OnAnchorClick = [this](const QString& href, int, int row) { sg1AnchorClick(row, href); };
+    sg1->OnDrawCell = [this](QPainter& p, const QRect& rect, int col, int row) {
+        return sg1CustomCellDraw(p, rect, col, row);
+    };
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -158,8 +143,8 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     QObject::connect(CheckBox2, &QCheckBox::toggled, this, refill);
 
     vds.AddStr(QStringLiteral("nazwa"), 100);
-    for (const char* f : {"produkt", "braki", "brakip", "OEE", "OEED", "OEEW", "OEEJ", "TEEP",
-                          "CV", "kg", "kwh"})
+    for (const char* f :
+         {"produkt", "braki", "brakip", "OEE", "OEED", "OEEW", "OEEJ", "TEEP", "CV", "kg", "kwh"})
         vds.AddFloat(QLatin1String(f));
     for (const char* f : kStFields)
         vds.AddInt(QLatin1String(f));
@@ -175,7 +160,12 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
                       QCoreApplication::processEvents();
                       BTN_R->GetData();
                   }},
+                 {QStringLiteral("print"), [this](int32_t) { Print(); }},
                  {QStringLiteral("export"), [this](int32_t) { ExportList(); }}});
+    PreviewWindow = [this](const vrep::TPreparedReport& r) {
+        THBXC_ReportPreview pv(r, this);
+        pv.exec();
+    };
 }
 
 TMRP_D_Grupa2::~TMRP_D_Grupa2() {
@@ -188,21 +178,14 @@ void TMRP_D_Grupa2::FormBuild() {
     AdvOfficeComboBox1->clear();
     const QString down = QLatin1Char(' ') + slang(404);
     AdvOfficeComboBox1->addItems(
-        {slang(630), QStringLiteral("OEE ") + slang(404), QStringLiteral("OEE "),
-         slang(315) + down, slang(315) + down + QStringLiteral(" [%]"), slang(269) + down,
-         slang(289) + down, slang(218) + down, slang(325) + down,
-         QStringLiteral("kWh ") + slang(404)});
+        {slang(630), QStringLiteral("OEE ") + slang(404), QStringLiteral("OEE "), slang(315) + down,
+         slang(315) + down + QStringLiteral(" [%]"), slang(269) + down, slang(289) + down,
+         slang(218) + down, slang(325) + down, QStringLiteral("kWh ") + slang(404)});
     AdvOfficeComboBox1->setCurrentIndex(0);
 }
 
 void TMRP_D_Grupa2::SetRange(int i) {
-    if (i < 0 || i > 5)
-        return;
-    range_mode = kRangeOf[i];
-    const bool custom = range_mode == kGdppCustomRange;
-    BTN_R->mode = custom ? 1 : 0;
-    BTN_R->show_message = custom;
-    BTN_R->GetData();
+    MRP_GroupSetRange(i, range_mode, *BTN_R, 1);
 }
 
 void TMRP_D_Grupa2::RefreshData() {
@@ -212,39 +195,12 @@ void TMRP_D_Grupa2::RefreshData() {
 
 void TMRP_D_Grupa2::CreateReport() {
     vds.ResetDS();
-    dgpp.clear();
-    // The selector is read once, before the member loop: every member runs over one range.
-    TMRP_HD probe(true);
-    const bool hasRange = HostRangeToHD(probe);
-    const TRQuest range = probe.RQ;
-    const auto setRange = [&](TMRP_HD& hd) {
-        if (!hasRange)
-            return;
-        hd.RQ.time_start = range.time_start;
-        hd.RQ.time_stop = range.time_stop;
-        hd.RQ.shift_correct = range.shift_correct;
-        hd.RQ.time_range_str = range.time_range_str;
-    };
-    try {
-        for (int i = 1; i <= dgpp.count; ++i) {
-            if (!Guard().Pump())
-                return; // closed: nothing of the view is touched any more
-            dgpp.GetGAWith(i, range_mode, setRange);
-            BusyText(BusySV(dgpp.GA[size_t(i)].nrsv));
-        }
-    } catch (const EMRP_DBError& e) {
-        qWarning().noquote() << "group summary view: the member query failed:" << e.what();
-    }
-    dgpp.recalc();
+    if (!MRP_GroupRun(*this, dgpp, range_mode, "group summary view"))
+        return; // closed: nothing of the view is touched any more
     dataok = true;
     BTN_R->AfterRefresh();
     FillGrid();
-    image_st = TMesCanvas::NewImage(std::max(1, Image_st->width()), 270);
-    {
-        QPainter p(&image_st);
-        TMesCanvas c(p);
-        dgpp.DrawGroup(c);
-    }
+    image_st = MRP_GroupPicture(dgpp, Image_st->width());
     Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 
@@ -293,14 +249,20 @@ void TMRP_D_Grupa2::FillGrid() {
     Put(sg1, 0, kKwh, QStringLiteral("kWh"));
 
     const QColor white(Qt::white);
-    for (int a = 1; a <= dgpp.count; ++a) {
-        const int r = a + 4;
+    // Rows are written in the sort box's order: the member rows between the fixed rows are
+    // never moved cell by cell.
+    const std::vector<int> order = SortedMembers();
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+        const int a = order[pos];
+        const int r = int(pos) + kFixedRows;
         const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
         const TSVCountersClass& cc = *m.cc;
         const TMesOEE& o = *m.oee;
         const auto& t = cc.STData.times;
-        auto* nr = Put(sg1, r, kNrsv, QString::number(m.nrsv) + QStringLiteral("\nMENU"));
-        nr->setData(Qt::UserRole, m.nrsv);
+        // The machine number is a number: nothing of it is read as markup.
+        sg1->SetHtml(kNrsv, r,
+                     QString::number(m.nrsv) +
+                         QStringLiteral("<b></b><br><a href=\"MENU\" >MENU</A>"));
         PutNumber(sg1, r, kOrder, a);
         PutNumber(sg1, r, kProduct, cc.PB.produkt);
         PutNumber(sg1, r, kBraki, cc.PB.braki);
@@ -336,8 +298,7 @@ void TMRP_D_Grupa2::FillGrid() {
             Put(sg1, r, kMaterial,
                 myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), cc.PB.material_kg), true);
         if (cc.PB.kwh > 0)
-            Put(sg1, r, kKwh, myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), cc.PB.kwh),
-                true);
+            Put(sg1, r, kKwh, myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), cc.PB.kwh), true);
         PutNumber(sg1, r, kKgNum, cc.PB.material_kg);
         PutNumber(sg1, r, kKwhNum, cc.PB.kwh > 0 ? cc.PB.kwh : 0);
         PutNumber(sg1, r, kMachine, m.nrsv);
@@ -375,63 +336,52 @@ void TMRP_D_Grupa2::FillGrid() {
     sums(kMaterial, fk, fk, s.kg, s.kg_avg, s.kg_max, s.kg_min);
     sums(kKwh, fk, fk, s.kwh, s.kwh_avg, s.kwh_max, s.kwh_min);
 
-    SortGrid();
     for (int c = kOrder; c <= kSt + 8; ++c)
         sg1->setColumnHidden(c, true);
     for (int c = kKgNum; c <= kMachine; ++c)
         sg1->setColumnHidden(c, true);
     for (int c = kMp; c <= kPt2; ++c)
         sg1->setColumnHidden(c, CheckBox2->isChecked());
-    DrawCellPictures();
     FillListTable();
     sg1->setUpdatesEnabled(true);
     QCoreApplication::processEvents();
 }
 
-void TMRP_D_Grupa2::SortGrid() {
+std::vector<int> TMRP_D_Grupa2::SortedMembers() const {
     const TSort s = kSorts[std::clamp(AdvOfficeComboBox1->currentIndex(), 0, 9)];
-    const int first = kFixedRows, rows = sg1->rowCount() - kFixedRows;
-    if (rows < 2)
-        return;
-    // Member rows move whole; the header, the summary rows and the left column stay.
-    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 1; c < kColumns; ++c)
-            taken[size_t(r)].push_back(sg1->takeItem(first + r, c));
-    const auto key = [&](const std::vector<QTableWidgetItem*>& row) {
-        const QTableWidgetItem* it = row[size_t(s.column - 1)];
-        return it ? it->data(Qt::UserRole).toDouble() : 0.0;
+    // The number of the sort's column for member a, as the hidden columns hold it.
+    const auto key = [&](int a) -> double {
+        const Tgdpp_svarray_rec& m = dgpp.GA[size_t(a)];
+        const TSVCountersClass& cc = *m.cc;
+        if (s.column >= kSt && s.column <= kSt + 8)
+            return double(cc.STData.times[size_t(s.column - kSt)]);
+        switch (s.column) {
+        case kOEE:
+            return m.oee->OEE.AsSingle;
+        case kBraki:
+            return cc.PB.braki;
+        case kBrakiP:
+            return cc.PB.brakiP;
+        case kKgNum:
+            return cc.PB.material_kg;
+        case kKwhNum:
+            return cc.PB.kwh > 0 ? cc.PB.kwh : 0;
+        default:
+            return a;
+        }
     };
-    std::stable_sort(taken.begin(), taken.end(), [&](const auto& a, const auto& b) {
-        return s.descending ? key(a) > key(b) : key(a) < key(b);
-    });
-    for (int r = 0; r < rows; ++r)
-        for (int c = 1; c < kColumns; ++c)
-            sg1->setItem(first + r, c, taken[size_t(r)][size_t(c - 1)]);
+    return MRP_GroupOrder(dgpp.count, s.descending, key);
 }
 
-void TMRP_D_Grupa2::DrawCellPictures() {
-    if (!dataok)
-        return;
-    const struct {
-        int column, segment;
-    } pictures[2] = {{kOEEPicture, 1}, {kStatusPicture, 2}};
-    for (int r = kFixedRows; r < sg1->rowCount(); ++r) {
-        const int member = int(Number(sg1, r, kOrder));
-        if (member == 0)
-            continue;
-        for (const auto& p : pictures) {
-            const QRect cell(0, 0, sg1->columnWidth(p.column), 40);
-            QImage img = TMesCanvas::NewImage(cell.width(), cell.height());
-            {
-                QPainter painter(&img);
-                TMesCanvas c(painter);
-                dgpp.DrawListSEGMENT(c, cell, p.segment, member);
-            }
-            auto* it = Put(sg1, r, p.column, QString());
-            it->setData(Qt::DecorationRole, QPixmap::fromImage(img));
-        }
-    }
+bool TMRP_D_Grupa2::sg1CustomCellDraw(QPainter& p, const QRect& rect, int col, int row) const {
+    if (!dataok || row < kFixedRows || (col != kOEEPicture && col != kStatusPicture))
+        return false;
+    const int member = int(Number(sg1, row, kOrder));
+    if (member == 0)
+        return false;
+    TMesCanvas c(p);
+    dgpp.DrawListSEGMENT(c, rect, col == kOEEPicture ? 1 : 2, member);
+    return true;
 }
 
 void TMRP_D_Grupa2::sg1AnchorClick(int row, const QString& anchor) {
@@ -479,12 +429,12 @@ void TMRP_D_Grupa2::FillListTable() {
         bool pct;
     } rows[4] = {
         {"SUM", s.product, s.braki, s.kg, s.kwh, &s.st, 0, 0, 0, 0, 0, false},
-        {"AVG", s.procuct_avg, s.braki_avg, s.kg_avg, s.kwh_avg, &s.st_avg, s.oee, s.oeed,
-         s.oeew, s.oeej, s.teep, true},
-        {"MAX", s.procuct_max, s.braki_max, s.kg_max, s.kwh_max, &s.st_max, s.oee_max,
-         s.oeed_max, s.oeew_max, s.oeej_max, s.teep_max, true},
-        {"MIN", s.procuct_min, s.braki_min, s.kg_min, s.kwh_min, &s.st_min, s.oee_min,
-         s.oeed_min, s.oeew_min, s.oeej_min, s.teep_min, true},
+        {"AVG", s.procuct_avg, s.braki_avg, s.kg_avg, s.kwh_avg, &s.st_avg, s.oee, s.oeed, s.oeew,
+         s.oeej, s.teep, true},
+        {"MAX", s.procuct_max, s.braki_max, s.kg_max, s.kwh_max, &s.st_max, s.oee_max, s.oeed_max,
+         s.oeew_max, s.oeej_max, s.teep_max, true},
+        {"MIN", s.procuct_min, s.braki_min, s.kg_min, s.kwh_min, &s.st_min, s.oee_min, s.oeed_min,
+         s.oeew_min, s.oeej_min, s.teep_min, true},
     };
     for (const auto& x : rows) {
         vds.VDS->Append();
@@ -506,17 +456,22 @@ void TMRP_D_Grupa2::FillListTable() {
     }
 }
 
+void TMRP_D_Grupa2::Print() {
+    MRP_GroupSummaryReport(report_d, dgpp, HDDG, MRP_GroupRangeText(range_mode, dgpp.time_str));
+    if (PreviewWindow)
+        PreviewWindow(report_d.Prepare());
+}
+
 void TMRP_D_Grupa2::ExportList() {
     FillListTable();
     THBX_Exporter ex;
     ex.DS = vds.Source();
     ex.show_time_selector = true;
     ex.AddStr(QStringLiteral("nazwa"), QStringLiteral("Nazwa"));
-    const char* const floats[][2] = {{"produkt", "Produkt"}, {"braki", "Braki"},
-                                     {"brakip", "Braki%"},   {"OEE", "OEE"},
-                                     {"OEED", "OEE D"},      {"OEEW", "OEE W"},
-                                     {"OEEJ", "OEE J"},      {"TEEP", "TEEP"},
-                                     {"CV", "CV"}};
+    const char* const floats[][2] = {
+        {"produkt", "Produkt"}, {"braki", "Braki"}, {"brakip", "Braki%"},
+        {"OEE", "OEE"},         {"OEED", "OEE D"},  {"OEEW", "OEE W"},
+        {"OEEJ", "OEE J"},      {"TEEP", "TEEP"},   {"CV", "CV"}};
     for (const auto& f : floats)
         ex.AddFloat(QLatin1String(f[0]), QLatin1String(f[1]));
     for (int k = 0; k < kGdppClasses; ++k)

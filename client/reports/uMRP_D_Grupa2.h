@@ -4,13 +4,15 @@
 // member's OEE and status shares as cell pictures and a "MENU" link per member. Over the group
 // summary engine; runs one at a time through the view frame's guard. Main thread only.
 
-#include "uMRP_D_Base.h"
 #include "uHBXC_VDS.h"
+#include "uMRP_D_Base.h"
 #include "uMRP_D_Grupa_pp.h"
 #include "uMRP_tool.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,7 +20,8 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QPainter;
+class THBX_StringGrid;
 class TMRP_Brefresh;
 
 // The second group view's columns (the fixed left column is 0; rows 1..4 are SUM, AVG, MAX, MIN).
@@ -49,9 +52,9 @@ public:
     QComboBox* ComboBox1 = nullptr;          // time format
     QComboBox* AdvOfficeComboBox1 = nullptr; // sort
     QLabel* Image_st = nullptr;
-    QImage image_st;                   // the group summary picture of the last run
-    QCheckBox* CheckBox2 = nullptr;    // hides the status components
-    QTableWidget* sg1 = nullptr;
+    QImage image_st;                // the group summary picture of the last run
+    QCheckBox* CheckBox2 = nullptr; // hides the status components
+    THBX_StringGrid* sg1 = nullptr;
     THBX_VDSSimple vds; // the list table
     TMRP_HD_Graph HDDG;
 
@@ -63,14 +66,22 @@ public:
     void FillGrid();
     // The "MENU" link of a member row; other anchors and the summary rows do nothing.
     void sg1AnchorClick(int row, const QString& anchor);
+    // The OEE picture (column 25) and the status picture (column 33) of a member row once a
+    // run has completed; false for every other cell.
+    bool sg1CustomCellDraw(QPainter& p, const QRect& rect, int col, int row) const;
     // The list table in the grid's order: members, an empty row, SUM, AVG, MAX, MIN.
     void FillListTable();
     void ExportList();
+    // "print": the group summary report of the last run in its own window.
+    vrep::TReport report_d;
+    void Print();
+    // Shows a prepared report; tests replace it. The default is the modal preview window.
+    std::function<void(const vrep::TPreparedReport&)> PreviewWindow;
 
 private:
     QString TimeText(int64_t sec) const;
-    void SortGrid();
-    void DrawCellPictures();
+    // The members (1..count) in the sort box's order.
+    std::vector<int> SortedMembers() const;
 };
 
 void MRP_InstallGroupViews2();

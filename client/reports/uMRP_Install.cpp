@@ -1,6 +1,7 @@
 #include "uMRP_Install.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_D_Grupa2.h"
+#include "uMRP_D_GrupaUR.h"
 
 #include "uMRP_D_Install.h"
 #include "uMRP_D_InstallDetail.h"
@@ -59,6 +60,7 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     MRP_InstallGroupViews();
     MRP_InstallUserReports();
     MRP_InstallGroupViews2();
+    MRP_InstallGroupViewsUR();
     MRP_InstallMachineReports();
     // The tool reports.
     MRP_InstallToolReports();

@@ -4,12 +4,12 @@
 #include "thbxc_preview.h"
 #include "treport_render.h"
 #include "tsvgrupa.h"
+#include "uHBXC_FRX.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
 #include "uMRP_HD.h"
-#include "uHBXC_FRX.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QDebug>
@@ -18,11 +18,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-
-
-vrep::TMemo Memo(const QString& text, double x, double w, const QString& field = QString(),
-                 bool right = true) {
+vrep::TMemo TMRP_S_GroupReport::Memo(const QString& text, double x, double w, const QString& field,
+                                     bool right) {
     vrep::TMemo m;
     m.rect = QRectF(x, 0, w, 16);
     m.text = text;
@@ -32,8 +29,6 @@ vrep::TMemo Memo(const QString& text, double x, double w, const QString& field =
     m.align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     return m;
 }
-
-} // namespace
 
 TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
                                        const QStringList& fields, QWidget* parent)
@@ -67,7 +62,8 @@ TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
-        CheckBox1->setChecked(HBX.CFG->A.AppLIniFile->ReadBool(iniKey_, QStringLiteral("ft"), false));
+        CheckBox1->setChecked(
+            HBX.CFG->A.AppLIniFile->ReadBool(iniKey_, QStringLiteral("ft"), false));
     multiDT->onChange = [this] { CreateReport(); };
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CreateReport(); });
 }
@@ -83,9 +79,8 @@ void TMRP_S_GroupReport::FormActivate() {
     if (activated_)
         return;
     activated_ = true;
-    const QString name = grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots
-                             ? cfg_grupa[size_t(grupa_nr)].nazwa
-                             : QString();
+    const QString name =
+        grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots ? cfg_grupa[size_t(grupa_nr)].nazwa : QString();
     rname = slang(titlePhrase_) + QLatin1Char(' ') + name;
     setWindowTitle(rname);
     CreateReport();
@@ -135,16 +130,16 @@ void TMRP_S_GroupReport::BuildTable(const std::function<void(TMRP_HD&)>& setRang
 }
 
 TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent)
-    : TMRP_S_GroupReport(QStringLiteral("r_urgrupa"), 703,
-                         {QStringLiteral("maszyna"), QStringLiteral("mh"), QStringLiteral("aw_c"),
-                          QStringLiteral("aw_t"), QStringLiteral("aw_tp"), QStringLiteral("aw_tpo"),
-                          QStringLiteral("tpm_c"), QStringLiteral("tpm_t"),
-                          QStringLiteral("tpm_tp"), QStringLiteral("ur_c"), QStringLiteral("ur_t"),
-                          QStringLiteral("ur_tp"), QStringLiteral("oee"), QStringLiteral("oee_d"),
-                          QStringLiteral("mttr"), QStringLiteral("mtbf"), QStringLiteral("andon"),
-                          QStringLiteral("andon_t"), QStringLiteral("cykli"),
-                          QStringLiteral("braki")},
-                         parent) {}
+    : TMRP_S_GroupReport(
+          QStringLiteral("r_urgrupa"), 703,
+          {QStringLiteral("maszyna"), QStringLiteral("mh"),    QStringLiteral("aw_c"),
+           QStringLiteral("aw_t"),    QStringLiteral("aw_tp"), QStringLiteral("aw_tpo"),
+           QStringLiteral("tpm_c"),   QStringLiteral("tpm_t"), QStringLiteral("tpm_tp"),
+           QStringLiteral("ur_c"),    QStringLiteral("ur_t"),  QStringLiteral("ur_tp"),
+           QStringLiteral("oee"),     QStringLiteral("oee_d"), QStringLiteral("mttr"),
+           QStringLiteral("mtbf"),    QStringLiteral("andon"), QStringLiteral("andon_t"),
+           QStringLiteral("cykli"),   QStringLiteral("braki")},
+          parent) {}
 
 void TMRP_S_UR_Grupa::ZeroTotals() {
     aw_c_sum = aw_t_sum = tpm_c_sum = tpm_t_sum = 0;
@@ -169,8 +164,8 @@ void TMRP_S_UR_Grupa::AddRow(TMRP_HD& hd, int n) {
     aw_t_sum += aw_t;
     if (aw_t != 0) {
         put("aw_tp", st.procent_str[5]);
-        put("aw_tpo", myStr.MyFormatFloat(QStringLiteral("0.00%"),
-                                          myMath.procent(cc.ST.suma_bpp, aw_t)));
+        put("aw_tpo",
+            myStr.MyFormatFloat(QStringLiteral("0.00%"), myMath.procent(cc.ST.suma_bpp, aw_t)));
     }
     put("tpm_c", C(cc.STData.counts[1]));
     tpm_c_sum += cc.STData.counts[1];
@@ -246,9 +241,8 @@ void TMRP_S_GroupReport::MakeLayout() {
         data.memos.push_back(Memo(QString(), x, c.width, QLatin1String(c.field),
                                   QLatin1String(c.field) != QLatin1String("maszyna")));
         if (c.total)
-            foot.memos.push_back(Memo(QLatin1Char('[') + QLatin1String(c.total) +
-                                          QLatin1Char(']'),
-                                      x, c.width));
+            foot.memos.push_back(
+                Memo(QLatin1Char('[') + QLatin1String(c.total) + QLatin1Char(']'), x, c.width));
         x += c.width;
     }
     foot.dataSource = QStringLiteral("UR");

@@ -44,6 +44,9 @@ public:
     void MakeLayout();
     QString T(int64_t sec) const;
     static QString C(int64_t k);
+    // A framed cell of the group reports' tables, 16 high: a text or a data field.
+    static vrep::TMemo Memo(const QString& text, double x, double w, const QString& field = {},
+                            bool right = true);
 
 protected:
     // A report column: caption, field, width and the variable of its total (or none).

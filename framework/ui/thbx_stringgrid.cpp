@@ -115,6 +115,14 @@ QTableWidgetItem* THBX_StringGrid::Item(int col, int row) {
 }
 
 void THBX_StringGrid::SetCell(int col, int row, const QString& text, Qt::Alignment align) {
+    if (col >= 0 && row >= 0 && col < columnCount() && row < rowCount() && !item(row, col)) {
+        // A new cell is made whole before the table holds it: no change signal per field
+        // (a grid refilled after SetSize makes every cell new).
+        auto* i = new QTableWidgetItem(text);
+        i->setTextAlignment(align);
+        setItem(row, col, i);
+        return;
+    }
     if (QTableWidgetItem* i = Item(col, row)) {
         i->setText(text);
         i->setTextAlignment(align);

@@ -7,13 +7,16 @@
 
 #include "tdtselector.h"
 #include "treport_render.h"
-#include "uHBX_CORE.h"
 #include "uHBXL.h"
+#include "uHBX_CORE.h"
+#include "uMES_FacadeLog.h"
 #include "uMGUI.h"
+#include "uMRP_HD.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_UR_Grupa.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 
 using namespace rfix;
 
@@ -67,9 +70,9 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
     const QString text = PdfText(pdf, &missing);
     if (missing)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    for (const QString& s : {w.rname, QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
-                             QStringLiteral("2 160"), QStringLiteral("2.00 h"),
-                             QStringLiteral("strona 1 z 1")})
+    for (const QString& s :
+         {w.rname, QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
+          QStringLiteral("2 160"), QStringLiteral("2.00 h"), QStringLiteral("strona 1 z 1")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
 
@@ -97,6 +100,9 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     w.resize(1300, 700);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SETUP_Grupa.png"));
 
+    w.XiButton1->click(); // "Lista przezbrojeń": the group's changeover list
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.ev_list_pz(1)");
+
     // From day 5 on: order 101 began before the range.
     w.multiDT->dtSelect1->DTStart = Day(5);
     w.CreateReport();
@@ -108,5 +114,74 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     if (missing)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     for (const QString& s : {w.rname, QStringLiteral("Prasa 2"), myTime.SecTcDGM(18000)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+namespace {
+
+// The maintenance report's rows from counters seeded by hand.
+class TURRows : public TMRP_S_UR_Grupa {
+public:
+    using TMRP_S_UR_Grupa::AddRow;
+    using TMRP_S_UR_Grupa::ZeroTotals;
+};
+
+} // namespace
+
+TEST_F(GroupReports, FailureSharesRepairSharesAndTheFooterTotals) {
+    TURRows w;
+    w.grupa_nr = kGroup;
+    w.rname = QStringLiteral("UR");
+    w.CheckBox1->setChecked(false);
+    w.ZeroTotals();
+    w.vds.ResetDS();
+    // Machine 1: 2 failures in 600 s of 3700 s (Top 3600 s), 300 s of repair; machine 2: no
+    // failure but 120 s of repair, whose share has no failure time to refer to.
+    const struct {
+        int sv;
+        int64_t t5;
+        int32_t c5;
+        int64_t repair;
+    } seeds[] = {{kSvA, 600, 2, 300}, {kSvB, 0, 0, 120}};
+    for (const auto& s : seeds) {
+        TMRP_HD hd(true);
+        hd.cc.Reset();
+        hd.cc.STData.times[0] = 100;
+        hd.cc.STData.times[5] = s.t5;
+        hd.cc.STData.times[6] = 3000;
+        hd.cc.STData.counts[5] = s.c5;
+        hd.cc.CData.dt_i[11] = s.repair;
+        hd.cc.Recalc(false);
+        hd.oee.dwe.status_time = &hd.cc;
+        hd.oee.calc();
+        w.AddRow(hd, s.sv);
+    }
+    struct Case {
+        int row;
+        const char* field;
+        QString text;
+    } cases[] = {
+        {0, "aw_c", "2"},        {0, "aw_t", myTime.SecTcDGM(600)},
+        {0, "aw_tpo", "16.67%"}, {0, "ur_t", myTime.SecTcDGM(300)},
+        {0, "ur_tp", "50.00%"},  {0, "mttr", myTime.SecTcDGM(300)},
+        {1, "aw_c", ""},         {1, "aw_t", ""},
+        {1, "aw_tp", ""},        {1, "ur_t", myTime.SecTcDGM(120)},
+        {1, "ur_tp", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Field(w, c.row, c.field), c.text) << c.row << " " << c.field;
+    EXPECT_EQ(w.aw_c_sum, 2);
+    EXPECT_EQ(w.ur_t_sum, 420);
+    w.MakeLayout();
+    const vrep::TPreparedReport p = w.report.Prepare();
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_UR_Grupa_failures.pdf");
+    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The footer's totals: 420 s of repair, 2 failures in 600 s.
+    for (const QString& s : {myTime.SecTcDGM(420), QStringLiteral("50.00%"),
+                             QStringLiteral("16.67%"), myTime.SecTcDGM(600)})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }

@@ -4,15 +4,17 @@
 
 #include "reports_test.h"
 
+#include "test_dialog.h"
+#include "thbx_stringgrid.h"
+#include "treport_render.h"
 #include "tsvgrupa.h"
+#include "uHBXC_export.h"
 #include "uHBX_CORE.h"
+#include "uMES_FacadeLog.h"
 #include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_D_Grupa2.h"
-#include "test_dialog.h"
-#include "treport_render.h"
-#include "uHBXC_export.h"
-#include "uMES_FacadeLog.h"
+#include "uMRP_D_GrupaUR.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_SVList.h"
 #include "uMRP_S_UR_Grupa.h"
@@ -21,6 +23,7 @@
 
 #include <deque>
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -40,7 +43,9 @@ protected:
             int sv;
             float oee;
             int64_t t5, t6;
-        } seeds[] = {{kSvA, 100, 600, 3000}, {kSvB, 0, 0, 0}, {kSvFar, 55, 60, 2000},
+        } seeds[] = {{kSvA, 100, 600, 3000},
+                     {kSvB, 0, 0, 0},
+                     {kSvFar, 55, 60, 2000},
                      {kSvBig, 70, 1200, 2500}};
         for (const auto& s : seeds) {
             TSVCountersClass& cc = SVA[s.sv].CT[1];
@@ -138,8 +143,7 @@ TEST_F(GroupViews, SortsKeepTheTopRowAndTimeFormatsRefillWithoutARun) {
 
 TEST_F(GroupViews, TheGroupViewIsRegisteredByItsInstallFunction) {
     MRP_InstallGroupViews();
-    EXPECT_EQ(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).name,
-              "TMRP_D_Grupa");
+    EXPECT_EQ(TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).name, "TMRP_D_Grupa");
     QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_Grupa")).create();
     EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa*>(w));
     delete w;
@@ -315,8 +319,18 @@ TEST_F(GroupViews, TheSummaryViewKeepsItsSummaryRowsThroughEverySort) {
     EXPECT_EQ(v.sg1->item(1, gr2col::kName)->background().color(), QColor(217, 255, 44));
     EXPECT_EQ(At2(v, 7, gr2col::kCV), "87.50");
     EXPECT_EQ(At2(v, 5, gr2col::kCV), "");
-    EXPECT_EQ(At2(v, 5, gr2col::kKwh), ""); // no energy: no kWh text
-    EXPECT_FALSE(v.sg1->item(5, gr2col::kOEEPicture)->data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(At2(v, 5, gr2col::kKwh), "");       // no energy: no kWh text
+    EXPECT_TRUE(v.sg1->IsHtml(gr2col::kNrsv, 5)); // the MENU link
+    EXPECT_FALSE(v.sg1->IsHtml(gr2col::kNrsv, 1));
+    {
+        QImage img(172, 40, QImage::Format_RGB32);
+        QPainter p(&img);
+        const QRect cell(0, 0, 172, 40);
+        EXPECT_TRUE(v.sg1CustomCellDraw(p, cell, gr2col::kOEEPicture, 5));
+        EXPECT_TRUE(v.sg1CustomCellDraw(p, cell, gr2col::kStatusPicture, 8));
+        EXPECT_FALSE(v.sg1CustomCellDraw(p, cell, gr2col::kOEEPicture, 2)); // summary row
+        EXPECT_FALSE(v.sg1CustomCellDraw(p, cell, gr2col::kName, 5));
+    }
     EXPECT_FALSE(v.image_st.isNull());
 
     // Hiding the status components keeps Ep and its share.
@@ -377,4 +391,299 @@ TEST_F(GroupViews, TheSummaryViewIsRegisteredByItsInstallFunction) {
     EXPECT_TRUE(dynamic_cast<TMRP_D_Grupa2*>(w));
     delete w;
     MRP_UninstallGroupViews2();
+}
+
+namespace {
+
+// The maintenance view over the same members with failures, maintenance, andon calls, motor
+// time and MTTR: machine 1 (linked to the maintenance program) 2 failures in 600 s, machine
+// 7 one in 60 s, machine 50 three in 1200 s, machine 2 none.
+class GroupViewsUR : public GroupViews {
+protected:
+    void SetUp() override {
+        GroupViews::SetUp();
+        const struct {
+            int sv;
+            int32_t failures, mttr;
+        } seeds[] = {{kSvA, 2, 300}, {kSvB, 0, 0}, {kSvFar, 1, 60}, {kSvBig, 3, 400}};
+        for (const auto& s : seeds) {
+            TSVCountersClass& cc = SVA[s.sv].CT[1];
+            cc.STData.counts[5] = s.failures;
+            SVA[s.sv].OEE[1].UR.Awarii = s.failures;
+            SVA[s.sv].OEE[1].UR.MTTR = s.mttr;
+        }
+        TSVCountersClass& a = SVA[kSvA].CT[1];
+        a.STData.times[1] = 300;
+        a.STData.counts[1] = 1;
+        a.CData.dt_i[5] = 120; // andon state 1: time and calls
+        a.CData.dt_w[1] = 3;
+        a.CData.dt_i[9] = 7200;
+        a.Recalc(false);
+        cfg_sv[kSvA].cmms.use = true;
+    }
+    void TearDown() override {
+        for (int sv : {kSvA, kSvB, kSvFar, kSvBig})
+            SVA[sv].OEE[1].UR = TMesOEE_UR{};
+        cfg_sv[kSvA].cmms.use = false;
+        GroupViews::TearDown();
+    }
+    static QString At(const TMRP_D_GrupaUR& v, int r, int c) { return v.sg1->Cell(c, r); }
+    static QStringList Members(const TMRP_D_GrupaUR& v) {
+        QStringList got;
+        for (int r = grurcol::kFixedRows; r < v.sg1->rowCount(); ++r)
+            got << At(v, r, grurcol::kName);
+        return got;
+    }
+};
+
+} // namespace
+
+TEST_F(GroupViewsUR, MemberAndSummaryCellsFollowTheTimeFormat) {
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    EXPECT_EQ(v.FormCFG(), "GR");
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    ASSERT_TRUE(v.dataok);
+    ASSERT_EQ(v.sg1->rowCount(), 9);
+    EXPECT_EQ(Members(v), (QStringList{"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}));
+    const QStringList labels{"SUM", "AVG", "MAX", "MIN"};
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(At(v, r, grurcol::kNrsv), labels[r - 1]);
+        EXPECT_FALSE(v.sg1->IsHtml(grurcol::kNrsv, r)); // no link in the summary rows
+        EXPECT_EQ(v.sg1->item(r, grurcol::kName)->background().color(), QColor(217, 255, 44));
+    }
+    EXPECT_TRUE(v.sg1->IsHtml(grurcol::kNrsv, 5));
+    EXPECT_TRUE(v.sg1->Cell(grurcol::kNrsv, 5).contains("href=\"MENU\""));
+    EXPECT_EQ(v.sg1->item(6, grurcol::kName)->background().color(), QColor(224, 224, 224));
+    EXPECT_EQ(At(v, 0, grurcol::kAw), slang(215));
+    EXPECT_EQ(At(v, 0, grurcol::kTpm), slang(211));
+
+    v.ComboBox1->setCurrentIndex(3); // seconds
+    EXPECT_EQ(v.dgpp.sec_str_mode, 3);
+    struct Cell {
+        const char* name;
+        int row, col;
+        const char* text;
+    } cells[] = {
+        {"failure time", 5, grurcol::kAw, " 600"},
+        {"failure count", 5, grurcol::kAw + 1, "2"},
+        {"failure share", 5, grurcol::kAw + 2, "15.00"},        // 600 of 4000 s
+        {"failure share of Top", 5, grurcol::kAw + 3, "16.67"}, // 600 of 3600 s
+        {"no failures: no time", 6, grurcol::kAw, ""},
+        {"no failures: no count", 6, grurcol::kAw + 1, ""},
+        {"no failures: no shares", 6, grurcol::kAw + 2, ""},
+        {"maintenance time", 5, grurcol::kTpm, " 300"},
+        {"maintenance count", 5, grurcol::kTpm + 1, "1"},
+        {"no maintenance", 7, grurcol::kTpm + 1, ""},
+        {"MTTR", 5, grurcol::kMTTR, " 300"},
+        {"andon time", 5, grurcol::kAndon, " 120"},
+        {"andon calls", 5, grurcol::kAndonX, "3"},
+        {"motor time", 5, grurcol::kMh, " 7200"},
+        {"failure time SUM", 1, grurcol::kAw, " 1860"},
+        {"failure time MAX", 3, grurcol::kAw, " 1200"},
+        {"failure time MIN", 4, grurcol::kAw, " 60"},
+        {"failure count SUM", 1, grurcol::kAw + 1, " 6"},
+        {"MTTR SUM is empty", 1, grurcol::kMTTR, ""},
+        {"MTTR AVG: 1860 s over 6 failures", 2, grurcol::kMTTR, " 310"},
+        {"MTTR MAX", 3, grurcol::kMTTR, " 400"},
+        {"MTBF AVG: 4000 s over 6 failures", 2, grurcol::kMTTR + 1, " 667"},
+    };
+    for (const Cell& c : cells)
+        EXPECT_EQ(At(v, c.row, c.col), QString::fromUtf8(c.text)) << c.name;
+
+    // Minutes: the member cells in tenths, the engine's summary rows in whole minutes.
+    v.ComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(At(v, 5, grurcol::kAw), "10.0 m");
+    EXPECT_EQ(At(v, 1, grurcol::kAw), " 31m");
+    v.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(At(v, 5, grurcol::kAw), QLatin1Char(' ') + myTime.SecTcDGM(600));
+    EXPECT_EQ(At(v, 2, grurcol::kMTTR), QLatin1Char(' ') + myTime.SecTcDGM(310));
+    EXPECT_EQ(v.Guard().Runs(), 1); // the format refills from the last run
+
+    // The button of the maintenance program only for the linked machine.
+    EXPECT_TRUE(v.sg1->IsButton(grurcol::kCmms, 5));
+    EXPECT_FALSE(v.sg1->IsButton(grurcol::kCmms, 6));
+    // The status picture is drawn in member rows only.
+    QImage img(138, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    EXPECT_TRUE(v.sg1CustomCellDraw(p, QRect(0, 0, 138, 40), grurcol::kStatusPicture, 5));
+    EXPECT_FALSE(v.sg1CustomCellDraw(p, QRect(0, 0, 138, 40), grurcol::kStatusPicture, 2));
+    EXPECT_FALSE(v.sg1CustomCellDraw(p, QRect(0, 0, 138, 40), grurcol::kStatusPicture - 1, 5));
+    p.end();
+    EXPECT_FALSE(v.image_st.isNull());
+    for (int c = grurcol::kOrder; c <= 18; ++c)
+        EXPECT_TRUE(v.sg1->isColumnHidden(c)) << c;
+    EXPECT_FALSE(v.sg1->isColumnHidden(grurcol::kCmms));
+    v.resize(1800, 700);
+    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_GrupaUR.png"));
+}
+
+TEST_F(GroupViewsUR, SortsKeepTheSummaryRows) {
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    struct Case {
+        const char* name;
+        int sort;
+        QStringList order;
+    } cases[] = {
+        {"failure time", 1, {"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}},
+        {"failure count", 2, {"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}},
+        {"best OEE", 3, {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}},
+        {"worst OEE", 4, {"Prasa 2", "Wtryskarka 7", "Linia 50", "Prasa 1"}},
+        {"member order", 0, {"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.AdvOfficeComboBox1->setCurrentIndex(c.sort);
+        EXPECT_EQ(Members(v), c.order);
+        EXPECT_EQ(At(v, 1, grurcol::kNrsv), "SUM");
+        EXPECT_EQ(At(v, 4, grurcol::kNrsv), "MIN");
+    }
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViewsUR, WithoutFailuresTheMTTRAndMTBFAveragesAreEmpty) {
+    for (int sv : {kSvA, kSvB, kSvFar, kSvBig}) {
+        TSVCountersClass& cc = SVA[sv].CT[1];
+        cc.STData.times[5] = 0;
+        cc.STData.counts[5] = 0;
+        cc.Recalc(false);
+        SVA[sv].OEE[1].UR = TMesOEE_UR{};
+    }
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    for (int c = grurcol::kMTTR; c <= grurcol::kMTTR + 3; ++c)
+        EXPECT_EQ(At(v, 2, c), "") << c;
+    EXPECT_EQ(At(v, 1, grurcol::kAw), "");
+}
+
+TEST_F(GroupViewsUR, TheMenuTheButtonsAndThePrintOpenTheirWindows) {
+    auto d = std::make_unique<TMenuAnswers>();
+    TMenuAnswers* menu = d.get();
+    HBX.InstallDialog(std::move(d));
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    TMesFacadeLog& log = TMesFacadeLog::Instance();
+
+    menu->answers = {0, 3, 0};
+    v.sg1AnchorClick(5, QStringLiteral("MENU")); // machine 1: CMMS
+    ASSERT_EQ(menu->menus.size(), 1u);
+    EXPECT_EQ(menu->menus[0].ItemNames[0], "CMMS");
+    EXPECT_TRUE(menu->menus[0].ItemEnabled[0]);
+    EXPECT_EQ(menu->menus[0].ItemNames[1], slang(406));
+    EXPECT_EQ(menu->menus[0].ItemNames[4], slang(631) + QStringLiteral(" Prasa 1"));
+    EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
+    v.sg1AnchorClick(5, QStringLiteral("MENU")); // the machine's report host
+    EXPECT_EQ(log.Last(), "TMRP_Factory.hostSV(1)");
+    const size_t before = log.Calls().size();
+    v.sg1AnchorClick(7, QStringLiteral("MENU")); // machine 7 is not linked: CMMS does nothing
+    EXPECT_FALSE(menu->menus.back().ItemEnabled[0]);
+    EXPECT_EQ(log.Calls().size(), before);
+    for (int r = 0; r < grurcol::kFixedRows; ++r)
+        v.sg1AnchorClick(r, QStringLiteral("MENU"));
+    EXPECT_EQ(menu->menus.size(), 3u);
+
+    v.sg1ButtonClick(grurcol::kCmms, 6); // no button for machine 2
+    EXPECT_EQ(log.Calls().size(), before);
+    v.sg1ButtonClick(grurcol::kCmms, 5);
+    EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
+    v.XiButton_alist->click();
+    EXPECT_EQ(log.Last(), "TMRP_Factory.ev_list_ur(1)");
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    EXPECT_EQ(log.Last(), "TMRP_Factory.UR_Grupa(1)");
+    HBX.InstallDialog(std::make_unique<THBX_Dialog>());
+}
+
+TEST_F(GroupViewsUR, TheExportListsTheMembersWithTheirMaintenanceTimes) {
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    QStringList labels, names, mttr;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& ex) {
+        for (int i = 0; i < ex.c_fields; ++i)
+            labels << ex.f[size_t(i)].flabel;
+        for (int r = 0; r < ex.DS.rowCount(); ++r) {
+            names << ex.DS.value(r, QStringLiteral("nazwa")).toString();
+            mttr << ex.DS.value(r, QStringLiteral("mttr")).toString();
+        }
+    });
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(names, (QStringList{"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}));
+    EXPECT_EQ(mttr, (QStringList{"300", "", "60", "400"})); // 0 is left empty
+    EXPECT_EQ(labels, (QStringList{"Nazwa", "Produkt", "Braki", "OEE", "OEE D", "OEE W", "OEE J",
+                                   "TEEP", "MTTR", "MTBF", "MTBF 2", "MTBF 3"}));
+}
+
+TEST_F(GroupViewsUR, TheMaintenanceViewIsRegisteredByItsInstallFunction) {
+    MRP_InstallGroupViewsUR();
+    QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_GrupaUR")).create();
+    auto* v = dynamic_cast<TMRP_D_GrupaUR*>(w);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->dgpp.as_ur);
+    delete w;
+    MRP_UninstallGroupViewsUR();
+    std::unique_ptr<QWidget> stub(
+        TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_GrupaUR")).create());
+    EXPECT_FALSE(dynamic_cast<TMRP_D_GrupaUR*>(stub.get()));
+}
+
+TEST_F(GroupViews, TheListReportPrintsTheMembersInTheGridsOrder) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    v.AdvOfficeComboBox1->setCurrentIndex(1); // best OEE first
+    vrep::TPreparedReport shown;
+    int shows = 0;
+    v.PreviewWindow = [&](const vrep::TPreparedReport& r) {
+        shown = r;
+        ++shows;
+    };
+    v.XiButton_print->click();
+    ASSERT_EQ(shows, 1);
+    ASSERT_EQ(shown.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa_list.pdf");
+    ASSERT_TRUE(vrep::SavePdf(shown, pdf, v.dgpp.r_name));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The live range is named after itself; the members come in the grid's order.
+    EXPECT_TRUE(text.contains(slang(381))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("czasy statusów"))) << text.toStdString();
+    qsizetype at = 0;
+    for (const char* name : {"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}) {
+        const qsizetype next = text.indexOf(QLatin1String(name), at);
+        EXPECT_GE(next, at) << name << "\n" << text.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_TRUE(text.contains(myTime.SecTcDGM(1200)))
+        << text.toStdString(); // machine 50's failures
+}
+
+TEST_F(GroupViews, TheSummaryViewPrintsTheGroupSummaryReport) {
+    TMRP_D_Grupa2 v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    vrep::TPreparedReport shown;
+    int shows = 0;
+    v.PreviewWindow = [&](const vrep::TPreparedReport& r) {
+        shown = r;
+        ++shows;
+    };
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    ASSERT_EQ(shows, 1);
+    ASSERT_EQ(shown.pages.size(), 1u);
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa2.pdf");
+    ASSERT_TRUE(vrep::SavePdf(shown, pdf, v.dgpp.r_name));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381)})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }

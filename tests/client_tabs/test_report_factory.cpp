@@ -12,6 +12,7 @@
 #include "uMRP_D_Install.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_D_Grupa2.h"
+#include "uMRP_D_GrupaUR.h"
 #include "uMRP_Install.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_D_InstallDetail.h"
@@ -231,6 +232,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
     MRP_UninstallGroupViews();
     MRP_UninstallUserReports();
     MRP_UninstallGroupViews2();
+    MRP_UninstallGroupViewsUR();
     MRP_Windows.InstallFactory(nullptr);
     MRP_UninstallDetailViews();
     MRP_UninstallMachineReports();
