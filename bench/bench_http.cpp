@@ -3,6 +3,10 @@
 // the trivial "test_blow" route in the same run (the ratio shows what building and compressing
 // the answer costs; aim: 20 machines at least 0.5 of the trivial route), and the time to build
 // the 200-machine answer alone. Reference: at most 10 ms per 200-machine answer.
+// The last argument says whether the benchmark's client decompresses the answers (1, as a
+// browser does) or takes the compressed bytes (0): with one client every request waits for the
+// one before it, so the client's own inflating of a 29 KB answer counts in the station's rate;
+// without it the figure is the station's own cost of the answer.
 
 #include "uMES_DB_CFG.h"
 #include "uMES_SVARRAY.h"
@@ -61,7 +65,7 @@ std::string Path(const char* route, int group) {
 const char* const kEncodings[] = {"gzip, deflate", "br", "identity"};
 
 // Requests of all clients together, each client on its own keep-alive connection; range(0)
-// clients, range(1) the index of their encoding.
+// clients, range(1) the index of their encoding, range(2) 1 when the clients decompress.
 void Requests(benchmark::State& state, const char* route, int group) {
     ThePlant();
     const int clients = int(state.range(0));
@@ -70,8 +74,8 @@ void Requests(benchmark::State& state, const char* route, int group) {
     for (int i = 0; i < clients; ++i) {
         cs.push_back(std::make_unique<httplib::Client>("127.0.0.1", ServerHTTP.BoundPort()));
         cs.back()->set_keep_alive(true);
-        cs.back()->set_default_headers(
-            {{"Accept-Encoding", kEncodings[state.range(1)]}});
+        cs.back()->set_decompress(state.range(2) != 0);
+        cs.back()->set_default_headers({{"Accept-Encoding", kEncodings[state.range(1)]}});
     }
     constexpr int kPerClient = 20;
     for (auto _ : state) {
@@ -102,9 +106,9 @@ void BM_Group20(benchmark::State& s) {
 void BM_Group200(benchmark::State& s) {
     Requests(s, "mes_get_group", kLarge);
 }
-BENCHMARK(BM_TrivialRoute)->ArgsProduct({{1, 8}, {0, 1, 2}})->UseRealTime(); // 2: identity
-BENCHMARK(BM_Group20)->ArgsProduct({{1, 8}, {0, 1}})->UseRealTime();
-BENCHMARK(BM_Group200)->ArgsProduct({{1, 8}, {0, 1}})->UseRealTime();
+BENCHMARK(BM_TrivialRoute)->ArgsProduct({{1, 8}, {0, 1, 2}, {1, 0}})->UseRealTime(); // 2: identity
+BENCHMARK(BM_Group20)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
+BENCHMARK(BM_Group200)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
 
 // The 200-machine answer built in memory, without the network (reference: <= 10 ms).
 void BM_BuildGroup200Answer(benchmark::State& state) {
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("reference: BM_BuildGroup200Answer <= 10 ms; items_per_second of BM_Group20 at "
-                "least 0.5 of BM_TrivialRoute at the same client count\n");
+                "least 0.5 of BM_TrivialRoute at the same client count, encoding and client "
+                "decompression\n");
     ServerHTTP.ServerStop();
     return 0;
 }

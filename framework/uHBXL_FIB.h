@@ -156,7 +156,7 @@ public:
 
     QString Name;         // shown in log lines
     QString DBName;       // "path", "host:path" or "host/port:path"
-    QStringList DBParams; // "user_name=...", "password=...", "lc_ctype=..."
+    QStringList DBParams; // "user_name=", "password=", "lc_ctype=", "connect_timeout=" (s)
     int SQLDialect = 3;
     bool UseLoginPrompt = false;
     // Re-attach once when a statement finds the attachment lost.

@@ -68,6 +68,7 @@ bool TpFIBDatabase::Open() {
     p.dbname = DBName;
     p.user = Param(QStringLiteral("user_name"));
     p.password = Param(QStringLiteral("password"));
+    p.connect_timeout_s = Param(QStringLiteral("connect_timeout")).toInt();
     {
         QMutexLocker lock(&d->mutex);
         d->params = p;

@@ -41,7 +41,17 @@ struct TAttachParams {
     QString dbname;
     QString user;
     QString password;
+    // Seconds an attach to a server may take, from the parameter "connect_timeout"; 0 = no
+    // limit. The QtSql driver passes no such option to the engine, so every attachment made
+    // to a server (the check, each transaction's, a re-attach) first reaches it over the
+    // Firebird client with this time-out: a server that does not answer fails the attach
+    // after it instead of holding the thread for the client's own limit of minutes.
+    int connect_timeout_s = 0;
 };
+
+// True when dbname names a database server ("host:path", "host/port:path", a URL form), false
+// for a local path the embedded engine opens.
+bool NamesServer(const QString& dbname);
 
 TFIBError ErrorOf(const QSqlError& e);
 

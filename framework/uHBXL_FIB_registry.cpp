@@ -2,6 +2,8 @@
 
 #include "uHBXL_FIB_internal.h"
 
+#include "tsdbconnection.h"
+
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 
@@ -48,12 +50,42 @@ QSqlDatabase TConnection::Db() const {
     return QSqlDatabase::database(name, false);
 }
 
+bool NamesServer(const QString& dbname) {
+    if (dbname.contains(QLatin1String("://")))
+        return true;
+    // A colon after the first character that does not follow an absolute path: a host (a
+    // second character's colon is a drive letter).
+    return dbname.indexOf(QLatin1Char(':')) > 1 && !dbname.startsWith(QLatin1Char('/'));
+}
+
+namespace {
+
+// An attach over the client with the connect time-out (TAttachParams) tells a server that
+// takes the connection and never answers from one that answers.
+bool ServerAnswers(const TAttachParams& p, TFIBError& err) {
+    if (p.connect_timeout_s <= 0 || !NamesServer(p.dbname))
+        return true;
+    TSDBConnection reach;
+    reach.connect_timeout_s = p.connect_timeout_s;
+    TSDBError e;
+    if (reach.Open(p.dbname, p.user, p.password, QStringLiteral("UTF8"), e))
+        return true;
+    err.Clear();
+    err.text = e.text;
+    err.iscCode = e.code;
+    return false;
+}
+
+} // namespace
+
 bool TConnection::Open(const TAttachParams& p, TFIBError& err) {
     Close();
     if (Registry().shutDown) {
         err.text = QStringLiteral("the program is ending");
         return false;
     }
+    if (!ServerAnswers(p, err))
+        return false;
     const quint64 n = ++g_connectionSerial;
     const QString cname = QStringLiteral("vintu_fib_%1").arg(n);
     bool ok = false;

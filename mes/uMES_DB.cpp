@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 #include "thbx_usr.h"
-#include "tsvdatacrr.h"
 #include "tsdbconnection.h"
+#include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -172,6 +172,11 @@ void TQMES_DB_Provider::CreateCMMSDataBase(bool utf) {
     // The MES databases are UTF8 whatever the maintenance database is.
     HBX.DB->use_utf8 = true;
     cmmsDb_->Name = QStringLiteral("CMMSDataBase");
+    // Every attachment of the database and of its writer (and the station's link, which
+    // takes the same parameters) waits for the server at most the connect time-out, and a
+    // writer for a row lock at most the lock time-out.
+    cmmsDb_->DBParams << QStringLiteral("connect_timeout=%1").arg(cmms_connect_timeout_s)
+                      << QStringLiteral("lock_timeout=%1").arg(cmms_lock_timeout_s);
     CMMSDataBase = cmmsDb_.get();
     HBX.DBTool->createQT(CMMSDataBase, cmmsTQ_, cmmsQ_);
     HBX.DBTool->createDST(CMMSDataBase, cmmsTDS_, cmmsDS_);
@@ -191,15 +196,13 @@ bool TQMES_DB_Provider::ConnectCMMS() {
     const THBX_DBLocation loc = HBX_ParseDBLocation(path, HBX.CFG->A.path_exe);
     CMMSDataBase->Close();
     CMMSDataBase->DBName = loc.DatabaseName(file);
-    // The writer's attachment first: it alone bounds the wait for a server that does not
-    // answer, and the QtSql connection behind it then finds the server up.
+    if (!CMMSDataBase->Open()) {
+        HBX.DBTool->ErrorForm(CMMSDataBase->DBName, CMMSDataBase->LastError().text, QString());
+        return false;
+    }
     QString error;
     if (!OpenCMMSWriter(error)) {
         HBX.DBTool->ErrorForm(CMMSDataBase->DBName, error, QString());
-        return false;
-    }
-    if (!CMMSDataBase->Open()) {
-        HBX.DBTool->ErrorForm(CMMSDataBase->DBName, CMMSDataBase->LastError().text, QString());
         return false;
     }
     CMMSDataBase->AutoReconnect = true;
@@ -213,8 +216,8 @@ bool TQMES_DB_Provider::OpenCMMSWriter(QString& error) {
     if (!CMMSDataBase)
         return false;
     auto db = std::make_unique<TSDBConnection>();
-    db->connect_timeout_s = cmms_connect_timeout_s;
-    db->lock_timeout_s = cmms_lock_timeout_s;
+    db->connect_timeout_s = CMMSDataBase->Param(QStringLiteral("connect_timeout")).toInt();
+    db->lock_timeout_s = CMMSDataBase->Param(QStringLiteral("lock_timeout")).toInt();
     QString charset = CMMSDataBase->Param(QStringLiteral("lc_ctype"));
     if (charset.isEmpty())
         charset = QStringLiteral("UTF8");

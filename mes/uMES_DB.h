@@ -70,14 +70,14 @@ public:
     bool ConnectCMMS();
     // The maintenance database objects with the UTF8 (utf) or WIN1250 character set.
     void CreateCMMSDataBase(bool utf);
-    // Seconds the maintenance database's attach may take and a write to it may wait for a row
-    // lock; the client runs both on its main thread. 0 = no limit.
+    // Seconds an attach to the maintenance database may take and a write may wait for a row
+    // lock (0 = no limit); CreateCMMSDataBase makes them CMMSDataBase's connection parameters.
     int cmms_connect_timeout_s = 10;
     int cmms_lock_timeout_s = 10;
     // The attachment writes to the maintenance database go over, with both time-outs (the
-    // QtSql connection of CMMSDataBase cannot take them); opened by ConnectCMMS, which makes
-    // it first so an unreachable server ends the connect after the time-out. Reopened here
-    // when it was lost; null and error when it cannot be opened.
+    // QtSql transactions of CMMSDataBase wait on a row lock without a bound); opened by
+    // ConnectCMMS after CMMSDataBase, reopened here when it was lost; null and error when it
+    // cannot be opened.
     TSDBConnection* CMMSWriter(QString& error);
     // Refreshes the location texts of the main database; answers false.
     bool dbinfo();

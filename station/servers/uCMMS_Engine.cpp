@@ -59,6 +59,8 @@ void TCMMS_Engine::StartFromProvider() {
     s.user = d.Param(QStringLiteral("user_name"));
     s.password = d.Param(QStringLiteral("password"));
     s.charset = d.Param(QStringLiteral("lc_ctype"));
+    s.connect_timeout_s = d.Param(QStringLiteral("connect_timeout")).toInt();
+    s.lock_timeout_s = d.Param(QStringLiteral("lock_timeout")).toInt();
     s.kelda = masterCFG.cmms_kelda;
     Start(s);
 }
@@ -383,7 +385,7 @@ void TCMMS_Engine::ZA(int kind, int32_t user_id, int m, const QString& comment) 
             db.Rollback();
             if (err.fault == TSDBFault::Lost)
                 db.Close();
-            r.error = !connError.isEmpty()  ? connError
+            r.error = !connError.isEmpty() ? connError
                       : err.text.isEmpty() ? QStringLiteral("brak połączenia")
                                            : err.text;
             Log(QStringLiteral("CMMS: zgłoszenie SV:") + QString::number(m) +

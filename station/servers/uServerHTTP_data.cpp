@@ -107,6 +107,47 @@ template <typename F> void JoinTo(std::string& out, int n, F&& item) {
     }
 }
 
+// The pieces of one long list ("^"-joined numbers) gathered on the stack and appended to the
+// answer a few hundred characters at a time: appending a handful of characters to a string
+// costs far more than writing them.
+class TPieces {
+public:
+    explicit TPieces(std::string& out) : out_(out) {}
+    ~TPieces() { Flush(); }
+    TPieces(const TPieces&) = delete;
+    TPieces& operator=(const TPieces&) = delete;
+    void Sep() {
+        Room(1);
+        b_[n_++] = '^';
+    }
+    void Int(int64_t v) {
+        Room(24);
+        n_ = size_t(std::to_chars(b_ + n_, b_ + sizeof b_, v).ptr - b_);
+    }
+    // AppendFixed's text of v.
+    void Fixed(double v, int decimals, bool trimZeros) {
+        if (decimals == 0 && std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
+            Int(int64_t(v));
+            return;
+        }
+        Flush();
+        AppendFixed(out_, v, decimals, trimZeros);
+    }
+
+private:
+    void Room(size_t k) {
+        if (n_ + k > sizeof b_)
+            Flush();
+    }
+    void Flush() {
+        out_.append(b_, n_);
+        n_ = 0;
+    }
+    std::string& out_;
+    char b_[512];
+    size_t n_ = 0;
+};
+
 class TObj {
 public:
     explicit TObj(std::string& s) : s_(s) { s_ += '{'; }
@@ -162,6 +203,17 @@ void Answer(THttpReply& r, std::string body) {
 void AppendFixed(std::string& out, double v, int decimals, bool trimZeros) {
     if (!std::isfinite(v))
         v = 0;
+    // Whole numbers (counts, pieces, every figure of an idle machine) are written as integers:
+    // the digits the general conversion gives them, at a fraction of its cost. -0 reads 0.
+    if (decimals >= 0 && v == std::trunc(v) && std::fabs(v) < 1e15) {
+        char b[24];
+        out.append(b, std::to_chars(b, b + sizeof b, int64_t(v)).ptr);
+        if (decimals > 0 && !trimZeros) {
+            out += '.';
+            out.append(size_t(decimals), '0');
+        }
+        return;
+    }
     char b[64];
     auto res = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
     std::string_view s(b, size_t(res.ptr - b));
@@ -277,16 +329,28 @@ void GroupDataObject(std::string& out, int m) {
         JoinTo(s, 5, [&](std::string& t, int i) { AppendFixed(t, v[i], 2, true); });
         s += '"';
     }
-    TSVDataCrr crr;
+    // Only the fields the answer shows are taken from the record: the whole task record is
+    // a score of texts.
+    static const int kSlots[3] = {0, 2, 3};
+    std::array<TSVDataCrrUR, 3> users;
+    QString taskName, productName;
+    int32_t taskId = 0, taskTarget = 0;
+    TDateTime taskChange = 0;
     {
         TSVDataCrrReadLock l;
-        crr = SVDataCrr[size_t(m)];
+        const TSVDataCrr& rec = SVDataCrr[size_t(m)];
+        for (size_t i = 0; i < users.size(); ++i)
+            users[i] = rec.UUser[size_t(kSlots[i])];
+        taskName = rec.Task.nazwa;
+        productName = rec.Task.product_name;
+        taskId = rec.Task.id;
+        taskTarget = rec.Task.target;
+        taskChange = rec.Task.change;
     }
-    static const int kSlots[3] = {0, 2, 3};
     static const char* kU[3][3] = {
         {"r40", "r41", "r42"}, {"r43", "r44", "r45"}, {"r46", "r47", "r48"}};
-    for (int i = 0; i < 3; ++i) {
-        const TSVDataCrrUR& u = crr.UUser[size_t(kSlots[i])];
+    for (size_t i = 0; i < users.size(); ++i) {
+        const TSVDataCrrUR& u = users[i];
         o.Str(kU[i][0], Br(u.asStr));
         o.Int(kU[i][1], u.id);
         o.Str(kU[i][2], Unix(u.change));
@@ -299,30 +363,33 @@ void GroupDataObject(std::string& out, int m) {
         std::shared_lock l(svData_comments_Lock());
         o.Str("r54", NoBreaks(Br(svData_last_andon_comment[size_t(m)])));
     }
-    o.Str("r70", Br(crr.Task.nazwa));
-    o.Int("r71", crr.Task.id);
-    o.Str("r72", Br(crr.Task.product_name));
-    o.Int("r73", crr.Task.target);
+    o.Str("r70", Br(taskName));
+    o.Int("r71", taskId);
+    o.Str("r72", Br(productName));
+    o.Int("r73", taskTarget);
     o.Str("r74", FixedStr(produktPr, 2, true));
     const qsizetype br = prognoza.indexOf(QLatin1Char('['));
     o.Str("r75", br >= 0 ? prognoza.left(br) : prognoza);
-    o.Str("r76", Unix(crr.Task.change));
+    o.Str("r76", Unix(taskChange));
     {
         TSVTrendReadLock l(SVTrend_Lock());
         static const char* kBar[] = {"r80", "r81", "r82", "r83", "r84"};
         for (int b = 0; b < 5; ++b) {
             std::string& s = o.Raw(kBar[b]);
             s += '"';
-            JoinTo(s, kTrendBars, [&](std::string& t, int n) {
-                const TTrendBar& x = SVTrend.bar(m, n);
-                const int v = b == 0   ? x.pecp
-                              : b == 1 ? x.pstrat
-                              : b == 2 ? x.ppp
-                              : b == 3 ? x.psetup
-                                       : x.h;
-                char buf[8];
-                t.append(buf, std::to_chars(buf, buf + 8, v).ptr);
-            });
+            {
+                TPieces p(s);
+                for (int n = 0; n < kTrendBars; ++n) {
+                    const TTrendBar& x = SVTrend.bar(m, n);
+                    if (n)
+                        p.Sep();
+                    p.Int(b == 0   ? x.pecp
+                          : b == 1 ? x.pstrat
+                          : b == 2 ? x.ppp
+                          : b == 3 ? x.psetup
+                                   : x.h);
+                }
+            }
             s += '"';
         }
         o.Int("r90", Rd(d.wydajnosc));
@@ -332,9 +399,14 @@ void GroupDataObject(std::string& out, int m) {
         o.Str("r94", ctr);
         std::string& s = o.Raw("r95");
         s += '"';
-        JoinTo(s, 61, [&](std::string& t, int i) {
-            AppendFixed(t, SVTrend.d(m, 1020 + i).Wydajnosc, 0, false);
-        });
+        {
+            TPieces p(s);
+            for (int i = 0; i < 61; ++i) {
+                if (i)
+                    p.Sep();
+                p.Fixed(SVTrend.d(m, 1020 + i).Wydajnosc, 0, false);
+            }
+        }
         s += '"';
     }
 }

@@ -99,7 +99,13 @@ protected:
         MES_DB_Provider.CreateCMMSDataBase(kelda);
         TpFIBDatabase* db = MES_DB_Provider.CMMSDataBase;
         db->DBName = Path(kelda);
-        db->DBParams = dbtest::EmbeddedParams();
+        // The embedded login, with the time-outs the provider gave the database.
+        QStringList params = dbtest::EmbeddedParams();
+        for (const QString& p : db->DBParams)
+            if (p.startsWith(QLatin1String("connect_timeout=")) ||
+                p.startsWith(QLatin1String("lock_timeout=")))
+                params << p;
+        db->DBParams = params;
         ASSERT_TRUE(db->Open()) << db->LastError().text.toStdString();
         cmms_ = std::make_unique<dbtest::Conn>(Path(kelda));
         for (const char* t : {"EV", "maszyny", "zq_users", "PRIK"})
@@ -107,7 +113,8 @@ protected:
         ASSERT_TRUE(cmms_->Exec("set generator NEW_ZA_GENERATOR to 0"));
         ASSERT_TRUE(cmms_->Exec("insert into maszyny (id, nazwa, symbol, symbol2, counter, clista) "
                                 "values (41, 'Prasa <A>', 'PR-41', 'X', 1234.5, 'sprawdź olej')"));
-        ASSERT_TRUE(cmms_->Exec("insert into zq_users (id, nazwisko, imie) values (3, 'Kos', 'Jan')"));
+        ASSERT_TRUE(
+            cmms_->Exec("insert into zq_users (id, nazwisko, imie) values (3, 'Kos', 'Jan')"));
         ASSERT_TRUE(cmms_->Exec("insert into PRIK (id, memo) values (10, 'UR: wewn. 200')"));
     }
     // A report named "awaria" that the database refuses: the form stays with its text and
@@ -129,10 +136,10 @@ protected:
         return cmms_->q.Fields(0).AsInteger();
     }
     void Event(int id, int mode, TDateTime timea, int p_status = 0) {
-        ASSERT_TRUE(cmms_->Exec("insert into EV (id, id_m, mode, timea, name, id_po, p_status) "
-                                "values (?, 41, ?, ?, ?, 3, ?)",
-                                {id, mode, FIB_ToTimestamp(timea),
-                                 QStringLiteral("zdarzenie %1").arg(id), p_status}));
+        ASSERT_TRUE(cmms_->Exec(
+            "insert into EV (id, id_m, mode, timea, name, id_po, p_status) "
+            "values (?, 41, ?, ?, ?, 3, ?)",
+            {id, mode, FIB_ToTimestamp(timea), QStringLiteral("zdarzenie %1").arg(id), p_status}));
     }
     static std::vector<int> Ids(const THBXC_DataViewSimple& v) {
         std::vector<int> ids;
@@ -163,13 +170,13 @@ TEST(CmmsDays, TheScheduleDaysCountFromTodaysMidnight) {
 
 TEST_F(Cmms, TheViewShowsMachineHistoryScheduleAndContacts) {
     Connect(false);
-    Event(1, 0, kNow - 2);                                // failure: history
-    Event(2, 3, kNow - 1);                                // a failure report: neither list
-    Event(3, 5, kNow - 3);                                // modernisation: history
-    Event(4, 7, plat::EncodeDate(2026, 3, 11));           // plan due tomorrow
-    Event(5, 8, plat::EncodeDate(2026, 3, 9));            // plan overdue
-    Event(6, 8, plat::EncodeDate(2026, 3, 12), 2);        // plan done
-    Event(7, 0, plat::EncodeDate(2026, 1, 5));            // outside the month
+    Event(1, 0, kNow - 2);                         // failure: history
+    Event(2, 3, kNow - 1);                         // a failure report: neither list
+    Event(3, 5, kNow - 3);                         // modernisation: history
+    Event(4, 7, plat::EncodeDate(2026, 3, 11));    // plan due tomorrow
+    Event(5, 8, plat::EncodeDate(2026, 3, 9));     // plan overdue
+    Event(6, 8, plat::EncodeDate(2026, 3, 12), 2); // plan done
+    Event(7, 0, plat::EncodeDate(2026, 1, 5));     // outside the month
     TMCMMS_View w;
     w.nrsv = kSV;
     w.show();
@@ -330,8 +337,8 @@ TEST_F(Cmms, AReportWaitsOnALockedTableOnlyTheLockTimeOut) {
     Connect(false);
     TSDBConnection other;
     TSDBError err;
-    ASSERT_TRUE(other.Open(Path(false), QStringLiteral("SYSDBA"), QString(),
-                           QStringLiteral("UTF8"), err))
+    ASSERT_TRUE(
+        other.Open(Path(false), QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err))
         << err.text.toStdString();
     ASSERT_TRUE(other.Immediate("SET TRANSACTION WAIT RESERVING EV FOR PROTECTED WRITE", err))
         << err.text.toStdString();

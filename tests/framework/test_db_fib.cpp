@@ -4,9 +4,14 @@
 #include "test_db_fixture.h"
 #include "test_dialog.h"
 
+#include "tsdbconnection.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB_internal.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpServer>
 
 #include <functional>
 #include <optional>
@@ -772,6 +777,89 @@ TEST(DbFibPlain, OnlyPlainIdentifiersMaySpliceIntoSql) {
         EXPECT_EQ(FIB_IsSafeIdentifier(QString::fromUtf8(cs.name)), cs.ok) << cs.name;
     EXPECT_TRUE(FIB_IsSafeIdentifier(QString(63, QLatin1Char('a'))));
     EXPECT_FALSE(FIB_IsSafeIdentifier(QString(64, QLatin1Char('a'))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time-outs
+
+TEST(DbFibTimeOuts, OnlyNamesOfAServerAreReachedFirst) {
+    struct Case {
+        const char* name;
+        bool server;
+    } cases[] = {{"/data/mes.fdb", false},
+                 {"mes.fdb", false},
+                 {"C:/data/mes.fdb", false},
+                 {"host:/data/mes.fdb", true},
+                 {"10.0.0.5/3051:/data/m.fdb", true},
+                 {"inet://host/data/mes.fdb", true}};
+    for (const Case& cs : cases)
+        EXPECT_EQ(fib::NamesServer(QString::fromUtf8(cs.name)), cs.server) << cs.name;
+}
+
+// A server that takes the connection and never answers, and a port nobody listens on: the
+// attach fails after the connect time-out at the latest (the client's own limit is minutes),
+// and the database is not connected.
+TEST(DbFibTimeOuts, AnAttachToAServerThatDoesNotAnswerEndsWithinTheConnectTimeOut) {
+    dbtest::TheEnv();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    quint16 closed = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        closed = gone.serverPort();
+    }
+    for (const quint16 port : {silent.serverPort(), closed}) {
+        TpFIBDatabase db;
+        db.DBName = QStringLiteral("127.0.0.1/%1:/nowhere/mes.fdb").arg(port);
+        db.DBParams = dbtest::EmbeddedParams() << QStringLiteral("connect_timeout=1");
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(db.Open()) << port;
+        EXPECT_LT(t.elapsed(), 15000) << port;
+        EXPECT_FALSE(db.Connected());
+        EXPECT_FALSE(db.LastError().text.isEmpty());
+    }
+}
+
+// A row another attachment holds: a writer with a lock time-out gives up after it with a
+// passing conflict, and writes once the row is free.
+TEST(DbFibTimeOuts, AWriterWaitsForALockedRowAtMostTheLockTimeOut) {
+    const QString path = dbtest::MakeDatabase(
+        QStringLiteral("locks.fdb"),
+        QStringLiteral("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, n INTEGER);"
+                       "INSERT INTO t VALUES (1, 0);"));
+    ASSERT_FALSE(path.isEmpty());
+    TSDBError err;
+    TSDBConnection holder;
+    ASSERT_TRUE(holder.Open(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err))
+        << err.text.toStdString();
+    const QString update = QStringLiteral("update t set n = ? where id = 1");
+    int h = -1;
+    ASSERT_TRUE(holder.Start(err));
+    ASSERT_GE(h = holder.Prepare(update, err), 0) << err.text.toStdString();
+    ASSERT_TRUE(holder.Exec(h, {TSDBValue::Int(1)}, nullptr, err)) << err.text.toStdString();
+
+    TSDBConnection writer;
+    writer.lock_timeout_s = 1;
+    ASSERT_TRUE(writer.Open(path, QStringLiteral("SYSDBA"), QString(), QStringLiteral("UTF8"), err))
+        << err.text.toStdString();
+    ASSERT_TRUE(writer.Start(err));
+    const int w = writer.Prepare(update, err);
+    ASSERT_GE(w, 0) << err.text.toStdString();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(writer.Exec(w, {TSDBValue::Int(2)}, nullptr, err));
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(err.fault, TSDBFault::Busy) << err.text.toStdString();
+    writer.Rollback();
+
+    holder.Rollback();
+    ASSERT_TRUE(writer.Start(err));
+    const int again = writer.Prepare(update, err);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(writer.Exec(again, {TSDBValue::Int(2)}, nullptr, err)) << err.text.toStdString();
+    EXPECT_TRUE(writer.Commit(err)) << err.text.toStdString();
 }
 
 } // namespace

@@ -66,6 +66,14 @@ TEST(HttpText, NumbersAreLocaleFreeInTheirPatterns) {
     EXPECT_EQ(FixedStr(12.0, 2, true), "12");
     EXPECT_EQ(FixedStr(-0.01, 1, false), "0.0");
     EXPECT_EQ(FixedStr(3.0, 2, false), "3.00");
+    // Whole numbers, also negative, negative zero and large ones.
+    EXPECT_EQ(FixedStr(-0.0, 1, false), "0.0");
+    EXPECT_EQ(FixedStr(-0.0, 2, true), "0");
+    EXPECT_EQ(FixedStr(-5.0, 2, true), "-5");
+    EXPECT_EQ(FixedStr(-5.0, 1, false), "-5.0");
+    EXPECT_EQ(FixedStr(7.0, 0, false), "7");
+    EXPECT_EQ(FixedStr(123456789012.0, 2, true), "123456789012");
+    EXPECT_EQ(FixedStr(2e15, 0, false), "2000000000000000");
 }
 
 TEST(HttpText, JsonTextsAreFullyEscaped) {
