@@ -4,33 +4,21 @@
 // in the same process (ratio = engine / plain, aim 1.5; the group aim 1 s). The group's first
 // pass, which attaches every engine's own transaction, is shown apart (first_ms).
 
+#include "bench_report_db.h"
 #include "platform/tdatetime.h"
-#include "uHBXL_FIB.h"
-#include "uHBX_CORE.h"
-#include "uHBX_CORE_DB.h"
 #include "uMRP_HD.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kMachines = 50;
-
-struct TBenchDb {
-    QTemporaryDir dir;
-    TpFIBDatabase db;
-    TpFIBTransaction tr;
-    TpFIBQuery q;
-    bool ready = false;
-};
 
 // The month's bars are made by the server in one block: 36 000 rows.
 const char* const kFill =
@@ -42,33 +30,9 @@ const char* const kFill =
     "dateadd(3598 second to :t), 1, 298, 300, 3000, 1, 1, 50, 2, 3, 1, 100, 5, 2, 3); "
     "h = h + 1; end sv = sv + 1; end end";
 
-TBenchDb& Db() {
-    static TBenchDb b;
-    if (b.ready)
-        return b;
-    b.ready = true;
-    const QString folder = b.dir.path() + QLatin1Char('/');
-    QString error;
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_reports"));
-    const QString path = folder + QStringLiteral("reports.fdb");
-    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
-        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
-        return b;
-    }
-    b.db.DBName = path;
-    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
-                     QStringLiteral("lc_ctype=UTF8")};
-    b.db.Open();
-    b.tr.SetDefaultDatabase(&b.db);
-    b.q.SetTransaction(&b.tr);
-    b.q.ParamCheck = false;
-    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFill), {}, true});
-    if (!e.IsEmpty())
-        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
-    b.q.ParamCheck = true;
-    HBX.DB->BaseDataBase = &b.db;
+TBenchReportDb& Db() {
+    static TBenchReportDb b;
+    OpenBenchReportDb(b, QStringLiteral("bench_reports"), kFill);
     return b;
 }
 
@@ -87,19 +51,8 @@ void Range(TMRP_HD& hd, int sv) {
 
 // The same sums as the engine's statement, as one plain statement.
 double PlainSum(int sv, bool simple) {
-    TBenchDb& b = Db();
-    QString cols = QStringLiteral("sum(ci1)");
-    auto add = [&](const char* f, int to) {
-        for (int n = 0; n <= to; ++n)
-            cols += QStringLiteral(",sum(%1%2)").arg(QLatin1String(f)).arg(n);
-    };
-    add("s", 12);
-    add("cs", 5);
-    add("ci", simple ? 2 : 12);
-    add("cd", 4);
-    add("cds", simple ? 2 : 7);
-    if (!simple)
-        add("cw", 4);
+    TBenchReportDb& b = Db();
+    const QString cols = BenchSummaryColumns(simple);
     const TFIBError e = FIB_Execute(
         &b.q, {QStringLiteral("select ") + cols +
                    QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and d.tend<=?"),
@@ -107,20 +60,11 @@ double PlainSum(int sv, bool simple) {
     return e.IsEmpty() ? b.q.Fields(0).AsFloat() : -1;
 }
 
-double Ms(const std::function<void()>& f, int rounds) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-               .count() /
-           rounds;
-}
-
 void BM_GetAllDataMachineMonth(benchmark::State& state) {
     Db();
     TMRP_HD hd(false);
     Range(hd, 1);
-    const double plain = Ms([] { benchmark::DoNotOptimize(PlainSum(1, false)); }, 20);
+    const double plain = BenchMs([] { benchmark::DoNotOptimize(PlainSum(1, false)); }, 20);
     double total = 0;
     int n = 0;
     for (auto _ : state) {
@@ -143,13 +87,13 @@ void BM_GetAllDataGroup50(benchmark::State& state) {
         Range(*engines.back(), sv);
     }
     // Each engine's first query attaches its slot's transaction; that is timed apart.
-    const double attach = Ms(
+    const double attach = BenchMs(
         [&] {
             for (auto& e : engines)
                 e->GetAllData(true);
         },
         1);
-    const double plain = Ms(
+    const double plain = BenchMs(
         [] {
             for (int sv = 1; sv <= kMachines; ++sv)
                 benchmark::DoNotOptimize(PlainSum(sv, true));

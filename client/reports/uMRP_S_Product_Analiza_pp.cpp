@@ -8,8 +8,8 @@
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QColor>
-#include <QtWidgets/QLabel>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -62,11 +62,6 @@ const TRealCol kRealCols[] = {
     {29, &kFmtOee, false, [](const TRPA_Figures& f) { return f.oeej; }},
 };
 
-void SetLabel(QLabel* label, const QString& text) {
-    if (label)
-        label->setText(text);
-}
-
 } // namespace
 
 TRPA_pp_class::TRPA_pp_class() = default;
@@ -110,8 +105,12 @@ TRPA_Figures TRPA_pp_class::FiguresOf(const TMRP_HD& hd) {
     return f;
 }
 
-void TRPA_pp_class::GetTaskList(TMRP_HD& hd, QLabel* label) {
-    SetLabel(label, QStringLiteral("scan"));
+void TRPA_pp_class::GetTaskList(TMRP_HD& hd, const std::function<void(const QString&)>& progress) {
+    auto show = [&](const QString& text) {
+        if (progress)
+            progress(text);
+    };
+    show(QStringLiteral("scan"));
     task_max = 0;
     idx = -1;
     TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotTasks);
@@ -129,8 +128,12 @@ void TRPA_pp_class::GetTaskList(TMRP_HD& hd, QLabel* label) {
         if (id == 0)
             continue;
         ++idx;
-        SetLabel(label, QStringLiteral("scan ") + QString::number(idx));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        show(QStringLiteral("scan ") + QString::number(idx));
+        QCoreApplication::processEvents();
+        if (stopped && stopped()) {
+            --idx;
+            return;
+        }
         TRPA_Entry& e = task[size_t(idx)];
         e = TRPA_Entry{};
         e.id = id;
@@ -154,128 +157,164 @@ void TRPA_pp_class::GetTaskList(TMRP_HD& hd, QLabel* label) {
         h.GetAllData(false);
         e.f = FiguresOf(h);
         if (idx >= kMaxTasks - 1) {
-            SetLabel(label, QStringLiteral("zleceń: ") + QString::number(kMaxTasks) +
-                                QStringLiteral("<br>Przekroczono<br>limit!"));
+            show(QStringLiteral("zleceń: ") + QString::number(kMaxTasks) +
+                 QStringLiteral("<br>Przekroczono<br>limit!"));
             return;
         }
     }
-    SetLabel(label, QStringLiteral("zleceń: ") + QString::number(idx + 1));
+    show(QStringLiteral("zleceń: ") + QString::number(idx + 1));
 }
 
 void TRPA_pp_class::THDtoSG(THBX_StringGrid& sg, int sortmode, int timemode) {
     time_mode = timemode;
     sg.setUpdatesEnabled(false);
     sg.clear();
-    sg.SetSize(kCols, 1);
-    sg.FixedRows = 1;
-    sg.FixedBottomRows = 0;
-    const std::pair<int, QString> captions[] = {
-        {0, QStringLiteral("F/ID")}, {10, slang(504)},      {11, QStringLiteral("SV")},
-        {12, slang(138)},            {13, slang(139)},      {15, slang(414)},
-        {16, slang(315)},            {17, slang(315) + u'%'}, {20, QStringLiteral("ACT 1")},
-        {21, QStringLiteral("ACT 2")}, {22, QStringLiteral("AP 1")}, {23, QStringLiteral("AP 2")},
-        {25, QStringLiteral("OEE")}, {26, QStringLiteral("TEEP")}, {27, QStringLiteral("OEE D")},
-        {28, QStringLiteral("OEE W")}, {29, QStringLiteral("OEE J")}, {30, QStringLiteral("CV")},
-        {32, QStringLiteral("Ep")},  {33, QStringLiteral("Ep %")}, {34, QStringLiteral("Mp+Nz")},
-        {35, QStringLiteral("Pt1+Pt2")}, {37, QStringLiteral("PP+PM")}, {38, QStringLiteral("PZ")},
-        {39, QStringLiteral("US")},  {40, QStringLiteral("PN")}, {41, QStringLiteral("AW")}};
-    for (const auto& [c, t] : captions)
-        sg.SetCell(c, 0, t);
-    sg.SetCell(1, 0, QStringLiteral("-1"));
-
     const int n = idx + 1;
-    if (n > 0) {
-        sg.SetSize(kCols, n + kFixedRows);
-        sg.FixedRows = kFixedRows;
-        std::array<TRPA_Acc<int64_t>, std::size(kTimeCols)> ti{};
-        std::array<TRPA_Acc<double>, std::size(kRealCols)> re{};
-        for (int i = 0; i < n; ++i) {
-            const TRPA_Entry& e = task[size_t(i)];
-            const TRPA_Figures& f = e.f;
-            const int row = i + kFixedRows;
-            sg.SetCell(0, row, QString::number(e.id));
-            sg.SetCell(1, row, QString::number(i));
-            sg.SetCell(2, row, QString::number(e.id));
-            sg.SetCell(3, row, QString::number(f.total));
-            sg.SetCell(4, row, QString::number(f.braki));
-            sg.SetCell(5, row, QString::number(f.act1));
-            sg.SetCell(6, row, QString::number(f.oee));
-            sg.SetCell(7, row, QString::number(f.produkt));
-            sg.SetCell(8, row, QString::number(f.brakip));
-            sg.SetCell(10, row, e.name_task);
-            sg.SetCell(11, row, QString::number(e.nrsv));
-            sg.SetCell(12, row, myTime.AsStr(e.start, 0, true));
+    // Sized once: sizing clears every cell, the captions with them.
+    sg.SetSize(kCols, n > 0 ? n + kFixedRows : 1);
+    sg.FixedRows = n > 0 ? kFixedRows : 1;
+    sg.FixedBottomRows = 0;
+    {
+        // Every cell lies inside the size just set: the views need no signal per cell, the
+        // repaint at the end shows them all.
+        const QSignalBlocker quiet(sg.model());
+        const std::pair<int, QString> captions[] = {{0, QStringLiteral("F/ID")},
+                                                    {10, slang(504)},
+                                                    {11, QStringLiteral("SV")},
+                                                    {12, slang(138)},
+                                                    {13, slang(139)},
+                                                    {15, slang(414)},
+                                                    {16, slang(315)},
+                                                    {17, slang(315) + u'%'},
+                                                    {20, QStringLiteral("ACT 1")},
+                                                    {21, QStringLiteral("ACT 2")},
+                                                    {22, QStringLiteral("AP 1")},
+                                                    {23, QStringLiteral("AP 2")},
+                                                    {25, QStringLiteral("OEE")},
+                                                    {26, QStringLiteral("TEEP")},
+                                                    {27, QStringLiteral("OEE D")},
+                                                    {28, QStringLiteral("OEE W")},
+                                                    {29, QStringLiteral("OEE J")},
+                                                    {30, QStringLiteral("CV")},
+                                                    {32, QStringLiteral("Ep")},
+                                                    {33, QStringLiteral("Ep %")},
+                                                    {34, QStringLiteral("Mp+Nz")},
+                                                    {35, QStringLiteral("Pt1+Pt2")},
+                                                    {37, QStringLiteral("PP+PM")},
+                                                    {38, QStringLiteral("PZ")},
+                                                    {39, QStringLiteral("US")},
+                                                    {40, QStringLiteral("PN")},
+                                                    {41, QStringLiteral("AW")}};
+        for (const auto& [c, t] : captions)
+            sg.SetCell(c, 0, t);
+        sg.SetCell(1, 0, QStringLiteral("-1"));
+
+        if (n > 0) {
+            std::array<TRPA_Acc<int64_t>, std::size(kTimeCols)> ti{};
+            std::array<TRPA_Acc<double>, std::size(kRealCols)> re{};
+            // The order rows by the sort mode, written in that order (stable: ties keep the
+            // listing's order); column 1 holds each row's entry index.
+            auto key = [this](int row, int mode) -> double {
+                const TRPA_Entry& e = task[size_t(row)];
+                switch (mode) {
+                case 2:
+                case 3:
+                    return double(e.f.total);
+                case 4:
+                    return e.f.braki;
+                case 5:
+                    return e.f.act1;
+                case 6:
+                case 7:
+                    return e.f.oee;
+                default:
+                    return double(e.id);
+                }
+            };
+            const bool asc = sortmode == 1 || sortmode == 3 || sortmode == 6;
+            std::vector<int> order(static_cast<size_t>(n));
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                const double ka = key(a, sortmode), kb = key(b, sortmode);
+                return asc ? ka < kb : ka > kb;
+            });
+            for (int pos = 0; pos < n; ++pos) {
+                const int i = order[size_t(pos)];
+                const TRPA_Entry& e = task[size_t(i)];
+                const TRPA_Figures& f = e.f;
+                const int row = pos + kFixedRows;
+                sg.SetCell(0, row, QString::number(e.id));
+                sg.SetCell(1, row, QString::number(i));
+                sg.SetCell(2, row, QString::number(e.id));
+                sg.SetCell(3, row, QString::number(f.total));
+                sg.SetCell(4, row, QString::number(f.braki));
+                sg.SetCell(5, row, QString::number(f.act1));
+                sg.SetCell(6, row, QString::number(f.oee));
+                sg.SetCell(7, row, QString::number(f.produkt));
+                sg.SetCell(8, row, QString::number(f.brakip));
+                sg.SetCell(10, row, e.name_task);
+                sg.SetCell(11, row, QString::number(e.nrsv));
+                sg.SetCell(12, row, myTime.AsStr(e.start, 0, true));
+                for (const TTimeCol& t : kTimeCols)
+                    sg.SetCell(t.col, row, TimeText(t.get(f), timemode));
+                sg.SetCell(15, row, Num(kFmtNum, f.produkt));
+                sg.SetCell(16, row, f.braki != 0 ? Num(kFmtNum, f.braki) : QString());
+                sg.SetCell(17, row, f.brakip != 0 ? Num(kFmtPct, f.brakip) : QString());
+                if (f.brakip > 4)
+                    sg.SetCellColor(17, row, QColor(255, 140, 140));
+                else if (f.brakip > 1)
+                    sg.SetCellColor(17, row, QColor(255, 204, 204));
+                sg.SetCell(20, row, Num(kFmtOee, f.act1));
+                sg.SetCell(21, row, Num(kFmtOee, f.act2));
+                sg.SetCell(22, row, Num(QStringLiteral("0"), f.ap1));
+                sg.SetCell(23, row, Num(QStringLiteral("0"), f.ap2));
+                sg.SetCell(25, row, Num(kFmtOee, f.oee));
+                sg.SetCell(26, row, Num(kFmtOee, f.teep));
+                sg.SetCell(27, row, Num(kFmtOee, f.oeed));
+                sg.SetCell(28, row, Num(kFmtOee, f.oeew));
+                sg.SetCell(29, row, Num(kFmtOee, f.oeej));
+                sg.SetCell(30, row, Num(kFmtOee, f.cv));
+                sg.SetCell(33, row, Num(kFmtOee, f.ep_procent));
+            }
+            // The statistics follow the listing's order whatever the sort (the minimum depends on
+            // it: a leading 0 does not hold it).
+            for (int i = 0; i < n; ++i) {
+                const TRPA_Figures& f = task[size_t(i)].f;
+                for (size_t k = 0; k < std::size(kTimeCols); ++k)
+                    ti[k].Add(kTimeCols[k].get(f));
+                for (size_t k = 0; k < std::size(kRealCols); ++k)
+                    re[k].Add(kRealCols[k].get(f));
+            }
+            const QString names[] = {QStringLiteral("SUM"), QStringLiteral("AVG"),
+                                     QStringLiteral("MAX"), QStringLiteral("MIN")};
+            for (int r = 1; r <= 4; ++r) {
+                sg.SetCell(0, r, names[r - 1]);
+                sg.SetCell(1, r, QStringLiteral("-1"));
+                for (int c = 0; c < kCols; ++c)
+                    sg.SetCellColor(c, r, QColor(217, 255, 44));
+            }
             for (size_t k = 0; k < std::size(kTimeCols); ++k) {
-                const int64_t v = kTimeCols[k].get(f);
-                sg.SetCell(kTimeCols[k].col, row, TimeText(v, timemode));
-                ti[k].Add(v);
+                const auto& a = ti[k];
+                const int64_t avg = int64_t(std::llround(double(a.sum) / double(n)));
+                const int c = kTimeCols[k].col;
+                sg.SetCell(c, 1, TimeText(a.sum, timemode));
+                sg.SetCell(c, 2, TimeText(avg, timemode));
+                sg.SetCell(c, 3, TimeText(a.max, timemode));
+                sg.SetCell(c, 4, TimeText(a.min, timemode));
             }
-            sg.SetCell(15, row, Num(kFmtNum, f.produkt));
-            sg.SetCell(16, row, f.braki != 0 ? Num(kFmtNum, f.braki) : QString());
-            sg.SetCell(17, row, f.brakip != 0 ? Num(kFmtPct, f.brakip) : QString());
-            if (f.brakip > 4)
-                sg.SetCellColor(17, row, QColor(255, 140, 140));
-            else if (f.brakip > 1)
-                sg.SetCellColor(17, row, QColor(255, 204, 204));
-            sg.SetCell(20, row, Num(kFmtOee, f.act1));
-            sg.SetCell(21, row, Num(kFmtOee, f.act2));
-            sg.SetCell(22, row, Num(QStringLiteral("0"), f.ap1));
-            sg.SetCell(23, row, Num(QStringLiteral("0"), f.ap2));
-            sg.SetCell(25, row, Num(kFmtOee, f.oee));
-            sg.SetCell(26, row, Num(kFmtOee, f.teep));
-            sg.SetCell(27, row, Num(kFmtOee, f.oeed));
-            sg.SetCell(28, row, Num(kFmtOee, f.oeew));
-            sg.SetCell(29, row, Num(kFmtOee, f.oeej));
-            sg.SetCell(30, row, Num(kFmtOee, f.cv));
-            sg.SetCell(33, row, Num(kFmtOee, f.ep_procent));
-            for (size_t k = 0; k < std::size(kRealCols); ++k)
-                re[k].Add(kRealCols[k].get(f));
-        }
-        const QString names[] = {QStringLiteral("SUM"), QStringLiteral("AVG"),
-                                 QStringLiteral("MAX"), QStringLiteral("MIN")};
-        for (int r = 1; r <= 4; ++r) {
-            sg.SetCell(0, r, names[r - 1]);
-            sg.SetCell(1, r, QStringLiteral("-1"));
-            for (int c = 0; c < kCols; ++c)
-                sg.SetCellColor(c, r, QColor(217, 255, 44));
-        }
-        for (size_t k = 0; k < std::size(kTimeCols); ++k) {
-            const auto& a = ti[k];
-            const int64_t avg = int64_t(std::llround(double(a.sum) / double(n)));
-            const int c = kTimeCols[k].col;
-            sg.SetCell(c, 1, TimeText(a.sum, timemode));
-            sg.SetCell(c, 2, TimeText(avg, timemode));
-            sg.SetCell(c, 3, TimeText(a.max, timemode));
-            sg.SetCell(c, 4, TimeText(a.min, timemode));
-        }
-        for (size_t k = 0; k < std::size(kRealCols); ++k) {
-            const auto& a = re[k];
-            const int c = kRealCols[k].col;
-            const QString& fmt = *kRealCols[k].fmt;
-            if (kRealCols[k].sum)
-                sg.SetCell(c, 1, Num(fmt, a.sum));
-            sg.SetCell(c, 2, Num(fmt, a.sum / n));
-            sg.SetCell(c, 3, Num(fmt, a.max));
-            sg.SetCell(c, 4, Num(fmt, a.min));
-        }
-        // The order rows by the sort mode; the index in column 1 moves with its row.
-        auto key = [this](int row, int mode) -> double {
-            const TRPA_Entry& e = task[size_t(row)];
-            switch (mode) {
-            case 2: case 3: return double(e.f.total);
-            case 4: return e.f.braki;
-            case 5: return e.f.act1;
-            case 6: case 7: return e.f.oee;
-            default: return double(e.id);
+            for (size_t k = 0; k < std::size(kRealCols); ++k) {
+                const auto& a = re[k];
+                const int c = kRealCols[k].col;
+                const QString& fmt = *kRealCols[k].fmt;
+                if (kRealCols[k].sum)
+                    sg.SetCell(c, 1, Num(fmt, a.sum));
+                sg.SetCell(c, 2, Num(fmt, a.sum / n));
+                sg.SetCell(c, 3, Num(fmt, a.max));
+                sg.SetCell(c, 4, Num(fmt, a.min));
             }
-        };
-        const bool asc = sortmode == 1 || sortmode == 3 || sortmode == 6;
-        sg.SortRowsBy([&](int a, int b) {
-            const int ia = sg.Cell(1, a).toInt(), ib = sg.Cell(1, b).toInt();
-            const double ka = key(ia, sortmode), kb = key(ib, sortmode);
-            return asc ? ka < kb : ka > kb;
-        });
+        }
     }
+    sg.viewport()->update();
     for (int c = 1; c <= 9; ++c)
         sg.setColumnHidden(c, true);
     sg.setColumnHidden(19, true);

@@ -11,10 +11,10 @@
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class THBX_StringGrid;
-class QLabel;
 
 // The figures of one analysed order, read from its engine after the computation.
 struct TRPA_Figures {
@@ -54,10 +54,14 @@ public:
     std::array<std::unique_ptr<TMRP_HD>, kMaxTasks + 1> THD; // kept for later runs
     int32_t idx = -1;
     int32_t task_max = 0;
+    // Asked before each order once the pending events have run: true ends the listing there
+    // (the window is closing); the orders computed so far stay.
+    std::function<bool()> stopped;
 
     // Lists and computes the orders of the period in hd's request (slot 7 runs the list);
-    // label, when given, shows the progress.
-    void GetTaskList(TMRP_HD& hd, QLabel* label);
+    // progress, when given, shows the listing's state (HTML: the limit text holds "<br>").
+    // Between orders the pending events run, so the window stays responsive.
+    void GetTaskList(TMRP_HD& hd, const std::function<void(const QString&)>& progress = {});
     // Fills the grid from the stored entries.
     void THDtoSG(THBX_StringGrid& sg, int sortmode, int timemode);
     QString ProductDataToStr(const TMRP_HD& hd) const;

@@ -2,6 +2,7 @@
 
 #include "uMRP_S_AnalizaOEE.h"
 #include "uMRP_S_Product.h"
+#include "uMRP_S_Product_Analiza.h"
 
 #include "thbx_titlebar.h"
 #include "tmestool.h"
@@ -634,6 +635,9 @@ void MRP_InstallOrderReports() {
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Product()); });
     MRP_Windows.Register(QStringLiteral("TMRP_S_AnalizaOEE"),
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_AnalizaOEE()); });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_Product_Analiza"), [] {
+        return std::unique_ptr<IMRP_Window>(new TMRP_S_Product_Analiza());
+    });
 }
 
 void MRP_UninstallOrderReports() {
@@ -641,4 +645,5 @@ void MRP_UninstallOrderReports() {
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Task_Step"));
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_AnalizaOEE"));
     MRP_Windows.Unregister(QStringLiteral("TMRP_S_Product"));
+    MRP_Windows.Unregister(QStringLiteral("TMRP_S_Product_Analiza"));
 }

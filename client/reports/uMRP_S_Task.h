@@ -86,7 +86,7 @@ private:
     void Layout();
 };
 
-// Registers the order report and the order course report with the report factory's window
+// Registers the order and product reports and the OEE sheet with the report factory's window
 // registry.
 void MRP_InstallOrderReports();
 // Takes them out again (tests).

@@ -3,6 +3,7 @@
 // group breaks and groups on pages of their own, sub-reports side by side and a bar code that
 // decodes to its variable.
 
+#include "barcode_read.h"
 #include "test_app.h"
 #include "test_print.h"
 #include "treport.h"
@@ -239,51 +240,6 @@ TEST(BandEngine, TwoSubReportsSideBySide) {
     EXPECT_DOUBLE_EQ(rr[0]->rect.left() - l[0]->rect.left(), 320);
 }
 
-namespace {
-
-// Reads EAN-13 digits back from module bars.
-QString DecodeEan(const QString& m) {
-    static const char* const L[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                                      "0110001", "0101111", "0111011", "0110111", "0001011"};
-    static const char* const parity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
-                                           "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
-    if (m.size() != 95)
-        return {};
-    QString digits, par;
-    auto find = [&](const QString& code, bool right) {
-        for (int d = 0; d < 10; ++d) {
-            QString l = QLatin1String(L[d]);
-            QString r;
-            for (QChar c : l)
-                r += c == u'1' ? u'0' : u'1';
-            QString g = r;
-            std::reverse(g.begin(), g.end());
-            if (right ? code == r : code == l) {
-                par += u'L';
-                return d;
-            }
-            if (!right && code == g) {
-                par += u'G';
-                return d;
-            }
-        }
-        return -1;
-    };
-    for (int i = 0; i < 12; ++i) {
-        const int at = i < 6 ? 3 + 7 * i : 50 + 7 * (i - 6);
-        const int d = find(m.mid(at, 7), i >= 6);
-        if (d < 0)
-            return {};
-        digits += QString::number(d);
-    }
-    for (int f = 0; f < 10; ++f)
-        if (par.left(6) == QLatin1String(parity[f]))
-            return QString::number(f) + digits;
-    return {};
-}
-
-} // namespace
-
 TEST(BandEngine, ABarCodeFromAVariable) {
     TestApp();
     struct Case {
@@ -321,7 +277,7 @@ TEST(BandEngine, ABarCodeFromAVariable) {
         }
         EXPECT_EQ(read, modules);
         if (c.ean) {
-            EXPECT_EQ(DecodeEan(read), QLatin1String(c.value));
+            EXPECT_EQ(bcread::DecodeEan(read), QLatin1String(c.value));
         }
     }
 }

@@ -2,6 +2,7 @@
 // by the model's modes, and the report of a finished fixture order with its header, bar code,
 // parameter sub-reports and summary rows; its PDF goes to reports/, its window to screens/.
 
+#include "barcode_read.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -139,6 +140,7 @@ TEST_F(OrderReport, AFinishedOrder) {
     // The order's code fails the EAN check digit: Code 128, one placed bar per run of bars.
     const QString modules = vrep::BarcodeModules(QStringLiteral("2000000001011"));
     EXPECT_EQ(bars, int(modules.split(u'0', Qt::SkipEmptyParts).size()));
+    EXPECT_EQ(bcread::RenderedModules(r, 0, int(modules.size())), modules);
     EXPECT_GT(w.dane_p1->idx, 0);
     EXPECT_GT(w.dane_head->idx, 5);
     EXPECT_FALSE(text.contains(QStringLiteral("<b>"))); // bold by the memo, never as markup
@@ -147,7 +149,15 @@ TEST_F(OrderReport, AFinishedOrder) {
     const TMesOEE o = w.AnalysisOEE();
     EXPECT_EQ(o.DA.podstawa, 6);
     EXPECT_EQ(o.dwe.przebrajanie_time_task, 45);
-    EXPECT_TRUE(vrep::SavePdf(r, OutDir("reports") + "/TMRP_S_Task_101.pdf"));
+    const QString pdf = OutDir("reports") + "/TMRP_S_Task_101.pdf";
+    EXPECT_TRUE(vrep::SavePdf(r, pdf));
+    bool missing = false;
+    const QString pdfText = PdfText(pdf, &missing);
+    if (!missing) {
+        for (const QString& s : {QStringLiteral("ZL-101"), QString::fromUtf8("Wałek stalowy"),
+                                 QStringLiteral("ID:101")})
+            EXPECT_TRUE(pdfText.contains(s)) << s.toStdString() << "\n" << pdfText.toStdString();
+    }
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();

@@ -1,13 +1,27 @@
 // The product analysis engine: time texts by mode, the minimum that skips a leading 0, the
 // grid's statistics rows, sorts and scrap colours from stored entries (no query), the
-// descriptions with escaped names, and the listing of a fixture product's finished orders.
+// descriptions with escaped names, the listing of a fixture product's finished orders and its
+// limit of 200. The analysis window on the fixture: the grid and descriptions, the links of
+// the selected order, the export with and without the statistics rows, re-sorting without a
+// query, a close and a period change during a run; its window goes to screens/.
 
 #include "reports_test.h"
 
+#include "tdtselector.h"
+#include "thbx_htmlabel.h"
 #include "thbx_stringgrid.h"
+#include "uHBXC_export.h"
+#include "uHBXL.h"
+#include "uMES_FacadeLog.h"
+#include "uMGUI.h"
+#include "uMRP_S_Product_Analiza.h"
 #include "uMRP_S_Product_Analiza_pp.h"
+#include "uMRP_S_Task.h"
 
-#include <QtWidgets/QLabel>
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 
 namespace {
 
@@ -85,6 +99,8 @@ TEST_F(ProductAnalysis, SortsKeepStatisticsRowsAndIndexMovesWithItsRow) {
         p.THDtoSG(sg, c.mode, 3);
         EXPECT_EQ(Ids(sg), c.ids) << c.name;
         ASSERT_EQ(sg.rowCount(), 8) << c.name;
+        EXPECT_EQ(sg.Cell(0, 0), QStringLiteral("F/ID")) << c.name; // captions survive sizing
+        EXPECT_EQ(sg.Cell(41, 0), QStringLiteral("AW")) << c.name;
         EXPECT_EQ(sg.Cell(0, 1), QStringLiteral("SUM")) << c.name;
         EXPECT_EQ(sg.Cell(0, 4), QStringLiteral("MIN")) << c.name;
         for (int r = 5; r < 8; ++r)
@@ -132,17 +148,215 @@ TEST_F(ProductAnalysis, ListsTheFinishedOrdersOfTheProduct) {
     hd.GetProductParams(201);
     TRPA_pp_class p;
     p.id_product = 201;
-    QLabel label;
-    p.GetTaskList(hd, &label);
+    QString label;
+    p.GetTaskList(hd, [&](const QString& t) { label = t; });
     ASSERT_EQ(p.idx, 0); // 101 finished, 102 still running
     EXPECT_EQ(p.task[0].id, 101);
-    EXPECT_EQ(label.text(), QString::fromUtf8("zleceń: 1"));
+    EXPECT_EQ(label, QString::fromUtf8("zleceń: 1"));
     EXPECT_GT(p.task[0].f.produkt, 0);
     EXPECT_TRUE(p.ProductDataToStr(hd).contains(QString::fromUtf8("Wałek")));
     THBX_StringGrid sg;
     p.THDtoSG(sg, 0, 0);
     EXPECT_EQ(sg.rowCount(), 6);
     EXPECT_EQ(sg.Cell(0, 5), QStringLiteral("101"));
+}
+
+// 201 finished orders of a product nothing else makes, on a machine without data.
+TEST_F(ProductAnalysis, AnalysesAtMost200Orders) {
+    constexpr int kFirst = 5000, kLast = 5200;
+    struct TCleanup {
+        dbtest::Conn& c;
+        ~TCleanup() {
+            c.Exec(QStringLiteral("delete from task where id between ? and ?"), {kFirst, kLast});
+        }
+    } cleanup{*conn_};
+    conn_->q.ParamCheck = false;
+    const bool filled = conn_->Exec(QStringLiteral(
+        "execute block as declare i integer = 5000; begin while (i <= 5200) do begin "
+        "insert into task (id, sv, status, tbegin, tend, name, product_id) values (:i, 99, 1, "
+        "timestamp '2026-11-02 00:00:00', timestamp '2026-11-03 00:00:00', 'L-' || :i, 299); "
+        "i = i + 1; end end"));
+    conn_->q.ParamCheck = true;
+    ASSERT_TRUE(filled);
+    TMRP_HD hd(false);
+    hd.RQ.time_start = rfix::Day(0);
+    hd.RQ.time_stop = rfix::Day(60);
+    TRPA_pp_class p;
+    p.id_product = 299;
+    QString label;
+    p.GetTaskList(hd, [&](const QString& t) { label = t; });
+    ASSERT_EQ(p.idx, TRPA_pp_class::kMaxTasks - 1);
+    EXPECT_EQ(p.task[0].id, kLast); // newest first: the oldest one is left out
+    EXPECT_EQ(p.task[size_t(p.idx)].id, kFirst + 1);
+    EXPECT_EQ(label, QString::fromUtf8("zleceń: 200<br>Przekroczono<br>limit!"));
+    THBX_StringGrid sg;
+    p.THDtoSG(sg, 1, 0);
+    EXPECT_EQ(sg.rowCount(), TRPA_pp_class::kMaxTasks + TRPA_pp_class::kFixedRows);
+    EXPECT_EQ(sg.Cell(0, TRPA_pp_class::kFixedRows), QString::number(kFirst + 1));
+}
+
+} // namespace
+
+namespace {
+
+// Product 202: orders 103 (days 1..20) and 104 (days 21..33) finished on machine 2.
+class ProductAnalysisWindow : public ReportsTest {
+protected:
+    static QList<int> Ids(const THBX_StringGrid& sg) {
+        QList<int> ids;
+        for (int r = TRPA_pp_class::kFixedRows; r < sg.rowCount(); ++r)
+            ids << sg.Cell(0, r).toInt();
+        return ids;
+    }
+    static void Open(TMRP_S_Product_Analiza& w, uint32_t product) {
+        w.SetField(QStringLiteral("id_product"), product);
+        w.FirstActivation();
+    }
+};
+
+TEST_F(ProductAnalysisWindow, ShowsTheProductsOrdersAndTheSelectedOne) {
+    TMRP_S_Product_Analiza w;
+    Open(w, 202);
+    EXPECT_EQ(w.windowTitle(), slang(849) + QStringLiteral(":  Tuleja"));
+    EXPECT_EQ(w.runs, 1);
+    EXPECT_EQ(Ids(*w.sgp), (QList<int>{104, 103}));
+    EXPECT_EQ(w.sgp->Cell(0, 1), QStringLiteral("SUM"));
+    EXPECT_EQ(w.sgp->Cell(11, 5), QString::number(rfix::kSvB));
+    EXPECT_TRUE(w.HTMLabel_prp->HTML().contains(QString::fromUtf8("Tuleja brązowa")));
+    EXPECT_EQ(w.HTMLabel_scan->HTML(), QString::fromUtf8("zleceń: 2"));
+    // The first order row is selected: its description and its links.
+    EXPECT_EQ(w.rid, 104u);
+    EXPECT_TRUE(w.HTMLabel_task->HTML().contains(QStringLiteral("ZL-104")));
+    EXPECT_TRUE(w.HTMLabel_task->HTML().contains(QStringLiteral("<a href=\"PTR\">")));
+    w.HTMLabel_taskAnchorClick(QStringLiteral("TR"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_zlecenie_hds(104)");
+    w.sgp->setCurrentCell(6, 0);
+    w.HTMLabel_taskAnchorClick(QStringLiteral("PTR"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_zlecenie_step(103)");
+    // A statistics row holds no order: nothing to open.
+    w.sgp->setCurrentCell(2, 0);
+    EXPECT_EQ(w.HTMLabel_task->HTML(), QStringLiteral("--------"));
+    EXPECT_EQ(w.rid, 0u);
+    const size_t calls = TMesFacadeLog::Instance().Calls().size();
+    w.HTMLabel_taskAnchorClick(QStringLiteral("TR"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
+    EXPECT_TRUE(TMRP_S_Product_Analiza::InfoText().startsWith(
+        QString::fromUtf8("uwaga, skanowane są max 200 zleceń <br><br>ACT 1 (EWT)")));
+
+    w.sgp->setCurrentCell(6, 0);
+    w.resize(1400, 800);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Product_Analiza.png"));
+}
+
+TEST_F(ProductAnalysisWindow, ResortAndTimeFormatRefillWithoutARun) {
+    TMRP_S_Product_Analiza w;
+    Open(w, 202);
+    const QString dhms = w.sgp->Cell(13, 6); // 103; 104 has no bars
+    ASSERT_FALSE(dhms.isEmpty());
+    w.ComboBox_sort->setCurrentIndex(1);
+    EXPECT_EQ(Ids(*w.sgp), (QList<int>{103, 104}));
+    w.ComboBox1->setCurrentIndex(3);
+    EXPECT_EQ(Ids(*w.sgp), (QList<int>{103, 104}));
+    EXPECT_NE(w.sgp->Cell(13, 5), dhms);
+    bool whole = false;
+    w.sgp->Cell(13, 5).toLongLong(&whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(w.runs, 1);
+}
+
+TEST_F(ProductAnalysisWindow, ExportWithAndWithoutTheStatisticsRows) {
+    TMRP_S_Product_Analiza w;
+    Open(w, 202);
+    w.FillExportTable();
+    const THBX_MemTable& t = *w.vds.VDS;
+    ASSERT_EQ(t.RecordCount(), 6);
+    EXPECT_EQ(t.Value(0, QStringLiteral("fid")).toString(), QStringLiteral("SUM"));
+    for (const char* f : {"sv", "produkt", "braki", "brakip"})
+        EXPECT_EQ(t.Value(0, QLatin1String(f)).toDouble(), 0.0) << f;
+    EXPECT_EQ(t.Value(4, QStringLiteral("fid")).toString(), QStringLiteral("104"));
+    EXPECT_EQ(t.Value(4, QStringLiteral("sv")).toInt(), rfix::kSvB);
+    EXPECT_EQ(t.Value(4, QStringLiteral("zlecenie")).toString(), QStringLiteral("ZL-104"));
+    EXPECT_EQ(t.Value(4, QStringLiteral("stop")).toString(), w.sgp->Cell(13, 5));
+    w.CheckBox_bezsum->setChecked(true);
+    w.FillExportTable();
+    ASSERT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.Value(1, QStringLiteral("fid")).toString(), QStringLiteral("103"));
+
+    THBX_Exporter e;
+    w.MakeExporter(e);
+    ASSERT_EQ(e.idx, 27);
+    EXPECT_EQ(e.f[0].flabel, QStringLiteral("f/id"));
+    EXPECT_EQ(e.f[2].mode, 1); // sv
+    EXPECT_EQ(e.f[7].flabel, QStringLiteral("braki%"));
+    EXPECT_EQ(e.f[7].mode, 2);
+    EXPECT_EQ(e.f[26].flabel, QStringLiteral("Aw"));
+    const TExportTable table = HBXC_BuildExportTable(e, false, 0);
+    EXPECT_EQ(table.rows.size(), 2u);
+    EXPECT_FALSE(e.show_time_selector);
+}
+
+TEST_F(ProductAnalysisWindow, NoOrdersExportNothing) {
+    TMRP_S_Product_Analiza w;
+    Open(w, 202);
+    w.multiDT->dtSelect1->DTStart = rfix::Day(40);
+    w.multiDT->dtSelect1->DTStop = rfix::Day(50);
+    w.Analyse();
+    EXPECT_EQ(w.sgp->rowCount(), 1);
+    EXPECT_EQ(w.HTMLabel_task->HTML(), QStringLiteral("-----"));
+    EXPECT_EQ(w.rid, 0u);
+    for (bool bezSum : {false, true}) {
+        w.CheckBox_bezsum->setChecked(bezSum);
+        w.FillExportTable();
+        EXPECT_EQ(w.vds.VDS->RecordCount(), 0) << bezSum;
+    }
+}
+
+TEST_F(ProductAnalysisWindow, APeriodChangeDuringARunRunsOnceAfterIt) {
+    TMRP_S_Product_Analiza w;
+    w.SetField(QStringLiteral("id_product"), 202);
+    bool changed = false;
+    QObject::connect(w.HTMLabel_scan, &QTextBrowser::textChanged, [&] {
+        if (changed || w.HTMLabel_scan->HTML() != QStringLiteral("scan 0"))
+            return;
+        changed = true;
+        w.multiDT->dtSelect1->DTStart = rfix::Day(21);
+        w.multiDT->dtSelect1->DTStop = rfix::Day(40);
+        w.multiDT->onChange(); // twice: still one run after the current one
+        w.multiDT->onChange();
+    });
+    w.FirstActivation();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(w.runs, 2);
+    EXPECT_EQ(Ids(*w.sgp), QList<int>{104}); // the new period's order only
+}
+
+TEST_F(ProductAnalysisWindow, ClosingDuringARunStopsAtTheNextOrderAndFreesAfterIt) {
+    MRP_InstallOrderReports();
+    QPointer<QDialog> dialog;
+    QStringList progress;
+    MRP_Windows.beforeModal = [&](QDialog* d) {
+        dialog = d;
+        auto* w = static_cast<TMRP_S_Product_Analiza*>(d);
+        QObject::connect(w->HTMLabel_scan, &QTextBrowser::textChanged, w, [w, &progress] {
+            const QString t = w->HTMLabel_scan->HTML();
+            if (!progress.isEmpty() && progress.back() == t)
+                return;
+            progress << t;
+            if (progress.back() == QStringLiteral("scan 1"))
+                w->reject(); // the first order is done, the second one is next
+        });
+    };
+    TMRP_Open o;
+    o.window = QStringLiteral("TMRP_S_Product_Analiza");
+    o.fields = {{QStringLiteral("id_product"), 202}};
+    MRP_Windows.Open(o);
+    MRP_Windows.beforeModal = nullptr;
+    MRP_UninstallOrderReports();
+    EXPECT_TRUE(dialog.isNull()); // freed once the run had returned
+    // The listing ended there: no count, no further order.
+    EXPECT_EQ(progress, (QStringList{"scan", "scan 0", "scan 1"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // lying wholly inside the range (a running order never, an order begun before the range not),
 // the product's safe file name; its PDF goes to reports/, its window to screens/.
 
+#include "barcode_read.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -27,8 +28,18 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
               QStringLiteral("75.50%"));
     EXPECT_GT(w.hd->cc.PB.produkt, 0);
     EXPECT_EQ(w.PdfDefaultName(), QStringLiteral("product_Wa_ek.pdf"));
-    EXPECT_TRUE(
-        vrep::SavePdf(w.frxPreview1->Report(), OutDir("reports") + "/TMRP_S_Product_201.pdf"));
+    // The product's EAN read back from the drawn page.
+    EXPECT_EQ(bcread::DecodeEan(bcread::RenderedModules(w.frxPreview1->Report(), 0, 95)),
+              QStringLiteral("5901234123457"));
+    const QString pdf = OutDir("reports") + "/TMRP_S_Product_201.pdf";
+    EXPECT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (!missing) {
+        for (const QString& s : {QString::fromUtf8("Wałek stalowy"), QStringLiteral("ZL-101"),
+                                 QStringLiteral("75.50%"), QStringLiteral("ID:201")})
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    }
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();
