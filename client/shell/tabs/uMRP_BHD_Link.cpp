@@ -1,8 +1,8 @@
 #include "uMRP_BHD_Link.h"
 
+#include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
-#include "tsvgrupa.h"
 #include "uMES_CFG_Rec.h"
 
 #include "platform/clock.h"
