@@ -108,15 +108,22 @@ int TSVGrupa::GrupyToSL(QStringList& sl, bool all) const {
     return int(sl.size());
 }
 
-std::vector<int> TSVGrupa::GetMembersByNr(int nrg) const {
-    std::vector<int> ids;
+std::vector<TGroupMember> TSVGrupa::GetMemberSlotsByNr(int nrg) const {
+    std::vector<TGroupMember> members;
     if (nrg < 0 || nrg > kMaxGroupSlots)
-        return ids;
+        return members;
     TCfgReader cfg;
     const TcfgGrupa& g = cfg_grupa[size_t(nrg)];
     for (int slot = 1; slot <= kMaxGroupMembers; ++slot)
         if (memberSV(g.lsv[size_t(slot)].id))
-            ids.push_back(g.lsv[size_t(slot)].id);
+            members.push_back({g.lsv[size_t(slot)].id, g.lsv[size_t(slot)].brk});
+    return members;
+}
+
+std::vector<int> TSVGrupa::GetMembersByNr(int nrg) const {
+    std::vector<int> ids;
+    for (const TGroupMember& m : GetMemberSlotsByNr(nrg))
+        ids.push_back(m.id);
     return ids;
 }
 

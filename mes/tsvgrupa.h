@@ -18,6 +18,12 @@ constexpr int kGroupListEntries = 200; // Glist[0..200]
 constexpr int kGroupSelectable = 50;   // groups 1..50 enter the selectable list
 constexpr int kGroupMemberSlots = 100; // member slots the readers walk
 
+// One member of a group: its machine and whether the tiles break the line after it.
+struct TGroupMember {
+    int id = 0;
+    bool brk = false;
+};
+
 struct TSVGrupaRec {
     bool use = false;
     QString nazwa;
@@ -49,6 +55,8 @@ public:
     // Machine numbers of group nr from member slots 1..200; empty slots and numbers outside
     // 1..512 are skipped.
     std::vector<int> GetMembersByNr(int nr) const;
+    // The same members with the line-break flag of their slots.
+    std::vector<TGroupMember> GetMemberSlotsByNr(int nr) const;
     // Machine numbers joined by ","; numbers outside 1..512 are left out. The only way a
     // machine list is made into SQL text.
     static QString JoinKey(const std::vector<int>& members);

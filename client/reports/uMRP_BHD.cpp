@@ -30,6 +30,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,20 +106,16 @@ TMRP_Board_HD::TMRP_Board_HD() : data(std::make_unique<TData>()), hd(true), hd2(
 TMRP_Board_HD::~TMRP_Board_HD() = default;
 
 int TMRP_Board_HD::Member(int i) const {
-    if (grupa_nr < 0 || grupa_nr >= int(cfg_grupa.size()) || i < 0 || i > kSlots)
-        return 0;
-    const int m = cfg_grupa[size_t(grupa_nr)].lsv[size_t(i)].id;
-    return m >= 1 && m <= kMaxSlots ? m : 0;
+    return i >= 1 && i <= int(members.size()) ? members[size_t(i - 1)] : 0;
 }
 
 void TMRP_Board_HD::set_group(int nr) {
     grupa_nr = nr;
-    maszyn_w_grupie = 0;
-    if (nr < 0 || nr >= int(cfg_grupa.size()))
-        return;
-    for (int i = 1; i <= kSlots; ++i)
-        if (cfg_grupa[size_t(nr)].lsv[size_t(i)].id != 0)
-            ++maszyn_w_grupie;
+    // Members by their place in the list: a gap in the member slots leaves none out of the
+    // walks over 1..maszyn_w_grupie.
+    members = SVGrupa.GetMembersByNr(nr);
+    members.resize(std::min(members.size(), size_t(kSlots)));
+    maszyn_w_grupie = int(members.size());
 }
 
 int TMRP_Board_HD::ShiftHours() {
@@ -601,9 +598,7 @@ void TMRP_Board_HD::SetDayGrid(QTableWidget* sg) const {
                 new QTableWidgetItem(QStringLiteral("<b><font size=\"14\">Wszytskie maszyny</font>"
                                                     "</b><br>Suma lub średnia wszystkich maszyn")));
     for (int k = 1; k <= maszyn_w_grupie; ++k) {
-        const int m = grupa_nr >= 0 && grupa_nr < int(cfg_grupa.size())
-                          ? cfg_grupa[size_t(grupa_nr)].lsv[size_t(k)].id
-                          : 0;
+        const int m = Member(k);
         sg_tools.Rints(sg, 0, k + 2, m);
         sg->setItem(k + 2, 2,
                     new QTableWidgetItem(QStringLiteral("<b><font size=\"16\">") +

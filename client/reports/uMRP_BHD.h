@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -92,7 +93,7 @@ struct TMRP_EVRows {
 
 class TMRP_Board_HD {
 public:
-    static constexpr int kSlots = 100; // member slots 1..100; 0 the group total
+    static constexpr int kSlots = 100; // members 1..100 in list order; 0 the group total
     static constexpr int kDays = 7;    // board days 1..7
     static constexpr int kMonthDays = 31;
     static constexpr int kHours = 24;
@@ -115,6 +116,7 @@ public:
     int32_t grupa_nr = 0;
     int32_t maszyn_w_grupie = 0;
     std::unique_ptr<TData> data;
+    std::vector<int> members; // the group's machines, member 1 first
     uint16_t rok = 0;
     uint16_t mc = 0;
     uint16_t firstday = 0;
@@ -152,8 +154,8 @@ public:
         return data->TD[size_t(slot)][size_t(d)][size_t(h)];
     }
 
-    // The machine number of member slot i (0..100) of the group; 0 for an empty slot and for
-    // a number outside 1..512.
+    // The machine of member i (1..maszyn_w_grupie) of the group as set_group listed it, gaps in
+    // the member slots skipped; 0 for any other i.
     int Member(int i) const;
 
     void set_group(int nr);

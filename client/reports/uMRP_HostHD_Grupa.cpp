@@ -3,6 +3,7 @@
 #include "uMRP_HD.h"
 #include "uMRP_Host_Grupa.h"
 
+#include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 
@@ -31,8 +32,10 @@ std::vector<TMRP_HostView> TMRP_HostHD_Grupa::Views() const {
         {0, QStringLiteral("TMRP_D_product"), QStringLiteral("Produkty^L662"), 37, {}},
         {0, QStringLiteral("TMRP_D_KB"), QStringLiteral("Klasyfikacja braków^L491"), 38, {}},
     };
-    const int first =
-        grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots ? cfg_grupa[size_t(grupa_nr)].lsv[1].id : 0;
+    // The group's first member, an empty first slot skipped.
+    const std::vector<int> members =
+        grupa_nr >= 1 ? SVGrupa.GetMembersByNr(grupa_nr) : std::vector<int>{};
+    const int first = members.empty() ? 0 : members.front();
     if (MRP_UseSR(first))
         v.push_back({0, QStringLiteral("TMRP_D_StatusR"), QStringLiteral("StatusR^L205"), 21, {}});
     v.push_back({0, QStringLiteral("TMRP_D_Tools"), QStringLiteral("Narzędzia^L511"), 32, {}});

@@ -191,13 +191,15 @@ void TMESTCP_klient::GetNext() {
     if (master_lock || SVGrupa.nr == 0)
         return;
     const int nr = std::clamp<int>(SVGrupa.nr, 1, kMaxGroupSlots);
-    const int count = std::clamp<int>(SVGrupa.count, 0, kMaxGroupMembers);
-    const auto& members = cfg_grupa[size_t(nr)].lsv;
+    // The members in turn; the member list skips empty slots, so a gap before the last member
+    // does not leave it unpolled.
+    const std::vector<int> members = SVGrupa.GetMembersByNr(nr);
+    const int count = int(members.size());
     if (SVGrupa.nr != old_grua_nr) {
         old_grua_nr = SVGrupa.nr;
         end_first_scan = false;
         get_table_index = 1;
-        last_sv_in_group = count > 0 ? members[size_t(count)].id : 0;
+        last_sv_in_group = count > 0 ? members.back() : 0;
     }
     if (Time_Out > TimeOutTime) {
         Time_Out = 0;
@@ -222,7 +224,8 @@ void TMESTCP_klient::GetNext() {
     }
     if (get_table_index < 1 || get_table_index > std::max(count, 1))
         get_table_index = 1;
-    send_get(members[size_t(get_table_index)].id);
+    if (count > 0)
+        send_get(members[size_t(get_table_index - 1)]);
     if (get_table_index == 1)
         send_get_sinfo();
     if (++get_table_index > count)

@@ -257,6 +257,16 @@ TEST_F(Engine, AStopEndsTheGatheringBeforeTheNextMember) {
     EXPECT_EQ(e_->DAT(0, 1, 1).suma, 3 * 28784);
 }
 
+TEST_F(Engine, AGapInTheMemberSlotsLeavesNoMemberOutOfTheTotals) {
+    cfg_grupa[kGroup].lsv[5] = cfg_grupa[kGroup].lsv[2]; // machine 2 moved past an emptied slot
+    cfg_grupa[kGroup].lsv[2] = TcfgGrupaSV{};
+    Week48();
+    ASSERT_EQ(e_->maszyn_w_grupie, 3);
+    ASSERT_TRUE(e_->GetData());
+    EXPECT_EQ(e_->DAT(3, 1, 1).nrsv, 2) << "the third member";
+    EXPECT_EQ(e_->DAT(0, 1, 1).suma, 3 * 28784);
+}
+
 TEST_F(Engine, AnErrorClearsTheProgressFlag) {
     Week48();
     HBX.DB->BaseDataBase = nullptr;

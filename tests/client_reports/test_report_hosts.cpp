@@ -255,6 +255,11 @@ TEST_F(ReportHosts, GroupHostsDockTheirViewsAndTheToolsViewLastInFullHD) {
         EXPECT_EQ(hd->WFMenu->vbtn[6]->text(), slang(64) + " [ Operator / Zlecenie ]");
         EXPECT_EQ(hd->PGC->tabText(3), slang(786) + " UR");
     }
+    // An empty first slot: the first member still decides.
+    TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
+    g.lsv[3] = g.lsv[1];
+    g.lsv[1] = TcfgGrupaSV{};
+    EXPECT_EQ(Pages(*Open<TMRP_HostHD_Grupa>(kGroup)).size(), 12);
 }
 
 TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {

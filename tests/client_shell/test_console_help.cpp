@@ -14,7 +14,9 @@
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uMES_CFG_Rec.h"
 #include "uMES_Client_SI.h"
+#include "uMES_DB.h"
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_MS_FastHelp.h"
@@ -330,6 +332,10 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
     MesStacjaInfo.rsinfo[2].mode = 3;
     MesStacjaInfo.rsinfo[2].tout = 1;
     MesStacjaInfo.http_port = 8090;
+    // The paths are shown as plain text: markup in them is neither run nor escaped.
+    const QString cmms = QStringLiteral("C:/<b>cmms</b> & co.fdb");
+    masterCFG.cmms_use = true;
+    MES_DB_Provider.db_cmms_path = cmms;
     TMESTCP_klient link;
     link.start_info_host = QStringLiteral("stacja-1");
     link.start_info_ports = QStringLiteral("7000 7001 7002");
@@ -352,6 +358,10 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
         EXPECT_TRUE(f.Label_s1->isVisible());
         EXPECT_EQ(f.Label_porty->text(), QStringLiteral("ports: 7000 7001 7002"));
         EXPECT_TRUE(f.HTMLabel_st->HTML().contains(QStringLiteral("stacja-1")));
+        EXPECT_TRUE(f.Label_cmms->text().startsWith(QStringLiteral("Baza CMMS: ") + cmms))
+            << f.Label_cmms->text().toStdString();
+        EXPECT_EQ(f.Label_cmms->textFormat(), Qt::PlainText);
+        EXPECT_EQ(f.Label5->textFormat(), Qt::PlainText);
         if (!f.Image_s2->isVisible())
             f.Timer1Timer();
         f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI.png"));
@@ -366,6 +376,8 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
     }
     plat::SetClock(nullptr);
     MesStacjaInfo = TMesSatacjaInfo{};
+    masterCFG.cmms_use = false;
+    MES_DB_Provider.db_cmms_path.clear();
 }
 
 } // namespace

@@ -186,6 +186,19 @@ TEST_F(TcpKlientTest, AGroupOfThreeIsPolledInTurnWithStationInformationOncePerPa
     EXPECT_TRUE(WaitFor([&] { return link->flag_first_info; }));
 }
 
+TEST_F(TcpKlientTest, AGapInTheMemberSlotsLeavesNoMemberUnpolled) {
+    Group({5, 7, 9});
+    cfg_grupa[1].lsv[2].id = 0; // 7 moved past the last slot counted
+    cfg_grupa[1].lsv[4].id = 7;
+    StartConnected();
+    Step(2);
+    Step(4);
+    Step(6);
+    ExpectGets(station.gets, {{5, 1, 1}, {5, 2, 1}, {9, 1, 2}, {9, 2, 2}, {7, 1, 3}, {7, 2, 3}});
+    EXPECT_EQ(link->last_sv_in_group, 7);
+    EXPECT_TRUE(link->end_first_scan);
+}
+
 TEST_F(TcpKlientTest, AfterAGroupChangeTheFirstScanEndsWithTheLastMember) {
     Group({5, 7});
     StartConnected();

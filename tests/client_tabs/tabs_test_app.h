@@ -66,6 +66,14 @@ protected:
         SVGrupa.count = p;
     }
 
+    // Empties member slot `slot` and moves its member past the last one, as a group edited by
+    // hand may leave it: the count of members stays, the last member now sits past the count.
+    static void OpenGap(int slot) {
+        TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
+        g.lsv[size_t(SVGrupa.count + 1)] = g.lsv[size_t(slot)];
+        g.lsv[size_t(slot)] = TcfgGrupaSV{};
+    }
+
     static void SetMachine(const TSampleMachine& s) {
         cfg_sv[size_t(s.m)] = TCFGSV{};
         cfg_sv[size_t(s.m)].model = kModel;

@@ -119,6 +119,19 @@ TEST_F(Board, TheListSwitchesBetweenShortAndFullNamesAcross1500Pixels) {
     EXPECT_EQ(tab_->HTMListBox1->item(3)->text(), QStringLiteral("Prasa &lt;34&gt; &amp; co"));
 }
 
+TEST_F(Board, AGapInTheMemberSlotsDropsNoMember) {
+    OpenGap(2);
+    tab_->FillList();
+    ASSERT_EQ(tab_->HTMListBox1->count(), 4);
+    EXPECT_EQ(tab_->HTMListBox1->item(3)->text(), QStringLiteral("<b>Wtrysk</b>"));
+    tab_->HTMListBox1->setCurrentRow(1);
+    tab_->HTMListBox1Click(true);
+    EXPECT_EQ(tab_->nrsv, 33) << "the row after the gap";
+    tab_->HTMListBox1->setCurrentRow(3);
+    tab_->HTMListBox1Click(true);
+    EXPECT_EQ(tab_->nrsv, 32) << "the moved member, past the count";
+}
+
 TEST_F(Board, TheBoardOfEachKind) {
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     tab_->show();

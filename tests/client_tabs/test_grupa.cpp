@@ -95,6 +95,12 @@ TEST_F(Grupa, HourBarsAverageTheProductionMachinesInUseAndStopAt100) {
     EXPECT_EQ(none.bar[5].pecp, 0);
 }
 
+TEST_F(Grupa, AGapInTheMemberSlotsLeavesNoMemberOutOfTheHourBars) {
+    OpenGap(1); // machine 41 now past the last slot counted
+    tab_->Timer1Timer();
+    EXPECT_EQ(GrupaBar24.count, 4) << "41, 42, 44 and 45; the aggregate 43 not";
+}
+
 TEST_F(Grupa, TheCountBoxesShowOnlyWhatTheGroupHas) {
     auto workBox = [&] { return QColor(tab_->chart.pixel(885, 80)) == QColor(0xDA, 0xF2, 0x8E); };
     tab_->Timer1Timer();

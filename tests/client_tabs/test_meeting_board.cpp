@@ -283,6 +283,16 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
     EXPECT_TRUE(board_->Panel_repo->isHidden());
 }
 
+TEST_F(MeetingBoard, AGapInTheMemberSlotsLeavesNoMachineOutOfTheChoice) {
+    OpenGap(1); // machine 4 now past the last slot counted
+    board_->BuildForm();
+    ASSERT_EQ(board_->gCombobox->count(), 3);
+    EXPECT_EQ(board_->gCombobox->itemText(2), QStringLiteral("Prasa 4"));
+    board_->gCombobox->setCurrentIndex(2);
+    board_->XiButton3Click(0);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.Trend_MC(4)"));
+}
+
 TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
     board_->XiButton6->click();
     board_->XiButton_ev[3]->click();

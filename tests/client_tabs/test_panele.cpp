@@ -100,6 +100,13 @@ TEST_F(Tiles, AMemberWithItsBreakFlagEndsItsRow) {
     EXPECT_EQ(TMES_MS_D_Panele::Layout(0).cells.size(), 7u); // at least one column
 }
 
+TEST_F(Tiles, AGapInTheMemberSlotsDropsNoMemberAndKeepsEachBreak) {
+    OpenGap(1); // machine 21 now past the last; 23 keeps its break
+    const std::vector<TTilesLayout::Cell> want = {{1, 1, 22}, {1, 2, 23}, {2, 1, 24}, {2, 2, 25},
+                                                  {2, 3, 26}, {2, 4, 27}, {2, 5, 21}};
+    EXPECT_EQ(TMES_MS_D_Panele::Layout(5).cells, want);
+}
+
 TEST_F(Tiles, AMachineWithoutDataOrNotPolledAloneIsGrey) {
     QImage a = TMesCanvas::NewImage(298, 201);
     TBlinkFlag b;

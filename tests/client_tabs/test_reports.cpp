@@ -193,6 +193,14 @@ TEST_F(Reports, ButtonsOpenThroughTheFacades) {
     EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty()) << "a cancelled menu does nothing";
 }
 
+TEST_F(Reports, AGapInTheMemberSlotsDropsNoMember) {
+    OpenGap(1); // machine 51 now past the last slot counted
+    MakeTab();
+    ASSERT_EQ(tab_->sg1->rowCount(), 4);
+    EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("52"));
+    EXPECT_EQ(tab_->sg1->item(3, 1)->text(), QStringLiteral("51"));
+}
+
 TEST_F(Reports, AGroupChangeRebuildsAtOnceAndTheNumberCellsFollowTheReplies) {
     FakeStation& station = TabsStation();
     MakeTab();

@@ -320,6 +320,13 @@ TEST_F(TrendTab, AGroupChangeRedrawsAtOnceAndTheFirstTickOnceMore) {
     EXPECT_EQ(tab_->local_reload_flag, -1);
 }
 
+TEST_F(TrendTab, AGapInTheMemberSlotsDropsNoMember) {
+    OpenGap(1); // machine 31 now past the last slot counted
+    Start();
+    ASSERT_EQ(tab_->nvcount, 3);
+    EXPECT_EQ(tab_->nvtab[3].nr, 31);
+}
+
 TEST_F(TrendTab, HoverShowsTheLabelAndTheInformationText) {
     Start();
     const int y = tab_->nvtab[1].ystart + 30;

@@ -4,14 +4,15 @@
 #include "thbx_titlebar.h"
 #include "thbx_vcl_ui.h"
 #include "tmescelldelegate.h"
+#include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
+#include "uMCMMS_Factory.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
-#include "uMCMMS_Factory.h"
 #include "uMPI_Factory.h"
 #include "uMRP_Factory.h"
 
@@ -36,6 +37,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -342,19 +344,17 @@ void TMES_ClientHD_MW::BuildForm() {
     const QSignalBlocker block(gCombobox);
     gCombobox->clear();
     gCombobox->addItem(QStringLiteral("Wszytskie maszyny"));
+    // Item i is member i of the board, gaps in the member slots skipped as the board skips them.
     for (int i = 1; i <= mrpbhd->maszyn_w_grupie; ++i)
-        gCombobox->addItem(MachineOf(i) != 0 ? cfg_grupa[size_t(grupa_nr)].lsv[size_t(i)].nazwa
-                                             : QString());
+        gCombobox->addItem(MachineOf(i) != 0 ? cfg_sv[size_t(MachineOf(i))].nazwa : QString());
     gCombobox->setCurrentIndex(0);
     if (HBX.LANG)
         HBX.LANG->FormCaptions(this);
 }
 
 int TMES_ClientHD_MW::MachineOf(int index) const {
-    if (index <= 0 || grupa_nr < 0 || grupa_nr >= int(cfg_grupa.size()) ||
-        index >= int(cfg_grupa[size_t(grupa_nr)].lsv.size()))
-        return 0;
-    return cfg_grupa[size_t(grupa_nr)].lsv[size_t(index)].id;
+    const std::vector<int> members = SVGrupa.GetMembersByNr(grupa_nr);
+    return index >= 1 && index <= int(members.size()) ? members[size_t(index - 1)] : 0;
 }
 
 bool TMES_ClientHD_MW::Loading() const {

@@ -172,9 +172,9 @@ void TMES_MS_D_Board::FillList() {
     Panel2->setFixedWidth(narrow ? 130 : 250);
     const int row = HTMListBox1->currentRow();
     HTMListBox1->clear();
-    const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
-    for (int k = 1; k <= count; ++k) {
-        const int m = SVGrupa.GetSVbyIndex(k);
+    // Every member of the group, a gap in the member slots dropping none.
+    members = SVGrupa.GetMembersByNr(SVGrupa.nr);
+    for (const int m : members) {
         const QString text = !Machine(m) ? QString()
                              : narrow    ? QStringLiteral("<b>") +
                                             cfg_sv[size_t(m)].nazwaA.toHtmlEscaped() +
@@ -191,7 +191,7 @@ void TMES_MS_D_Board::HTMListBox1Click(bool user) {
     if (user)
         AdvSmoothSlider1->setChecked(false);
     const int index = std::max(0, HTMListBox1->currentRow());
-    nrsv = HTMListBox1->count() > 0 ? SVGrupa.GetSVbyIndex(index + 1) : 0;
+    nrsv = index < int(members.size()) ? members[size_t(index)] : 0;
     if (!Machine(nrsv))
         nrsv = 0;
     if (factive && link)

@@ -14,6 +14,7 @@
 #include <QtWidgets/QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -48,6 +49,7 @@ public:
     TTRENDClient* client = nullptr;
 
     int32_t nrsv = 0;
+    std::vector<int> members; // the list's machines, row by row
     TBlinkFlag blink;
     std::unique_ptr<TMTrendDraw> TREND;
     int32_t local_reload_flag = -1;

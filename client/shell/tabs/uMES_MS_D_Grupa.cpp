@@ -260,11 +260,8 @@ void TMES_MS_D_Grupa::Timer1Timer() {
     const int32_t flag = client ? client->reload_flag.load() : 0;
     if (flag != local_reload_flag) {
         local_reload_flag = flag;
-        std::vector<int> members;
-        const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
-        for (int k = 1; k <= count; ++k)
-            members.push_back(SVGrupa.GetSVbyIndex(k));
-        HourBars(members, GrupaBar24);
+        // Every member: a gap in the member slots must not leave the last one out.
+        HourBars(SVGrupa.GetMembersByNr(SVGrupa.nr), GrupaBar24);
         QPainter p(&bars24);
         TMesCanvas c(p);
         c.N_Clear(clWhite);

@@ -151,15 +151,12 @@ TTilesLayout TMES_MS_D_Panele::Layout(int a) {
     const int g = SVGrupa.nr;
     if (g < 1 || g > kMaxGroupSlots)
         return L;
-    const int count = std::clamp(SVGrupa.count, 0, kMaxGroupMembers);
     int col = 1;
     int row = 1;
     int maxCol = 0;
     int lastRow = 0;
-    for (int i = 1; i <= count; ++i) {
-        const TcfgGrupaSV& mem = cfg_grupa[size_t(g)].lsv[size_t(i)];
-        if (mem.id < 1 || mem.id > kMaxSlots)
-            continue;
+    // Every member with the break flag of its own slot; a gap in the slots drops none.
+    for (const TGroupMember& mem : SVGrupa.GetMemberSlotsByNr(g)) {
         L.cells.push_back({row, col, mem.id});
         maxCol = std::max(maxCol, col);
         lastRow = row;

@@ -283,8 +283,7 @@ int32_t TMES_MS_D_Reports::FormCommand(const QString& cmd, int32_t, int32_t) {
     } else {
         Timer1->stop();
         sg1->clearContents();
-        const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
-        sg1->setRowCount(count + 1);
+        sg1->setRowCount(int(SVGrupa.GetMembersByNr(SVGrupa.nr).size()) + 1);
         sg1->verticalHeader()->setDefaultSectionSize(38);
         sg1->setRowHeight(0, 20);
         FillGrid(true);
@@ -322,7 +321,8 @@ void TMES_MS_D_Reports::FillGrid(bool header) {
 
 void TMES_MS_D_Reports::FillFullHD(bool header) {
     sg1->setUpdatesEnabled(false);
-    const int g = SVGrupa.nr;
+    // A row for every member, a gap in the member slots dropping none.
+    const std::vector<int> members = SVGrupa.GetMembersByNr(SVGrupa.nr);
     for (int row = 0; row < sg1->rowCount(); ++row) {
         std::vector<TCell> cells;
         if (row == 0) {
@@ -330,8 +330,8 @@ void TMES_MS_D_Reports::FillFullHD(bool header) {
                 for (int c = 0; c < kCols; ++c)
                     if (!HeaderText(c).isEmpty())
                         cells.push_back({c, B(HeaderText(c)), kNoColour, QString()});
-        } else if (g >= 1 && g <= kMaxGroupSlots && row <= kMaxGroupMembers) {
-            cells = Cells(cfg_grupa[size_t(g)].lsv[size_t(row)].id, status);
+        } else if (row <= int(members.size())) {
+            cells = Cells(members[size_t(row - 1)], status);
         }
         size_t next = 0;
         for (int c = 0; c < kCols; ++c) {

@@ -248,13 +248,10 @@ void TMES_MS_D_Trend::Draw_Trend() {
     c.use_asistent = CheckBox[3]->isChecked();
     // The members first, so the picture is made as high as their blocks.
     std::vector<int> members;
+    // Every member, a gap in the member slots dropping none, as many as the blocks hold.
     if (grupa >= 1 && grupa <= kMaxGroupSlots) {
-        const int count = std::clamp(int(SVGrupa.count), 0, kMaxGroupMembers);
-        for (int k = 1; k <= count && int(members.size()) < int(nvtab.size()) - 1; ++k) {
-            const int m = cfg_grupa[size_t(grupa)].lsv[size_t(k)].id;
-            if (m >= 1 && m <= kMaxSlots)
-                members.push_back(m);
-        }
+        members = SVGrupa.GetMembersByNr(grupa);
+        members.resize(std::min(members.size(), nvtab.size() - 1));
     }
     int height = 2;
     for (size_t k = 0; k < members.size(); ++k)

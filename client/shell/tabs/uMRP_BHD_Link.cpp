@@ -1,5 +1,6 @@
 #include "uMRP_BHD_Link.h"
 
+#include "tsvgrupa.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
@@ -13,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 TMRP_Week MRP_WeekOf(TDateTime dt) {
@@ -65,12 +67,7 @@ std::unique_ptr<IMRP_Board_HD> MRP_MakeBoardEngine() {
 
 void TMRP_Board_HD_Week::set_group(int nr) {
     grupa_nr = nr;
-    maszyn_w_grupie = 0;
-    if (nr < 0 || nr >= int(cfg_grupa.size()))
-        return;
-    for (int i = 1; i <= 100 && i < int(cfg_grupa[size_t(nr)].lsv.size()); ++i)
-        if (cfg_grupa[size_t(nr)].lsv[size_t(i)].id != 0)
-            ++maszyn_w_grupie;
+    maszyn_w_grupie = std::min(int(SVGrupa.GetMembersByNr(nr).size()), 100);
 }
 
 QString TMRP_Board_HD_Week::SetWeekByDate(TDateTime dt) {
