@@ -80,8 +80,8 @@ TEST_F(OEESheet, TheOrderReportsObjectTwice) {
                       "rezerwa czasu: 19:52:00", "90.53% Czasu operacyjnego", "TD=8D 07:10:00",
                       "=20:50:00", "100.00% Czasu dostępnego", "98.00% dobrych produktów",
                       "Produkt brutto [24000] - Braki"})
-                    EXPECT_TRUE(text.contains(QString::fromUtf8(s)))
-                        << s << "\n" << text.toStdString();
+                    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n"
+                                                                     << text.toStdString();
                 EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
             }
             w.resize(1100, 900);
