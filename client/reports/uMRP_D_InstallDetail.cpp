@@ -9,8 +9,8 @@
 #include "uMRP_Views.h"
 
 namespace {
-constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB", "TMRP_D_StatusR", "TMRP_D_product",
-                                  "TMRP_D_Day"};
+constexpr const char* kViews[] = {"TMRP_D_users", "TMRP_D_KB",   "TMRP_D_StatusR", "TMRP_D_product",
+                                  "TMRP_D_Day",   "TMRP_D_Day2", "TMRP_D_Tools"};
 }
 
 void MRP_InstallDetailViews() {

@@ -665,12 +665,16 @@ void TMRP_HD::GetTaskParams(int32_t task_id) {
     }
     if (tp.status == 0) {
         if (ret_nrsv >= 1 && ret_nrsv <= kMaxSlots) {
+            // The live record is the machine's order of now: another order's (or none's) values
+            // are no change of this one.
             std::shared_lock lock(SVDataCrr_Lock());
             const TMesTaskRec& crr = SVDataCrr[size_t(ret_nrsv)].Task;
-            tp.target = crr.target;
-            tp.krotnosc = crr.krotnosc;
-            tp.occ = crr.occ;
-            tp.gramatura = crr.gramatura;
+            if (crr.id == tp.id) {
+                tp.target = crr.target;
+                tp.krotnosc = crr.krotnosc;
+                tp.occ = crr.occ;
+                tp.gramatura = crr.gramatura;
+            }
         }
     } else if (tp.status == 1) {
         TpFIBQuery& s = Aux({QStringLiteral(

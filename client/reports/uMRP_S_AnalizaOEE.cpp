@@ -195,11 +195,13 @@ void TMRP_S_AnalizaOEE::CreateReport() {
     const TMesOEE_WText& w = o.WText();
     const TMesOEE_JText& j = o.JText();
     vds.clear();
-    vds.push_back({QStringLiteral("Czas zamówiony <b>Tz</b>"), QStringLiteral("100%"),
+    // The labels print bold by their memo: the band engine prints texts as they are, so they
+    // carry no markup.
+    vds.push_back({QStringLiteral("Czas zamówiony Tz"), QStringLiteral("100%"),
                    QStringLiteral("Tz=") + cop.CzasZamowionyAsTxt, QString(), basis,
                    QStringLiteral("Czas zamówiony Tz jest całkowitym czasem produkcji i zawsze "
                                   "wynosi 100%, jest sumą wszystkich zarejesrowanych czasów")});
-    vds.push_back({QStringLiteral("Czas operacyjny <b>Top</b>"),
+    vds.push_back({QStringLiteral("Czas operacyjny Top"),
                    cop.ProcentTXT + QStringLiteral(" Czasu zamówionego"),
                    QStringLiteral("Top=") + cop.SecTXT,
                    QStringLiteral("rezerwa czasu: ") + cop.RezerwaSecTxt, cop.legenda,

@@ -405,7 +405,7 @@ void TMRP_S_Task::CreateReport() {
     const TSVCountersClass& cc = hd->cc;
     const TSVCountersPBText& pb = cc.PBText();
     const int64_t D = t.stop > t.start ? int64_t(std::llround((t.stop - t.start) * 86400.0)) : 0;
-    for (const TMRP_ParRow& p : MRP_TaskDurationRows(t.status, D, cc.ST.suma_total))
+    for (const TMRP_ParRow& p : MRP_TaskDurationRows(t.status, D, cc.ST.suma))
         dane_head->add(p.par, p.val);
     // The band engine prints texts as they are: the bold rows are bold by their memo, and no
     // text from data is ever read as markup.

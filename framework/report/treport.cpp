@@ -1,5 +1,6 @@
 #include "treport.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -66,6 +67,20 @@ TBand* TReport::Band(TBandKind kind) {
     return nullptr;
 }
 
+namespace {
+
+// A field's value as printed: a time stamp as date and time to the second, like every other
+// time the reports print; any other value as its text.
+QString FieldText(const QVariant& v) {
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return v.toString();
+}
+
+} // namespace
+
 struct TReport::TRowContext {
     // The current row of every data source being printed.
     QMap<QString, int> rows;
@@ -99,7 +114,7 @@ QString TReport::Expand(const QString& text, const TRowContext& ctx,
             const int row = ctx.rows.value(src, ds && ds->rowCount && ds->rowCount() > 0 ? 0 : -1);
             if (ds && ds->value && row >= 0) {
                 const QVariant v = ds->value(row, f.captured(2));
-                out += v.isNull() ? QString() : v.toString();
+                out += FieldText(v);
             }
         } else
             out += VariableValue(name);
@@ -280,7 +295,7 @@ TPreparedReport TReport::Prepare() const {
                         v = src->value(row, m.dataField);
                     else if (!src && value)
                         v = value(row, m.dataField);
-                    t.text = v.isNull() ? QString() : v.toString(); // as it is, never expanded
+                    t.text = FieldText(v); // as it is, never expanded
                 } else
                     t.text = Expand(m.text, ctx, t.tokens);
                 if (m.hideZeros &&

@@ -20,6 +20,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <limits>
+#include <utility>
 
 using namespace rfix;
 
@@ -40,7 +41,9 @@ struct TSeed {
 class GroupEngine : public ReportsTest {
 protected:
     void TearDown() override {
-        for (int n : seeded_)
+        // Seeding records the machine again: walk a copy.
+        const std::vector<int> seeded = std::exchange(seeded_, {});
+        for (int n : seeded)
             Seed({n});
         ReportsTest::TearDown();
     }

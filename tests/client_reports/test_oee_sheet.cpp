@@ -5,6 +5,7 @@
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
+#include "treport_render.h"
 #include "uMRP_S_AnalizaOEE.h"
 #include "uMRP_S_Task.h"
 
@@ -66,6 +67,23 @@ TEST_F(OEESheet, TheOrderReportsObjectTwice) {
         EXPECT_TRUE(w.vds[4].lc2.isEmpty());
         EXPECT_GE(w.frxPreview1->PageCount(), 1);
         if (round == 1) {
+            const QString pdf = OutDir("reports") + "/TMRP_S_AnalizaOEE.pdf";
+            ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+            bool missing = false;
+            const QString text = PdfText(pdf, &missing);
+            if (!missing) {
+                // Order 101: Tz 863 520 s, Top 792 000 s (91.72 %), Td 717 000 s (90.53 % of
+                // Top, 75 000 s lost), all of it effective work, 480 of 24 000 scrap.
+                for (const char* s :
+                     {"Raport dla zlecenia ZL-101 - Analiza OEE", "Czas zamówiony Tz ",
+                      "Tz=9D 23:52:00", "91.72% Czasu zamówionego", "Top=9D 04:00:00",
+                      "rezerwa czasu: 19:52:00", "90.53% Czasu operacyjnego", "TD=8D 07:10:00",
+                      "=20:50:00", "100.00% Czasu dostępnego", "98.00% dobrych produktów",
+                      "Produkt brutto [24000] - Braki"})
+                    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n"
+                                                                     << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
+            }
             w.resize(1100, 900);
             w.show();
             QApplication::processEvents();

@@ -164,6 +164,68 @@ TEST_F(OrderReport, AFinishedOrder) {
     EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task.png"));
 }
 
+// Each fixture order printed with targets in use and read back from its PDF: the texts it must
+// show and the ones it must not.
+struct PrintedCase {
+    const char* name;
+    int id;
+    QStringList shows;
+    QStringList lacks;
+    int changedRows;
+    QString pdfName;
+};
+
+class OrderPrinted : public ReportsTest, public ::testing::WithParamInterface<PrintedCase> {};
+
+TEST_P(OrderPrinted, ReadBackFromThePdf) {
+    const PrintedCase& c = GetParam();
+    for (int sv : {rfix::kSvA, rfix::kSvC})
+        cfg_sv[size_t(sv)].FC.use_task_target = true;
+    TMRP_S_Task w;
+    w.task_id = uint32_t(c.id);
+    w.FirstActivation();
+    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_Task_%1.pdf").arg(c.id);
+    EXPECT_EQ(w.dane_p2->idx, c.changedRows);
+    EXPECT_EQ(w.PdfDefaultName(), c.pdfName);
+    ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (missing)
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString& s : c.shows)
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    for (const QString& s : c.lacks)
+        EXPECT_FALSE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OrderPrinted,
+    ::testing::Values(
+        // Ten days of bars of 3598 s: 863 520 s counted against 863 998 s by the dates, within
+        // the slack: one duration row. 24 000 - 480 scrap = 23 520 net of a 5 000 target.
+        PrintedCase{"Finished",
+                    101,
+                    {QString::fromUtf8("zakończone"), "9D 23:52:00", "470.40%", "23 520",
+                     "480 | 2.00%", "9D 04:00:00", "Kowalski Jan", "Nowak Anna"},
+                    {"!!!", "1D 16:42:00"},
+                    1, // the summary's target 5 200
+                    "task_ZL-101.pdf"},
+        // Twenty days of 2 400 pieces, 2 % scrap: 47 040 net of a 6 000 target; no duration
+        // rows while it runs, and no live record of it: nothing changed.
+        PrintedCase{"Running",
+                    102,
+                    {"ZL-102", "48 000", "47 040", "784.00%", "960 | 2.00%", "18D 08:00:00"},
+                    {"czas w/g dat", "!!!"},
+                    0,
+                    "task_ZL-102.pdf"},
+        PrintedCase{"SuspendedWithAMarkupName",
+                    105,
+                    {"<b>\"A/[x]\"</b>", "<i>P&[1]/\"q\"</i>", "<u>'p'</u>", "ID:105", "0.00%"},
+                    {"czas w/g dat", "!!!", "&lt;", "&quot;"},
+                    0,
+                    "task__b__A__x____b_.pdf"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(OrderReport, ChangedParametersCompareTheSummaryWithTheStart) {
     TCFGSV_FCFG& fc = cfg_sv[size_t(rfix::kSvA)].FC;
     TCFGModel& model = cfg_model[size_t(cfg_sv[size_t(rfix::kSvA)].model)];
@@ -205,8 +267,23 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     for (int r = 1; r < rows; ++r)
         EXPECT_LT(w.hd->Value(TMRP_HD::kSlotEV, r - 1, QStringLiteral("ID")).toInt(),
                   w.hd->Value(TMRP_HD::kSlotEV, r, QStringLiteral("ID")).toInt());
-    EXPECT_TRUE(
-        vrep::SavePdf(w.frxPreview1->Report(), OutDir("reports") + "/TMRP_S_Task_Step_101.pdf"));
+    const QString pdf = OutDir("reports") + "/TMRP_S_Task_Step_101.pdf";
+    ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    bool missing = false;
+    const QString text = PdfText(pdf, &missing);
+    if (!missing) {
+        // Events 1 to 4 by id, with their times to the second; the 07:30 change carries its
+        // stored counters: 90 061 s, 90.12 / 88.00 / 95.05 / 75.38 %, 1 234 567 and 1 234 pieces.
+        qsizetype at = -1;
+        for (const char* s : {"2026-10-31 12:00:00", "2026-11-05 07:00:00", "Awaria hydrauliki",
+                              "2026-11-05 07:30:00", "OEE: 75.38%", "1 234 567", "1D 01:01:01",
+                              "D: 90.12% W: 88.00% J: 95.05%", "1 234", "2026-11-05 08:00:00"}) {
+            const qsizetype next = text.indexOf(QLatin1String(s), at + 1);
+            EXPECT_GT(next, at) << s << "\n" << text.toStdString();
+            at = std::max(at, next);
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("2026-11-06 09:00:00"))) << "order 103's";
+    }
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();

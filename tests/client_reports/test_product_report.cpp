@@ -5,9 +5,9 @@
 #include "barcode_read.h"
 #include "reports_test.h"
 
+#include "tdtselector.h"
 #include "thbxc_preview.h"
 #include "treport_render.h"
-#include "tdtselector.h"
 #include "uMGUI.h"
 #include "uMRP_S_Product.h"
 
@@ -36,9 +36,15 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (!missing) {
-        for (const QString& s : {QString::fromUtf8("Wałek stalowy"), QStringLiteral("ZL-101"),
-                                 QStringLiteral("75.50%"), QStringLiteral("ID:201")})
-            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        // Thirty days of 2 400 pieces on machine 1, 2 % scrap: 72 000 - 1 440 = 70 560 net over
+        // the year; order 101 with its summary's times, counts and percentages.
+        for (const char* s :
+             {"Wałek stalowy", "ID:201", "od 2026-01-01 00:00:00 do 2026-12-31", "70 560", "1 440",
+              "2.00%", "ZL-101", "Prasa 1", "2026-11-01 00:00:00", "2026-11-10 23:59:58",
+              "9D 23:52:00", "8D 07:10:00", "24 000", "480", "75.50%", "90.00%", "88.00%",
+              "95.00%"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ZL-102"))) << "running";
     }
     w.resize(1100, 900);
     w.show();

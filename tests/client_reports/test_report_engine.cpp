@@ -474,6 +474,7 @@ TEST_F(Engine, OrderAndProductParameters) {
     };
     {
         std::unique_lock lock(SVDataCrr_Lock());
+        SVDataCrr[kSvA].Task.id = 102;
         SVDataCrr[kSvA].Task.target = 6100;
         SVDataCrr[kSvA].Task.krotnosc = 3;
     }
@@ -491,6 +492,13 @@ TEST_F(Engine, OrderAndProductParameters) {
     EXPECT_EQ(hd.tp.tool_name, "F-301");
     EXPECT_EQ(hd.tp.tool_name_r, "Forma 301");
     std::unique_lock lock(SVDataCrr_Lock());
+    // The machine's live order is another one: the running order keeps its start figures.
+    SVDataCrr[kSvA].Task.id = 777;
+    lock.unlock();
+    hd.GetTaskParams(102);
+    EXPECT_EQ(hd.tp.target, 6000);
+    EXPECT_FLOAT_EQ(hd.tp.krotnosc, 2);
+    lock.lock();
     SVDataCrr[kSvA].Task = TMesTaskRec{};
 }
 
