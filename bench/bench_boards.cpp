@@ -3,6 +3,7 @@
 // hourly statements run the same way in the same process (ratio = engine / plain, aim 1.3);
 // and drawing a full day grid of that group, 33 rows of four cells (aim 50 ms).
 
+#include "bench_report_db.h"
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
@@ -28,13 +29,8 @@ namespace {
 constexpr int kMachines = 30;
 constexpr int kGroup = 1;
 
-struct TBenchDb {
-    QTemporaryDir dir;
-    TpFIBDatabase db;
-    TpFIBTransaction tr;
-    TpFIBQuery q;
+struct TBenchDb : TBenchReportDb {
     plat::TSimClock clock;
-    bool ready = false;
 };
 
 // The week's bars (23..29 November 2026) are made by the server in one block: 5 040 rows.
@@ -52,29 +48,7 @@ TBenchDb& Db() {
     static TBenchDb b;
     if (b.ready)
         return b;
-    b.ready = true;
-    const QString folder = b.dir.path() + QLatin1Char('/');
-    QString error;
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_boards"));
-    const QString path = folder + QStringLiteral("boards.fdb");
-    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
-        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
-        return b;
-    }
-    b.db.DBName = path;
-    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
-                     QStringLiteral("lc_ctype=UTF8")};
-    b.db.Open();
-    b.tr.SetDefaultDatabase(&b.db);
-    b.q.SetTransaction(&b.tr);
-    b.q.ParamCheck = false;
-    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFill), {}, true});
-    if (!e.IsEmpty())
-        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
-    b.q.ParamCheck = true;
-    HBX.DB->BaseDataBase = &b.db;
+    OpenBenchReportDb(b, QStringLiteral("bench_boards"), kFill);
     b.clock.Set(plat::EncodeDateTime(2026, 12, 5, 7, 0, 0, 0));
     plat::SetClock(&b.clock);
     mes_shift.SetDef(0);

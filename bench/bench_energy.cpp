@@ -6,6 +6,7 @@
 // allocations above the bare ones per hour cell filled (aim 0: the engine's cells are
 // preallocated, a run allocates per member and shift, not per hour).
 
+#include "bench_report_db.h"
 #include "platform/tdatetime.h"
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
@@ -51,14 +52,9 @@ namespace {
 constexpr int kMachines = 50;
 constexpr int kHours = 720; // November
 
-struct TBenchDb {
-    QTemporaryDir dir;
-    TpFIBDatabase db;
-    TpFIBTransaction tr;
-    TpFIBQuery q;
+struct TBenchDb : TBenchReportDb {
     std::unique_ptr<TpFIBTransaction> tdsTr;
     std::unique_ptr<TpFIBDataSet> tds;
-    bool ready = false;
 };
 
 // The month's bars, made by the server in one block: 36 000 rows with their hour keys.
@@ -93,29 +89,7 @@ TBenchDb& Db() {
     static TBenchDb b;
     if (b.ready)
         return b;
-    b.ready = true;
-    const QString folder = b.dir.path() + QLatin1Char('/');
-    QString error;
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_energy"));
-    const QString path = folder + QStringLiteral("energy.fdb");
-    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
-        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
-        return b;
-    }
-    b.db.DBName = path;
-    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
-                     QStringLiteral("lc_ctype=UTF8")};
-    b.db.Open();
-    b.tr.SetDefaultDatabase(&b.db);
-    b.q.SetTransaction(&b.tr);
-    b.q.ParamCheck = false;
-    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFill), {}, true});
-    if (!e.IsEmpty())
-        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
-    b.q.ParamCheck = true;
-    HBX.DB->BaseDataBase = &b.db;
+    OpenBenchReportDb(b, QStringLiteral("bench_energy"), kFill);
     HBX.DBTool->createDST(&b.db, b.tdsTr, b.tds);
     HBX.DB->TOOLDS = b.tds.get();
     Plant();

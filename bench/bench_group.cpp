@@ -4,6 +4,7 @@
 // per machine; a live-range run over the runtime model (no query, aim 5 ms); and the fill and
 // sort of the summary and maintenance views' grids over 200 members (aim 30 ms).
 
+#include "bench_report_db.h"
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
 #include "uHBXL_FIB.h"
@@ -29,13 +30,8 @@ namespace {
 
 constexpr int kMembers = 200;
 
-struct TBenchDb {
-    QTemporaryDir dir;
-    TpFIBDatabase db;
-    TpFIBTransaction tr;
-    TpFIBQuery q;
+struct TBenchDb : TBenchReportDb {
     plat::TSimClock clock;
-    bool ready = false;
 };
 
 // 24 bars of 25 November 2026 for each of machines 1..200: 4 800 rows made by the server.
@@ -55,29 +51,7 @@ TBenchDb& Db() {
     static TBenchDb b;
     if (b.ready)
         return b;
-    b.ready = true;
-    const QString folder = b.dir.path() + QLatin1Char('/');
-    QString error;
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_group"));
-    const QString path = folder + QStringLiteral("group.fdb");
-    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
-        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
-        return b;
-    }
-    b.db.DBName = path;
-    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
-                     QStringLiteral("lc_ctype=UTF8")};
-    b.db.Open();
-    b.tr.SetDefaultDatabase(&b.db);
-    b.q.SetTransaction(&b.tr);
-    b.q.ParamCheck = false;
-    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFill), {}, true});
-    if (!e.IsEmpty())
-        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
-    b.q.ParamCheck = true;
-    HBX.DB->BaseDataBase = &b.db;
+    OpenBenchReportDb(b, QStringLiteral("bench_group"), kFill);
     b.clock.Set(plat::EncodeDateTime(2026, 12, 5, 7, 0, 0, 0));
     plat::SetClock(&b.clock);
     for (int i = 1; i <= kMembers; ++i) {
