@@ -69,16 +69,7 @@ double Ms(const std::function<void()>& f) {
 // engine's simple columns and eight hourly sums.
 void PlainWeek() {
     TBenchDb& b = Db();
-    QString cols = QStringLiteral("sum(ci1)");
-    auto add = [&](const char* f, int to) {
-        for (int n = 0; n <= to; ++n)
-            cols += QStringLiteral(",sum(%1%2)").arg(QLatin1String(f)).arg(n);
-    };
-    add("s", 12);
-    add("cs", 5);
-    add("ci", 2);
-    add("cd", 4);
-    add("cds", 2);
+    const QString cols = BenchSummaryColumns(true);
     const QString summary = QStringLiteral("select ") + cols +
                             QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and "
                                            "d.tend<=?");

@@ -77,17 +77,7 @@ std::vector<int> Members() {
 // The engine's full summary statement, run bare once per member.
 void PlainSummaries() {
     TBenchDb& b = Db();
-    QString cols = QStringLiteral("sum(ci1)");
-    auto add = [&](const char* f, int to) {
-        for (int n = 0; n <= to; ++n)
-            cols += QStringLiteral(",sum(%1%2)").arg(QLatin1String(f)).arg(n);
-    };
-    add("s", 12);
-    add("cs", 5);
-    add("ci", 12);
-    add("cd", 4);
-    add("cds", 7);
-    add("cw", 4);
+    const QString cols = BenchSummaryColumns(false);
     const QString sql = QStringLiteral("select ") + cols +
                         QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and "
                                        "d.tend<=?");
