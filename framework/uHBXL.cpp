@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -102,10 +103,126 @@ namespace {
 
 constexpr int kRoundDigits = 24; // the 15 significant digits and a carry, with room
 
+constexpr uint64_t kPow10U[] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull};
+
+// The 15 significant digits of v > 0 (the precision a double holds), correctly rounded as
+// to_chars gives them in scientific form, as a whole number m of 15 digits and the power of
+// ten of its first: v ~ m * 10^(exp10 - 14). Most figures lie between 1e-8 and 1e15; there
+// v * 10^k (10^k exact) is rounded once, and since rounding keeps order and every whole
+// number and half below 2^52 is a double, the rounded product lies on the same side of each
+// half as the exact one; a product that came out a half itself is settled by what its
+// rounding took off. Values outside that range give false.
+bool FifteenDigits(double v, uint64_t& m, int& exp10) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!(v >= 1e-8 && v < 1e15))
+        return false;
+    // log10(2) from the binary exponent puts k within one of its place.
+    const int e2 = int((std::bit_cast<uint64_t>(v) >> 52) & 0x7ff) - 1023;
+    int k = std::clamp(14 - int(std::floor(e2 * 0.30102999566398120)), 0, 22);
+    while (k < 22 && v * kPow10[k] < 1e14)
+        ++k;
+    while (k > 0 && v * kPow10[k] >= 1e15)
+        --k;
+    const double p = v * kPow10[k];
+    const double whole = std::floor(p);
+    const double frac = p - whole;
+    if (!(p >= 1e14 && p < 1e15))
+        return false;
+    bool up = frac > 0.5;
+    if (frac == 0.5) {
+        // The product came out a half: fma gives what the rounding took off, so the exact
+        // product lies above it, below it or on it (a tie, which goes to the even digit, as
+        // to_chars has it). Figures that were floats meet this often.
+        const double lost = std::fma(v, kPow10[k], -p);
+        up = lost > 0 || (lost == 0 && (uint64_t(whole) & 1) != 0);
+    }
+    m = uint64_t(whole) + (up ? 1 : 0);
+    exp10 = 14 - k;
+    if (m >= kPow10U[15]) { // 999...9.7 rounded into a sixteenth digit
+        m /= 10;
+        ++exp10;
+    }
+    return true;
+}
+
+// The 15 significant digits of v > 0 as characters, digits[0..14].
+void SignificantDigits(double v, char* digits, int& exp10) {
+    uint64_t m = 0;
+    if (FifteenDigits(v, m, exp10)) {
+        std::to_chars(digits, digits + 15, m);
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // buf = "d.ddddddddddddddde[+-]xx"
+    const std::string_view s(buf, size_t(res.ptr - buf));
+    const auto ePos = s.find('e');
+    int nd = 0;
+    for (size_t i = 0; i < ePos && nd < 15; ++i)
+        if (s[i] != '.')
+            digits[nd++] = s[i];
+    exp10 = 0;
+    std::from_chars(buf + ePos + 1 + (buf[ePos + 1] == '+' ? 1 : 0), res.ptr, exp10);
+}
+
+// RoundDecimal in whole numbers, for the figures FifteenDigits takes and up to 17 decimals:
+// the 15 digits are rounded half up at the last decimal shown, and the result in units of
+// that decimal is split into its integer and fraction digits. False leaves the work to the
+// digit-by-digit way.
+bool RoundDecimalWhole(double v, int decimals, std::string& intDigits, std::string& fracDigits) {
+    uint64_t m = 0;
+    int exp10 = 0;
+    if (decimals < 0 || decimals > 17 || !FifteenDigits(v, m, exp10))
+        return false;
+    const int keep = exp10 + 1 + decimals; // digits of m that survive the rounding
+    uint64_t units = 0;                    // v in units of the last decimal
+    if (keep >= 15) {
+        if (keep - 15 > 3)
+            return false;
+        units = m * kPow10U[keep - 15];
+    } else if (keep >= 0) {
+        const uint64_t div = kPow10U[15 - keep];
+        units = m / div + (m % div >= div / 2 ? 1 : 0);
+    }
+    const uint64_t whole = units / kPow10U[decimals];
+    const uint64_t part = units % kPow10U[decimals];
+    char buf[24];
+    intDigits.clear();
+    if (whole != 0)
+        intDigits.assign(buf, std::to_chars(buf, buf + sizeof buf, whole).ptr);
+    fracDigits.assign(size_t(decimals), '0');
+    if (part != 0) {
+        const char* end = std::to_chars(buf, buf + sizeof buf, part).ptr;
+        const auto n = size_t(end - buf);
+        fracDigits.replace(size_t(decimals) - n, n, buf, n);
+    }
+    return true;
+}
+
 // Decimal digits of |v| rounded to `decimals` places: intDigits without leading zeros (empty
 // for zero) and fracDigits of exactly `decimals` digits. The value is first taken to 15
-// significant digits (the precision a double holds), then rounded half away from zero on those
-// decimal digits, as the old FormatFloat did: 1.005 gives 1.01, 0.125 gives 0.13.
+// significant digits, then rounded half away from zero on those decimal digits, as the old
+// FormatFloat did: 1.005 gives 1.01, 0.125 gives 0.13.
 void RoundDecimal(double v, int decimals, std::string& intDigits, std::string& fracDigits) {
     v = std::fabs(v);
     if (v == 0.0 || !std::isfinite(v)) {
@@ -113,23 +230,17 @@ void RoundDecimal(double v, int decimals, std::string& intDigits, std::string& f
         fracDigits.assign(size_t(std::max(decimals, 0)), '0');
         return;
     }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    // buf = "d.ddddddddddddddde[+-]xx"; every figure of every machine comes through here, so
-    // the digits are worked on in place, with no string of their own.
-    const std::string_view s(buf, size_t(res.ptr - buf));
-    const auto ePos = s.find('e');
+    if (RoundDecimalWhole(v, decimals, intDigits, fracDigits))
+        return;
+    // Every figure of every machine comes through here, so the digits are worked on in place,
+    // with no string of their own; digits[0] takes a carry into a new first digit.
     char digits[kRoundDigits];
-    int nd = 0;
-    for (size_t i = 0; i < ePos && nd < kRoundDigits - 1; ++i)
-        if (s[i] != '.')
-            digits[nd++] = s[i];
+    int nd = 15;
     int exp10 = 0;
-    std::from_chars(buf + ePos + 1 + (buf[ePos + 1] == '+' ? 1 : 0), res.ptr, exp10);
+    SignificantDigits(v, digits + 1, exp10);
     int point = exp10 + 1;             // digits before the decimal point
     const int keep = point + decimals; // digits that survive the rounding
-    int start = 1;                     // digits[0] takes a carry into a new first digit
-    std::memmove(digits + 1, digits, size_t(nd));
+    int start = 1;
     digits[0] = '0';
     if (keep < 0) {
         nd = 0;
@@ -270,30 +381,71 @@ QStringList SplitSections(const QString& fmt) {
     return out;
 }
 
+// Characters gathered on the stack and handed to the text in a few appends, not one call a
+// character.
+class TTextSink {
+public:
+    explicit TTextSink(QString& out) : out_(out) {}
+    ~TTextSink() { Flush(); }
+    TTextSink(const TTextSink&) = delete;
+    TTextSink& operator=(const TTextSink&) = delete;
+    void Put(char16_t c) {
+        if (n_ == kRoom)
+            Flush();
+        buf_[n_++] = c;
+    }
+    void Put(const QString& s) {
+        if (s.size() <= kRoom - n_) {
+            const auto* from = reinterpret_cast<const char16_t*>(s.constData());
+            std::copy(from, from + s.size(), buf_ + n_);
+            n_ += int(s.size());
+            return;
+        }
+        Flush();
+        out_.append(s);
+    }
+
+private:
+    // The first hand-over replaces what the text held, in its own room when it has it.
+    void Flush() {
+        if (first_) {
+            first_ = false;
+            out_.resize(n_);
+            std::copy(buf_, buf_ + n_, reinterpret_cast<char16_t*>(out_.data()));
+        } else if (n_ > 0) {
+            out_.append(reinterpret_cast<const QChar*>(buf_), n_);
+        }
+        n_ = 0;
+    }
+    static constexpr int kRoom = 96;
+    QString& out_;
+    char16_t buf_[kRoom];
+    int n_ = 0;
+    bool first_ = true;
+};
+
 // Lays the digits into the picture. intDigits has no leading zeros; fracDigits is padded to
 // the picture's decimals.
-void ApplyPicture(const Picture& p, std::string intDigits, const std::string& fracDigits,
+void ApplyPicture(const Picture& p, const std::string& intDigits, const std::string& fracDigits,
                   const QString& exponentText, QString& out) {
     const int minInt =
         (p.firstZero >= 0 && p.firstZero < p.intCount) ? p.intCount - p.firstZero : 0;
-    if (int(intDigits.size()) < minInt)
-        intDigits.insert(0, size_t(minInt) - intDigits.size(), '0');
+    const int given = int(intDigits.size());
+    const int pad = std::max(0, minInt - given); // zeros the picture asks for in front
     const int requiredDec = std::max(0, p.lastZero - p.intCount);
     int sigDec = int(fracDigits.size());
     while (sigDec > 0 && fracDigits[size_t(sigDec - 1)] == '0')
         --sigDec;
     const int shownDec = std::max(requiredDec, sigDec);
 
-    const int n = int(intDigits.size());
+    const int n = given + pad;
     const int offset = n - p.intCount;
-    out.resize(0);
-    out.reserve(qsizetype(p.tokens.size()) + 2 * n + qsizetype(fracDigits.size()) +
-                exponentText.size() + 8);
+    TTextSink sink(out);
     auto putIntDigit = [&](int idx) {
-        out.append(QLatin1Char(intDigits[size_t(idx)]));
+        sink.Put(idx < pad ? u'0' : char16_t(intDigits[size_t(idx - pad)]));
         const int rest = n - 1 - idx;
         if (p.thousands && rest > 0 && rest % 3 == 0)
-            out.append(QChar(kThousandSeparator));
+            sink.Put(kThousandSeparator);
     };
     auto putAllInt = [&]() {
         for (int k = 0; k < n; ++k)
@@ -320,7 +472,7 @@ void ApplyPicture(const Picture& p, std::string intDigits, const std::string& fr
                     intDone = true;
                 }
                 if (decIdx < shownDec)
-                    out.append(QLatin1Char(fracDigits[size_t(decIdx)]));
+                    sink.Put(char16_t(fracDigits[size_t(decIdx)]));
                 ++decIdx;
             }
             break;
@@ -330,13 +482,13 @@ void ApplyPicture(const Picture& p, std::string intDigits, const std::string& fr
                 intDone = true;
             }
             if (shownDec > 0)
-                out.append(u'.');
+                sink.Put(u'.');
             break;
         case PicToken::Literal:
-            out.append(t.text);
+            sink.Put(t.text);
             break;
         case PicToken::Exponent:
-            out.append(exponentText);
+            sink.Put(exponentText);
             break;
         }
     }
@@ -476,6 +628,11 @@ TParsedFormat& ParsedFormat(const QString& format) {
     thread_local std::unordered_map<QString, std::unique_ptr<TParsedFormat>> cache;
     thread_local std::array<TRecent, kRecent> recent;
     thread_local size_t next = 0;
+    // Callers mostly pass the very text they passed before, which the pointer shows at once.
+    for (const TRecent& r : recent)
+        if (r.parsed && r.format.constData() == format.constData() &&
+            r.format.size() == format.size())
+            return *r.parsed;
     const QStringView key(format);
     for (const TRecent& r : recent)
         if (r.parsed && r.format.size() == key.size() &&
@@ -568,24 +725,45 @@ QString TmyStr::MyFormatFloat(const QString& aFormat, double aValue) const {
     return QString(s.constData() + i, s.size() - i);
 }
 
+namespace {
+
+// A text of its own is written where it stands, with no copy; a shared or empty one, and the
+// figures whose texts are kept or made apart, go through FormatFloatText.
+bool FormatInPlace(QString& out, const QString& aFormat, double aValue) {
+    if (!out.isDetached() || aValue == 0 || !std::isfinite(aValue) || aFormat.isEmpty() ||
+        std::fabs(aValue) >= 1e18)
+        return false;
+    FormatWith(ParsedFormat(aFormat), aValue, out);
+    return true;
+}
+
+} // namespace
+
 void TmyStr::FormatFloatTo(QString& out, const QString& aFormat, double aValue) const {
-    SetText(out, FormatFloatText(aFormat, aValue));
+    if (!FormatInPlace(out, aFormat, aValue))
+        SetText(out, FormatFloatText(aFormat, aValue));
 }
 
 void TmyStr::MyFormatFloatTo(QString& out, const QString& aFormat, double aValue) const {
+    if (FormatInPlace(out, aFormat, aValue)) {
+        if (const qsizetype blanks = LeadingBlanks(out))
+            out.remove(0, blanks);
+        return;
+    }
     const QString& s = FormatFloatText(aFormat, aValue);
     SetText(out, QStringView(s).mid(LeadingBlanks(s)));
 }
 
 void TmyStr::SetText(QString& out, QStringView text) {
-    if (out.size() == text.size() && std::equal(text.begin(), text.end(), out.constData()))
-        return;
-    if (!out.isDetached() || out.capacity() < text.size()) {
-        out = text.toString();
+    if (out.isDetached() && out.capacity() >= text.size()) {
+        out.resize(text.size());
+        std::copy(text.begin(), text.end(), out.data());
         return;
     }
-    out.resize(text.size());
-    std::copy(text.begin(), text.end(), out.data());
+    // A shared text is left shared when it already reads so.
+    if (out.size() == text.size() && std::equal(text.begin(), text.end(), out.constData()))
+        return;
+    out = text.toString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -170,9 +170,11 @@ QString normativeTime(uint8_t mode, int32_t modelMinutes, int32_t taskMinutes) {
 } // namespace
 
 void TMesOEE::calc() {
-    std::optional<TSVCountersClass> empty;
+    // Made only for an object with no counters: an empty optional of it would still be
+    // cleared whole at every refresh.
+    std::unique_ptr<TSVCountersClass> empty;
     if (!dwe.status_time)
-        empty.emplace();
+        empty = std::make_unique<TSVCountersClass>();
     TSVCountersClass& ct = dwe.status_time ? *dwe.status_time : *empty;
     ct.Recalc(false);
     if (dwe.status_time && calculated_ && ct.FiguresVersion() == calc_version_ && dwe == calc_dwe_)

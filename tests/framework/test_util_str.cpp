@@ -4,8 +4,12 @@
 #include "test_util_locale.h"
 #include "uHBXL.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +257,83 @@ TEST(UtilStr, NumberPictures) {
             EXPECT_EQ(got, U(c.expected)) << c.picture << " " << c.value;
         }
     });
+}
+
+// The text a picture of fixed decimals gives, worked out the plain way on the 15 significant
+// digits to_chars prints: rounded half up on those digits.
+std::string FixedDecimalsReference(double v, int decimals) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr);
+    const auto ePos = s.find('e');
+    const std::string digits = s.substr(0, 1) + s.substr(2, ePos - 2);
+    const int e = std::stoi(s.substr(ePos + 1));
+    std::string whole, frac;
+    if (e >= 0) {
+        const std::string padded = digits + std::string(size_t(std::max(0, e + 1 - 15)), '0');
+        whole = padded.substr(0, size_t(e + 1));
+        frac = padded.substr(size_t(e + 1));
+    } else {
+        whole = "0";
+        frac = std::string(size_t(-e - 1), '0') + digits;
+    }
+    frac.resize(std::max(frac.size(), size_t(decimals + 1)), '0');
+    std::string number = whole + frac.substr(0, size_t(decimals));
+    if (frac[size_t(decimals)] >= '5') {
+        size_t i = number.size();
+        while (i > 0 && number[i - 1] == '9')
+            number[--i] = '0';
+        if (i == 0)
+            number.insert(0, "1");
+        else
+            ++number[i - 1];
+    }
+    std::string w = number.substr(0, number.size() - size_t(decimals));
+    w.erase(0, std::min(w.find_first_not_of('0'), w.size() - 1));
+    return decimals ? w + "." + number.substr(number.size() - size_t(decimals)) : w;
+}
+
+// Figures of every magnitude, the halves of the last shown decimal and their neighbours, the
+// edges of the fifteenth digit: every text equals the worked-out one.
+TEST(UtilStr, NumberPicturesRoundTheFifteenDigitsOfEveryMagnitude) {
+    std::mt19937_64 random(20261216);
+    std::vector<double> values = {1e-9,   1e-8,    0.5e-4,  1,
+                                  9.995,  99.995,  0.00005, 99999999999999.95,
+                                  999999999999999.9,       999999999999999.4,
+                                  1e15,   2.675,   1.0049999999999999, 1234567.89125};
+    std::uniform_real_distribution<double> magnitude(-9, 16.5);
+    std::uniform_int_distribution<int64_t> whole(0, 99999999);
+    std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
+    for (int i = 0; i < 40000; ++i) {
+        // a half of the fifteenth digit, which the double holds only nearly
+        const double tie = (double(fifteen(random)) + 0.5) / std::pow(10.0, i % 23);
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::pow(10.0, magnitude(random)));
+        const int d = int(i % 6);
+        const double half = (double(whole(random)) + 0.5) / std::pow(10.0, d);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+        values.push_back(double(whole(random)));
+        // figures kept as floats: few bits, so their products with powers of ten are often
+        // exact halves
+        values.push_back(double(float(std::pow(10.0, magnitude(random) * 0.4))));
+    }
+    const struct {
+        const char* picture;
+        int decimals;
+    } pictures[] = {{"0", 0}, {"0.00", 2}, {"0.0000", 4}};
+    int wrong = 0;
+    for (const auto& p : pictures)
+        for (double v : values) {
+            const std::string want = FixedDecimalsReference(v, p.decimals);
+            const std::string got = myStr.MyFormatFloat(U(p.picture), v).toStdString();
+            if (got != want && ++wrong <= 10)
+                ADD_FAILURE() << p.picture << " " << std::hexfloat << v << ": " << got
+                              << " instead of " << want;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(UtilStr, PolishLocaleDoesNotReachTheTexts) {
