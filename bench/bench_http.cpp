@@ -110,19 +110,21 @@ BENCHMARK(BM_TrivialRoute)->ArgsProduct({{1, 8}, {0, 1, 2}, {1, 0}})->UseRealTim
 BENCHMARK(BM_Group20)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
 BENCHMARK(BM_Group200)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
 
-// The 200-machine answer built in memory, without the network (reference: <= 10 ms).
-void BM_BuildGroup200Answer(benchmark::State& state) {
+// The group's answer built in memory, without the network (reference: <= 10 ms for 200
+// machines); range(0) the group's machines.
+void BM_BuildGroupAnswer(benchmark::State& state) {
     ThePlant();
+    const int group = state.range(0) == 20 ? kSmall : kLarge;
     size_t bytes = 0;
     for (auto _ : state) {
         std::string out;
-        BuildGroupData(kLarge, false, out);
+        BuildGroupData(group, false, out);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["answer_bytes"] = double(bytes);
 }
-BENCHMARK(BM_BuildGroup200Answer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildGroupAnswer)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("reference: BM_BuildGroup200Answer <= 10 ms; items_per_second of BM_Group20 at "
+    std::printf("reference: BM_BuildGroupAnswer/200 <= 10 ms; items_per_second of BM_Group20 at "
                 "least 0.5 of BM_TrivialRoute at the same client count, encoding and client "
                 "decompression\n");
     ServerHTTP.ServerStop();

@@ -10,6 +10,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QRandomGenerator>
 #include <QtNetwork/QNetworkInterface>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -183,7 +184,20 @@ QString THBXServer_Tools::GetLocalIP() {
 }
 
 void THBXServer_Tools::jsEscapeTo(std::string& out, std::string_view s) {
-    for (const char ch : s) {
+    // Runs of characters that need no escape are appended whole.
+    auto plain = [](unsigned char c) {
+        return c >= 0x20 && c != 0x7F && c != '\\' && c != '/' && c != '"';
+    };
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t j = i;
+        while (j < s.size() && plain(static_cast<unsigned char>(s[j])))
+            ++j;
+        out.append(s.data() + i, j - i);
+        if (j == s.size())
+            break;
+        i = j + 1;
+        const char ch = s[j];
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '\\':
@@ -254,6 +268,28 @@ QString THBXServer_Tools::htmlEscape(const QString& s) {
 }
 
 QString THBXServer_Tools::br2br(const QString& s, bool escape) {
+    // Most texts hold nothing this changes: they are given back as they are.
+    const bool changes = std::any_of(s.cbegin(), s.cend(), [escape](QChar q) {
+        switch (q.unicode()) {
+        case '\r':
+        case '\n':
+        case '\t':
+        case '\b':
+        case '\f':
+        case '&':
+        case '<':
+        case '>':
+        case '"':
+            return true;
+        case '/':
+        case '\\':
+            return escape;
+        default:
+            return false;
+        }
+    });
+    if (!changes)
+        return s;
     QString norm = s;
     norm.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     norm.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 std::function<int(int nrsv)> http_tfpt;
@@ -99,6 +100,86 @@ bool MachinesOf(int32_t q0, bool machine, std::vector<int>& out) {
     return true;
 }
 
+constexpr size_t kFixedRoom = 400; // the longest text of a double with up to 60 decimals
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kPow10U[] = {1,      10,      100,      1000,      10000,
+                                100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes v with `decimals` places at p (room of kFixedRoom) and returns the end: the text
+// to_chars gives in fixed form, without a sign for a text of zeros, trailing zeros dropped
+// when asked.
+char* FractionChars(char* p, double v, int decimals, bool trimZeros);
+
+// Whole numbers (counts, pieces, every figure of an idle machine) are written as integers
+// here: the digits the general conversion gives them, at a fraction of its cost. -0 reads 0.
+inline char* FixedChars(char* p, double v, int decimals, bool trimZeros) {
+    if (std::fabs(v) < 1e15 && double(int64_t(v)) == v) { // false for NaN and infinities
+        p = std::to_chars(p, p + 24, int64_t(v)).ptr;
+        if (decimals > 0 && !trimZeros) {
+            *p++ = '.';
+            p = std::fill_n(p, std::min(decimals, 60), '0');
+        }
+        return p;
+    }
+    return FractionChars(p, v, decimals, trimZeros);
+}
+
+char* FractionChars(char* p, double v, int decimals, bool trimZeros) {
+    if (!std::isfinite(v))
+        return FixedChars(p, 0, decimals, trimZeros);
+    decimals = std::clamp(decimals, 0, 60);
+    char* const start = p;
+    // A few places of a figure below 2^52 in their units: the product with 10^decimals is
+    // rounded once, every half below 2^52 is a double, so the rounded product lies on the
+    // same side of each half as the exact one; one that came out a half itself is settled by
+    // what fma says the rounding took off (a true tie goes to the even digit, as to_chars
+    // has it).
+    const double a = std::fabs(v);
+    if (decimals >= 1 && decimals <= 9 && a * kPow10[decimals] < 4503599627370496.0) {
+        const double prod = a * kPow10[decimals];
+        const double whole = std::floor(prod);
+        const double frac = prod - whole;
+        bool up = frac > 0.5;
+        if (frac == 0.5) {
+            const double lost = std::fma(a, kPow10[decimals], -prod);
+            up = lost > 0 || (lost == 0 && (uint64_t(whole) & 1) != 0);
+        }
+        const uint64_t units = uint64_t(whole) + (up ? 1 : 0);
+        if (v < 0 && units != 0)
+            *p++ = '-';
+        p = std::to_chars(p, p + 24, units / kPow10U[decimals]).ptr;
+        uint64_t part = units % kPow10U[decimals];
+        int shown = decimals;
+        if (trimZeros)
+            while (shown > 0 && part % 10 == 0) {
+                part /= 10;
+                --shown;
+            }
+        if (shown > 0) {
+            *p++ = '.';
+            for (int i = shown - 1; i >= 0; --i) {
+                p[i] = char('0' + part % 10);
+                part /= 10;
+            }
+            p += shown;
+        }
+        return p;
+    }
+    auto res = std::to_chars(p, start + kFixedRoom, v, std::chars_format::fixed, decimals);
+    std::string_view s(start, size_t(res.ptr - start));
+    if (trimZeros && decimals > 0) {
+        while (s.back() == '0')
+            s.remove_suffix(1);
+        if (s.back() == '.')
+            s.remove_suffix(1);
+    }
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
+        s.remove_prefix(1); // "-0.0" reads "0.0"
+    std::memmove(start, s.data(), s.size());
+    return start + s.size();
+}
+
 template <typename F> void JoinTo(std::string& out, int n, F&& item) {
     for (int i = 0; i < n; ++i) {
         if (i)
@@ -107,83 +188,117 @@ template <typename F> void JoinTo(std::string& out, int n, F&& item) {
     }
 }
 
-// The pieces of one long list ("^"-joined numbers) gathered on the stack and appended to the
-// answer a few hundred characters at a time: appending a handful of characters to a string
-// costs far more than writing them.
-class TPieces {
+// One JSON object, written on the stack and handed to the answer a couple of kilobytes at a
+// time: appending a handful of characters to a string costs far more than writing them.
+class TObj {
 public:
-    explicit TPieces(std::string& out) : out_(out) {}
-    ~TPieces() { Flush(); }
-    TPieces(const TPieces&) = delete;
-    TPieces& operator=(const TPieces&) = delete;
+    explicit TObj(std::string& s) : s_(s) { b_[n_++] = '{'; }
+    ~TObj() {
+        Room(1);
+        b_[n_++] = '}';
+        Flush();
+    }
+    TObj(const TObj&) = delete;
+    TObj& operator=(const TObj&) = delete;
+
+    void Int(std::string_view k, int64_t v) {
+        Key(k);
+        Num(v);
+    }
+    void Bool(std::string_view k, bool v) {
+        Key(k);
+        const std::string_view t = v ? "true" : "false";
+        std::memcpy(b_ + n_, t.data(), t.size()); // Key left room
+        n_ += t.size();
+    }
+    void Str(std::string_view k, std::string_view v) {
+        Key(k);
+        b_[n_++] = '"';
+        Flush();
+        THBXServer_Tools::jsEscapeTo(s_, v);
+        b_[n_++] = '"';
+    }
+    // Plain ASCII (names, numbers, dates: nearly every text) is narrowed on the stack.
+    void Str(std::string_view k, const QString& v) {
+        char b[256];
+        const qsizetype n = v.size();
+        if (n <= qsizetype(sizeof b)) {
+            const char16_t* u = reinterpret_cast<const char16_t*>(v.constData());
+            qsizetype i = 0;
+            for (; i < n && u[i] < 0x80; ++i)
+                b[i] = char(u[i]);
+            if (i == n) {
+                Str(k, std::string_view(b, size_t(n)));
+                return;
+            }
+        }
+        Str(k, std::string_view(U8(v)));
+    }
+    // A text the caller builds in the answer itself (numbers and "^" only: nothing to escape).
+    std::string& Raw(std::string_view k) {
+        Key(k);
+        Flush();
+        return s_;
+    }
+
+    // A quoted "^"-joined list: List, then the items with Sep between them, then ListEnd.
+    void List(std::string_view k) {
+        Key(k);
+        b_[n_++] = '"';
+    }
+    void ListEnd() {
+        Room(1);
+        b_[n_++] = '"';
+    }
     void Sep() {
         Room(1);
         b_[n_++] = '^';
     }
-    void Int(int64_t v) {
+    void Num(int64_t v) {
         Room(24);
         n_ = size_t(std::to_chars(b_ + n_, b_ + sizeof b_, v).ptr - b_);
     }
     // AppendFixed's text of v.
     void Fixed(double v, int decimals, bool trimZeros) {
-        if (decimals == 0 && std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-            Int(int64_t(v));
-            return;
+        Room(kFixedRoom);
+        n_ = size_t(FixedChars(b_ + n_, v, decimals, trimZeros) - b_);
+    }
+    template <typename T> void FixedList(std::string_view k, const T* v, int n, int d, bool trim) {
+        List(k);
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                Sep();
+            Fixed(double(v[i]), d, trim);
         }
-        Flush();
-        AppendFixed(out_, v, decimals, trimZeros);
+        ListEnd();
     }
 
 private:
+    // ,"key": with room for a short value after it. Our keys are a few letters; a longer
+    // one is cut.
+    void Key(std::string_view k) {
+        k = k.substr(0, 16);
+        Room(32);
+        if (!first_)
+            b_[n_++] = ',';
+        first_ = false;
+        b_[n_++] = '"';
+        std::memcpy(b_ + n_, k.data(), k.size());
+        n_ += k.size();
+        b_[n_++] = '"';
+        b_[n_++] = ':';
+    }
     void Room(size_t k) {
         if (n_ + k > sizeof b_)
             Flush();
     }
     void Flush() {
-        out_.append(b_, n_);
+        s_.append(b_, n_);
         n_ = 0;
     }
-    std::string& out_;
-    char b_[512];
-    size_t n_ = 0;
-};
-
-class TObj {
-public:
-    explicit TObj(std::string& s) : s_(s) { s_ += '{'; }
-    ~TObj() { s_ += '}'; }
-    void Int(const char* k, int64_t v) {
-        Key(k);
-        char b[24];
-        s_.append(b, std::to_chars(b, b + 24, v).ptr);
-    }
-    void Bool(const char* k, bool v) {
-        Key(k);
-        s_ += v ? "true" : "false";
-    }
-    void Str(const char* k, std::string_view v) {
-        Key(k);
-        s_ += '"';
-        THBXServer_Tools::jsEscapeTo(s_, v);
-        s_ += '"';
-    }
-    void Str(const char* k, const QString& v) { Str(k, std::string_view(U8(v))); }
-    // A text built in place (numbers and "^" only: nothing to escape).
-    std::string& Raw(const char* k) {
-        Key(k);
-        return s_;
-    }
-
-private:
-    void Key(const char* k) {
-        if (!first_)
-            s_ += ',';
-        first_ = false;
-        s_ += '"';
-        s_ += k;
-        s_ += "\":";
-    }
     std::string& s_;
+    char b_[2048];
+    size_t n_ = 0;
     bool first_ = true;
 };
 
@@ -201,31 +316,8 @@ void Answer(THttpReply& r, std::string body) {
 } // namespace
 
 void AppendFixed(std::string& out, double v, int decimals, bool trimZeros) {
-    if (!std::isfinite(v))
-        v = 0;
-    // Whole numbers (counts, pieces, every figure of an idle machine) are written as integers:
-    // the digits the general conversion gives them, at a fraction of its cost. -0 reads 0.
-    if (decimals >= 0 && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        char b[24];
-        out.append(b, std::to_chars(b, b + sizeof b, int64_t(v)).ptr);
-        if (decimals > 0 && !trimZeros) {
-            out += '.';
-            out.append(size_t(decimals), '0');
-        }
-        return;
-    }
-    char b[64];
-    auto res = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
-    std::string_view s(b, size_t(res.ptr - b));
-    if (trimZeros && decimals > 0) {
-        while (s.back() == '0')
-            s.remove_suffix(1);
-        if (s.back() == '.')
-            s.remove_suffix(1);
-    }
-    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string_view::npos)
-        s.remove_prefix(1); // "-0.0" reads "0.0"
-    out += s;
+    char b[kFixedRoom];
+    out.append(b, size_t(FixedChars(b, v, decimals, trimZeros) - b));
 }
 
 std::string FixedStr(double v, int decimals, bool trimZeros) {
@@ -261,8 +353,10 @@ int LampOf(int m, uint8_t status) {
 
 } // namespace
 
-void GroupDataObject(std::string& out, int m) {
-    const TDateTime now = plat::Clock().Now();
+namespace {
+
+// One machine's object at `now`; a group's answer reads the clock once for all of them.
+void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
     const TSVData& d = SVData[size_t(m)];
     const uint8_t status = Rd(d.NrStatus);
     TObj o(out);
@@ -290,24 +384,16 @@ void GroupDataObject(std::string& out, int m) {
     {
         TSVAReadLock l;
         const TSVARRAYClass& a = SVA[m];
-        static const char* kSt[] = {"r20", "r21", "r22", "r23", "r24", "r25"};
-        static const char* kOee[] = {"r30", "r31", "r32", "r33", "r34", "r35"};
+        static constexpr std::string_view kSt[] = {"r20", "r21", "r22", "r23", "r24", "r25"};
+        static constexpr std::string_view kOee[] = {"r30", "r31", "r32", "r33", "r34", "r35"};
         for (int k = 0; k < kRanges; ++k) {
-            std::string& s = o.Raw(kSt[k]);
-            s += '"';
-            JoinTo(s, 11, [&](std::string& t, int i) {
-                AppendFixed(t, a.CT[size_t(k)].ST.procent[size_t(i)], 1, false);
-            });
-            s += '"';
+            o.FixedList(kSt[k], a.CT[size_t(k)].ST.procent.data(), 11, 1, false);
         }
         for (int k = 0; k < kRanges; ++k) {
             const TMesOEE& e = a.OEE[size_t(k)];
             const double v[6] = {e.OEE.AsSingle, e.D.Procent,   e.W.Procent,
                                  e.J.Procent,    e.COP.Procent, e.OEE.TotalAsSingle};
-            std::string& s = o.Raw(kOee[k]);
-            s += '"';
-            JoinTo(s, 6, [&](std::string& t, int i) { AppendFixed(t, v[i], 1, false); });
-            s += '"';
+            o.FixedList(kOee[k], v, 6, 1, false);
         }
         andonUser = a.State.andonUser;
         produktPr = a.Task.produktPr;
@@ -315,7 +401,7 @@ void GroupDataObject(std::string& out, int m) {
         opt = a.State.cykl.opt_performance;
         ctr = a.State.CyklText().CTRStr;
     }
-    static const char* kCt[] = {"r60", "r61", "r62", "r63", "r64", "r65"};
+    static constexpr std::string_view kCt[] = {"r60", "r61", "r62", "r63", "r64", "r65"};
     for (int k = 0; k < kRanges; ++k) {
         const TSVCounters& c = d.ct[size_t(k)];
         const double cycles = Rd(c.dt_i[2]);
@@ -324,10 +410,7 @@ void GroupDataObject(std::string& out, int m) {
         const double kwh = Rd(c.dt_d[2]);
         const double share = (product != 0 && defects != 0) ? defects * 100.0 / product : 0;
         const double v[5] = {cycles, product, defects, share, kwh};
-        std::string& s = o.Raw(kCt[k]);
-        s += '"';
-        JoinTo(s, 5, [&](std::string& t, int i) { AppendFixed(t, v[i], 2, true); });
-        s += '"';
+        o.FixedList(kCt[k], v, 5, 2, true);
     }
     // Only the fields the answer shows are taken from the record: the whole task record is
     // a score of texts.
@@ -347,7 +430,7 @@ void GroupDataObject(std::string& out, int m) {
         taskTarget = rec.Task.target;
         taskChange = rec.Task.change;
     }
-    static const char* kU[3][3] = {
+    static constexpr std::string_view kU[3][3] = {
         {"r40", "r41", "r42"}, {"r43", "r44", "r45"}, {"r46", "r47", "r48"}};
     for (size_t i = 0; i < users.size(); ++i) {
         const TSVDataCrrUR& u = users[i];
@@ -373,42 +456,40 @@ void GroupDataObject(std::string& out, int m) {
     o.Str("r76", Unix(taskChange));
     {
         TSVTrendReadLock l(SVTrend_Lock());
-        static const char* kBar[] = {"r80", "r81", "r82", "r83", "r84"};
+        static constexpr std::string_view kBar[] = {"r80", "r81", "r82", "r83", "r84"};
         for (int b = 0; b < 5; ++b) {
-            std::string& s = o.Raw(kBar[b]);
-            s += '"';
-            {
-                TPieces p(s);
-                for (int n = 0; n < kTrendBars; ++n) {
-                    const TTrendBar& x = SVTrend.bar(m, n);
-                    if (n)
-                        p.Sep();
-                    p.Int(b == 0   ? x.pecp
-                          : b == 1 ? x.pstrat
-                          : b == 2 ? x.ppp
-                          : b == 3 ? x.psetup
-                                   : x.h);
-                }
+            o.List(kBar[b]);
+            for (int n = 0; n < kTrendBars; ++n) {
+                const TTrendBar& x = SVTrend.bar(m, n);
+                if (n)
+                    o.Sep();
+                o.Num(b == 0   ? x.pecp
+                      : b == 1 ? x.pstrat
+                      : b == 2 ? x.ppp
+                      : b == 3 ? x.psetup
+                               : x.h);
             }
-            s += '"';
+            o.ListEnd();
         }
         o.Int("r90", Rd(d.wydajnosc));
         o.Int("r91", opt);
         o.Str("r92", FixedStr(Rd(d.CzasCyklu) / 10.0, 2, false));
         o.Str("r93", FixedStr(cc, 2, false));
         o.Str("r94", ctr);
-        std::string& s = o.Raw("r95");
-        s += '"';
-        {
-            TPieces p(s);
-            for (int i = 0; i < 61; ++i) {
-                if (i)
-                    p.Sep();
-                p.Fixed(SVTrend.d(m, 1020 + i).Wydajnosc, 0, false);
-            }
+        o.List("r95");
+        for (int i = 0; i < 61; ++i) {
+            if (i)
+                o.Sep();
+            o.Fixed(SVTrend.d(m, 1020 + i).Wydajnosc, 0, false);
         }
-        s += '"';
+        o.ListEnd();
     }
+}
+
+} // namespace
+
+void GroupDataObject(std::string& out, int m) {
+    GroupDataObjectAt(out, m, plat::Clock().Now());
 }
 
 bool BuildGroupData(int32_t q0, bool machine, std::string& out) {
@@ -417,10 +498,11 @@ bool BuildGroupData(int32_t q0, bool machine, std::string& out) {
         return false;
     out.reserve(out.size() + ms.size() * 3072);
     out += '[';
+    const TDateTime now = plat::Clock().Now();
     for (size_t i = 0; i < ms.size(); ++i) {
         if (i)
             out += ',';
-        GroupDataObject(out, ms[i]);
+        GroupDataObjectAt(out, ms[i], now);
     }
     out += ']';
     return true;
@@ -614,8 +696,10 @@ void http_get_trend72(const THttpRequest& req, THttpReply& r) {
         std::string& s1 = o.Raw("r1");
         s1 += '"';
         JoinTo(s1, kTrendSlots, [&](std::string& t, int i) {
-            char b[4];
-            t.append(b, std::to_chars(b, b + 4, SVTrend.d(m, i + 1).stat & 0x0F).ptr);
+            const int v = SVTrend.d(m, i + 1).stat & 0x0F; // 0..15
+            if (v >= 10)
+                t += '1';
+            t += char('0' + v % 10);
         });
         s1 += '"';
         std::string& s2 = o.Raw("r2");

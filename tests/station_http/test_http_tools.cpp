@@ -15,7 +15,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +79,65 @@ TEST(HttpText, NumbersAreLocaleFreeInTheirPatterns) {
     EXPECT_EQ(FixedStr(7.0, 0, false), "7");
     EXPECT_EQ(FixedStr(123456789012.0, 2, true), "123456789012");
     EXPECT_EQ(FixedStr(2e15, 0, false), "2000000000000000");
+}
+
+// What to_chars writes in fixed form, with the sign of a text of zeros and, when asked, the
+// trailing zeros dropped: the plain way to the texts FixedStr makes.
+std::string FixedReference(double v, int decimals, bool trimZeros) {
+    char b[400];
+    const auto res = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+    std::string s(b, res.ptr);
+    if (trimZeros && decimals > 0) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+// Figures of every size, halves of the last place and their neighbours, figures that were
+// floats (whose products with powers of ten are often exact halves), negatives.
+TEST(HttpText, FixedTextsMatchTheGeneralConversion) {
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> magnitude(-6, 16);
+    std::uniform_int_distribution<int64_t> whole(0, 9999999);
+    std::vector<double> values = {0.05, 0.15, 0.25, 2.675, 1.005, 99.995, 4503599627370.4961,
+                                  -0.05, -2.5, 1e300, -1e-300, 450359962737049.6};
+    for (int i = 0; i < 30000; ++i) {
+        const double x = std::pow(10.0, magnitude(random));
+        values.push_back(x);
+        values.push_back(-x);
+        values.push_back(double(float(x)));
+        const double half = (double(whole(random)) + 0.5) / std::pow(10.0, 1 + i % 4);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+    }
+    int wrong = 0;
+    for (int decimals : {0, 1, 2, 3, 9})
+        for (bool trim : {false, true})
+            for (double v : values) {
+                const std::string want = FixedReference(v, decimals, trim);
+                const std::string got = FixedStr(v, decimals, trim);
+                if (got != want && ++wrong <= 10)
+                    ADD_FAILURE() << std::hexfloat << v << " " << decimals << " " << trim
+                                  << ": " << got << " instead of " << want;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(HttpText, TextsWithNothingToChangeComeBackAsTheyAre) {
+    for (const char* t : {"", "Maszyna 7", "Zażółć gęślą jaźń", "a/b\\c"}) {
+        const QString s = QString::fromUtf8(t);
+        EXPECT_EQ(THBXServer_Tools::br2br(s, false), s) << t;
+    }
+    EXPECT_EQ(THBXServer_Tools::br2br(QStringLiteral("a\\b"), true), QStringLiteral("a b"));
+    EXPECT_EQ(THBXServer_Tools::br2br(QStringLiteral("one\n"), false), QStringLiteral("one"));
+    EXPECT_EQ(THBXServer_Tools::jsEscape(QStringLiteral("Łódź \x7f end")),
+              QStringLiteral("Łódź \\u007f end"));
 }
 
 TEST(HttpText, JsonTextsAreFullyEscaped) {
