@@ -263,6 +263,36 @@ public:
         Room(kFixedRoom);
         n_ = size_t(FixedChars(b_ + n_, v, decimals, trimZeros) - b_);
     }
+    // A list of n figures of 0..999 (the trend's percentages and hours), value(i) each.
+    template <typename F> void SmallList(std::string_view k, int n, F&& value) {
+        List(k);
+        Room(size_t(n) * 4 + 1);
+        if (size_t(n) * 4 + 1 > sizeof b_ - n_) { // more than the buffer holds: one by one
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    Sep();
+                Num(value(i));
+            }
+            ListEnd();
+            return;
+        }
+        char* p = b_ + n_;
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                *p++ = '^';
+            unsigned v = std::min(unsigned(value(i)), 999u);
+            if (v >= 100) {
+                *p++ = char('0' + v / 100);
+                v %= 100;
+                *p++ = char('0' + v / 10);
+            } else if (v >= 10) {
+                *p++ = char('0' + v / 10);
+            }
+            *p++ = char('0' + v % 10);
+        }
+        *p++ = '"';
+        n_ = size_t(p - b_);
+    }
     template <typename T> void FixedList(std::string_view k, const T* v, int n, int d, bool trim) {
         List(k);
         for (int i = 0; i < n; ++i) {
@@ -458,18 +488,14 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
         TSVTrendReadLock l(SVTrend_Lock());
         static constexpr std::string_view kBar[] = {"r80", "r81", "r82", "r83", "r84"};
         for (int b = 0; b < 5; ++b) {
-            o.List(kBar[b]);
-            for (int n = 0; n < kTrendBars; ++n) {
+            o.SmallList(kBar[b], kTrendBars, [&](int n) {
                 const TTrendBar& x = SVTrend.bar(m, n);
-                if (n)
-                    o.Sep();
-                o.Num(b == 0   ? x.pecp
-                      : b == 1 ? x.pstrat
-                      : b == 2 ? x.ppp
-                      : b == 3 ? x.psetup
-                               : x.h);
-            }
-            o.ListEnd();
+                return b == 0   ? x.pecp
+                       : b == 1 ? x.pstrat
+                       : b == 2 ? x.ppp
+                       : b == 3 ? x.psetup
+                                : x.h;
+            });
         }
         o.Int("r90", Rd(d.wydajnosc));
         o.Int("r91", opt);

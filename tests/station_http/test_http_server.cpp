@@ -9,6 +9,7 @@
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
+#include "tsvternd.h"
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_DB_CFG.h"
@@ -232,6 +233,13 @@ TEST_F(Http, EachRouteAnswersItsMembers) {
 
 TEST_F(Http, GroupDataCarriesTheKnownState) {
     SVData[kM].svDT.tevstatus = W().clock.Now() - 60.0 / 86400;
+    {
+        TSVTrendWriteLock l(SVTrend_Lock());
+        SVTrend.bar(kM, 0).pecp = 100;
+        SVTrend.bar(kM, 1).pecp = 7;
+        SVTrend.bar(kM, 2).pecp = 42;
+        SVTrend.bar(kM, 23).h = 255;
+    }
     const auto j = Json("/a/mes_get_group" + Q("{\"q0\":5,\"q1\":true}"))[0];
     EXPECT_EQ(j["r0"], 5);
     EXPECT_EQ(j["r3"], 2) << "red lamp outside status 6";
@@ -247,6 +255,9 @@ TEST_F(Http, GroupDataCarriesTheKnownState) {
     const std::string r95 = j["r95"], r80 = j["r80"];
     EXPECT_EQ(std::count(r95.begin(), r95.end(), '^'), 60);
     EXPECT_EQ(std::count(r80.begin(), r80.end(), '^'), 23);
+    EXPECT_EQ(r80.substr(0, 9), "100^7^42^");
+    const std::string r84 = j["r84"];
+    EXPECT_EQ(r84.substr(r84.size() - 4), "^255");
     const auto t = Json("/a/mes_get_trend72" + Q("{\"q0\":5}"));
     const std::string r1 = t["r1"];
     EXPECT_EQ(std::count(r1.begin(), r1.end(), '^'), 1079);
