@@ -11,6 +11,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtNetwork/QNetworkInterface>
 #include <algorithm>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -183,52 +184,53 @@ QString THBXServer_Tools::GetLocalIP() {
     return lines.join(QLatin1Char('\n'));
 }
 
-void THBXServer_Tools::jsEscapeTo(std::string& out, std::string_view s) {
-    // Runs of characters that need no escape are appended whole.
-    auto plain = [](unsigned char c) {
-        return c >= 0x20 && c != 0x7F && c != '\\' && c != '/' && c != '"';
-    };
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t j = i;
-        while (j < s.size() && plain(static_cast<unsigned char>(s[j])))
-            ++j;
-        out.append(s.data() + i, j - i);
-        if (j == s.size())
-            break;
-        i = j + 1;
-        const char ch = s[j];
+char* THBXServer_Tools::jsEscapeTo(char* out, std::string_view s) {
+    for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '\\':
-            out += "\\\\";
+            *out++ = '\\';
+            *out++ = '\\';
             break;
         case '/':
-            out += "\\/";
+            *out++ = '\\';
+            *out++ = '/';
             break;
         case '"':
-            out += "\\\"";
+            *out++ = '\\';
+            *out++ = '"';
             break;
         case '\n':
-            out += "\\n";
+            *out++ = '\\';
+            *out++ = 'n';
             break;
         case '\r':
-            out += "\\r";
+            *out++ = '\\';
+            *out++ = 'r';
             break;
         case '\t':
-            out += "\\t";
+            *out++ = '\\';
+            *out++ = 't';
             break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 static const char* digits = "0123456789abcdef";
-                out += "\\u00";
-                out += digits[c >> 4];
-                out += digits[c & 15];
+                std::memcpy(out, "\\u00", 4);
+                out[4] = digits[c >> 4];
+                out[5] = digits[c & 15];
+                out += 6;
             } else {
-                out += ch;
+                *out++ = ch;
             }
         }
     }
+    return out;
+}
+
+void THBXServer_Tools::jsEscapeTo(std::string& out, std::string_view s) {
+    const size_t at = out.size();
+    out.resize(at + 6 * s.size());
+    out.resize(size_t(jsEscapeTo(out.data() + at, s) - out.data()));
 }
 
 QString THBXServer_Tools::jsEscape(const QString& s) {

@@ -83,6 +83,9 @@ public:
     // control character as \u00XX, so the text is always a valid JSON string body.
     static QString jsEscape(const QString& s);
     static void jsEscapeTo(std::string& out, std::string_view utf8);
+    // The same written at out, which has room for 6 characters per byte of utf8; returns the
+    // end.
+    static char* jsEscapeTo(char* out, std::string_view utf8);
     static void DTAddField(QString& token, const QString& value, bool last);
     // & < > " as entities, so a data text never becomes markup.
     static QString htmlEscape(const QString& s);

@@ -201,25 +201,30 @@ public:
     TObj(const TObj&) = delete;
     TObj& operator=(const TObj&) = delete;
 
-    void Int(std::string_view k, int64_t v) {
+    template <size_t N> void Int(const char (&k)[N], int64_t v) {
         Key(k);
         Num(v);
     }
-    void Bool(std::string_view k, bool v) {
+    template <size_t N> void Bool(const char (&k)[N], bool v) {
         Key(k);
         const std::string_view t = v ? "true" : "false";
         std::memcpy(b_ + n_, t.data(), t.size()); // Key left room
         n_ += t.size();
     }
-    void Str(std::string_view k, std::string_view v) {
+    template <size_t N> void Str(const char (&k)[N], std::string_view v) {
         Key(k);
         b_[n_++] = '"';
-        Flush();
-        THBXServer_Tools::jsEscapeTo(s_, v);
+        if (v.size() <= (sizeof b_ - 2) / 6) { // escaped in the buffer
+            Room(6 * v.size() + 1);
+            n_ = size_t(THBXServer_Tools::jsEscapeTo(b_ + n_, v) - b_);
+        } else {
+            Flush();
+            THBXServer_Tools::jsEscapeTo(s_, v);
+        }
         b_[n_++] = '"';
     }
     // Plain ASCII (names, numbers, dates: nearly every text) is narrowed on the stack.
-    void Str(std::string_view k, const QString& v) {
+    template <size_t N> void Str(const char (&k)[N], const QString& v) {
         char b[256];
         const qsizetype n = v.size();
         if (n <= qsizetype(sizeof b)) {
@@ -235,14 +240,14 @@ public:
         Str(k, std::string_view(U8(v)));
     }
     // A text the caller builds in the answer itself (numbers and "^" only: nothing to escape).
-    std::string& Raw(std::string_view k) {
+    template <size_t N> std::string& Raw(const char (&k)[N]) {
         Key(k);
         Flush();
         return s_;
     }
 
     // A quoted "^"-joined list: List, then the items with Sep between them, then ListEnd.
-    void List(std::string_view k) {
+    template <size_t N> void List(const char (&k)[N]) {
         Key(k);
         b_[n_++] = '"';
     }
@@ -264,7 +269,7 @@ public:
         n_ = size_t(FixedChars(b_ + n_, v, decimals, trimZeros) - b_);
     }
     // A list of n figures of 0..999 (the trend's percentages and hours), value(i) each.
-    template <typename F> void SmallList(std::string_view k, int n, F&& value) {
+    template <size_t N, typename F> void SmallList(const char (&k)[N], int n, F&& value) {
         List(k);
         Room(size_t(n) * 4 + 1);
         if (size_t(n) * 4 + 1 > sizeof b_ - n_) { // more than the buffer holds: one by one
@@ -293,7 +298,8 @@ public:
         *p++ = '"';
         n_ = size_t(p - b_);
     }
-    template <typename T> void FixedList(std::string_view k, const T* v, int n, int d, bool trim) {
+    template <size_t N, typename T>
+    void FixedList(const char (&k)[N], const T* v, int n, int d, bool trim) {
         List(k);
         for (int i = 0; i < n; ++i) {
             if (i)
@@ -304,19 +310,20 @@ public:
     }
 
 private:
-    // ,"key": with room for a short value after it. Our keys are a few letters; a longer
-    // one is cut.
-    void Key(std::string_view k) {
-        k = k.substr(0, 16);
+    // ,"key": with room for a short value after it; the key's length is known when built.
+    template <size_t N> void Key(const char (&k)[N]) {
+        static_assert(N >= 2 && N <= 17, "a key of a few letters");
         Room(32);
+        char* p = b_ + n_;
         if (!first_)
-            b_[n_++] = ',';
+            *p++ = ',';
         first_ = false;
-        b_[n_++] = '"';
-        std::memcpy(b_ + n_, k.data(), k.size());
-        n_ += k.size();
-        b_[n_++] = '"';
-        b_[n_++] = ':';
+        *p++ = '"';
+        std::memcpy(p, k, N - 1);
+        p += N - 1;
+        *p++ = '"';
+        *p++ = ':';
+        n_ = size_t(p - b_);
     }
     void Room(size_t k) {
         if (n_ + k > sizeof b_)
@@ -414,8 +421,8 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
     {
         TSVAReadLock l;
         const TSVARRAYClass& a = SVA[m];
-        static constexpr std::string_view kSt[] = {"r20", "r21", "r22", "r23", "r24", "r25"};
-        static constexpr std::string_view kOee[] = {"r30", "r31", "r32", "r33", "r34", "r35"};
+        static constexpr char kSt[][4] = {"r20", "r21", "r22", "r23", "r24", "r25"};
+        static constexpr char kOee[][4] = {"r30", "r31", "r32", "r33", "r34", "r35"};
         for (int k = 0; k < kRanges; ++k) {
             o.FixedList(kSt[k], a.CT[size_t(k)].ST.procent.data(), 11, 1, false);
         }
@@ -431,7 +438,7 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
         opt = a.State.cykl.opt_performance;
         ctr = a.State.CyklText().CTRStr;
     }
-    static constexpr std::string_view kCt[] = {"r60", "r61", "r62", "r63", "r64", "r65"};
+    static constexpr char kCt[][4] = {"r60", "r61", "r62", "r63", "r64", "r65"};
     for (int k = 0; k < kRanges; ++k) {
         const TSVCounters& c = d.ct[size_t(k)];
         const double cycles = Rd(c.dt_i[2]);
@@ -460,7 +467,7 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
         taskTarget = rec.Task.target;
         taskChange = rec.Task.change;
     }
-    static constexpr std::string_view kU[3][3] = {
+    static constexpr char kU[3][3][4] = {
         {"r40", "r41", "r42"}, {"r43", "r44", "r45"}, {"r46", "r47", "r48"}};
     for (size_t i = 0; i < users.size(); ++i) {
         const TSVDataCrrUR& u = users[i];
@@ -486,7 +493,7 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
     o.Str("r76", Unix(taskChange));
     {
         TSVTrendReadLock l(SVTrend_Lock());
-        static constexpr std::string_view kBar[] = {"r80", "r81", "r82", "r83", "r84"};
+        static constexpr char kBar[][4] = {"r80", "r81", "r82", "r83", "r84"};
         for (int b = 0; b < 5; ++b) {
             o.SmallList(kBar[b], kTrendBars, [&](int n) {
                 const TTrendBar& x = SVTrend.bar(m, n);
