@@ -138,16 +138,16 @@ bool FifteenDigits(double v, uint64_t& m, int& exp10) {
         return false;
     // log10(2) from the binary exponent puts k within one of its place.
     const int e2 = int((std::bit_cast<uint64_t>(v) >> 52) & 0x7ff) - 1023;
-    int k = std::clamp(14 - int(std::floor(e2 * 0.30102999566398120)), 0, 22);
+    int k = std::clamp(14 - ((e2 * 78913) >> 18), 0, 22); // 78913 / 2^18 ~ log10(2), floored
     while (k < 22 && v * kPow10[k] < 1e14)
         ++k;
     while (k > 0 && v * kPow10[k] >= 1e15)
         --k;
     const double p = v * kPow10[k];
-    const double whole = std::floor(p);
-    const double frac = p - whole;
     if (!(p >= 1e14 && p < 1e15))
         return false;
+    const double whole = double(uint64_t(p)); // p is positive: truncation is its floor
+    const double frac = p - whole;
     bool up = frac > 0.5;
     if (frac == 0.5) {
         // The product came out a half: fma gives what the rounding took off, so the exact
