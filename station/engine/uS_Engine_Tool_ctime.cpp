@@ -11,6 +11,7 @@
 #include "uServerTrend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -215,26 +216,34 @@ void TS_Engine_Tool_ctime::WyznaczWydajnosc(int basis) {
 }
 
 void TS_Engine_Tool_ctime::closk_1s() {
-    for (int n = 1; n <= maxSv(); ++n)
-        secondOf(n);
+    const int last = std::min(maxSv(), kMaxSlots);
+    // Who is at each machine, read in one hold of the records' lock: one hold per machine
+    // cost the acquisition thread a fifth of its second.
+    std::array<uint8_t, kMaxSlots + 1> people{};
+    {
+        TSVDataCrrReadLock lock;
+        for (int n = 1; n <= last; ++n) {
+            const TSVDataCrr& crr = SVDataCrr[size_t(n)];
+            people[size_t(n)] =
+                uint8_t((crr.UUser[2].id != 0 ? 1 : 0) | (crr.UUser[3].id != 0 ? 2 : 0));
+        }
+    }
+    const TDateTime now = plat::Clock().Now();
+    for (int n = 1; n <= last; ++n)
+        secondOf(n, now, people[size_t(n)]);
 }
 
-void TS_Engine_Tool_ctime::secondOf(int nrsv) {
+void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
     const size_t n = size_t(nrsv);
     const TCFGModel& m = ModelOfSV(nrsv);
     const TSVCyklParams& p = SVCyklParams[n];
-    const TDateTime now = plat::Clock().Now();
     const int st = status(nrsv);
 
     // 1. People at the machine.
-    {
-        TSVDataCrrReadLock lock;
-        const TSVDataCrr& crr = SVDataCrr[n];
-        if (crr.UUser[2].id != 0)
-            S_Counts.IncT_activ_user_ur(nrsv);
-        if (crr.UUser[3].id != 0)
-            S_Counts.IncT_activ_user_setup(nrsv);
-    }
+    if (people & 1)
+        S_Counts.IncT_activ_user_ur(nrsv);
+    if (people & 2)
+        S_Counts.IncT_activ_user_setup(nrsv);
     // 2., 3. Pulse work running out; a micro-stop turning into a stop.
     if (pulseMode(m) && TF[n].load(kRelaxed) == kWork) {
         const int32_t left = tp_work[n].load(kRelaxed) - 1;

@@ -8,6 +8,7 @@
 // the main thread closes the efficiency windows and reports applied status changes, which the
 // acquisition thread takes up at its next pass. Every field is an atomic of its own.
 
+#include "platform/tdatetime.h"
 #include "uMES_CFG_Rec.h"
 
 #include <array>
@@ -53,7 +54,8 @@ public:
     void Clear();
 
 private:
-    void secondOf(int nrsv);
+    // people: bit 0 a repair worker, bit 1 a setter at the machine.
+    void secondOf(int nrsv, TDateTime now, uint8_t people);
     void afterStatus(int nrsv);
 
     std::array<std::atomic<bool>, kMaxSlots + 1> status_changed_{};

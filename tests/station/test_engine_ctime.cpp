@@ -238,6 +238,31 @@ TEST_F(CycleTest, AndonInputs) {
     }
 }
 
+// Every second counts the repair worker's and the setter's presence at each machine.
+TEST_F(CycleTest, EachSecondCountsThePeopleAtEveryMachine) {
+    for (int n = 1; n <= 3; ++n)
+        machine(n, 6);
+    load();
+    SVDataCrr[1].UUser[2].id = 7; // a repair worker at machine 1
+    SVDataCrr[2].UUser[3].id = 8; // a setter at machine 2
+    SVDataCrr[3].UUser[0].id = 9; // only an operator at machine 3
+    run(1);                       // the engine's first second
+    const struct {
+        int n;
+        int32_t repair, setup;
+    } want[] = {{1, 3, 0}, {2, 0, 3}, {3, 0, 0}};
+    int32_t before[4][2] = {};
+    for (const auto& w : want) {
+        before[w.n][0] = sv(w.n).ct[6].dt_i[11];
+        before[w.n][1] = sv(w.n).ct[6].dt_i[12];
+    }
+    seconds(3);
+    for (const auto& w : want) {
+        EXPECT_EQ(sv(w.n).ct[6].dt_i[11] - before[w.n][0], w.repair) << w.n;
+        EXPECT_EQ(sv(w.n).ct[6].dt_i[12] - before[w.n][1], w.setup) << w.n;
+    }
+}
+
 TEST_F(CycleTest, NoMachinesNoWork) {
     machine(1, 6);
     masterCFG.max_sv = 0;
