@@ -313,7 +313,9 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
     setFlag(nrsv, &TStacjaFlag::lred, tf == kStopped);
     setFlag(nrsv, &TStacjaFlag::lyellow, tf == kMicroStop);
     setFlag(nrsv, &TStacjaFlag::lgreen, tf == kWork);
-    if (tf == kStopped)
+    // Only this thread sets the packet's start once the station runs, so a start already
+    // cleared needs no lock.
+    if (tf == kStopped && SvLoad(SVData[n].svDT.tev_cpakiet) != 0)
         setTime(nrsv, &TSVDT::tev_cpakiet, 0);
     setFlag(nrsv, &TStacjaFlag::pt1, tfpt == 1);
     setFlag(nrsv, &TStacjaFlag::pt2, tfpt == 2);
