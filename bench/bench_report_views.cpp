@@ -8,6 +8,7 @@
 // request, the rows and the prepared report) on the 7th, beside the same 150 per-shift summary
 // statements run bare (ratio = statement / bare, aim 1.3).
 
+#include "bench_report_db.h"
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
 #include "tsvgrupa.h"
@@ -34,13 +35,7 @@
 
 namespace {
 
-struct TBenchDb {
-    QTemporaryDir dir;
-    TpFIBDatabase db;
-    TpFIBTransaction tr;
-    TpFIBQuery q;
-    bool ready = false;
-};
+using TBenchDb = TBenchReportDb;
 
 // Machine 1's November in hourly bars, each with its shift (6..14 1, 14..22 2, else 3).
 const char* const kFill =
@@ -70,31 +65,12 @@ TBenchDb& Db() {
     static TBenchDb b;
     if (b.ready)
         return b;
-    b.ready = true;
-    const QString folder = b.dir.path() + QLatin1Char('/');
-    QString error;
-    HBX_SetProgramPlace(folder, QStringLiteral("bench_report_views"));
-    const QString path = folder + QStringLiteral("views.fdb");
-    if (!HBX_PrepareFirebirdRoot(folder, &error) ||
-        !THBX_DBTool::CreateDatabaseWithSchema(path, QStringLiteral("SYSDBA"), QString(),
-                                               HBX_SchemaScript(THBX_Schema::Main), &error)) {
-        std::fprintf(stderr, "no database: %s\n", qPrintable(error));
-        return b;
-    }
-    b.db.DBName = path;
-    b.db.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password="),
-                     QStringLiteral("lc_ctype=UTF8")};
-    b.db.Open();
-    b.tr.SetDefaultDatabase(&b.db);
-    b.q.SetTransaction(&b.tr);
-    b.q.ParamCheck = false;
-    for (const char* fill : {kFill, kFillDay}) {
-        const TFIBError e = FIB_Execute(&b.q, {QLatin1String(fill), {}, true});
-        if (!e.IsEmpty())
-            std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
-    }
+    OpenBenchReportDb(b, QStringLiteral("bench_report_views"), kFill);
+    b.q.ParamCheck = false; // the block's own variables
+    const TFIBError e = FIB_Execute(&b.q, {QLatin1String(kFillDay), {}, true});
+    if (!e.IsEmpty())
+        std::fprintf(stderr, "no bars: %s\n", qPrintable(e.text));
     b.q.ParamCheck = true;
-    HBX.DB->BaseDataBase = &b.db;
     mes_shift.SetDef(0);
     return b;
 }
@@ -102,16 +78,7 @@ TBenchDb& Db() {
 // The simple engine's summary columns for one shift of machine sv, as one plain statement.
 double BareShift(int d, int s, int sv = 1) {
     TBenchDb& b = Db();
-    QString cols = QStringLiteral("sum(ci1)");
-    auto add = [&](const char* f, int to) {
-        for (int n = 0; n <= to; ++n)
-            cols += QStringLiteral(",sum(%1%2)").arg(QLatin1String(f)).arg(n);
-    };
-    add("s", 12);
-    add("cs", 5);
-    add("ci", 2);
-    add("cd", 4);
-    add("cds", 2);
+    const QString cols = BenchSummaryColumns(true);
     const TDateTime a = mes_shift.shift_start_dt(2026, 11, d, s, true);
     const TDateTime z = mes_shift.shift_stop_dt(2026, 11, d, s, false);
     const TFIBError e = FIB_Execute(
@@ -123,9 +90,7 @@ double BareShift(int d, int s, int sv = 1) {
 }
 
 double Ms(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return BenchMs(f, 1);
 }
 
 // Times the bare statements, the view's statement and its drawing alone, each iteration, and

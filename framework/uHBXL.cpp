@@ -1,5 +1,7 @@
 #include "uHBXL.h"
 
+#include "platform/rounding.h"
+
 #include <QtCore/QHash>
 
 #include <algorithm>
@@ -103,33 +105,12 @@ namespace {
 
 constexpr int kRoundDigits = 24; // the 15 significant digits and a carry, with room
 
-constexpr uint64_t kPow10U[] = {1ull,
-                                10ull,
-                                100ull,
-                                1000ull,
-                                10000ull,
-                                100000ull,
-                                1000000ull,
-                                10000000ull,
-                                100000000ull,
-                                1000000000ull,
-                                10000000000ull,
-                                100000000000ull,
-                                1000000000000ull,
-                                10000000000000ull,
-                                100000000000000ull,
-                                1000000000000000ull,
-                                10000000000000000ull,
-                                100000000000000000ull,
-                                1000000000000000000ull};
+using plat::kPow10U;
 
 // The 15 significant digits of v > 0 (the precision a double holds), correctly rounded as
 // to_chars gives them in scientific form, as a whole number m of 15 digits and the power of
-// ten of its first: v ~ m * 10^(exp10 - 14). Most figures lie between 1e-8 and 1e15; there
-// v * 10^k (10^k exact) is rounded once, and since rounding keeps order and every whole
-// number and half below 2^52 is a double, the rounded product lies on the same side of each
-// half as the exact one; a product that came out a half itself is settled by what its
-// rounding took off. Values outside that range give false.
+// ten of its first: v ~ m * 10^(exp10 - 14). Most figures lie between 1e-8 and 1e15, where
+// v * 10^k is rounded exactly in whole numbers; values outside that range give false.
 bool FifteenDigits(double v, uint64_t& m, int& exp10) {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -144,19 +125,8 @@ bool FifteenDigits(double v, uint64_t& m, int& exp10) {
     while (k > 0 && v * kPow10[k] >= 1e15)
         --k;
     const double p = v * kPow10[k];
-    if (!(p >= 1e14 && p < 1e15))
+    if (!(p >= 1e14 && p < 1e15) || !plat::RoundScaled(v, k, m))
         return false;
-    const double whole = double(uint64_t(p)); // p is positive: truncation is its floor
-    const double frac = p - whole;
-    bool up = frac > 0.5;
-    if (frac == 0.5) {
-        // The product came out a half: fma gives what the rounding took off, so the exact
-        // product lies above it, below it or on it (a tie, which goes to the even digit, as
-        // to_chars has it). Figures that were floats meet this often.
-        const double lost = std::fma(v, kPow10[k], -p);
-        up = lost > 0 || (lost == 0 && (uint64_t(whole) & 1) != 0);
-    }
-    m = uint64_t(whole) + (up ? 1 : 0);
     exp10 = 14 - k;
     if (m >= kPow10U[15]) { // 999...9.7 rounded into a sixteenth digit
         m /= 10;
@@ -165,13 +135,8 @@ bool FifteenDigits(double v, uint64_t& m, int& exp10) {
     return true;
 }
 
-// The 15 significant digits of v > 0 as characters, digits[0..14].
+// The 15 significant digits of v > 0 as characters, digits[0..14], the long way.
 void SignificantDigits(double v, char* digits, int& exp10) {
-    uint64_t m = 0;
-    if (FifteenDigits(v, m, exp10)) {
-        std::to_chars(digits, digits + 15, m);
-        return;
-    }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     // buf = "d.ddddddddddddddde[+-]xx"
@@ -185,14 +150,13 @@ void SignificantDigits(double v, char* digits, int& exp10) {
     std::from_chars(buf + ePos + 1 + (buf[ePos + 1] == '+' ? 1 : 0), res.ptr, exp10);
 }
 
-// RoundDecimal in whole numbers, for the figures FifteenDigits takes and up to 17 decimals:
-// the 15 digits are rounded half up at the last decimal shown, and the result in units of
-// that decimal is split into its integer and fraction digits. False leaves the work to the
+// RoundDecimal in whole numbers from the 15 digits m (power of ten exp10), up to 17
+// decimals: m is rounded half up at the last decimal shown, and the result in units of that
+// decimal is split into its integer and fraction digits. False leaves the work to the
 // digit-by-digit way.
-bool RoundDecimalWhole(double v, int decimals, std::string& intDigits, std::string& fracDigits) {
-    uint64_t m = 0;
-    int exp10 = 0;
-    if (decimals < 0 || decimals > 17 || !FifteenDigits(v, m, exp10))
+bool RoundDecimalWhole(uint64_t m, int exp10, int decimals, std::string& intDigits,
+                       std::string& fracDigits) {
+    if (decimals < 0 || decimals > 17)
         return false;
     const int keep = exp10 + 1 + decimals; // digits of m that survive the rounding
     uint64_t units = 0;                    // v in units of the last decimal
@@ -230,14 +194,19 @@ void RoundDecimal(double v, int decimals, std::string& intDigits, std::string& f
         fracDigits.assign(size_t(std::max(decimals, 0)), '0');
         return;
     }
-    if (RoundDecimalWhole(v, decimals, intDigits, fracDigits))
+    uint64_t m = 0;
+    int exp10 = 0;
+    const bool whole = FifteenDigits(v, m, exp10);
+    if (whole && RoundDecimalWhole(m, exp10, decimals, intDigits, fracDigits))
         return;
     // Every figure of every machine comes through here, so the digits are worked on in place,
     // with no string of their own; digits[0] takes a carry into a new first digit.
     char digits[kRoundDigits];
     int nd = 15;
-    int exp10 = 0;
-    SignificantDigits(v, digits + 1, exp10);
+    if (whole)
+        std::to_chars(digits + 1, digits + 16, m);
+    else
+        SignificantDigits(v, digits + 1, exp10);
     int point = exp10 + 1;             // digits before the decimal point
     const int keep = point + decimals; // digits that survive the rounding
     int start = 1;
@@ -629,14 +598,11 @@ TParsedFormat& ParsedFormat(const QString& format) {
     thread_local std::array<TRecent, kRecent> recent;
     thread_local size_t next = 0;
     // Callers mostly pass the very text they passed before, which the pointer shows at once.
-    for (const TRecent& r : recent)
-        if (r.parsed && r.format.constData() == format.constData() &&
-            r.format.size() == format.size())
-            return *r.parsed;
     const QStringView key(format);
     for (const TRecent& r : recent)
         if (r.parsed && r.format.size() == key.size() &&
-            std::equal(key.begin(), key.end(), r.format.constData()))
+            (r.format.constData() == key.data() ||
+             std::equal(key.begin(), key.end(), r.format.constData())))
             return *r.parsed;
     auto it = cache.find(format);
     if (it == cache.end()) {

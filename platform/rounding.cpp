@@ -63,4 +63,28 @@ int32_t Trunc32(double v) {
     return Saturate32(Trunc(v));
 }
 
+// 10^k is exact, so the product is rounded once; rounding keeps order and every whole number
+// and half below 2^52 is a double, so the rounded product lies on the same side of each half
+// as the exact one. A product that came out a half itself is settled by what fma says the
+// rounding took off.
+bool RoundScaled(double v, int k, uint64_t& units) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!(v >= 0) || k < 0 || k > 22)
+        return false;
+    const double p = v * kPow10[k];
+    if (!(p < 4503599627370496.0)) // 2^52
+        return false;
+    const auto whole = uint64_t(p); // p is not negative: truncation is its floor
+    const double frac = p - double(whole);
+    bool up = frac > 0.5;
+    if (frac == 0.5) {
+        const double lost = std::fma(v, kPow10[k], -p);
+        up = lost > 0 || (lost == 0 && (whole & 1) != 0);
+    }
+    units = whole + (up ? 1 : 0);
+    return true;
+}
+
 } // namespace plat

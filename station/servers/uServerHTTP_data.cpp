@@ -102,10 +102,6 @@ bool MachinesOf(int32_t q0, bool machine, std::vector<int>& out) {
 
 constexpr size_t kFixedRoom = 400; // the longest text of a double with up to 60 decimals
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr uint64_t kPow10U[] = {1,      10,      100,      1000,      10000,
-                                100000, 1000000, 10000000, 100000000, 1000000000};
-
 // Writes v with `decimals` places at p (room of kFixedRoom) and returns the end: the text
 // to_chars gives in fixed form, without a sign for a text of zeros, trailing zeros dropped
 // when asked.
@@ -130,26 +126,15 @@ char* FractionChars(char* p, double v, int decimals, bool trimZeros) {
         return FixedChars(p, 0, decimals, trimZeros);
     decimals = std::clamp(decimals, 0, 60);
     char* const start = p;
-    // A few places of a figure below 2^52 in their units: the product with 10^decimals is
-    // rounded once, every half below 2^52 is a double, so the rounded product lies on the
-    // same side of each half as the exact one; one that came out a half itself is settled by
-    // what fma says the rounding took off (a true tie goes to the even digit, as to_chars
-    // has it).
+    // A few places of a figure below 2^52 in their units, rounded in whole numbers exactly as
+    // to_chars rounds them.
     const double a = std::fabs(v);
-    if (decimals >= 1 && decimals <= 9 && a * kPow10[decimals] < 4503599627370496.0) {
-        const double prod = a * kPow10[decimals];
-        const double whole = std::floor(prod);
-        const double frac = prod - whole;
-        bool up = frac > 0.5;
-        if (frac == 0.5) {
-            const double lost = std::fma(a, kPow10[decimals], -prod);
-            up = lost > 0 || (lost == 0 && (uint64_t(whole) & 1) != 0);
-        }
-        const uint64_t units = uint64_t(whole) + (up ? 1 : 0);
+    uint64_t units = 0;
+    if (decimals >= 1 && decimals <= 9 && plat::RoundScaled(a, decimals, units)) {
         if (v < 0 && units != 0)
             *p++ = '-';
-        p = std::to_chars(p, p + 24, units / kPow10U[decimals]).ptr;
-        uint64_t part = units % kPow10U[decimals];
+        p = std::to_chars(p, p + 24, units / plat::kPow10U[decimals]).ptr;
+        uint64_t part = units % plat::kPow10U[decimals];
         int shown = decimals;
         if (trimZeros)
             while (shown > 0 && part % 10 == 0) {
