@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 std::function<int(int nrsv)> http_tfpt;
@@ -253,24 +254,17 @@ public:
         Room(kFixedRoom);
         n_ = size_t(FixedChars(b_ + n_, v, decimals, trimZeros) - b_);
     }
-    // A list of n figures of 0..999 (the trend's percentages and hours), value(i) each.
+    // A list of n one-byte figures (the trend's percentages and hours), value(i) each, written
+    // digit by digit.
     template <size_t N, typename F> void SmallList(const char (&k)[N], int n, F&& value) {
+        static_assert(std::is_same_v<decltype(value(0)), uint8_t>, "one-byte figures");
         List(k);
-        Room(size_t(n) * 4 + 1);
-        if (size_t(n) * 4 + 1 > sizeof b_ - n_) { // more than the buffer holds: one by one
-            for (int i = 0; i < n; ++i) {
-                if (i)
-                    Sep();
-                Num(value(i));
-            }
-            ListEnd();
-            return;
-        }
-        char* p = b_ + n_;
         for (int i = 0; i < n; ++i) {
+            Room(4);
+            char* p = b_ + n_;
             if (i)
                 *p++ = '^';
-            unsigned v = std::min(unsigned(value(i)), 999u);
+            unsigned v = value(i);
             if (v >= 100) {
                 *p++ = char('0' + v / 100);
                 v %= 100;
@@ -279,9 +273,9 @@ public:
                 *p++ = char('0' + v / 10);
             }
             *p++ = char('0' + v % 10);
+            n_ = size_t(p - b_);
         }
-        *p++ = '"';
-        n_ = size_t(p - b_);
+        ListEnd();
     }
     template <size_t N, typename T>
     void FixedList(const char (&k)[N], const T* v, int n, int d, bool trim) {
