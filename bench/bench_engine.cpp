@@ -1,20 +1,24 @@
 // The engine's acquisition pass over 512 machines whose signals sit on 8 concentrators of 128
-// inputs, with 200 assistants of every mode: the 1 ms pass alone, the pass while machines change
-// status every pass (a thread standing for the station's main thread applies the changes and
-// hands their rows to the database writer, whose journal is on the disk), and the pass that also
-// runs every engine part's second. Each prints the median and the 99.9th percentile in
-// microseconds and the heap allocations made inside the passes. The passes run at the real-time
-// priority the station gives its acquisition thread when the system allows it (counter
-// realtime 1), else as an ordinary thread, which a loaded machine preempts at will. References:
-// 1 ms pass median 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
+// inputs, with 200 assistants of every mode, every machine's cycles recorded and the hourly
+// board kept: the 1 ms pass alone, the pass while machines change status every pass (a thread
+// standing for the station's main thread applies the changes and hands their rows to the
+// database writer, whose journal is on the disk), and the pass that also runs every engine
+// part's second. Each prints the median and the 99.9th percentile in microseconds and the heap
+// allocations made inside the passes. The passes run at the real-time priority the station
+// gives its acquisition thread when the system allows it (counter realtime 1), else as an
+// ordinary thread, which a loaded machine preempts at will. References: 1 ms pass median
+// 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
 
 #include "bench_station_db.h"
 #include "platform/clock.h"
+#include "thpb_engine.h"
 #include "tsdbwriter.h"
 #include "tsvparamscalc.h"
 #include "uMES_BASE.h"
 #include "uS_Engine.h"
+#include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
+#include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -102,6 +106,11 @@ void Plant() {
     s_inputs.SetPorts(nullptr);
     s_inputs.LoadCfg();
     s_inputs.CopyToF();
+    // As in the station: every machine's cycles recorded, the hourly board kept.
+    for (int n = 1; n <= kMachines; ++n)
+        stacja.LocalSV_CFG[size_t(n)].use_ic = true;
+    SIC.Start();
+    HPBengine.start();
 }
 
 // The pass's own thread time: what the pass costs without the time others (other programs, a
@@ -190,6 +199,12 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
     plat::SetClock(&clock);
     Plant();
     SEngine.Pass(); // the first second and the first edges
+    // One more second in full: the hourly board makes its texts at its first second, once.
+    clock.AdvanceMs(1000);
+    for (int k = 0; k < 3; ++k) {
+        SEngine.Pass();
+        clock.AdvanceMs(1);
+    }
     std::unique_ptr<TMainThread> main;
     if (statusChanges) {
         if (!g_writer) {

@@ -8,6 +8,7 @@
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
+#include "uS_Engine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +70,11 @@ int32_t TStationHPBPlant::Status(int nrsv) const {
                               : 0;
 }
 
+bool TStationHPBPlant::InCycle(int nrsv) const {
+    return validMachine(nrsv) && setool.cTime.TF[size_t(nrsv)].load(std::memory_order_relaxed) ==
+                                     TS_Engine_Tool_ctime::kWork;
+}
+
 float TStationHPBPlant::Kx(int nrsv) const {
     return validMachine(nrsv) ? SVCyklParams[size_t(nrsv)].kx.load() : 0.0F;
 }
@@ -119,7 +125,22 @@ int32_t TStationHPBPlant::ShiftStartHour(int32_t nr) const {
 
 // --- THPB_engine ---
 
-THPB_engine::THPB_engine() : SV(kHpbMachines + 1), plant_(&station_plant_) {}
+THPB_engine::THPB_engine()
+    : SV(kHpbMachines + 1), info_(kHpbMachines + 1), plant_(&station_plant_) {}
+
+const QString& THPB_engine::infoText(int nrsv) {
+    TInfoText& t = info_[size_t(nrsv)];
+    const float kx = plant().Kx(nrsv);
+    const float occ = plant().CycleTime(nrsv);
+    if (!t.made || kx != t.kx || occ != t.occ) {
+        t.text = QStringLiteral("k:") + myStr.MyFormatFloat(QStringLiteral("0.##"), kx) +
+                 QStringLiteral("  occ:") + myStr.MyFormatFloat(QStringLiteral("0.00"), occ);
+        t.kx = kx;
+        t.occ = occ;
+        t.made = true;
+    }
+    return t.text;
+}
 
 bool THPB_engine::use(int nrsv) const {
     return plant().Use(nrsv);
@@ -237,7 +258,16 @@ void THPB_engine::clock1s() {
     if (st_.idx != kHpbSteps - 1 && st_.lsec > kLockUntil)
         st_.loock_flag = 0;
     const auto h = size_t(st_.idh);
+    constexpr int kAhead = 3;
     for (int n = 1; n <= kHpbMachines; ++n) {
+        // A few machines ahead: the hour's lines of a record 1.5 KB further on.
+        if (n + kAhead <= kHpbMachines) {
+            const THPB_engine_svrec& next = SV[size_t(n + kAhead)];
+            __builtin_prefetch(&next.M[h], 1);
+            __builtin_prefetch(&next.M[h].tall, 1);
+            __builtin_prefetch(&next.c_product[h], 0);
+            __builtin_prefetch(&info_[size_t(n + kAhead)], 0);
+        }
         if (!use(n))
             continue;
         THPB_engine_svrec& r = SV[size_t(n)];
@@ -247,9 +277,9 @@ void THPB_engine::clock1s() {
             sum += r.c_product[h][i];
         m.product = sum;
         r.mtarget = plant().Performance(n);
-        m.info = QStringLiteral("k:") + myStr.MyFormatFloat(QStringLiteral("0.##"), plant().Kx(n)) +
-                 QStringLiteral("  occ:") +
-                 myStr.MyFormatFloat(QStringLiteral("0.00"), plant().CycleTime(n));
+        // The same text is shared, not copied.
+        if (const QString& info = infoText(n); !m.info.isSharedWith(info))
+            m.info = info;
         m.tall += 1;
         switch (plant().Status(n)) {
         case 0:
@@ -323,6 +353,15 @@ void THPB_engine::AddBraki(int nrsv, float v) {
     const std::lock_guard lock(mx_);
     int32_t& b = SV[size_t(nrsv)].M[size_t(st_.idh)].braki;
     b = plat::Round32(double(b) + double(v));
+}
+
+void THPB_engine::Clear() {
+    const std::lock_guard lock(mx_);
+    for (THPB_engine_svrec& r : SV)
+        r = THPB_engine_svrec();
+    for (TInfoText& t : info_)
+        t = TInfoText();
+    st_ = TState();
 }
 
 void THPB_engine::change_shift() {

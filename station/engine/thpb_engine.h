@@ -69,12 +69,12 @@ public:
 };
 
 // The station's plant: cfg_sv, the models, SVData, SVCyklParams, SVDataCrr, the master
-// configuration and the shift calendar. The cycle state comes from the engine.
+// configuration and the shift calendar. The cycle state comes from the engine's cycle timing.
 class TStationHPBPlant final : public IHPBPlant {
 public:
     bool Use(int nrsv) const override;
     int32_t Status(int nrsv) const override;
-    bool InCycle(int nrsv) const override { return InCycleFn && InCycleFn(nrsv); }
+    bool InCycle(int nrsv) const override;
     float Kx(int nrsv) const override;
     float CycleTime(int nrsv) const override;
     float Performance(int nrsv) const override;
@@ -85,9 +85,6 @@ public:
     bool Shift7() const override;
     int32_t ShiftAt(TDateTime dt) const override;
     int32_t ShiftStartHour(int32_t nr) const override;
-
-    // Installed by the engine: the machine is in its normal cycle time.
-    std::function<bool(int nrsv)> InCycleFn;
 };
 
 // An answer of a board route.
@@ -111,6 +108,8 @@ public:
     void AddProduct(int nrsv, float v);
     void AddBraki(int nrsv, float v);
     void change_shift();
+    // Forgets the board: not running, every figure empty (a fresh start, a test).
+    void Clear();
 
     // "/mes_get_hpb": params is the request's parameters joined as text, one JSON object whose
     // integer "q0" is the machine (1..500); anything else is a 400 answer.
@@ -144,8 +143,18 @@ private:
     void start_first(TDateTime now);
     IHPBPlant& plant() const { return *plant_; }
 
+    // The hour's info text of a machine, made again only when its figures change, so the
+    // engine's second allocates nothing while they stay.
+    struct TInfoText {
+        QString text;
+        float kx = 0, occ = 0;
+        bool made = false;
+    };
+    const QString& infoText(int nrsv);
+
     mutable std::mutex mx_;
     std::vector<THPB_engine_svrec> SV;
+    std::vector<TInfoText> info_;
     TState st_;
     TStationHPBPlant station_plant_;
     IHPBPlant* plant_;

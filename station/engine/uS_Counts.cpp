@@ -1,11 +1,15 @@
 #include "uS_Counts.h"
 
+#include "thpb_engine.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
 #include "uMARKET_tool.h"
 #include "uS_TOOL.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 
 TS_Counts S_Counts;
 
@@ -38,6 +42,37 @@ template <class F> void eachRange(TSVData& r, bool withBar, F&& f) {
         f(r.b24_delta);
 }
 
+// The motor-hour clock of a machine whose lock the caller holds: seconds roll into minutes.
+void motorSecondLocked(TSVData& r) {
+    const int32_t s = SvLoad(r.cmms1) + 1;
+    if (s >= 60) {
+        SvStore(r.cmms1, 0);
+        const int32_t m = SvLoad(r.cmms2);
+        SvStore(r.cmms2, m < INT32_MAX ? m + 1 : m);
+    } else {
+        SvStore(r.cmms1, s);
+    }
+}
+
+// The lines of a record's ranges that a second adds to, asked for a few machines ahead: the
+// records lie 3.6 KB apart, a stride the processor does not foresee, and while the database
+// writer's threads fill the shared cache each line would otherwise come from memory in turn.
+constexpr int kPrefetchAhead = 3;
+void prefetchSecond(const TSVData& r) {
+    for (const TSVCounters* c : {&r.ct[0], &r.ct[1], &r.ct[2], &r.ct[6], &r.delta, &r.b24_delta}) {
+        const char* p = reinterpret_cast<const char*>(c);
+        __builtin_prefetch(p, 1);
+        __builtin_prefetch(p + offsetof(TSVCounters, status_R_times), 1);
+        __builtin_prefetch(p + offsetof(TSVCounters, dt_i) + 9 * sizeof(int32_t), 1);
+    }
+}
+
+// Adds one to element k of a for every bit k of bits.
+template <class T, size_t N> void addBits(T (&a)[N], uint32_t bits) {
+    for (; bits != 0; bits &= bits - 1)
+        AddLocked(a[size_t(std::countr_zero(bits))], 1);
+}
+
 } // namespace
 
 TCountsTask CountsTaskOf(int nrsv) {
@@ -58,7 +93,8 @@ void TS_Counts::InsGroupST(int nrsv, int k, int32_t x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.status_times)))
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.status_times[k], x); });
+    eachRange(SVData[size_t(nrsv)], withBar,
+              [&](TSVCounters& c) { AddLocked(c.status_times[k], x); });
 }
 
 void TS_Counts::IncGroupDTI(int nrsv, int k, int32_t x, bool withBar) {
@@ -82,18 +118,17 @@ void TS_Counts::IncGroupDTS(int nrsv, int k, float x, bool withBar) {
     eachRange(SVData[size_t(nrsv)], withBar, [&](TSVCounters& c) { AddLocked(c.dt_s[k], x); });
 }
 
-void TS_Counts::IncStatus(int nrsv) {
+uint16_t TS_Counts::StatusSecond(int nrsv) {
     if (!machine(nrsv))
-        return;
+        return 0;
     TSVData& r = SVData[size_t(nrsv)];
     const int s = SvLoad(r.NrStatus);
-    if (s <= 5)
-        InsGroupST(nrsv, s, 1);
+    uint16_t classes = s <= 5 ? uint16_t(1u << s) : 0;
     const TCFGModel& m = ModelOfSV(nrsv);
     if (m.tryb != 0 || (s != 2 && s != 3))
-        return;
+        return classes;
     if (CountsTaskOf(nrsv).id == 0)
-        return;
+        return classes;
     const TSVCyklParams& p = SVCyklParams[size_t(nrsv)];
     bool over = false;
     {
@@ -109,14 +144,28 @@ void TS_Counts::IncStatus(int nrsv) {
         }
     }
     if (over)
-        InsGroupST(nrsv, s == 2 ? kOverChangeover : kOverSetup, 1);
+        classes |= uint16_t(1u << (s == 2 ? kOverChangeover : kOverSetup));
+    return classes;
+}
+
+int TS_Counts::StatusRSecond(int nrsv) const {
+    if (!machine(nrsv) || !ModelOfSV(nrsv).status.useSR)
+        return -1;
+    const int slot = SvLoad(SVData[size_t(nrsv)].NrStatusR);
+    return slot < kSRSlots ? slot : -1;
+}
+
+void TS_Counts::IncStatus(int nrsv) {
+    const uint16_t classes = StatusSecond(nrsv);
+    for (int k = 0; k <= kOverSetup; ++k) {
+        if (classes & (1u << k))
+            InsGroupST(nrsv, k, 1);
+    }
 }
 
 void TS_Counts::IncStatus_R(int nrsv) {
-    if (!machine(nrsv) || !ModelOfSV(nrsv).status.useSR)
-        return;
-    const int slot = SvLoad(SVData[size_t(nrsv)].NrStatusR);
-    if (slot >= kSRSlots)
+    const int slot = StatusRSecond(nrsv);
+    if (slot < 0)
         return;
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     eachRange(SVData[size_t(nrsv)], true,
@@ -134,14 +183,7 @@ void TS_Counts::IncMotogodziny(int nrsv) {
     std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
     eachRange(r, true, [&](TSVCounters& c) { AddLocked(c.dt_i[9], 1); });
-    const int32_t s = SvLoad(r.cmms1) + 1;
-    if (s >= 60) {
-        SvStore(r.cmms1, 0);
-        const int32_t m = SvLoad(r.cmms2);
-        SvStore(r.cmms2, m < INT32_MAX ? m + 1 : m);
-    } else {
-        SvStore(r.cmms1, s);
-    }
+    motorSecondLocked(r);
 }
 
 void TS_Counts::IncAndonTime(int nrsv) {
@@ -169,11 +211,20 @@ void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
         if (t.id != 0 && t.opt_kr != 0)
             ref = t.opt_kr;
     }
-    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-    eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) {
-        AddLocked(c.dt_d[0], x);
-        AddLocked(c.dt_d[4], ref);
-    });
+    {
+        std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+        eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) {
+            AddLocked(c.dt_d[0], x);
+            AddLocked(c.dt_d[4], ref);
+        });
+    }
+    HPBengine.AddProduct(nrsv, float(x));
+}
+
+void TS_Counts::IncBraki(int nrsv, float x) {
+    IncGroupDTS(nrsv, 0, x, true);
+    if (machine(nrsv))
+        HPBengine.AddBraki(nrsv, x);
 }
 
 void TS_Counts::InckWh(int nrsv, double x, bool work) {
@@ -303,6 +354,39 @@ void TS_Counts::PushShift(int nrsv) {
     SvStoreCounters(r.ct[3], r.ct[1]);
 }
 
+void TS_Counts::AddSecond(TS_SecondCounts& sec) {
+    const int last = std::min(sec.last_, kMaxSlots);
+    for (int n = 1; n <= last; ++n) {
+        if (n + kPrefetchAhead <= last)
+            prefetchSecond(SVData[size_t(n + kPrefetchAhead)]);
+        TS_SecondCounts::TAdds& a = sec.adds_[size_t(n)];
+        if (a.st == 0 && a.dti == 0 && a.dti_nb == 0 && a.sr < 0 && a.motor == 0 && a.no_power == 0)
+            continue;
+        const TS_SecondCounts::TAdds add = a;
+        a = TS_SecondCounts::TAdds();
+        std::lock_guard<std::mutex> g(SVData_Lock(n));
+        TSVData& r = SVData[size_t(n)];
+        const auto both = [&](TSVCounters& c) {
+            addBits(c.status_times, add.st);
+            addBits(c.dt_i, add.dti);
+            if (add.sr >= 0)
+                AddLocked(c.status_R_times[size_t(add.sr)], 1);
+            if (add.motor != 0)
+                AddLocked(c.dt_i[9], add.motor);
+        };
+        eachRange(r, false, [&](TSVCounters& c) {
+            both(c);
+            addBits(c.dt_i, add.dti_nb);
+            if (add.no_power != 0)
+                AddLocked(c.dt_i[10], add.no_power);
+        });
+        both(r.b24_delta);
+        for (int i = 0; i < add.motor; ++i)
+            motorSecondLocked(r);
+    }
+    sec.last_ = 0;
+}
+
 bool TS_Counts::MarketFP(int nrsv, int i) const {
     if (nrsv < 0 || nrsv > kMaxSlots || i < 0 || i > 9)
         return false;
@@ -319,4 +403,82 @@ void TS_Counts::Clear() {
     for (auto& m : market_fp)
         for (auto& f : m)
             f.store(false, kRelaxed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TS_SecondCounts
+
+TS_SecondCounts::TAdds* TS_SecondCounts::at(int nrsv) {
+    if (!machine(nrsv))
+        return nullptr;
+    last_ = std::max(last_, nrsv);
+    return &adds_[size_t(nrsv)];
+}
+
+void TS_SecondCounts::status(int nrsv, int k) {
+    if (TAdds* a = at(nrsv))
+        a->st = uint16_t(a->st | (1u << k));
+}
+
+void TS_SecondCounts::IncStatus(int nrsv) {
+    const uint16_t classes = S_Counts.StatusSecond(nrsv);
+    if (classes == 0)
+        return;
+    if (TAdds* a = at(nrsv))
+        a->st = uint16_t(a->st | classes);
+}
+
+void TS_SecondCounts::IncStatus_R(int nrsv) {
+    const int slot = S_Counts.StatusRSecond(nrsv);
+    if (slot < 0)
+        return;
+    if (TAdds* a = at(nrsv))
+        a->sr = int8_t(slot);
+}
+
+void TS_SecondCounts::IncWorkTime(int nrsv) {
+    status(nrsv, TS_Counts::kWork);
+}
+
+void TS_SecondCounts::IncMpTime(int nrsv) {
+    status(nrsv, TS_Counts::kMicroStop);
+}
+
+void TS_SecondCounts::IncNoneTime(int nrsv) {
+    status(nrsv, TS_Counts::kNone);
+}
+
+void TS_SecondCounts::IncPTTime(int nrsv, int k) {
+    if (k == TS_Counts::kBreak1 || k == TS_Counts::kBreak2)
+        status(nrsv, k);
+}
+
+void TS_SecondCounts::IncT_activ_user_ur(int nrsv) {
+    if (TAdds* a = at(nrsv))
+        a->dti = uint16_t(a->dti | (1u << 11));
+}
+
+void TS_SecondCounts::IncT_activ_user_setup(int nrsv) {
+    if (TAdds* a = at(nrsv))
+        a->dti = uint16_t(a->dti | (1u << 12));
+}
+
+void TS_SecondCounts::IncMotogodziny(int nrsv) {
+    if (TAdds* a = at(nrsv); a && a->motor < UINT8_MAX)
+        ++a->motor;
+}
+
+void TS_SecondCounts::IncAndonTime(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    const int s = SvLoad(SVData[size_t(nrsv)].Andon_status);
+    if (s < 1 || s > 5)
+        return;
+    if (TAdds* a = at(nrsv))
+        a->dti_nb = uint16_t(a->dti_nb | (1u << (3 + s)));
+}
+
+void TS_SecondCounts::IncNoPowerTime(int nrsv) {
+    if (TAdds* a = at(nrsv); a && a->no_power < UINT8_MAX)
+        ++a->no_power;
 }

@@ -26,6 +26,46 @@ struct TCountsTask {
 };
 TCountsTask CountsTaskOf(int nrsv);
 
+// The counter seconds of one engine second, gathered for every machine while the second's
+// parts run and then added to each machine's ranges in one hold of its lock
+// (TS_Counts::AddSecond). The acquisition thread owns it; the names follow the single
+// increments of TS_Counts, which add at once.
+class TS_SecondCounts {
+public:
+    void IncStatus(int nrsv);
+    void IncStatus_R(int nrsv);
+    void IncWorkTime(int nrsv);
+    void IncMpTime(int nrsv);
+    void IncNoneTime(int nrsv);
+    void IncPTTime(int nrsv, int k);
+    void IncT_activ_user_ur(int nrsv);
+    void IncT_activ_user_setup(int nrsv);
+    void IncMotogodziny(int nrsv);
+    void IncAndonTime(int nrsv);
+    void IncNoPowerTime(int nrsv);
+    bool Empty() const { return last_ == 0; }
+
+private:
+    friend class TS_Counts;
+    // One machine's second: bit k of st adds a second to status_times[k]; bit k of dti one
+    // to dt_i[k] in every range, of dti_nb in every range but the hourly delta.
+    struct TAdds {
+        uint16_t st = 0;
+        uint16_t dti = 0;
+        uint16_t dti_nb = 0;
+        int8_t sr = -1; // status_R_times slot
+        uint8_t motor = 0;
+        uint8_t no_power = 0;
+        uint8_t pad[7]{};
+    };
+    static_assert(sizeof(TAdds) == 16);
+    TAdds* at(int nrsv);
+    void status(int nrsv, int k);
+
+    std::array<TAdds, kMaxSlots + 1> adds_{};
+    int last_ = 0; // highest machine with something to add
+};
+
 class TS_Counts {
 public:
     // Time classes of status_times beyond the status classes 0..5.
@@ -58,7 +98,8 @@ public:
     void InckWh(int nrsv, double x, bool work);
     void IncGramatura(int nrsv, const TCountsTask* task = nullptr);
     void IncPakiet(int nrsv, const TCountsTask* task = nullptr);
-    void IncBraki(int nrsv, float x) { IncGroupDTS(nrsv, 0, x, true); }
+    // Product and defects also go to the hourly board.
+    void IncBraki(int nrsv, float x);
     void IncOdpad(int nrsv, float x) { IncGroupDTS(nrsv, 1, x, true); }
     void DecMarket(int nrsv, int32_t x);
     // The text of component i's market alarm (event 60), made on the main thread.
@@ -71,6 +112,13 @@ public:
     void ResetDeltaBar(int nrsv);
     // Shift roll: range 4 to 5, 3 to 4, 1 to 3, one machine in one locked step.
     void PushShift(int nrsv);
+    // The gathered second of every machine, one lock hold per machine; leaves it empty.
+    void AddSecond(TS_SecondCounts& s);
+    // One second of status time: the lasting counts of a changeover or setup are raised here,
+    // the answer holds bit k for each status class k the second counts in.
+    uint16_t StatusSecond(int nrsv);
+    // The reason slot that counts one second, or -1.
+    int StatusRSecond(int nrsv) const;
 
     // The reported market alarms; cleared by the market commands.
     bool MarketFP(int nrsv, int i) const;

@@ -1,10 +1,12 @@
 #include "uS_Engine.h"
 
 #include "platform/clock.h"
+#include "thpb_engine.h"
 #include "uMES_BASE.h"
 #include "uMES_DB_CFG.h"
 #include "uS_Counts.h"
 #include "uS_EngineHost.h"
+#include "uS_IC_Engine.h"
 #include "uS_Inputs.h"
 #include "uS_SVDATA.h"
 #include "uS_TOOL.h"
@@ -136,10 +138,10 @@ void TS_Engine_Tool::andonPushButtons() {
     }
 }
 
-void TS_Engine_Tool::clock_1s() {
-    cTime.closk_1s();
+void TS_Engine_Tool::clock_1s(TS_SecondCounts& sec) {
+    cTime.closk_1s(sec);
     status.clock_1s();
-    asystent.clock_1s();
+    asystent.clock_1s(sec);
     andonPushButtons();
 }
 
@@ -170,6 +172,7 @@ void TS_Engine::SVUpDnDecoder() {
             was = true;
             setool.cTime.InputUp(n);
             setool.count.InputUp(n);
+            SIC.EV_SignalUp(n);
             ScriptVar[size_t(n)].f_wef.store(true, kRelaxed);
         } else if (!on && was) {
             was = false;
@@ -193,18 +196,46 @@ void TS_Engine::ASUpDnDecoder() {
     }
 }
 
-void TS_Engine::clock_1s() {
+void TS_Engine::clock_1s(TS_SecondCounts& sec) {
     const int last = maxSv();
     for (int n = 1; n <= last; ++n) {
-        S_Counts.IncStatus(n);
-        S_Counts.IncStatus_R(n);
+        sec.IncStatus(n);
+        sec.IncStatus_R(n);
     }
+    SIC.EV_1secAll(last, [](int n) { return setool.cTime.TF[size_t(n)].load(kRelaxed); });
+}
+
+bool TS_Engine::NextSecondStep() {
+    switch (second_step_) {
+    case 1:
+        clock_1s(second_counts_);
+        S_Counts.AddSecond(second_counts_);
+        second_step_ = 2;
+        return true;
+    case 2:
+        HPBengine.clock1s();
+        second_step_ = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TS_Engine::dueSecondSteps() {
+    while (NextSecondStep()) {
+    }
+}
+
+void TS_Engine::FinishSecond() {
+    TMesCfgReadLock cfg;
+    dueSecondSteps();
 }
 
 void TS_Engine::Pass() noexcept {
     test_count.fetch_add(1, kRelaxed);
     s_inputs.CopyToF();
     TMesCfgReadLock cfg;
+    NextSecondStep();
     setool.cTime.TakeStatusChanges();
     SVUpDnDecoder();
     ASUpDnDecoder();
@@ -212,9 +243,10 @@ void TS_Engine::Pass() noexcept {
     const TDateTime now = plat::Clock().Now();
     if (secondOf(now) != secondOf(gwp_oldtime_.load(kRelaxed))) {
         gwp_oldtime_.store(now, kRelaxed);
+        dueSecondSteps(); // a second ago only when the clock jumped
         s_inputs.timery_1s();
-        setool.clock_1s();
-        clock_1s();
+        setool.clock_1s(second_counts_);
+        second_step_ = 1;
     }
 }
 
@@ -263,6 +295,8 @@ void TS_Engine::EndGwp() {
         th_.join();
     if (th2_.joinable())
         th2_.join();
+    // The last second's counts are not left behind.
+    FinishSecond();
     my_th_its.store(false);
 }
 
@@ -275,4 +309,6 @@ void TS_Engine::Clear() {
     f_uaflag.fill(false);
     test_count.store(0, kRelaxed);
     gwp_oldtime_.store(0, kRelaxed);
+    second_counts_ = TS_SecondCounts();
+    second_step_ = 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The engine threads and the engine's parts. TS_Engine (SEngine) owns the acquisition thread
 // (a 1 ms pass: the input image, the edge decoders of every machine and assistant input, the
-// andon inputs and, on each new wall-clock second, the clocks of every engine part) and the
-// cycle thread (a 100 ms tick of every machine's cycle counters). TS_Engine_Tool (setool)
-// owns the parts: cycle timing, status machine, counters, assistants, and the andon inputs.
+// andon inputs and, on each new wall-clock second, the clocks of every engine part; the next
+// pass counts the status seconds, runs the cycle recorder's second and adds the second's
+// counter seconds to the records, the pass after that runs the hourly board's second) and the
+// cycle thread (a 100 ms tick of every machine's cycle counters).
+// TS_Engine_Tool (setool) owns the parts: cycle timing, status machine, counters, assistants,
+// and the andon inputs.
 //
 // Threads. The acquisition pass allocates nothing, does no file, database or log work and
 // holds only short locks (the configuration's read lock for the pass, a machine's lock for a
@@ -13,6 +16,7 @@
 
 #include "platform/tdatetime.h"
 #include "uMES_CFG_Rec.h"
+#include "uS_Counts.h"
 #include "uS_Engine_Tool_Asystent.h"
 #include "uS_Engine_Tool_counters.h"
 #include "uS_Engine_Tool_ctime.h"
@@ -43,8 +47,8 @@ public:
 
     // Andon inputs, every pass (acquisition thread).
     void Andon_we();
-    // The engine parts' second (acquisition thread).
-    void clock_1s();
+    // The engine parts' second (acquisition thread); the counter seconds go to sec.
+    void clock_1s(TS_SecondCounts& sec);
     // Forgets every part's state.
     void Clear();
 
@@ -79,7 +83,10 @@ public:
     // Steps of the pass.
     void SVUpDnDecoder();
     void ASUpDnDecoder();
-    void clock_1s();
+    void clock_1s(TS_SecondCounts& sec);
+    // Runs the steps still due of the last second at once (the orderly stop; a test that
+    // reads the records right after a pass); not while a pass runs.
+    void FinishSecond();
     // Forgets the edge flags and the last second (start of a test).
     void Clear();
 
@@ -95,6 +102,14 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<double> gwp_oldtime_{0};
     std::atomic<bool> realtime_{false};
+    // A second's work is spread over three passes so that no single pass carries all of it
+    // (acquisition thread): the pass that crosses the second runs the parts' clocks, the
+    // next one the engine's own second with the counter seconds gathered meanwhile, the third
+    // the hourly board. NextSecondStep runs the step that is due.
+    bool NextSecondStep();
+    void dueSecondSteps(); // every step still due; the caller holds the configuration lock
+    TS_SecondCounts second_counts_;
+    int second_step_ = 0;
     std::thread th_;
     std::thread th2_;
 };

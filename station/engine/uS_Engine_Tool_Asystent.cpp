@@ -180,7 +180,7 @@ void TS_Engine_Tool_Asystent::InputDn(int nras) {
     }
 }
 
-void TS_Engine_Tool_Asystent::clock_1s() {
+void TS_Engine_Tool_Asystent::clock_1s(TS_SecondCounts& sec) {
     const int last = maxSva();
     for (int nras = 1; nras <= last; ++nras) {
         const TcfgAS& a = cfg_as[size_t(nras)];
@@ -188,7 +188,7 @@ void TS_Engine_Tool_Asystent::clock_1s() {
             const int sv = p->sv;
             const bool on = s_inputs.AsF(nras);
             if (p->mode == kMotorHours && on)
-                S_Counts.IncMotogodziny(sv);
+                sec.IncMotogodziny(sv);
             if (p->mode == kOnOff && p->onoff_rw && on)
                 mark(nras);
             if (p->mode == kPower) {
@@ -199,7 +199,7 @@ void TS_Engine_Tool_Asystent::clock_1s() {
                 }
                 SvStore(stacja.SFlag[size_t(sv)].noPower, noPower);
                 if (noPower)
-                    S_Counts.IncNoPowerTime(sv);
+                    sec.IncNoPowerTime(sv);
             }
         }
         std::atomic<int32_t>& kwin = kwin_counter[size_t(nras)];

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cstdint>
 
+class TS_SecondCounts;
+
 class TS_Engine_Tool_Asystent {
 public:
     enum Mode : int32_t {
@@ -38,8 +40,8 @@ public:
     // Edges of assistant nras (1..512); nothing for an assistant not in use.
     void InputUp(int nras);
     void InputDn(int nras);
-    // The per-second work of assistants 1..max_sva.
-    void clock_1s();
+    // The per-second work of assistants 1..max_sva; its counter seconds go to sec.
+    void clock_1s(TS_SecondCounts& sec);
     void Clear();
 
     // Main thread, after a configuration load: one configuration warning in the station log

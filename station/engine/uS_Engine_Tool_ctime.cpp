@@ -122,8 +122,10 @@ void TS_Engine_Tool_ctime::AfterStatusChange(int nrsv) {
 void TS_Engine_Tool_ctime::TakeStatusChanges() {
     if (!any_status_changed_.exchange(false, std::memory_order_acquire))
         return;
+    // A plain read first: exchanging all 512 flags would cost the pass a few microseconds.
     for (int n = 1; n <= kMaxSlots; ++n) {
-        if (status_changed_[size_t(n)].exchange(false, kRelaxed))
+        std::atomic<bool>& changed = status_changed_[size_t(n)];
+        if (changed.load(kRelaxed) && changed.exchange(false, kRelaxed))
             afterStatus(n);
     }
 }
@@ -215,7 +217,7 @@ void TS_Engine_Tool_ctime::WyznaczWydajnosc(int basis) {
     }
 }
 
-void TS_Engine_Tool_ctime::closk_1s() {
+void TS_Engine_Tool_ctime::closk_1s(TS_SecondCounts& sec) {
     const int last = std::min(maxSv(), kMaxSlots);
     // Who is at each machine, read in one hold of the records' lock: one hold per machine
     // cost the acquisition thread a fifth of its second.
@@ -229,11 +231,21 @@ void TS_Engine_Tool_ctime::closk_1s() {
         }
     }
     const TDateTime now = plat::Clock().Now();
-    for (int n = 1; n <= last; ++n)
-        secondOf(n, now, people[size_t(n)]);
+    constexpr int kAhead = 3;
+    for (int n = 1; n <= last; ++n) {
+        // A few machines ahead, the record's lines this second reads: its status and its
+        // time stamps, 3.6 KB apart from machine to machine.
+        if (n + kAhead <= last) {
+            const TSVData& next = SVData[size_t(n + kAhead)];
+            __builtin_prefetch(&next.NrStatus, 0);
+            __builtin_prefetch(&next.svDT.tev_cpakiet, 0);
+            __builtin_prefetch(&cfg_sv[size_t(n + kAhead)], 0);
+        }
+        secondOf(n, now, people[size_t(n)], sec);
+    }
 }
 
-void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
+void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people, TS_SecondCounts& sec) {
     const size_t n = size_t(nrsv);
     const TCFGModel& m = ModelOfSV(nrsv);
     const TSVCyklParams& p = SVCyklParams[n];
@@ -241,9 +253,9 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
 
     // 1. People at the machine.
     if (people & 1)
-        S_Counts.IncT_activ_user_ur(nrsv);
+        sec.IncT_activ_user_ur(nrsv);
     if (people & 2)
-        S_Counts.IncT_activ_user_setup(nrsv);
+        sec.IncT_activ_user_setup(nrsv);
     // 2., 3. Pulse work running out; a micro-stop turning into a stop.
     if (pulseMode(m) && TF[n].load(kRelaxed) == kWork) {
         const int32_t left = tp_work[n].load(kRelaxed) - 1;
@@ -291,20 +303,20 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
     // 6. The time class of this second.
     const int tfpt = TFPT[n].load(kRelaxed);
     if (tfpt != 0) {
-        S_Counts.IncPTTime(nrsv,
-                           flag(nrsv, &TStacjaFlag::pt2) ? TS_Counts::kBreak2 : TS_Counts::kBreak1);
+        sec.IncPTTime(nrsv,
+                      flag(nrsv, &TStacjaFlag::pt2) ? TS_Counts::kBreak2 : TS_Counts::kBreak1);
         TF[n].store(kStopped, kRelaxed);
     } else {
         switch (TF[n].load(kRelaxed)) {
         case kWork:
-            S_Counts.IncWorkTime(nrsv);
+            sec.IncWorkTime(nrsv);
             break;
         case kMicroStop:
-            S_Counts.IncMpTime(nrsv);
+            sec.IncMpTime(nrsv);
             break;
         default:
             if (st == 6)
-                S_Counts.IncNoneTime(nrsv);
+                sec.IncNoneTime(nrsv);
             break;
         }
     }
@@ -342,7 +354,7 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
         break;
     }
     if (motor)
-        S_Counts.IncMotogodziny(nrsv);
+        sec.IncMotogodziny(nrsv);
     // 9. Trend activity.
     TrendSErverRec& t = TRENDServer.TRD[n];
     trendTick(t.timertb, t.trendbit, tf == kWork && st == 6);
@@ -350,7 +362,7 @@ void TS_Engine_Tool_ctime::secondOf(int nrsv, TDateTime now, uint8_t people) {
     trendTick(t.timertwe, t.trendwe, signal && st != 6);
     trendTick(t.timerAs, t.tbit_as, false);
     // 10. Andon time and the efficiency sample.
-    S_Counts.IncAndonTime(nrsv);
+    sec.IncAndonTime(nrsv);
     PoliczWydajnoscZCyklu_2s(nrsv);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/tdatetime.h"
 #include "uMES_CFG_Rec.h"
 
+class TS_SecondCounts;
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -37,7 +39,8 @@ public:
     // Edges and the second (acquisition thread).
     void InputUp(int nrsv);
     void InputDown(int nrsv);
-    void closk_1s();
+    // The second: its counter seconds go to sec, which the engine adds at the end of it.
+    void closk_1s(TS_SecondCounts& sec);
     // The 100 ms tick (cycle thread).
     void Inc_cpCzasCyklu(int nrsv);
     // After an applied status change (main thread): taken up by TakeStatusChanges.
@@ -55,7 +58,7 @@ public:
 
 private:
     // people: bit 0 a repair worker, bit 1 a setter at the machine.
-    void secondOf(int nrsv, TDateTime now, uint8_t people);
+    void secondOf(int nrsv, TDateTime now, uint8_t people, TS_SecondCounts& sec);
     void afterStatus(int nrsv);
 
     std::array<std::atomic<bool>, kMaxSlots + 1> status_changed_{};

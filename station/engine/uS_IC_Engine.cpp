@@ -6,6 +6,8 @@
 #include "uMES_Shift.h"
 #include "uS_TOOL.h"
 
+#include <algorithm>
+
 using namespace sdbslot;
 
 TSIC_Controller SIC;
@@ -87,10 +89,26 @@ void TSIC_Controller::ResetTimers(int nrsv) {
 
 void TSIC_Controller::EV_1sec(int nrsv, bool beginFlag, bool beginFlag2) {
     std::lock_guard<std::mutex> g(m_);
-    if (!InUse(nrsv))
+    if (InUse(nrsv))
+        second(nrsv, beginFlag, beginFlag2, plat::Clock().Now());
+}
+
+void TSIC_Controller::EV_1secAll(int last, int32_t (*cycleState)(int nrsv)) {
+    if (!ready_.load())
         return;
-    TKC_Record& r = KCR[size_t(nrsv)];
+    last = std::min(last, 510);
     const TDateTime now = plat::Clock().Now();
+    std::lock_guard<std::mutex> g(m_);
+    for (int n = 1; n <= last; ++n) {
+        if (!InUse(n))
+            continue;
+        const int32_t state = cycleState(n);
+        second(n, state == 1, state == 1 || state == 2, now);
+    }
+}
+
+void TSIC_Controller::second(int nrsv, bool beginFlag, bool beginFlag2, TDateTime now) {
+    TKC_Record& r = KCR[size_t(nrsv)];
     const uint8_t status =
         std::atomic_ref<uint8_t>(SVData[size_t(nrsv)].NrStatus).load(std::memory_order_relaxed);
     if (r.mode == 1) {

@@ -50,6 +50,9 @@ public:
     // Prepares every machine in use from its model and local switch; then recording starts.
     void Start();
     void EV_1sec(int nrsv, bool beginFlag, bool beginFlag2);
+    // The engine's second of machines 1..last in one hold of the lock: EV_1sec of each with
+    // beginFlag = cycle state 1 (work), beginFlag2 = state 1 or 2 (work or micro-stop).
+    void EV_1secAll(int last, int32_t (*cycleState)(int nrsv));
     void EV_SignalUp(int nrsv);
     void EV_SignalDn(int) {}
     bool InUse(int nrsv) const;
@@ -67,8 +70,9 @@ public:
     TKC_Record Record(int nrsv) const;
 
 private:
-    void EndCykl(int nrsv);     // under the lock
-    void ResetTimers(int nrsv); // under the lock
+    void second(int nrsv, bool beginFlag, bool beginFlag2, TDateTime now); // under the lock
+    void EndCykl(int nrsv);                                                // under the lock
+    void ResetTimers(int nrsv);                                            // under the lock
 
     Ts_db* sdb_;
     std::atomic<bool> ready_{false};

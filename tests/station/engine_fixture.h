@@ -5,9 +5,9 @@
 // writes and what the engine queues are recorded.
 
 #include "platform/clock.h"
-#include "uHBX_CORE.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
+#include "uHBX_CORE.h"
 #include "uMARKET_tool.h"
 #include "uMES_BASE.h"
 #include "uRS_Matrix.h"
@@ -170,6 +170,9 @@ protected:
                 drainEvents();
             }
         }
+        // A second crossed in the last pass is counted in the passes that follow: what the
+        // test reads now is the second complete.
+        SEngine.FinishSecond();
     }
     void seconds(int s) { run(s * 1000); }
     void drainEvents() {

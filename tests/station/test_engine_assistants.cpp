@@ -393,3 +393,52 @@ TEST_F(AssistantTest, AssistantsBeyondTheFilteredInputsAreReportedAtLoad) {
 }
 
 } // namespace
+
+// Every counter second of one engine second, gathered over the machine's parts and added in
+// one step, reaches the same ranges as the single increments: six ranges, or five without the
+// hourly delta for the andon and no-power seconds.
+TEST_F(AssistantTest, EverySecondsCountReachesItsRanges) {
+    TCFGModel& m = machine(1, 6);
+    m.status.useSR = true;
+    sv(1).NrStatusR = 3;
+    sv(1).Andon_status = 2;
+    cfg_sv[1].FC.use_power_asystent = true;
+    assistant(1, 1, TS_Engine_Tool_Asystent::kMotorHours);
+    assistant(2, 1, TS_Engine_Tool_Asystent::kPower); // its input stays off: no power
+    load();
+    signal(1, true);
+    input(1, true);
+    seconds(2);
+    const TSVData before = sv(1);
+    constexpr int kSeconds = 30;
+    seconds(kSeconds);
+    const TSVData& after = sv(1);
+    struct Counter {
+        const char* name;
+        double (*get)(const TSVCounters&);
+        double per_second;
+        bool hourly;
+    };
+    const Counter counters[] = {
+        {"work", [](const TSVCounters& c) { return double(c.status_times[6]); }, 1, true},
+        {"reason 3", [](const TSVCounters& c) { return double(c.status_R_times[3]); }, 1, true},
+        {"motor: machine and assistant", [](const TSVCounters& c) { return double(c.dt_i[9]); }, 2,
+         true},
+        {"andon 2", [](const TSVCounters& c) { return double(c.dt_i[5]); }, 1, false},
+        {"no power", [](const TSVCounters& c) { return double(c.dt_i[10]); }, 1, false},
+        {"micro-stop", [](const TSVCounters& c) { return double(c.status_times[7]); }, 0, true},
+    };
+    for (const Counter& c : counters) {
+        for (int k : {0, 1, 2, 6})
+            EXPECT_EQ(c.get(after.ct[k]) - c.get(before.ct[k]), c.per_second * kSeconds)
+                << c.name << " range " << k;
+        for (int k : {3, 4, 5})
+            EXPECT_EQ(c.get(after.ct[k]), 0) << c.name << " range " << k;
+        EXPECT_EQ(c.get(after.delta) - c.get(before.delta), c.per_second * kSeconds) << c.name;
+        EXPECT_EQ(c.get(after.b24_delta) - c.get(before.b24_delta),
+                  c.hourly ? c.per_second * kSeconds : 0)
+            << c.name << " hourly delta";
+    }
+    // Sixty motor seconds make one motor minute.
+    EXPECT_EQ((after.cmms2 * 60 + after.cmms1) - (before.cmms2 * 60 + before.cmms1), 2 * kSeconds);
+}

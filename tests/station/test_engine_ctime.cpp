@@ -3,6 +3,8 @@
 // time classes of the working seconds; the andon inputs of the acquisition pass.
 
 #include "engine_fixture.h"
+#include "thpb_engine.h"
+#include "uS_IC_Engine.h"
 #include "uS_STimer.h"
 
 #include <cmath>
@@ -346,6 +348,88 @@ TEST(StationTimer, SecondsAndPeriods) {
     now += 3.0 / 86400.0;
     t.testing(now);
     EXPECT_EQ(secs, 13);
+}
+
+} // namespace
+
+namespace {
+
+// The engine's second drives the hourly board and the cycle recorder of the running station;
+// counted product reaches the board.
+class EngineBoardTest : public EngineTest {
+protected:
+    void TearDown() override {
+        HPBengine.Clear();
+        stacja.LocalSV_CFG[1].use_ic = false;
+        SIC.Start();
+        while (SIC.Queued() > 0)
+            SIC.ToSQL();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(EngineBoardTest, TheSecondDrivesTheHourlyBoardAndTheCycleRecorder) {
+    machine(1, 6);
+    SVCyklParams[1].czas_mp = 3;
+    load();
+    HPBengine.Clear();
+    HPBengine.start();
+    stacja.LocalSV_CFG[1].use_ic = true;
+    SIC.Start();
+    ASSERT_TRUE(SIC.InUse(1));
+    // Five short cycles, then 40 s of steady work: one stretch of work for the recorder.
+    for (int i = 0; i < 5; ++i)
+        pulse(1, 1000, 1000);
+    signal(1, true);
+    seconds(40);
+    const int h = HPBengine.State().idh;
+    const THPB_engine_svrec worked = HPBengine.Machine(1);
+    float product = worked.product_temp;
+    for (float step : worked.c_product[h])
+        product += step;
+    EXPECT_EQ(product, 6) << "every counted cycle reaches the board";
+    EXPECT_GE(worked.M[size_t(h)].tall, 48);
+    EXPECT_GE(worked.M[size_t(h)].cecp, 40) << "seconds in the normal cycle time";
+    EXPECT_EQ(worked.M[size_t(h)].info, QStringLiteral("k:1  occ:0.00"));
+    EXPECT_EQ(SIC.Queued(), 0) << "the stretch of work is still open";
+    EXPECT_TRUE(SIC.Record(1).fcykl);
+    signal(1, false);
+    seconds(5);
+    EXPECT_EQ(SIC.Queued(), 1) << "the stretch ended with the work";
+    EXPECT_FALSE(SIC.Record(1).fcykl);
+    EXPECT_EQ(HPBengine.Machine(1).M[size_t(h)].cecp, worked.M[size_t(h)].cecp)
+        << "no normal cycle time after the signal went off";
+}
+
+// The pass that crosses a second runs the parts' clocks; the next one adds the second's counts
+// to the records, the one after it runs the hourly board's second.
+TEST_F(EngineBoardTest, ASecondsWorkIsSpreadOverThreePasses) {
+    machine(1, 6);
+    load();
+    HPBengine.Clear();
+    HPBengine.start();
+    signal(1, true);
+    seconds(2);
+    const int h = HPBengine.State().idh;
+    const int32_t work = sv(1).ct[1].status_times[6];
+    const int32_t board = HPBengine.Machine(1).M[size_t(h)].tall;
+    const TDateTime last = SEngine.gwpOldtime();
+    do {
+        clock.AdvanceMs(1);
+        SEngine.Pass();
+    } while (SEngine.gwpOldtime() == last);
+    EXPECT_EQ(sv(1).ct[1].status_times[6], work) << "the pass crossing the second";
+    EXPECT_EQ(HPBengine.Machine(1).M[size_t(h)].tall, board) << "the pass crossing the second";
+    const struct {
+        const char* pass;
+        int32_t work, board;
+    } after[] = {{"next", 1, 0}, {"third", 1, 1}, {"fourth", 1, 1}};
+    for (const auto& step : after) {
+        clock.AdvanceMs(1);
+        SEngine.Pass();
+        EXPECT_EQ(sv(1).ct[1].status_times[6] - work, step.work) << step.pass;
+        EXPECT_EQ(HPBengine.Machine(1).M[size_t(h)].tall - board, step.board) << step.pass;
+    }
 }
 
 } // namespace
