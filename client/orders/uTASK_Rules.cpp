@@ -57,10 +57,8 @@ std::vector<int> TASK_GroupMachines(int group, bool onlyt3) {
     std::vector<int> out;
     if (group < 1 || group > kMaxGroupSlots)
         return out;
-    const TcfgGrupa& g = cfg_grupa[size_t(group)];
-    for (int i = 1; i <= kGroupMemberSlots && i <= kMaxGroupMembers; ++i) {
-        const int sv = g.lsv[size_t(i)].id;
-        if (sv == 0 || !TASK_UsesOrders(sv))
+    for (const int sv : SVGrupa.GetMembersByNr(group)) {
+        if (!TASK_UsesOrders(sv))
             continue;
         if (onlyt3 && TASK_OrderMode(sv) != 2)
             continue;

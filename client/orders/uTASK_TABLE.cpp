@@ -99,26 +99,22 @@ void TTASK_TABLE::LoadTable() {
     set(0, TTask_Table_pp::kColFirstCard, slang(818));
     sgt->setSpan(0, TTask_Table_pp::kColFirstCard, 1, TTask_Table_pp::kCardColumns);
     int v = 1;
-    if (grupa_nr >= 0 && grupa_nr <= kMaxGroupSlots) {
-        const TcfgGrupa& g = cfg_grupa[size_t(grupa_nr)];
-        for (int i = 1; i <= kGroupMemberSlots && v < TTask_Table_pp::kRows; ++i) {
-            const int sv = g.lsv[size_t(i)].id;
-            if (sv < 1 || sv > kMaxSlots)
-                continue;
-            const TCFGSV& c = cfg_sv[size_t(sv)];
-            if (c.FC.tryb != 0 || c.FC.task_use_mode != 0 || TASK_OrderMode(sv) != 2)
-                continue;
-            if (v >= sgt->rowCount())
-                sgt->setRowCount(v + 1);
-            set(v, 1, QString::number(sv));
-            set(v, 2, c.nazwa);
-            tt->GetDataToRow(sv, v);
-            tt->karta(sgt, v, TTask_Table_pp::kCurrent, TTask_Table_pp::kColCurrent);
-            tt->karta(sgt, v, TTask_Table_pp::kLast, TTask_Table_pp::kColLast);
-            for (int s = 0; s <= TTask_Table_pp::kListCards; ++s)
-                tt->karta(sgt, v, s, TTask_Table_pp::kColFirstCard + s);
-            ++v;
-        }
+    for (const int sv : SVGrupa.GetMembersByNr(grupa_nr)) {
+        if (v >= TTask_Table_pp::kRows)
+            break;
+        const TCFGSV& c = cfg_sv[size_t(sv)];
+        if (c.FC.tryb != 0 || c.FC.task_use_mode != 0 || TASK_OrderMode(sv) != 2)
+            continue;
+        if (v >= sgt->rowCount())
+            sgt->setRowCount(v + 1);
+        set(v, 1, QString::number(sv));
+        set(v, 2, c.nazwa);
+        tt->GetDataToRow(sv, v);
+        tt->karta(sgt, v, TTask_Table_pp::kCurrent, TTask_Table_pp::kColCurrent);
+        tt->karta(sgt, v, TTask_Table_pp::kLast, TTask_Table_pp::kColLast);
+        for (int s = 0; s <= TTask_Table_pp::kListCards; ++s)
+            tt->karta(sgt, v, s, TTask_Table_pp::kColFirstCard + s);
+        ++v;
     }
     sgt->setRowCount(v);
     sgt->setUpdatesEnabled(true);

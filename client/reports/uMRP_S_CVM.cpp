@@ -116,6 +116,12 @@ void TMRP_S_CVM::BucketRange(bool onlyYear, int y, int mc, int n, TDateTime& sta
     }
 }
 
+TDateTime TMRP_S_CVM::ToolBucketStop(bool onlyYear, int y, int mc, int n) {
+    const int month = onlyYear ? n : mc;
+    const int lastDay = onlyYear ? myTime.Dni_w_miesiacu(n, y) : n;
+    return mes_shift.day_start_dt(y, month, lastDay) + 1.0;
+}
+
 void TMRP_S_CVM::ReadTitle() {
     if (mode == 1) {
         QString symbol, name;
@@ -201,7 +207,7 @@ bool TMRP_S_CVM::ComputeBucket(int n) {
     TDateTime start = 0, stop = 0;
     BucketRange(run_.onlyYear, run_.y, run_.mc, n, start, stop);
     if (mode == 1)
-        ToolBucket(n, start, stop);
+        ToolBucket(n, start, ToolBucketStop(run_.onlyYear, run_.y, run_.mc, n));
     else
         MachineBucket(n, start, stop);
     return true;

@@ -63,6 +63,10 @@ public:
     // The range of bucket n: month n of year y from its first midnight to just past its last
     // day, or day n of month mc of year y.
     static void BucketRange(bool onlyYear, int y, int mc, int n, TDateTime& start, TDateTime& stop);
+    // The stop of bucket n for TOOLS_D, which counts the work rows beginning before it: the
+    // midnight after the bucket's last day, where the next bucket begins. A row beginning at
+    // that midnight belongs to the next bucket only.
+    static TDateTime ToolBucketStop(bool onlyYear, int y, int mc, int n);
     // The chart of n buckets with their CV per cent (cv[1..n]) on a white canvas.
     static void DrawChart(QPainter& p, int n, const float* cv);
 

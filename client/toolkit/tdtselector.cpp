@@ -126,6 +126,11 @@ TDateTime Today() {
     return plat::DateOf(plat::Clock().Now());
 }
 
+// A whole year or month ends with the whole of its last day, at 23:59:59.136 as the calendar
+// part's ranges do: the reports read the stop as a moment, so its midnight would leave the
+// last day out. Dates shown without times are the same.
+constexpr double kLastDayEnd = 0.99999;
+
 QString NoFilterText() {
     return QStringLiteral("<IMG src=\"idx:0\" align=\"top\"> <b><font color=\"clred\">") +
            slang(46) + QStringLiteral("</font></b>");
@@ -163,11 +168,11 @@ void TDTSelector::Apply(int a) {
     plat::DecodeDate(now, ny, nm, nd);
     auto wholeYear = [this](int y) {
         DTStart = plat::EncodeDate(y, 1, 1);
-        DTStop = plat::EncodeDate(y, 12, 31);
+        DTStop = plat::EncodeDate(y, 12, 31) + kLastDayEnd;
     };
     auto wholeMonth = [this](int y, int m) {
         DTStart = plat::EncodeDate(y, m, 1);
-        DTStop = plat::EncodeDate(y, m, myTime.Dni_w_miesiacu(m, y));
+        DTStop = plat::EncodeDate(y, m, myTime.Dni_w_miesiacu(m, y)) + kLastDayEnd;
     };
     QString text;
     if (a == 0) {

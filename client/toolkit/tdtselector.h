@@ -46,7 +46,8 @@ public:
     void SetBM() { Apply(1); }
     void DTSave();
     bool DTLoad();
-    // Applies range kind a (see the kinds above); kind 15 asks the range dialog.
+    // Applies range kind a (see the kinds above); kind 15 asks the range dialog. A whole year
+    // or month runs from midnight of its first day to the end of its last day.
     void Apply(int a);
     // The button's pop-up: the list under (or above) the panel, the chosen kind applied.
     void Popup();

@@ -158,6 +158,21 @@ TEST_F(CardWindows, TheCardTableShowsTheGroupsMachinesByKindAndSlot) {
     Shot(w, "TTASK_TABLE", 1600, 400);
 }
 
+TEST_F(CardWindows, TheCardTableTakesAMachineFromAnUpperMemberSlot) {
+    cfg_grupa[kGroup].lsv[3].id = 0; // machine 4 moves from slot 3 to slot 150
+    cfg_grupa[kGroup].lsv[150].id = 4;
+    Waiting(201, 4, "INNA", 1);
+    TTASK_TABLE w;
+    w.grupa_nr = kGroup;
+    w.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(w.compute);
+    ASSERT_EQ(w.sgt->rowCount(), 3) << "the header row and machines 3 and 4";
+    EXPECT_EQ(w.sgt->item(2, 1)->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.sgt->item(2, 2)->text(), QStringLiteral("Prasa 4"));
+    EXPECT_EQ(w.tt->cards[2][0].mode, 1) << "its waiting order";
+}
+
 TEST_F(CardWindows, ThePopupEnablesItsItemsByCardAndOpensTheirWindows) {
     SVA[kSV].Task.p.id = 77;
     SVA[kSV].Task.p.product_id = 12;

@@ -82,6 +82,23 @@ TEST_F(OrderRules, MachineListsFollowTheOrderModeAndTheModel) {
     EXPECT_FALSE(TASK_UsesOrders(ordersOff_));
 }
 
+// A group has 200 member slots: a machine in the upper ones is offered like any other, after
+// the members of the lower slots.
+TEST_F(OrderRules, GroupMachinesInTheUpperMemberSlotsCount) {
+    const struct {
+        const char* name;
+        int slot;
+    } cases[] = {{"slot 101", 101}, {"slot 150", 150}, {"the last slot", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg_grupa[3].lsv[6].id = 0; // machine 4 leaves slot 6 for the upper slot
+        cfg_grupa[3].lsv[size_t(c.slot)].id = 4;
+        EXPECT_EQ(TASK_GroupMachines(3, false), (std::vector<int>{1, 2, 3, 5, 4}));
+        EXPECT_EQ(TASK_GroupMachines(3, true), (std::vector<int>{3, 5, 4}));
+        cfg_grupa[3].lsv[size_t(c.slot)].id = 0;
+    }
+}
+
 TEST_F(OrderRules, ColoursOfMachinesAndWaitingOrders) {
     EXPECT_EQ(TASK_ModeColor(0), TColor(0xEEEEEE));
     EXPECT_EQ(TASK_ModeColor(1), TColor(0xBFFFFF));

@@ -2,8 +2,9 @@
 // bar on the 1st (1 500 made of 2 000 optimal) and on the 29th (500 of 250: CV 200 %); tool
 // 351 has work on 31 January (10 of 10), 1 February (200 of 400), 10 February (20 made, no
 // optimum: CV 0, no division) and 29 February (150 of 100). Day 2 has nothing. The bucket
-// layouts, the chart's bars and base lines, the grid, the rerun after a change during a run,
-// the stop on a close, the printout as a PDF read back with pdftotext and the screenshots.
+// layouts, tool work beginning at midnight counted in one bucket, the chart's bars and base
+// lines, the grid, the rerun after a change during a run, the stop on a close, the printout as
+// a PDF read back with pdftotext and the screenshots.
 
 #include "reports_test.h"
 
@@ -52,11 +53,7 @@ protected:
                     {930004, At(2, 29, 10), 50, 3, 2, kTool},
                     {930005, At(2, 2, 10), 99, 5, 5, 301}}; // another tool's
         for (const auto& w : work)
-            ASSERT_TRUE(conn_->Exec(
-                QStringLiteral("insert into tools_data (id, id_t, sv, timeb, timee, cx, tx, "
-                               "k_base, k_crr) values (?, ?, 3, ?, ?, ?, 3600, ?, ?)"),
-                {w.id, w.tool, FIB_ToTimestamp(w.b), FIB_ToTimestamp(w.b + 1.0 / 24), w.cx, w.kbase,
-                 w.kcrr}));
+            AddWork(w.id, w.b, w.cx, w.kcrr, w.kbase, w.tool);
         const struct {
             int id;
             TDateTime b;
@@ -77,6 +74,13 @@ protected:
         EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_bdata where id >= 930101")));
         EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from tools where id = ?"), {kTool}));
         ReportsTest::TearDown();
+    }
+    // An hour of a tool's work on machine 3 beginning at b.
+    void AddWork(int id, TDateTime b, int cx, double kcrr, double kbase, int tool = kTool) {
+        ASSERT_TRUE(conn_->Exec(
+            QStringLiteral("insert into tools_data (id, id_t, sv, timeb, timee, cx, tx, k_base, "
+                           "k_crr) values (?, ?, 3, ?, ?, ?, 3600, ?, ?)"),
+            {id, tool, FIB_ToTimestamp(b), FIB_ToTimestamp(b + 1.0 / 24), cx, kbase, kcrr}));
     }
     // The window of the mode, first built for the current month, then for February 2024.
     static std::unique_ptr<TMRP_S_CVM> Open(int mode) {
@@ -127,9 +131,13 @@ TEST(CavityBuckets, TheBucketsOfAMonthOrAYear) {
         TDateTime a = 0, b = 0;
         TMRP_S_CVM::BucketRange(c.onlyYear, c.y, c.mc, n, a, b);
         EXPECT_DOUBLE_EQ(a, c.lastStart);
-        // Every bucket ends just past the midnight after its last day.
-        EXPECT_DOUBLE_EQ(b,
-                         (c.onlyYear ? plat::EncodeDate(c.y, 12, 31) : c.lastStart) + 1.0000004256);
+        // Every bucket ends just past the midnight after its last day; the tool's work is
+        // taken up to that midnight, where the next bucket begins.
+        const TDateTime nextStart = (c.onlyYear ? plat::EncodeDate(c.y, 12, 31) : c.lastStart) + 1;
+        EXPECT_DOUBLE_EQ(b, nextStart + 0.0000004256);
+        EXPECT_DOUBLE_EQ(TMRP_S_CVM::ToolBucketStop(c.onlyYear, c.y, c.mc, n), nextStart);
+        TMRP_S_CVM::BucketRange(c.onlyYear, c.y, c.mc, 2, a, b);
+        EXPECT_DOUBLE_EQ(TMRP_S_CVM::ToolBucketStop(c.onlyYear, c.y, c.mc, 1), a);
     }
     TDateTime a = 0, b = 0;
     TMRP_S_CVM::BucketRange(true, 2024, 0, 2, a, b); // February's 29th belongs to February
@@ -206,6 +214,34 @@ TEST_F(CavityReport, TheYearHasTwelveMonthsEachWithItsLastDay) {
         EXPECT_EQ(Row(*w, 2), c.feb);
         EXPECT_EQ(Row(*w, 3), (QStringList{"3", "", "", ""}));
         EXPECT_EQ(Row(*w, 13), (QStringList{"", "", "", ""}));
+    }
+}
+
+// A tool's work beginning at midnight counts in the day (or month) it begins only: here on
+// 3 February 00:00 (30 of 30) and on 1 March 00:00 (7 of 14).
+TEST_F(CavityReport, ToolWorkBeginningAtMidnightCountsInOneBucket) {
+    AddWork(930006, At(2, 3, 0), 10, 3, 3);
+    AddWork(930007, At(3, 1, 0), 7, 1, 2);
+    const struct {
+        const char* name;
+        bool year;
+        std::vector<QStringList> rows; // rows of the grid, each led by its bucket
+    } cases[] = {
+        {"days of February",
+         false,
+         {{"2", "", "", ""}, {"3", "30", "30", "100.00%"}, {"29", "150", "100", "150.00%"}}},
+        {"months of 2024",
+         true,
+         {{"1", "10", "10", "100.00%"}, {"2", "400", "530", "75.47%"}, {"3", "7", "14", "50.00%"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = Open(1);
+        if (c.year)
+            w->CheckBox1->click();
+        EXPECT_TRUE(w->lastError.isEmpty()) << w->lastError.toStdString();
+        for (const QStringList& r : c.rows)
+            EXPECT_EQ(Row(*w, r[0].toInt()), r);
     }
 }
 

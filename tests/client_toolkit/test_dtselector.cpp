@@ -29,6 +29,11 @@ namespace {
 
 using plat::EncodeDate;
 
+// The end of a whole last day: 23:59:59.136.
+TDateTime DayEnd(int y, int m, int d) {
+    return EncodeDate(y, m, d) + 0.99999;
+}
+
 // Answers the range dialog and the calculators from the script.
 class RangeDialog : public TTestDialog {
 public:
@@ -77,19 +82,22 @@ struct KindCase {
     TDateTime wantStop;
 };
 
+// A whole year or month ends with the end of its last day, so that a report over the range
+// takes that day's work too; the dates shown stay those of the first and the last day.
 const KindCase kKinds[] = {
-    {"CurrentYear", 0, 0, EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)},
-    {"CurrentMonth", 1, 0, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 31)},
+    {"CurrentYear", 0, 0, EncodeDate(2026, 1, 1), DayEnd(2026, 12, 31)},
+    {"CurrentMonth", 1, 0, EncodeDate(2026, 3, 1), DayEnd(2026, 3, 31)},
     {"Today", 2, 0, EncodeDate(2026, 3, 15), EncodeDate(2026, 3, 15)},
     {"JanuaryOfTheStartsYear", 3, EncodeDate(2023, 7, 4), EncodeDate(2023, 1, 1),
-     EncodeDate(2023, 1, 31)},
+     DayEnd(2023, 1, 31)},
     {"JuneOfTheStartsYear", 8, EncodeDate(2023, 11, 20), EncodeDate(2023, 6, 1),
-     EncodeDate(2023, 6, 30)},
-    {"FebruaryOfALeapYear", 4, EncodeDate(2024, 5, 5), EncodeDate(2024, 2, 1),
-     EncodeDate(2024, 2, 29)},
-    {"December", 14, EncodeDate(2025, 1, 9), EncodeDate(2025, 12, 1), EncodeDate(2025, 12, 31)},
-    {"PreviousYear", 16, 0, EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31)},
-    {"NextYear", 17, 0, EncodeDate(2027, 1, 1), EncodeDate(2027, 12, 31)},
+     DayEnd(2023, 6, 30)},
+    {"FebruaryOfALeapYear", 4, EncodeDate(2024, 5, 5), EncodeDate(2024, 2, 1), DayEnd(2024, 2, 29)},
+    {"FebruaryOfACommonYear", 4, EncodeDate(2023, 5, 5), EncodeDate(2023, 2, 1),
+     DayEnd(2023, 2, 28)},
+    {"December", 14, EncodeDate(2025, 1, 9), EncodeDate(2025, 12, 1), DayEnd(2025, 12, 31)},
+    {"PreviousYear", 16, 0, EncodeDate(2025, 1, 1), DayEnd(2025, 12, 31)},
+    {"NextYear", 17, 0, EncodeDate(2027, 1, 1), DayEnd(2027, 12, 31)},
 };
 
 class Kinds : public Selector, public ::testing::WithParamInterface<KindCase> {};
@@ -103,6 +111,11 @@ TEST_P(Kinds, Range) {
     EXPECT_DOUBLE_EQ(sel_.DTStart, c.wantStart);
     EXPECT_DOUBLE_EQ(sel_.DTStop, c.wantStop);
     EXPECT_DOUBLE_EQ(sel_.DDT.vDT_start(), c.wantStart);
+    EXPECT_DOUBLE_EQ(sel_.DDT.vDT_stop(), c.wantStop);
+    // The selector shows dates only: its hint names the first and the last day.
+    EXPECT_EQ(sel_.DDT.asString, QStringLiteral("od:") + myTime.AsStr(c.wantStart, 1, true) +
+                                     QStringLiteral("  do:") +
+                                     myTime.AsStr(plat::DateOf(c.wantStop), 1, true));
     EXPECT_EQ(sel_.hlabel->toolTip(), sel_.DDT.asString);
     EXPECT_EQ(changes_, 0); // only the user's choice is reported
 }
@@ -113,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(DTSelector, Kinds, ::testing::ValuesIn(kKinds),
 TEST_F(Selector, CurrentMonthInAFebruaryOfALeapYearEndsOnThe29th) {
     clock_.Set(EncodeDate(2024, 2, 10) + 0.3);
     sel_.SetBM();
-    EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(sel_.DTStop, DayEnd(2024, 2, 29));
 }
 
 TEST_F(Selector, NoTimeFilterKeepsTheDatesAndShowsThePhraseInRed) {
@@ -121,7 +134,7 @@ TEST_F(Selector, NoTimeFilterKeepsTheDatesAndShowsThePhraseInRed) {
     sel_.Apply(TDTSelector::kNoFilter);
     EXPECT_FALSE(sel_.fActive);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
-    EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(sel_.DTStop, DayEnd(2026, 12, 31));
     const QString html = sel_.hlabel->HTML();
     EXPECT_TRUE(html.contains(slang(46))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("clred")));
@@ -159,7 +172,7 @@ TEST_F(Selector, SavedStateComesBack) {
     EXPECT_EQ(Ini().ReadString(QStringLiteral("raport1"), QStringLiteral("dtn_dtstart"), {}),
               QStringLiteral("202306010000"));
     EXPECT_EQ(Ini().ReadString(QStringLiteral("raport1"), QStringLiteral("dtn_dtstop"), {}),
-              QStringLiteral("202306300000"));
+              QStringLiteral("202306302359"));
     EXPECT_EQ(Ini().ReadInteger(QStringLiteral("raport1"), QStringLiteral("dtn_index"), 0), 8);
 
     QWidget p2;
@@ -168,7 +181,7 @@ TEST_F(Selector, SavedStateComesBack) {
     EXPECT_TRUE(other.DTLoad());
     EXPECT_EQ(other.c_idx, 8);
     EXPECT_DOUBLE_EQ(other.DTStart, EncodeDate(2023, 6, 1));
-    EXPECT_DOUBLE_EQ(other.DTStop, EncodeDate(2023, 6, 30));
+    EXPECT_DOUBLE_EQ(other.DTStop, DayEnd(2023, 6, 30));
 }
 
 TEST_F(Selector, LoadWithoutSectionOrOfAFreeRangeChangesNothing) {

@@ -208,11 +208,11 @@ TEST_F(Widgets, RangeSwitchCopiesFromTheVisibleSelector) {
     EXPECT_TRUE(s.p_rm->isHidden());
     EXPECT_EQ(events, 2);
     EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 1, 1));
-    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31) + 0.99999);
     s.rm->Changed(false); // a change of the hidden one still reports its range
     EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 2, 28) + 0.99999);
     s.updateDT(); // back to the visible one, silently
-    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31));
+    EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31) + 0.99999);
     EXPECT_EQ(events, 3);
 }
 
