@@ -126,7 +126,7 @@ TDateTime Today() {
     return plat::DateOf(plat::Clock().Now());
 }
 
-// A whole year or month ends with the whole of its last day, at 23:59:59.136 as the calendar
+// A whole year, month or today ends with the whole of its last day, at 23:59:59.136 as the calendar
 // part's ranges do: the reports read the stop as a moment, so its midnight would leave the
 // last day out. Dates shown without times are the same.
 constexpr double kLastDayEnd = 0.99999;
@@ -182,7 +182,8 @@ void TDTSelector::Apply(int a) {
         wholeMonth(ny, nm);
         text = DtStTool.caption_bmc(Date_Only);
     } else if (a == 2) {
-        DTStart = DTStop = Today();
+        DTStart = Today();
+        DTStop = DTStart + kLastDayEnd;
         text = DtStTool.caption_bweek(Date_Only);
     } else if (a >= 3 && a <= 14) {
         wholeMonth(year, a - 2);

@@ -82,12 +82,12 @@ struct KindCase {
     TDateTime wantStop;
 };
 
-// A whole year or month ends with the end of its last day, so that a report over the range
-// takes that day's work too; the dates shown stay those of the first and the last day.
+// A whole year, month or today ends with the end of its last day, so that a report over the
+// range takes that day's work too; the dates shown stay those of the first and the last day.
 const KindCase kKinds[] = {
     {"CurrentYear", 0, 0, EncodeDate(2026, 1, 1), DayEnd(2026, 12, 31)},
     {"CurrentMonth", 1, 0, EncodeDate(2026, 3, 1), DayEnd(2026, 3, 31)},
-    {"Today", 2, 0, EncodeDate(2026, 3, 15), EncodeDate(2026, 3, 15)},
+    {"Today", 2, 0, EncodeDate(2026, 3, 15), DayEnd(2026, 3, 15)},
     {"JanuaryOfTheStartsYear", 3, EncodeDate(2023, 7, 4), EncodeDate(2023, 1, 1),
      DayEnd(2023, 1, 31)},
     {"JuneOfTheStartsYear", 8, EncodeDate(2023, 11, 20), EncodeDate(2023, 6, 1),
