@@ -4,7 +4,9 @@
 // standing for the station's main thread applies the changes and hands their rows to the
 // database writer, whose journal is on the disk), and the pass that also runs every engine
 // part's second. Each prints the median and the 99.9th percentile in microseconds and the heap
-// allocations made inside the passes. The passes run at the real-time priority the station
+// allocations made inside the passes; the 1 ms variants also the median and the 90th
+// percentile of the four passes that carry each second's work (second_*) and the 99.9th
+// percentile of the others (other_p99.9_us). The passes run at the real-time priority the station
 // gives its acquisition thread when the system allows it (counter realtime 1), else as an
 // ordinary thread, which a loaded machine preempts at will. References: 1 ms pass median
 // 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
@@ -121,6 +123,14 @@ double ThreadUs() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
+// Permille p of v (sorted here).
+double Percentile(std::vector<double>& v, size_t p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * p / 1000)];
+}
+
 void Report(benchmark::State& state, std::vector<double>& us, std::vector<double>& cpu,
             int64_t allocations) {
     std::sort(us.begin(), us.end());
@@ -149,6 +159,7 @@ struct TWriterSide {
 TWriterSide* g_writer = nullptr;
 
 constexpr int kChangingPerPass = 4; // machines whose status changes in each pass
+constexpr int kSecondPasses = 4;    // the passes a second's work is spread over
 
 // The station's main thread as far as status changes go: for every machine the passes marked
 // changed, an sv_ev row and the machine's current-state status, handed to the writer.
@@ -201,10 +212,8 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
     SEngine.Pass(); // the first second and the first edges
     // One more second in full: the hourly board makes its texts at its first second, once.
     clock.AdvanceMs(1000);
-    for (int k = 0; k < 3; ++k) {
-        SEngine.Pass();
-        clock.AdvanceMs(1);
-    }
+    SEngine.Pass();
+    SEngine.FinishSecond();
     std::unique_ptr<TMainThread> main;
     if (statusChanges) {
         if (!g_writer) {
@@ -217,9 +226,13 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
     sched_param rt{};
     rt.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
     const bool realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
-    std::vector<double> us, cpu;
+    std::vector<double> us, cpu, second, other;
     us.reserve(1 << 20);
     cpu.reserve(1 << 20);
+    second.reserve(1 << 16);
+    other.reserve(1 << 20);
+    TDateTime last_second = SEngine.gwpOldtime();
+    int since_second = kSecondPasses;
     g_allocations = 0;
     int64_t i = 0;
     int next = 1;
@@ -252,8 +265,17 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
         g_counting = false;
         const double c1 = ThreadUs();
         if (us.size() < us.capacity()) {
-            us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            const double pass = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            us.push_back(pass);
             cpu.push_back(c1 - c0);
+            // The passes that carry a second's work apart from the others.
+            if (SEngine.gwpOldtime() != last_second) {
+                last_second = SEngine.gwpOldtime();
+                since_second = 0;
+            } else if (since_second < kSecondPasses) {
+                ++since_second;
+            }
+            (since_second < kSecondPasses ? second : other).push_back(pass);
         }
     }
     if (realtime) {
@@ -262,6 +284,11 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
     }
     state.counters["realtime"] = realtime ? 1 : 0;
     Report(state, us, cpu, g_allocations.load());
+    if (!perSecond) {
+        state.counters["second_p50_us"] = Percentile(second, 500);
+        state.counters["second_p90_us"] = Percentile(second, 900);
+        state.counters["other_p99.9_us"] = Percentile(other, 999);
+    }
     if (main) {
         state.counters["jobs_handed"] = double(main->Handed());
         main.reset();

@@ -138,8 +138,11 @@ void TS_Engine_Tool::andonPushButtons() {
     }
 }
 
-void TS_Engine_Tool::clock_1s(TS_SecondCounts& sec) {
+void TS_Engine_Tool::clock_1s_timing(TS_SecondCounts& sec) {
     cTime.closk_1s(sec);
+}
+
+void TS_Engine_Tool::clock_1s_rest(TS_SecondCounts& sec) {
     status.clock_1s();
     asystent.clock_1s(sec);
     andonPushButtons();
@@ -208,11 +211,15 @@ void TS_Engine::clock_1s(TS_SecondCounts& sec) {
 bool TS_Engine::NextSecondStep() {
     switch (second_step_) {
     case 1:
+        setool.clock_1s_rest(second_counts_);
         clock_1s(second_counts_);
-        S_Counts.AddSecond(second_counts_);
         second_step_ = 2;
         return true;
     case 2:
+        S_Counts.AddSecond(second_counts_);
+        second_step_ = 3;
+        return true;
+    case 3:
         HPBengine.clock1s();
         second_step_ = 0;
         return true;
@@ -245,7 +252,7 @@ void TS_Engine::Pass() noexcept {
         gwp_oldtime_.store(now, kRelaxed);
         dueSecondSteps(); // a second ago only when the clock jumped
         s_inputs.timery_1s();
-        setool.clock_1s(second_counts_);
+        setool.clock_1s_timing(second_counts_);
         second_step_ = 1;
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The engine threads and the engine's parts. TS_Engine (SEngine) owns the acquisition thread
 // (a 1 ms pass: the input image, the edge decoders of every machine and assistant input, the
-// andon inputs and, on each new wall-clock second, the clocks of every engine part; the next
-// pass counts the status seconds, runs the cycle recorder's second and adds the second's
-// counter seconds to the records, the pass after that runs the hourly board's second) and the
-// cycle thread (a 100 ms tick of every machine's cycle counters).
+// andon inputs and, on each new wall-clock second, the cycle timing's second; the next pass
+// runs the other parts' seconds, counts the status seconds and runs the cycle recorder's, the
+// third adds the second's counter seconds to the records, the fourth runs the hourly board's
+// second) and the cycle thread (a 100 ms tick of every machine's cycle counters).
 // TS_Engine_Tool (setool) owns the parts: cycle timing, status machine, counters, assistants,
 // and the andon inputs.
 //
@@ -47,8 +47,11 @@ public:
 
     // Andon inputs, every pass (acquisition thread).
     void Andon_we();
-    // The engine parts' second (acquisition thread); the counter seconds go to sec.
-    void clock_1s(TS_SecondCounts& sec);
+    // The engine parts' second (acquisition thread) in two halves, one pass apart: the cycle
+    // timing's second, then the status machine's, the assistants' and the push-button andon.
+    // The counter seconds go to sec.
+    void clock_1s_timing(TS_SecondCounts& sec);
+    void clock_1s_rest(TS_SecondCounts& sec);
     // Forgets every part's state.
     void Clear();
 
@@ -102,10 +105,11 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<double> gwp_oldtime_{0};
     std::atomic<bool> realtime_{false};
-    // A second's work is spread over three passes so that no single pass carries all of it
-    // (acquisition thread): the pass that crosses the second runs the parts' clocks, the
-    // next one the engine's own second with the counter seconds gathered meanwhile, the third
-    // the hourly board. NextSecondStep runs the step that is due.
+    // A second's work is spread over four passes so that no single pass carries all of it
+    // (acquisition thread): the pass that crosses the second runs the cycle timing's second,
+    // the next one the other parts' and the engine's own second, the third adds the counter
+    // seconds gathered meanwhile, the fourth runs the hourly board. NextSecondStep runs the
+    // step that is due.
     bool NextSecondStep();
     void dueSecondSteps(); // every step still due; the caller holds the configuration lock
     TS_SecondCounts second_counts_;

@@ -401,9 +401,9 @@ TEST_F(EngineBoardTest, TheSecondDrivesTheHourlyBoardAndTheCycleRecorder) {
         << "no normal cycle time after the signal went off";
 }
 
-// The pass that crosses a second runs the parts' clocks; the next one adds the second's counts
-// to the records, the one after it runs the hourly board's second.
-TEST_F(EngineBoardTest, ASecondsWorkIsSpreadOverThreePasses) {
+// The pass that crosses a second runs the cycle timing's; the third adds the second's counts to
+// the records, the fourth runs the hourly board's second.
+TEST_F(EngineBoardTest, ASecondsWorkIsSpreadOverFourPasses) {
     machine(1, 6);
     load();
     HPBengine.Clear();
@@ -423,7 +423,7 @@ TEST_F(EngineBoardTest, ASecondsWorkIsSpreadOverThreePasses) {
     const struct {
         const char* pass;
         int32_t work, board;
-    } after[] = {{"next", 1, 0}, {"third", 1, 1}, {"fourth", 1, 1}};
+    } after[] = {{"second", 0, 0}, {"third", 1, 0}, {"fourth", 1, 1}, {"fifth", 1, 1}};
     for (const auto& step : after) {
         clock.AdvanceMs(1);
         SEngine.Pass();
