@@ -89,6 +89,35 @@ TCountsTask CountsTaskOf(int nrsv) {
     return t;
 }
 
+namespace {
+
+// The reference product of x pieces: the task's optimal multiplicity where the model counts
+// by it.
+double productRef(int nrsv, double x, const TCountsTask* task) {
+    const TCFGModel& m = ModelOfSV(nrsv);
+    if (m.tryb == 0 && m.task.use_mode == 0 && m.task.p_optkrotnosc) {
+        const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
+        if (t.id != 0 && t.opt_kr != 0)
+            return t.opt_kr;
+    }
+    return x;
+}
+
+// A cycle's packs and material under the task; 0 without a task or a pack size or weight.
+float packsOf(int nrsv, const TCountsTask& t) {
+    if (t.id == 0 || t.pakiet == 0)
+        return 0;
+    return SVCyklParams[size_t(nrsv)].kx.load(kRelaxed) / t.pakiet;
+}
+
+double gramsOf(int nrsv, const TCountsTask& t) {
+    if (t.id == 0 || t.gramatura == 0)
+        return 0;
+    return double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed);
+}
+
+} // namespace
+
 void TS_Counts::InsGroupST(int nrsv, int k, int32_t x, bool withBar) {
     if (!machine(nrsv) || k < 0 || k >= int(std::size(TSVCounters{}.status_times)))
         return;
@@ -204,21 +233,66 @@ void TS_Counts::IncAndon(int nrsv, int kind) {
 void TS_Counts::IncProduct(int nrsv, double x, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
-    const TCFGModel& m = ModelOfSV(nrsv);
-    double ref = x;
-    if (m.tryb == 0 && m.task.use_mode == 0 && m.task.p_optkrotnosc) {
-        const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
-        if (t.id != 0 && t.opt_kr != 0)
-            ref = t.opt_kr;
-    }
+    TS_CycleCounts c;
+    c.counted = true;
+    c.product = x;
+    c.product_ref = productRef(nrsv, x, task);
+    AddCycle(nrsv, c);
+}
+
+void TS_Counts::CycleProduct(int nrsv, double x, const TCountsTask& task, TS_CycleCounts& c) {
+    if (!machine(nrsv))
+        return;
+    c.counted = true;
+    c.product += x;
+    c.product_ref += productRef(nrsv, x, &task);
+    c.pakiet += packsOf(nrsv, task);
+    c.gramatura += gramsOf(nrsv, task);
+}
+
+void TS_Counts::AddCycle(int nrsv, const TS_CycleCounts& c) {
+    if (!machine(nrsv))
+        return;
     {
         std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
-        eachRange(SVData[size_t(nrsv)], true, [&](TSVCounters& c) {
-            AddLocked(c.dt_d[0], x);
-            AddLocked(c.dt_d[4], ref);
+        TSVData& r = SVData[size_t(nrsv)];
+        eachRange(r, true, [&](TSVCounters& k) {
+            if (c.cykle_abs != 0)
+                AddLocked(k.dt_i[0], c.cykle_abs);
+            if (c.operacje != 0)
+                AddLocked(k.dt_i[1], c.operacje);
+            if (c.cykle != 0)
+                AddLocked(k.dt_i[2], c.cykle);
+            if (c.product_abs != 0)
+                AddLocked(k.dt_d[1], c.product_abs);
+            if (c.counted) {
+                AddLocked(k.dt_d[0], c.product);
+                AddLocked(k.dt_d[4], c.product_ref);
+            }
         });
+        if (c.gramatura != 0 || c.pakiet != 0)
+            eachRange(r, false, [&](TSVCounters& k) {
+                if (c.gramatura != 0)
+                    AddLocked(k.dt_d[3], c.gramatura);
+                if (c.pakiet != 0)
+                    AddLocked(k.dt_s[2], c.pakiet);
+            });
     }
-    HPBengine.AddProduct(nrsv, float(x));
+    if (c.counted)
+        HPBengine.AddProduct(nrsv, float(c.product));
+}
+
+void TS_Counts::PrefetchCycle(int nrsv) {
+    if (!machine(nrsv))
+        return;
+    const TSVData& r = SVData[size_t(nrsv)];
+    for (const TSVCounters* c : {&r.ct[0], &r.ct[1], &r.ct[2], &r.ct[6], &r.delta, &r.b24_delta}) {
+        const char* p = reinterpret_cast<const char*>(c);
+        __builtin_prefetch(p + offsetof(TSVCounters, dt_i), 1);
+        __builtin_prefetch(p + offsetof(TSVCounters, dt_d), 1);
+        __builtin_prefetch(p + offsetof(TSVCounters, dt_d) + 4 * sizeof(double), 1);
+    }
+    __builtin_prefetch(&r.svDT, 1);
 }
 
 void TS_Counts::IncBraki(int nrsv, float x) {
@@ -263,19 +337,17 @@ void TS_Counts::InckWh(int nrsv, double x, bool work) {
 void TS_Counts::IncGramatura(int nrsv, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
-    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
-    if (t.id == 0 || t.gramatura == 0)
-        return;
-    IncGroupDTD(nrsv, 3, double(t.gramatura) * SVCyklParams[size_t(nrsv)].kx.load(kRelaxed), false);
+    const double g = gramsOf(nrsv, task ? *task : CountsTaskOf(nrsv));
+    if (g != 0)
+        IncGroupDTD(nrsv, 3, g, false);
 }
 
 void TS_Counts::IncPakiet(int nrsv, const TCountsTask* task) {
     if (!machine(nrsv))
         return;
-    const TCountsTask t = task ? *task : CountsTaskOf(nrsv);
-    if (t.id == 0 || t.pakiet == 0)
-        return;
-    IncGroupDTS(nrsv, 2, SVCyklParams[size_t(nrsv)].kx.load(kRelaxed) / t.pakiet, false);
+    const float p = packsOf(nrsv, task ? *task : CountsTaskOf(nrsv));
+    if (p != 0)
+        IncGroupDTS(nrsv, 2, p, false);
 }
 
 void TS_Counts::DecMarket(int nrsv, int32_t x) {

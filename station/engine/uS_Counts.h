@@ -66,6 +66,21 @@ private:
     int last_ = 0; // highest machine with something to add
 };
 
+// One cycle pulse's counts of a machine, gathered while the pulse is worked out and then added
+// to every range in one hold of the machine's lock (TS_Counts::AddCycle): a pass can carry the
+// pulses of hundreds of machines, and for each one the holds cost more than the additions.
+struct TS_CycleCounts {
+    int32_t cykle_abs = 0;  // dt_i[0]
+    int32_t operacje = 0;   // dt_i[1]
+    int32_t cykle = 0;      // dt_i[2]
+    double product_abs = 0; // dt_d[1]
+    double product = 0;     // dt_d[0], and to the hourly board
+    double product_ref = 0; // dt_d[4], with dt_d[0]
+    double gramatura = 0;   // dt_d[3], not in the hourly delta
+    float pakiet = 0;       // dt_s[2], not in the hourly delta
+    bool counted = false;   // product and reference product are added (even when 0)
+};
+
 class TS_Counts {
 public:
     // Time classes of status_times beyond the status classes 0..5.
@@ -102,6 +117,12 @@ public:
     void IncBraki(int nrsv, float x);
     void IncOdpad(int nrsv, float x) { IncGroupDTS(nrsv, 1, x, true); }
     void DecMarket(int nrsv, int32_t x);
+    // The product, reference product, packs and material of x pieces made under the task, into
+    // c; AddCycle adds what c gathered. PrefetchCycle asks for the lines of the record that a
+    // pulse adds to, a few pulses ahead.
+    static void CycleProduct(int nrsv, double x, const TCountsTask& task, TS_CycleCounts& c);
+    void AddCycle(int nrsv, const TS_CycleCounts& c);
+    static void PrefetchCycle(int nrsv);
     // The text of component i's market alarm (event 60), made on the main thread.
     static QString MarketAlarmText(int nrsv, int i);
 

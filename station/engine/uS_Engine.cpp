@@ -12,6 +12,7 @@
 #include "uS_TOOL.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
@@ -167,25 +168,39 @@ TS_Engine::~TS_Engine() {
 }
 
 void TS_Engine::SVUpDnDecoder() {
+    // The edges first, then their work: one machine's work is mostly waiting for the lines of
+    // its record, so they are asked for a few edges ahead.
+    constexpr int kAhead = 3;
     const int last = maxSv();
+    int edges = 0;
     for (int n = 1; n <= last; ++n) {
         const bool on = s_inputs.SvF(n);
         bool& was = f_udflag[size_t(n)];
-        if (on && !was) {
-            was = true;
-            setool.cTime.InputUp(n);
-            setool.count.InputUp(n);
-            SIC.EV_SignalUp(n);
-            ScriptVar[size_t(n)].f_wef.store(true, kRelaxed);
-        } else if (!on && was) {
-            was = false;
-            setool.cTime.InputDown(n);
+        if (on != was) {
+            was = on;
+            edges_[size_t(edges++)] = on ? n : -n;
+        }
+    }
+    for (int i = 0; i < std::min(kAhead, edges); ++i)
+        TS_Counts::PrefetchCycle(std::abs(edges_[size_t(i)]));
+    for (int i = 0; i < edges; ++i) {
+        if (i + kAhead < edges)
+            TS_Counts::PrefetchCycle(std::abs(edges_[size_t(i + kAhead)]));
+        const int e = edges_[size_t(i)];
+        if (e > 0) {
+            setool.cTime.InputUp(e);
+            setool.count.InputUp(e);
+            SIC.EV_SignalUp(e);
+            ScriptVar[size_t(e)].f_wef.store(true, kRelaxed);
+        } else {
+            setool.cTime.InputDown(-e);
         }
     }
 }
 
 void TS_Engine::ASUpDnDecoder() {
     const int last = maxSva();
+    setool.asystent.BeginEdges();
     for (int n = 1; n <= last; ++n) {
         const bool on = s_inputs.AsF(n);
         bool& was = f_uaflag[size_t(n)];
@@ -197,6 +212,7 @@ void TS_Engine::ASUpDnDecoder() {
             setool.asystent.InputDn(n);
         }
     }
+    setool.asystent.EndEdges();
 }
 
 void TS_Engine::clock_1s(TS_SecondCounts& sec) {

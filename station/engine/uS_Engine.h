@@ -114,6 +114,8 @@ private:
     void dueSecondSteps(); // every step still due; the caller holds the configuration lock
     TS_SecondCounts second_counts_;
     int second_step_ = 0;
+    // The machines whose filtered signal changed in this pass, in order: n rose, -n fell.
+    std::array<int32_t, kMaxSlots> edges_{};
     std::thread th_;
     std::thread th2_;
 };

@@ -49,16 +49,23 @@ float machineKx(int nrsv) {
     return SVCyklParams[size_t(nrsv)].kx.load(kRelaxed);
 }
 
-// tev or tevoff of every container machine whose on/off assistant is nras.
-void stampContainers(int nras, double TSVDT::*field, TDateTime now) {
+// tev and tevoff of the container machines: stampsOf(k) gives the stamps (kStampOn, kStampOff
+// bits) due for a container whose on/off assistant is k.
+template <class F> void stampContainers(F&& stampsOf, uint8_t on, uint8_t off, TDateTime now) {
     const int last = std::min(TS_Engine_Tool_Asystent::kContainerMachines,
                               std::clamp(masterCFG.max_sv, 0, kMaxSlots));
     for (int n = 1; n <= last; ++n) {
         const TCFGSV& s = cfg_sv[size_t(n)];
-        if (!s.use || s.kontener_as != nras || ModelOfSV(n).tryb != 2)
+        if (!s.use)
+            continue;
+        const uint8_t bits = stampsOf(s.kontener_as);
+        if (bits == 0 || ModelOfSV(n).tryb != 2)
             continue;
         std::lock_guard<std::mutex> g(SVData_Lock(n));
-        SvStore(SVData[size_t(n)].svDT.*field, now);
+        if (bits & on)
+            SvStore(SVData[size_t(n)].svDT.tev, now);
+        if (bits & off)
+            SvStore(SVData[size_t(n)].svDT.tevoff, now);
     }
 }
 
@@ -147,7 +154,7 @@ void TS_Engine_Tool_Asystent::InputUp(int nras) {
         if (a.onoff[1].use) {
             KolejkaEV.AddOnOff(sv, nras, 1);
             mark(nras);
-            stampContainers(nras, &TSVDT::tev, plat::Clock().Now());
+            containerStamp(nras, kStampOn);
             count(nras);
         }
         break;
@@ -165,6 +172,30 @@ void TS_Engine_Tool_Asystent::InputUp(int nras) {
     }
 }
 
+void TS_Engine_Tool_Asystent::containerStamp(int nras, uint8_t stamp) {
+    if (gathering_) {
+        pending_stamps_[size_t(nras)] |= stamp;
+        any_pending_ = true;
+        return;
+    }
+    stampContainers([&](int k) { return k == nras ? stamp : uint8_t(0); }, kStampOn, kStampOff,
+                    plat::Clock().Now());
+}
+
+void TS_Engine_Tool_Asystent::BeginEdges() {
+    gathering_ = true;
+}
+
+void TS_Engine_Tool_Asystent::EndEdges() {
+    gathering_ = false;
+    if (!any_pending_)
+        return;
+    any_pending_ = false;
+    stampContainers([&](int k) { return assistant(k) ? pending_stamps_[size_t(k)] : uint8_t(0); },
+                    kStampOn, kStampOff, plat::Clock().Now());
+    pending_stamps_.fill(0);
+}
+
 void TS_Engine_Tool_Asystent::InputDn(int nras) {
     const TcfgAS* p = inUse(nras);
     if (!p)
@@ -173,7 +204,7 @@ void TS_Engine_Tool_Asystent::InputDn(int nras) {
     if (a.mode == kOnOff && a.onoff[0].use) {
         KolejkaEV.AddOnOff(a.sv, nras, 0);
         mark(nras);
-        stampContainers(nras, &TSVDT::tevoff, plat::Clock().Now());
+        containerStamp(nras, kStampOff);
     } else if (a.mode == kPower) {
         KolejkaEV.AddOnOff(a.sv, nras, 0);
         stamp(a.sv, &TSVDT::tevpower, plat::Clock().Now());
@@ -221,6 +252,9 @@ void TS_Engine_Tool_Asystent::clock_1s(TS_SecondCounts& sec) {
 void TS_Engine_Tool_Asystent::Clear() {
     for (auto& k : kwin_counter)
         k.store(0, kRelaxed);
+    pending_stamps_.fill(0);
+    gathering_ = false;
+    any_pending_ = false;
 }
 
 int TS_Engine_Tool_Asystent::CheckConfig() {

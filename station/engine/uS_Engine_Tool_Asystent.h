@@ -40,6 +40,11 @@ public:
     // Edges of assistant nras (1..512); nothing for an assistant not in use.
     void InputUp(int nras);
     void InputDn(int nras);
+    // The edge decoder's pass: between BeginEdges and EndEdges the on/off edges' time stamps
+    // of their container machines are gathered, and EndEdges makes them in one sweep over the
+    // machines; an edge outside them sweeps at once.
+    void BeginEdges();
+    void EndEdges();
     // The per-second work of assistants 1..max_sva; its counter seconds go to sec.
     void clock_1s(TS_SecondCounts& sec);
     void Clear();
@@ -48,4 +53,12 @@ public:
     // for each assistant in use whose number lies beyond the filtered inputs (it never gets
     // an edge). Returns how many there were.
     static int CheckConfig();
+
+private:
+    static constexpr uint8_t kStampOn = 1, kStampOff = 2; // tev, tevoff
+    void containerStamp(int nras, uint8_t stamp);
+
+    std::array<uint8_t, kMaxSlots + 1> pending_stamps_{};
+    bool gathering_ = false;
+    bool any_pending_ = false;
 };

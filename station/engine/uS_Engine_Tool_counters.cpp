@@ -22,43 +22,56 @@ void TS_Engine_Tool_counters::InputUp(int nrsv) {
     const size_t n = size_t(nrsv);
     const TCFGModel& m = ModelOfSV(nrsv);
     const TSVCyklParams& p = SVCyklParams[n];
-    S_Counts.IncCykleABS(nrsv);
+    TS_CycleCounts c;
+    c.cykle_abs = 1;
     if (m.cykl.krotnosc_op_disable) {
-        S_Counts.IncCykle(nrsv);
+        c.cykle = 1;
+        S_Counts.AddCycle(nrsv, c);
         return;
     }
     if (m.cykl.operacja_mode != 0) {
         const int32_t ops = op_count[n].load(kRelaxed) + 1;
-        S_Counts.IncOperacje(nrsv);
+        c.operacje = 1;
         if (ops < p.op.load(kRelaxed)) {
             op_count[n].store(ops, kRelaxed);
+            S_Counts.AddCycle(nrsv, c);
             return;
         }
         op_count[n].store(0, kRelaxed);
     }
-    if (!m.cykl.asystent_only)
-        procuctInc(nrsv, p.kx.load(kRelaxed));
+    if (m.cykl.asystent_only) {
+        S_Counts.AddCycle(nrsv, c);
+        return;
+    }
+    productInc(nrsv, p.kx.load(kRelaxed), c);
 }
 
 void TS_Engine_Tool_counters::procuctInc(int nrsv, double x) {
     if (!machine(nrsv))
         return;
+    TS_CycleCounts c;
+    productInc(nrsv, x, c);
+}
+
+void TS_Engine_Tool_counters::productInc(int nrsv, double x, TS_CycleCounts& c) {
     const size_t n = size_t(nrsv);
     const TCFGModel& m = ModelOfSV(nrsv);
     TSVData& r = SVData[n];
-    S_Counts.IncProductABS(nrsv, x);
+    c.product_abs += x;
     if (!m.cykl.licz_jak_nie_praca && SvLoad(r.NrStatus) != 6) {
+        S_Counts.AddCycle(nrsv, c);
         if (testAutostart(nrsv))
             setool.status.SetAutoPraca(nrsv);
         return;
     }
-    if (setool.cTime.TFPT[n].load(kRelaxed) == 1)
+    if (setool.cTime.TFPT[n].load(kRelaxed) == 1) {
+        S_Counts.AddCycle(nrsv, c);
         return;
+    }
     const TCountsTask t = CountsTaskOf(nrsv);
-    S_Counts.IncCykle(nrsv);
-    S_Counts.IncProduct(nrsv, x, &t);
-    S_Counts.IncPakiet(nrsv, &t);
-    S_Counts.IncGramatura(nrsv, &t);
+    c.cykle += 1;
+    TS_Counts::CycleProduct(nrsv, x, t, c);
+    S_Counts.AddCycle(nrsv, c);
     S_Counts.DecMarket(nrsv, SatCast<int32_t>(std::nearbyint(x)));
     const TSVCyklParams& p = SVCyklParams[n];
     setool.cTime.pwork_count[n].store(p.ccyklum.load(kRelaxed) + p.czas_mp.load(kRelaxed),

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct TS_CycleCounts;
+
 class TS_Engine_Tool_counters {
 public:
     static constexpr int kEvTargetReached = 47, kEvTargetNear = 48;
@@ -25,4 +27,8 @@ public:
     // The autostart counts of the machines whose model's autostart mode is mode.
     void ResetAutostart(int mode);
     void Clear();
+
+private:
+    // x pieces made: counted with what the pulse gathered in c, in one hold of the lock.
+    void productInc(int nrsv, double x, TS_CycleCounts& c);
 };

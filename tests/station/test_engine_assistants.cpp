@@ -251,6 +251,44 @@ TEST_F(AssistantTest, OnOffStampsEveryContainerOfTheAssistant) {
     EXPECT_EQ(sv(3).svDT.tevoff, 0);
 }
 
+// One pass carries a rise of one on/off assistant and a fall of another: the containers of
+// each get their own stamp, gathered over the pass's edges, and a lone edge outside a pass
+// stamps at once.
+TEST_F(AssistantTest, OnOffEdgesOfOnePassStampTheirOwnContainers) {
+    for (int n : {1, 2, 3, 4}) {
+        machine(n).tryb = 2;
+        cfg_sv[size_t(n)].kontener_as = n <= 2 ? 1 : (n == 3 ? 2 : 0);
+    }
+    for (int nras : {1, 2}) {
+        TcfgAS& a = assistant(nras, nras, TS_Engine_Tool_Asystent::kOnOff);
+        a.onoff[0].use = true;
+        a.onoff[1].use = true;
+    }
+    load();
+    input(2, true);
+    run(200);
+    const TDateTime before = clock.Now();
+    ASSERT_GT(sv(3).svDT.tev, 0);
+    seconds(2);
+    input(1, true);
+    input(2, false);
+    run(200);
+    EXPECT_GT(sv(1).svDT.tev, before);
+    EXPECT_EQ(sv(2).svDT.tev, sv(1).svDT.tev);
+    EXPECT_EQ(sv(1).svDT.tevoff, 0) << "a rise stamps no fall";
+    EXPECT_GT(sv(3).svDT.tevoff, before);
+    EXPECT_LE(sv(3).svDT.tev, before) << "a fall stamps no rise";
+    EXPECT_EQ(sv(4).svDT.tev, 0) << "no container";
+    EXPECT_EQ(sv(4).svDT.tevoff, 0);
+
+    seconds(2);
+    const TDateTime lone = clock.Now();
+    setool.asystent.InputDn(1);
+    EXPECT_EQ(sv(1).svDT.tevoff, lone);
+    EXPECT_EQ(sv(2).svDT.tevoff, lone);
+    EXPECT_LT(sv(3).svDT.tevoff, lone);
+}
+
 TEST_F(AssistantTest, OnOffWithRunningMarkKeepsTheActivityWhileOn) {
     machine(1);
     TcfgAS& a = assistant(1, 1, TS_Engine_Tool_Asystent::kOnOff);

@@ -143,6 +143,36 @@ TEST_F(EngineTest, CyclePulsesBecomeProduct) {
     }
 }
 
+// A pulse under a task with a pack size, a weight and an optimal multiplicity: every range
+// gets the cycle, the product and the reference product, all but the hourly delta also the
+// packs and the material.
+TEST_F(EngineTest, APulseUnderATaskReachesEveryRange) {
+    TCFGModel& m = machine(1, 6);
+    m.task.p_optkrotnosc = true;
+    SVDataCrr[1].Task.id = 5;
+    SVDataCrr[1].Task.opt_kr = 4;
+    SVDataCrr[1].Task.pakiet = 8;
+    SVDataCrr[1].Task.gramatura = 1.5f;
+    SVCyklParams[1].kx = 2;
+    setool.count.InputUp(1);
+    setool.count.InputUp(1);
+    const TSVData& r = sv(1);
+    const std::pair<const char*, const TSVCounters*> ranges[] = {
+        {"month", &r.ct[0]}, {"shift", &r.ct[1]}, {"task", &r.ct[2]},
+        {"total", &r.ct[6]}, {"delta", &r.delta}, {"hourly delta", &r.b24_delta},
+    };
+    for (const auto& [name, c] : ranges) {
+        const bool hourly = c == &r.b24_delta;
+        EXPECT_EQ(c->dt_i[0], 2) << name;
+        EXPECT_EQ(c->dt_i[2], 2) << name;
+        EXPECT_EQ(c->dt_d[0], 4) << name;
+        EXPECT_EQ(c->dt_d[1], 4) << name;
+        EXPECT_EQ(c->dt_d[4], 8) << name << " the optimal multiplicity per pulse";
+        EXPECT_FLOAT_EQ(c->dt_s[2], hourly ? 0.f : 0.5f) << name << " packs";
+        EXPECT_DOUBLE_EQ(c->dt_d[3], hourly ? 0. : 6.) << name << " material";
+    }
+}
+
 TEST_F(EngineTest, TaskStagesAtThePercentageAndTheTarget) {
     TCFGModel& m = machine(1, 6);
     m.task.zamowienie = true;
