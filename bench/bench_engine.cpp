@@ -5,10 +5,11 @@
 // database writer, whose journal is on the disk), and the pass that also runs every engine
 // part's second. Each prints the median and the 99.9th percentile in microseconds and the heap
 // allocations made inside the passes; the 1 ms variants also the median and the 90th
-// percentile of the four passes that carry each second's work (second_*) and the 99.9th
-// percentile of the others (other_p99.9_us). The passes run at the real-time priority the station
-// gives its acquisition thread when the system allows it (counter realtime 1), else as an
-// ordinary thread, which a loaded machine preempts at will. References: 1 ms pass median
+// percentile of the four passes that carry each second's work (second_*), of the passes in
+// which a third of the machines' filtered signals rise at once (rising_*), and the 99.9th
+// percentile of the passes that carry no second (other_p99.9_us). The passes run at the real-time
+// priority the station gives its acquisition thread when the system allows it (counter realtime 1),
+// else as an ordinary thread, which a loaded machine preempts at will. References: 1 ms pass median
 // 15 us, p99.9 100 us; per-second pass 300 us; allocations 0.
 
 #include "bench_station_db.h"
@@ -226,11 +227,12 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
     sched_param rt{};
     rt.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
     const bool realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
-    std::vector<double> us, cpu, second, other;
+    std::vector<double> us, cpu, second, other, rising;
     us.reserve(1 << 20);
     cpu.reserve(1 << 20);
     second.reserve(1 << 16);
     other.reserve(1 << 20);
+    rising.reserve(1 << 16);
     TDateTime last_second = SEngine.gwpOldtime();
     int since_second = kSecondPasses;
     g_allocations = 0;
@@ -257,6 +259,8 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
                     s_inputs.SetSimInput(k, j, on);
         }
         clock.AdvanceMs(perSecond ? 1000 : 1);
+        // Machine kMachines's signal is among those that change: its edge marks the pass.
+        const bool was_up = SEngine.f_udflag[kMachines];
         const double c0 = ThreadUs();
         g_counting = true;
         const auto t0 = std::chrono::steady_clock::now();
@@ -276,6 +280,8 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
                 ++since_second;
             }
             (since_second < kSecondPasses ? second : other).push_back(pass);
+            if (!was_up && SEngine.f_udflag[kMachines] && rising.size() < rising.capacity())
+                rising.push_back(pass);
         }
     }
     if (realtime) {
@@ -288,6 +294,8 @@ void Passes(benchmark::State& state, bool perSecond, bool statusChanges = false)
         state.counters["second_p50_us"] = Percentile(second, 500);
         state.counters["second_p90_us"] = Percentile(second, 900);
         state.counters["other_p99.9_us"] = Percentile(other, 999);
+        state.counters["rising_p50_us"] = Percentile(rising, 500);
+        state.counters["rising_p90_us"] = Percentile(rising, 900);
     }
     if (main) {
         state.counters["jobs_handed"] = double(main->Handed());

@@ -347,6 +347,11 @@ void THPB_engine::AddProduct(int nrsv, float v) {
     SV[size_t(nrsv)].product_temp += v;
 }
 
+void THPB_engine::PrefetchProduct(int nrsv) const {
+    if (nrsv >= 0 && nrsv <= kHpbMachines)
+        __builtin_prefetch(&SV[size_t(nrsv)].product_temp, 1);
+}
+
 void THPB_engine::AddBraki(int nrsv, float v) {
     if (nrsv < 0 || nrsv > kHpbMachines)
         return;

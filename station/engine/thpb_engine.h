@@ -107,6 +107,9 @@ public:
     void clock1s();
     void AddProduct(int nrsv, float v);
     void AddBraki(int nrsv, float v);
+    // Asks for the line AddProduct adds to, a few machines ahead (no lock: the records stay
+    // where the constructor put them).
+    void PrefetchProduct(int nrsv) const;
     void change_shift();
     // Forgets the board: not running, every figure empty (a fresh start, a test).
     void Clear();

@@ -293,6 +293,10 @@ void TS_Counts::PrefetchCycle(int nrsv) {
         __builtin_prefetch(p + offsetof(TSVCounters, dt_d) + 4 * sizeof(double), 1);
     }
     __builtin_prefetch(&r.svDT, 1);
+    __builtin_prefetch(&SVData_Lock(nrsv), 1);
+    __builtin_prefetch(&SVDataCrr[size_t(nrsv)].Task, 0);
+    __builtin_prefetch(&market_crr[size_t(nrsv)].use, 0);
+    HPBengine.PrefetchProduct(nrsv);
 }
 
 void TS_Counts::IncBraki(int nrsv, float x) {
