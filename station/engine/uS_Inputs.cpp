@@ -453,16 +453,8 @@ QString TS_Inputs::filtryAsAsStr(int nra) const {
     return filterText(c.top_on, c.top_off, c.tblokada);
 }
 
-bool TS_Inputs::SvF(int nrsv) const {
-    return nrsv >= 0 && nrsv <= kInSignals && sv_f_inputs[idx(nrsv)].load(kRelaxed);
-}
-
 bool TS_Inputs::SvRaw(int nrsv) const {
     return nrsv >= 0 && nrsv <= kInSignals && sv_inputs[idx(nrsv)].load(kRelaxed);
-}
-
-bool TS_Inputs::AsF(int nras) const {
-    return nras >= 0 && nras <= kInSignals && as_f_inputs[idx(nras)].load(kRelaxed);
 }
 
 bool TS_Inputs::AsRaw(int nras) const {

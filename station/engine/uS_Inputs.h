@@ -162,9 +162,16 @@ public:
     QString filtryAsStr(int nrsv) const;
     QString filtryAsAsStr(int nra) const;
     // The filtered and the raw signal of a machine (0..1024) or an assistant; off outside.
-    bool SvF(int nrsv) const;
+    // (The filtered ones are read for every machine in every pass: inline.)
+    bool SvF(int nrsv) const {
+        return nrsv >= 0 && nrsv <= kInSignals &&
+               sv_f_inputs[size_t(nrsv)].load(std::memory_order_relaxed);
+    }
     bool SvRaw(int nrsv) const;
-    bool AsF(int nras) const;
+    bool AsF(int nras) const {
+        return nras >= 0 && nras <= kInSignals &&
+               as_f_inputs[size_t(nras)].load(std::memory_order_relaxed);
+    }
     bool AsRaw(int nras) const;
 
     // --- the data (relaxed atomics; index ranges as declared, row 0 of the image reads off) ---
