@@ -801,8 +801,18 @@ void TSDBWriter::JournalRun() {
 }
 
 // One transaction: the waiting jobs in order, then the dirty current-state rows. False when
-// the turn could not be committed (the jobs stay pending).
+// the turn could not be committed (the jobs stay pending). A turn first runs without a
+// savepoint per job, which costs a statement each; when a job fails, that try is undone whole
+// and the turn runs again with them, so a refused row does not undo the others.
 bool TSDBWriter::WriteTurn() {
+    bool retry = false;
+    if (tryTurn(false, retry))
+        return true;
+    return retry && tryTurn(true, retry);
+}
+
+bool TSDBWriter::tryTurn(bool savepoints, bool& retry) {
+    retry = false;
     TSDBError err;
     cmtThisTurn_.clear();
     if (!conn_.Start(err)) {
@@ -817,7 +827,7 @@ bool TSDBWriter::WriteTurn() {
         w.refused = false;
         w.reason.clear();
         TSDBError e;
-        if (!conn_.Exec(st_.savepoint, {}, nullptr, e)) {
+        if (savepoints && !conn_.Exec(st_.savepoint, {}, nullptr, e)) {
             err = e;
             break;
         }
@@ -826,6 +836,12 @@ bool TSDBWriter::WriteTurn() {
         if (e.fault == TSDBFault::Lost) {
             err = e;
             break;
+        }
+        if (!savepoints) {
+            conn_.Rollback();
+            Undo({});
+            retry = true;
+            return false;
         }
         TSDBError e2;
         if (!conn_.Exec(st_.rollbackTo, {}, nullptr, e2)) {

@@ -5,8 +5,9 @@
 // queue, appends it to the journal with one write and one flush (group commit) and passes it
 // on; a caller that must answer only once its jobs survive the station's death (the command
 // acknowledgement) waits for that flush. The writer thread takes the journalled jobs, writes
-// them in one transaction with a savepoint per job (a refused row does not undo the others),
-// commits and marks them done. A lost connection keeps the jobs in the journal; they are
+// them in one transaction (a turn in which a row is refused is undone and written again with a
+// savepoint per job, so the refused row does not undo the others), commits and marks them
+// done. A lost connection keeps the jobs in the journal; they are
 // written after the reconnect, in order. The current-state rows (sv_crr, ANDON_S, the sv_cfg
 // switches) are kept in memory, marked dirty and rewritten from memory, also after every
 // reconnect; each change of them is journalled as well, as a job that writes the parts it
@@ -336,6 +337,9 @@ private:
     bool Connect();
     void Lost(const TSDBError& err);
     bool WriteTurn();
+    // One try of a turn, with a savepoint per job or without; retry says that a try without
+    // them met a job that failed and was undone whole.
+    bool tryTurn(bool savepoints, bool& retry);
     bool RunJob(WJob& w, TSDBError& err);
     bool Insert(int stmt, int findStmt, WJob& w, const TSDBRow& values, TSDBError& err);
     bool WriteCrr(std::vector<std::pair<int, uint16_t>>& written, TSDBError& err);

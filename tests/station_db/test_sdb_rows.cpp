@@ -498,6 +498,37 @@ TEST_F(SdbRows, ARowTheDatabaseRefusesGoesToTheRejectFileAndTheOthersAreWritten)
     EXPECT_TRUE(j.TakePending().empty());
 }
 
+// A refused row among comments and the events that point to them, handed over at once so
+// that they share a turn: the turn is undone and written again around the refused row, and
+// every event points to its comment's one row.
+TEST_F(SdbRows, ARefusedRowInATurnLeavesTheCommentsAndTheirEventsWhole) {
+    const TSDBTicket c1 = db.AddComment(kSv, QStringLiteral("przed"));
+    ASSERT_TRUE(db.EVAndon(kSv, 1, kUser, c1, 0, 0));
+    db.AddSysLog(1, 0, QString(3000, QLatin1Char('x'))); // longer than SLOG
+    const TSDBTicket c2 = db.AddComment(kSv, QStringLiteral("po"));
+    ASSERT_TRUE(db.EVAndon(kSv, 2, kUser, c2, 0, 0));
+    Idle();
+    ASSERT_TRUE(c1.Stored());
+    ASSERT_TRUE(c2.Stored());
+    EXPECT_EQ(db.Writer().Rejected(), 1);
+    for (const auto& [c, note] : {std::pair{&c1, "przed"}, std::pair{&c2, "po"}}) {
+        EXPECT_EQ(reader->Int(QStringLiteral("select count(*) from SV_COMMENTS where NOTE = '%1'")
+                                  .arg(QLatin1String(note))),
+                  1)
+            << note;
+        EXPECT_EQ(reader->Int(QStringLiteral("select count(*) from SV_COMMENTS where ID = %1 and "
+                                             "NOTE = '%2'")
+                                  .arg(c->Id())
+                                  .arg(QLatin1String(note))),
+                  1)
+            << note;
+        EXPECT_EQ(reader->Int(
+                      QStringLiteral("select count(*) from sv_ev where id_cmt = %1").arg(c->Id())),
+                  1)
+            << note;
+    }
+}
+
 // A kill right after an acknowledgement loses nothing: once the hand-over is durable
 // (WaitJournalled), every job handed over before is in the journal, whether or not the
 // writer's thread has taken it yet.
