@@ -163,8 +163,8 @@ void BM_PlainInserts(benchmark::State& state) {
     Record("plain", total, elapsed);
 }
 
-BENCHMARK(BM_Writer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Writer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 
 // Jobs handed in at a steady rate; the latency of each is taken when its row is committed.
 void Latency(double perSecond, int jobs) {
