@@ -134,13 +134,11 @@ double Percentile(std::vector<double>& v, size_t p) {
 
 void Report(benchmark::State& state, std::vector<double>& us, std::vector<double>& cpu,
             int64_t allocations) {
-    std::sort(us.begin(), us.end());
-    std::sort(cpu.begin(), cpu.end());
     if (us.empty() || cpu.empty())
         return;
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p99.9_us"] = us[std::min(us.size() - 1, us.size() * 999 / 1000)];
-    state.counters["cpu_p99.9_us"] = cpu[std::min(cpu.size() - 1, cpu.size() * 999 / 1000)];
+    state.counters["median_us"] = Percentile(us, 500);
+    state.counters["p99.9_us"] = Percentile(us, 999);
+    state.counters["cpu_p99.9_us"] = Percentile(cpu, 999);
     state.counters["allocations"] = double(allocations);
 }
 

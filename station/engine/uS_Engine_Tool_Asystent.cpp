@@ -49,9 +49,11 @@ float machineKx(int nrsv) {
     return SVCyklParams[size_t(nrsv)].kx.load(kRelaxed);
 }
 
+constexpr uint8_t kStampOn = 1, kStampOff = 2; // a container's tev, tevoff
+
 // tev and tevoff of the container machines: stampsOf(k) gives the stamps (kStampOn, kStampOff
 // bits) due for a container whose on/off assistant is k.
-template <class F> void stampContainers(F&& stampsOf, uint8_t on, uint8_t off, TDateTime now) {
+template <class F> void stampContainers(F&& stampsOf, TDateTime now) {
     const int last = std::min(TS_Engine_Tool_Asystent::kContainerMachines,
                               std::clamp(masterCFG.max_sv, 0, kMaxSlots));
     for (int n = 1; n <= last; ++n) {
@@ -62,9 +64,9 @@ template <class F> void stampContainers(F&& stampsOf, uint8_t on, uint8_t off, T
         if (bits == 0 || ModelOfSV(n).tryb != 2)
             continue;
         std::lock_guard<std::mutex> g(SVData_Lock(n));
-        if (bits & on)
+        if (bits & kStampOn)
             SvStore(SVData[size_t(n)].svDT.tev, now);
-        if (bits & off)
+        if (bits & kStampOff)
             SvStore(SVData[size_t(n)].svDT.tevoff, now);
     }
 }
@@ -178,8 +180,7 @@ void TS_Engine_Tool_Asystent::containerStamp(int nras, uint8_t stamp) {
         any_pending_ = true;
         return;
     }
-    stampContainers([&](int k) { return k == nras ? stamp : uint8_t(0); }, kStampOn, kStampOff,
-                    plat::Clock().Now());
+    stampContainers([&](int k) { return k == nras ? stamp : uint8_t(0); }, plat::Clock().Now());
 }
 
 void TS_Engine_Tool_Asystent::BeginEdges() {
@@ -192,7 +193,7 @@ void TS_Engine_Tool_Asystent::EndEdges() {
         return;
     any_pending_ = false;
     stampContainers([&](int k) { return assistant(k) ? pending_stamps_[size_t(k)] : uint8_t(0); },
-                    kStampOn, kStampOff, plat::Clock().Now());
+                    plat::Clock().Now());
     pending_stamps_.fill(0);
 }
 

@@ -55,7 +55,7 @@ public:
     static int CheckConfig();
 
 private:
-    static constexpr uint8_t kStampOn = 1, kStampOff = 2; // tev, tevoff
+    // stamp: the bits of the container stamps due (tev, tevoff).
     void containerStamp(int nras, uint8_t stamp);
 
     std::array<uint8_t, kMaxSlots + 1> pending_stamps_{};
