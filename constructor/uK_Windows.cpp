@@ -102,7 +102,8 @@ void K_InstallWindows() {
         TScript_Edit::Execute(QApplication::activeWindow(), &use);
         return use;
     };
-    K_SystemOpeners.dbManager = o.DBMenager;
+    // Through the command object, which asks before the manager opens.
+    K_SystemOpeners.dbManager = [] { TK_WF.DBMenager(); };
     o.GetASId = [] {
         TAsystent_Get w;
         w.BuildForm();

@@ -10,6 +10,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSaveFile>
 
+#include <charconv>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcKTools, "vintu.constructor.tools")
@@ -61,6 +62,14 @@ QStringList K_CommaTextItems(const QString& coma) {
         }
     }
     return out;
+}
+
+QString K_FloatText(double v) {
+    if (!std::isfinite(v))
+        return QStringLiteral("0");
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 QString K_LastMapPath() {
@@ -204,6 +213,9 @@ void TSetsEditOB::Show(int slot) {
 }
 
 void TSetsEditOB::LoadFrom(const TMesIni& ini, const QString& sec) {
+    // A control shown the loaded value reports it as a change; that is no edit of the user's.
+    const bool was = loading_;
+    loading_ = true;
     for (int i = 0; i < kSlots; ++i) {
         TSEditOBRec& r = T[size_t(i)];
         if (!r.use)
@@ -231,7 +243,10 @@ void TSetsEditOB::LoadFrom(const TMesIni& ini, const QString& sec) {
         }
         case TSEditKind::FSpin: {
             const double v = ini.ReadFloat(sec, r.key, r.fse_default);
-            r.keepStored = v < r.fse_min || v > r.fse_max;
+            // A float written back would come out in the writer's own digits; a key the user
+            // leaves alone keeps the text it was stored with.
+            r.keepStored = (ini.ValueExists(sec, r.key) && float(v) != r.fse_default) ||
+                           v < r.fse_min || v > r.fse_max;
             r.value.real = std::clamp(v, double(r.fse_min), double(std::max(r.fse_min, r.fse_max)));
             break;
         }
@@ -240,6 +255,7 @@ void TSetsEditOB::LoadFrom(const TMesIni& ini, const QString& sec) {
         }
         Show(i);
     }
+    loading_ = was;
 }
 
 void TSetsEditOB::SetObiectsFromMasterini() {
@@ -281,7 +297,7 @@ void TSetsEditOB::Changed(int slot) {
     TSEditOBRec& r = T[size_t(slot)];
     if (r.control)
         r.value = r.control->Take();
-    if (!evunlock)
+    if (!evunlock || loading_)
         return;
     // A spin edit emptied by the user is still being typed into.
     if ((r.mode == uint8_t(TSEditKind::Spin) || r.mode == uint8_t(TSEditKind::FSpin)) &&
@@ -311,7 +327,8 @@ void TSetsEditOB::WriteObiectsToMasterini() {
             continue;
         if (r.control)
             r.value = r.control->Take();
-        if (r.keepStored)
+        // An emptied spin edit is the user's change: it is saved as its default.
+        if (r.keepStored && !r.value.empty)
             continue;
         switch (TSEditKind(r.mode)) {
         case TSEditKind::Check:
@@ -342,7 +359,7 @@ void TSetsEditOB::WriteObiectsToMasterini() {
         case TSEditKind::FSpin:
             TakeDefaultWhenEmpty(i);
             if (float(r.value.real) != r.fse_default)
-                ini.WriteFloat(section, r.key, r.value.real);
+                ini.WriteString(section, r.key, K_FloatText(r.value.real));
             else
                 ini.DeleteKey(section, r.key);
             break;

@@ -68,7 +68,8 @@ struct TSEditOBRec {
     QStringList items;                      // combo items, from combo_coma
     TSEditValue value;
     // The key holds a value the control cannot show (a combo index beyond its items, a spin
-    // value outside its range): it is saved as stored unless the user changed the control.
+    // value outside its range), or a float: it is saved as stored unless the user changed the
+    // control.
     bool keepStored = false;
 };
 
@@ -156,7 +157,12 @@ private:
     void TakeDefaultWhenEmpty(int slot);
     TQMES_CFG_Set* cfg_;
     QString error_;
+    bool loading_ = false;
 };
+
+// A float key's text: plain decimals with a point ("0.0005", never "5e-04"), as few digits as
+// give the value back exactly.
+QString K_FloatText(double v);
 
 // cfg_map/last_map.txt and clp.txt in the program folder.
 QString K_LastMapPath();

@@ -76,11 +76,31 @@ private:
     QSpinBox* w_;
 };
 
+// A float spin edit that holds a value to 15 decimals and shows it without trailing zeros, so
+// an energy factor such as 1/3200 kWh per pulse (0.0003125) is shown and stored whole.
+class TKFloatSpin : public QDoubleSpinBox {
+public:
+    explicit TKFloatSpin(QWidget* parent) : QDoubleSpinBox(parent) {
+        setLocale(QLocale::c()); // floats are typed and shown with a point
+        setDecimals(kDecimals);
+        setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0.00000000000")) + 24);
+    }
+    QString textFromValue(double v) const override {
+        QString t = QString::number(v, 'f', kDecimals);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    }
+
+private:
+    static constexpr int kDecimals = 15;
+};
+
 class TFSpinAdapter : public TSEditControl {
 public:
     TFSpinAdapter(TKBoundRow* row, QDoubleSpinBox* w) : row_(row), w_(w) {
-        w->setLocale(QLocale::c()); // floats are typed and shown with a point
-        w->setDecimals(3);
         QObject::connect(w, &QDoubleSpinBox::textChanged, [this] {
             if (changed)
                 changed();
@@ -180,7 +200,7 @@ TKBoundRow::TKBoundRow(TSEditKind k, QWidget* parent) : QWidget(parent), kind(k)
         break;
     }
     case TSEditKind::FSpin: {
-        auto* w = new QDoubleSpinBox(this);
+        auto* w = new TKFloatSpin(this);
         control = w;
         adapter = std::make_shared<TFSpinAdapter>(this, w);
         break;
@@ -249,7 +269,11 @@ void K_SetNote(THBX_HTMLabel* l, const QString& txt) {
         return;
     }
     l->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->SetHTML(txt);
+    // A note shows whole, however many lines it has.
+    l->AutoSize();
     l->show();
 }
 

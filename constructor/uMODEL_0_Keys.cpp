@@ -137,8 +137,9 @@ std::vector<TModelKey> MakeModel0() {
         Combo(43, 7, "brako", "Obsługa odpadu", 0,
               {"Nie liczony", "liczone tylko przez asystentów", "Dodawany ręcznie",
                "Odpadem jest brak o wybranej klasyfikacji"}),
-        // Any id the category picker gives: ids grow with the definitions, up to 200.
-        Spin(44, 7, "brakonr", "ID kategorii", 0, 0, kMaxKBDef),
+        // Any id the category picker gives: "Dodaj" hands out ids past the 200 definition
+        // rows once a row in the middle was deleted, so the key holds any id a category holds.
+        Spin(44, 7, "brakonr", "ID kategorii", 0, 0, kKBIdMax),
         Combo(45, 7, "brakt", "Korekta ilości zamówionej", 0,
               {"Nie koryguj", "Zaproponuj korektę", "Koryguj automatycznie"}),
         Check(46, 7, "brakw", "Możliwość podawania wagi braków", false),
@@ -250,25 +251,34 @@ const QStringList& K_Model0Pages() {
 }
 
 const std::vector<TModelKey>& K_Model1Keys() {
+    // The page field is the key's group on the editor's one page (K_Model1Groups).
     static const std::vector<TModelKey> keys{
         Spin(1, 1, "fton", "Czas opóżnienie załączenia", 0, 0, 299, "sec."),
         Spin(2, 1, "ftof", "Czas opóżnienie wyłączenia", 0, 0, 299, "sec."),
         Spin(3, 1, "ftb", "Czas blokady", 0, 0, 299, "sec."),
-        Combo(4, 1, "timemode", "Efektywny czas pracy", 0,
+        Combo(4, 2, "timemode", "Efektywny czas pracy", 0,
               {"Czas pracy narasta jak wejście jest aktywne",
                "Po impulsie na wejściu doliczaj czas Tt"}),
-        FSpin(5, 1, "timett", "Czas Tt", 1, 0, 999, "sec."),
-        Spin(6, 1, "mptime", "Czas Tmp", 1, 0, 999, "sec."),
-        Combo(7, 1, "stmodet1", "StatusT1", 0,
+        FSpin(5, 2, "timett", "Czas Tt", 1, 0, 999, "sec."),
+        Spin(6, 2, "mptime", "Czas Tmp", 1, 0, 999, "sec."),
+        Combo(7, 3, "stmodet1", "StatusT1", 0,
               {"zawsze praca", "postój / praca - wejście A", "praca / awaria - wejście A ",
                "postój / praca / awaria - weścia A i B"}),
-        Combo(8, 1, "actcolor", "Kolor aktywności (zał. wejście)", 0,
+        Combo(8, 4, "actcolor", "Kolor aktywności (zał. wejście)", 0,
               {"wyłączony", "Zielony", "Czerwony", "Niebieski"}),
-        Check(9, 1, "lampt1", "Ukryj lampę", false),
-        Check(10, 1, "t1ch", "Ukryj licznik cyklu", false),
-        Text(11, 1, "t1cn", "Nazwa licznika cykli"),
+        Check(9, 4, "lampt1", "Ukryj lampę", false),
+        Check(10, 5, "t1ch", "Ukryj licznik cyklu", false),
+        Text(11, 5, "t1cn", "Nazwa licznika cykli"),
     };
     return keys;
+}
+
+const QStringList& K_Model1Groups() {
+    static const QStringList groups{
+        QStringLiteral("Filtry sygnalu wejściowego"), QStringLiteral("Czas pracy, mikro postoje"),
+        QStringLiteral("Status - sterowanie"), QStringLiteral("Wizualizacja sygnalu we"),
+        QStringLiteral("Licznik cykli")};
+    return groups;
 }
 
 const std::vector<TModelKey>& K_Model2Keys() {

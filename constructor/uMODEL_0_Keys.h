@@ -9,10 +9,14 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 // One binding of the machine-model editor.
+// The highest scrap-category id a key may hold: the definitions' ids are 32-bit integers.
+constexpr int32_t kKBIdMax = std::numeric_limits<int32_t>::max();
+
 struct TModelKey {
     int nr = 0;   // binding order 1..100 (the engine slot is nr - 1)
     int page = 0; // editor page 1..11
@@ -38,6 +42,8 @@ int K_BindKeys(TSetsEditOB& ob, const std::vector<TModelKey>& keys, int first, i
 
 // The keys of the aggregate model editor (mode 1) and of the container model editor (mode 2).
 const std::vector<TModelKey>& K_Model1Keys();
+// The captions of the aggregate editor's groups 1..5 at 0..4.
+const QStringList& K_Model1Groups();
 const std::vector<TModelKey>& K_Model2Keys();
 
 // A default profile of a machine model.

@@ -129,7 +129,7 @@ const std::vector<TModelKey>& K_ASKeys() {
              "Steruje statusem"}),
         Key(1, K::Check, "bkuse", "Dodaj brak do określonej kategorii"),
         // Any id the scrap-category picker returns: ids keep growing past 20.
-        Key(1, K::Spin, "bknr", "ID Kategorii", 0, 0, 999999),
+        Key(1, K::Spin, "bknr", "ID Kategorii", 0, 0, kKBIdMax),
         Key(1, K::Check, "bkk", "ilość braków w/g krotności"),
         Key(1, K::Check, "bkt", "koryguj ilość zamówioną"),
         Key(2, K::FSpin, "kwhp", "Przelicznik", 1, 0, 100, "kwh/imp"),

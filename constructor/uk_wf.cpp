@@ -125,25 +125,17 @@ void TK_WF_Class::ConfigLoaded(const TQMES_CFG_Set& cfg) {
 
 bool TK_WF_Class::SaveConfig(TQMES_CFG_Set& cfg, QString* error) {
     if (guarded_) {
-        TpFIBQuery* q = Query();
-        QByteArray bytes;
-        if (!q) {
-            *error = QStringLiteral("brak połączenia z bazą danych");
+        // The text is compared and written in one locked transaction: two constructors
+        // saving at the same moment cannot overwrite each other.
+        bool changed = false;
+        if (!cfg.K_SaveConfigOver(lastStored_, &changed)) {
+            *error = changed ? QStringLiteral("Konfiguracja w bazie danych została zmieniona "
+                                              "przez inny program. Zmiany nie zostały zapisane: "
+                                              "wczytaj konfigurację ponownie.")
+                             : cfg.LastError();
             return false;
         }
-        if (!myFib.GetBlob(q, 1, QStringLiteral("CFG_CFG"), QStringLiteral("ini"), bytes) &&
-            !q->LastError().IsEmpty()) {
-            *error = QStringLiteral("odczyt konfiguracji nie powiódł się: ") + q->LastError().text;
-            return false;
-        }
-        if (TMesIni::SplitLines(TMesIni::DecodeText(bytes)) != lastStored_) {
-            *error =
-                QStringLiteral("Konfiguracja w bazie danych została zmieniona przez inny program. "
-                               "Zmiany nie zostały zapisane: wczytaj konfigurację ponownie.");
-            return false;
-        }
-    }
-    if (!cfg.K_SaveConfig()) {
+    } else if (!cfg.K_SaveConfig()) {
         *error = cfg.LastError();
         return false;
     }

@@ -70,7 +70,8 @@ public:
     void ConfigLoaded(const TQMES_CFG_Set& cfg);
     // Puts a text held before an edit back in force (after a cancelled edit whose save failed).
     static void RestoreConfig(TQMES_CFG_Set& cfg, const QStringList& lines);
-    // The query the save check reads row 1 with; nullptr is HBX.DB's tool query.
+    // The query the pages and editors write their own tables with; nullptr is HBX.DB's tool
+    // query.
     TpFIBQuery* query = nullptr;
     TpFIBQuery* Query() const;
 

@@ -24,6 +24,10 @@ namespace {
 
 const QString kTable = QStringLiteral("CFG_CFG");
 const QString kVersionStamp = QStringLiteral("KLX2.7.4");
+// Firebird's status codes of a row another transaction holds or changed.
+constexpr intptr_t kIscDeadlock = 335544336;
+constexpr intptr_t kIscLockConflict = 335544345;
+constexpr intptr_t kIscUpdateConflict = 335544451;
 
 std::atomic<uint64_t> g_generation{0};
 
@@ -197,14 +201,18 @@ bool TQMES_CFG_Set::LoadConfigFromText(const QByteArray& text) {
     return issues_.isEmpty();
 }
 
-bool TQMES_CFG_Set::SaveMasterIniToDb() {
-    error_.clear();
+void TQMES_CFG_Set::Stamp() {
     const TDateTime now = plat::Clock().Now();
     masterini.WriteString(QStringLiteral("idata"), QStringLiteral("stime"),
                           myTime.DateStr(now) + QLatin1Char(' ') + myTime.TimeStr(now));
     masterini.WriteString(QStringLiteral("idata"), QStringLiteral("ver"), kVersionStamp);
     mastermap = masterini.Lines();
     UpdateInfo();
+}
+
+bool TQMES_CFG_Set::SaveMasterIniToDb() {
+    error_.clear();
+    Stamp();
     bool created = false;
     if (!StoreIni(Query(), Text(), &created, &error_)) {
         qCWarning(lcMesCfg).noquote() << error_;
@@ -221,6 +229,73 @@ bool TQMES_CFG_Set::K_SaveConfig() {
     const bool stored = SaveMasterIniToDb();
     LoadAllData();
     return stored;
+}
+
+bool TQMES_CFG_Set::StoreOver(const QStringList& expected, bool* changed) {
+    TpFIBQuery* q = Query();
+    TpFIBTransaction* tr = q ? q->Transaction() : nullptr;
+    if (!tr) {
+        error_ = QStringLiteral("brak połączenia z bazą danych");
+        return false;
+    }
+    auto fail = [&](const TFIBError& e) {
+        if (tr->Active())
+            tr->Rollback();
+        q->Close();
+        // A save holding the row, or one that stored it after this transaction began.
+        if (e.iscCode == kIscDeadlock || e.iscCode == kIscLockConflict ||
+            e.iscCode == kIscUpdateConflict) {
+            *changed = true;
+            error_ = QStringLiteral("konfiguracja jest właśnie zapisywana przez inny program");
+        } else {
+            error_ = QStringLiteral("zapis konfiguracji nie powiódł się: ") +
+                     (e.text.isEmpty() ? QStringLiteral("nieznany błąd bazy danych") : e.text);
+        }
+        qCWarning(lcMesCfg).noquote() << error_;
+        return false;
+    };
+    if (tr->Active())
+        tr->Rollback();
+    q->Close();
+    if (!tr->StartTransaction())
+        return fail(tr->LastError());
+    q->SQL = QStringList{QStringLiteral("SELECT ini FROM CFG_CFG WHERE ID = 1 WITH LOCK")};
+    if (!q->ExecQuery())
+        return fail(q->LastError());
+    const bool found = !q->Eof();
+    const QByteArray inDb = found ? q->FieldByName(QStringLiteral("ini")).AsBytes() : QByteArray();
+    q->Close();
+    if (TMesIni::SplitLines(TMesIni::DecodeText(inDb)) != expected) {
+        tr->Rollback();
+        *changed = true;
+        error_ = QStringLiteral("konfiguracja w bazie danych jest inna niż wczytana");
+        return false;
+    }
+    Stamp();
+    const QByteArray text = Text();
+    q->SQL = QStringList{found ? QStringLiteral("UPDATE CFG_CFG SET ini = ? WHERE ID = 1")
+                               : QStringLiteral("INSERT INTO CFG_CFG (ID, ini, script_use) "
+                                                "VALUES (1, ?, 0)")};
+    q->Params(0).SetBytes(text);
+    if (!q->ExecQuery())
+        return fail(q->LastError());
+    q->Close();
+    if (!tr->Commit())
+        return fail(tr->LastError());
+    if (!found) {
+        error_ = QStringLiteral("tabela CFG_CFG nie miała wiersza 1; utworzono go");
+        qCWarning(lcMesCfg).noquote() << error_;
+    }
+    return true;
+}
+
+bool TQMES_CFG_Set::K_SaveConfigOver(const QStringList& expected, bool* changed) {
+    error_.clear();
+    *changed = false;
+    if (!StoreOver(expected, changed))
+        return false;
+    LoadAllData();
+    return true;
 }
 
 bool TQMES_CFG_Set::SaveToFile(const QString& fileName) {

@@ -69,6 +69,11 @@ public:
     // re-read). True when the text is in the database; a missing row 1 is created (and named
     // in LastError). False when it could not be stored: the edit stays in memory.
     bool K_SaveConfig();
+    // K_SaveConfig over the text expected in the database: row 1 is read with a lock in the
+    // transaction that writes it, so a text another program stored in the meantime is never
+    // overwritten. When the row holds another text nothing is stamped or stored and *changed
+    // is set; a concurrent save holding the row refuses this one the same way.
+    bool K_SaveConfigOver(const QStringList& expected, bool* changed);
     // Writes masterini's text to a file as the save writes it; false when it cannot be written.
     bool SaveToFile(const QString& fileName);
     // Copies the key lines of a section into another (keys already there are overwritten),
@@ -97,6 +102,8 @@ private:
     void TakeText(const QByteArray& bytes);
     void LoadAllData();
     bool SaveMasterIniToDb();
+    void Stamp();
+    bool StoreOver(const QStringList& expected, bool* changed);
     void UpdateInfo();
 
     int32_t inisize_ = 0;
