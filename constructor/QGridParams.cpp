@@ -1,6 +1,7 @@
 #include "QGridParams.h"
 
 #include <QtGui/QFont>
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHeaderView>
@@ -8,6 +9,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyledItemDelegate>
 
 namespace {
@@ -63,6 +66,39 @@ public:
         return w;
     }
 
+    // A drop-down or spin cell shows its buttons at all times, not only while it is edited,
+    // and never drawn disabled.
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        const int c = index.column(), r = index.row();
+        const bool combo = g_->HasComboBox(c, r);
+        if (!combo && !g_->HasSpinEdit(c, r))
+            return;
+        QStyle* st = g_->style();
+        const QRect b = TQGridParams::CellButtonRect(option.rect);
+        auto button = [&](const QRect& rect, QStyle::PrimitiveElement arrow) {
+            QStyleOptionButton bo;
+            bo.rect = rect;
+            bo.palette = g_->palette();
+            bo.state = QStyle::State_Enabled | QStyle::State_Raised;
+            st->drawControl(QStyle::CE_PushButtonBevel, &bo, p, g_);
+            QStyleOption ao;
+            ao.rect = rect.adjusted(3, 2, -3, -2);
+            ao.palette = g_->palette();
+            ao.state = QStyle::State_Enabled;
+            st->drawPrimitive(arrow, &ao, p, g_);
+        };
+        if (combo) {
+            button(b, QStyle::PE_IndicatorArrowDown);
+            return;
+        }
+        const int half = b.height() / 2;
+        button(QRect(b.left(), b.top(), b.width(), half), QStyle::PE_IndicatorArrowUp);
+        button(QRect(b.left(), b.top() + half, b.width(), b.height() - half),
+               QStyle::PE_IndicatorArrowDown);
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
             cb->setCurrentIndex(g_->GP_GetC(index.column(), index.row()));
@@ -104,6 +140,34 @@ TQGridParams::TQGridParams(QWidget* aowner) : QTableWidget(10, 4, aowner) {
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalScrollBar()->setSingleStep(1);
+    // Row 0 is the grid's fixed row: the header shows it and it stays while the rows scroll.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                if (tl.row() == 0)
+                    for (int c = tl.column(); c <= br.column(); ++c)
+                        FixedRowToHeader(c);
+            });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int) {
+                if (first == 0)
+                    setRowHidden(0, true);
+            });
+    setRowHidden(0, true);
+}
+
+void TQGridParams::FixedRowToHeader(int c) {
+    const QTableWidgetItem* it = item(0, c);
+    if (!it)
+        return;
+    auto* h = new QTableWidgetItem(it->text());
+    h->setFont(it->font());
+    setHorizontalHeaderItem(c, h);
+}
+
+QRect TQGridParams::CellButtonRect(const QRect& cell) {
+    const int w = std::min(16, cell.width() / 2);
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
 }
 
 QTableWidgetItem* TQGridParams::ItemAt(int c, int r) {
@@ -262,9 +326,9 @@ void TQGridParams::GP_ChangeHelpRow() {
 }
 
 void TQGridParams::GP_SetHeight() {
-    int h = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    int h = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
     for (int r = 0; r < rowCount(); ++r)
-        h += rowHeight(r);
+        h += isRowHidden(r) ? 0 : rowHeight(r);
     setFixedHeight(h + 4);
 }
 

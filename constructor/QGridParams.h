@@ -3,7 +3,7 @@
 // from one of 20 item lists of the grid, an integer or float spin, a check box, editable text,
 // a read-only caption) and whose rows can be block titles, help or warning blocks, separators
 // or a collapsible help row. The kind of each cell is kept by the grid, and its delegate asks
-// the grid which editor a cell takes.
+// the grid which editor a cell takes. Row 0 is the fixed row: the header shows it.
 
 #include <QtWidgets/QTableWidget>
 
@@ -66,6 +66,8 @@ public:
     bool HasSpinEdit(int c, int r) const;
 
     static constexpr int kDefaultRowHeight = 20;
+    // Where a drop-down or spin cell draws its buttons: its right end.
+    static QRect CellButtonRect(const QRect& cell);
 
 signals:
     // The user picked item index of the drop-down of cell (c, r).
@@ -76,5 +78,7 @@ signals:
 private:
     friend class TQGridParamsDelegate;
     QTableWidgetItem* ItemAt(int c, int r);
+    // The header shows cell (c, 0) of the fixed row.
+    void FixedRowToHeader(int c);
     void MergedRow(int r, int mh, const QColor& bg);
 };

@@ -31,7 +31,7 @@ const char* const kGroupCaptions[6] = {"",
 
 QString FrameStyle(bool lit) {
     // 10944511 is 00BBGGRR: a light yellow.
-    return lit ? QStringLiteral("QGroupBox { background-color: #FFFFA7; }")
+    return lit ? QStringLiteral("QGroupBox { background-color: #FFFFA6; }")
                : QStringLiteral("QGroupBox { background-color: #E0E0E0; }");
 }
 

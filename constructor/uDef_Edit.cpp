@@ -37,7 +37,6 @@ TKDefEditor::TKDefEditor(TDefKind kind, const QString& caption, QWidget* parent)
     before_ = MES_CFG_Set.mastermap;
     auto* root = new QVBoxLayout(this);
     auto* note = new THBX_HTMLabel(this);
-    note->setFixedHeight(48);
     root->addWidget(note);
     K_SetNote(note,
               QStringLiteral("nie <b>edytuj</b> i nie <b><FONT color=\"#FF0000\">usuwaj</FONT>"
@@ -49,7 +48,6 @@ TKDefEditor::TKDefEditor(TDefKind kind, const QString& caption, QWidget* parent)
     grid->setColumnCount(reasons ? 4 : 3);
     grid->setRowCount(1);
     grid->GP_ClearGrid();
-    grid->horizontalHeader()->hide();
     if (reasons) {
         grid->GP_Set.cbList[1] = K_BaseStatusNames();
         const QStringList heads{QStringLiteral("ID"), QStringLiteral("Nazwa rozszerzonego statusu"),

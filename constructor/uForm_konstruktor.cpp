@@ -176,8 +176,8 @@ bool TForm_konstruktor::FormActivate() {
         HBX.EUREKA->Start();
     // The system user has no password, so the log-in below never admits it.
     if (HBX.USR)
-        HBX.USR->RegisterSpecUsr(kSystemUser, 1, 0, QString(), QString(), QString(),
-                                 QStringLiteral("VINTU MES"), false);
+        HBX.USR->RegisterSpecUsr(kSystemUser, 1, 1, QStringLiteral("VINTU MES"), QString(),
+                                 QString(), QString(), false);
     if (auto* dw = dynamic_cast<THBX_DialogWindow*>(HBX.D))
         dw->master_form = this;
     // The plant is shown only to an administrator: log in before anything is loaded.

@@ -1,5 +1,6 @@
 #include "uGKIN_Opis.h"
 
+#include "thbx_titlebar.h"
 #include "thbxc_preview.h"
 #include "tpreviewcontroller.h"
 #include "uHBX_CORE.h"
@@ -97,6 +98,14 @@ TGKIN_Opis::TGKIN_Opis(QWidget* parent) : QDialog(parent) {
     setWindowTitle(kTitle);
     resize(1000, 900);
     auto* root = new QVBoxLayout(this);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel_titlebar"));
+    bar->setFixedHeight(THBX_TitleBar::kHeight);
+    root->addWidget(bar);
+    title_bar = new THBX_TitleBar(this, bar, kTitle, QLatin1String(kIniKey));
+    title_bar->use_tray = false;
+    title_bar->use_menu = false;
+    title_bar->Make();
     auto* top = new QHBoxLayout;
     TIniFile* ini = LocalIni();
     for (int c = 1; c <= kMaxConcentrators; ++c) {
@@ -121,6 +130,8 @@ TGKIN_Opis::~TGKIN_Opis() = default;
 
 void TGKIN_Opis::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closed_ = false;
+    title_bar->AfterActive();
     if (first_) {
         first_ = false;
         Build();
@@ -128,12 +139,25 @@ void TGKIN_Opis::showEvent(QShowEvent* e) {
 }
 
 void TGKIN_Opis::closeEvent(QCloseEvent* e) {
+    Closing();
+    QDialog::closeEvent(e);
+}
+
+void TGKIN_Opis::done(int r) {
+    Closing();
+    QDialog::done(r);
+}
+
+void TGKIN_Opis::Closing() {
+    if (closed_ || !isVisible())
+        return;
+    closed_ = true;
+    title_bar->BeforeClose();
     if (TIniFile* ini = LocalIni()) {
         for (int c = 1; c <= kMaxConcentrators; ++c)
             ini->WriteBool(QStringLiteral("kik"), QStringLiteral("k%1").arg(c),
                            K[size_t(c)]->isChecked());
     }
-    QDialog::closeEvent(e);
 }
 
 void TGKIN_Opis::Build() {

@@ -3,7 +3,7 @@
 // chosen with K1..K8, its 64 inputs with module, number within the module, logical number and
 // the supervisor and assistant functions on them, a new page per concentrator and the pages
 // numbered through the printout, in a report preview. The choices are kept in the local
-// settings (section "kik").
+// settings (section "kik"); the window keeps its position under "gkopis".
 
 #include "treport.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class THBX_TitleBar;
 class THBXC_Preview;
 class TPreviewController;
 struct TKGkinRow;
@@ -24,6 +25,9 @@ public:
     explicit TGKIN_Opis(QWidget* parent = nullptr);
     ~TGKIN_Opis() override;
 
+    // The window-position key of the title bar.
+    static constexpr const char* kIniKey = "gkopis";
+    THBX_TitleBar* title_bar = nullptr;
     std::array<QCheckBox*, 9> K{}; // 1..8
     THBXC_Preview* preview = nullptr;
     std::unique_ptr<TPreviewController> controller;
@@ -33,11 +37,15 @@ public:
     void Build();
     // The pages of the rows in k.
     vrep::TPreparedReport Prepared() const;
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Keeps the position and the choices; once per showing, however the window closes.
+    void Closing();
     bool first_ = true;
+    bool closed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "uk_wf.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -95,7 +96,7 @@ const QStringList& K_GlobalPages() {
 TGlobalSet::TGlobalSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TGlobalSet"));
     setWindowTitle(QStringLiteral("Ustawienia globalne"));
-    resize(820, 460);
+    resize(900, 460);
 }
 
 TGlobalSet::~TGlobalSet() = default;
@@ -123,12 +124,18 @@ void TGlobalSet::BuildForm() {
         for (const QString& name : page) {
             if (name.startsWith(QLatin1Char('#'))) {
                 auto* note = new THBX_HTMLabel(w);
-                note->setFixedHeight(40);
                 K_SetNote(note, name.mid(1));
                 lay->addWidget(note);
                 continue;
             }
             TKBoundRow* row = K_MakeRow(byKey.at(name), w);
+            if (row->kind == K::Text) {
+                // Names, footers and paths are long: the edit takes the row's width.
+                row->caption->setMinimumWidth(130);
+                auto* hl = static_cast<QHBoxLayout*>(row->layout());
+                hl->setStretchFactor(row->control, 1);
+                hl->setStretch(hl->count() - 1, 0);
+            }
             rows.emplace(name, row);
             lay->addWidget(row);
         }

@@ -3,6 +3,8 @@
 #include "uMES_Plan.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 
@@ -29,13 +31,27 @@ void TGrupa_PlanMode::Draw() {
     if (first_)
         return;
     first_ = true;
-    TMES_Plan plan;
-    plan.DesignTime = false;
-    plan.blink = &blink_;
+    // Each kind as the plan draws it, fitted into the picker's own size for it.
     for (QLabel* l : images) {
-        plan.DrawObject(l);
-        l->setFixedSize(l->size());
+        const int32_t tag = TMES_Plan::TagOf(l);
+        const QSize size = KindSize(tag / 1000);
+        QImage pic(size, QImage::Format_RGB32);
+        pic.fill(palette().window().color());
+        const QImage obj = TMES_Plan::ObjectPicture(tag, blink_, false);
+        if (!obj.isNull()) {
+            const QImage fit = obj.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter p(&pic);
+            p.drawImage((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2, fit);
+        }
+        l->setPixmap(QPixmap::fromImage(pic));
+        l->setFixedSize(size);
     }
+}
+
+QSize TGrupa_PlanMode::KindSize(int kind) {
+    static const QSize k[kKinds] = {{89, 80},  {140, 100}, {300, 200}, {61, 105}, {61, 105},
+                                    {61, 105}, {61, 54},   {89, 54},   {108, 54}};
+    return kind >= 1 && kind <= kKinds ? k[kind - 1] : QSize();
 }
 
 void TGrupa_PlanMode::Choose(int kind) {

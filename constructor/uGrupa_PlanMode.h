@@ -4,6 +4,7 @@
 
 #include "uMES_Class_Tools.h"
 
+#include <QtCore/QSize>
 #include <QtWidgets/QDialog>
 
 #include <array>
@@ -17,6 +18,8 @@ public:
 
     explicit TGrupa_PlanMode(QWidget* parent = nullptr);
 
+    // The size the picker shows kind 1..9 at; empty for another kind.
+    static QSize KindSize(int kind);
     // Draws the kinds (once).
     void Draw();
     // Closes with the kind of the image tagged kind x 1000 + 1.

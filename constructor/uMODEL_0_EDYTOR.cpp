@@ -93,7 +93,7 @@ void TMODEL_0_EDYTOR::BuildForm() {
     }
     for (int n = 0; n < kNoteCount; ++n) {
         auto* l = new THBX_HTMLabel;
-        l->setFixedHeight(64);
+        l->setObjectName(QStringLiteral("note%1").arg(n));
         l->hide();
         pageLayouts_[size_t(kNotePage[n])]->addWidget(l);
         notes_[size_t(n)] = l;
@@ -118,7 +118,6 @@ void TMODEL_0_EDYTOR::BuildForm() {
     sgsr->setColumnCount(7);
     sgsr->setRowCount(kSrRows + 1);
     K_SetSRGrid(sgsr);
-    sgsr->horizontalHeader()->hide();
     for (int c = 0; c < 7; ++c)
         sgsr->GP_CName(c, 0, sgsr->horizontalHeaderItem(c)->text(), true);
     for (int r = 1; r <= kSrRows; ++r) {
@@ -153,7 +152,6 @@ void TMODEL_0_EDYTOR::BuildForm() {
     sgbraki->setRowCount(kKbRows + 1);
     sgbraki->GP_ClearGrid();
     K_SetKBGrid(sgbraki);
-    sgbraki->horizontalHeader()->hide();
     for (int c = 0; c < 5; ++c)
         sgbraki->GP_CName(c, 0, sgbraki->horizontalHeaderItem(c)->text(), true);
     for (int r = 1; r <= kKbRows; ++r) {
@@ -186,8 +184,32 @@ void TMODEL_0_EDYTOR::BuildForm() {
     QVBoxLayout* p7 = pageLayouts_[7];
     QPushButton* kbId = Button(QStringLiteral("ID"), this);
     connect(kbId, &QPushButton::clicked, this, [this] { KategoriaID(); });
-    p7->addWidget(kbId);
+    if (auto* row = findChild<TKBoundRow*>(QStringLiteral("brakonr")))
+        static_cast<QHBoxLayout*>(row->layout())->insertWidget(3, kbId); // after the spin
+    else
+        p7->addWidget(kbId);
     p7->addWidget(sgbraki);
+    // The pages' mini-help, each beside the part of its page it explains.
+    struct THelp {
+        int nr;
+        const char* key;
+    };
+    static constexpr THelp kHelps[] = {
+        {50, "fton"},   {51, "oeep"},  {43, "timemode"}, {44, "mpmode"},
+        {45, "pwyd"},   {46, "kodis"}, {40, "stmode"},   {41, "pt1"},
+        {42, "srpp"},   {52, "uuop"},  {53, "brakm"},    {47, "tumode"},
+        {48, "tkmode"}, {49, "tkckr"}, {54, "evp_sat"},  {55, "an_mode"}};
+    for (const THelp& h : kHelps) {
+        auto* row = findChild<TKBoundRow*>(QLatin1String(h.key));
+        if (!row)
+            continue;
+        auto* b = new QPushButton(QStringLiteral("?"), row);
+        b->setObjectName(QStringLiteral("help%1").arg(h.nr));
+        b->setFixedWidth(30);
+        const int nr = h.nr;
+        connect(b, &QPushButton::clicked, this, [nr] { HBX.D->FHelpShow(nr); });
+        row->layout()->addWidget(b);
+    }
     cycle_ = new QLabel;
     cycle_->setObjectName(QStringLiteral("cycle"));
     pageLayouts_[2]->addWidget(cycle_);

@@ -8,15 +8,15 @@
 #include "uMES_Info_Graph.h"
 #include "uk_wf.h"
 
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 TKShortModelEditor::TKShortModelEditor(const QString& caption, const std::vector<TModelKey>& keys,
-                                       bool diagram, QWidget* parent)
-    : QDialog(parent), keys_(keys), diagram_(diagram) {
+                                       bool diagram, QWidget* parent, QStringList groups)
+    : QDialog(parent), keys_(keys), diagram_(diagram), groups_(std::move(groups)) {
     setWindowTitle(caption);
 }
 
@@ -46,9 +46,19 @@ void TKShortModelEditor::BuildForm() {
         sOB->change_event = [this] { Refresh(); };
     sOB->section = prefix + QString::number(nr);
     sOB->data_edit_typ = 1;
+    std::vector<QGroupBox*> boxes;
+    for (const QString& g : groups_) {
+        auto* box = new QGroupBox(g, page);
+        box->setObjectName(g);
+        new QVBoxLayout(box);
+        lay->addWidget(box);
+        boxes.push_back(box);
+    }
     K_BindKeys(*sOB, keys_, 1, int(keys_.size()), [&](const TModelKey& k) {
-        TKBoundRow* row = K_MakeRow(k, page);
-        lay->addWidget(row);
+        const bool grouped = k.page >= 1 && k.page <= int(boxes.size());
+        QWidget* parent = grouped ? static_cast<QWidget*>(boxes[size_t(k.page - 1)]) : page;
+        TKBoundRow* row = K_MakeRow(k, parent);
+        (grouped ? parent->layout() : lay)->addWidget(row);
         return row->adapter;
     });
     lay->addStretch(1);
@@ -89,7 +99,7 @@ void TKShortModelEditor::Anuluj() {
 
 TMODEL_1_EDYTOR::TMODEL_1_EDYTOR(QWidget* parent)
     : TKShortModelEditor(QStringLiteral("Edytor modelu - tryb agregat"), K_Model1Keys(), true,
-                         parent) {
+                         parent, K_Model1Groups()) {
     setObjectName(QStringLiteral("TMODEL_1_EDYTOR"));
 }
 

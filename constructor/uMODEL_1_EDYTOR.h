@@ -1,7 +1,8 @@
 #pragma once
 // The editors of the short models: an aggregate (mode 1, a machine counted only by its working
 // signal) and the container of an on/off assistant's events (mode 2). Both bind their keys
-// through the settings-binding engine on one page and save on "OK".
+// through the settings-binding engine on one page (the aggregate's in five named groups) and
+// save on "OK".
 
 #include "uK_tools.h"
 #include "uMODEL_0_Keys.h"
@@ -38,8 +39,10 @@ public:
     QImage map;
 
 protected:
+    // groups: the captions of the groups the keys' page fields name; none puts every key
+    // straight on the page.
     TKShortModelEditor(const QString& caption, const std::vector<TModelKey>& keys, bool diagram,
-                       QWidget* parent);
+                       QWidget* parent, QStringList groups = {});
     virtual void Refresh() {}
 
     THBX_HTMLabel* header_ = nullptr;
@@ -47,6 +50,7 @@ protected:
 private:
     const std::vector<TModelKey>& keys_;
     bool diagram_;
+    QStringList groups_;
     QStringList before_;
     bool saveFailed_ = false;
 };

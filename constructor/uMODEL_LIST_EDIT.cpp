@@ -27,13 +27,23 @@ TMODEL_LIST_EDIT::TMODEL_LIST_EDIT(QWidget* parent) : QDialog(parent) {
     auto* box = new QGroupBox(QStringLiteral("  Tryb  "), this);
     auto* lay = new QVBoxLayout(box);
     tryb = new QButtonGroup(this);
-    // The items show their number in bold; radio buttons take plain text.
+    // The items show their number in bold: a radio button takes plain text only, so the item
+    // is the button and a rich label beside it that chooses it too.
     for (int m = 0; m <= 4; ++m) {
-        auto* b = new QRadioButton(QStringLiteral("[") + QString::number(m) +
-                                       QStringLiteral("]  ") + K_ModelModeName(m),
-                                   box);
+        auto* row = new QHBoxLayout;
+        auto* b = new QRadioButton(box);
+        b->setObjectName(QStringLiteral("tryb%1").arg(m));
+        auto* l =
+            new TKClickLabel(QStringLiteral("<b>[") + QString::number(m) +
+                                 QStringLiteral("]</b>  ") + K_ModelModeName(m).toHtmlEscaped(),
+                             box);
+        l->setObjectName(QStringLiteral("trybLabel%1").arg(m));
+        l->setTextFormat(Qt::RichText);
+        connect(l, &TKClickLabel::clicked, b, &QRadioButton::click);
         tryb->addButton(b, m);
-        lay->addWidget(b);
+        row->addWidget(b);
+        row->addWidget(l, 1);
+        lay->addLayout(row);
     }
     root->addWidget(box);
     auto* bottom = new QHBoxLayout;

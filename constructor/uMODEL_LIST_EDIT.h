@@ -3,9 +3,22 @@
 // erases the model's settings before the name, description and mode are written.
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 
 class QButtonGroup;
 class QLineEdit;
+
+// A label that chooses its item when clicked.
+class TKClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { emit clicked(); }
+};
 
 class TMODEL_LIST_EDIT : public QDialog {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "uk_wf.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtGui/QImageReader>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QFileDialog>
@@ -166,12 +167,24 @@ void TNADZORCA_EDIT::BuildForm() {
     }
     auto* cmms = new QLabel(QStringLiteral("Wspólpraca z programem CMMS Torvel"));
     lay[6]->insertWidget(0, cmms);
+    // The mini-help pages 22..29: the first two pages have one for each of their parts (the
+    // texts and the picture; the main inputs and the status and andon inputs).
+    auto help = [this](int page) {
+        auto* b = new QPushButton(QStringLiteral("?"));
+        b->setObjectName(QStringLiteral("help%1").arg(page));
+        b->setFixedWidth(30);
+        b->setToolTip(QStringLiteral("Pomoc"));
+        connect(b, &QPushButton::clicked, this, [page] { HBX.D->FHelpShow(page); });
+        return b;
+    };
+    picRow->layout()->addWidget(help(23));
+    lay[2]->insertWidget(lay[2]->indexOf(pages->widget(1)->findChild<QWidget*>(
+                             QStringLiteral("ina"), Qt::FindDirectChildrenOnly)),
+                         help(25), 0, Qt::AlignRight);
+    const int pageHelp[7] = {0, 22, 24, 26, 27, 28, 29};
     for (int p = 1; p <= 6; ++p) {
         lay[size_t(p)]->addStretch(1);
-        auto* help = new QPushButton(QStringLiteral("?"));
-        help->setFixedWidth(30);
-        connect(help, &QPushButton::clicked, this, [p] { HBX.D->FHelpShow(21 + p); });
-        lay[size_t(p)]->addWidget(help, 0, Qt::AlignRight);
+        lay[size_t(p)]->addWidget(help(pageHelp[p]), 0, Qt::AlignRight);
     }
     // The editor's help topic, beside the first page's mini-help.
     auto* topic = new QPushButton(QStringLiteral("?"));
@@ -230,12 +243,19 @@ void TNADZORCA_EDIT::Change() {
 
 void TNADZORCA_EDIT::ShowPicture() {
     if (Value(QStringLiteral("mico")).index == 1) {
-        QByteArray bytes;
-        QImage img;
-        if (myFib.GetBlob(Query(), nr, QStringLiteral("cfg_graph"), QStringLiteral("g"), bytes) &&
-            !bytes.isEmpty())
-            img = THBX_ImageReader::FromData(bytes, QStringLiteral("cfg_graph.g %1").arg(nr));
-        Image_sv->setPixmap(QPixmap::fromImage(img));
+        // Read once: the diagram is redrawn on every keystroke, the picture changes only by an
+        // upload, which keeps what it stored.
+        if (!pictureRead_) {
+            pictureRead_ = true;
+            ++pictureReads;
+            QByteArray bytes;
+            if (myFib.GetBlob(Query(), nr, QStringLiteral("cfg_graph"), QStringLiteral("g"),
+                              bytes) &&
+                !bytes.isEmpty())
+                picture_ =
+                    THBX_ImageReader::FromData(bytes, QStringLiteral("cfg_graph.g %1").arg(nr));
+        }
+        Image_sv->setPixmap(QPixmap::fromImage(picture_));
         return;
     }
     Image_sv->setPixmap(QPixmap::fromImage(MesGraph.GetMachineIconBitmap(ico_id ? ico_id : 1)));
@@ -289,10 +309,15 @@ void TNADZORCA_EDIT::ZmienIkone() {
 }
 
 bool TNADZORCA_EDIT::Grafika(const QString& path) {
-    // The size comes from the header, before anything is decoded.
-    QImageReader reader(path);
+    // Only a bitmap is taken, whatever its name says and whatever else Qt could read; the
+    // size comes from the header, before anything is decoded.
+    QByteArray head;
+    if (QFile f(path); f.open(QIODevice::ReadOnly))
+        head = f.read(2);
+    QImageReader reader(path, "bmp");
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid()) {
+    if (head != "BM" || !reader.canRead() || !size.isValid()) {
         HBX.D->OK_Stop(QStringLiteral("Plik nie jest rysunkiem w formacie BMP !"));
         return false;
     }
@@ -302,7 +327,7 @@ bool TNADZORCA_EDIT::Grafika(const QString& path) {
                            .arg(kMaxPictureHeight));
         return false;
     }
-    const QImage img = THBX_ImageReader::FromFile(path);
+    const QImage img = reader.read();
     if (img.isNull()) {
         HBX.D->OK_Stop(QStringLiteral("Plik nie jest rysunkiem w formacie BMP !"));
         return false;
@@ -321,6 +346,8 @@ bool TNADZORCA_EDIT::Grafika(const QString& path) {
                        e.text.toHtmlEscaped());
         return false;
     }
+    picture_ = img;
+    pictureRead_ = true;
     ShowPicture();
     return true;
 }

@@ -65,6 +65,9 @@ public:
     // "zmień grafikę" with the chosen file: refused with a message, or stored and shown.
     bool Grafika(const QString& path);
     void ShowPicture();
+    // Reads of the stored picture from cfg_graph so far: one at the first show in picture mode,
+    // none on the keystrokes after it.
+    int pictureReads = 0;
     bool OK();
     void Anuluj();
 
@@ -73,4 +76,6 @@ public:
 
 private:
     TpFIBQuery* Query() const;
+    QImage picture_; // the picture stored in cfg_graph, once read
+    bool pictureRead_ = false;
 };

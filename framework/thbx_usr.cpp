@@ -90,6 +90,11 @@ QString TrimLeft(const QString& s) {
     return s.mid(i);
 }
 
+// A text bound as a value: an empty text is stored as '' (a null QString binds as NULL).
+QVariant TextValue(const QString& s) {
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
 // One statement in a fresh transaction of q with every value bound; writers commit, readers
 // end their transaction after the rows are read (they stay in q).
 bool Run(TpFIBQuery* q, const QString& sql, const QVariantList& values, bool writer,
@@ -929,8 +934,18 @@ bool THBX_USR::RegisterSpecUsr(int32_t id, int32_t profil, int32_t status, const
     if (!Run(q, QStringLiteral("select count(*) from zq_users where id = ?"), {id}, false,
              &last_error_))
         return false;
-    if (q->Fields(0).AsInteger() > 0)
-        return true;
+    if (q->Fields(0).AsInteger() > 0) {
+        // A row an earlier start wrote with empty texts as NULL gets them, so the user's
+        // name reads as text everywhere; texts already there stay.
+        return Run(
+            q,
+            QStringLiteral("update zq_users set profiln = coalesce(profiln, ?), nazwisko = "
+                           "coalesce(nazwisko, ?), imie = coalesce(imie, ?), funkcja = "
+                           "coalesce(funkcja, ?) where id = ? and (profiln is null or nazwisko is "
+                           "null or imie is null or funkcja is null)"),
+            {TextValue(profiln), TextValue(nazwisko), TextValue(imie), TextValue(funkcja), id},
+            true, &last_error_);
+    }
     QString cols = QStringLiteral("id, m, profil, profiln, nazwisko, imie, funkcja, status, "
                                   "wydzial, w_id, pass, passa, k1, k2, opis, uc1, uc2, uc3, uc4");
     QString vals = QStringLiteral("?, 0, ?, ?, ?, ?, ?, ?, '', 0, '', '', '', '', '', 0, 0, 0, ''");
@@ -941,7 +956,9 @@ bool THBX_USR::RegisterSpecUsr(int32_t id, int32_t profil, int32_t status, const
     return Run(q,
                QStringLiteral("insert into zq_users (") + cols + QStringLiteral(") values (") +
                    vals + QLatin1Char(')'),
-               {id, profil, profiln, nazwisko, imie, funkcja, status}, true, &last_error_);
+               {id, profil, TextValue(profiln), TextValue(nazwisko), TextValue(imie),
+                TextValue(funkcja), status},
+               true, &last_error_);
 }
 
 bool THBX_USR::SetUserPassword(int32_t id, const QString& field, const QString& password) {

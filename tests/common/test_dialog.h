@@ -21,6 +21,8 @@ public:
     // The answers to the password and touch-keyboard prompts, in order; empty afterwards.
     std::deque<QString> answers;
     int asked = 0; // prompts answered so far
+    // The mini-help pages asked for, in order.
+    QList<int> helps;
 
     // How many entries of that kind are logged.
     int Count(const QString& kind) const;
@@ -32,6 +34,7 @@ public:
     QString InfoBox(const QString& html) override;
     QString GetPassword() override;
     QString GetTouchKey(const QString& title, bool as_password) override;
+    void FHelpShow(int nr) override { helps << nr; }
 
 private:
     void Box(QStringList& list, const QString& kind, const QString& html);

@@ -6,24 +6,35 @@
 #include "k_fixture.h"
 
 #include "QGridParams.h"
+#include "thbx_htmlabel.h"
 #include "uDef_Edit.h"
 #include "uGetMachineIcon.h"
 #include "uK_defs.h"
 #include "uMES_CFG_Rec.h"
 #include "uMODEL_0_EDYTOR.h"
 #include "uMODEL_0_Keys.h"
+#include "uMODEL_1_EDYTOR.h"
 #include "uMODEL_2_EDYTOR.h"
 #include "uMODEL_Default.h"
 #include "uMODEL_LIST_EDIT.h"
 #include "uMODEL_LIST_FORM.h"
 
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,16 +99,68 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
     auto e = Editor(3);
     const QStringList& pages = K_Model0Pages();
     ASSERT_EQ(e->pages->count(), 11);
+    // The help buttons a person sees on each page, and the one of the header.
+    QList<int> helps;
+    auto clickHelps = [&](QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->text() != QStringLiteral("?") || !b->isVisible())
+                continue;
+            dialog->helps.clear();
+            b->click();
+            if (dialog->helps.size() == 1 && !helps.contains(dialog->helps.at(0)))
+                helps << dialog->helps.at(0);
+        }
+    };
     for (int p = 0; p < pages.size(); ++p) {
         e->pageList->setCurrentRow(p);
         Screenshot(e.get(),
                    QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
+        clickHelps(e.get());
     }
+    std::sort(helps.begin(), helps.end());
+    QList<int> want;
+    for (int n = 40; n <= 55; ++n)
+        want << n;
+    want << 58;
+    EXPECT_EQ(helps, want);
+    // The "ID" button stands in the row of its key.
+    auto* id = e->findChild<QPushButton*>(QStringLiteral("ID"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->parentWidget()->objectName(), QStringLiteral("brakonr"));
+
     TMODEL_1_EDYTOR a;
     a.nr = 4;
     a.mode = 1;
     a.BuildForm();
+    a.resize(1000, 760);
     Screenshot(&a, QStringLiteral("TMODEL_1_EDYTOR"));
+    // Five named groups, each holding its keys under its caption.
+    struct Group {
+        const char* caption;
+        std::vector<const char*> keys;
+    };
+    const Group groups[] = {
+        {"Filtry sygnalu wejściowego", {"fton", "ftof", "ftb"}},
+        {"Czas pracy, mikro postoje", {"timemode", "timett", "mptime"}},
+        {"Status - sterowanie", {"stmodet1"}},
+        {"Wizualizacja sygnalu we", {"actcolor", "lampt1"}},
+        {"Licznik cykli", {"t1ch", "t1cn"}},
+    };
+    const QList<QGroupBox*> boxes = a.findChildren<QGroupBox*>();
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.caption);
+        QGroupBox* box = nullptr;
+        for (QGroupBox* b : boxes)
+            if (b->title() == U(g.caption))
+                box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        for (const char* k : g.keys) {
+            QWidget* row = box->findChild<QWidget*>(QLatin1String(k), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(row, nullptr) << k;
+            EXPECT_GT(row->mapTo(&a, QPoint(0, 0)).y(), box->mapTo(&a, QPoint(0, 0)).y()) << k;
+        }
+    }
     TMODEL_2_EDYTOR c;
     c.nr = 5;
     c.mode = 2;
@@ -189,6 +252,22 @@ TEST_F(KEditors, NotesFollowTheirKeys) {
     EXPECT_TRUE(e->Note(3).startsWith(U("Parametry z tej zakładki")));
     EXPECT_TRUE(e->Note(2).startsWith(U("Wyłaczone liczenie produktu")));
     EXPECT_TRUE(e->Note(8, 2).startsWith(U("Wyłączone liczenie produktu")));
+    // The seven-line note of "Zlecenie" shows whole, without a scroll bar.
+    e->resize(1280, 860);
+    e->pageList->setCurrentRow(7);
+    e->show();
+    QApplication::processEvents();
+    bool seen = false;
+    for (THBX_HTMLabel* l : e->findChildren<THBX_HTMLabel*>()) {
+        if (!l->isVisible() || !l->HTML().startsWith(U("Wyłączone liczenie produktu")))
+            continue;
+        seen = true;
+        EXPECT_EQ(l->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(l->height(), int(l->document()->size().height()));
+        EXPECT_GE(l->height(), 7 * l->fontMetrics().lineSpacing());
+    }
+    EXPECT_TRUE(seen);
+    Screenshot(e.get(), QStringLiteral("TMODEL_0_EDYTOR_notes"));
     EXPECT_EQ(e->CycleCaption(), U("Tryb pakietu - ustaw limit"));
     Set(*e, "evp_sd", [](TSEditValue& v) { v.checked = true; });
     EXPECT_TRUE(e->Note(9).startsWith(U("Uwaga")));
@@ -472,7 +551,14 @@ TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {
         EXPECT_EQ(e.windowTitle(), QStringLiteral("Model nr 3"));
         EXPECT_TRUE(dialog->infos.join(u'\n').contains(U("UWAGA")));
         e.nazwa->setText(U(c.newName));
-        e.SetMode(c.mode);
+        // The mode is chosen by its item, whose number shows in bold.
+        auto* item = e.findChild<QLabel*>(QStringLiteral("trybLabel%1").arg(c.mode));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->text().startsWith(QStringLiteral("<b>[%1]</b>").arg(c.mode)));
+        EXPECT_EQ(item->textFormat(), Qt::RichText);
+        e.SetMode(c.mode == 0 ? 1 : 0);
+        QTest::mouseClick(item, Qt::LeftButton);
+        EXPECT_EQ(e.tryb->checkedId(), c.mode);
         ASSERT_TRUE(e.OK());
         const TMesIni& ini = MES_CFG_Set.masterini;
         EXPECT_EQ(ini.ReadString(QStringLiteral("M3"), QStringLiteral("name"), QStringLiteral("?")),

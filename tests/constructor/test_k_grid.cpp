@@ -1,14 +1,16 @@
 // The property grid: the cell kinds it hands its delegate, the drop-down cells and their lists,
-// float cells, the help row and the grid's height.
+// float cells, the help row and the grid's height, the cell buttons as drawn and the fixed row.
 
 #include "k_fixture.h"
 
 #include "QGridParams.h"
 #include "uK_tools_ui.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 
 namespace {
@@ -90,6 +92,61 @@ TEST_F(KGrid, TheHelpRowOpensAndClosesBackToTheFormerHeight) {
     g.GP_AddCheckBox(1, 7, true, QStringLiteral("tak"));
     EXPECT_TRUE(g.GP_CheckState(1, 7));
     EXPECT_EQ(g.Cell(1, 7), QStringLiteral(" tak"));
+}
+
+TEST_F(KGrid, DropDownAndSpinCellsShowTheirButtonsWithoutBeingEdited) {
+    for (int r = 1; r <= 25; ++r)
+        g.GP_CName(0, r, QString::number(r), false);
+    g.GP_CBListToCell(6, 1, 1, 0);
+    g.GP_AddSpin(1, 2, 5, 10, 1);
+    g.GP_AddFloat(2, 3, 1.5f, 100, 0, 2);
+    g.GP_TxtEdit(3, 4, 0);
+    for (int c = 0; c < 7; ++c)
+        g.setColumnWidth(c, 100);
+    g.setFixedSize(760, 300);
+    g.show();
+    QApplication::processEvents();
+    // A cell draws buttons where its right end holds dark arrow pixels.
+    auto buttons = [this](int c, int r) {
+        const QImage img = g.viewport()->grab().toImage();
+        const QRect b = TQGridParams::CellButtonRect(g.visualRect(g.model()->index(r, c)))
+                            .adjusted(1, 1, -2, -2);
+        EXPECT_TRUE(img.rect().contains(b)) << c << "," << r;
+        int dark = 0;
+        for (int y = b.top(); y <= b.bottom(); ++y)
+            for (int x = b.left(); x <= b.right(); ++x)
+                dark += QColor(img.pixel(x, y)).lightness() < 120 ? 1 : 0;
+        return dark > 4;
+    };
+    // Nothing is being edited: no editor exists.
+    EXPECT_TRUE(g.findChildren<QComboBox*>().isEmpty());
+    EXPECT_TRUE(g.findChildren<QAbstractSpinBox*>().isEmpty());
+    EXPECT_TRUE(buttons(6, 1));
+    EXPECT_TRUE(buttons(1, 2));
+    EXPECT_TRUE(buttons(2, 3));
+    EXPECT_FALSE(buttons(3, 4));
+    ktest::Screenshot(&g, QStringLiteral("TQGridParams"));
+    g.GP_ClearGrid();
+    QApplication::processEvents();
+    EXPECT_FALSE(buttons(6, 1));
+    EXPECT_FALSE(buttons(1, 2));
+}
+
+TEST_F(KGrid, RowZeroIsTheFixedRowAndStaysWhileTheRowsScroll) {
+    g.GP_CName(2, 0, QStringLiteral("Status "), true);
+    g.setFixedSize(760, 200);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(g.isRowHidden(0));
+    EXPECT_EQ(g.horizontalHeaderItem(2)->text(), QStringLiteral("Status "));
+    EXPECT_TRUE(g.horizontalHeaderItem(2)->font().bold());
+    const QRect before = g.horizontalHeader()->geometry();
+    g.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(g.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(g.horizontalHeader()->isVisible());
+    EXPECT_EQ(g.horizontalHeader()->geometry(), before);
+    EXPECT_EQ(g.horizontalHeaderItem(6)->text(), QStringLiteral("ABCD"));
 }
 
 } // namespace

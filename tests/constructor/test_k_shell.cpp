@@ -107,6 +107,42 @@ TEST_F(KShell, TheSystemUserIsInsertedOnceAndNeverAdmitted) {
     EXPECT_EQ(SystemUsers(), 1);
 }
 
+TEST_F(KShell, TheSystemUsersRowHoldsTextsNotNulls) {
+    auto row = [this] {
+        EXPECT_TRUE(conn->Exec(QStringLiteral(
+            "select imie, nazwisko, funkcja, profiln, profil, status, "
+            "(case when nazwisko is null or funkcja is null or profiln is null or imie is null "
+            "then 1 else 0 end) from zq_users where id = 30001")));
+        QStringList v;
+        for (int i = 0; i < 7; ++i)
+            v << conn->q.Fields(i).AsString();
+        return v;
+    };
+    struct Case {
+        const char* name;
+        const char* before; // the row an earlier start left, or none
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"new", nullptr, {U("VINTU MES"), "", "", "", "1", "1", "0"}},
+        {"earlier row with nulls",
+         "insert into zq_users (id, m, profil, profiln, nazwisko, imie, funkcja, status) values "
+         "(30001, 0, 1, 'VINTU MES', null, null, null, 0)",
+         {U("VINTU MES"), "", "", "VINTU MES", "1", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(conn->Exec(QStringLiteral("delete from zq_users where id = 30001")));
+        if (c.before) {
+            ASSERT_TRUE(conn->Exec(QString::fromUtf8(c.before)));
+        }
+        dialog->answers = {QString()};
+        auto f = Form();
+        f->FormActivate();
+        EXPECT_EQ(row(), c.after);
+    }
+}
+
 TEST_F(KShell, TabsHearTabactiveOnlyAndActivationIsNotRepeated) {
     dialog->answers = {QStringLiteral("szef")};
     auto f = Form();

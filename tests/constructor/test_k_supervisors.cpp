@@ -3,16 +3,19 @@
 
 #include "k_fixture.h"
 
+#include "thbx_titlebar.h"
 #include "thbxc_preview.h"
 #include "uAsystent_edit.h"
 #include "uGKIN_Input.h"
 #include "uGKIN_Opis.h"
+#include "uHBX_CORE.h"
 #include "uK_SVRules.h"
 #include "uK_Windows.h"
 #include "uNADZORCA_Get.h"
 #include "uNADZORCA_SERIA.h"
 #include "uk_d_system.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -194,6 +197,37 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
                                 QStringLiteral("/TGKIN_Opis_page.png"));
 }
 
+TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoices) {
+    ASSERT_NE(HBX.CFG, nullptr);
+    std::unique_ptr<TIniFile> saved = std::move(HBX.CFG->A.AppLIniFile);
+    HBX.CFG->A.AppLIniFile =
+        std::make_unique<TIniFile>(home_->path() + QStringLiteral("/user.ini"));
+    {
+        TGKIN_Opis w;
+        ASSERT_NE(w.title_bar, nullptr);
+        EXPECT_EQ(w.title_bar->ini_key, QStringLiteral("gkopis"));
+        EXPECT_EQ(w.title_bar->getCaption(), U("Funkcje przypisane do wejść koncentratorów"));
+        w.show();
+        w.setGeometry(60, 70, 900, 700);
+        w.K[3]->setChecked(true);
+        w.done(0);
+    }
+    TIniFile& ini = *HBX.CFG->A.AppLIniFile;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("gkopis"), QStringLiteral("FormSize"), {}),
+              QStringLiteral("60,70,960,770"));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("kik"), QStringLiteral("k3"), false));
+    {
+        TGKIN_Opis again;
+        again.show();
+        QApplication::processEvents();
+        EXPECT_EQ(again.geometry().topLeft(), QPoint(60, 70));
+        EXPECT_EQ(again.size(), QSize(900, 700));
+        EXPECT_TRUE(again.K[3]->isChecked());
+        again.done(0);
+    }
+    HBX.CFG->A.AppLIniFile = std::move(saved);
+}
+
 class KAssistant : public KSupervisors {
 protected:
     std::unique_ptr<TAsystent_edit> Editor(int nr) {
@@ -254,6 +288,17 @@ TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
         EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
     EXPECT_EQ(Key(1, "mode"), QStringLiteral("8"));
     Screenshot(e.get(), QStringLiteral("TAsystent_edit"));
+    // The frame of the group serving the function is drawn in colour 10944511 (#FFFFA6).
+    auto pixels = [](const QImage& img, QRgb c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    const QImage lit = e->groups[5]->grab().toImage();
+    EXPECT_GT(pixels(lit, qRgb(0xFF, 0xFF, 0xA6)), lit.width() * lit.height() / 20);
+    EXPECT_EQ(pixels(e->groups[1]->grab().toImage(), qRgb(0xFF, 0xFF, 0xA6)), 0);
 }
 
 TEST_F(KAssistant, ThePickersFillTheirSpins) {

@@ -1,6 +1,7 @@
 // The supervisor editor on an embedded database: keys at their defaults leave nothing, its own
 // keys are written or deleted, the input pickers fill their spins, pictures are refused by
-// format and size or stored in cfg_graph, and each of its six pages is pictured.
+// format and size or stored in cfg_graph and read once, and each of its six pages is pictured
+// with the help buttons it shows.
 
 #include "k_fixture.h"
 
@@ -12,6 +13,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +107,9 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
     QImage big(TNADZORCA_EDIT::kMaxPictureWidth + 1, 10, QImage::Format_RGB32);
     big.fill(Qt::red);
     big.save(dir + QStringLiteral("/big.bmp"));
+    // A picture Qt reads but that is no bitmap, under a bitmap's name and under its own.
+    QImage(20, 20, QImage::Format_RGB32).save(dir + QStringLiteral("/photo.png"), "PNG");
+    QFile::copy(dir + QStringLiteral("/photo.png"), dir + QStringLiteral("/photo.bmp"));
     QFile text(dir + QStringLiteral("/text.bmp"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
@@ -117,6 +124,8 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
     };
     const Case cases[] = {
         {"text.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
+        {"photo.png", false, "Plik nie jest rysunkiem w formacie BMP !"},
+        {"photo.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
         {"big.bmp", false, "Maksymalny rozmiar grafiki 191 x 100 pixeli !"},
         {"missing.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
         {"ok.bmp", true, ""},
@@ -127,6 +136,13 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
         EXPECT_EQ(e->Grafika(dir + u'/' + QLatin1String(c.file)), c.stored);
         EXPECT_EQ(dialog->stops.value(0), QString::fromUtf8(c.message));
     }
+    // The picture is read once; keystrokes redraw the diagram without reading it again.
+    const int reads = e->pictureReads;
+    EXPECT_LE(reads, 1);
+    for (int n = 1; n <= 5; ++n)
+        e->SetValue(QStringLiteral("name"), [n](TSEditValue& v) { v.text = QString(n, u'x'); });
+    EXPECT_EQ(e->pictureReads, reads);
+    EXPECT_EQ(e->Image_sv->pixmap().size(), QSize(191, 100));
     e->Anuluj(); // the picture stays
     QByteArray bytes;
     ASSERT_TRUE(
@@ -135,13 +151,27 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
     EXPECT_EQ(stored.size(), QSize(191, 100));
 }
 
-TEST_F(KSVEditor, EachPageIsPictured) {
+TEST_F(KSVEditor, EachPageIsPicturedWithItsHelpButtons) {
     auto e = Editor(1);
+    e->resize(1300, 760);
+    QList<int> shown;
     for (int p = 0; p < 6; ++p) {
         e->list->setCurrentRow(p);
         Screenshot(e.get(), QStringLiteral("TNADZORCA_EDIT_%1").arg(p + 1));
+        // The help buttons a person sees on this page open its mini-help pages.
+        for (QPushButton* b : e->pages->widget(p)->findChildren<QPushButton*>()) {
+            if (b->text() != QStringLiteral("?") || !b->isVisible() ||
+                b->objectName() == QStringLiteral("help101"))
+                continue;
+            dialog->helps.clear();
+            b->click();
+            ASSERT_EQ(dialog->helps.size(), 1);
+            shown << dialog->helps.at(0);
+        }
     }
     EXPECT_EQ(e->list->count(), 6);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<int>{22, 23, 24, 25, 26, 27, 28, 29}));
 }
 
 } // namespace

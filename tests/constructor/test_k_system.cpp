@@ -10,6 +10,7 @@
 #include "uGrupa_PlanEdit.h"
 #include "uGrupa_PlanMode.h"
 #include "uGrupa_edit.h"
+#include "uK_Windows.h"
 #include "uK_tools_ui.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Plan.h"
@@ -203,6 +204,28 @@ TEST_F(KSystem, TheSystemPageShowsTheConfigurationAndTheScriptState) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), page.helpUrl);
 }
 
+TEST_F(KSystem, TheDatabaseButtonAsksBeforeTheManagerOpens) {
+    K_InstallWindows(); // the program's own wiring of the page
+    int opened = 0;
+    TK_WF.openers.DBMenager = [&] { ++opened; };
+    Tk_D_system page;
+    QPushButton* button = nullptr;
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->text() == U("Administracja bazą danych"))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    dialog->answer = false;
+    button->click();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(dialog->shown.size(), 1);
+    EXPECT_TRUE(dialog->shown.at(0).contains(
+        U("Zachowaj uwagę używając menadzera baz danych<br>Kontynuować ?")));
+    dialog->answer = true;
+    button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dialog->shown.size(), 2);
+}
+
 TEST_F(KSystem, GlobalSettingsAtTheirDefaultsLeaveOnlyOtherKeys) {
     StorePlant(WithGlobal({"tcp=7600", "shift=2", "cmmsu=1", "cmmsp=s:/c.fdb", "inny=7"}));
     TGlobalSet w;
@@ -222,6 +245,33 @@ TEST_F(KSystem, GlobalSettingsAtTheirDefaultsLeaveOnlyOtherKeys) {
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("gbl")), QStringList{"inny=7"});
     EXPECT_EQ(masterCFG.port_bazowy, 7500);
+}
+
+TEST_F(KSystem, TheGlobalSettingsShowTheDemoPlantsTextsWhole) {
+    QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    StorePlant(TMesIni::SplitLines(TMesIni::DecodeText(demo.readAll())));
+    TGlobalSet w;
+    w.BuildForm();
+    w.show();
+    int checked = 0;
+    for (int p = 0; p < w.ListBox1->count(); ++p) {
+        w.ListBox1->setCurrentRow(p);
+        QApplication::processEvents();
+        for (QLineEdit* e : w.PageControl1->widget(p)->findChildren<QLineEdit*>()) {
+            if (e->text().isEmpty())
+                continue;
+            SCOPED_TRACE(e->objectName().toStdString());
+            ++checked;
+            // What the edit has room for: its width less the frame and text margins.
+            const QMargins m = e->textMargins();
+            const int room = e->width() - m.left() - m.right() - 2 * 2 - 2 * 2;
+            EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()), room)
+                << e->text().toStdString();
+        }
+        Screenshot(&w, QStringLiteral("TGlobalSet_demo_%1").arg(p + 1));
+    }
+    EXPECT_GE(checked, 4);
 }
 
 TEST_F(KSystem, TheBasePortStaysAValidPortBase) {
@@ -544,6 +594,14 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
     Screenshot(&mode, QStringLiteral("TGrupa_PlanMode"));
     EXPECT_FALSE(mode.images[1]->pixmap().isNull());
     EXPECT_EQ(TMES_Plan::TagOf(mode.images[8]), 9001);
+    // Each kind shows at the picker's size for it, whatever size the plan draws it at.
+    const QSize sizes[9] = {{89, 80},  {140, 100}, {300, 200}, {61, 105}, {61, 105},
+                            {61, 105}, {61, 54},   {89, 54},   {108, 54}};
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(mode.images[size_t(k)]->size(), sizes[k]);
+        EXPECT_EQ(mode.images[size_t(k)]->pixmap().size(), sizes[k]);
+    }
     mode.Choose(3);
     EXPECT_EQ(mode.result(), 3);
 
