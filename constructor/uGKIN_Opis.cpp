@@ -97,11 +97,16 @@ TGKIN_Opis::TGKIN_Opis(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TGKIN_Opis"));
     setWindowTitle(kTitle);
     resize(1000, 900);
-    auto* root = new QVBoxLayout(this);
+    // The title bar spans the window's top edge; the rest keeps the usual margins.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Panel_titlebar"));
     bar->setFixedHeight(THBX_TitleBar::kHeight);
-    root->addWidget(bar);
+    frame->addWidget(bar);
+    auto* root = new QVBoxLayout;
+    frame->addLayout(root, 1);
     title_bar = new THBX_TitleBar(this, bar, kTitle, QLatin1String(kIniKey));
     title_bar->use_tray = false;
     title_bar->use_menu = false;

@@ -208,7 +208,12 @@ void TMODEL_0_EDYTOR::BuildForm() {
         b->setFixedWidth(30);
         const int nr = h.nr;
         connect(b, &QPushButton::clicked, this, [nr] { HBX.D->FHelpShow(nr); });
-        row->layout()->addWidget(b);
+        // In front of the caption, which gives up the button's room: the controls stay in
+        // line and a wide row grows no wider.
+        auto* hl = static_cast<QHBoxLayout*>(row->layout());
+        hl->insertWidget(0, b);
+        row->caption->setMinimumWidth(
+            std::max(0, row->caption->minimumWidth() - b->width() - hl->spacing()));
     }
     cycle_ = new QLabel;
     cycle_->setObjectName(QStringLiteral("cycle"));
