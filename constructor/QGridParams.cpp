@@ -142,6 +142,7 @@ TQGridParams::TQGridParams(QWidget* aowner) : QTableWidget(10, 4, aowner) {
     verticalScrollBar()->setSingleStep(1);
     // Row 0 is the grid's fixed row: the header shows it and it stays while the rows scroll.
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(1); // hidden columns are 1 or 2 px wide
     connect(model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& tl, const QModelIndex& br) {
                 if (tl.row() == 0)

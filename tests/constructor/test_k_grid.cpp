@@ -147,6 +147,9 @@ TEST_F(KGrid, RowZeroIsTheFixedRowAndStaysWhileTheRowsScroll) {
     EXPECT_TRUE(g.horizontalHeader()->isVisible());
     EXPECT_EQ(g.horizontalHeader()->geometry(), before);
     EXPECT_EQ(g.horizontalHeaderItem(6)->text(), QStringLiteral("ABCD"));
+    // A column hidden as a 2-px strip stays one under the header.
+    g.setColumnWidth(5, 2);
+    EXPECT_EQ(g.columnWidth(5), 2);
 }
 
 } // namespace
