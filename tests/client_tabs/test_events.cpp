@@ -32,12 +32,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
 #include <functional>
@@ -447,7 +448,13 @@ TEST_F(Events, ADoubleClickOnAnEventOpensTheInformationPanelOfItsMachine) {
     const QRect cell = grid->visualRect(grid->model()->index(row, col));
     ASSERT_TRUE(cell.isValid()) << row << "," << col;
     TMesFacadeLog::Instance().Clear();
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // A press, then the double click at the same place, as the window system reports them.
+    const QPointF at = cell.center();
+    const QPointF global = grid->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &dbl);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(32)"));
 }
 
