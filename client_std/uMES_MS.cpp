@@ -22,6 +22,7 @@
 #include "uMES_DB_TUTable.h"
 #include "uMES_G_Res.h"
 #include "uMES_HBX.h"
+#include "uMES_MSHD_Art.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_Factory.h"
 #include "uMES_MS_pp.h"
@@ -47,6 +48,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("VINTU OEE MES Client");
 const QString kPgMain = QStringLiteral("pgmain");
+// The hint to the full-HD client stays 5 s: timed messages count ticks of 500 ms.
+constexpr int kHintTicks = 10;
 
 TCustomIniFile* LocalIni() {
     return HBX.CFG && HBX.CFG->A.AppLIniFile ? HBX.CFG->A.AppLIniFile.get() : nullptr;
@@ -81,6 +84,8 @@ TMES_MS::TMES_MS(TMESTCP_klient& link) : link_(link) {
     setObjectName(QStringLiteral("TMES_MS"));
     setWindowTitle(kTitle);
     resize(1280, 1000);
+    // The station pictures and the splash logo, shared with the full-HD window.
+    MshdInstallArt(MES_G_Res);
     Fill(this, 15921906);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +321,8 @@ bool TMES_MS::StartUp() {
     title_bar->SQLHideMSG();
     MES_MS_Factory.start();
     if (!MES_Client_Setup.pop_mode && HBX.D)
-        HBX.D->MSG_Info(QStringLiteral("Skorzystaj z wersji HD programu klienckiego !"), 5);
+        HBX.D->MSG_Info(QStringLiteral("Skorzystaj z wersji HD programu klienckiego !"),
+                        kHintTicks);
     Timer1Timer();
     return true;
 }

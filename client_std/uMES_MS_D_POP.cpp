@@ -83,6 +83,8 @@ TMES_MS_D_POP::~TMES_MS_D_POP() = default;
 void TMES_MS_D_POP::FormBuild() {
     blink = TBlinkFlag{};
     TREND = std::make_unique<TMTrendDraw>(&Image_trend);
+    // The board's display switches: the operator and order strips, no caption.
+    MTrend_OneMachineStrips(TREND->cfg);
     PIPP.nrsv = nrsv;
     local_reload_flag = -1;
     XiButton15->setVisible(!MES_Client_Setup.pop_simple);

@@ -9,6 +9,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -16,6 +17,10 @@
 TMES_MS_PopUp_Menu::TMES_MS_PopUp_Menu(bool pop, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMES_MS_PopUp_Menu"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Modal to no window of its own (it has no owner): the program's other windows still get
+    // their clicks, so a click on the main window reaches the filter below and closes the menu
+    // instead of being swallowed by the modality.
+    setWindowModality(Qt::WindowModal);
     setFixedWidth(280);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(6, 6, 6, 6);
@@ -100,9 +105,32 @@ void TMES_MS_PopUp_Menu::Deactivated() {
 }
 
 bool TMES_MS_PopUp_Menu::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate)
+    switch (e->type()) {
+    case QEvent::WindowDeactivate:
         Deactivated();
+        break;
+    case QEvent::Show:
+        qApp->installEventFilter(this);
+        break;
+    case QEvent::Hide:
+        qApp->removeEventFilter(this);
+        break;
+    default:
+        break;
+    }
     return QDialog::event(e);
+}
+
+bool TMES_MS_PopUp_Menu::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
+        return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() == this || blokada || own_window_ || !isVisible())
+        return false;
+    // The click closes the menu and does nothing where it landed.
+    tag = 0;
+    done(0);
+    return true;
 }
 
 void TMES_MS_PopUp_Menu::paintEvent(QPaintEvent* e) {

@@ -2,7 +2,8 @@
 // The standard client's main menu: a borderless panel of buttons under the title bar's menu
 // button. A button closes it with its tag, which the main window acts on; "Ustawienia" opens the
 // program settings after the timed login and leaves the menu open; leaving the menu for any
-// window but its own login and settings windows closes it with 0. In POP mode only the two
+// window but its own login and settings windows, or a click on one of the program's windows
+// (the main window too), closes it with 0. In POP mode only the two
 // settings buttons and "X" react.
 
 #include <QtWidgets/QDialog>
@@ -46,6 +47,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // While the menu is up: a click on any other window of the program closes it with 0.
+    bool eventFilter(QObject* o, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:

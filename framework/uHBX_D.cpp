@@ -156,7 +156,10 @@ bool THBX_Dialog::GetFromYear(int, bool) {
 double THBX_Dialog::GetDateFromYear(const QString&) {
     return 0;
 }
+// A cancel and a choice of the start day give the same date: DT_Return.abort tells them
+// apart (here nothing is chosen).
 double THBX_Dialog::GetWeek(double dt) {
+    DT_Return.abort = true;
     return dt;
 }
 int32_t THBX_Dialog::DGMToSec(const QString&, int32_t StartSec) {

@@ -28,7 +28,8 @@ QString TanyTool::DT(bool tsec, TDateTime t) const {
         s = slang(48) + QLatin1Char(' ') + myTime.TimeStr(t);
     else
         s = myTime.AsStr(t, 1);
-    if (tsec)
+    // A time of 0 is no time at all: its age would be the days since 1899.
+    if (tsec && t != 0)
         s += QStringLiteral("  [") + myTime.SecTcDGM(plat::SecondsBetween(t, now)) +
              QLatin1Char(']');
     return s;

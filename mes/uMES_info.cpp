@@ -335,9 +335,24 @@ QString TMES_Config_Info::GetModeName(int mode, int nrsv, int /*old_s*/, int new
 // Task parameters
 
 QString TMES_Config_Info::TaskParNames(const QString& text) const {
+    // A marker stands as a name only where no letter, digit or '_' touches it: a tool number
+    // "X$kr1" stays as written.
+    const auto nameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     QString s = text;
-    for (const TPlaceholder& p : kPlaceholders)
-        s.replace(QString::fromLatin1(p.key), slang(p.phrase), Qt::CaseInsensitive);
+    for (const TPlaceholder& p : kPlaceholders) {
+        const QString key = QString::fromLatin1(p.key);
+        qsizetype from = 0;
+        for (qsizetype i; (i = s.indexOf(key, from, Qt::CaseInsensitive)) >= 0;) {
+            const qsizetype end = i + key.size();
+            if ((i > 0 && nameChar(s[i - 1])) || (end < s.size() && nameChar(s[end]))) {
+                from = end;
+                continue;
+            }
+            const QString phrase = slang(p.phrase);
+            s.replace(i, key.size(), phrase);
+            from = i + phrase.size();
+        }
+    }
     return s;
 }
 
@@ -356,7 +371,10 @@ QString TMES_Config_Info::TaskParams(const TMesTaskRec& t, int nrsv, bool table_
     big_ind = false;
 
     const QString br = QStringLiteral("<br>");
-    auto line = [&](const QString& name, const QString& value) { return name + T + value + br; };
+    // Only the names get their phrases: a value is shown as it stands.
+    auto line = [&](const QString& name, const QString& value) {
+        return TaskParNames(name) + T + value + br;
+    };
 
     const TCFGSV& sv = svOf(nrsv);
     const TCFGModel& m = ModelOfSV(nrsv);
@@ -365,7 +383,7 @@ QString TMES_Config_Info::TaskParams(const TMesTaskRec& t, int nrsv, bool table_
     if (sv.FC.task_use_mode == 1) {
         s += line(QStringLiteral("$kr"), krText(m, t, true));
         s += line(QStringLiteral("$occ"), occText(m, t, true));
-        return TaskParNames(s);
+        return s;
     }
     if (t.product_id != 0)
         s += line(QStringLiteral("ProductID:"), QString::number(t.product_id));
@@ -411,9 +429,9 @@ QString TMES_Config_Info::TaskParams(const TMesTaskRec& t, int nrsv, bool table_
     }
     if (t.resume_no != 0) {
         s += line(QStringLiteral("$resumeno"), QString::number(t.resume_no));
-        s += QStringLiteral("$ressumedt") + T + dateTime(t.resume_dt);
+        s += TaskParNames(QStringLiteral("$ressumedt")) + T + dateTime(t.resume_dt);
     }
-    return TaskParNames(s);
+    return s;
 }
 
 QString TMES_Config_Info::kr_info(int nrsv, const TMesTaskRec& t) const {

@@ -21,10 +21,15 @@
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_HBX.h"
+#include "uMES_Info_Graph.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
 #include "uMES_MS_D_Andon.h"
+#include "uMES_MS_D_Board.h"
+#include "uMES_MS_D_Grupa.h"
 #include "uMES_MS_D_Panele.h"
+#include "uMES_MS_D_Plan.h"
+#include "uMES_MS_D_Reports.h"
 #include "uMES_MS_D_SVEV.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMES_MS_D_Trend.h"
@@ -34,23 +39,17 @@
 #include "uMES_TREND_Client.h"
 #include "uMPI_Factory.h"
 #include "uMPI_Panels.h"
-#include "uMPI_Trend_pp.h"
 #include "uMPO_Factory.h"
 #include "uMPO_SV_Set.h"
+#include "uMRP_BHD_Engine.h"
+#include "uMRP_B_Install.h"
+#include "uMRP_B_RZ_TASK.h"
 #include "uMRP_Factory.h"
 #include "uMRP_Install.h"
 #include "uTASK_Factory.h"
 #include "uTASK_Windows.h"
 #include "uTOOL_Factory.h"
 #include "uTOOL_Windows.h"
-#include "uMES_Info_Graph.h"
-#include "uMES_MS_D_Board.h"
-#include "uMES_MS_D_Grupa.h"
-#include "uMES_MS_D_Plan.h"
-#include "uMES_MS_D_Reports.h"
-#include "uMRP_BHD_Engine.h"
-#include "uMRP_B_Install.h"
-#include "uMRP_B_RZ_TASK.h"
 
 #include <QtWidgets/QApplication>
 
@@ -74,11 +73,6 @@ void RegisterViews(TMES_MSHD_pp& pp) {
         MPO_Factory.OperatorSeryjnie(mode, grupa);
     };
     pp.actions.Trend_Gr = [](int mode) { MPI_Factory.Trend_Gr(mode); };
-    TMPI_TrendReports& r = MPI_TrendReports();
-    r.raport_operator = [](int id) { MRP_Factory.raport_operator(id); };
-    r.raport_zlecenie = [](int id) { MRP_Factory.raport_zlecenie(id); };
-    r.raport_operator_hds = [](int id) { MRP_Factory.raport_operator_hds(id); };
-    r.raport_zlecenie_hds = [](int id) { MRP_Factory.raport_zlecenie_hds(id); };
     pp.actions.MeetingBoard = [](int grupa) { TMES_ClientHD_MW::Show(grupa); };
     pp.actions.pliki_kartoteka = [] { TFiles_Form::Kartoteka(); };
     pp.actions.FastHelp = [] { TMES_MS_FastHelp::Show(); };

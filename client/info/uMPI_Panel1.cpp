@@ -170,6 +170,10 @@ void TMPI_Panel1::MarkPage(int p) {
     RedrawTiles();
 }
 
+void TMPI_Panel1::AfterTick() {
+    RedrawTiles();
+}
+
 void TMPI_Panel1::RedrawTiles() {
     for (int k = 0; k < 8; ++k)
         mbtn[size_t(k)]->RD();

@@ -42,7 +42,8 @@ public:
 protected:
     void AfterLoad() override;
     void MarkPage(int p) override;
-    void AfterTick() override {}
+    // Every tick ends with the tiles redrawn, so they follow the machine between hovers.
+    void AfterTick() override;
     void FirstActivation() override;
 
 private:

@@ -117,10 +117,7 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     root->addLayout(bottom);
 
     TREND = std::make_unique<TMTrendDraw>(&bmp_trend);
-    TREND->cfg.use_operator = true;
-    TREND->cfg.use_zlecenie = true;
-    TREND->cfg.use_wydajnosc = false;
-    TREND->cfg.no_caption = true;
+    MTrend_OneMachineStrips(TREND->cfg);
     mes_ev = std::make_unique<TMES_EV>(TMES_EV::kOneMachine, Panel_ev);
 
     // The on/off list: what the station wrote into sv_onoff for the machine.

@@ -209,10 +209,7 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
     bmp_trend = TMesCanvas::NewImage(1120, 90);
     box[0]->addWidget(Image_trend);
     TREND = std::make_unique<TMTrendDraw>(&bmp_trend);
-    TREND->cfg.use_operator = true;
-    TREND->cfg.use_zlecenie = true;
-    TREND->cfg.use_wydajnosc = false;
-    TREND->cfg.no_caption = true;
+    MTrend_OneMachineStrips(TREND->cfg);
     pageHolders[0] = Image_d_state;
     // 1 cycle
     {

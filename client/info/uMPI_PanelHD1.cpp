@@ -1,5 +1,7 @@
 #include "uMPI_PanelHD1.h"
 
+#include "uTask_CardNote.h"
+
 #include "thbx_titlebar.h"
 #include "uMGUI.h"
 
@@ -149,6 +151,10 @@ TMPI_PanelHD1::TMPI_PanelHD1(QWidget* parent) : TMPI_PanelBase(true, parent) {
     connect(sgt, &QTableWidget::cellDoubleClicked, this,
             [this](int, int col) { tt->popup(0, CardOfColumn(col)); });
     tt->settablemin(sgt);
+    // Each card's description as its hover note, as in the order-card window.
+    cardNote = new TTaskCardNote(this, sgt, [this](int col, int row) {
+        return row == 0 && CardOfColumn(col) >= 0 && col < sgt->columnCount();
+    });
 }
 
 int TMPI_PanelHD1::CardOfColumn(int col) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QTableWidget;
+class TTaskCardNote;
 class TMesMenu;
 class THBX_TitleBar;
 
@@ -23,10 +24,11 @@ public:
     QWidget* panel_wfmenu = nullptr;
     QWidget* Panel_wfmenu2 = nullptr;
     QWidget* Shape1 = nullptr;
-    QPushButton* XiButton1 = nullptr; // previous machine
-    QPushButton* XiButton2 = nullptr; // next machine
-    QPushButton* XiButton3 = nullptr; // machine pop-up
-    QTableWidget* sgt = nullptr;      // the order-card row
+    QPushButton* XiButton1 = nullptr;  // previous machine
+    QPushButton* XiButton2 = nullptr;  // next machine
+    QPushButton* XiButton3 = nullptr;  // machine pop-up
+    QTableWidget* sgt = nullptr;       // the order-card row
+    TTaskCardNote* cardNote = nullptr; // the hover note of its cards
     // The cards of the row (the engine's table is large: kept off the window object).
     const std::unique_ptr<TTask_Table_pp> tt = std::make_unique<TTask_Table_pp>();
 

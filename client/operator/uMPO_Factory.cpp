@@ -19,7 +19,6 @@
 #include "uMPO_Task_Task.h"
 #include "uMPO_Tool_Ex.h"
 
-
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "uHBXL_FIB.h"
@@ -46,9 +45,7 @@ int32_t CurrentOperator(int nrsv) {
 
 } // namespace
 
-TMPO_Factory::TMPO_Factory() {
-    fastComments = MPO_ReadFastComments;
-}
+TMPO_Factory::TMPO_Factory() = default;
 
 void TMPO_Factory::Send(const TMPO_Command& c) const {
     if (sender) {
@@ -339,9 +336,7 @@ std::vector<TMPO_FastComment> MPO_ReadFastComments(int nrsv) {
     TpFIBTransaction tr;
     tr.SetDefaultDatabase(HBX.DB->BaseDataBase);
     ds.SetTransaction(&tr);
-    ds.SelectSQL << QStringLiteral("select F.*  from  CFG_COMMENTS_FAST F ")
-                 << QStringLiteral("where model=0 or model=:model  ")
-                 << QStringLiteral("order by F.id");
+    ds.SelectSQL << TMPO_FastComments::SelectSql() << QStringLiteral("order by F.id");
     ds.SQL = ds.SelectSQL;
     ds.ParamByName(QStringLiteral("model")).SetInteger(MPO_ModelOf(nrsv));
     if (!ds.Open()) {

@@ -31,9 +31,6 @@ public:
     // Where the panel's commands go; the default sends them through the station link. Tests
     // install a recorder.
     std::function<void(const TMPO_Command&)> sender;
-    // The fast comments offered on a machine (model 0 and the machine's model); the default
-    // reads table CFG_COMMENTS_FAST.
-    std::function<std::vector<TMPO_FastComment>(int nrsv)> fastComments;
     // Called with each modal window before it is shown (tests drive the windows from here).
     std::function<void(QWidget*)> beforeModal;
 

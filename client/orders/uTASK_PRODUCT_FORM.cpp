@@ -20,10 +20,10 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
-#include "uMES_FacadeLog.h"
-#include "uTASK_PRODUCT_Import.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_info.h"
+#include "uMRP_Windows.h"
+#include "uTASK_PRODUCT_Import.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
@@ -214,12 +214,12 @@ TTASK_PRODUCT_FORM::TTASK_PRODUCT_FORM(QWidget* parent) : QDialog(parent) {
             TaskFactory.karta_info_edit(DV.DSA.ID(1));
     });
     connect(Button_raport, &QPushButton::clicked, this, [this] {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_product"),
-                                         {DV.DSA.ID(1)});
+        if (!DV.DSA.NoVisibleRecord(1))
+            MRP_Windows.Factory().raport_product(DV.DSA.ID(1));
     });
     connect(Button_analiza, &QPushButton::clicked, this, [this] {
-        TMesFacadeLog::Instance().Record(QStringLiteral("TMRP_Factory.raport_product_a"),
-                                         {DV.DSA.ID(1)});
+        if (!DV.DSA.NoVisibleRecord(1))
+            MRP_Windows.Factory().raport_product_a(DV.DSA.ID(1));
     });
     connect(Button_get_ok, &QPushButton::clicked, this, [this] { dv_action(13); });
     connect(Button_get_anuluj, &QPushButton::clicked, this, [this] {

@@ -1,21 +1,18 @@
 #include "uTASK_TABLE.h"
 
-#include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uTASK_Rules.h"
+#include "uTask_CardNote.h"
 
 #include <QtGui/QCloseEvent>
-#include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -61,15 +58,10 @@ TTASK_TABLE::TTASK_TABLE(QWidget* parent)
     sgt->setObjectName(QStringLiteral("sgt"));
     tt->settable(sgt);
     sgt->setItemDelegate(new TCardDelegate(this));
-    sgt->setMouseTracking(true);
-    sgt->viewport()->installEventFilter(this);
     root->addWidget(sgt, 1);
-    note = new THBX_HTMLabel(this);
-    note->setObjectName(QStringLiteral("note"));
-    note->setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080;"));
-    note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    note->hide();
+    cardNote_ =
+        new TTaskCardNote(this, sgt, [this](int col, int row) { return SlotOf(col, row) >= 0; });
+    note = cardNote_->label;
     connect(sgt, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         const int slot = SlotOf(col, row);
         if (slot >= 0)
@@ -124,45 +116,7 @@ void TTASK_TABLE::LoadTable() {
 }
 
 bool TTASK_TABLE::ShowNote(int col, int row, const QPoint& pos) {
-    const QTableWidgetItem* it = SlotOf(col, row) >= 0 ? sgt->item(row, col) : nullptr;
-    const QString html = it ? it->data(TTask_Table_pp::kNoteRole).toString() : QString();
-    if (html.isEmpty()) {
-        note->hide();
-        return false;
-    }
-    note->SetHTML(html);
-    // The note is as wide as its longest line (indents included), its height follows.
-    constexpr int kNoteWidth = 460;
-    note->setFixedWidth(kNoteWidth);
-    note->document()->setTextWidth(kNoteWidth - 2 * note->frameWidth() - 2);
-    note->setFixedHeight(int(std::ceil(note->document()->size().height())) +
-                         2 * note->frameWidth() + 4);
-    QPoint at = sgt->viewport()->mapTo(this, pos + QPoint(16, 16));
-    at.setX(std::max(0, std::min(at.x(), width() - note->width())));
-    at.setY(std::max(0, std::min(at.y(), height() - note->height())));
-    note->move(at);
-    note->raise();
-    note->show();
-    return true;
-}
-
-bool TTASK_TABLE::eventFilter(QObject* o, QEvent* e) {
-    if (o == sgt->viewport()) {
-        if (e->type() == QEvent::ToolTip) {
-            const auto* h = static_cast<QHelpEvent*>(e);
-            const QModelIndex i = sgt->indexAt(h->pos());
-            ShowNote(i.column(), i.row(), h->pos());
-            return true;
-        }
-        if (e->type() == QEvent::Leave || e->type() == QEvent::MouseButtonPress)
-            note->hide();
-        if (e->type() == QEvent::MouseMove && note->isVisible()) {
-            const QModelIndex i = sgt->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-            if (SlotOf(i.column(), i.row()) < 0)
-                note->hide();
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    return cardNote_->Show(col, row, pos);
 }
 
 void TTASK_TABLE::showEvent(QShowEvent* e) {

@@ -12,6 +12,7 @@
 class QTableWidget;
 class THBX_HTMLabel;
 class THBX_TitleBar;
+class TTaskCardNote;
 
 class TTASK_TABLE : public QDialog {
 public:
@@ -37,8 +38,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     bool first_ = true;
+    TTaskCardNote* cardNote_ = nullptr;
 };

@@ -5,23 +5,25 @@
 
 #include "uMRP_D_Install.h"
 #include "uMRP_D_InstallDetail.h"
+#include "uMRP_EnergyInstall.h"
 #include "uMRP_HostHD_Grupa.h"
 #include "uMRP_HostHD_SV.h"
 #include "uMRP_Host_Grupa.h"
 #include "uMRP_Host_SV.h"
 #include "uMRP_Pivot.h"
+#include "uMRP_S_Maszyna.h"
 #include "uMRP_S_Task.h"
+#include "uMRP_S_User_ACT.h"
 #include "uMRP_Windows.h"
 #include "uMRP_script.h"
-#include "uMRP_EnergyInstall.h"
-#include "uMRP_S_User_ACT.h"
-#include "uMRP_S_Maszyna.h"
 // The tool reports.
 #include "uMRP_S_Tools.h"
 // The cavity, operator and checklist reports.
 #include "uMRP_S_CVM.h"
 #include "uMRP_S_User.h"
 #include "uMRP_S_chlist.h"
+// The monthly trends' report links.
+#include "uMPI_Trend_pp.h"
 
 namespace {
 
@@ -53,6 +55,13 @@ void MRP_InstallWindows(IMRP_Factory* factory) {
     RegisterPlain<TMRP_script>(QStringLiteral("TMRP_script"));
     RegisterPlain<TMRP_Pivot>(QStringLiteral("TMRP_Pivot"));
     MRP_Windows.InstallFactory(factory);
+    // Both programs set up their report factory here, so a double click on an operator or an
+    // order of a monthly trend opens its report in either.
+    TMPI_TrendReports& trend = MPI_TrendReports();
+    trend.raport_operator = [factory](int id) { factory->raport_operator(id); };
+    trend.raport_zlecenie = [factory](int id) { factory->raport_zlecenie(id); };
+    trend.raport_operator_hds = [factory](int id) { factory->raport_operator_hds(id); };
+    trend.raport_zlecenie_hds = [factory](int id) { factory->raport_zlecenie_hds(id); };
     MRP_InstallOrderReports();
     MRP_InstallMachineViews();
     MRP_InstallEnergyReports();

@@ -68,6 +68,10 @@ QPixmap SqlPicture() {
 
 // A captioned button keeps its designed width unless its picture and caption, in the font the
 // button really has, need more.
+// A tool button's picture keeps this much of the button's width free: the padding of 2 px
+// on either side and the frame.
+constexpr int kToolIconMargin = 6;
+
 void FitCaption(QPushButton* b) {
     if (!b->text().isEmpty())
         b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
@@ -214,6 +218,13 @@ QPushButton* THBX_TitleBar::ToolButton(int tag, int icon, int width, int scheme,
         b->setText(Glyph(tag)); // a picture the framework's list does not hold yet
     // The glyph needs the whole width of the narrow buttons.
     b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton{padding:0px 2px;}"));
+    // The list's pictures are 24 px: on a narrower button the picture is scaled to fit inside
+    // it (padding and frame off), so it does not cover the buttons beside it.
+    if (!b->icon().isNull()) {
+        const int room = std::max(8, width - kToolIconMargin);
+        if (b->iconSize().width() > room)
+            b->setIconSize(QSize(room, room));
+    }
     b->setProperty("ColorScheme", QString::fromLatin1(SchemeName(s)));
     b->setFixedHeight(kHeight);
     FitCaption(b);

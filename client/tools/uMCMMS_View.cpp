@@ -1,6 +1,7 @@
 #include "uMCMMS_View.h"
 
 #include "uMCMMS_Factory.h"
+#include "uMCMMS_ZA.h"
 
 #include "platform/clock.h"
 #include "platform/rounding.h"
@@ -57,9 +58,9 @@ QString CMMS_sZa(TDateTime now, TDateTime timeA) {
 }
 
 QString CMMS_ModeText(int mode) {
-    static const char* const texts[] = {"Awaria",       "Eksploatacja", "Ostrzeżenie",
-                                        "Zgł. Awarii",  "Usterka",      "Modernizacja",
-                                        "",             "Zakończony przegląd"};
+    static const char* const texts[] = {
+        "Awaria", "Eksploatacja",       "Ostrzeżenie", "Zgł. Awarii", "Usterka", "Modernizacja",
+        "",       "Zakończony przegląd"};
     return mode >= 0 && mode <= 7 ? QString::fromUtf8(texts[mode]) : QString();
 }
 
@@ -68,8 +69,7 @@ QString CMMS_PlanStateText(int p_status) {
     return p_status >= 0 && p_status <= 3 ? QString::fromUtf8(texts[p_status]) : QString();
 }
 
-TMCMMS_View::TMCMMS_View(QWidget* parent)
-    : QDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()) {
+TMCMMS_View::TMCMMS_View(QWidget* parent) : QDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()) {
     setObjectName(QStringLiteral("TMCMMS_View"));
     resize(1300, 800);
     auto* root = new QVBoxLayout(this);
@@ -115,7 +115,8 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
     auto* pGrid = new QWidget(pPlan);
     (new QVBoxLayout(pPlan))->addWidget(pGrid);
 
-    dtSelect1 = new TDTSelector(Panel_time, [this] { Load(); }, true, false);
+    dtSelect1 = new TDTSelector(
+        Panel_time, [this] { Load(); }, true, false);
     dtSelect1->ini_section = QStringLiteral("dts1tst");
     dtSelect1->time_dilog_caption = QStringLiteral("Podaj czas");
     dtSelect1->SetBM();
@@ -164,9 +165,10 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
             rows.SetValue(r, col("SICO"), kind == 7 ? 0 : 1);
         if (col("SZA") >= 0)
             rows.SetValue(r, col("SZA"),
-                          p_status == 0 ? CMMS_sZa(plat::Clock().Now(),
-                                                   FIB_FromTimestamp(rows.Value(r, ta).toDateTime()))
-                                        : QString());
+                          p_status == 0
+                              ? CMMS_sZa(plat::Clock().Now(),
+                                         FIB_FromTimestamp(rows.Value(r, ta).toDateTime()))
+                              : QString());
     });
     HRVS.dbgrid->OnCellColors = [this](int row, const QString& field, TQXCellColors& c) {
         const QString f = field.toUpper();
@@ -206,9 +208,15 @@ bool TMCMMS_View::Load() {
     const auto fail = [&errors](const QString& what, const QString& why) {
         errors << what + QStringLiteral(": ") + why;
     };
+    if (!CMMS_ValidMachine(nrsv)) {
+        Label_error->setText(CMMS_BadMachineText(nrsv));
+        Label_error->setVisible(true);
+        return false;
+    }
     TpFIBDataSet* ds = MES_DB_Provider.CMMSDS;
-    QString html = Line(QStringLiteral("Nadzorca: "), cfg_sv[size_t(nrsv)].nazwa.toHtmlEscaped(), 150) +
-                   QStringLiteral("<br>");
+    QString html =
+        Line(QStringLiteral("Nadzorca: "), cfg_sv[size_t(nrsv)].nazwa.toHtmlEscaped(), 150) +
+        QStringLiteral("<br>");
     if (!ds) {
         fail(QStringLiteral("maszyny"), QStringLiteral("brak połączenia z bazą CMMS"));
     } else {
@@ -223,12 +231,13 @@ bool TMCMMS_View::Load() {
             };
             const Tcfg_sv_cmms& c = cfg_sv[size_t(nrsv)].cmms;
             html += Line(QStringLiteral("Maszyna:<b>"), f("NAZWA") + QStringLiteral("</b>"), 150);
-            html += Line(QStringLiteral("Oznaczenie<b>:"), f("SYMBOL") + QStringLiteral("</b>"), 150);
+            html +=
+                Line(QStringLiteral("Oznaczenie<b>:"), f("SYMBOL") + QStringLiteral("</b>"), 150);
             html += Line(QStringLiteral("Symbol:<b>"), f("SYMBOL2") + QStringLiteral("</b>"), 150) +
                     QStringLiteral("<br>");
             html += Line(QStringLiteral("Stan licznika:<b>"),
                          myStr.MyFormatFloat(QStringLiteral("# ### ##0.##"),
-                                           ds->FieldByName(QStringLiteral("COUNTER")).AsFloat()) +
+                                             ds->FieldByName(QStringLiteral("COUNTER")).AsFloat()) +
                              QStringLiteral("</b>"),
                          150);
             html += Line(QStringLiteral("aktualizacja motogodzin:"), YesNo(c.motogodziny), 150) +
@@ -241,9 +250,9 @@ bool TMCMMS_View::Load() {
     }
     HTMLabel_sv->SetHTML(html);
 
-    const QString head = QStringLiteral(
-        "select H.*,  u1.nazwisko ||' '||  u1.imie as Po from  EV H\n"
-        "left join zq_users U1 on u1.id = h.id_po\n");
+    const QString head =
+        QStringLiteral("select H.*,  u1.nazwisko ||' '||  u1.imie as Po from  EV H\n"
+                       "left join zq_users U1 on u1.id = h.id_po\n");
     QString range;
     TFIBStatement::TNamedValues v{{QStringLiteral("idx"), cmms_id}};
     if (dtSelect1->fActive) {
@@ -257,11 +266,10 @@ bool TMCMMS_View::Load() {
                                        "H.mode=2 or H.mode=4 or H.mode=5) \n") +
                         range + order,
                     v))
-        fail(QStringLiteral("Historia"), HVS.DSA.A[1].Q ? HVS.DSA.A[1].Q->LastError().text
-                                                        : QStringLiteral("brak połączenia"));
-    if (!HRVS.Reload(head + QStringLiteral("where H.id_m = :idx  and ( h.mode>6) \n") + range +
-                         order,
-                     v))
+        fail(QStringLiteral("Historia"),
+             HVS.DSA.A[1].Q ? HVS.DSA.A[1].Q->LastError().text : QStringLiteral("brak połączenia"));
+    if (!HRVS.Reload(
+            head + QStringLiteral("where H.id_m = :idx  and ( h.mode>6) \n") + range + order, v))
         fail(QStringLiteral("Harmonogram"), HRVS.DSA.A[1].Q ? HRVS.DSA.A[1].Q->LastError().text
                                                             : QStringLiteral("brak połączenia"));
     TpFIBQuery* q = MES_DB_Provider.CMMSIBQ;
@@ -287,8 +295,9 @@ void TMCMMS_View::showEvent(QShowEvent* e) {
     first_ = false;
     if (title_)
         title_->AfterActive();
-    cmms_id = cfg_sv[size_t(nrsv)].cmms.mid;
-    Button_za->setEnabled(cfg_sv[size_t(nrsv)].cmms.panel_za);
+    const bool valid = CMMS_ValidMachine(nrsv);
+    cmms_id = valid ? cfg_sv[size_t(nrsv)].cmms.mid : 0;
+    Button_za->setEnabled(valid && cfg_sv[size_t(nrsv)].cmms.panel_za);
     Load();
 }
 

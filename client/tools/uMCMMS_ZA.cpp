@@ -96,8 +96,8 @@ QString CMMS_Cut(const QString& s, int n) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), n);
 }
 
-QString CMMS_Glabel(const QString& machine, const QString& user, const QString& name,
-                    int priority, int help, TDateTime now) {
+QString CMMS_Glabel(const QString& machine, const QString& user, const QString& name, int priority,
+                    int help, TDateTime now) {
     return QStringLiteral("Obiekt: <b>") + machine.toHtmlEscaped() + QStringLiteral("</b><br>") +
            QStringLiteral("zgłosił [VINTU]:  ") + user.toHtmlEscaped() + QStringLiteral("<br>") +
            QStringLiteral("Awaria: ") +
@@ -164,10 +164,24 @@ TMCMMS_ZA::TMCMMS_ZA(QWidget* parent) : QDialog(parent) {
     });
 }
 
+bool CMMS_ValidMachine(int nrsv) {
+    return nrsv >= 1 && nrsv <= kMaxSlots;
+}
+
+QString CMMS_BadMachineText(int nrsv) {
+    return QStringLiteral("Nieprawidłowy numer maszyny: %1").arg(nrsv);
+}
+
 void TMCMMS_ZA::Prepare() {
     if (!first)
         return;
     first = false;
+    if (!CMMS_ValidMachine(nrsv)) {
+        cmms_id = 0;
+        Label4->setText(CMMS_BadMachineText(nrsv));
+        Button_ok->setEnabled(false);
+        return;
+    }
     cmms_id = cfg_sv[size_t(nrsv)].cmms.mid;
     Label4->setText(QStringLiteral("Zgłoś awarię do systemu CMMS dla maszyny ") +
                     cfg_sv[size_t(nrsv)].nazwa);
@@ -178,6 +192,13 @@ void TMCMMS_ZA::Prepare() {
 }
 
 bool TMCMMS_ZA::OK() {
+    if (!CMMS_ValidMachine(nrsv)) {
+        qWarning().noquote() << "CMMS: failure report refused:" << CMMS_BadMachineText(nrsv);
+        if (HBX.D)
+            HBX.D->OK_Stop(QStringLiteral("Zgłoszenie nie zostało zapisane:<br>") +
+                           CMMS_BadMachineText(nrsv).toHtmlEscaped());
+        return false;
+    }
     const int priority = std::max(0, rg1->checkedId());
     const int help = std::max(0, rg2->checkedId());
     const QString name = MultiEdit_name->vString();
@@ -207,9 +228,7 @@ bool TMCMMS_ZA::OK() {
     } else {
         const TDateTime now = plat::Clock().Now();
         const auto I = [](int64_t v) { return TCMMSZaValue{TCMMSZaValue::Kind::Int, v, 0, {}}; };
-        const auto T = [](TDateTime v) {
-            return TCMMSZaValue{TCMMSZaValue::Kind::Time, 0, v, {}};
-        };
+        const auto T = [](TDateTime v) { return TCMMSZaValue{TCMMSZaValue::Kind::Time, 0, v, {}}; };
         const auto S = [](const QString& v) {
             return TCMMSZaValue{TCMMSZaValue::Kind::Text, 0, 0, v};
         };
@@ -218,15 +237,14 @@ bool TMCMMS_ZA::OK() {
                       {I(cmms_id), T(now), T(0), T(0),
                        S(CMMS_Cut(myStr.DeleteLineBreaks(name), 200)),
                        S(CMMS_Cut(myStr.DeleteLineBreaks(memo), 2000)), I(help), I(priority),
-                       S(CMMS_Glabel(cfg_sv[size_t(nrsv)].nazwa, user, name, priority, help,
-                                     now)),
+                       S(CMMS_Glabel(cfg_sv[size_t(nrsv)].nazwa, user, name, priority, help, now)),
                        S(CMMS_Cut(notified, 100))},
                       error)) {
             // The maintenance program learns of the new report only once it is committed.
             QString genError;
-            if (link.SelectInt(QStringLiteral(
-                                   "select gen_id(NEW_ZA_GENERATOR, 1) from rdb$database"),
-                               genError) < 0)
+            if (link.SelectInt(
+                    QStringLiteral("select gen_id(NEW_ZA_GENERATOR, 1) from rdb$database"),
+                    genError) < 0)
                 qWarning().noquote() << "CMMS: NEW_ZA_GENERATOR not advanced:" << genError;
         }
     }

@@ -16,10 +16,14 @@ class QPushButton;
 class TMultiEdit;
 
 // The HTML summary of a direct report (machine, user and the typed name escaped).
-QString CMMS_Glabel(const QString& machine, const QString& user, const QString& name,
-                    int priority, int help, TDateTime now);
+QString CMMS_Glabel(const QString& machine, const QString& user, const QString& name, int priority,
+                    int help, TDateTime now);
 // The first n characters (code points) of s.
 QString CMMS_Cut(const QString& s, int n);
+// Both maintenance windows index the configuration by their machine: a number outside the
+// machine slots is refused with this text rather than read past the array.
+bool CMMS_ValidMachine(int nrsv);
+QString CMMS_BadMachineText(int nrsv);
 
 class TMCMMS_ZA : public QDialog {
 public:

@@ -386,6 +386,7 @@ double THBX_DialogWindow::GetWeek(double dt) {
     f.dt = dt;
     f.Build();
     f.exec();
+    DT_Return.abort = f.Tag != 10;
     return f.ret_dt;
 }
 

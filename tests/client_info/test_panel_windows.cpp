@@ -12,8 +12,10 @@
 #include "uMPI_PanelAG.h"
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
+#include "uTask_CardNote.h"
 
 #include "platform/clock.h"
+#include "thbx_htmlabel.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -22,6 +24,7 @@
 #include "uMES_TREND_Client.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -291,6 +294,22 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     s.reject();
 }
 
+TEST_F(PanelWindows, TheStandardPanelsTilesFollowTheMachineOnEveryTick) {
+    TMPI_Panel1 w;
+    w.nrsv = 51;
+    w.show();
+    QCoreApplication::processEvents();
+    w.Timer1Timer();
+    const auto tile = [&w](int k) { return w.tileImages[size_t(k)]->pixmap().toImage(); };
+    const QImage state = tile(0);
+    ASSERT_FALSE(state.isNull());
+    SetStatus(51, 5); // the machine fails between two ticks
+    w.Timer1Timer();
+    EXPECT_NE(tile(0), state) << "the state tile redrawn without a hover";
+    Screenshot(&w, QStringLiteral("TMPI_Panel1_tiles"));
+    w.reject();
+}
+
 TEST_F(PanelWindows, TheOrderCardColumns) {
     const std::pair<int, int> columns[] = {{0, -1}, {1, 30},  {2, -1}, {3, 0},
                                            {10, 7}, {23, 20}, {24, -1}};
@@ -369,6 +388,17 @@ TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
             EXPECT_EQ(Px(img, r.left() + 140, r.top() + 40),
                       Rgb(TTask_Table_pp::KindColor(c.kind)));
         }
+        // Hovering a card shows its description; the gap column has none.
+        const auto hover = [&w](int col) {
+            const QPoint at = w.sgt->visualRect(w.sgt->model()->index(0, col)).center();
+            QHelpEvent e(QEvent::ToolTip, at, w.sgt->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(w.sgt->viewport(), &e);
+            return w.cardNote->label->isVisible();
+        };
+        ASSERT_TRUE(hover(4));
+        EXPECT_TRUE(w.cardNote->label->HTML().contains(QStringLiteral("CZEKA &lt;1&gt;")));
+        Screenshot(&w, QStringLiteral("TMPI_PanelHD1_card_note"));
+        EXPECT_FALSE(hover(2));
         Screenshot(&w, QStringLiteral("TMPI_PanelHD1_cards"));
         menu_->menus.clear();
         emit w.sgt->cellDoubleClicked(0, 4);

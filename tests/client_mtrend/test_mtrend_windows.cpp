@@ -17,6 +17,9 @@
 #include "uMPI_Trend_GR.h"
 #include "uMPI_Trend_MC.h"
 #include "uMPI_Trend_kWh.h"
+#include "uMRP_Factory.h"
+#include "uMRP_Install.h"
+#include "uMRP_Windows.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -124,6 +127,28 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     w.ScrollBox1->horizontalScrollBar()->setValue(0);
     w.ShowCursor(X(7), 130);
     Shot(w, "TMPI_Trend_MC");
+}
+
+// What both client programs install with their report factory, not a recorder of the test:
+// the double clicks reach the factory's own report windows.
+TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
+    const TMPI_TrendReports recorders = MPI_TrendReports();
+    QStringList opened;
+    MRP_Windows.InstallOpener([&opened](const TMRP_Open& o) { opened << o.Text(); });
+    MRP_InstallWindows(&MRP_Factory);
+    TMPI_Trend_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    w.ShowCursor(X(7), 130);
+    w.Panel_markDblClick();
+    w.ShowCursor(X(7), 150);
+    w.Panel_markDblClick();
+    MPI_TrendReports() = recorders;
+    MRP_Windows.InstallOpener(nullptr);
+    MRP_Windows.InstallFactory(nullptr);
+    EXPECT_EQ(opened, (QStringList{"TMRP_S_User(user_id=56) BuildForm",
+                                   "TMRP_S_Task(task_id=901) BuildForm"}));
+    EXPECT_EQ(Calls(), QString()) << "nothing only logged";
 }
 
 TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars) {

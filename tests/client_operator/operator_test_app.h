@@ -94,7 +94,6 @@ protected:
         sent_.clear();
         MPO_Factory.sender = [this](const TMPO_Command& c) { sent_.push_back(c); };
         MPO_Factory.beforeModal = nullptr;
-        MPO_Factory.fastComments = [](int) { return std::vector<TMPO_FastComment>{}; };
         MPO_SetOneSV(0);
         cfg_model[size_t(kModel)] = TCFGModel{};
         cfg_sv[size_t(kSV)] = TCFGSV{};

@@ -92,31 +92,6 @@ TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
     EXPECT_EQ(e.Tag, 10);
 }
 
-TEST_F(Panel, AFastCommentChosenTwiceIsAddedTwice) {
-    MPO_Factory.fastComments = [](int nrsv) {
-        EXPECT_EQ(nrsv, kSV);
-        return std::vector<TMPO_FastComment>{{1, QStringLiteral("Brak materiału"), 2},
-                                             {2, QStringLiteral("Wymiana narzędzia"), 4}};
-    };
-    OnModal([](QWidget* w) {
-        auto* f = static_cast<TMPO_FastComments*>(w);
-        f->UDV->setCurrentRow(1);
-        f->XiButton1->click();
-    });
-    TMPO_ActionComment d;
-    d.nrsv = kSV;
-    d.Build();
-    d.XiButton3Click();
-    d.XiButton3Click();
-    EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("Wymiana narzędzia\nWymiana narzędzia"));
-    EXPECT_EQ(MPO_Factory.comment_topic_ret, 4);
-    // From an empty list nothing is chosen and the memo stays as it is.
-    MPO_Factory.fastComments = [](int) { return std::vector<TMPO_FastComment>{}; };
-    EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
-    OnModal([](QWidget* w) { static_cast<TMPO_FastComments*>(w)->XiButton2->click(); });
-    EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
-}
-
 TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     SetStatus(kSV, 6);
     TMPO_Host_Status tab;

@@ -12,6 +12,9 @@
 #include "uTASK_PRODUCT_FORM_Edit.h"
 #include "uTASK_PRODUCT_FORM_PP.h"
 
+#include "uMRP_Factory.h"
+#include "uMRP_Windows.h"
+
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "uHBXL.h"
@@ -104,6 +107,30 @@ TEST_F(Catalogues, TheStatusFilterAndTheLinkPageWithTheMachinesNames) {
     w.pgc2->setCurrentIndex(1);
     Shot(w, "TTASK_PRODUCT_FORM", 1500, 850);
     cfg_sv[size_t(kSV)].use = false;
+}
+
+TEST_F(Catalogues, TheReportButtonsOpenTheProductsReportAndOrderAnalysis) {
+    Product(1, "A", 0);
+    Product(2, "B", 0);
+    QStringList opened;
+    MRP_Windows.InstallFactory(&MRP_Factory);
+    MRP_Windows.InstallOpener([&opened](const TMRP_Open& o) { opened << o.Text(); });
+    TTASK_PRODUCT_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 2);
+    w.Button_raport->click();
+    w.Button_analiza->click();
+    // No product in the list: nothing to report on.
+    w.ComboBox_status->setCurrentIndex(2);
+    w.ds1_getData(true, 0);
+    ASSERT_EQ(w.Rows(), 0);
+    w.Button_raport->click();
+    w.Button_analiza->click();
+    MRP_Windows.InstallOpener(nullptr);
+    MRP_Windows.InstallFactory(nullptr);
+    EXPECT_EQ(opened, (QStringList{"TMRP_S_Product(id_product=2)",
+                                   "TMRP_S_Product_Analiza(id_product=2)"}));
 }
 
 TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {

@@ -39,6 +39,16 @@ protected:
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
+    // The main window shown, without database and station link.
+    static std::unique_ptr<TMES_MS> MainWindow() {
+        auto w = std::make_unique<TMES_MS>(MESTCP_klient);
+        w->use_database = false;
+        w->start_link = false;
+        w->resize(1280, 800);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
 };
 
 TEST_F(StdMenuTest, EveryButtonClosesTheMenuWithItsTag) {
@@ -145,12 +155,7 @@ TEST_F(StdMenuTest, ItsOwnLoginWindowTakingTheActivationDoesNotCloseIt) {
 }
 
 TEST_F(StdMenuTest, TheMenuSitsUnderTheTitleBarsMenuButton) {
-    auto w = std::make_unique<TMES_MS>(MESTCP_klient);
-    w->use_database = false;
-    w->start_link = false;
-    w->resize(1280, 800);
-    w->show();
-    QApplication::processEvents();
+    auto w = MainWindow();
     QImage shot;
     QPoint at;
     ui_driver::Answer([&](QWidget* m) {
@@ -165,6 +170,30 @@ TEST_F(StdMenuTest, TheMenuSitsUnderTheTitleBarsMenuButton) {
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_GT(at.y(), w->pos().y()) << "below the title bar";
     EXPECT_TRUE(shot.save(ui_driver::ScreensDir() + QStringLiteral("/TMES_MS_PopUp_Menu.png")));
+}
+
+TEST_F(StdMenuTest, AClickOnTheMainWindowClosesWithZeroAndTheClickDoesNothingThere) {
+    auto w = MainWindow();
+    TMES_MS_pp pp;
+    pp.actions.MainMenu = [&w] { return Menu::Show(w->title_bar, false); };
+    for (QWidget* target : std::initializer_list<QWidget*>{w->XiButton2, w->PGC}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        TMesFacadeLog::Instance().Clear();
+        bool wasOpen = false;
+        ui_driver::Answer([&wasOpen, target](QWidget* m) {
+            wasOpen = m->isVisible();
+            QTest::mouseClick(target, Qt::LeftButton);
+        });
+        pp.MenuTag(pp.actions.MainMenu(), 1);
+        EXPECT_TRUE(ui_driver::AllAnswered());
+        EXPECT_TRUE(wasOpen);
+        EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty())
+            << "neither the menu nor the button acted: "
+            << TMesFacadeLog::Instance().Last().toStdString();
+    }
+    // Once the menu is gone the main window's buttons work again.
+    w->XiButton2->click();
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMES_Client_SI()"));
 }
 
 TEST_F(StdMenuTest, TheMarketTimerRunsOnlyWhileInFrontAndTheZoomFollowsTheBar) {

@@ -12,6 +12,7 @@
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMES_TREND_Draw.h"
 
 #include "uHBXL_Vgrid.h"
 
@@ -147,6 +148,15 @@ TEST_F(PopPageTest, TheTrendIsRedrawnOnlyAfterANewLoad) {
     TRENDClient.reload_flag = 6;
     page->Timer1Timer();
     EXPECT_NE(QColor(page->Image_trend.pixel(3, 3)), QColor(1, 2, 3)) << "new load: redrawn";
+}
+
+TEST_F(PopPageTest, TheTrendHasTheBoardsStripsAndNoCaption) {
+    ASSERT_TRUE(page->TREND);
+    const TTrendCFG& c = page->TREND->cfg;
+    EXPECT_TRUE(c.use_operator);
+    EXPECT_TRUE(c.use_zlecenie);
+    EXPECT_FALSE(c.use_wydajnosc);
+    EXPECT_TRUE(c.no_caption);
 }
 
 TEST_F(PopPageTest, EachTickKeepsTheLinkOnItsMachineAndMachineZeroDrawsNothing) {

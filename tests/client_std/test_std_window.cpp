@@ -9,12 +9,15 @@
 
 #include "fake_station.h"
 #include "platform/inifile.h"
+#include "platform/tdatetime.h"
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
+#include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_G_Res.h"
 #include "uMES_HBX.h"
 #include "uMES_MS.h"
 #include "uMES_MS_D_Empty.h"
@@ -56,6 +59,14 @@ protected:
         w->start_link = false;
         return w;
     }
+    // A dialog facade of the test's own kind, installed behind HBX.D.
+    template <class D> D* Install() {
+        auto own = std::make_unique<D>();
+        D* d = own.get();
+        HBX.InstallDialog(std::move(own));
+        dialog = d;
+        return d;
+    }
     TIniFile& Local() { return static_cast<TIniFile&>(*HBX.CFG->A.AppLIniFile); }
 };
 
@@ -70,10 +81,7 @@ struct TCoverDialog : TTestDialog {
 };
 
 TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
-    auto own = std::make_unique<TCoverDialog>();
-    TCoverDialog* cd = own.get();
-    HBX.InstallDialog(std::move(own));
-    dialog = cd;
+    auto* cd = Install<TCoverDialog>();
     auto w = Window();
     cd->w = w.get();
     w->show();
@@ -132,6 +140,58 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
     w->EveryActivation();
     EXPECT_EQ(w->asb1[0]->text(), masterCFG.firma);
     Screen(w.get(), QStringLiteral("TMES_MS.png"));
+}
+
+// The timed messages with their times, in ticks of 500 ms.
+struct THintDialog : TTestDialog {
+    std::vector<std::pair<QString, int>> timed;
+    void MSG_Show(const QString& html, int style, int atime) override {
+        TTestDialog::MSG_Show(html, style, atime);
+        timed.emplace_back(html, atime);
+    }
+};
+
+TEST_F(StdWindowTest, TheStationPictureShowsEachStateAndTheSplashHasItsLogo) {
+    auto* hd = Install<THintDialog>();
+    auto w = Window();
+    EXPECT_FALSE(MES_G_Res.Picture(QStringLiteral("Image_logo")).isNull()) << "the splash logo";
+    w->show();
+    ASSERT_TRUE(w->StartUp());
+    ASSERT_FALSE(hd->timed.empty());
+    EXPECT_EQ(hd->timed.back(),
+              std::make_pair(QStringLiteral("Skorzystaj z wersji HD programu klienckiego !"), 10))
+        << "5 s";
+    const double now = plat::FromQDateTime(QDateTime::currentDateTime());
+    const struct {
+        const char* name;
+        uint8_t error;
+        double sstart;
+        int picture;
+    } cases[] = {
+        {"an error", 1, now - 1, 2},
+        {"started two hours ago", 0, now - 2.0 / 24, 1},
+        {"running for twelve hours", 0, now - 0.5, 0},
+    };
+    QList<QImage> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MesStacjaInfo.errorCode = c.error;
+        MesStacjaInfo.sstart = c.sstart;
+        MES_MS_pp.tblink = 0;
+        MES_MS_pp.fblink = true; // the lit phase of the blink
+        w->Timer1Timer();
+        const QImage want = MES_G_Res.Picture(QStringLiteral("Image_s%1").arg(c.picture));
+        ASSERT_FALSE(want.isNull());
+        const QImage got = w->Image_station->pixmap().toImage();
+        EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  want.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        EXPECT_FALSE(seen.contains(got)) << "a picture of its own";
+        seen << got;
+        if (c.picture == 1)
+            Screen(w.get(), QStringLiteral("TMES_MS_station.png"));
+    }
+    MesStacjaInfo.errorCode = 0;
+    MesStacjaInfo.sstart = 0;
 }
 
 TEST_F(StdWindowTest, TheStoredPageAndGroupComeBackWhenTheyStillExist) {

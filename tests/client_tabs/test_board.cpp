@@ -8,6 +8,9 @@
 #include "uMES_MS_D_Board.h"
 #include "uMPI_Factory.h"
 
+#include "tmestool.h"
+#include "uMES_SVARRAY.h"
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -154,6 +157,24 @@ TEST_F(Board, TheBoardOfEachKind) {
     QApplication::processEvents();
     EXPECT_TRUE(
         tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
+}
+
+// An operator the station has no change time for: the board shows no elapsed time beside him.
+TEST_F(Board, AnOperatorWithoutAChangeTimeShowsNoElapsedTime) {
+    cfg_model[size_t(kModel)].uoperator_use = true;
+    TSVDataCrrUR& op = SVDataCrr[31].UUser[0];
+    op.asStr = QStringLiteral("Kowalski Jan");
+    op.change = 0;
+    EXPECT_FALSE(MesToolRef().AnyTool.DT(true, op.change).contains(u'['));
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->show();
+    tab_->HTMListBox1->setCurrentRow(0);
+    tab_->HTMListBox1Click(false);
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
+                                            QStringLiteral("/TMES_MS_D_Board_no_change.png")));
+    cfg_model[size_t(kModel)].uoperator_use = false;
 }
 
 TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {

@@ -12,6 +12,8 @@
 #include "uMES_G_Res.h"
 #include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_SVEV.h"
+#include "uMPO_CommentComments.h"
+#include "uMPO_Factory.h"
 
 #include "treport.h"
 #include "uHBXC_FRX.h"
@@ -29,10 +31,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
 #include <functional>
@@ -106,6 +112,16 @@ protected:
         ASSERT_TRUE(db_.Open()) << db_.LastError().text.toStdString();
     }
     TDateTime Now() const { return plat::FromQDateTime(QDateTime::currentDateTime()); }
+    // The event tab shown with the group's list read.
+    std::unique_ptr<TMES_MS_D_SVEV> ShownTab() {
+        auto tab = std::make_unique<TMES_MS_D_SVEV>(nullptr, &db_);
+        tab->settle = nullptr;
+        tab->FormBuild();
+        tab->resize(1500, 700);
+        tab->show();
+        tab->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+        return tab;
+    }
 
     QString path_;
     TpFIBDatabase db_;
@@ -416,6 +432,58 @@ TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
     QApplication::processEvents();
     EXPECT_TRUE(
         tab.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_SVEV.png")));
+}
+
+TEST_F(Events, ADoubleClickOnAnEventOpensTheInformationPanelOfItsMachine) {
+    auto shown = ShownTab();
+    TMES_MS_D_SVEV& tab = *shown;
+    QApplication::processEvents();
+    ASSERT_TRUE(tab.EV->FindId(4)); // an event of machine 32
+    QTableView* grid = tab.EV->EVPView->dbgrid;
+    ASSERT_NE(grid, nullptr);
+    const int row = tab.EV->EVPView->DSA.Current(1);
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+        ++col;
+    const QRect cell = grid->visualRect(grid->model()->index(row, col));
+    ASSERT_TRUE(cell.isValid()) << row << "," << col;
+    TMesFacadeLog::Instance().Clear();
+    // A press, then the double click at the same place, as the window system reports them.
+    const QPointF at = cell.center();
+    const QPointF global = grid->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grid->viewport(), &dbl);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(32)"));
+}
+
+TEST_F(Events, ACommentOnAnEventReloadsTheListAndKeepsThatEventSelected) {
+    // The station stores the comment as an event of its own, which the reload brings in.
+    const auto removeComment = qScopeGuard(
+        [this] { dbtest::Conn(path_).Exec(QStringLiteral("delete from sv_ev where id = 90")); });
+    MPO_Factory.sender = [this](const TMPO_Command& c) {
+        sent_.push_back(c);
+        dbtest::Conn db(path_);
+        EXPECT_TRUE(db.Exec(QStringLiteral("insert into sv_ev (id, sv, mode, modeg, p, mark, "
+                                           "ctime, id_cmt) values (90, 31, 0, 22, 1, 0, ?, 1)"),
+                            {FIB_ToTimestamp(Now())}));
+    };
+    auto shown = ShownTab();
+    TMES_MS_D_SVEV& tab = *shown;
+    const int before = tab.EV->Count();
+    ASSERT_TRUE(tab.EV->FindId(1));
+    OnModal([](QWidget* w) {
+        auto* d = static_cast<TMPO_CommentComments*>(w);
+        d->Memo1->setPlainText(QStringLiteral("Sprawdzone przez UR"));
+        d->XiButton1->click();
+    });
+    tab.XiButton13->click();
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0].command, 60);
+    EXPECT_EQ(sent_[0].p1, 1) << "the comment names the chosen event";
+    EXPECT_EQ(tab.EV->Count(), before + 1) << "the list was read again";
+    EXPECT_EQ(tab.EV->GetId(), 1) << "the same event stays selected";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,18 +128,19 @@ public:
     }
 };
 
-// The tabs' test dialog that also answers week choices from a script (nothing left: 0).
+// The tabs' test dialog that also answers week choices from a script; as the week dialog does,
+// a cancel (nothing left, or 0) answers the start date and sets DT_Return.abort.
 class TWeekDialog : public TMenuDialog {
 public:
     std::deque<TDateTime> weeks;
     std::vector<TDateTime> asked;
     double GetWeek(double dt) override {
         asked.push_back(dt);
-        if (weeks.empty())
-            return 0;
-        const TDateTime d = weeks.front();
-        weeks.pop_front();
-        return d;
+        const TDateTime d = weeks.empty() ? 0 : weeks.front();
+        if (!weeks.empty())
+            weeks.pop_front();
+        DT_Return.abort = d == 0;
+        return d == 0 ? dt : d;
     }
 };
 

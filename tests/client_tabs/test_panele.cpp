@@ -143,6 +143,35 @@ TEST_F(Tiles, AHiddenMachineShowsOnlyItsName) {
         }
 }
 
+TEST_F(Tiles, AtZoom3AnOrderWithoutATargetShowsItsQuantityAt10_30) {
+    cfg_sv[21].FC.use_task_target = false;
+    SVA[21].CT[2].PB.produkt = 450;
+    SVA[21].Task.recalc(21);
+    ASSERT_FALSE(SVA[21].Task.Text().produktStr.isEmpty());
+    TBlinkFlag b;
+    b.zoom = 3;
+    const auto tile = [&b](bool counters) {
+        cfg_sv[21].FC.disable_counters = !counters;
+        QImage img = TMesCanvas::NewImage(305, 621);
+        MesVPanels.DrawPanelBmp(img, 21, b);
+        return img;
+    };
+    const QImage with = tile(true);
+    const QImage without = tile(false);
+    cfg_sv[21].FC.disable_counters = false;
+    // Left of the cycle box, the counters' switch changes only the quantity's text.
+    QRect changed;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < 160; ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "the quantity is drawn";
+    EXPECT_GE(changed.left(), 10);
+    EXPECT_LE(changed.left(), 14);
+    EXPECT_GE(changed.top(), 30);
+    EXPECT_LT(changed.bottom(), 30 + 40) << "a line of size 24 at y 30";
+}
+
 TEST_F(Tiles, TheDefectCellTurnsRedAboveTwoPercent) {
     SVA[21].CT[2].PB.brakiP = 2.0f;
     EXPECT_EQ(Px(Segment(21, 6, 0, false), 150, 30), QColor(Qt::white));

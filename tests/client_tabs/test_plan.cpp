@@ -251,6 +251,23 @@ TEST_F(PlanTab, TheTilesFollowTheStationsReplies) {
     station.reply = [](const TMesTcpGetSV& r) { return FakeStation::Reply(r).Encode(); };
 }
 
+TEST_F(PlanTab, ADoubleClickOnAMachineOpensItsInformationPanel) {
+    TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
+    g.puse = true;
+    g.pkey = QStringLiteral("id3005 x20 y20e,id7012 x340 y30e");
+    tab_->FormCommand(QStringLiteral("grupa"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->show();
+    QApplication::processEvents();
+    const std::vector<QLabel*> objs = tab_->MESPlan->Objects();
+    ASSERT_EQ(objs.size(), 2u);
+    TMesFacadeLog::Instance().Clear();
+    QTest::mouseDClick(objs[1], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(12)"));
+    QTest::mouseDClick(objs[0], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(5)"));
+}
+
 TEST_F(PlanTab, TheWheelScrollsFourLinesAStep) {
     TcfgGrupa& g = cfg_grupa[size_t(kGroup)];
     g.puse = true;

@@ -8,8 +8,10 @@
 #include "uMES_MS_D_SVLista.h"
 #include "uMV_Panels.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -219,6 +221,65 @@ TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPoll
     ASSERT_GE(sent_.size(), 2u);
     EXPECT_EQ(sent_[0].command, 99);
     EXPECT_EQ(sent_[0].nrsv, 16);
+}
+
+// The pop-up menu that also lets the test look at the list while the menu is up.
+struct TLookingMenu : TMenuDialog {
+    std::function<void(const TTagPUPTable&)> during;
+    int TagPopUpEx(const TTagPUPTable& t) override {
+        if (during)
+            during(t);
+        return TMenuDialog::TagPopUpEx(t);
+    }
+};
+
+TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
+    auto own = std::make_unique<TLookingMenu>();
+    TLookingMenu* looking = own.get();
+    HBX.InstallDialog(std::move(own));
+    menu_ = looking;
+    dialog_ = looking;
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->show();
+    tab_->Timer1Timer();
+    // The ink of a drawn column (status, counters, OEE) in the row of the menu's machine.
+    const auto ink = [this] {
+        tab_->sg1->viewport()->repaint();
+        const QImage img = tab_->sg1->viewport()->grab().toImage();
+        int n = 0;
+        for (int col : {11, 15, 17}) {
+            const QRect cell = tab_->sg1->visualRect(tab_->sg1->model()->index(2, col));
+            for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+                for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
+                    n += QColor(img.pixel(x, y)) != QColor(Qt::white) ? 1 : 0;
+        }
+        return n;
+    };
+    const int before = ink();
+    ASSERT_GT(before, 0);
+    int during = -1;
+    looking->during = [&](const TTagPUPTable& t) {
+        during = ink();
+        // What a person sees: the list with the menu over its MENU link.
+        QImage shot = tab_->grab().toImage();
+        QMenu menu;
+        for (int i = 0; i < t.idx; ++i)
+            if (t.ItemNames[size_t(i)] == QLatin1String("-"))
+                menu.addSeparator();
+            else
+                menu.addAction(t.ItemNames[size_t(i)]);
+        menu.adjustSize();
+        const QRect link = tab_->sg1->visualRect(tab_->sg1->model()->index(2, 2));
+        QPainter p(&shot);
+        p.drawImage(tab_->sg1->viewport()->mapTo(tab_.get(), link.center()), menu.grab().toImage());
+        p.end();
+        EXPECT_TRUE(shot.save(OperatorScreensDir() + "/TMES_MS_D_SVLista_menu.png"));
+    };
+    menu_->menuAnswers = {-1};
+    tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+    EXPECT_EQ(during, before) << "no blank rows behind the menu";
+    EXPECT_TRUE(tab_->Timer1->isActive());
 }
 
 TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {

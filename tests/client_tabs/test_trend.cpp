@@ -10,21 +10,24 @@
 #include "uMES_TREND_Draw.h"
 
 #include "platform/clock.h"
+#include "platform/inifile.h"
 #include "thbx_htmlabel.h"
 #include "tmescanvas.h"
 #include "uHBXL_ui.h"
 #include "uMES_DB_TUTable.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtGui/QWheelEvent>
-#include <QtWidgets/QApplication>
 
 #include <cstring>
 #include <memory>
@@ -320,6 +323,35 @@ TEST_F(TrendTab, AGroupChangeRedrawsAtOnceAndTheFirstTickOnceMore) {
     EXPECT_EQ(tab_->local_reload_flag, -1);
 }
 
+TEST_F(TrendTab, TheSwitchesLiveInThePerUserSettingsFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("program.ini"));
+    const QString user = dir.filePath(QStringLiteral("user.ini"));
+    std::unique_ptr<TIniFile> keptProgram = std::move(HBX.CFG->A.AppIniFile);
+    std::unique_ptr<TIniFile> keptUser = std::move(HBX.CFG->A.AppLIniFile);
+    HBX.CFG->A.AppIniFile = std::make_unique<TIniFile>(program);
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(user);
+    HBX.CFG->A.AppLIniFile->WriteBool(QStringLiteral("dtrend"), QStringLiteral("c4"), false);
+    HBX.CFG->A.AppIniFile->WriteBool(QStringLiteral("dtrend"), QStringLiteral("c5"), false);
+    {
+        TMES_MS_D_Trend t;
+        t.client = &loader_;
+        t.FormBuild();
+        EXPECT_FALSE(t.CheckBox[4]->isChecked()) << "the user's own switch";
+        EXPECT_TRUE(t.CheckBox[5]->isChecked()) << "the program's file is not read";
+        t.CheckBox[2]->setChecked(true);
+        t.FormClose();
+    }
+    EXPECT_TRUE(
+        HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("dtrend"), QStringLiteral("c2"), false));
+    EXPECT_FALSE(
+        HBX.CFG->A.AppIniFile->ReadBool(QStringLiteral("dtrend"), QStringLiteral("c2"), false))
+        << "nothing written into the program's file";
+    HBX.CFG->A.AppIniFile = std::move(keptProgram);
+    HBX.CFG->A.AppLIniFile = std::move(keptUser);
+}
+
 TEST_F(TrendTab, AGapInTheMemberSlotsDropsNoMember) {
     OpenGap(1); // machine 31 now past the last slot counted
     Start();
@@ -354,6 +386,22 @@ TEST_F(TrendTab, HoverShowsTheLabelAndTheInformationText) {
     tab_->Timer2Timer();
     EXPECT_EQ(tab_->Panel_lb->x(), 15 + 900 - 10 - tab_->Panel_lb->width());
     EXPECT_EQ(tab_->MachineAtY(tab_->nvtab[3].ystop + 5), 0);
+}
+
+TEST_F(TrendTab, ADoubleClickOnAMachinesTrendOpensItsInformationPanel) {
+    Start();
+    loader_.first_load = true;
+    loader_.reload_flag = 5;
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    const QPoint at(15 + 300, tab_->nvtab[2].ystart + 30);
+    QTest::mouseMove(tab_->Image_trend, at);
+    ASSERT_TRUE(tab_->Timer2->isActive());
+    tab_->Timer2Timer(); // the hover's update, 50 ms later
+    TMesFacadeLog::Instance().Clear();
+    QTest::mouseDClick(tab_->Image_trend, Qt::LeftButton, {}, at);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMPI_Factory.sv_panel_info(%1)").arg(tab_->nvtab[2].nr));
 }
 
 TEST_F(TrendTab, TheClipboardPictureIsAsHighAsTheBlocks) {
@@ -396,16 +444,15 @@ TEST_F(TrendTab, TheWheelScrollsFourLinesPerStep) {
         int lines; // lines scrolled down
     };
     const Case cases[] = {
-        {"a step down", -120, 4},   {"a step up", 120, -4},      {"two steps down", -240, 8},
-        {"half a step", -60, 0},    {"the other half", -60, 4},  {"back up", 360, -12},
+        {"a step down", -120, 4}, {"a step up", 120, -4},     {"two steps down", -240, 8},
+        {"half a step", -60, 0},  {"the other half", -60, 4}, {"back up", 360, -12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = bar->value();
         const QPointF at(100, 100);
         QWheelEvent e(at, tab_->AdvScrollBox1->viewport()->mapToGlobal(at), QPoint(),
-                      QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+                      QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(tab_->AdvScrollBox1->viewport(), &e);
         EXPECT_TRUE(e.isAccepted());
         EXPECT_EQ(bar->value() - before, c.lines * line);

@@ -200,6 +200,30 @@ TEST_F(TitleBar, CaptionsFitTheirButtonsAndLabels) {
     }
 }
 
+TEST_F(TitleBar, EveryToolIconFitsInsideItsButton) {
+    Window win(false);
+    THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Zlecenia produkcyjne"), {});
+    bar.use_tray = true;
+    bar.Make();
+    win.w.show();
+    QApplication::processEvents();
+    int icons = 0;
+    for (QPushButton* b : {bar.f_button_info, bar.f_button_foto, bar.f_button_size,
+                           bar.f_button_tray, bar.f_button_min, bar.f_button_maxi}) {
+        ASSERT_NE(b, nullptr);
+        SCOPED_TRACE(b->toolTip().toStdString());
+        if (b->icon().isNull())
+            continue;
+        ++icons;
+        // The picture lies inside the button's own area, between its neighbours.
+        EXPECT_LE(b->iconSize().width() + 4, b->width());
+        EXPECT_LE(b->iconSize().height(), b->height());
+    }
+    EXPECT_GE(icons, 4) << "info, photo, windows and download have their pictures";
+    QDir().mkpath(ScreensDir());
+    EXPECT_TRUE(win.top->grab().save(ScreensDir() + QStringLiteral("/THBX_TitleBar.png")));
+}
+
 TEST_F(TitleBar, CloseAsksWhenTold) {
     Window win(false);
     THBX_TitleBar bar(&win.w, win.top, {}, {});

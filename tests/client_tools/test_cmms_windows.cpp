@@ -225,6 +225,32 @@ TEST_F(Cmms, TheViewShowsALoadErrorInItself) {
     EXPECT_FALSE(w.Label_error->text().isEmpty());
 }
 
+TEST_F(Cmms, BothWindowsRefuseAMachineNumberOutsideTheSlots) {
+    Connect(false);
+    for (int nrsv : {0, -3, kMaxSlots + 1, 100000}) {
+        SCOPED_TRACE(nrsv);
+        TMCMMS_View w;
+        w.nrsv = nrsv;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w.Label_error->isVisible());
+        EXPECT_EQ(w.Label_error->text(), CMMS_BadMachineText(nrsv));
+        EXPECT_FALSE(w.Button_za->isEnabled());
+        EXPECT_EQ(w.HistoryRows(), 0);
+        TMCMMS_ZA f;
+        f.nrsv = nrsv;
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.Label4->text(), CMMS_BadMachineText(nrsv));
+        dlg_->stops.clear();
+        EXPECT_FALSE(f.OK());
+        EXPECT_EQ(dlg_->stops.size(), 1);
+    }
+    ASSERT_TRUE(cmms_->Exec("select count(*) from EV"));
+    cmms_->q.First();
+    EXPECT_EQ(cmms_->q.Fields(0).AsInteger(), 0) << "nothing filed";
+}
+
 TEST_F(Cmms, ADirectReportWritesItsRowAndThenStepsTheGenerator) {
     Connect(false);
     cfg_sv[size_t(kSV)].nazwa = QStringLiteral("Prasa <P1> & Co");

@@ -264,6 +264,7 @@ TEST(AnyTool, ShortDateTimeText) {
          U("wczoraj 23:00:00  [13:00:00]")},
         {"tomorrow", plat::EncodeDateTime(2024, 3, 16, 6, 0, 0), false, U("jutro 06:00:00")},
         {"another day", other, false, myTime.AsStr(other, 1)},
+        {"no time has no age", 0, true, myTime.AsStr(0, 1)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(any.DT(c.tsec, c.t), c.expected) << c.name;

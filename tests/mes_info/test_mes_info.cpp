@@ -1,9 +1,9 @@
 // Display texts of the configuration: name tables, andon texts, event-log texts, task
 // parameters and side-grid rows, with the built-in Polish phrases.
 
+#include "mes_state.h"
 #include "test_common.h"
 #include "test_print.h"
-#include "mes_state.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
@@ -251,9 +251,23 @@ TEST_F(ConfigInfo, TaskParNames) {
         {"market", "$marketid=$marketname", "Market ID=Market"},
         {"resume", "$resumeno $ressumedt", "Ilość wznowień Ostatnie wznowienie"},
         {"plain", "no placeholders", "no placeholders"},
+        {"inside a word", "X$kr1 $occ2 a$tool", "X$kr1 $occ2 a$tool"},
+        {"beside markup", "<b>$kr</b>:$occ", "<b>krotność</b>:czas cyklu"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MES_info.TaskParNames(U(c.in)), U(c.out)) << c.name;
+}
+
+TEST_F(ConfigInfo, TaskParamsNameOnlyTheNamesNeverAValue) {
+    M().task.tool = true;
+    TMesTaskRec t;
+    t.tool_name = U("$kr");
+    t.tool_name_r = U("X$kr1");
+    const QString T = QStringLiteral("<ind=\"130\">");
+    const QString s = MES_info.TaskParams(t, kSV, false);
+    EXPECT_TRUE(s.contains(U("narzędzie kod") + T + U("$kr<br>"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(U("narzędzie opis") + T + U("X$kr1<br>"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(U("<br>krotność") + T)) << "the name still gets its phrase";
 }
 
 TEST_F(ConfigInfo, TaskParamsOfAFullModel) {

@@ -165,8 +165,13 @@ TEST_F(Pickers, Week) {
         },
         QStringLiteral("picker_week"));
     EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 20));
+    EXPECT_FALSE(d.DT_Return.abort);
     Answer(Click("XiButton_close"));
     EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 18));
+    EXPECT_TRUE(d.DT_Return.abort) << "a cancel, told apart from choosing the start day";
+    Answer(Click("XiButton1"));
+    EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 18));
+    EXPECT_FALSE(d.DT_Return.abort) << "the start day chosen";
 }
 
 TEST_F(Pickers, SelectorCaptions) {

@@ -372,8 +372,9 @@ void TMES_ClientHD_MW::XiButton6Click(int tag) {
         LoadWeek(Today());
         break;
     case 2: {
+        // A cancel answers the start day too: only the dialog's result tells them apart.
         const TDateTime d = HBX.D->GetWeek(Today());
-        if (d != 0)
+        if (!HBX.D->DT_Return.abort && d != 0)
             LoadWeek(d);
         break;
     }
@@ -387,8 +388,8 @@ void TMES_ClientHD_MW::XiButton_cwClick() {
         return;
     const TDateTime start = c_dt != 0 ? c_dt : Today();
     const TDateTime d = HBX.D->GetWeek(start);
-    // A cancelled choice gives 0 or the start date: neither loads.
-    if (d != 0 && d != c_dt)
+    // A cancelled choice answers the start date, which need not be the week shown.
+    if (!HBX.D->DT_Return.abort && d != 0 && d != c_dt)
         LoadWeek(d);
 }
 

@@ -136,10 +136,7 @@ TMES_MS_D_Board::TStep TMES_MS_D_Board::StepRule(int32_t lps, int seconds, int i
 
 void TMES_MS_D_Board::FormBuild() {
     TREND = std::make_unique<TMTrendDraw>(&trend);
-    TREND->cfg.use_operator = true;
-    TREND->cfg.use_zlecenie = true;
-    TREND->cfg.use_wydajnosc = false;
-    TREND->cfg.no_caption = true;
+    MTrend_OneMachineStrips(TREND->cfg);
     local_reload_flag = -1;
 }
 

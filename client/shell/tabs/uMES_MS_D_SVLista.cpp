@@ -72,7 +72,7 @@ public:
             p->fillRect(opt.rect, Qt::white);
         const int seg = TMES_MS_D_SVLista::SegmentOfColumn(col);
         if (seg > 0 && row > 0) {
-            if (opt.rect.height() < 5 || !tab_->Timer1->isActive())
+            if (opt.rect.height() < 5 || !tab_->Drawing())
                 return;
             const int m = tab_->MachineOfRow(row);
             if (m == 0)
@@ -404,10 +404,16 @@ void TMES_MS_D_SVLista::Timer1Timer() {
     }
 }
 
+bool TMES_MS_D_SVLista::Drawing() const {
+    return Timer1->isActive() || paused_;
+}
+
 void TMES_MS_D_SVLista::Paused(const std::function<void()>& open) {
     const bool was = Timer1->isActive();
     Timer1->stop();
+    paused_ = was;
     open();
+    paused_ = false;
     if (was)
         Timer1->start();
 }

@@ -116,12 +116,16 @@ public:
     void sg1AnchorClick(int row, const QString& anchor);
     // The machine of a data row (1..), 0 for none.
     int MachineOfRow(int row) const;
+    // The drawn columns show their figures: while the timer runs, and while it only waits for
+    // a window opened from the list (its menu, the log-in), so the rows keep their last figures.
+    bool Drawing() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void Paused(const std::function<void()>& open);
+    bool paused_ = false;
     void WriteHeader();
     void FillStandard(bool header);
 };

@@ -36,8 +36,9 @@ namespace {
 constexpr int kPictureWidth = 1102;
 constexpr TColor kBarBack = 0xF2F2F2;
 
+// The switches are each user's own: the per-user settings file.
 TIniFile* Settings() {
-    return HBX.CFG ? HBX.CFG->A.AppIniFile.get() : nullptr;
+    return HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr;
 }
 
 const QString kSection = QStringLiteral("dtrend");
@@ -210,8 +211,8 @@ void TMES_MS_D_Trend::AdvScrollBox1MouseWheel(int angleDelta) {
     const int steps = wheel_rest_ / kWheelStep;
     wheel_rest_ -= steps * kWheelStep;
     QScrollBar* bar = AdvScrollBox1->verticalScrollBar();
-    const auto action = steps < 0 ? QAbstractSlider::SliderSingleStepAdd
-                                  : QAbstractSlider::SliderSingleStepSub;
+    const auto action =
+        steps < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
     for (int i = 0; i < std::abs(steps) * kLinesPerStep; ++i)
         bar->triggerAction(action);
 }

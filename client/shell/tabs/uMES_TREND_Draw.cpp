@@ -65,6 +65,13 @@ QString DateTimeText(TDateTime t) {
 
 } // namespace
 
+void MTrend_OneMachineStrips(TTrendCFG& cfg) {
+    cfg.use_operator = true;
+    cfg.use_zlecenie = true;
+    cfg.use_wydajnosc = false;
+    cfg.no_caption = true;
+}
+
 TMTrendDraw::TMTrendDraw(QImage* canvas) : cv(canvas), xdata(size_t(kTrendMachines + 1)) {
     MesGraphRef(); // the artwork is made on first use
 }

@@ -33,6 +33,10 @@ struct TTrendCFG {
 };
 static_assert(sizeof(TTrendCFG) == 16);
 
+// The strips of a trend of one machine (the board, the information panels, the POP page):
+// operator and order on, performance off, no caption.
+void MTrend_OneMachineStrips(TTrendCFG& cfg);
+
 // One decoded sample of one machine.
 struct TTRdataRec {
     TDateTime czas = 0;

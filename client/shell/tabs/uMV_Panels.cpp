@@ -246,7 +246,7 @@ void TMesVPanels::Kind0(TMesCanvas& cv, int w, int h, int m, const TBlinkFlag& b
                 if (fc.use_task_target)
                     MesSAL.DrawTaskChartMini(cv, m, 10, 290, 0, blink);
                 else if (!fc.disable_counters)
-                    cv.N_TextOut(10, 300, 24, T.Text().produktStr, clBlack);
+                    cv.N_TextOut(10, 30, 24, T.Text().produktStr, clBlack);
             } else {
                 cv.N_TextOut(10, 250, 12, slang(411), 0xC0C0C0);
             }
