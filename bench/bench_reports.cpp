@@ -1,8 +1,11 @@
 // The report data engine's summary on an embedded database of 50 machines with a month of
 // hourly bars each: one machine-month (full engine) and a 50-machine group (one simple engine
 // per machine), each beside one plain "select sum(...)" of the same columns run the same way
-// in the same process (ratio = engine / plain, aim 1.5; the group aim 1 s). The group's first
-// pass, which attaches every engine's own transaction, is shown apart (first_ms).
+// in the same process, on the engine's plan (ratio = engine / plain, aim 1.5; the group aim
+// 1 s). The group's first pass, which attaches every engine's own transaction, is shown apart
+// (first_ms); so is the plain statement left to the optimiser (optimiser_ms), which, with the
+// empty index statistics of a database filled after its indexes were made, reads the bars of
+// every machine from the range's start on.
 
 #include "bench_report_db.h"
 #include "platform/tdatetime.h"
@@ -49,14 +52,17 @@ void Range(TMRP_HD& hd, int sv) {
     hd.RQ.time_stop = MonthStop();
 }
 
-// The same sums as the engine's statement, as one plain statement.
-double PlainSum(int sv, bool simple) {
+// The same sums as the engine's statement, as one plain statement: on the engine's plan, or
+// on the optimiser's own.
+double PlainSum(int sv, bool simple, bool enginePlan = true) {
     TBenchReportDb& b = Db();
     const QString cols = BenchSummaryColumns(simple);
     const TFIBError e = FIB_Execute(
-        &b.q, {QStringLiteral("select ") + cols +
-                   QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and d.tend<=?"),
-               {sv, FIB_ToTimestamp(MonthStart()), FIB_ToTimestamp(MonthStop())}});
+        &b.q,
+        {QStringLiteral("select ") + cols +
+             QStringLiteral(" from sv_bdata d where d.sv=? and d.tbegin>=? and d.tend<=?") +
+             (enginePlan ? QStringLiteral(" PLAN (D INDEX (SV_BDATA_SV_TBEGIN))") : QString()),
+         {sv, FIB_ToTimestamp(MonthStart()), FIB_ToTimestamp(MonthStop())}});
     return e.IsEmpty() ? b.q.Fields(0).AsFloat() : -1;
 }
 
@@ -99,6 +105,12 @@ void BM_GetAllDataGroup50(benchmark::State& state) {
                 benchmark::DoNotOptimize(PlainSum(sv, true));
         },
         3);
+    const double optimiser = BenchMs(
+        [] {
+            for (int sv = 1; sv <= kMachines; ++sv)
+                benchmark::DoNotOptimize(PlainSum(sv, true, false));
+        },
+        1);
     double total = 0;
     int n = 0;
     for (auto _ : state) {
@@ -112,6 +124,7 @@ void BM_GetAllDataGroup50(benchmark::State& state) {
         ++n;
     }
     state.counters["plain_ms"] = plain;
+    state.counters["optimiser_ms"] = optimiser;
     state.counters["first_ms"] = attach;
     state.counters["ratio"] = n > 0 && plain > 0 ? total / n / plain : 0;
 }

@@ -138,7 +138,7 @@ void TMRP_B_Form::AddEvents(uint8_t evMode) {
         gmode = n;
         LoadEvents();
     };
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { LoadEvents(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     Panel_view_ev->installEventFilter(this);
     EV = std::make_unique<TMES_EV>(evMode, Panel_ev_list);
     EV->linkMI(AdvMemo1, Image_ev);

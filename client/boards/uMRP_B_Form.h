@@ -66,6 +66,8 @@ public:
     virtual void Refresh() = 0;
     // Reloads only the event list.
     virtual void LoadEvents() = 0;
+    // The "EV" box was clicked: the events again, by default whatever the box shows.
+    virtual void CheckBox1Click() { LoadEvents(); }
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -137,8 +137,8 @@ void TMRP_B_RZ_TASK::TaskTables() {
     if (targets)
         mrpb.rgrid_add(sg1, P("$target"), true, F("# ### ##0", t.target_start));
     if (model.task.tool) {
-        mrpb.rgrid_add(sg1, P("$tool"), true, t.tool_name.toHtmlEscaped());
-        mrpb.rgrid_add(sg1, P("$tooln"), true, t.tool_name_r.toHtmlEscaped());
+        mrpb.rgrid_add(sg1, P("$tool"), true, t.tool_name);
+        mrpb.rgrid_add(sg1, P("$tooln"), true, t.tool_name_r);
         mrpb.rgrid_add(sg1, P("$toolid"), true, F("0.##", t.tool_id));
     }
     if (model.cykl.operacja_mode == 2)
@@ -182,9 +182,9 @@ void TMRP_B_RZ_TASK::TaskTables() {
     if (model.oee.modeu == 3)
         mrpb.rgrid_add(sg1, P("$opt_u"), true, F("0 min.", t.opt_u));
     if (model.task.p_nr_detalu)
-        mrpb.rgrid_add(sg1, model.task.p_nr_detalu_name, true, t.detal_nr.toHtmlEscaped());
+        mrpb.rgrid_add(sg1, model.task.p_nr_detalu_name, true, t.detal_nr);
     if (model.task.p_nr_code)
-        mrpb.rgrid_add(sg1, model.task.p_nr_code_name, true, t.program_nr.toHtmlEscaped());
+        mrpb.rgrid_add(sg1, model.task.p_nr_code_name, true, t.program_nr);
     mrpb.rgrid_end(sg1);
 
     mrpb.rgrid_set(sg2, QStringLiteral("Zmiany parametrów"));
@@ -214,6 +214,9 @@ void TMRP_B_RZ_TASK::TaskTables() {
     mrpb.rgrid_add(sg3, QStringLiteral("braki^L315"), true, pb.brakiStr);
     mrpb.rgrid_add(sg3, QStringLiteral("  ") + slangf(QStringLiteral("brakip^L315")) + u'%', true,
                    pb.brakiPStr);
+    if (nrsv >= 1 && nrsv <= kMaxSlots && cfg_sv[size_t(nrsv)].FC.use_odpad)
+        mrpb.rgrid_add(sg3, QStringLiteral("  ") + slangf(QStringLiteral("w tym odpad^L324")), true,
+                       pb.odpadStr);
     mrpb.rgrid_add(sg3, QStringLiteral("  DPM"), true, pb.DPMStr);
     mrpb.rgrid_add(sg3, QStringLiteral("  DPT"), true, pb.DPTStr);
     if (model.task.p_gramatura)
@@ -306,8 +309,16 @@ void TMRP_B_RZ_TASK::Refresh() {
 }
 
 void TMRP_B_RZ_TASK::LoadEvents() {
-    EV->GetMode_rev(false, nrsv, 0, 0, id_task, gmode, CheckBox1->isChecked(), hd.RQ.time_start,
-                    hd.RQ.time_stop, QString(), asTask);
+    LoadEventsWith(false);
+}
+
+void TMRP_B_RZ_TASK::CheckBox1Click() {
+    LoadEventsWith(CheckBox1->isChecked());
+}
+
+void TMRP_B_RZ_TASK::LoadEventsWith(bool all) {
+    EV->GetMode_rev(false, nrsv, 0, 0, id_task, gmode, all, hd.RQ.time_start, hd.RQ.time_stop,
+                    QString(), asTask);
 }
 
 void TMRP_B_RZ_TASK::ComboBox_modeChange() {

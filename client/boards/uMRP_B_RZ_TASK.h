@@ -42,7 +42,10 @@ public:
 
     void BuildForm();
     void Refresh() override;
+    // The notifications only (events marked p = 1): the refresh and the mode buttons.
     void LoadEvents() override;
+    // Every event while the box is ticked.
+    void CheckBox1Click() override;
     void ComboBox_modeChange();
 
     // Created, given its subject, built, shown modally and freed.
@@ -50,4 +53,5 @@ public:
 
 private:
     void TaskTables();
+    void LoadEventsWith(bool all);
 };

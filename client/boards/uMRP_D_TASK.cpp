@@ -16,9 +16,11 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_EV.h"
 #include "uMES_SAL.h"
+#include "uMES_info.h"
 #include "uMGUI.h"
 #include "uMRP_Views.h"
 #include "uMRP_Windows.h"
+#include "uTASK_SideGrid.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -397,21 +399,24 @@ void TMRP_D_TASK::ds1_record_update() {
     const float oeed = d.FBNFloatS(1, QStringLiteral("OEED"));
     const float oeew = d.FBNFloatS(1, QStringLiteral("OEEW"));
     if (DV.vgrid) {
-        vg.SVBegin(DV.vgrid, 120, 180);
-        vg.Add(slang(504), d.FBN(1, QStringLiteral("NAME")), true);
-        if (finished) {
-            vg.baseColor = QColor(0xD9, 0xFF, 0xD9);
-            const QString p = QStringLiteral("#0.00%");
-            vg.Add(slang(139), d.FBN(1, QStringLiteral("TEND")), false);
-            vg.Add(u' ' + slang(307),
-                   QString::number(qRound64(d.FBNFloatS(1, QStringLiteral("WYKONANO")))), false);
-            vg.Add(u' ' + slang(315), d.FBN(1, QStringLiteral("BRAKI")), false);
-            vg.Add(u' ' + slang(250), myStr.FormatFloat(p, oee), false);
-            vg.Add(u' ' + slang(247), myStr.FormatFloat(p, oeed), false);
-            vg.Add(u' ' + slang(248), myStr.FormatFloat(p, oeew), false);
-        }
-        vg.AddSeparator();
-        vg.SVEnd();
+        const int sv = d.FBNI(1, QStringLiteral("SV"));
+        const int model = sv >= 1 && sv <= kMaxSlots ? cfg_sv[size_t(sv)].model : 0;
+        TASK_SideGrid(DV.vgrid, d, 120, 180, [&](TMesInfoSideGrid& g, const TMesInfoDSA& row) {
+            MES_info.VTaskName(model, row, false);
+            if (finished) {
+                vgridtRef().baseColor = QColor(0xD9, 0xFF, 0xD9);
+                const QString p = QStringLiteral("#0.00%");
+                g.Add(slang(139), d.FBN(1, QStringLiteral("TEND")), false);
+                g.Add(u' ' + slang(307),
+                      QString::number(qRound64(d.FBNFloatS(1, QStringLiteral("WYKONANO")))), false);
+                g.Add(u' ' + slang(315), d.FBN(1, QStringLiteral("BRAKI")), false);
+                g.Add(u' ' + slang(250), myStr.FormatFloat(p, oee), false);
+                g.Add(u' ' + slang(247), myStr.FormatFloat(p, oeed), false);
+                g.Add(u' ' + slang(248), myStr.FormatFloat(p, oeew), false);
+            }
+            g.AddSeparator();
+            MES_info.VTaskParams(model, row);
+        });
     }
     if (finished) {
         QPainter p(&oee_picture);

@@ -23,48 +23,7 @@ QColor ToQColor(TColor c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-// The task rows into the side grid tool, every text escaped.
-class TVGridRows : public TMesInfoSideGrid {
-public:
-    void Add(const QString& name, const QString& value, bool bold) override {
-        vgridtRef().Add(name.toHtmlEscaped(), value.toHtmlEscaped(), bold);
-    }
-    void AddSeparator() override { vgridtRef().AddSeparator(); }
-};
-
-class TDSAFields : public TMesInfoDSA {
-public:
-    explicit TDSAFields(const THBXC_DSA& d) : dsa(d) {}
-    QString FBN(int slot, const QString& field) const override { return dsa.FBN(slot, field); }
-    int32_t FBNI(int slot, const QString& field) const override { return dsa.FBNI(slot, field); }
-    QString FBNFloat(int slot, const QString& field, const QString& picture) const override {
-        return dsa.FBNFloat(slot, field, picture);
-    }
-    QString FBNDateTime(int slot, const QString& field) const override {
-        return dsa.FBNDateTime(slot, field);
-    }
-    const THBXC_DSA& dsa;
-};
-
 } // namespace
-
-void TASK_SideGrid(QTableWidget* sg, const THBXC_DSA& dsa, int w1, int w2,
-                   const std::function<void(TMesInfoSideGrid&, const TMesInfoDSA&)>& rows) {
-    if (!sg)
-        return;
-    if (dsa.NoVisibleRecord(1)) {
-        vgridtRef().VGridNoData(sg);
-        return;
-    }
-    TVGridRows out;
-    TDSAFields in(dsa);
-    vgridtRef().SVBegin(sg, w1, w2);
-    TMesInfoSideGrid* before = TMES_Config_Info::SideGrid;
-    TMES_Config_Info::SideGrid = &out;
-    rows(out, in);
-    TMES_Config_Info::SideGrid = before;
-    vgridtRef().SVEnd();
-}
 
 void TASK_ProductPageColumns(THBXC_DataObject& PDO) {
     PDO.Q_table = QStringLiteral("TASK_PRODUCT");

@@ -5,6 +5,7 @@
 // another machine picked in TTASK_Menager_LM. Main thread only.
 
 #include "uHBXC_dataobject.h"
+#include "uTASK_SideGrid.h"
 
 #include <QtCore/QString>
 #include <cstdint>
@@ -36,10 +37,3 @@ extern TTASK_Menager_pp TASK_Menager_pp;
 
 // The product page's columns.
 void TASK_ProductPageColumns(THBXC_DataObject& PDO);
-
-class TMesInfoSideGrid;
-class TMesInfoDSA;
-// Fills a side grid with widths w1 and w2 through rows, which writes into the grid (texts
-// escaped) and reads slot 1 of dsa.
-void TASK_SideGrid(QTableWidget* sg, const THBXC_DSA& dsa, int w1, int w2,
-                   const std::function<void(TMesInfoSideGrid&, const TMesInfoDSA&)>& rows);

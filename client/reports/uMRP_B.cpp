@@ -61,8 +61,8 @@ void TMRP_Board::tasks(QTableWidget* sg, const TMRP_HD& src, int slot) const {
         auto v = [&](const char* f) { return TFIBValue(src.Value(slot, r, QLatin1String(f))); };
         Ensure(sg, row);
         sg_tools.Rints(sg, 1, row, v("id").AsInteger());
-        Cell(sg, 2, row, v("name").AsString().toHtmlEscaped(), false);
-        Cell(sg, 3, row, v("product").AsString().toHtmlEscaped(), false);
+        Cell(sg, 2, row, v("name").AsString(), false);
+        Cell(sg, 3, row, v("product").AsString(), false);
         Cell(sg, 4, row, myTime.AsStr(v("tbegin").AsDateTime(), 0), false);
         Cell(sg, 5, row, myTime.AsStr(v("tend").AsDateTime(), 0), false);
         Cell(sg, 7, row,
@@ -91,7 +91,7 @@ void TMRP_Board::OperatorRows(QTableWidget* sg, const TMRP_HD& src, int slot, co
     const int n = src.RowCount(slot);
     static const char* const kCols[] = {"cpr", "cbr", "ep", "oeed", "oeew", "oeej"};
     for (int r = 0; r < n; ++r) {
-        Cell(sg, 1, r + 1, Text(src, slot, r, QLatin1String(field)).toHtmlEscaped(), false);
+        Cell(sg, 1, r + 1, Text(src, slot, r, QLatin1String(field)), false);
         for (int c = 0; c < 6; ++c)
             Cell(sg, 2 + c, r + 1, Text(src, slot, r, QLatin1String(kCols[c])), true);
         Cell(sg, 9, r + 1, Text(src, slot, r, QStringLiteral("oee")), true);
@@ -182,9 +182,7 @@ void TMRP_Board::draw_status(QImage& img) const {
     g.SimpleName(3, slang(299));
     g.CellR(3, hd->oee.URText().MTBFStr);
     g.SimpleName(4, slang(454));
-    g.CellR(4,
-            myStr.MyFormatFloat(QStringLiteral("#,##0.00"), double(hd->cc.ST.suma_work) / 3600.0) +
-                u'h');
+    g.CellR(4, MotorHours(hd->cc));
 }
 
 void TMRP_Board::draw_OEE(QImage& img) const {
@@ -244,6 +242,12 @@ int TMRP_Board::draw_kb(QImage& img) const {
         y += 27;
     }
     return any ? y : 0;
+}
+
+QString TMRP_Board::MotorHours(const TSVCountersClass& cc) {
+    // The counter the station keeps in seconds, not the work time of the status classes.
+    return myStr.MyFormatFloat(QStringLiteral("#,##0.00"), double(cc.CData.dt_i[9]) / 3600.0) +
+           u'h';
 }
 
 float TMRP_Board::OccDeviation(float acc_ep, float occ_start) {

@@ -9,6 +9,7 @@
 class QImage;
 class QTableWidget;
 class TMRP_HD;
+class TSVCountersClass;
 
 class TMRP_Board {
 public:
@@ -39,6 +40,8 @@ public:
     // The deviation of the effective-work average cycle from the order's set cycle, in percent;
     // 0 when either is not above 0.
     static float OccDeviation(float acc_ep, float occ_start);
+    // The motor-hour counter of the counters' range as the status panel shows it ("12.50h").
+    static QString MotorHours(const TSVCountersClass& cc);
 
 private:
     // Clears the grid and sizes it for filling (1000 rows, columns as given).

@@ -532,16 +532,16 @@ void TMRP_Board_HD::GetTask(QTableWidget* sg) {
         if (row >= sg->rowCount())
             sg->setRowCount(row + 1000);
         sg_tools.Rints(sg, 1, row, val(r, "id").AsInteger());
-        text(2, row, MachineName(val(r, "sv").AsInteger()).toHtmlEscaped(), false);
+        text(2, row, MachineName(val(r, "sv").AsInteger()), false);
         const int status = val(r, "status").AsInteger();
         text(3, row, HBX.LD ? HBX.LD->FN(9, status) : QString::number(status), false);
         sg->item(row, 3)->setBackground(status != 0 ? QColor(181, 230, 29) : QColor(254, 244, 44));
         text(4, row, myTime.AsStr(val(r, "tbegin").AsDateTime(), 1), false);
         text(5, row, myTime.AsStr(val(r, "tend").AsDateTime(), 1), false);
-        text(6, row, val(r, "name").AsString().toHtmlEscaped(), false);
-        text(7, row, val(r, "product").AsString().toHtmlEscaped(), false);
-        text(8, row, val(r, "tool").AsString().toHtmlEscaped(), false);
-        text(9, row, val(r, "operator").AsString().toHtmlEscaped(), false);
+        text(6, row, val(r, "name").AsString(), false);
+        text(7, row, val(r, "product").AsString(), false);
+        text(8, row, val(r, "tool").AsString(), false);
+        text(9, row, val(r, "operator").AsString(), false);
         if (status == 1) {
             text(11, row,
                  myStr.MyFormatFloat(QStringLiteral("# ### ##0.##"), val(r, "wykonano").AsFloat()),

@@ -212,7 +212,7 @@ QString TMRP_D_Grupa2::TimeText(int64_t sec) const {
     case 1:
         return QLatin1Char(' ') + myTime.SecToH(s);
     case 2:
-        return myStr.MyFormatFloat(QStringLiteral("# ##0m"), s / 60);
+        return myStr.MyFormatFloat(QStringLiteral("# ##0m"), s / 60.0);
     case 3:
         return QLatin1Char(' ') + QString::number(s);
     default:

@@ -168,8 +168,6 @@ void TMRP_D_GrupaUR::CreateReport() {
     dataok = true;
     BTN_R->AfterRefresh();
     FillGrid();
-    image_st = MRP_GroupPicture(dgpp, Image_st->width());
-    Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 
 void TMRP_D_GrupaUR::ComboBox1Change() {
@@ -208,6 +206,8 @@ void TMRP_D_GrupaUR::PutNumber(int row, int col, double v) {
 }
 
 void TMRP_D_GrupaUR::FillGrid() {
+    // The list table follows the grid: a sort or a format change writes its rows anew.
+    vds.ResetDS();
     sg1->show();
     QCoreApplication::processEvents();
     sg1->setUpdatesEnabled(false);
@@ -344,6 +344,9 @@ void TMRP_D_GrupaUR::FillGrid() {
         sg1->setColumnHidden(c, true);
     sg1->setUpdatesEnabled(true);
     QCoreApplication::processEvents();
+    // The picture writes its times in the format of the box, as the grid does.
+    image_st = MRP_GroupPicture(dgpp, Image_st->width());
+    Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 
 std::vector<int> TMRP_D_GrupaUR::SortedMembers() const {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr TColor kFrameGray = MesRGB(80, 80, 80);
+constexpr TColor kFrameGray = MesRGB(0x80, 0x80, 0x80);
 constexpr TColor kValueBox = MesRGB(0xFF, 0xFF, 0xB7);
 
 } // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr TColor kFrameGray = MesRGB(80, 80, 80);
+constexpr TColor kFrameGray = MesRGB(0x80, 0x80, 0x80);
 constexpr TColor kValueBox = MesRGB(0xFF, 0xFF, 0xB7);
 
 const Tcfg_m_Status& ModelStatus(int sv) {

@@ -53,6 +53,10 @@ TMRP_D_Tools::TMRP_D_Tools() : TMRP_D_Base(QStringLiteral("TOOL")) {
     sg1->horizontalHeader()->hide();
     for (int c = 0; c < kColumns; ++c)
         sg1->setColumnWidth(c, c == 0 ? 5 : kWidths[c]);
+    // The machine, tool and order cells are two lines of the grid's HTML, the first in bold.
+    auto* html = new THBX_HtmlCellDelegate(sg1);
+    for (const int c : {2, kColTool, kColOrder})
+        sg1->setItemDelegateForColumn(c, html);
     lay->addWidget(sg1);
     Image_rx = ReportGlyph();
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -39,6 +40,8 @@ QString RangeText(TDateTime dt) {
 TFIBValue Field(const TpFIBQuery& q, const char* name) {
     return q.FieldByName(QLatin1String(name));
 }
+
+const QString kMachineBarsIndex = QStringLiteral("SV_BDATA_SV_TBEGIN");
 
 } // namespace
 
@@ -194,6 +197,34 @@ void TMRP_HD::AddTimeFilter(TpFIBDataSet& ds, const QString& alias, bool event_t
     }
 }
 
+QString TMRP_HD::MachineBarsPlan(TpFIBDataSet& ds, const QString& alias) {
+    // The bars of one machine in a range are found through the machine-and-begin index. The
+    // station fills its database after the indexes were made, so their statistics stay empty,
+    // and with empty statistics the optimiser takes the begin index alone: it then reads the
+    // bars of every machine from the range's start to the end of the table. A database made
+    // without the index (none of ours is) keeps the optimiser's choice.
+    static std::map<QString, bool> known; // by database, asked once
+    const QString db = dsa->DB ? dsa->DB->DBName : QString();
+    auto at = known.find(db);
+    if (at == known.end()) {
+        ds.SelectSQL = QStringList{
+            QStringLiteral("select count(*) as n from rdb$indices where rdb$index_name = :name "
+                           "and coalesce(rdb$index_inactive, 0) = 0")};
+        Bind(ds, QStringLiteral("name"), kMachineBarsIndex);
+        Open(kSlotSummary);
+        at =
+            known
+                .emplace(db, TFIBValue(Value(kSlotSummary, 0, QStringLiteral("n"))).AsInteger() > 0)
+                .first;
+        ds.Close();
+        ds.SelectSQL.clear();
+        binds_.erase(&ds);
+    }
+    return at->second ? QStringLiteral("PLAN (") + alias + QStringLiteral(" INDEX (") +
+                            kMachineBarsIndex + QStringLiteral("))")
+                      : QString();
+}
+
 void TMRP_HD::OEE_Podstawa() {
     const Tcfg_m_oee& o = MRP_Model(RQ.nrsv).oee;
     oee.dwe.przezbrajanie_tryb = o.modep;
@@ -211,6 +242,9 @@ void TMRP_HD::GetAllData(bool simple) {
     s.disabled = true;
     const auto enable = qScopeGuard([&s] { s.disabled = false; });
     TpFIBDataSet& ds = Begin(kSlotSummary);
+    const bool byMachine =
+        RQ.id_operator == 0 && RQ.id_task == 0 && RQ.id_product == 0 && RQ.nrsv != 0;
+    const QString plan = byMachine ? MachineBarsPlan(ds, QStringLiteral("D")) : QString();
     const int ciTo = simple ? 2 : 12;
     const int cdsTo = simple ? 2 : 7;
     ds.SelectSQL << QStringLiteral("select 1 as id, sum(ci1)as cykle,");
@@ -244,6 +278,8 @@ void TMRP_HD::GetAllData(bool simple) {
         Bind(ds, QStringLiteral("sv"), RQ.nrsv);
         AddTimeFilter(ds, QStringLiteral("d"), false);
     }
+    if (!plan.isEmpty())
+        ds.SelectSQL << plan;
     Open(kSlotSummary);
     auto i64 = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsInt64(); };
     auto dbl = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsFloat(); };
@@ -268,6 +304,8 @@ void TMRP_HD::GetAllData(bool simple) {
         cx.status_R_times.fill(0);
         cx.status_R_counts.fill(0);
         TpFIBDataSet& q = Begin(kSlotSummary);
+        const QString srPlan =
+            RQ.id_task == 0 && RQ.nrsv != 0 ? MachineBarsPlan(q, QStringLiteral("d")) : QString();
         q.SelectSQL << QStringLiteral("select 1 as id, d.srid as s_id, sum( d.stime  ) as s_time , "
                                       "sum( d.scount ) as s_count  from sv_bdata  d");
         if (RQ.id_task != 0) {
@@ -279,6 +317,8 @@ void TMRP_HD::GetAllData(bool simple) {
             AddTimeFilter(q, QStringLiteral("d"), false);
         }
         q.SelectSQL << QStringLiteral("group by d.srid");
+        if (!srPlan.isEmpty())
+            q.SelectSQL << srPlan;
         Open(kSlotSummary);
         const auto& sr_id = MRP_Model(RQ.nrsv).status.sr_id;
         for (int r = 0; r < RowCount(kSlotSummary); ++r) {
@@ -307,12 +347,15 @@ void TMRP_HD::GetAllData(bool simple) {
 
 void TMRP_HD::GetAllDataKWH() {
     TpFIBDataSet& ds = Begin(kSlotSummary);
+    const QString plan = MachineBarsPlan(ds, QStringLiteral("D"));
     ds.SelectSQL << QStringLiteral("select 1 as id, sum(ci1)as cykle,")
                  << QStringLiteral("sum(cd2)as kwh,sum(cds3)as kwhep,  sum(cds4)as kwhpp, "
                                    "sum(cds5)as kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha")
                  << QStringLiteral("from SV_BDATA D") << QStringLiteral("where D.sv=:sv");
     Bind(ds, QStringLiteral("sv"), RQ.nrsv);
     AddTimeFilter(ds, QStringLiteral("d"), false);
+    if (!plan.isEmpty())
+        ds.SelectSQL << plan;
     Open(kSlotSummary);
     auto f = [&](const char* name) {
         return TFIBValue(Value(kSlotSummary, 0, QLatin1String(name))).AsFloat();
@@ -613,18 +656,24 @@ void TMRP_HD::GetProductParams(int32_t product_id) {
 }
 
 void TMRP_HD::GetTaskParams(int32_t task_id) {
-    TpFIBQuery& q = Aux({QStringLiteral("select T.*, P.namel as namel from task T  "),
-                         QStringLiteral("left join TASK_PRODUCT P on P.id = T.product_id "),
-                         QStringLiteral("where T.id = :id ")});
-    auto run = [&](TpFIBQuery& query, int32_t id) {
-        const TFIBError e = FIB_Execute(
-            &query, TFIBStatement::Named(query.SQL.join(u'\n'), {{QStringLiteral("id"), id}}));
-        if (!e.IsEmpty())
-            throw EMRP_DBError(e.text.toStdString());
-        query.First();
-        return query.RecordCount() > 0;
-    };
-    if (!run(q, task_id))
+    // One statement: the order with its product's long name, its tool and the figures of its
+    // summary, which the reports of many orders read once per order.
+    TpFIBQuery& q =
+        Aux({QStringLiteral("select T.*, P.namel as namel, N.id as n_tool_id, "
+                            "N.symbol as n_symbol, N.name as n_name, "
+                            "S.id as s_summary_id, S.e_target as s_e_target, "
+                            "S.e_occ as s_e_occ, S.e_gram as s_e_gram, "
+                            "S.e_kr as s_e_kr from task T  "),
+             QStringLiteral("left join TASK_PRODUCT P on P.id = T.product_id "),
+             QStringLiteral("left join tools N on N.id = T.tool_id and T.tool_id <> 0 "),
+             QStringLiteral("left join task_summary S on S.task_id = T.id "),
+             QStringLiteral("where T.id = :id ")});
+    const TFIBError e =
+        FIB_Execute(&q, TFIBStatement::Named(q.SQL.join(u'\n'), {{QStringLiteral("id"), task_id}}));
+    if (!e.IsEmpty())
+        throw EMRP_DBError(e.text.toStdString());
+    q.First();
+    if (q.RecordCount() == 0)
         return;
     ret_nrsv = Field(q, "SV").AsInteger();
     tp.status = uint8_t(Field(q, "STATUS").AsInteger());
@@ -656,12 +705,10 @@ void TMRP_HD::GetTaskParams(int32_t task_id) {
     tp.stop = Field(q, "TEND").AsDateTime();
     tp.market_lista = Field(q, "MARKET_LIST").AsInteger();
     tp.toolex_lista = Field(q, "TEXP_LIST").AsInteger();
-    if (tp.tool_id != 0) {
-        TpFIBQuery& t = Aux({QStringLiteral("select symbol, name  from tools where id = :id ")});
-        if (run(t, tp.tool_id)) {
-            tp.tool_name = Field(t, "SYMBOL").AsString();
-            tp.tool_name_r = Field(t, "NAME").AsString();
-        }
+    // A tool or a summary the joins did not find leaves what the order had.
+    if (tp.tool_id != 0 && !Field(q, "N_TOOL_ID").IsNull()) {
+        tp.tool_name = Field(q, "N_SYMBOL").AsString();
+        tp.tool_name_r = Field(q, "N_NAME").AsString();
     }
     if (tp.status == 0) {
         if (ret_nrsv >= 1 && ret_nrsv <= kMaxSlots) {
@@ -676,15 +723,11 @@ void TMRP_HD::GetTaskParams(int32_t task_id) {
                 tp.gramatura = crr.gramatura;
             }
         }
-    } else if (tp.status == 1) {
-        TpFIBQuery& s = Aux({QStringLiteral(
-            "select e_target,e_occ, e_gram, e_kr from task_summary where task_id = :id ")});
-        if (run(s, task_id)) {
-            tp.target = Field(s, "E_TARGET").AsInteger();
-            tp.krotnosc = MES_ToSingle(Field(s, "E_KR").AsFloat());
-            tp.occ = MES_ToSingle(Field(s, "E_OCC").AsFloat());
-            tp.gramatura = MES_ToSingle(Field(s, "E_GRAM").AsFloat());
-        }
+    } else if (tp.status == 1 && !Field(q, "S_SUMMARY_ID").IsNull()) {
+        tp.target = Field(q, "S_E_TARGET").AsInteger();
+        tp.krotnosc = MES_ToSingle(Field(q, "S_E_KR").AsFloat());
+        tp.occ = MES_ToSingle(Field(q, "S_E_OCC").AsFloat());
+        tp.gramatura = MES_ToSingle(Field(q, "S_E_GRAM").AsFloat());
     }
 }
 

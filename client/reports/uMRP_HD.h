@@ -185,6 +185,10 @@ public:
 
 private:
     TpFIBQuery& Aux(const QStringList& sql);
+    // The plan clause that finds one machine's bars of a range through the machine-and-begin
+    // index ("PLAN (D INDEX (...))" for alias D), empty when the database lacks the index; ds
+    // is the engine's slot-1 data set, left closed and empty.
+    QString MachineBarsPlan(TpFIBDataSet& ds, const QString& alias);
     void OperatorFigures(THBXC_RowModel& rows, int row, const QString& pr, const QString& br,
                          bool withFloats) const;
     bool simple_ = false;

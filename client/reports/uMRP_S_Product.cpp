@@ -166,9 +166,8 @@ void TMRP_S_Product::CreateReport() {
     frxReport1.pdfFileName = MRP_tool.pdf_file_name;
     const TSVCountersPBText& pb = hd->cc.PBText();
     const std::pair<const char*, QString> vars[] = {
-        {"v_produkt", pb.produktNettoStr}, {"v_braki", pb.brakiStr},
-        {"v_brakip", pb.brakiPStr},        {"v_odpad", pb.odpadStr},
-        {"v_material", pb.material_kgStr}, {"v_kwh", pb.kwhStr}};
+        {"v_produkt", pb.produktStr}, {"v_braki", pb.brakiStr},          {"v_brakip", pb.brakiPStr},
+        {"v_odpad", pb.odpadStr},     {"v_material", pb.material_kgStr}, {"v_kwh", pb.kwhStr}};
     for (const auto& [name, value] : vars)
         FR_TOOL.VAdd(frxReport1, QLatin1String(name), value);
     ShowReport();

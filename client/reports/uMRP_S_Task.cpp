@@ -438,12 +438,13 @@ void TMRP_S_Task::CreateReport() {
     dane_head->add(QStringLiteral("AP EWT  |  AP WPS"),
                    ct.ap_ecStr + QStringLiteral("  |  ") + ct.ap_nppStr);
     const TSVCountersSTText& st = cc.STText();
-    if (!st.pz_pn_time_str.isEmpty())
+    // A zero excess prints no row.
+    if (!st.pz_pn_time_str_nz.isEmpty())
         dane_head->add(QStringLiteral("Ponadnormatywny czas przezbrajania"),
-                       QStringLiteral("+ ") + st.pz_pn_time_str);
-    if (!st.pu_pn_time_str.isEmpty())
+                       QStringLiteral("+ ") + st.pz_pn_time_str_nz);
+    if (!st.pu_pn_time_str_nz.isEmpty())
         dane_head->add(QStringLiteral("Ponadnormatywny czas ustawiania"),
-                       QStringLiteral("+ ") + st.pu_pn_time_str);
+                       QStringLiteral("+ ") + st.pu_pn_time_str_nz);
 
     // The sub-reports print their first page inside their band: the band holds every row.
     if (vrep::TBand* b = frxReport1.FindBand(QStringLiteral("Child1")))
@@ -635,9 +636,8 @@ void MRP_InstallOrderReports() {
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Product()); });
     MRP_Windows.Register(QStringLiteral("TMRP_S_AnalizaOEE"),
                          [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_AnalizaOEE()); });
-    MRP_Windows.Register(QStringLiteral("TMRP_S_Product_Analiza"), [] {
-        return std::unique_ptr<IMRP_Window>(new TMRP_S_Product_Analiza());
-    });
+    MRP_Windows.Register(QStringLiteral("TMRP_S_Product_Analiza"),
+                         [] { return std::unique_ptr<IMRP_Window>(new TMRP_S_Product_Analiza()); });
 }
 
 void MRP_UninstallOrderReports() {

@@ -250,3 +250,42 @@ TEST_F(Panels, ResultGridsHoldCaptionRowsAndSeparators) {
     EXPECT_EQ(tasks.rowCount(), 2);
     EXPECT_EQ(tasks.item(0, 4)->text(), QStringLiteral("Rozpoczęto"));
 }
+
+TEST_F(Panels, NamesInThePlainGridsShowAsWritten) {
+    // One order row and one operator row read by the engine, names with markup characters.
+    TMRP_HD hd(false);
+    const QString name = QStringLiteral("A&B <1>");
+    TpFIBDataSet& t = hd.Begin(TMRP_HD::kSlotTasks);
+    t.SelectSQL << QStringLiteral("select 7 as id, cast(:n as varchar(40)) as name, "
+                                  "cast(:n as varchar(40)) as product from rdb$database");
+    hd.Bind(t, QStringLiteral("n"), name);
+    hd.Open(TMRP_HD::kSlotTasks);
+    TpFIBDataSet& o = hd.Begin(TMRP_HD::kSlotOP);
+    o.SelectSQL << QStringLiteral("select cast(:n as varchar(40)) as operator from rdb$database");
+    hd.Bind(o, QStringLiteral("n"), name);
+    hd.Open(TMRP_HD::kSlotOP);
+    TMRP_Board b;
+    QTableWidget tasks, ops;
+    b.tasks(&tasks, hd, TMRP_HD::kSlotTasks);
+    b.operators(&ops, hd, TMRP_HD::kSlotOP);
+    ASSERT_EQ(tasks.rowCount(), 2);
+    EXPECT_EQ(tasks.item(1, 2)->text(), name);
+    EXPECT_EQ(tasks.item(1, 3)->text(), name);
+    ASSERT_EQ(ops.rowCount(), 2);
+    EXPECT_EQ(ops.item(1, 1)->text(), name);
+}
+
+TEST_F(Panels, MotorHoursAreTheCounterNotTheWorkTime) {
+    // Machine 1 over order 101: 240 bars, each with a motor counter of 10 s.
+    TMRP_HD hd(false);
+    hd.RQ.id_task = 101;
+    hd.RQ.nrsv = rfix::kSvA;
+    hd.OEE_Podstawa();
+    hd.GetAllData(false);
+    ASSERT_EQ(hd.cc.CData.dt_i[9], 2400);
+    ASSERT_GT(hd.cc.ST.suma_work, 2400);
+    EXPECT_EQ(TMRP_Board::MotorHours(hd.cc), QStringLiteral("0.67h"));
+    TSVCountersClass cc;
+    cc.CData.dt_i[9] = 9000;
+    EXPECT_EQ(TMRP_Board::MotorHours(cc), QStringLiteral("2.50h"));
+}

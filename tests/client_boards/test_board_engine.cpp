@@ -387,6 +387,20 @@ TEST_F(Engine, TheWeeksOperatorsAndOrders) {
     EXPECT_NE(tasks.cellWidget(1, 17), nullptr);
 }
 
+TEST_F(Engine, TheOrdersGridShowsNamesAsWritten) {
+    const QString before = cfg_sv[1].nazwa;
+    cfg_sv[1].nazwa = QStringLiteral("Prasa A&B <1>");
+    Week48();
+    QTableWidget op, tasks;
+    e_->GetData_operators(&op);
+    e_->GetTask(&tasks);
+    ASSERT_EQ(tasks.rowCount(), 3);
+    EXPECT_EQ(tasks.item(2, 1)->text(), QStringLiteral("102")); // on machine 1
+    EXPECT_EQ(tasks.item(2, 2)->text(), QStringLiteral("Prasa A&B <1>"));
+    EXPECT_EQ(tasks.item(2, 9)->text(), QStringLiteral("Nowak Anna"));
+    cfg_sv[1].nazwa = before;
+}
+
 TEST_F(Engine, NamesAreEscapedBeforeTheyReachCells) {
     const QString before = cfg_sv[1].nazwa;
     cfg_sv[1].nazwa = QStringLiteral("<b>Prasa & 1</b>");

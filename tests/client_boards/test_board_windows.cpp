@@ -12,6 +12,7 @@
 #include "uMRP_B_RZ_TASK.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -109,4 +110,38 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     EXPECT_TRUE(Column(f.sg_tasks, 1).contains(QStringLiteral("103")));
     EXPECT_FALSE(Column(f.sg_tasks, 1).contains(QStringLiteral("101")));
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
+}
+
+TEST_F(Windows, TheOrderSummaryHasItsWasteRowAndTheRefreshLoadsNotificationsOnly) {
+    cfg_sv[size_t(rfix::kSvA)].FC.use_odpad = true;
+    cfg_model[1].task.tool = true;
+    TMRP_B_RZ_TASK f;
+    f.asTask = true;
+    f.id_task = 101;
+    f.BuildForm();
+    f.hd.tp.tool_name = QStringLiteral("A&B <1>");
+    f.CheckBox1->setChecked(true);
+    f.show();
+    f.Refresh();
+    // 240 bars of 0.25 pieces of waste.
+    const QString waste = QStringLiteral("  ") + slangf(QStringLiteral("w tym odpad^L324"));
+    const int row = int(Column(f.sg3, 0).indexOf(waste));
+    ASSERT_GT(row, 0) << Column(f.sg3, 0).join(u'|').toStdString();
+    EXPECT_EQ(f.sg3->item(row, 1)->text(), f.hd.cc.PBText().odpadStr);
+    EXPECT_EQ(f.sg3->item(row - 1, 1)->text(), f.hd.cc.PBText().brakiPStr);
+    // A plain grid shows the tool's name as written.
+    EXPECT_TRUE(Column(f.sg1, 1).contains(QStringLiteral("A&B <1>")));
+    // Order 101 has three notifications (p = 1) and one other event: the refresh and the mode
+    // buttons load the notifications whatever the box shows, the box itself every event.
+    EXPECT_EQ(f.EV->Count(), 3);
+    f.CheckBox1Click();
+    EXPECT_EQ(f.EV->Count(), 4);
+    f.XiButton_ev[0]->click();
+    EXPECT_EQ(f.EV->Count(), 3);
+    f.CheckBox1->setChecked(false);
+    f.CheckBox1Click();
+    EXPECT_EQ(f.EV->Count(), 3);
+    cfg_sv[size_t(rfix::kSvA)].FC.use_odpad = false;
+    f.Refresh();
+    EXPECT_FALSE(Column(f.sg3, 0).contains(waste));
 }

@@ -15,6 +15,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 #include <algorithm>
 
 namespace {
@@ -197,4 +198,66 @@ TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     EXPECT_TRUE(Ids(v).isEmpty());
     for (QPushButton* b : {v.XiButton2, v.XiButton3, v.XiButton_rproduct, v.XiButton_aproduct})
         EXPECT_FALSE(b->isEnabled());
+}
+
+namespace {
+
+// The side grid's rows as "name=value".
+QStringList SideRows(const TMRP_D_TASK& v) {
+    QStringList out;
+    const QTableWidget* g = v.DV.vgrid;
+    for (int r = 0; g && r < g->rowCount(); ++r) {
+        const QTableWidgetItem* n = g->item(r, 0);
+        const QTableWidgetItem* t = g->item(r, 1);
+        out << (n ? n->text() : QString()) + u'=' + (t ? t->text() : QString());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ReportOrders, TheSideGridHoldsTheOrdersNameAndParameterRows) {
+    TMRP_D_TASK v;
+    v.resize(1300, 800);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    v.askId = [] { return 101; };
+    v.dv_action(16);
+    ASSERT_EQ(Ids(v), (QList<int>{101}));
+    v.ds1_record_update();
+    const QStringList rows = SideRows(v);
+    // Name, id, product, status, start and who added it; then the finished order's figures;
+    // then the parameters model 1 asks for (its optimal multiplicity).
+    for (const QString& row :
+         {slang(504) + QStringLiteral("=<b>ZL-101</b>"), QStringLiteral("  ID=101"),
+          QStringLiteral("  ") + slang(414) + QString::fromUtf8("=<b>Wałek</b>"),
+          QStringLiteral("  ") + slang(414) + QStringLiteral(" ID=201"),
+          QStringLiteral("Status=<b>") + v.DV.DSA.FBN(1, QStringLiteral("SSTATUS")) +
+              QStringLiteral("</b>"),
+          slang(138) + u'=' + v.DV.DSA.FBNDateTime(1, QStringLiteral("TBEGIN")),
+          slang(553) + QStringLiteral("=<b>Kowalski Jan</b>"),
+          QStringLiteral(" ") + slang(307) + QStringLiteral("=24000"),
+          slang(428) + QStringLiteral("=") + v.DV.DSA.FBN(1, QStringLiteral("OPT_KR"))})
+        EXPECT_TRUE(rows.contains(row)) << row.toStdString() << "\n"
+                                        << rows.join(u'\n').toStdString();
+    EXPECT_LT(rows.indexOf(QStringLiteral("  ID=101")),
+              rows.indexOf(slang(553) + QStringLiteral("=<b>Kowalski Jan</b>")));
+    EXPECT_LT(
+        rows.indexOf(QStringLiteral(" ") + slang(307) + QStringLiteral("=24000")),
+        rows.indexOf(slang(428) + QStringLiteral("=") + v.DV.DSA.FBN(1, QStringLiteral("OPT_KR"))));
+    v.DV.HidePanel1R();
+
+    // A name with markup reaches the grid's HTML as text.
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvC, 0);
+    {
+        const QSignalBlocker b(v.AdvOfficeComboBox1);
+        v.AdvOfficeComboBox1->setCurrentIndex(3);
+    }
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    ASSERT_EQ(Ids(v), (QList<int>{105}));
+    v.ds1_record_update();
+    EXPECT_TRUE(SideRows(v).contains(
+        slang(504) + QStringLiteral("=<b>&lt;b&gt;&quot;A/[x]&quot;&lt;/b&gt;</b>")))
+        << SideRows(v).join(u'\n').toStdString();
 }

@@ -309,6 +309,22 @@ TEST_F(GroupViews, TheSummaryViewKeepsItsSummaryRowsThroughEverySort) {
     }
     EXPECT_EQ(v.Guard().Runs(), 1); // sorting refills from the last run
     v.AdvOfficeComboBox1->setCurrentIndex(0);
+    // Minutes round as the engine's summary rows do: 90 s is 2 minutes.
+    {
+        // The members' cells read the live counters again when the format refills them.
+        TSVCountersClass& far = SVA[kSvFar].CT[1];
+        far.STData.times[5] = 90;
+        far.Recalc(false);
+        v.ComboBox1->setCurrentIndex(2);
+        EXPECT_EQ(At2(v, 7, gr2col::kPP + 5), "2m");
+        const uint8_t mode = v.dgpp.sec_str_mode;
+        v.dgpp.sec_str_mode = 2; // the engine's own minutes
+        EXPECT_EQ(v.dgpp.SecS(90), " 2m");
+        v.dgpp.sec_str_mode = mode;
+        EXPECT_EQ(At2(v, 5, gr2col::kPP + 5), "10m");
+        far.STData.times[5] = 60;
+        far.Recalc(false);
+    }
     // Failure time of the group: 600 + 60 + 1200 seconds summed, 1200 the largest.
     v.ComboBox1->setCurrentIndex(3);
     EXPECT_EQ(At2(v, 1, gr2col::kPP + 5), " 1860");
@@ -612,11 +628,34 @@ TEST_F(GroupViewsUR, TheExportListsTheMembersWithTheirMaintenanceTimes) {
         }
     });
     v.FormCommand(QStringLiteral("export"), 0, 0);
-    THBX_Exporter::InstallWindow(nullptr);
     EXPECT_EQ(names, (QStringList{"Prasa 1", "Prasa 2", "Wtryskarka 7", "Linia 50"}));
     EXPECT_EQ(mttr, (QStringList{"300", "", "60", "400"})); // 0 is left empty
     EXPECT_EQ(labels, (QStringList{"Nazwa", "Produkt", "Braki", "OEE", "OEE D", "OEE W", "OEE J",
                                    "TEEP", "MTTR", "MTBF", "MTBF 2", "MTBF 3"}));
+    // After a sort and a format change each member is there once, in the grid's order.
+    v.AdvOfficeComboBox1->setCurrentIndex(1); // failure time
+    v.ComboBox1->setCurrentIndex(2);
+    labels.clear();
+    names.clear();
+    mttr.clear();
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(names, (QStringList{"Linia 50", "Prasa 1", "Wtryskarka 7", "Prasa 2"}));
+    EXPECT_EQ(mttr, (QStringList{"400", "300", "60", ""}));
+    EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+TEST_F(GroupViewsUR, ThePictureFollowsTheTimeFormat) {
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    const QImage days = v.image_st;
+    ASSERT_FALSE(days.isNull());
+    v.ComboBox1->setCurrentIndex(3); // seconds
+    EXPECT_EQ(v.Guard().Runs(), 1);
+    EXPECT_NE(v.image_st, days);
+    v.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(v.image_st, days);
 }
 
 TEST_F(GroupViewsUR, TheMaintenanceViewIsRegisteredByItsInstallFunction) {

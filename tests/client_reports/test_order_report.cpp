@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     101,
                     {QString::fromUtf8("zakończone"), "9D 23:52:00", "470.40%", "23 520",
                      "480 | 2.00%", "9D 04:00:00", "Kowalski Jan", "Nowak Anna"},
-                    {"!!!", "1D 16:42:00"},
+                    {"!!!", "1D 16:42:00", "Ponadnormatywny", "+ 00:00:00"},
                     1, // the summary's target 5 200
                     "task_ZL-101.pdf"},
         // Twenty days of 2 400 pieces, 2 % scrap: 47 040 net of a 6 000 target; no duration
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintedCase{"Running",
                     102,
                     {"ZL-102", "48 000", "47 040", "784.00%", "960 | 2.00%", "18D 08:00:00"},
-                    {"czas w/g dat", "!!!"},
+                    {"czas w/g dat", "!!!", "Ponadnormatywny", "+ 00:00:00"},
                     0,
                     "task_ZL-102.pdf"},
         PrintedCase{"SuspendedWithAMarkupName",

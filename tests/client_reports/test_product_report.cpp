@@ -36,15 +36,17 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (!missing) {
-        // Thirty days of 2 400 pieces on machine 1, 2 % scrap: 72 000 - 1 440 = 70 560 net over
-        // the year; order 101 with its summary's times, counts and percentages.
+        // Thirty days of 2 400 pieces on machine 1, 2 % scrap: the product is the gross 72 000
+        // (70 560 net) over the year; order 101 with its summary's times, counts and
+        // percentages.
         for (const char* s :
-             {"Wałek stalowy", "ID:201", "od 2026-01-01 00:00:00 do 2026-12-31", "70 560", "1 440",
+             {"Wałek stalowy", "ID:201", "od 2026-01-01 00:00:00 do 2026-12-31", "72 000", "1 440",
               "2.00%", "ZL-101", "Prasa 1", "2026-11-01 00:00:00", "2026-11-10 23:59:58",
               "9D 23:52:00", "8D 07:10:00", "24 000", "480", "75.50%", "90.00%", "88.00%",
               "95.00%"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("ZL-102"))) << "running";
+        EXPECT_FALSE(text.contains(QStringLiteral("70 560"))) << "the net product";
     }
     w.resize(1100, 900);
     w.show();

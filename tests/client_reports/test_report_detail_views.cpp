@@ -43,6 +43,8 @@
 namespace {
 
 constexpr int kEmptyGroup = 2;
+// The outline of the name and class boxes, the grey the week view draws (hex 80 80 80).
+const QColor kOutline(0x80, 0x80, 0x80);
 
 class DetailViews : public ReportsTest {
 protected:
@@ -214,10 +216,10 @@ TEST_F(DetailViews, ScrapClassesOfAMachineFollowTheModelPositions) {
     const QImage& img = v.picture;
     ASSERT_EQ(img.size(), QSize(833, 708));
     // Row 0 (y 50): name box edge, red bar of round(350 x 88 / 100) = 308.
-    EXPECT_EQ(At(img, 5, 60), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 5, 60), kOutline);
     EXPECT_EQ(At(img, 255 + 300, 70), QColor(Qt::red));
     // Row 2 (y 104) has no defects: its name box only.
-    EXPECT_EQ(At(img, 5, 110), QColor(80, 80, 80));
+    EXPECT_EQ(At(img, 5, 110), kOutline);
     EXPECT_EQ(At(img, 265, 115), QColor(Qt::white));
     // Row 3 is past the model's positions.
     EXPECT_EQ(At(img, 5, 50 + 27 * 3 + 5), QColor(Qt::white));
@@ -228,7 +230,7 @@ TEST_F(DetailViews, ScrapClassesOfAMachineFollowTheModelPositions) {
     // A position count past the class entries draws the 21 entries and no more.
     cfg_model[1].braki.kb_pozycji = 99;
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
-    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 20 + 5), QColor(80, 80, 80));
+    EXPECT_EQ(At(v.picture, 5, 50 + 27 * 20 + 5), kOutline);
     EXPECT_EQ(At(v.picture, 5, 50 + 27 * 21 + 5), QColor(Qt::white));
 }
 
@@ -255,8 +257,7 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
         EXPECT_EQ(v.queries, c.group == kEmptyGroup ? 0 : 1);
         // Rows from y 40, 27 apart.
         for (int r = 0; r < 4; ++r)
-            EXPECT_EQ(At(v.picture, 5, 40 + 27 * r + 5),
-                      r < c.rows ? QColor(80, 80, 80) : QColor(Qt::white))
+            EXPECT_EQ(At(v.picture, 5, 40 + 27 * r + 5), r < c.rows ? kOutline : QColor(Qt::white))
                 << r;
     }
     Range(rfix::Day(1), rfix::Day(30, 23, 59, 59), QStringLiteral("listopad 2026"));
@@ -287,7 +288,7 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
 
 // The name box's left edge of row r of the extended-status picture.
 bool StatusRow(const QImage& img, int r) {
-    return img.pixelColor(1, 27 * r + 5) == QColor(80, 80, 80);
+    return img.pixelColor(1, 27 * r + 5) == kOutline;
 }
 
 TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
@@ -613,6 +614,21 @@ QPushButton* CellButton(const QTableWidget* g, int row, int col) {
     return w ? w->findChild<QPushButton*>() : nullptr;
 }
 
+// The separate runs of pixel rows with dark pixels inside r: the lines of text drawn there.
+int InkBands(const QImage& img, const QRect& r) {
+    int bands = 0;
+    bool in = false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        bool ink = false;
+        for (int x = r.left(); x <= r.right() && !ink; ++x)
+            ink = img.pixelColor(x, y).lightness() < 100;
+        if (ink && !in)
+            ++bands;
+        in = ink;
+    }
+    return bands;
+}
+
 TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
     SVA.Create();
     cfg_model[1].task.tool = true; // with the optimal-multiplicity parameter
@@ -681,6 +697,13 @@ TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
     v.show();
     QApplication::processEvents();
     EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Tools.png")));
+    // The cells are drawn as their HTML: the tool in bold over its long name, two lines of
+    // text, and no markup on the screen (as text, "<b>Forma 301</b><br>długa" is one line).
+    const QImage shot = v.sg1->viewport()->grab().toImage();
+    for (const int col : {TMRP_D_Tools::kColTool, TMRP_D_Tools::kColOrder}) {
+        const QRect cell = v.sg1->visualRect(v.sg1->model()->index(1, col));
+        EXPECT_EQ(InkBands(shot, cell.adjusted(2, 1, -2, -1)), 2) << col;
+    }
     for (const auto& st : state) {
         SVDataCrr[size_t(st.sv)].Task = TMesTaskRec{};
         SVA[st.sv].Task.p = TMesTaskRec{};
