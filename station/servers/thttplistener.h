@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <utility>
 #include <vector>
 
@@ -19,16 +20,16 @@ class TaskQueue;
 
 // What a connection may do; the defaults are the station's.
 struct THttpLimits {
-    size_t header_max = 64 * 1024;    // request line and header fields; above it 431
-    size_t body_max = 64 * 1024;      // request body; above it 413
-    size_t target_max = 8192;         // request target; above it 414
+    size_t header_max = 64 * 1024;                  // request line and header fields; above it 431
+    size_t body_max = 64 * 1024;                    // request body; above it 413
+    size_t target_max = 8192;                       // request target; above it 414
     std::chrono::milliseconds header_timeout{5000}; // a head must be complete so long after
                                                     // its first byte, or it is dropped
     std::chrono::milliseconds keep_alive{2000};     // idle wait for a connection's next request
     std::chrono::milliseconds write_timeout{5000};  // an answer the peer does not take
-    int max_requests = 1000;       // requests per connection before it is closed
-    int max_conn_per_peer = 64;    // open connections of one address, 0 no cap; above it 503
-    int backlog = 15;              // the listening queue
+    int max_requests = 1000;                        // requests per connection before it is closed
+    int max_conn_per_peer = 64; // open connections of one address, 0 no cap; above it 503
+    int backlog = SOMAXCONN;    // the listening queue (the system caps it)
 };
 
 // A complete request as the worker sees it.
