@@ -1,7 +1,8 @@
 #pragma once
 // The connection side of the station's HTTP server: accepts connections, reads request heads
 // and bodies within their limits without holding a worker (slow and idle peers cost a buffer,
-// never a thread), hands each complete request to the worker pool and writes its answer back.
+// never a thread), and serves each complete request and writes its answer back on the worker
+// that holds the connection: each worker runs the event loop of its share of the connections.
 // Requests outside the limits are answered with their status and the connection is closed.
 
 #include <chrono>
@@ -53,8 +54,10 @@ class THttpListener {
 public:
     using Serve = std::function<THttpOutgoing(const THttpIncoming&)>;
 
-    // serve runs on a thread of pool, which the listener owns from here on.
-    THttpListener(const THttpLimits& limits, Serve serve, std::unique_ptr<httplib::TaskQueue> pool);
+    // threads of the pool (which the listener owns from here on) carry the connections:
+    // each reads and writes its share and runs serve for their complete requests.
+    THttpListener(const THttpLimits& limits, Serve serve, std::unique_ptr<httplib::TaskQueue> pool,
+                  int threads);
     ~THttpListener();
     THttpListener(const THttpListener&) = delete;
     THttpListener& operator=(const THttpListener&) = delete;

@@ -435,12 +435,12 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
         return out;
     };
     auto listener = std::make_unique<THttpListener>(
-        limits, std::move(serve), std::make_unique<TWorkerPool>(workers, nice));
+        limits, std::move(serve), std::make_unique<TWorkerPool>(workers, nice), workers);
     std::string why;
     const int got = listener->Listen("0.0.0.0", aport, why);
     if (got <= 0) {
-        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP",
-                 int(aport), why.c_str());
+        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP", int(aport),
+                 why.c_str());
         return;
     }
     d_->bound = got;
