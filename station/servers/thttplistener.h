@@ -54,8 +54,9 @@ class THttpListener {
 public:
     using Serve = std::function<THttpOutgoing(const THttpIncoming&)>;
 
-    // threads of the pool (which the listener owns from here on) carry the connections:
-    // each reads and writes its share and runs serve for their complete requests.
+    // Runs threads event loops, each on a thread of pool (which has at least that many and
+    // which the listener owns from here on): each reads and writes its share of the
+    // connections and runs serve for their complete requests.
     THttpListener(const THttpLimits& limits, Serve serve, std::unique_ptr<httplib::TaskQueue> pool,
                   int threads);
     ~THttpListener();
