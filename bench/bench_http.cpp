@@ -3,6 +3,9 @@
 // the trivial "test_blow" route in the same run (the ratio shows what building and compressing
 // the answer costs; aim: 20 machines at least 0.5 of the trivial route), and the time to build
 // the 200-machine answer alone. Reference: at most 10 ms per 200-machine answer.
+// BM_BareTrivialRoute answers the same request from a bare cpp-httplib server set up the same
+// way (8 workers, TCP_NODELAY, keep-alive): the station's trivial route at 8 clients aims at
+// 0.7 of it or more.
 // The last argument says whether the benchmark's client decompresses the answers (1, as a
 // browser does) or takes the compressed bytes (0): with one client every request waits for the
 // one before it, so the client's own inflating of a 29 KB answer counts in the station's rate;
@@ -52,6 +55,31 @@ Plant& ThePlant() {
     return *p;
 }
 
+// The comparison: cpp-httplib alone, with the station's worker count and socket options.
+struct Bare {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    Bare() {
+        server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+        server.set_tcp_nodelay(true);
+        server.set_keep_alive_max_count(1000);
+        server.Get("/x/test_blow", [](const httplib::Request&, httplib::Response& r) {
+            r.set_header("Content-Disposition", "inline");
+            r.body = "blow ok";
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+    }
+};
+
+Bare& TheBare() {
+    static Bare* b = new Bare();
+    return *b;
+}
+
 std::string Path(const char* route, int group) {
     if (group == 0)
         return std::string("/x/") + route;
@@ -66,13 +94,12 @@ const char* const kEncodings[] = {"gzip, deflate", "br", "identity"};
 
 // Requests of all clients together, each client on its own keep-alive connection; range(0)
 // clients, range(1) the index of their encoding, range(2) 1 when the clients decompress.
-void Requests(benchmark::State& state, const char* route, int group) {
-    ThePlant();
+void Requests(benchmark::State& state, const char* route, int group, int port) {
     const int clients = int(state.range(0));
     const std::string path = Path(route, group);
     std::vector<std::unique_ptr<httplib::Client>> cs;
     for (int i = 0; i < clients; ++i) {
-        cs.push_back(std::make_unique<httplib::Client>("127.0.0.1", ServerHTTP.BoundPort()));
+        cs.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
         cs.back()->set_keep_alive(true);
         cs.back()->set_decompress(state.range(2) != 0);
         cs.back()->set_default_headers({{"Accept-Encoding", kEncodings[state.range(1)]}});
@@ -97,8 +124,16 @@ void Requests(benchmark::State& state, const char* route, int group) {
     state.SetItemsProcessed(state.iterations() * clients * kPerClient);
 }
 
+void Requests(benchmark::State& state, const char* route, int group) {
+    ThePlant();
+    Requests(state, route, group, ServerHTTP.BoundPort());
+}
+
 void BM_TrivialRoute(benchmark::State& s) {
     Requests(s, "test_blow", 0);
+}
+void BM_BareTrivialRoute(benchmark::State& s) {
+    Requests(s, "test_blow", 0, TheBare().port);
 }
 void BM_Group20(benchmark::State& s) {
     Requests(s, "mes_get_group", kSmall);
@@ -107,6 +142,7 @@ void BM_Group200(benchmark::State& s) {
     Requests(s, "mes_get_group", kLarge);
 }
 BENCHMARK(BM_TrivialRoute)->ArgsProduct({{1, 8}, {0, 1, 2}, {1, 0}})->UseRealTime(); // 2: identity
+BENCHMARK(BM_BareTrivialRoute)->ArgsProduct({{1, 8}, {2}, {1}})->UseRealTime();
 BENCHMARK(BM_Group20)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
 BENCHMARK(BM_Group200)->ArgsProduct({{1, 8}, {0, 1}, {1, 0}})->UseRealTime();
 
@@ -134,7 +170,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("reference: BM_BuildGroupAnswer/200 <= 10 ms; items_per_second of BM_Group20 at "
                 "least 0.5 of BM_TrivialRoute at the same client count, encoding and client "
-                "decompression\n");
+                "decompression; BM_TrivialRoute at 8 clients at least 0.7 of "
+                "BM_BareTrivialRoute/8\n");
     ServerHTTP.ServerStop();
     return 0;
 }

@@ -312,12 +312,15 @@ bool TQMES_CFG_Set::SaveToFile(const QString& fileName) {
 
 void TQMES_CFG_Set::cloneSection(const QString& section, const QString& newSection) {
     if (const TMesIni::Section* s = masterini.FindSection(section)) {
-        // Copied first: writing may add the new section and move the one being read.
-        const std::vector<TMesIni::Entry> entries = s->Entries();
-        for (const TMesIni::Entry& e : entries) {
-            if (e.isKey)
-                masterini.WriteString(newSection, e.key, e.value);
-        }
+        // Of a key written twice, the first is the one every reader sees, so that is the one
+        // the clone carries. Copied first: writing may add the new section and move the one
+        // being read.
+        std::vector<TMesIni::Entry> entries;
+        for (const TMesIni::Entry& e : s->Entries())
+            if (e.isKey && s->Find(e.key) == &e)
+                entries.push_back(e);
+        for (const TMesIni::Entry& e : entries)
+            masterini.WriteString(newSection, e.key, e.value);
     }
     mastermap = masterini.Lines();
 }

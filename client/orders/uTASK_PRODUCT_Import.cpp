@@ -4,6 +4,7 @@
 #include "uTASK_Rules.h"
 
 #include "UMultiEdit.h"
+#include "platform/numtext.h"
 #include "thbx_dic.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -17,6 +18,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -48,11 +51,9 @@ bool TASK_ImportStrictInt(const QString& cell, int32_t& value) {
     value = 0;
     if (t.isEmpty() || t == QLatin1String("-"))
         return true;
-    bool ok = false;
-    const int32_t v = t.toInt(&ok);
-    if (ok)
-        value = v;
-    return ok;
+    const std::optional<int32_t> v = plat::ReadInt32(t);
+    value = v.value_or(0);
+    return v.has_value();
 }
 
 TTASK_PRODUCT_Import::TTASK_PRODUCT_Import(QWidget* parent) : QDialog(parent) {

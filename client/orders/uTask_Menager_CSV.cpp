@@ -3,6 +3,7 @@
 #include "uTASK_Forms.h"
 
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -18,6 +19,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -191,12 +193,11 @@ bool TASK_CsvRead(const QString& path, TTaskCsvFile& out, QString* error) {
 }
 
 int TASK_CsvLineKind(const QStringList& fields, int nrsv) {
-    bool ok = false;
     const QString t = NumberText(fields, 14);
-    const int sv = t.isEmpty() ? 0 : t.toInt(&ok);
-    if (t.isEmpty() || !ok || sv == 0)
+    const std::optional<int32_t> sv = plat::ReadInt32(t);
+    if (!sv || *sv == 0)
         return 0;
-    return sv == nrsv ? 1 : 2;
+    return *sv == nrsv ? 1 : 2;
 }
 
 bool TASK_CsvRecord(const QStringList& f, QChar delimiter, TMesTaskRec& ts, QString* error) {
@@ -212,11 +213,10 @@ bool TASK_CsvRecord(const QStringList& f, QChar delimiter, TMesTaskRec& ts, QStr
         const QString t = NumberText(f, i);
         if (t.isEmpty())
             return 0;
-        bool ok = false;
-        const int32_t v = t.toInt(&ok);
-        if (!ok)
+        const std::optional<int32_t> v = plat::ReadInt32(t);
+        if (!v)
             fail(i);
-        return ok ? v : 0;
+        return v.value_or(0);
     };
     auto F = [&](int i) -> float {
         QString t = NumberText(f, i);
@@ -224,11 +224,10 @@ bool TASK_CsvRecord(const QStringList& f, QChar delimiter, TMesTaskRec& ts, QStr
             return 0;
         if (delimiter != u',')
             t.replace(u',', u'.');
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (!ok)
+        const std::optional<float> v = plat::ReadSingle(t);
+        if (!v)
             fail(i);
-        return ok ? MES_ToSingle(v) : 0;
+        return v.value_or(0);
     };
     auto S = [&](int i) { return i < f.size() ? f[i] : QString(); };
     TMesTaskRec r;

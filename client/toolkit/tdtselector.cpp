@@ -60,7 +60,7 @@ QList<QPixmap> ListIcons() {
 
 // The entry's snippet laid out in font with the pictures it names (icons by index, indent
 // columns): what a row draws and what sizes the rows.
-void LayOut(QTextDocument& doc, const QString& html, const QFont& font,
+void LayOut(THBX_SnippetDocument& doc, const QString& html, const QFont& font,
             const QList<QPixmap>& icons) {
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
@@ -101,7 +101,7 @@ public:
         p->save();
         const bool sel = option.state & QStyle::State_Selected;
         p->fillRect(option.rect, sel ? QColor(0xC8, 0xE0, 0xFF) : QColor(Qt::white));
-        QTextDocument doc;
+        THBX_SnippetDocument doc;
         LayOut(doc, index.data(Qt::UserRole).toString(), option.font, icons_);
         const QSize box = TextBox(doc);
         p->translate(option.rect.left() + kTextPad,
@@ -338,7 +338,7 @@ void THBX_D_DTSForm::Build(int fwidth, bool dateonly, bool hideRes, TDateTime dt
 QSize THBX_D_DTSForm::EntryTextSize(int i) const {
     if (i < 0 || i >= lb1->count())
         return {};
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     LayOut(doc, lb1->item(i)->data(Qt::UserRole).toString(), lb1->font(), icons_);
     return TextBox(doc);
 }

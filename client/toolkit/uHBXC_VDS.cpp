@@ -1,5 +1,6 @@
 #include "uHBXC_VDS.h"
 
+#include "platform/numtext.h"
 #include "platform/rounding.h"
 #include "treport.h"
 #include "uHBXL.h"
@@ -294,9 +295,7 @@ float THBXC_Import::asFloat(int col, int row) const {
     if (t.isEmpty())
         return 0;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const float v = t.toFloat(&ok);
-    return ok ? v : 0;
+    return plat::ReadSingle(t).value_or(0);
 }
 
 int32_t THBXC_Import::asInt(int col, int row) const {

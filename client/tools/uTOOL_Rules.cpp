@@ -3,6 +3,10 @@
 #include "tsvdatacrr.h"
 #include "uMES_CFG_Rec.h"
 
+#include "platform/numtext.h"
+
+#include <optional>
+
 TToolUseMap TToolUseMap::Build(Kind kind) {
     TToolUseMap m;
     const int last = std::min<int>(masterCFG.max_sv, kMaxSlots);
@@ -80,12 +84,9 @@ bool TOOL_LifeCell(const QString& cell, int32_t& value) {
     value = 0;
     if (t.isEmpty() || t == QLatin1String("-"))
         return true;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        return false;
-    value = v;
-    return true;
+    const std::optional<int32_t> v = plat::ReadInt32(t);
+    value = v.value_or(0);
+    return v.has_value();
 }
 
 QString TOOL_WearSummary(const TToolexWear& w) {

@@ -8,9 +8,13 @@
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QScrollBar>
+
+#include "platform/numtext.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,14 +63,31 @@ QString HBX_ColorTextToHtml(const QString& text) {
 
 QString HBX_HtmlToRichText(const QString& html) {
     QString s = html;
+    // A picture of the label's list, its source quoted or not as Qt's parser takes it.
     static const QRegularExpression img(
-        QStringLiteral("<img\\s+(?:src\\s*=\\s*)?\"idx:(\\d+)\"[^>]*>"),
+        QStringLiteral("<img\\s+(?:src\\s*=\\s*)?([\"']?)idx:(\\d+)\\1(?=[\\s/>])[^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
-    s.replace(img, QStringLiteral("<img src=\"idx:\\1\">"));
-    // Both indent forms of the snippets: <ind x="40"> and <ind="40">.
+    s.replace(img, QStringLiteral("<img src=\"idx:\\2\">"));
+    // Any other picture shows nothing: a label never loads a file or an address.
+    static const QRegularExpression other(QStringLiteral("<img\\b(?!\\s+src=\"idx:\\d+\">)[^>]*>"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    s.remove(other);
+    // Both indent forms of the snippets: <ind x="40"> and <ind="40">. A column past any
+    // label's width would overflow the layout's fixed-point positions.
     static const QRegularExpression ind(QStringLiteral("<ind(?:\\s+x)?\\s*=\\s*\"?(\\d+)\"?\\s*>"),
                                         QRegularExpression::CaseInsensitiveOption);
-    s.replace(ind, QStringLiteral("<img src=\"spacer:\\1\" width=\"\\1\" height=\"1\">"));
+    QString indented;
+    qsizetype from = 0;
+    for (auto it = ind.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int column =
+            std::min(plat::ReadInt32(m.capturedView(1)).value_or(kHBX_IndentMax), kHBX_IndentMax);
+        indented += QStringView(s).mid(from, m.capturedStart() - from);
+        indented += QStringLiteral("<img src=\"spacer:%1\" width=\"%1\" height=\"1\">").arg(column);
+        from = m.capturedEnd();
+    }
+    indented += QStringView(s).mid(from);
+    s = indented;
     // The snippets' font sizes are points, not the 1..7 steps of HTML.
     static const QRegularExpression size(QStringLiteral("<font([^>]*)\\ssize\\s*=\\s*\"(\\d+)\""),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -100,14 +121,19 @@ void HBX_ApplyIndents(QTextDocument& doc) {
             const QString name = f.charFormat().toImageFormat().name();
             if (name.startsWith(QLatin1String("spacer:")))
                 for (int k = 0; k < f.length(); ++k)
-                    spacers.push_back({f.position() + k, name.mid(7).toInt()});
+                    spacers.push_back(
+                        {f.position() + k,
+                         plat::ReadInt32(QStringView(name).mid(7)).value_or(kHBX_IndentMax)});
         }
     if (spacers.empty())
         return;
     // Measured on a copy without a view: a label's own document is laid out only once the
-    // label has its width. The copy keeps the owner, so it finds the same pictures.
-    std::unique_ptr<QTextDocument> measure(doc.clone(doc.parent()));
+    // label has its width. The copy asks the document for its pictures, so it finds the same
+    // ones and opens nothing either.
+    std::unique_ptr<QTextDocument> measure(doc.clone(&doc));
     measure->setTextWidth(-1);
+    const int widest =
+        doc.textWidth() > 0 ? std::min(int(doc.textWidth()), kHBX_IndentMax) : kHBX_IndentMax;
     // In text order, so every earlier spacer of the line has its width when the next one is
     // measured.
     for (const Spacer& sp : spacers) {
@@ -118,7 +144,8 @@ void HBX_ApplyIndents(QTextDocument& doc) {
         const QTextLine line = tl ? tl->lineForTextPosition(rel) : QTextLine();
         if (!line.isValid())
             continue;
-        const qreal width = std::max<qreal>(0, sp.column - (line.cursorToX(rel) - line.x()));
+        const int column = std::clamp(sp.column, 0, widest);
+        const qreal width = std::max<qreal>(0, column - (line.cursorToX(rel) - line.x()));
         for (QTextDocument* d : {measure.get(), &doc}) {
             QTextCursor c(d);
             c.setPosition(sp.pos);
@@ -130,24 +157,34 @@ void HBX_ApplyIndents(QTextDocument& doc) {
     }
 }
 
-void HBX_SnippetDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& images) {
-    const QString rich = HBX_HtmlToRichText(html);
-    // Only pictures of our list; anything else (files, addresses) shows none.
-    static const QRegularExpression ref(QStringLiteral("src=\"(idx|spacer):(\\d+)\""));
-    for (auto it = ref.globalMatch(rich); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const int n = m.captured(2).toInt();
-        QPixmap pm;
-        if (m.captured(1) == QLatin1String("idx") && n >= 0 && n < images.size())
-            pm = images.at(n);
-        if (pm.isNull()) {
-            pm = QPixmap(1, 1);
-            pm.fill(Qt::transparent);
-        }
-        doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(1) + u':' + m.captured(2)),
-                        pm);
+namespace {
+
+QVariant HBX_SnippetResource(const QUrl& name, const QList<QPixmap>& images) {
+    const QString n = name.toString();
+    if (n.startsWith(QLatin1String("idx:"))) {
+        const std::optional<int32_t> i = plat::ReadInt32(QStringView(n).mid(4));
+        if (i && *i >= 0 && *i < images.size() && !images.at(*i).isNull())
+            return images.at(*i);
     }
-    doc.setHtml(rich);
+    // A picture that is not there is still a picture: for an empty one Qt would try the name
+    // as a file of its own.
+    QPixmap none(1, 1);
+    none.fill(Qt::transparent);
+    return none;
+}
+
+} // namespace
+
+QVariant THBX_SnippetDocument::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource)
+        return HBX_SnippetResource(name, images);
+    return QByteArray(""); // no style sheet from anywhere
+}
+
+void HBX_SnippetDocument(THBX_SnippetDocument& doc, const QString& html,
+                         const QList<QPixmap>& images) {
+    doc.images = images;
+    doc.setHtml(HBX_HtmlToRichText(html));
     HBX_ApplyIndents(doc);
 }
 
@@ -206,22 +243,8 @@ void THBX_HTMLabel::AutoSize(int maxWidth) {
 }
 
 QVariant THBX_HTMLabel::loadResource(int type, const QUrl& name) {
-    if (type == QTextDocument::ImageResource) {
-        const QString n = name.toString();
-        if (n.startsWith(QLatin1String("idx:"))) {
-            const int i = n.mid(4).toInt();
-            if (i >= 0 && i < images_.size())
-                return images_.at(i);
-            QPixmap none(1, 1);
-            none.fill(Qt::transparent);
-            return none;
-        }
-        if (n.startsWith(QLatin1String("spacer:"))) {
-            QPixmap pm(std::max(1, n.mid(7).toInt()), 1);
-            pm.fill(Qt::transparent);
-            return pm;
-        }
-        return {}; // no remote or file pictures in a label
-    }
-    return QTextBrowser::loadResource(type, name);
+    if (type == QTextDocument::ImageResource)
+        return HBX_SnippetResource(name, images_);
+    // No style sheet or page from anywhere: an empty one, so the document loads none itself.
+    return QByteArray("");
 }

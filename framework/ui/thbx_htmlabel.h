@@ -5,9 +5,11 @@
 
 #include <QtCore/QList>
 #include <QtGui/QPixmap>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QTextBrowser>
 
-class QTextDocument;
+// The widest indent column, in pixels: wider than any screen a label stands on.
+inline constexpr int kHBX_IndentMax = 8192;
 
 // The snippet as Qt rich text: "<img "idx:3">" and "<IMG src="idx:3">" become images of the
 // label's list, "<IND x="25">" and "<ind="25">" an indent to 25 px, colours such as clRed or
@@ -16,12 +18,27 @@ QString HBX_HtmlToRichText(const QString& html);
 // A platform colour text (clRed, $00BBGGRR, #RRGGBB) as #RRGGBB; empty when unreadable.
 QString HBX_ColorTextToHtml(const QString& text);
 // Indents are columns: after this, the text behind each indent starts that many pixels from
-// the start of its line (text already past the column is followed straight on). Runs after
-// the document has its text, fonts and pictures.
+// the start of its line (text already past the column is followed straight on); a column is
+// at most the document's text width when it has one. Runs after the document has its text,
+// fonts and pictures.
 void HBX_ApplyIndents(QTextDocument& doc);
-// Fills a document without a view with the snippet: the pictures it names from images (a
-// missing index shows nothing), then the indents as columns.
-void HBX_SnippetDocument(QTextDocument& doc, const QString& html, const QList<QPixmap>& images);
+// A snippet's document without a view: its pictures come from its own list by "idx:N" only.
+// Any other source shows nothing and is never opened (Qt's own loader would read a file
+// or a device of that name).
+class THBX_SnippetDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    using QTextDocument::QTextDocument;
+    QList<QPixmap> images;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// Fills the document with the snippet: the pictures it names from images (a missing index
+// shows nothing), then the indents as columns.
+void HBX_SnippetDocument(THBX_SnippetDocument& doc, const QString& html,
+                         const QList<QPixmap>& images);
 
 class THBX_HTMLabel : public QTextBrowser {
     Q_OBJECT
@@ -30,7 +47,7 @@ public:
 
     void SetHTML(const QString& html);
     QString HTML() const { return html_; }
-    // Pictures for "idx:N"; a missing index shows nothing.
+    // Pictures for "idx:N"; a missing index, and any other source, shows nothing.
     void SetImages(const QList<QPixmap>& images);
     void SetFontColor(const QColor& c);
     void SetFontSize(int pt);

@@ -12,7 +12,7 @@
 
 THBX_HTMLItemDelegate::THBX_HTMLItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void THBX_HTMLItemDelegate::Fill(QTextDocument& doc, const QStyleOptionViewItem& option,
+void THBX_HTMLItemDelegate::Fill(THBX_SnippetDocument& doc, const QStyleOptionViewItem& option,
                                  const QString& html) const {
     doc.setDocumentMargin(1);
     doc.setDefaultFont(option.font);
@@ -28,7 +28,7 @@ void THBX_HTMLItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     Fill(doc, opt, html);
     const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     QAbstractTextDocumentLayout::PaintContext ctx;
@@ -49,7 +49,7 @@ QSize THBX_HTMLItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     Fill(doc, opt, opt.text);
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return {std::max(base.width(), int(std::ceil(doc.idealWidth())) + 24),

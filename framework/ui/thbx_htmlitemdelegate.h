@@ -7,7 +7,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyledItemDelegate>
 
-class QTextDocument;
+class THBX_SnippetDocument;
 
 class THBX_HTMLItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -25,5 +25,6 @@ public:
     static QString PlainText(const QModelIndex& index);
 
 private:
-    void Fill(QTextDocument& doc, const QStyleOptionViewItem& option, const QString& html) const;
+    void Fill(THBX_SnippetDocument& doc, const QStyleOptionViewItem& option,
+              const QString& html) const;
 };

@@ -760,24 +760,39 @@ int TScript::FindRoutine(const QString& name) const {
     return it == d_->routineByKey.constEnd() ? -1 : *it;
 }
 
+bool TScript::Refuse(const TError& why) {
+    // A call from a host routine while another runs leaves that call's counters as they are;
+    // any other refused call ran no statement, and says so.
+    if (!d_->running)
+        d_->steps = 0;
+    error_ = why;
+    return false;
+}
+
 bool TScript::Call(const QString& name, std::span<const TValue> args, TValue* result) {
     const int id = FindRoutine(name);
-    if (id < 0) {
-        error_ = TError{0, 0, QStringLiteral("Unknown routine '%1'").arg(name), name};
-        return false;
-    }
+    if (id < 0)
+        return Refuse(TError{0, 0, QStringLiteral("Unknown routine '%1'").arg(name), name});
     return Call(id, args, result);
 }
 
 bool TScript::Call(int routine, std::span<const TValue> args, TValue* result) {
     TImpl& m = *d_;
-    if (!m.compiled || routine < 0 || size_t(routine) >= m.routines.size())
-        return false;
+    if (m.running)
+        return Refuse(TError{m.curLine, m.curCol,
+                             QStringLiteral("A call cannot start while another runs"),
+                             m.cur ? m.cur->name : QString()});
+    if (!m.compiled)
+        return Refuse(TError{0, 0, QStringLiteral("No compiled program"), QString()});
+    if (routine < 0 || size_t(routine) >= m.routines.size())
+        return Refuse(TError{0, 0, QStringLiteral("Unknown routine %1").arg(routine), QString()});
     const TRoutine& r = *m.routines[size_t(routine)];
-    if (args.size() != r.params.size()) {
-        error_ = TError{r.line, r.col, QStringLiteral("Wrong number of arguments"), r.name};
-        return false;
-    }
+    if (args.size() != r.params.size())
+        return Refuse(TError{r.line, r.col, QStringLiteral("Wrong number of arguments"), r.name});
+    for (size_t k = 0; k < args.size(); ++k)
+        if (r.params[k].byRef)
+            return Refuse(
+                TError{r.line, r.col, QStringLiteral("Var parameters cannot be given"), r.name});
     m.steps = 0;
     m.startMs = m.clockMs ? m.clockMs() : 0;
     m.sp = m.bp = 0;
@@ -788,13 +803,13 @@ bool TScript::Call(int routine, std::span<const TValue> args, TValue* result) {
         auto e = std::make_unique<TExpr>();
         e->k = args[k];
         e->type = args[k].type;
-        if (r.params[k].byRef) {
-            error_ =
-                TError{r.line, r.col, QStringLiteral("Var parameters cannot be given"), r.name};
-            return false;
-        }
         consts.push_back(std::move(e));
     }
+    struct Running {
+        bool& on;
+        explicit Running(bool& b) : on(b) { on = true; }
+        ~Running() { on = false; }
+    } running(m.running);
     try {
         TValue out;
         m.Invoke(r, consts, &out);

@@ -63,7 +63,9 @@ public:
 
     // A routine of the compiled program, -1 when there is none.
     int FindRoutine(const QString& name) const;
-    // Runs routine id with the arguments; false after a run-time error (Error() tells).
+    // Runs routine id with the arguments; false after a run-time error (Error() tells). A call
+    // is refused (false, Error() tells, no statement run) for a routine that is not there,
+    // arguments that do not fit, or while another call runs (from one of its host routines).
     bool Call(int routine, std::span<const TValue> args = {}, TValue* result = nullptr);
     bool Call(const QString& name, std::span<const TValue> args = {}, TValue* result = nullptr);
     // Statements the last call executed.
@@ -77,6 +79,8 @@ public:
     struct TImpl;
 
 private:
+    bool Refuse(const TError& why);
+
     std::unique_ptr<TImpl> d_;
     TError error_;
 };

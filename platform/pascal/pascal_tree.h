@@ -244,6 +244,7 @@ struct TScript::TImpl {
     int64_t maxSteps = 0, maxMs = 0;
     std::function<int64_t()> clockMs;
     int64_t steps = 0, startMs = 0;
+    bool running = false; // a call is in progress (a host routine is the only way back in)
     int curLine = 0, curCol = 0;
     const TRoutine* cur = nullptr;
 

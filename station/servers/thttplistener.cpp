@@ -11,7 +11,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -22,11 +21,11 @@
 #include <boost/beast/http/string_body.hpp>
 #include <brotli/encode.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/socket.h>
 #include <thread>
 #include <zlib.h>
 
@@ -44,7 +43,6 @@ constexpr uint64_t kSaneLength = uint64_t(1) << 30;
 constexpr size_t kDrainMax = 1 << 20;
 constexpr std::chrono::seconds kDrainTime{1};
 constexpr std::chrono::milliseconds kAcceptRetry{100};
-constexpr int kIoThreads = 2;
 
 const char* const kMethods[] = {"GET",     "HEAD",    "POST",  "PUT",   "DELETE",
                                 "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"};
@@ -72,8 +70,8 @@ public:
             return;
         }
         if (k.since > 0)
-            qWarning("http: %s from %s (and %d more since the last such line)", what,
-                     peer.c_str(), k.since);
+            qWarning("http: %s from %s (and %d more since the last such line)", what, peer.c_str(),
+                     k.since);
         else
             qWarning("http: %s from %s", what, peer.c_str());
         k.logged = true;
@@ -143,6 +141,9 @@ struct TCore {
     TRefusalLog log;
     TCompressedAnswers compressed;
     std::atomic<int> open{0};
+    // Connections each worker's loop holds: a new one goes to the loop with the fewest, so a
+    // slow answer holds up as few others as can be.
+    std::unique_ptr<std::atomic<int>[]> onLoop;
     std::mutex m;
     std::map<std::string, int> peers; // open connections per address
 
@@ -192,8 +193,8 @@ constexpr int kBrotliQuality = 4;
 // times as long for a 20-machine answer).
 struct TDeflater {
     z_stream s{};
-    const bool ok = deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8,
-                                 Z_DEFAULT_STRATEGY) == Z_OK;
+    const bool ok =
+        deflateInit2(&s, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     ~TDeflater() {
         if (ok)
             deflateEnd(&s);
@@ -239,11 +240,10 @@ void Compress(const THttpIncoming& in, THttpOutgoing& out, TCompressedAnswers& c
         }
         size_t n = BrotliEncoderMaxCompressedSize(out.body.size());
         z.resize(n);
-        if (n == 0 ||
-            !BrotliEncoderCompress(kBrotliQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
-                                   out.body.size(),
-                                   reinterpret_cast<const uint8_t*>(out.body.data()), &n,
-                                   reinterpret_cast<uint8_t*>(z.data())))
+        if (n == 0 || !BrotliEncoderCompress(kBrotliQuality, BROTLI_DEFAULT_WINDOW,
+                                             BROTLI_MODE_TEXT, out.body.size(),
+                                             reinterpret_cast<const uint8_t*>(out.body.data()), &n,
+                                             reinterpret_cast<uint8_t*>(z.data())))
             return;
         z.resize(n);
         name = "br";
@@ -259,13 +259,14 @@ void Compress(const THttpIncoming& in, THttpOutgoing& out, TCompressedAnswers& c
 }
 
 std::string StatusLine(int status) {
-    const beast::string_view reason = bhttp::obsolete_reason(bhttp::int_to_status(unsigned(status)));
+    const beast::string_view reason =
+        bhttp::obsolete_reason(bhttp::int_to_status(unsigned(status)));
     return "HTTP/1.1 " + std::to_string(status) + " " + Text(reason) + "\r\n";
 }
 
 // The bytes of one answer: status line, header fields, body (none for HEAD).
-std::string Encode(const THttpIncoming& in, THttpOutgoing out, bool keep,
-                   const THttpLimits& limits, TCompressedAnswers& cache) {
+std::string Encode(const THttpIncoming& in, THttpOutgoing out, bool keep, const THttpLimits& limits,
+                   TCompressedAnswers& cache) {
     Compress(in, out, cache);
     std::string s = StatusLine(out.status);
     s.reserve(s.size() + out.body.size() + 256);
@@ -288,10 +289,14 @@ std::string Encode(const THttpIncoming& in, THttpOutgoing out, bool keep,
 
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    TSession(tcp::socket&& s, std::shared_ptr<TCore> core, std::string peer, bool counted)
-        : stream_(std::move(s)), core_(std::move(core)), peer_(std::move(peer)),
-          counted_(counted) {}
+    TSession(tcp::socket&& s, std::shared_ptr<TCore> core, std::string peer, bool counted,
+             size_t loop)
+        : stream_(std::move(s)), core_(std::move(core)), peer_(std::move(peer)), counted_(counted),
+          loop_(loop) {
+        ++core_->onLoop[loop_];
+    }
     ~TSession() {
+        --core_->onLoop[loop_];
         if (counted_)
             core_->Release(peer_);
     }
@@ -411,37 +416,17 @@ private:
         const bool keep = rq.keep_alive() && ++served_ < L().max_requests;
         parser_.reset();
         stream_.expires_never();
-        core_->pool->enqueue([self = shared_from_this(), in = std::move(in), keep] {
-            std::string bytes = Encode(in, self->core_->Run(in), keep, self->L(),
-                                       self->core_->compressed);
-            const size_t sent = self->SendNow(bytes);
-            asio::post(self->stream_.get_executor(),
-                       [self, bytes = std::move(bytes), sent, keep]() mutable {
-                           self->Write(std::move(bytes), sent, keep);
-                       });
-        });
+        // Answered on this thread: the request is complete, so no peer's slowness holds it,
+        // and handing it to another thread and the answer back cost every request two
+        // wake-ups on its way (more than the trivial routes' own work, and with a few reading
+        // threads shared by every connection the workers waited on them in turn).
+        Write(Encode(in, core_->Run(in), keep, L(), core_->compressed), keep);
     }
 
-    // On the worker, what the socket takes without waiting: the answer leaves without a
-    // hand-over to the I/O threads. Nothing else touches the socket while its request is
-    // with a worker.
-    size_t SendNow(const std::string& bytes) {
-        const int fd = stream_.socket().native_handle();
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent,
-                                     MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n <= 0)
-                break; // full or failed: the I/O thread writes the rest or sees the failure
-            sent += size_t(n);
-        }
-        return sent;
-    }
-
-    void Write(std::string bytes, size_t sent, bool keep) {
+    void Write(std::string bytes, bool keep) {
         out_ = std::move(bytes);
         stream_.expires_after(L().write_timeout);
-        asio::async_write(stream_, asio::buffer(out_.data() + sent, out_.size() - sent),
+        asio::async_write(stream_, asio::buffer(out_),
                           [self = shared_from_this(), keep](beast::error_code ec, size_t) {
                               std::string().swap(self->out_);
                               if (ec)
@@ -449,8 +434,7 @@ private:
                               if (keep) {
                                   self->WaitRequest();
                               } else {
-                                  self->stream_.socket().shutdown(tcp::socket::shutdown_send,
-                                                                  ec);
+                                  self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
                               }
                           });
     }
@@ -490,6 +474,7 @@ private:
     std::shared_ptr<TCore> core_;
     const std::string peer_;
     const bool counted_;
+    const size_t loop_;
     beast::flat_buffer buf_{core_->limits.header_max + 16 * 1024};
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     std::string out_;
@@ -500,17 +485,31 @@ private:
 } // namespace
 
 struct THttpListener::Impl {
+    // One event loop per worker: a connection lives on one loop, so its reading, answering and
+    // writing never wake another thread, and no loop's lock is shared by the workers. New
+    // connections are taken on a loop of their own, which no slow answer holds up.
+    explicit Impl(int n) {
+        for (int i = 0; i < std::max(1, n); ++i) {
+            loops.push_back(std::make_unique<asio::io_context>(1));
+            work.emplace_back(loops.back()->get_executor());
+        }
+        core->onLoop = std::make_unique<std::atomic<int>[]>(loops.size());
+    }
     std::shared_ptr<TCore> core = std::make_shared<TCore>();
-    asio::io_context ioc{kIoThreads};
-    asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
-    tcp::acceptor acceptor{ioc};
-    asio::steady_timer retry{ioc};
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    asio::io_context accepting{1};
+    tcp::acceptor acceptor{accepting};
+    asio::steady_timer retry{accepting};
+    std::thread acceptThread;
     bool stopped = false;
 
     void Accept() {
-        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec,
-                                                             tcp::socket s) {
+        size_t loop = 0;
+        for (size_t i = 1; i < loops.size(); ++i)
+            if (core->onLoop[i] < core->onLoop[loop])
+                loop = i;
+        acceptor.async_accept(*loops[loop], [this, loop](beast::error_code ec, tcp::socket s) {
             if (ec == asio::error::operation_aborted)
                 return;
             if (ec) {
@@ -529,15 +528,16 @@ struct THttpListener::Impl {
             const auto ep = s.remote_endpoint(ignored);
             std::string peer = ep.address().to_string();
             const bool admitted = core->Admit(peer);
-            std::make_shared<TSession>(std::move(s), core, std::move(peer), admitted)->Start();
+            std::make_shared<TSession>(std::move(s), core, std::move(peer), admitted, loop)
+                ->Start();
             Accept();
         });
     }
 };
 
 THttpListener::THttpListener(const THttpLimits& limits, Serve serve,
-                             std::unique_ptr<httplib::TaskQueue> pool)
-    : d_(std::make_unique<Impl>()) {
+                             std::unique_ptr<httplib::TaskQueue> pool, int threads)
+    : d_(std::make_unique<Impl>(threads)) {
     d_->core->limits = limits;
     d_->core->serve = std::move(serve);
     d_->core->pool = std::move(pool);
@@ -565,11 +565,12 @@ int THttpListener::Listen(const std::string& host, int port, std::string& error)
     CloseOnExec(d_->acceptor.native_handle());
     const int bound = d_->acceptor.local_endpoint(ec).port();
     d_->Accept();
-    for (int i = 0; i < kIoThreads; ++i)
-        d_->threads.emplace_back([this] {
-            THBX_CrashReport::PrepareThread();
-            d_->ioc.run();
-        });
+    for (auto& loop : d_->loops)
+        d_->core->pool->enqueue([l = loop.get()] { l->run(); });
+    d_->acceptThread = std::thread([this] {
+        THBX_CrashReport::PrepareThread();
+        d_->accepting.run();
+    });
     return bound;
 }
 
@@ -577,12 +578,13 @@ void THttpListener::Stop() {
     if (d_->stopped)
         return;
     d_->stopped = true;
-    // I/O first, so no new request reaches the workers; the workers finish what they hold
-    // and their answers go nowhere. The connections close when the context goes.
-    d_->ioc.stop();
-    for (auto& t : d_->threads)
-        t.join();
-    d_->threads.clear();
+    // The workers finish the requests they hold and leave the event loop; their answers go
+    // nowhere. The connections close when the context goes.
+    d_->accepting.stop();
+    if (d_->acceptThread.joinable())
+        d_->acceptThread.join();
+    for (auto& loop : d_->loops)
+        loop->stop();
     if (d_->core->pool)
         d_->core->pool->shutdown();
 }

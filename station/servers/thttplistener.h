@@ -1,7 +1,8 @@
 #pragma once
 // The connection side of the station's HTTP server: accepts connections, reads request heads
 // and bodies within their limits without holding a worker (slow and idle peers cost a buffer,
-// never a thread), hands each complete request to the worker pool and writes its answer back.
+// never a thread), and serves each complete request and writes its answer back on the worker
+// that holds the connection: each worker runs the event loop of its share of the connections.
 // Requests outside the limits are answered with their status and the connection is closed.
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <utility>
 #include <vector>
 
@@ -19,16 +21,16 @@ class TaskQueue;
 
 // What a connection may do; the defaults are the station's.
 struct THttpLimits {
-    size_t header_max = 64 * 1024;    // request line and header fields; above it 431
-    size_t body_max = 64 * 1024;      // request body; above it 413
-    size_t target_max = 8192;         // request target; above it 414
+    size_t header_max = 64 * 1024;                  // request line and header fields; above it 431
+    size_t body_max = 64 * 1024;                    // request body; above it 413
+    size_t target_max = 8192;                       // request target; above it 414
     std::chrono::milliseconds header_timeout{5000}; // a head must be complete so long after
                                                     // its first byte, or it is dropped
     std::chrono::milliseconds keep_alive{2000};     // idle wait for a connection's next request
     std::chrono::milliseconds write_timeout{5000};  // an answer the peer does not take
-    int max_requests = 1000;       // requests per connection before it is closed
-    int max_conn_per_peer = 64;    // open connections of one address, 0 no cap; above it 503
-    int backlog = 15;              // the listening queue
+    int max_requests = 1000;                        // requests per connection before it is closed
+    int max_conn_per_peer = 64; // open connections of one address, 0 no cap; above it 503
+    int backlog = SOMAXCONN;    // the listening queue (the system caps it)
 };
 
 // A complete request as the worker sees it.
@@ -52,8 +54,11 @@ class THttpListener {
 public:
     using Serve = std::function<THttpOutgoing(const THttpIncoming&)>;
 
-    // serve runs on a thread of pool, which the listener owns from here on.
-    THttpListener(const THttpLimits& limits, Serve serve, std::unique_ptr<httplib::TaskQueue> pool);
+    // Runs threads event loops, each on a thread of pool (which has at least that many and
+    // which the listener owns from here on): each reads and writes its share of the
+    // connections and runs serve for their complete requests.
+    THttpListener(const THttpLimits& limits, Serve serve, std::unique_ptr<httplib::TaskQueue> pool,
+                  int threads);
     ~THttpListener();
     THttpListener(const THttpListener&) = delete;
     THttpListener& operator=(const THttpListener&) = delete;

@@ -1,6 +1,7 @@
 #include "uPI_csv_cmd.h"
 
 #include "platform/clock.h"
+#include "platform/numtext.h"
 #include "platform/rounding.h"
 #include "uHBXL_FIB.h"
 #include "uPI_csv_model.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <array>
+#include <optional>
 
 TPi_csv_db Pi_csv_db;
 
@@ -51,9 +53,7 @@ QString Field(const QStringList& row, int i) {
 float Decimal(const QString& text) {
     QString t = text.trimmed();
     t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? MES_ToSingle(v) : 0.0f;
+    return plat::ReadSingle(t).value_or(0.0f);
 }
 
 // A number field: the decimal value to the nearest whole number, halves to the even one.
@@ -68,16 +68,10 @@ bool Whole(const QString& text, int32_t* out) {
         *out = 0;
         return true;
     }
-    // Only a sign and decimal digits: the conversion stops at an embedded NUL, so " 3\0\0n"
-    // would read as 3.
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (!(c >= u'0' && c <= u'9') && !(i == 0 && (c == u'-' || c == u'+')))
-            return false;
-    }
-    bool ok = false;
-    *out = t.toInt(&ok);
-    return ok;
+    const std::optional<int32_t> v = plat::ReadInt32(t);
+    if (v)
+        *out = *v;
+    return v.has_value();
 }
 
 QString UpperAZ(const QString& s) {

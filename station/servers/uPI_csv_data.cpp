@@ -1,6 +1,7 @@
 #include "uPI_csv_data.h"
 
 #include "platform/clock.h"
+#include "platform/numtext.h"
 #include "tmestool.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
@@ -9,6 +10,7 @@
 #include "uMES_SVARRAY.h"
 
 #include <QtCore/QDate>
+#include <optional>
 
 namespace {
 
@@ -44,10 +46,10 @@ void TPi_csv_data::crrset(TPi_csv_model& m, const QString& section) {
         const QString key = QStringLiteral("c") + QString::number(k);
         const QString value = set.ReadText(section, key, QString());
         const int hat = value.indexOf(u'^');
-        bool ok = false;
-        const int param = (hat < 0 ? value : value.left(hat)).trimmed().toInt(&ok);
-        if (!ok)
+        const std::optional<int32_t> read = plat::ReadInt32(hat < 0 ? value : value.left(hat));
+        if (!read)
             continue;
+        const int param = *read;
         ++present;
         m.col_param[size_t(k)] = param;
         const QString header = hat < 0 ? QString() : value.mid(hat + 1);

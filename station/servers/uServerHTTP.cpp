@@ -209,17 +209,6 @@ private:
     bool stop_ = false;
 };
 
-int ListenQueueOf(int thlevel) {
-    switch (thlevel) {
-    case 1:
-        return 40;
-    case 2:
-        return 100;
-    default:
-        return 15;
-    }
-}
-
 int WorkersOf(int thlevel) {
     switch (thlevel) {
     case 1:
@@ -427,7 +416,11 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
     limits.header_timeout = header_timeout;
     limits.keep_alive = keep_alive_timeout;
     limits.max_conn_per_peer = stacja.CFG.server_http_max_conn_per_peer;
-    limits.backlog = ListenQueueOf(stacja.CFG.server_http_thlevel);
+    // The system's queue at every thread level: a plant's browsers come back all at once
+    // after a network outage, and the handshakes a short queue drops leave clients holding
+    // connections the station accepts seconds later or never. The workers, not the queue,
+    // follow the thread level.
+    limits.backlog = SOMAXCONN;
     auto serve = [this](const THttpIncoming& in) {
         THttpRequest req;
         req.path = in.path;
@@ -442,12 +435,12 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
         return out;
     };
     auto listener = std::make_unique<THttpListener>(
-        limits, std::move(serve), std::make_unique<TWorkerPool>(workers, nice));
+        limits, std::move(serve), std::make_unique<TWorkerPool>(workers, nice), workers);
     std::string why;
     const int got = listener->Listen("0.0.0.0", aport, why);
     if (got <= 0) {
-        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP",
-                 int(aport), why.c_str());
+        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP", int(aport),
+                 why.c_str());
         return;
     }
     d_->bound = got;

@@ -35,6 +35,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <cmath>
 
 namespace {
 
@@ -450,6 +451,32 @@ TEST_F(CardWindows, TheImportWritesEachRowWithItsEanAndStopsAtABadCell) {
     const int asked = int(Dlg().boxes.size() + Dlg().shown.size());
     EXPECT_EQ(w.Wykonaj(), 0);
     EXPECT_EQ(int(Dlg().boxes.size() + Dlg().shown.size()), asked);
+}
+
+// Decimal cells that are no number ("inf", "nan", past the range, a digit before a NUL) read
+// 0, so a product holds finite numbers only; a whole-number cell with a NUL stops the import.
+TEST_F(CardWindows, TheImportWritesOnlyFiniteNumbers) {
+    ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from TASK_PRODUCT")));
+    dlg_->answer = true;
+    TTASK_PRODUCT_Import w;
+    w.PasteText(Sheet({QStringLiteral("A\t\tinf\tnan\t\t\t\t1e999\t-inf\t") +
+                           QString::fromLatin1("7\0x", 3) + QStringLiteral("\t\t"),
+                       QStringLiteral("B\t\t-nan\tInfinity\t\t\t1e39"),
+                       QStringLiteral("C\t\t1\t1\t") + QString::fromLatin1("12\0x", 4)}));
+    EXPECT_EQ(w.Wykonaj(), 2);
+    EXPECT_TRUE(Dlg().stops.last().contains(QStringLiteral("Wiersz 3")))
+        << Dlg().stops.last().toStdString();
+    ASSERT_TRUE(conn_->Exec(
+        QStringLiteral("select kr, occ, pakiet, gram, opt_p, opt_u, tool_id, opt_kr from "
+                       "task_product")));
+    int rows = 0;
+    for (conn_->q.First(); !conn_->q.Eof(); conn_->q.Next(), ++rows)
+        for (int i = 0; i < 8; ++i) {
+            const double v = conn_->q.Fields(i).AsFloat();
+            EXPECT_TRUE(std::isfinite(v)) << "row " << rows << " column " << i;
+            EXPECT_EQ(v, 0) << "row " << rows << " column " << i;
+        }
+    EXPECT_EQ(rows, 2);
 }
 
 TEST_F(CardWindows, TheCsvWindowColoursLinesByMachineAndHandsOverTheChosenOne) {

@@ -16,6 +16,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <cmath>
 
 namespace {
 
@@ -131,6 +132,49 @@ TEST_F(OrderTexts, CsvNumbersBlanksAndErrors) {
     }
 }
 
+// Texts that QString's conversions took as numbers (a NUL ends their reading; "inf" and
+// "nan" are doubles to them), with the plain forms beside them. Each stands in a whole-number
+// field, a decimal field and the machine field of one line.
+TEST_F(OrderTexts, CsvFieldsThatAreNoNumberStopTheLine) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool ok;
+    } const cases[] = {
+        {"NulAfterTheDigit", QString::fromLatin1("7\0x", 3), false},
+        {"NulAfterTwoDigits", QString::fromLatin1("12\0x", 4), false},
+        {"TrailingNul", QString::fromLatin1("1\0", 2), false},
+        {"Inf", QStringLiteral("inf"), false},
+        {"MinusInf", QStringLiteral("-inf"), false},
+        {"Infinity", QStringLiteral("Infinity"), false},
+        {"NaN", QStringLiteral("nan"), false},
+        {"MinusNaN", QStringLiteral("-nan"), false},
+        {"PastTheRange", QStringLiteral("1e999"), false},
+        {"BlankInside", QStringLiteral("1 2"), false},
+        {"BlanksAround", QStringLiteral(" 12 "), true},
+        {"Empty", QString(), true},
+    };
+    for (const int field : {5, 6, 14})
+        for (const Case& c : cases) {
+            QStringList f;
+            for (int i = 0; i < 15; ++i)
+                f << QStringLiteral("0");
+            f[field] = c.text;
+            TMesTaskRec ts;
+            ts.target = -1;
+            QString error;
+            EXPECT_EQ(TASK_CsvRecord(f, u';', ts, &error), c.ok) << c.name << " in " << field;
+            if (!c.ok) {
+                EXPECT_EQ(ts.target, -1) << c.name << " in " << field;
+                EXPECT_TRUE(error.contains(QStringLiteral("polu %1").arg(field)))
+                    << c.name << ": " << error.toStdString();
+            } else {
+                EXPECT_TRUE(std::isfinite(ts.krotnosc)) << c.name;
+                EXPECT_EQ(ts.target, field == 5 && !c.text.isEmpty() ? 12 : 0) << c.name;
+            }
+        }
+}
+
 TEST_F(OrderTexts, CsvLinesAreColouredByMachine) {
     struct Case {
         const char* name;
@@ -141,6 +185,16 @@ TEST_F(OrderTexts, CsvLinesAreColouredByMachine) {
         {"any machine", "0", 0},  {"a minus", "-", 0},
         {"empty", "", 0},         {"not a number", "x", 0},
     };
+    // "1\0" is no machine number, nor is "3\0" this machine's.
+    for (const QString& noNumber : {QString::fromLatin1("1\0", 2), QString::fromLatin1("3\0", 2),
+                                    QStringLiteral("inf"), QStringLiteral("3e0x")}) {
+        QStringList f;
+        for (int i = 0; i < 14; ++i)
+            f << QStringLiteral("0");
+        f << noNumber;
+        EXPECT_EQ(TASK_CsvLineKind(f, 3), 0) << noNumber.toStdString();
+        EXPECT_EQ(TASK_CsvLineKind(f, 1), 0) << noNumber.toStdString();
+    }
     for (const Case& c : cases) {
         QStringList f;
         for (int i = 0; i < 14; ++i)
@@ -417,6 +471,16 @@ TEST_F(OrderTexts, ImportWholeNumberCells) {
         int32_t v = -1;
         EXPECT_EQ(TASK_ImportStrictInt(U(c.cell), v), c.ok) << c.cell;
         EXPECT_EQ(v, c.value) << c.cell;
+    }
+    // What QString's conversion took as a number: it stops at a NUL.
+    for (const QString& cell :
+         {QString::fromLatin1("12\0x", 4), QString::fromLatin1("7\0x", 3),
+          QString::fromLatin1("1\0", 2), QStringLiteral("inf"), QStringLiteral("-inf"),
+          QStringLiteral("nan"), QStringLiteral("1e999"), QStringLiteral("1 2"),
+          QStringLiteral("99999999999")}) {
+        int32_t v = -1;
+        EXPECT_FALSE(TASK_ImportStrictInt(cell, v)) << cell.toStdString();
+        EXPECT_EQ(v, 0) << cell.toStdString();
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct ImportGrid {
@@ -114,6 +116,40 @@ TEST(Import, CellsAsNumbers) {
     EXPECT_EQ(g.im.asInt(0, 2), 6);
     EXPECT_EQ(g.im.asInt(2, 2), -2);
     EXPECT_EQ(g.im.asInt(1, 1), 0);
+}
+
+// A cell that is no number reads 0, also where QString's conversion found one: it stops at
+// a NUL and takes "inf" and "nan" for doubles.
+TEST(Import, CellsThatAreNoNumberReadZero) {
+    ToolkitApp();
+    struct Case {
+        const char* name;
+        QString cell;
+        float value;
+        int32_t whole;
+    } const cases[] = {
+        {"NulAfterTheDigit", QString::fromLatin1("7\0x", 3), 0, 0},
+        {"NulAfterTwoDigits", QString::fromLatin1("12\0x", 4), 0, 0},
+        {"TrailingNul", QString::fromLatin1("1\0", 2), 0, 0},
+        {"Inf", QStringLiteral("inf"), 0, 0},
+        {"MinusInf", QStringLiteral("-inf"), 0, 0},
+        {"Infinity", QStringLiteral("INFINITY"), 0, 0},
+        {"NaN", QStringLiteral("nan"), 0, 0},
+        {"MinusNaN", QStringLiteral("-nan"), 0, 0},
+        {"PastTheDoubleRange", QStringLiteral("1e999"), 0, 0},
+        {"PastTheFloatRange", QStringLiteral("1e39"), 0, 0},
+        {"BlankInside", QStringLiteral("1 2"), 0, 0},
+        {"BlanksAround", QStringLiteral("  12,5 "), 12.5f, 12},
+        {"Empty", QString(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        ImportGrid g;
+        g.grid.setItem(1, 2, new QTableWidgetItem(c.cell));
+        const float v = g.im.asFloat(2, 1);
+        EXPECT_TRUE(std::isfinite(v)) << c.name;
+        EXPECT_FLOAT_EQ(v, c.value) << c.name;
+        EXPECT_EQ(g.im.asInt(2, 1), c.whole) << c.name;
+    }
 }
 
 TEST(Import, InfoTextEndsWithTheWindowsOwnLine) {

@@ -23,6 +23,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
+#include <cmath>
 
 namespace {
 
@@ -192,6 +193,27 @@ TEST_F(Tools, TheImportDefaultsItsNumbersAndNamesARefusedRow) {
     EXPECT_TRUE(w.Label_status2->text().contains(QStringLiteral("wiersz 3")));
     EXPECT_EQ(w.last_id, Int("select id from tools where symbol='P-2'"));
     EXPECT_EQ(w.Tag, 10);
+}
+
+// Cells QString's conversion read as numbers ("inf", "nan", a digit before a NUL) are no
+// numbers: the tool gets the defaults of empty cells, and the row stores finite values only.
+TEST_F(Tools, TheImportStoresOnlyFiniteNumbers) {
+    TTOOL_Import w;
+    w.Paste(QStringLiteral("Nazwa\tOznaczenie\tKr\tKopt\tKbase\tOCC\n"
+                           "a\tN-1\tinf\t-inf\tnan\t1e999\n"
+                           "b\tN-2\t") +
+            QString::fromLatin1("7\0x", 3) + QStringLiteral("\tInfinity\t-NaN\t1e39\n"));
+    ASSERT_EQ(w.imp.rows, 2);
+    tdlg_->answer = true;
+    w.Run();
+    EXPECT_EQ(Int("select count(*) from tools"), 2);
+    ASSERT_TRUE(conn_->Exec("select kc, kopt, kbase, occ from tools"));
+    for (conn_->q.First(); !conn_->q.Eof(); conn_->q.Next())
+        for (int i = 0; i < 4; ++i) {
+            const double v = conn_->q.Fields(i).AsFloat();
+            EXPECT_TRUE(std::isfinite(v)) << i;
+            EXPECT_DOUBLE_EQ(v, 1) << "the default of an empty cell, column " << i;
+        }
 }
 
 TEST_F(Tools, TheFacadeLooksUpAndPicksTools) {

@@ -5,6 +5,7 @@
 #include "uHBXL_FIB.h"
 
 #include <QtCore/QFile>
+#include <cmath>
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST_F(CsvImport, ACycleInsertsSkipsAndLogsEveryCommandLine) {
                   "77;0;7;101;ORDER a;Prod A;5;3;1000;1;1;1;1;1;1;1;1;;;\r\n"
                   "12;0;7;0;Foreign key line\r\n"
                   "77;x;7;0;Bad mod\r\n" +
-                  nulLine + "77;0;7;0;Too long;" +
-                  longName +
+                  nulLine + "77;0;7;0;Too long;" + longName +
                   "\r\n"
                   "77;2;0;0;Produkt B;Long B;0;4;0;1;1;13,5;0,5;1;0;0;0;;;\r\n"
                   "77;1;7;0;Order C\r\n"
@@ -172,6 +172,27 @@ TEST_F(CsvImport, TheCommandKeyIsASetting) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TASK_WAITING")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TASK_WAITING where name = 'New key'")),
               1);
+}
+
+// Decimal fields that are no number ("inf", "nan", past the range, a digit before a NUL) read
+// 0, as an empty one does: the order holds finite numbers only. A NUL in a whole-number field
+// makes the line bad.
+TEST_F(CsvImport, DecimalFieldsThatAreNoNumberReadZero) {
+    startDb("[set_cmd]\r\nenabled=1\r\ntest_mode=0\r\n");
+    const char nulMod[] = "77;0\0x;2;0;NUL in Mod\r\n";
+    WriteFile(cmdFile(), kHeader + "77;0;2;0;No numbers;P;0;0;10;inf;-nan;1e999;" +
+                             QByteArray("7\0x", 3) + ";1;1;0;0;;;\r\n" +
+                             QByteArray(nulMod, int(sizeof nulMod) - 1));
+    EXPECT_TRUE(runCycle());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TASK_WAITING")), 1);
+    ASSERT_TRUE(Db().Exec(QStringLiteral("select kr, occ, pakiet, gram, target from TASK_WAITING "
+                                         "where name = 'No numbers'")));
+    const TpFIBQuery& q = Db().q;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(std::isfinite(q.Fields(i).AsFloat())) << i;
+        EXPECT_EQ(q.Fields(i).AsFloat(), 0) << i;
+    }
+    EXPECT_EQ(q.Fields(4).AsInteger(), 10);
 }
 
 struct SeparatorCase {

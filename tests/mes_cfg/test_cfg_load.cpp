@@ -863,6 +863,19 @@ TEST_F(CfgLoad, CloneSectionCopiesKeysAndRegeneratesTheMap) {
               (QStringList{"use=1", "name=A"}));
 }
 
+// A key written twice reads as its first; the clone holds that value, once.
+TEST_F(CfgLoad, CloneSectionCarriesTheValueReadersSee) {
+    ASSERT_TRUE(Load("[V1]\nk=1\nname=A\nK=2\n"));
+    ASSERT_EQ(set.masterini.ReadString(QStringLiteral("V1"), QStringLiteral("k"), QString()),
+              QStringLiteral("1"));
+    set.cloneSection(QStringLiteral("V1"), QStringLiteral("V2"));
+    EXPECT_EQ(set.masterini.ReadString(QStringLiteral("V2"), QStringLiteral("k"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(set.masterini.ReadSectionValues(QStringLiteral("V2")),
+              (QStringList{"k=1", "name=A"}));
+    EXPECT_EQ(set.mastermap, set.masterini.Lines());
+}
+
 TEST_F(CfgLoad, PopMapLeavesTheMapAsItIs) {
     ASSERT_TRUE(Load("[a]\nk=1\n"));
     const QStringList before = set.mastermap;

@@ -367,6 +367,51 @@ TEST(ScriptBudget, EndlessLoopStopsAtStepLimit) {
     EXPECT_EQ(s.Error().line, 3);
 }
 
+// A refused call runs no statement and leaves the next call its whole limit: refused for its
+// arguments, for a routine that is not there, or from a host routine while a call runs (which
+// would otherwise start the running call's count again).
+TEST(ScriptBudget, ARefusedCallLeavesTheNextCallItsWholeLimit) {
+    TScript s;
+    int refused = 0;
+    ASSERT_TRUE(s.AddMethod(QStringLiteral("procedure Again"), [&](const pas::TCall&) {
+        if (!s.Call(QStringLiteral("task")))
+            ++refused;
+        return TValue();
+    }));
+    ASSERT_TRUE(s.Compile(QStringLiteral("procedure task;\nbegin\n  while true do ;\nend;\n"
+                                         "function f(a: integer): integer;\nbegin\n"
+                                         "  Result := a;\nend;\n"
+                                         "procedure loop;\nbegin\n  while true do Again;\nend;")));
+    s.SetBudget(1000, 0, nullptr);
+    const QString limit = QStringLiteral("The call ran more than 1000 statements");
+    EXPECT_FALSE(s.Call(QStringLiteral("task")));
+    EXPECT_EQ(s.LastSteps(), 1001);
+
+    EXPECT_FALSE(s.Call(QStringLiteral("f"))); // no argument for a
+    EXPECT_EQ(s.Error().message, QStringLiteral("Wrong number of arguments"));
+    EXPECT_EQ(s.LastSteps(), 0);
+    EXPECT_FALSE(s.Call(QStringLiteral("task")));
+    EXPECT_EQ(s.Error().message, limit);
+    EXPECT_EQ(s.LastSteps(), 1001);
+
+    EXPECT_FALSE(s.Call(QStringLiteral("nothere")));
+    EXPECT_EQ(s.LastSteps(), 0);
+    EXPECT_FALSE(s.Call(99));
+    EXPECT_EQ(s.LastSteps(), 0);
+
+    EXPECT_FALSE(s.Call(QStringLiteral("loop")));
+    EXPECT_EQ(s.Error().message, limit);
+    EXPECT_EQ(s.Error().routine, QStringLiteral("loop"));
+    EXPECT_EQ(s.LastSteps(), 1001);
+    EXPECT_EQ(refused, 500) << "every call from the host routine was refused";
+
+    const TValue a[] = {TValue::Int(7)};
+    TValue r;
+    EXPECT_TRUE(s.Call(QStringLiteral("f"), a, &r));
+    EXPECT_EQ(r.AsInt(), 7);
+    EXPECT_EQ(s.LastSteps(), 1);
+}
+
 TEST(ScriptLimits, DeepNestingIsACompileError) {
     TScript s;
     const QString deep = QStringLiteral("function f: integer; begin Result := ") +

@@ -10,7 +10,9 @@
 #include <QtCore/QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -172,8 +174,8 @@ TEST_F(HttpLimits, HeadsOver64KBAre431) {
     };
     for (const HeadCase& c : cases) {
         Raw r;
-        r.Send("GET /x/test_blow HTTP/1.1\r\nHost: a\r\nX-Big: " + std::string(c.header_bytes, 'a') +
-               "\r\n\r\n");
+        r.Send("GET /x/test_blow HTTP/1.1\r\nHost: a\r\nX-Big: " +
+               std::string(c.header_bytes, 'a') + "\r\n\r\n");
         const auto a = r.Read();
         EXPECT_EQ(a.status, c.status) << c.name;
         if (c.status != 200) {
@@ -320,6 +322,59 @@ TEST_F(HttpLimits, AFreshClientIsAnsweredWhile50SlowAnd500IdleAreConnected) {
     EXPECT_GE(ServerHTTP.Connections(), 550);
     stop = true;
     slowSender.join();
+}
+
+// A burst of 500 connections at once (a plant's browsers after a network outage): the
+// listening queue holds them all, so each is accepted at once and none waits for a handshake
+// the kernel dropped; a fresh client is answered meanwhile.
+TEST_F(HttpLimits, A500ConnectionBurstIsAcceptedAtOnce) {
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    if (lim.rlim_cur < 4096) {
+        lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
+    ASSERT_GE(lim.rlim_cur, 1100u) << "two sides of 500 connections";
+    ServerHTTP.keep_alive_timeout = 60s; // held for the whole test
+    Restart();
+    constexpr int kBurst = 500;
+    std::vector<int> fds;
+    const auto start = std::chrono::steady_clock::now();
+    char from[32];
+    for (int i = 0; i < kBurst; ++i) {
+        // 25 addresses of 20 connections: below the per-peer cap.
+        std::snprintf(from, sizeof from, "127.0.3.%d", 1 + i % 25);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &a.sin_addr);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        a.sin_port = htons(uint16_t(ServerHTTP.BoundPort()));
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        const int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ASSERT_TRUE(rc == 0 || errno == EINPROGRESS) << i << ": " << std::strerror(errno);
+    }
+    // Every one accepted by the server within a second of the burst's start.
+    while (ServerHTTP.Connections() < kBurst && std::chrono::steady_clock::now() - start < 1s)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(ServerHTTP.Connections(), kBurst) << "accepted within 1 s";
+    Raw fresh;
+    ASSERT_TRUE(fresh.connected());
+    fresh.Send(kBlow);
+    EXPECT_EQ(fresh.Read().body, "blow ok");
+    // The clients see their connections open, none refused.
+    int open = 0;
+    for (const int fd : fds) {
+        int err = -1;
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+            ++open;
+    }
+    EXPECT_EQ(open, kBurst);
+    for (const int fd : fds)
+        ::close(fd);
 }
 
 TEST_F(HttpLimits, ConnectionsOfOnePeerAreCapped) {
