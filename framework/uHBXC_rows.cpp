@@ -177,9 +177,33 @@ bool THBXC_RowProxy::filterAcceptsRow(int row, const QModelIndex&) const {
     return false;
 }
 
+namespace {
+
+// The numbers a column holds most often, read without a conversion: a sort of a long list
+// compares them some million times.
+bool PlainNumber(const QVariant& v, double& out) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        out = *static_cast<const int*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        out = double(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Double:
+        out = *static_cast<const double*>(v.constData());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int THBXC_RowProxy::Compare(const QVariant& a, const QVariant& b) const {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (double na = 0, nb = 0; PlainNumber(a, na) && PlainNumber(b, nb))
+        return na < nb ? -1 : (na > nb ? 1 : 0);
     const int ta = a.typeId();
     if (ta == QMetaType::QString && b.typeId() == QMetaType::QString)
         return collator_.compare(a.toString(), b.toString()) < 0

@@ -51,6 +51,10 @@ bool FIB_IsLostConnectionCode(intptr_t code);
 // TDateTime <-> timestamp values as the driver binds them; 0 is 1899-12-30 00:00, not null.
 QDateTime FIB_ToTimestamp(TDateTime dt);
 TDateTime FIB_FromTimestamp(const QDateTime& ts);
+// The select expression that reads the timestamp column (an SQL name) as its TDateTime, worked
+// out by the server: the driver builds a local QDateTime per timestamp value, which is most of
+// the reading time of a list of many thousand rows. Null stays null.
+QString FIB_DateTimeSql(const QString& column);
 
 // Ends every open database connection of the process now, on the calling thread, and refuses
 // new ones from then on: the orderly end of a program that stops before it returns. The same

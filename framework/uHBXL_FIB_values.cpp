@@ -29,6 +29,12 @@ TDateTime FIB_FromTimestamp(const QDateTime& ts) {
                                 t.msec());
 }
 
+QString FIB_DateTimeSql(const QString& column) {
+    // The difference of two timestamps is in days, wall clock against wall clock, as TDateTime.
+    return QStringLiteral("cast(") + column +
+           QStringLiteral(" - timestamp '1899-12-30 00:00:00' as double precision)");
+}
+
 // ---------------------------------------------------------------------------------------------
 // TFIBValue, TFIBParam
 

@@ -105,18 +105,56 @@ double MPI_ICMeanCycle(int64_t tc, int64_t cs) {
 }
 
 TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2) {
+    // A busy machine's month is some 100,000 rows: only the columns the list and the picture
+    // use are read, the start and stop come as TDateTime values, and the operator's name comes
+    // from MPI_ICOperators instead of being joined, sorted and sent with every row.
     return TFIBStatement::Named(
-        QStringLiteral("select I.*, u1.nazwisko ||' '||  u1.imie  as operator from sv_ic I\n"
-                       "left join zq_users U1 on u1.id = I.id_o\n"
-                       "where I.sv=:sv\n"
-                       "and I.cstart>= :day  and I.cstop <= :day2\n"
-                       "order by id desc"),
+        QStringLiteral("select I.id, ") + FIB_DateTimeSql(QStringLiteral("I.cstart")) +
+            QStringLiteral(" as cstart, ") + FIB_DateTimeSql(QStringLiteral("I.cstop")) +
+            QStringLiteral(" as cstop, I.tc, I.tbc, I.s0, I.s1, I.s2, I.s3, I.s4, I.s5, I.s6, "
+                           "I.s8, I.cs, I.id_o from sv_ic I\n"
+                           "where I.sv=:sv\n"
+                           "and I.cstart>= :day  and I.cstop <= :day2\n"
+                           "order by id desc"),
         {{QStringLiteral("sv"), sv},
          {QStringLiteral("day"), FIB_ToTimestamp(day)},
          {QStringLiteral("day2"), FIB_ToTimestamp(day2)}});
 }
 
-void MPI_ICCalc(THBXC_RowModel& rows) {
+TExportSource MPI_ICExportSource(const THBXC_DSA& dsa) {
+    TExportSource s = HBXC_ExportSource(dsa, 1);
+    // The start and stop are exported as the timestamps they are in the database.
+    s.value = [base = s.value](int row, const QString& field) {
+        const QVariant v = base(row, field);
+        const bool time = field.compare(QLatin1String("CSTART"), Qt::CaseInsensitive) == 0 ||
+                          field.compare(QLatin1String("CSTOP"), Qt::CaseInsensitive) == 0;
+        return time && v.typeId() == QMetaType::Double ? QVariant(FIB_ToTimestamp(v.toDouble()))
+                                                       : v;
+    };
+    return s;
+}
+
+TICOperators MPI_ICOperators(TpFIBDatabase* db) {
+    TICOperators names;
+    if (!db)
+        return names;
+    TpFIBTransaction tr(db);
+    TpFIBQuery q;
+    q.Database = db;
+    q.SetTransaction(&tr);
+    const TFIBError e = FIB_Execute(
+        &q, {QStringLiteral("select id, nazwisko ||' '||  imie  as operator from zq_users"), {}});
+    if (!e.IsEmpty()) {
+        qWarning().noquote() << "operators' names not read:" << e.text;
+        return names;
+    }
+    for (q.First(); !q.Eof(); q.Next())
+        names.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    q.Close();
+    return names;
+}
+
+void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators) {
     struct Col {
         int target = -1;
         std::array<int, 2> src{-1, -1};
@@ -128,8 +166,12 @@ void MPI_ICCalc(THBXC_RowModel& rows) {
             if (kCalc[i].sources[k])
                 cols[i].src[k] = rows.FieldIndex(QLatin1String(kCalc[i].sources[k]));
     }
+    const int op = rows.FieldIndex(QStringLiteral("OPERATOR"));
+    const int id_o = rows.FieldIndex(QStringLiteral("ID_O"));
     const QSignalBlocker quiet(&rows);
-    for (int r = 0; r < rows.rowCount(); ++r)
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (op >= 0 && id_o >= 0)
+            rows.SetValue(r, op, operators.value(rows.Value(r, id_o).toInt()));
         for (const Col& c : cols) {
             if (c.target < 0)
                 continue;
@@ -139,6 +181,7 @@ void MPI_ICCalc(THBXC_RowModel& rows) {
                     sum += rows.Value(r, s).toLongLong();
             rows.SetValue(r, c.target, sum);
         }
+    }
 }
 
 TMPI_IC::TMPI_IC(QWidget* parent) : QDialog(parent) {
@@ -212,7 +255,7 @@ TMPI_IC::TMPI_IC(QWidget* parent) : QDialog(parent) {
     connect(MultiEdit1, &QSpinBox::valueChanged, this, [this] { RefreshClientFields(); });
     connect(XiButton_export, &QPushButton::clicked, this, [this] {
         if (DVS)
-            TDO.CreateExport(HBXC_ExportSource(DVS->DSA, 1));
+            TDO.CreateExport(MPI_ICExportSource(DVS->DSA));
     });
 }
 
@@ -260,8 +303,8 @@ void TMPI_IC::BuildForm() {
     secs("cPNP", QStringLiteral("PNP"), "RX", 90);
     secs("cPU", QStringLiteral("PU+US"), "RX", 90);
     secs("cAW", QStringLiteral("Awarie"), "RX", 90);
-    TDO.AddString(QStringLiteral("operator"), QStringLiteral("Operator"), QStringLiteral("X"), 190,
-                  40, 400);
+    TDO.AddCalcString(QStringLiteral("operator"), QStringLiteral("Operator"), QStringLiteral("X"),
+                      190, 40, 400);
     DVS = std::make_unique<THBXC_DataViewSimple>();
     DVS->base_panel = Panel3;
     DVS->DataO = &TDO;
@@ -296,11 +339,12 @@ bool TMPI_IC::ds1_getData() {
     if (!ok)
         qWarning().noquote() << "cycle records not read:" << DVS->DSA.A[1].DS->LastError().text;
     if (THBXC_RowModel* rows = DVS->DSA.Rows(1)) {
-        MPI_ICCalc(*rows);
+        MPI_ICCalc(*rows, MPI_ICOperators(DVS->DSA.DB));
         InstallFormatter();
         // A sort over a calculated column is made again: its values are in place only now.
         const QString order = DVS->dbgrid ? DVS->dbgrid->OrderFields().toUpper() : QString();
-        if (std::any_of(kCalc.begin(), kCalc.end(), [&order](const TICCalc& c) {
+        if (order.contains(QLatin1String("OPERATOR")) ||
+            std::any_of(kCalc.begin(), kCalc.end(), [&order](const TICCalc& c) {
                 return order.contains(QLatin1String(c.field));
             }))
             DVS->LSort();

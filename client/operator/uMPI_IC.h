@@ -10,8 +10,10 @@
 #include "platform/tdatetime.h"
 #include "tsvcountersclass.h"
 #include "uHBXC_dataobject.h"
+#include "uHBXC_export.h"
 #include "uHBXL_FIB.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <QtWidgets/QDialog>
@@ -23,6 +25,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class THBXC_DSA;
 class THBXC_DataViewSimple;
 class THBXC_RowModel;
 class THBX_TitleBar;
@@ -44,9 +47,14 @@ QString MPI_ICDelta(int64_t tc, int32_t ref, int f);
 double MPI_ICMeanCycle(int64_t tc, int64_t cs);
 // The list's select over machine sv between day and day2, with its bound values.
 TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2);
-// Fills the calculated columns (seconds) of every row from its raw columns, without a signal
-// per cell; the caller tells the views once.
-void MPI_ICCalc(THBXC_RowModel& rows);
+// The list's rows as the export reads them.
+TExportSource MPI_ICExportSource(const THBXC_DSA& dsa);
+// The operators' names ("surname first name") by user id, as the list shows them.
+using TICOperators = QHash<int32_t, QString>;
+TICOperators MPI_ICOperators(TpFIBDatabase* db);
+// Fills the calculated columns (seconds) of every row from its raw columns, and the operator's
+// name from its id, without a signal per cell; the caller tells the views once.
+void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators);
 
 class TMPI_IC : public QDialog {
 public:

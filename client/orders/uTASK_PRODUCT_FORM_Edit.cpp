@@ -9,7 +9,6 @@
 #include "UMultiEdit.h"
 #include "thbxc_dbinsertedit.h"
 #include "uHBX_CORE.h"
-#include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 
 #include <QtWidgets/QFormLayout>
@@ -17,11 +16,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
-TMultiEdit* Editor(QWidget* parent, const char* name, TMultiEditTyp kind) {
+TMultiEdit* WideEditor(QWidget* parent, const char* name, TMultiEditTyp kind) {
     TMultiEdit* e = TASK_Editor(parent, QLatin1String(name), kind, 0);
     e->setMinimumWidth(260);
     return e;
@@ -33,42 +31,33 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TTASK_PRODUCT_FORM_Edit"));
-    auto* root = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    auto add = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr) {
-        if (!extra) {
-            form->addRow(slangf(caption), w);
-            return;
-        }
-        auto* row = new QHBoxLayout;
-        row->addWidget(w);
-        row->addWidget(extra, 1);
-        form->addRow(slangf(caption), row);
+TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent)
+    : THBXC_CatalogueEdit(parent, "TTASK_PRODUCT_FORM_Edit") {
+    const auto add = [this](const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+        AddRow(caption, w, extra);
     };
-    MultiEdit_name = Editor(this, "MultiEdit_name", meString);
+    MultiEdit_name = WideEditor(this, "MultiEdit_name", meString);
     MultiEdit_name->Setdbi_notnull(true);
     add(QStringLiteral("Nazwa^L508"), MultiEdit_name);
-    MultiEdit_namel = Editor(this, "MultiEdit_namel", meString);
+    MultiEdit_namel = WideEditor(this, "MultiEdit_namel", meString);
     add(QStringLiteral("Nazwa rozszerzona^L556"), MultiEdit_namel);
-    MultiEdit_grupa = Editor(this, "MultiEdit_grupa", meString);
+    MultiEdit_grupa = WideEditor(this, "MultiEdit_grupa", meString);
     MultiEdit_grupa->SetMeButton(true);
     add(QStringLiteral("Grupa^L642"), MultiEdit_grupa);
-    MultiEdit_status = Editor(this, "MultiEdit_status", meStringList);
+    MultiEdit_status = WideEditor(this, "MultiEdit_status", meStringList);
     MultiEdit_status->SetMeButton(true);
     add(QStringLiteral("Status"), MultiEdit_status);
-    MultiEdit_kr = Editor(this, "MultiEdit_kr", meFloat);
+    MultiEdit_kr = WideEditor(this, "MultiEdit_kr", meFloat);
     add(QStringLiteral("krotność^L422"), MultiEdit_kr);
-    MultiEdit_op = Editor(this, "MultiEdit_op", meInteger);
+    MultiEdit_op = WideEditor(this, "MultiEdit_op", meInteger);
     add(QStringLiteral("Operacje^L418"), MultiEdit_op);
-    MultiEdit_optkr = Editor(this, "MultiEdit_optkr", meInteger);
+    MultiEdit_optkr = WideEditor(this, "MultiEdit_optkr", meInteger);
     add(QStringLiteral("Krotność optymalna^L530"), MultiEdit_optkr);
-    MultiEdit_pakiet = Editor(this, "MultiEdit_pakiet", meFloat);
+    MultiEdit_pakiet = WideEditor(this, "MultiEdit_pakiet", meFloat);
     add(QStringLiteral("w opakowaniu^L424"), MultiEdit_pakiet);
-    MultiEdit_gram = Editor(this, "MultiEdit_gram", meFloat);
+    MultiEdit_gram = WideEditor(this, "MultiEdit_gram", meFloat);
     add(QStringLiteral("gramatura^L425"), MultiEdit_gram);
-    MultiEdit_occ = Editor(this, "MultiEdit_occ", meFloat);
+    MultiEdit_occ = WideEditor(this, "MultiEdit_occ", meFloat);
     Button_calc = Button(this, "Button_calc", slangf(QStringLiteral("Kalk. wydajności^L625")));
     auto* occRow = new QWidget(this);
     auto* ol = new QHBoxLayout(occRow);
@@ -76,48 +65,37 @@ TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent) : QDialog(pare
     ol->addWidget(new QLabel(QStringLiteral("sec."), occRow));
     ol->addWidget(Button_calc);
     add(QStringLiteral("czas cyklu^L423"), MultiEdit_occ, occRow);
-    MultiEdit_optp = Editor(this, "MultiEdit_optp", meInteger);
+    MultiEdit_optp = WideEditor(this, "MultiEdit_optp", meInteger);
     add(QStringLiteral("opt. czas przezbrajania^L426"), MultiEdit_optp,
         new QLabel(QStringLiteral("min."), this));
-    MultiEdit_optu = Editor(this, "MultiEdit_optu", meInteger);
+    MultiEdit_optu = WideEditor(this, "MultiEdit_optu", meInteger);
     add(QStringLiteral("opt. czas ustawiania^L427"), MultiEdit_optu,
         new QLabel(QStringLiteral("min."), this));
-    MultiEdit_nrd = Editor(this, "MultiEdit_nrd", meString);
+    MultiEdit_nrd = WideEditor(this, "MultiEdit_nrd", meString);
     add(QStringLiteral("nr detalu^L432"), MultiEdit_nrd);
-    MultiEdit_nrcode = Editor(this, "MultiEdit_nrcode", meString);
+    MultiEdit_nrcode = WideEditor(this, "MultiEdit_nrcode", meString);
     add(QStringLiteral("nr programu^L433"), MultiEdit_nrcode);
-    MultiEdit_tool = Editor(this, "MultiEdit_tool", meString);
+    MultiEdit_tool = WideEditor(this, "MultiEdit_tool", meString);
     MultiEdit_tool->SetMeButton(true);
     MultiEdit_tool->SetROnly(true);
     Label_tool = new QLabel(this);
     Label_tool->setTextFormat(Qt::PlainText);
     add(QStringLiteral("Narzędzie^L511"), MultiEdit_tool, Label_tool);
-    MultiEdit_ex = Editor(this, "MultiEdit_ex", meString);
+    MultiEdit_ex = WideEditor(this, "MultiEdit_ex", meString);
     MultiEdit_ex->SetMeButton(true);
     MultiEdit_ex->SetROnly(true);
     auto* exX = Button(this, "Button_ex_x", QStringLiteral("X"));
     add(QStringLiteral("Lista narzędzi EX^L627"), MultiEdit_ex, exX);
-    MultiEdit_market = Editor(this, "MultiEdit_market", meString);
+    MultiEdit_market = WideEditor(this, "MultiEdit_market", meString);
     MultiEdit_market->SetMeButton(true);
     MultiEdit_market->SetROnly(true);
     auto* mX = Button(this, "Button_market_x", QStringLiteral("X"));
     add(QStringLiteral("Market"), MultiEdit_market, mX);
-    root->addLayout(form);
-    root->addWidget(new QLabel(slangf(QStringLiteral("Uwagi do realizacji^L628")), this));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFixedHeight(90);
-    root->addWidget(Memo1);
-    auto* bar = new QHBoxLayout;
-    Button_ok = Button(this, "Button_ok", QStringLiteral("OK"));
+    root_->addWidget(new QLabel(slangf(QStringLiteral("Uwagi do realizacji^L628")), this));
+    Memo1 = AddMemo("Memo1");
     Button_okki = Button(this, "Button_okki",
                          slangf(QStringLiteral("OK i przejdz do edycji KARTY INFO^L626")));
-    Button_anuluj = Button(this, "Button_anuluj", QStringLiteral("Anuluj"));
-    bar->addStretch(1);
-    bar->addWidget(Button_ok);
-    bar->addWidget(Button_okki);
-    bar->addWidget(Button_anuluj);
-    root->addLayout(bar);
+    AddFoot(QStringLiteral("OK"), {Button_okki});
 
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = Memo1->toPlainText();
@@ -159,21 +137,13 @@ TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent) : QDialog(pare
     });
     connect(Button_ok, &QPushButton::clicked, this, [this] { OK(10); });
     connect(Button_okki, &QPushButton::clicked, this, [this] { OK(20); });
-    connect(Button_anuluj, &QPushButton::clicked, this, [this] {
-        idd_out = 0;
-        Tag = 0;
-        reject();
-    });
 }
 
 TTASK_PRODUCT_FORM_Edit::~TTASK_PRODUCT_FORM_Edit() = default;
 
 void TTASK_PRODUCT_FORM_Edit::BuildForm() {
-    DIE = std::make_unique<THBXC_DBInsertEdit>(this, HBX.DB ? HBX.DB->BaseDataBase : nullptr);
-    DIE->mode = mode;
-    DIE->idd = idd;
-    DIE->tabela = QStringLiteral("TASK_PRODUCT");
-    DIE->barcode_field = QStringLiteral("id_ean");
+    if (!OpenWriter(QStringLiteral("TASK_PRODUCT"), QStringLiteral("id_ean")))
+        return;
     DIE->AddVint(QStringLiteral("tool_id"));
     DIE->AddVint(QStringLiteral("texp_list"));
     DIE->AddVint(QStringLiteral("market_list"));
@@ -212,9 +182,7 @@ void TTASK_PRODUCT_FORM_Edit::BuildForm() {
         return;
     }
     setWindowTitle(slang(151) + QStringLiteral(" ") + slang(414));
-    const TFIBError e = FIB_Execute(
-        DIE->DS.get(),
-        TFIBStatement::Named(
+    if (!ReadRecord(
             QStringLiteral(
                 "select P.*, s1.fraza as grupa , s2.fraza as potwierdzenie, t.name as tooln, "
                 "t.symbol as tool, T2.id as tex_id, T2.name as texname, M.id as market_id, M.name "
@@ -222,8 +190,7 @@ void TTASK_PRODUCT_FORM_Edit::BuildForm() {
                 "join zq_dict S2 on s2.id = P.FC_ID left join tools T on T.id = P.tool_id left "
                 "join toolex_g T2 on T2.id = P.texp_list left join markets M on M.id = "
                 "P.market_list where P.id=:id"),
-            {{QStringLiteral("id"), idd}}));
-    if (!TASK_Check(e) || !DIE->GetData(true))
+            false))
         return;
     const TpFIBDataSet& ds = *DIE->DS;
     MultiEdit_tool->idd = ds.FieldByName(QStringLiteral("TOOL_ID")).AsInteger();
@@ -263,11 +230,5 @@ bool TTASK_PRODUCT_FORM_Edit::OK(int result) {
     DIE->SetIntByName(QStringLiteral("tool_id"), MultiEdit_tool->idd);
     DIE->SetIntByName(QStringLiteral("texp_list"), MultiEdit_ex->idd);
     DIE->SetIntByName(QStringLiteral("market_list"), MultiEdit_market->idd);
-    const int32_t id = TASK_StoreRecord(*DIE, mode);
-    if (id == 0)
-        return false;
-    idd_out = id;
-    Tag = result;
-    accept();
-    return true;
+    return Store(result);
 }

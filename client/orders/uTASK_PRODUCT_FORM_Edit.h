@@ -5,27 +5,15 @@
 // its new id) and leave its id in idd_out. A required field left empty or a refused write
 // keeps the window open with its values.
 
+#include "thbxc_catalogueedit.h"
 #include "tmestaskrec.h"
 
-#include <QtWidgets/QDialog>
-#include <memory>
-
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class THBXC_DBInsertEdit;
-class TMultiEdit;
 
-class TTASK_PRODUCT_FORM_Edit : public QDialog {
+class TTASK_PRODUCT_FORM_Edit : public THBXC_CatalogueEdit {
 public:
     explicit TTASK_PRODUCT_FORM_Edit(QWidget* parent = nullptr);
     ~TTASK_PRODUCT_FORM_Edit() override;
-
-    int32_t idd = 0;
-    int mode = 0; // 0 new, 1 edit idd, 2 new copy of idd
-    int32_t idd_out = 0;
-    int Tag = 0;
-    std::unique_ptr<THBXC_DBInsertEdit> DIE;
 
     TMultiEdit* MultiEdit_name = nullptr;
     TMultiEdit* MultiEdit_namel = nullptr;
@@ -47,12 +35,10 @@ public:
     TMultiEdit* MultiEdit_market = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button_calc = nullptr;
-    QPushButton* Button_ok = nullptr;
     QPushButton* Button_okki = nullptr;
-    QPushButton* Button_anuluj = nullptr;
 
     // Binds the editors and fills them for the mode.
-    void BuildForm();
+    void BuildForm() override;
     // Takes a picked tool (ToolFactory.retData).
     void TakeTool(const TMesTaskRec& tool);
     // Validates and stores; closes with result when stored.

@@ -5,32 +5,22 @@
 #include "uTOOL_Import.h"
 #include "uTOOL_Windows.h"
 
-#include "UMultiFiltr.h"
-#include "platform/clock.h"
-#include "platform/inifile.h"
 #include "tdtselector.h"
-#include "thbx_titlebar.h"
-#include "thbx_usr.h"
 #include "thbxc_dataviewphoto.h"
-#include "uHBXC_FRX.h"
-#include "uHBXC_export.h"
+#include "tmestool.h"
+#include "tstatusclasstool.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
-#include "tmestool.h"
-#include "tstatusclasstool.h"
 #include "uTASK_Forms.h"
 
-#include <QtGui/QCloseEvent>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -73,57 +63,38 @@ void TOOL_BindWearCalc(THBXC_DSA& dsa, const QString& wearField, const QString& 
     });
 }
 
-TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
-    : QDialog(parent), HDV(HBX.DB ? HBX.DB->BaseDataBase : nullptr) {
-    setObjectName(QStringLiteral("TTOOL_EX_FORM"));
-    resize(1500, 900);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget(this);
-    title_ = TASK_TitleBar(this, bar, slang(779), ini_key);
-    root->addWidget(bar);
-    auto* filters = new QHBoxLayout;
-    MultiFiltr_grupa = new TMultiFiltr(this);
-    MultiFiltr_grupa->setObjectName(QStringLiteral("MultiFiltr_grupa"));
-    MultiFiltr_grupa->SetFCaption(slang(642));
-    Button_import = TASK_Button(this, "Button_import", QStringLiteral("IMPORT"));
-    filters->addWidget(MultiFiltr_grupa, 1);
-    filters->addStretch(1);
-    filters->addWidget(Button_import);
-    root->addLayout(filters);
-    auto* listPanel = new QWidget(this);
-    root->addWidget(listPanel, 1);
+namespace {
 
-    pgc2 = new QTabWidget(this);
-    pgc2->setObjectName(QStringLiteral("pgc2"));
-    pgc2->setFixedHeight(330);
-    auto* pNote = new QWidget(pgc2);
-    auto* pFoto = new QWidget(pgc2);
-    auto* pHist = new QWidget(pgc2);
-    pgc2->addTab(pNote, slangf(QStringLiteral("OPIS^L514")));
-    pgc2->addTab(pFoto, slangf(QStringLiteral("Zdjęcia^L111")));
-    pgc2->addTab(pHist, slangf(QStringLiteral("Historia^L564")));
-    auto* nl = new QVBoxLayout(pNote);
-    Memo_note = new QPlainTextEdit(pNote);
-    Memo_note->setObjectName(QStringLiteral("Memo_note"));
-    Memo_note->setReadOnly(true);
-    nl->addWidget(Memo_note);
-    auto* fl = new QHBoxLayout(pFoto);
-    auto* pf1 = new QWidget(pFoto);
-    auto* pf2 = new QWidget(pFoto);
-    pf1->setFixedSize(220, 200);
-    pf2->setFixedSize(220, 200);
-    fl->addWidget(pf1);
-    fl->addWidget(pf2);
-    fl->addStretch(1);
+THBXC_Catalogue::TFrame Frame() {
+    THBXC_Catalogue::TFrame f;
+    f.name = "TTOOL_EX_FORM";
+    f.height = 900;
+    f.title = slang(779);
+    f.ini_key = QStringLiteral("toolex_lib");
+    f.group_dict = 7;
+    f.pages_height = 330;
+    f.pick_caption = slangf(QStringLiteral("Wybierz narzędzie^L781"));
+    return f;
+}
+
+} // namespace
+
+TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
+    : THBXC_Catalogue(Frame(), parent), HDV(HBX.DB ? HBX.DB->BaseDataBase : nullptr) {
+    delete_procedure = QStringLiteral("TOOLSEX_DELETE");
+    delete_field = QStringLiteral("SYMBOL");
+    print_header = slang(659);
+    Memo_note = AddNotePage(slangf(QStringLiteral("OPIS^L514")), "Memo_note");
+    AddPhotoPage(slangf(QStringLiteral("Zdjęcia^L111")), QStringLiteral("toolex"), QSize(220, 200));
+    QWidget* pHist = AddPage(slangf(QStringLiteral("Historia^L564")));
     auto* hl = new QVBoxLayout(pHist);
     auto* htop = new QHBoxLayout;
     auto* Panel_baza_time = new QWidget(pHist);
     Panel_baza_time->setObjectName(QStringLiteral("Panel_baza_time"));
     ComboBox_mode = new QComboBox(pHist);
     ComboBox_mode->setObjectName(QStringLiteral("ComboBox_mode"));
-    ComboBox_mode->addItems({QStringLiteral("Wszystko"), QStringLiteral("Zyżyte"),
-                             QStringLiteral("Uszkodzone")});
+    ComboBox_mode->addItems(
+        {QStringLiteral("Wszystko"), QStringLiteral("Zyżyte"), QStringLiteral("Uszkodzone")});
     Button_window = TASK_Button(pHist, "Button_window", QStringLiteral("w nowym oknie"));
     htop->addWidget(Panel_baza_time);
     htop->addWidget(ComboBox_mode);
@@ -135,19 +106,6 @@ TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
     Panel_nesuma = new QLabel(pHist);
     Panel_nesuma->setObjectName(QStringLiteral("Panel_nesuma"));
     hl->addWidget(Panel_nesuma);
-    root->addWidget(pgc2);
-
-    Panel_get = new QWidget(this);
-    Panel_get->setObjectName(QStringLiteral("Panel_get"));
-    auto* gl = new QHBoxLayout(Panel_get);
-    gl->addWidget(new QLabel(slangf(QStringLiteral("Wybierz narzędzie^L781")), Panel_get));
-    Button_get_ok = TASK_Button(Panel_get, "Button_get_ok", QStringLiteral("OK"));
-    Button_get_anuluj = TASK_Button(Panel_get, "Button_get_anuluj", QStringLiteral("Anuluj"));
-    gl->addStretch(1);
-    gl->addWidget(Button_get_ok);
-    gl->addWidget(Button_get_anuluj);
-    Panel_get->hide();
-    root->addWidget(Panel_get);
 
     multiDT = new TMesMultiTimeSelector(Panel_baza_time, 0, 4, 0xFFFFFF);
     multiDT->dtSelect1->SetBM();
@@ -169,20 +127,9 @@ TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
                   QStringLiteral("SLFPX"), 300, 500, 140);
     TDO.AddString(QStringLiteral("life"), slangf(QStringLiteral("Trwałość^L780")),
                   QStringLiteral("SLFX"), 140, 500, 140);
-    TASK_ViewSetup(DV, listPanel, TDO, ini_key);
     DV.cfg.useVGrid = false;
-    DV.cfg.show_button_clone = true;
-    DV.cfg.show_button_print = true;
     DV.cfg.button_print_width = 100;
-    DV.cfg.show_button_popup = false;
-    DV.cfg.use_column_m = true;
-    DV.cfg.use_scroll_timer_action = true;
-    DV.OnActionEvent = [this](int a) { dv_action(a); };
-    DV.OnDSAfterScroll = [this](TpFIBDataSet&) {
-        Memo_note->setPlainText(DV.DSA.FBN(1, QStringLiteral("NOTE")));
-    };
-    DV.OnDSAAfterScrollTimer = [this] { DetailPage(); };
-    DV.makeView();
+    MakeList();
 
     HDO.Q_table = QStringLiteral("toolex_hist");
     HDO.DefaultSortField = QStringLiteral("ctime asc");
@@ -208,103 +155,46 @@ TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
     HDV.MakeView();
     TOOL_BindWearCalc(HDV.DSA, QStringLiteral("sStatus"), QString());
 
-    Foto1 = new THBXC_DataViewPhoto(pf1);
-    Foto2 = new THBXC_DataViewPhoto(pf2);
-    for (THBXC_DataViewPhoto* f : {Foto1, Foto2}) {
-        f->DSA = &DV.DSA;
-        f->foto_table = QStringLiteral("toolex");
-        f->MakeView();
-        f->OnAfterEdit = [this](THBXC_DataViewPhoto*) {
-            const int32_t id = DV.DSA.ID(1);
-            DV.DSA.LockId(1);
-            ds1_getData(false, 0);
-            DV.DSA.LocateId(1, id);
-        };
-    }
-    Foto1->foto_field = QStringLiteral("foto1");
-    Foto2->foto_field = QStringLiteral("foto2");
+    Finish();
 
-    TCustomIniFile* ini = HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr;
-    pgc2->setCurrentIndex(ini ? ini->ReadInteger(ini_key, QStringLiteral("pgc2"), 0) : 0);
-
-    const auto reload = [this] { ds1_getData(true, 0); };
-    MultiFiltr_grupa->OnB1Click = [reload](TMultiFiltr* f) { TASK_PickFilter(f, 7, reload); };
-    MultiFiltr_grupa->OnB2Click = [reload](TMultiFiltr*) { reload(); };
     connect(ComboBox_mode, &QComboBox::currentIndexChanged, this, [this] { ds2_getdata(); });
-    connect(pgc2, &QTabWidget::currentChanged, this, [this] { DetailPage(); });
-    connect(Button_import, &QPushButton::clicked, this, [this] {
-        TTOOL_EX_FORM_import w;
-        TOOL_Modal(&w);
-        if (w.Tag == 10)
-            ds1_getData(true, w.last_id);
-    });
     connect(Button_window, &QPushButton::clicked, this, [this] {
         if (HDV.DSA.NoVisibleRecord(1))
             return;
         ToolFactory.tool_ex_raport(HDV.DSA.FBNI(1, QStringLiteral("ID_TEX")),
                                    HDV.DSA.FBN(1, QStringLiteral("TSYMBOL")));
     });
-    connect(Button_get_ok, &QPushButton::clicked, this, [this] { GetOK(); });
-    connect(Button_get_anuluj, &QPushButton::clicked, this, [this] {
-        Tag = 0;
-        reject();
-    });
 }
 
 TTOOL_EX_FORM::~TTOOL_EX_FORM() = default;
-
-void TTOOL_EX_FORM::BuildForm() {
-    DV.login_changeEx(is_login, true);
-    Foto1->login_change_ex(is_login);
-    Foto2->login_change_ex(is_login);
-    const bool admin = HBX.USR && HBX.USR->CU.zalogowany && HBX.USR->CU.profil == 0;
-    Button_import->setEnabled(admin);
-}
-
-void TTOOL_EX_FORM::SetGetMode() {
-    Panel_get->show();
-    DV.cfg.mode_select = true;
-    t_id = 0;
-}
-
-int TTOOL_EX_FORM::Rows() const {
-    return DV.DSA.View(1) ? DV.DSA.View(1)->rowCount() : 0;
-}
 
 int TTOOL_EX_FORM::HistoryRows() const {
     return HDV.DSA.View(1) ? HDV.DSA.View(1)->rowCount() : 0;
 }
 
 void TTOOL_EX_FORM::GetOK() {
-    t_id = DV.DSA.NoVisibleRecord(1) ? 0 : DV.DSA.ID(1);
-    Tag = 10;
-    accept();
+    Choose();
 }
 
-bool TTOOL_EX_FORM::ds1_getData(bool scroll_after, int32_t find_id) {
-    QString sql = QStringLiteral("select T.*, s1.fraza as grupa \nfrom TOOLEX T\n"
-                                 "left join zq_dict S1 on s1.id = T.id_g \n");
-    TFIBStatement::TNamedValues v;
-    if (DV.id_1r_mode) {
-        sql += QStringLiteral("where T.id= :id1");
-        v.emplace_back(QStringLiteral("id1"), DV.id_1r);
-    } else {
-        sql += QStringLiteral("where T.id<>0");
-        if (DV.fcheckbox_m && DV.fcheckbox_m->isChecked())
-            sql += QStringLiteral(" and T.M<>0");
-        if (MultiFiltr_grupa->filtr_on()) {
-            sql += QStringLiteral(" and T.id_g=:g_id");
-            v.emplace_back(QStringLiteral("g_id"), MultiFiltr_grupa->idd);
-        }
-    }
-    const bool ok = DV.Reload(sql, v);
-    if (find_id != 0) {
-        DV.SetSFID(find_id);
-        DV.LocateId(find_id);
-    }
-    if (scroll_after || find_id != 0)
-        Memo_note->setPlainText(DV.DSA.FBN(1, QStringLiteral("NOTE")));
-    return ok;
+bool TTOOL_EX_FORM::PickCurrent() {
+    t_id = CurrentId();
+    return true;
+}
+
+QString TTOOL_EX_FORM::ListSelect() const {
+    return QStringLiteral("select T.*, s1.fraza as grupa \nfrom TOOLEX T\n"
+                          "left join zq_dict S1 on s1.id = T.id_g \n");
+}
+
+void TTOOL_EX_FORM::RowChanged() {
+    Memo_note->setPlainText(DV.DSA.FBN(1, QStringLiteral("NOTE")));
+}
+
+void TTOOL_EX_FORM::Import() {
+    TTOOL_EX_FORM_import w;
+    TOOL_Modal(&w);
+    if (w.Tag == 10)
+        ds1_getData(true, w.last_id);
 }
 
 bool TTOOL_EX_FORM::ds2_getdata() {
@@ -347,98 +237,36 @@ void TTOOL_EX_FORM::DetailPage() {
     }
 }
 
+std::unique_ptr<THBXC_CatalogueEdit> TTOOL_EX_FORM::NewEditor() {
+    return std::make_unique<TTOOL_EX_FORM_Edit>();
+}
+
+int TTOOL_EX_FORM::ShowModal(QWidget* w) {
+    return TOOL_Modal(w);
+}
+
+void TTOOL_EX_FORM::BeforeEdit(int, int32_t) {
+    source_foto1_ = DV.DSA.FBNI(1, QStringLiteral("FOTO1"));
+    source_foto2_ = DV.DSA.FBNI(1, QStringLiteral("FOTO2"));
+}
+
+void TTOOL_EX_FORM::AfterEdit(int mode, int32_t, THBXC_CatalogueEdit& e) {
+    if (mode != 2)
+        return;
+    // A failed photo copy leaves the clone as it is.
+    const TFIBError err = FIB_Execute(
+        DV.DSA.A[1].Q.get(),
+        TFIBStatement::Named(QStringLiteral("UPDATE toolex set foto1=:foto1,foto2=:foto2 \n"
+                                            "WHERE id = :id"),
+                             {{QStringLiteral("foto1"), source_foto1_},
+                              {QStringLiteral("foto2"), source_foto2_},
+                              {QStringLiteral("id"), e.idd_out}},
+                             true));
+    if (!err.IsEmpty())
+        qWarning().noquote() << "toolex" << e.idd_out << "photos not copied:" << err.text;
+}
+
 void TTOOL_EX_FORM::dv_action(int action) {
-    switch (action) {
-    case 0:
-    case 10:
-        ds1_getData(true, 0);
-        break;
-    case 1:
-    case 2:
-    case 3: {
-        if (!is_login)
-            return;
-        const int32_t source = DV.DSA.NoVisibleRecord(1) ? 0 : DV.DSA.ID(1);
-        if (action != 1 && source == 0)
-            return;
-        const int32_t foto1 = DV.DSA.FBNI(1, QStringLiteral("FOTO1"));
-        const int32_t foto2 = DV.DSA.FBNI(1, QStringLiteral("FOTO2"));
-        TTOOL_EX_FORM_Edit e;
-        e.idd = source;
-        e.mode = action - 1;
-        e.BuildForm();
-        TOOL_Modal(&e);
-        if (e.idd_out == 0)
-            return;
-        if (action == 3) {
-            // A failed photo copy leaves the clone as it is.
-            const TFIBError err = FIB_Execute(
-                DV.DSA.A[1].Q.get(),
-                TFIBStatement::Named(QStringLiteral("UPDATE toolex set foto1=:foto1,foto2=:foto2 \n"
-                                                    "WHERE id = :id"),
-                                     {{QStringLiteral("foto1"), foto1},
-                                      {QStringLiteral("foto2"), foto2},
-                                      {QStringLiteral("id"), e.idd_out}},
-                                     true));
-            if (!err.IsEmpty())
-                qWarning().noquote() << "toolex" << e.idd_out << "photos not copied:" << err.text;
-        }
-        if (action == 2)
-            DV.DSA.LockId(1);
-        ds1_getData(action != 2, e.idd_out);
-        break;
-    }
-    case 5:
-        if (!is_login)
-            return;
-        if (DV.DSA.RecordDeleteProcedure(1, QStringLiteral("TOOLSEX_DELETE"),
-                                         QStringLiteral("SYMBOL")))
-            ds1_getData(true, 0);
-        break;
-    case 6: {
-        const int choice = DV.SimplePPEMPopup();
-        if (choice == 0) {
-            THBX_FRX_SP& sp = FR_Simple_PrintRef();
-            const TExportSource src = HBXC_ExportSource(DV.DSA, 1);
-            sp.LinkDS(src.rowCount, src.value);
-            sp.header = slang(659);
-            sp.header2 = plat::ToQDateTime(plat::Clock().Now())
-                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            sp.stopka = masterCFG.stopka;
-            HBXC_PreparePrint(TDO, sp);
-            DV.DSA.Disable(1);
-            sp.Print();
-            DV.DSA.Enable(1, false);
-        } else if (choice == 1) {
-            TDO.CreateExport(HBXC_ExportSource(DV.DSA, 1));
-        }
-        break;
-    }
-    case 8: {
-        const int32_t id = DV.DSA.ID(1);
-        DV.DSA.MarkerReset(1, QStringLiteral("M"));
-        ds1_getData(false, 0);
-        DV.DSA.LocateId(1, id);
-        break;
-    }
-    case 9:
-        DV.DSA.MarkerChange_before(1, QStringLiteral("M"));
-        ds1_getData(false, 0);
-        DV.DSA.MarkerChange_end(1);
-        break;
-    default:
-        break;
-    }
-}
-
-void TTOOL_EX_FORM::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    TASK_FirstShow(title_, first_, [this] { ds1_getData(true, get_find); });
-}
-
-void TTOOL_EX_FORM::closeEvent(QCloseEvent* e) {
-    if (TCustomIniFile* ini = HBX.CFG ? HBX.CFG->A.AppLIniFile.get() : nullptr)
-        ini->WriteInteger(ini_key, QStringLiteral("pgc2"), pgc2->currentIndex());
-    TASK_Close(title_, DV);
-    QDialog::closeEvent(e);
+    if (action != 13)
+        THBXC_Catalogue::dv_action(action);
 }

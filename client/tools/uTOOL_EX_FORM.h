@@ -5,68 +5,48 @@
 // and deletes consumable tools. SetGetMode makes it the picker, whose OK leaves the chosen id in
 // t_id.
 
-#include "uHBXC_dataView.h"
-#include "uHBXC_dataobject.h"
+#include "thbxc_catalogue.h"
 #include "uTOOL_Rules.h"
-
-#include <QtWidgets/QDialog>
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class THBX_TitleBar;
-class THBXC_DataViewPhoto;
 class TMesMultiTimeSelector;
-class TMultiFiltr;
 
-class TTOOL_EX_FORM : public QDialog {
+class TTOOL_EX_FORM : public THBXC_Catalogue {
 public:
     explicit TTOOL_EX_FORM(QWidget* parent = nullptr);
     ~TTOOL_EX_FORM() override;
 
-    QString ini_key = QStringLiteral("toolex_lib");
-    THBXC_DataObject TDO;
-    THBXC_DataView DV;
     THBXC_DataObject HDO;
     THBXC_DataViewSimple HDV;
-    THBXC_DataViewPhoto* Foto1 = nullptr;
-    THBXC_DataViewPhoto* Foto2 = nullptr;
     TMesMultiTimeSelector* multiDT = nullptr;
-    int32_t t_id = 0;
-    int32_t get_find = 0;
-    bool is_login = false;
-    int Tag = 0;
     TToolexWear wear;
 
-    TMultiFiltr* MultiFiltr_grupa = nullptr;
-    QTabWidget* pgc2 = nullptr;
     QPlainTextEdit* Memo_note = nullptr;
     QComboBox* ComboBox_mode = nullptr;
     QLabel* Panel_nesuma = nullptr;
-    QPushButton* Button_import = nullptr;
     QPushButton* Button_window = nullptr;
-    QWidget* Panel_get = nullptr;
-    QPushButton* Button_get_ok = nullptr;
-    QPushButton* Button_get_anuluj = nullptr;
 
-    void BuildForm();
-    void SetGetMode();
-    bool ds1_getData(bool scroll_after, int32_t find_id);
     bool ds2_getdata();
-    void dv_action(int action);
-    int Rows() const;
+    // A choice on the list does nothing here: only the picker's OK chooses.
+    void dv_action(int action) override;
     int HistoryRows() const;
     // The picker's OK: the current id (0 without a row) and result 10.
     void GetOK();
+    bool PickCurrent() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    QString ListSelect() const override;
+    void RowChanged() override;
+    void DetailPage() override;
+    void Import() override;
+    std::unique_ptr<THBXC_CatalogueEdit> NewEditor() override;
+    int ShowModal(QWidget* w) override;
+    void BeforeEdit(int mode, int32_t source) override;
+    void AfterEdit(int mode, int32_t source, THBXC_CatalogueEdit& e) override;
 
 private:
-    void DetailPage();
-    THBX_TitleBar* title_ = nullptr;
-    bool first_ = true;
+    int32_t source_foto1_ = 0;
+    int32_t source_foto2_ = 0;
 };

@@ -6,72 +6,42 @@
 #include "UMultiEdit.h"
 #include "platform/clock.h"
 #include "thbxc_dbinsertedit.h"
-#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
-#include "uHBX_CORE_DB.h"
-#include "uHBX_D.h"
 
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
-TTOOL_FORM_Edit::TTOOL_FORM_Edit(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TTOOL_FORM_Edit"));
-    auto* root = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    auto add = [&](const char* name, TMultiEditTyp kind, const char* caption,
-                   const char* second = nullptr) {
-        TMultiEdit* e = TASK_Editor(this, QLatin1String(name), kind, 260);
-        if (!second) {
-            form->addRow(slangf(QString::fromUtf8(caption)), e);
-        } else {
-            auto* row = new QHBoxLayout;
-            row->addWidget(e);
-            row->addWidget(new QLabel(slangf(QString::fromUtf8(second)), this), 1);
-            form->addRow(slangf(QString::fromUtf8(caption)), row);
-        }
-        return e;
-    };
-    MultiEdit_nazwa = add("MultiEdit_nazwa", meString, "Nazwa^L508");
+TTOOL_FORM_Edit::TTOOL_FORM_Edit(QWidget* parent) : THBXC_CatalogueEdit(parent, "TTOOL_FORM_Edit") {
+    MultiEdit_nazwa = AddEditor("MultiEdit_nazwa", meString, 260, "Nazwa^L508");
     MultiEdit_nazwa->Setdbi_notnull(true);
-    MultiEdit_symbol =
-        add("MultiEdit_symbol", meString, "Oznaczenie^L531", "Nazwa widoczna w zleceniu^L532");
+    MultiEdit_symbol = AddEditor("MultiEdit_symbol", meString, 260, "Oznaczenie^L531",
+                                 "Nazwa widoczna w zleceniu^L532");
     MultiEdit_symbol->Setdbi_notnull(true);
-    MultiEdit_grupa = add("MultiEdit_grupa", meString, "Grupa^L642");
+    MultiEdit_grupa = AddEditor("MultiEdit_grupa", meString, 260, "Grupa^L642");
     MultiEdit_grupa->SetMeButton(true);
-    MultiEdit_status = add("MultiEdit_status", meStringList, "Status");
+    MultiEdit_status = AddEditor("MultiEdit_status", meStringList, 260, "Status");
     MultiEdit_status->SetMeButton(true);
-    MultiEdit_barcode = add("MultiEdit_barcode", meString, "Kod kreskowy^L533");
-    MultiEdit_k = add("MultiEdit_k", meInteger, "Krotność^L422");
-    MultiEdit_kbase = add("MultiEdit_kbase", meInteger, "Krotność bazowa^L529");
-    MultiEdit_kopt = add("MultiEdit_kopt", meInteger, "Krotność optymalna^L530");
-    MultiEdit_occ = add("MultiEdit_occ", meFloat, "Opt. czas cyklu^L423", "sec.");
-    MultiEdit_optp = add("MultiEdit_optp", meInteger, "Opt. czas przezbrajania^L426", "min.");
-    MultiEdit_optu = add("MultiEdit_optu", meInteger, "Opt. czas ustawiania^L427", "min.");
-    MultiEdit_gram = add("MultiEdit_gram", meFloat, "Gramatura^L425", "g");
-    MultiEdit_pakiet = add("MultiEdit_pakiet", meFloat, "W opakowaniu^L424");
-    MultiEdit_inspekcja = add("MultiEdit_inspekcja", meBool, "Podlega inspekcji^L534");
-    MultiEdit_inspdate = add("MultiEdit_inspdate", meDate, "Opstatnia inspekcja^L535");
-    MultiEdit_file1 = add("MultiEdit_file1", meString, "pdf 1");
+    MultiEdit_barcode = AddEditor("MultiEdit_barcode", meString, 260, "Kod kreskowy^L533");
+    MultiEdit_k = AddEditor("MultiEdit_k", meInteger, 260, "Krotność^L422");
+    MultiEdit_kbase = AddEditor("MultiEdit_kbase", meInteger, 260, "Krotność bazowa^L529");
+    MultiEdit_kopt = AddEditor("MultiEdit_kopt", meInteger, 260, "Krotność optymalna^L530");
+    MultiEdit_occ = AddEditor("MultiEdit_occ", meFloat, 260, "Opt. czas cyklu^L423", "sec.");
+    MultiEdit_optp =
+        AddEditor("MultiEdit_optp", meInteger, 260, "Opt. czas przezbrajania^L426", "min.");
+    MultiEdit_optu =
+        AddEditor("MultiEdit_optu", meInteger, 260, "Opt. czas ustawiania^L427", "min.");
+    MultiEdit_gram = AddEditor("MultiEdit_gram", meFloat, 260, "Gramatura^L425", "g");
+    MultiEdit_pakiet = AddEditor("MultiEdit_pakiet", meFloat, 260, "W opakowaniu^L424");
+    MultiEdit_inspekcja = AddEditor("MultiEdit_inspekcja", meBool, 260, "Podlega inspekcji^L534");
+    MultiEdit_inspdate = AddEditor("MultiEdit_inspdate", meDate, 260, "Opstatnia inspekcja^L535");
+    MultiEdit_file1 = AddEditor("MultiEdit_file1", meString, 260, "pdf 1");
     MultiEdit_file1->SetMeButton(true);
     MultiEdit_file1->SetROnly(true);
     auto* fileX = TASK_Button(this, "Button_file_x", QStringLiteral("X"));
-    form->addRow(QString(), fileX);
-    root->addLayout(form);
-    AdvMemo1 = new QPlainTextEdit(this);
-    AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
-    AdvMemo1->setFixedHeight(90);
-    root->addWidget(AdvMemo1);
-    auto* bar = new QHBoxLayout;
-    Button_ok = TASK_Button(this, "Button_ok", QStringLiteral("OK"), 36);
-    Button_anuluj = TASK_Button(this, "Button_anuluj", QStringLiteral("Anuluj"), 36);
-    bar->addStretch(1);
-    bar->addWidget(Button_ok);
-    bar->addWidget(Button_anuluj);
-    root->addLayout(bar);
+    form_->addRow(QString(), fileX);
+    AdvMemo1 = AddMemo("AdvMemo1");
+    AddFoot(QStringLiteral("OK"));
 
     MultiEdit_file1->OnButtonClick = [this](TMultiEdit*) {
         const int32_t id = TaskFactory.pliki_get(MultiEdit_file1->property("Tag").toInt());
@@ -85,24 +55,13 @@ TTOOL_FORM_Edit::TTOOL_FORM_Edit(QWidget* parent) : QDialog(parent) {
         MultiEdit_file1->SetvString(QString());
     });
     connect(Button_ok, &QPushButton::clicked, this, [this] { OK(); });
-    connect(Button_anuluj, &QPushButton::clicked, this, [this] {
-        idd_out = 0;
-        Tag = 0;
-        reject();
-    });
 }
 
 TTOOL_FORM_Edit::~TTOOL_FORM_Edit() = default;
 
 void TTOOL_FORM_Edit::BuildForm() {
-    if (built_)
+    if (!OpenWriter(QStringLiteral("TOOLS"), QStringLiteral("id_barcode")))
         return;
-    built_ = true;
-    DIE = std::make_unique<THBXC_DBInsertEdit>(this, HBX.DB ? HBX.DB->BaseDataBase : nullptr);
-    DIE->mode = mode;
-    DIE->idd = idd;
-    DIE->tabela = QStringLiteral("TOOLS");
-    DIE->barcode_field = QStringLiteral("id_barcode");
     DIE->AddVint(QStringLiteral("fileid1"));
     DIE->AddME(MultiEdit_nazwa, QStringLiteral("name"), QStringLiteral("Nazwa^L508"), QString());
     DIE->AddME(MultiEdit_symbol, QStringLiteral("symbol"), QStringLiteral("Oznaczenie^L531"),
@@ -145,21 +104,12 @@ void TTOOL_FORM_Edit::BuildForm() {
         return;
     }
     setWindowTitle(QStringLiteral("edytuj narzędzie"));
-    const TFIBError e = FIB_Execute(
-        DIE->DS.get(),
-        TFIBStatement::Named(
-            QStringLiteral("select T.*, s1.fraza as grupa, f.name as plik1 \nfrom TOOLS T\n"
-                           "left join zq_dict S1 on s1.id = T.id_g \n"
-                           "left join files F  on f.id = T.fileid1 \n where T.id=:id"),
-            {{QStringLiteral("id"), idd}}));
-    if (!e.IsEmpty() || !DIE->GetData(true)) {
-        if (HBX.D)
-            HBX.D->OK_Stop((e.IsEmpty() ? DIE->LastError : e.text).toHtmlEscaped());
+    if (!ReadRecord(QStringLiteral("select T.*, s1.fraza as grupa, f.name as plik1 \nfrom TOOLS T\n"
+                                   "left join zq_dict S1 on s1.id = T.id_g \n"
+                                   "left join files F  on f.id = T.fileid1 \n where T.id=:id"),
+                    true))
         return;
-    }
     const TpFIBDataSet& ds = *DIE->DS;
-    fotoid1 = ds.FieldByName(QStringLiteral("FOTO1")).AsInteger();
-    fotoid2 = ds.FieldByName(QStringLiteral("FOTO2")).AsInteger();
     const int32_t file = ds.FieldByName(QStringLiteral("FILEID1")).AsInteger();
     MultiEdit_file1->setProperty("Tag", file);
     MultiEdit_file1->SetvString(file != 0 ? ds.FieldByName(QStringLiteral("PLIK1")).AsString()
@@ -170,20 +120,5 @@ bool TTOOL_FORM_Edit::OK() {
     if (!DIE)
         return false;
     DIE->SetIntByName(QStringLiteral("fileid1"), MultiEdit_file1->property("Tag").toInt());
-    const int32_t id = TASK_StoreRecord(*DIE, mode);
-    if (id == 0)
-        return false;
-    idd_out = id;
-    // The clone takes the source's photos; the new row's id is the one the insert returned.
-    if (mode == 2 && DIE->Q) {
-        if (fotoid1 != 0)
-            myFib.UpdateInt(DIE->Q.get(), id, QStringLiteral("tools"), QStringLiteral("foto1"),
-                            fotoid1);
-        if (fotoid2 != 0)
-            myFib.UpdateInt(DIE->Q.get(), id, QStringLiteral("tools"), QStringLiteral("foto2"),
-                            fotoid2);
-    }
-    Tag = 10;
-    accept();
-    return true;
+    return Store(10, QStringLiteral("tools"));
 }

@@ -1049,7 +1049,10 @@ bool THBXC_DataViewSimple::Reload(const QString& selectSql,
     SetSelect(DSA.A[1].DS.get(), selectSql, params);
     DSA.Disable(1);
     const bool ok = DSA.Load(1, *DataO);
-    LSort();
+    // The load sorted the rows on the order the list holds; a second sort of the same order
+    // would only cost time (a long list's sort takes a good part of its load).
+    if (!dbgrid || HBXC_ParseOrder(dbgrid->OrderFields(), DataO->KnownFields()) != DSA.A[1].order)
+        LSort();
     DSA.Enable(1, true);
     return ok;
 }

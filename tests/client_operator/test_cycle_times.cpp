@@ -11,8 +11,8 @@
 #include "uHBXC_dataView.h"
 #include "uHBXC_rows.h"
 #include "uHBXL.h"
-#include "uMGUI.h"
 #include "uHBX_CORE_DB.h"
+#include "uMGUI.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -126,6 +126,14 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     ASSERT_GE(r, 0);
     EXPECT_EQ(w.CellText(r, QStringLiteral("OPERATOR")), QStringLiteral("Nowak Anna"));
     EXPECT_EQ(w.CellText(r, QStringLiteral("cTc")), myTime.SecTcDGM(80));
+    // Start and stop as the list shows them, and as the export writes them.
+    const TDateTime start = kNow - 2.0 / 24;
+    const QString shown =
+        THBXC_DataObject::DisplayFormat(w.TDO.F[size_t(w.TDO.SlotOf(QStringLiteral("cstart")))]);
+    EXPECT_EQ(w.CellText(r, QStringLiteral("CSTART")), HBXC_FormatDateTime(shown, start));
+    EXPECT_EQ(
+        TFIBValue(MPI_ICExportSource(w.DVS->DSA).value(r, QStringLiteral("CSTOP"))).AsString(),
+        FIB_ToTimestamp(start + 80 / 86400.0).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     EXPECT_EQ(Header(w, "cs"), QStringLiteral("CB"));
     struct Case {
         const char* name;
