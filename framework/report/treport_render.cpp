@@ -22,6 +22,8 @@ void DrawPictureInto(QPainter& p, const QPicture& picture, const QRectF& box) {
         fy = double(picture.logicalDpiY()) / d->logicalDpiY();
     }
     p.save();
+    // What was drawn past the picture's frame stays out, as a picture of that size holds it.
+    p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     p.scale(box.width() / b.width() * fx, box.height() / b.height() * fy);
     p.translate(-b.topLeft());

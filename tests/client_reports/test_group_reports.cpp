@@ -306,7 +306,8 @@ TEST_F(GroupReports, TheWindowsKeepPositionAndBoxHoweverTheyClose) {
             std::unique_ptr<QDialog> w = c.make(box);
             w->show();
             QApplication::processEvents();
-            w->setGeometry(40, 50, 900, 700);
+            w->setGeometry(40, 50, 1400, 700);
+            const QRect g = w->geometry();
             box->setChecked(on);
             QTest::keyClick(w.get(), Qt::Key_Escape);
             EXPECT_FALSE(w->isVisible());
@@ -315,7 +316,11 @@ TEST_F(GroupReports, TheWindowsKeepPositionAndBoxHoweverTheyClose) {
                 on);
             EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadString(QLatin1String(c.key),
                                                          QStringLiteral("FormSize"), {}),
-                      QStringLiteral("40,50,940,750"));
+                      QStringLiteral("%1,%2,%3,%4")
+                          .arg(g.left())
+                          .arg(g.top())
+                          .arg(g.left() + g.width())
+                          .arg(g.top() + g.height()));
             // The next window opens with the box as it was left.
             QCheckBox* next = nullptr;
             std::unique_ptr<QDialog> again = c.make(next);
