@@ -33,7 +33,11 @@ struct TPage {
 };
 
 inline QString ReportsDir() {
+#ifdef VINTU_REPORTS_DIR
+    const QString d = QStringLiteral(VINTU_REPORTS_DIR);
+#else
     const QString d = QStringLiteral(VINTU_BUILD_DIR "/reports");
+#endif
     QDir().mkpath(d);
     return d;
 }
