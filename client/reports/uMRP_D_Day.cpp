@@ -1,5 +1,7 @@
 #include "uMRP_D_Day.h"
 
+#include "thbxc_preview.h"
+
 #include "platform/clock.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
@@ -46,6 +48,7 @@ TMRP_D_Day::TMRP_D_Day() : TMRP_D_Day(QStringLiteral("ard1"), false) {}
 TMRP_D_Day::TMRP_D_Day(const QString& arKey, bool byOrder)
     : TMRP_D_Preview(QStringLiteral("DAY"), arKey) {
     SetCommands({GroupCommand(), PreviewRefreshCommand()});
+    preview->WheelEnabled = true;
     vds.AddInt(QStringLiteral("zmiana"));
     vds.AddInt(QStringLiteral("nsv"));
     for (const char* f : {"zmiana_s", "maszyna", "maszyna_op", "czasp_s", "czasawarii_s",

@@ -4,6 +4,7 @@
 #include "thbx_stringgrid.h"
 #include "thbxc_preview.h"
 #include "tmescanvas.h"
+#include "tpreviewcontroller.h"
 #include "tsvgrupa.h"
 #include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
@@ -14,6 +15,7 @@
 #include "uMES_TCP_klient.h"
 #include "uMPI_Factory.h"
 #include "uMRP_Host_Base.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_S_SETUP_Grupa.h"
 #include "uMRP_S_SVList.h"
 #include "uMRP_S_UR_Grupa.h"
@@ -131,8 +133,20 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     sg1->hide();
     lv->addWidget(sg1, 1);
     PageControl1->addTab(list, slang(787));
-    frxPreview1 = new THBXC_Preview(PageControl1);
-    PageControl1->addTab(frxPreview1, slang(786));
+    // The summary tab: the preview toolbar over the summary's preview.
+    auto* summary = new QWidget(PageControl1);
+    auto* sv = new QVBoxLayout(summary);
+    sv->setContentsMargins(0, 0, 0, 0);
+    sv->setSpacing(0);
+    Panel_pv = new QWidget(summary);
+    Panel_pv->setObjectName(QStringLiteral("Panel_pv"));
+    Panel_pv->setFixedHeight(30);
+    sv->addWidget(Panel_pv);
+    frxPreview1 = new THBXC_Preview(summary);
+    sv->addWidget(frxPreview1, 1);
+    PageControl1->addTab(summary, slang(786));
+    pvc = MRP_tool.CreatePreviewController(Panel_pv, frxPreview1, false);
+    TMRP_tool::PreviewControllerAfterCreate(frxPreview1);
     HDDG.HD = &dgpp.hd1;
 
     auto* v = new QVBoxLayout(this);
@@ -167,8 +181,7 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     QObject::connect(XiButton_print, &QPushButton::clicked, this,
                      [this] { XiButton_printClick(); });
     PreviewWindow = [this](const vrep::TPreparedReport& r) {
-        THBXC_ReportPreview pv(r, this);
-        pv.exec();
+        TMRP_S_Preview::ShowModal(r, dgpp.r_name);
     };
     Timer1.setInterval(500);
     QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -179,9 +192,24 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
                      ranges[1]->setChecked(true);
                      SetRange(1);
                  }),
-                 {QStringLiteral("refresh"), [this](int32_t) {
+                 {QStringLiteral("refresh"),
+                  [this](int32_t) {
                       QCoreApplication::processEvents();
                       BTN_R->GetData();
+                  }},
+                 // The host's buttons: what the tab shown holds, once there is a run.
+                 {QStringLiteral("print"),
+                  [this](int32_t) {
+                      if (!XiButton_print->isEnabled())
+                          return;
+                      if (PageControl1->currentIndex() == 1)
+                          pvc->Action(TPreviewController::aPrint);
+                      else
+                          XiButton_printClick();
+                  }},
+                 {QStringLiteral("export"), [this](int32_t) {
+                      if (XiButton_export->isEnabled())
+                          XiButton_exportClick();
                   }}});
 }
 
@@ -215,6 +243,7 @@ void TMRP_D_Grupa::CreateReport() {
     FillGrid();
     MakeSummaryReport();
     frxPreview1->SetReport(report_d.Prepare());
+    TMRP_tool::PreviewControllerAfterReport(frxPreview1);
     XiButton_export->setEnabled(true);
     XiButton_print->setEnabled(true);
 }

@@ -25,6 +25,7 @@ class QTabWidget;
 class THBX_StringGrid;
 class THBXC_Preview;
 class TMRP_Brefresh;
+class TPreviewController;
 
 // The grid's columns (the fixed left column is 0).
 namespace grcol {
@@ -73,6 +74,8 @@ public:
     vrep::TReport report_d;
     TMRP_HD_Graph HDDG;
     THBXC_Preview* frxPreview1 = nullptr;
+    QWidget* Panel_pv = nullptr; // the summary preview's toolbar
+    std::unique_ptr<TPreviewController> pvc;
     void MakeSummaryReport();
     // The range text of the last run: the host's range text, or the live range's name.
     QString RangeText() const;

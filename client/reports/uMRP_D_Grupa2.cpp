@@ -7,6 +7,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMRP_D_Grupa.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_Views.h"
 
 #include <QtCore/QCoreApplication>
@@ -163,8 +164,7 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
                  {QStringLiteral("print"), [this](int32_t) { Print(); }},
                  {QStringLiteral("export"), [this](int32_t) { ExportList(); }}});
     PreviewWindow = [this](const vrep::TPreparedReport& r) {
-        THBXC_ReportPreview pv(r, this);
-        pv.exec();
+        TMRP_S_Preview::ShowModal(r, dgpp.r_name);
     };
 }
 

@@ -9,6 +9,7 @@
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMRP_D_Layout.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_tool.h"
 
 #include <QtGui/QPainter>
@@ -25,13 +26,11 @@ constexpr TColor kValueBox = MesRGB(0xFF, 0xFF, 0xB7);
 } // namespace
 
 THBXC_Preview* MRP_ShowPrepared(const vrep::TPreparedReport& r, const QString& title) {
-    auto* pv = new THBXC_Preview(nullptr);
-    pv->setAttribute(Qt::WA_DeleteOnClose);
-    pv->setWindowTitle(title);
-    pv->SetReport(r);
-    pv->resize(900, 1000);
-    pv->show();
-    return pv;
+    auto* w = new TMRP_S_Preview(r, title);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->resize(900, 1000);
+    w->show();
+    return w->frxPreview1;
 }
 
 TMRP_D_KB::TMRP_D_KB() : TMRP_D_Base(QStringLiteral("KB")) {

@@ -7,6 +7,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_tool.h"
 
 #include <QtGui/QPainter>
@@ -168,8 +169,7 @@ TMRP_D_Week::TMRP_D_Week() : TMRP_D_Base(QStringLiteral("WK")) {
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(0); });
     connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton1Click(1); });
     PreviewWindow = [this](const vrep::TPreparedReport& r) {
-        THBXC_ReportPreview pv(r, this);
-        pv.exec();
+        TMRP_S_Preview::ShowModal(r, Phrase(724) + QStringLiteral("  ") + SubjectName());
     };
     wpp.pump = [this] { return Guard().Pump(); };
     ShowImages();
@@ -254,9 +254,11 @@ void TMRP_D_Week::Print() {
                                       QStringLiteral("[v_header2]"), 12, false),
                                  Picture(QStringLiteral("Picture1"), QRectF(0, 48, 700, 834))}));
     }
+    // The page number of the portrait pages stands first; the footer text follows it.
+    const double text = tab != 1 ? 44 : 0;
     TBand footer(TBandKind::PageFooter, 20,
-                 {Text(QStringLiteral("Memo3"), QRectF(0, 2, 500, 16), QStringLiteral("[v_stopka]"),
-                       9, false),
+                 {Text(QStringLiteral("Memo3"), QRectF(text, 2, 500 - text, 16),
+                       QStringLiteral("[v_stopka]"), 9, false),
                   Text(QStringLiteral("Memo4"), QRectF(560, 2, 140, 16),
                        QStringLiteral("[Page] z [TotalPages#]"), 9, false)});
     if (tab != 1)

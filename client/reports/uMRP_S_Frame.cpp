@@ -250,3 +250,23 @@ bool TMRP_S_Frame::eventFilter(QObject* o, QEvent* e) {
     }
     return QDialog::eventFilter(o, e);
 }
+
+TMRP_S_Preview::TMRP_S_Preview(vrep::TPreparedReport report, const QString& title)
+    : TMRP_S_Frame(QString(), title, TFrameOptions{false, false, false, false, false}) {
+    setObjectName(QStringLiteral("TMRP_S_Preview"));
+    ReportName = title;
+    frxPreview1->SetReport(std::move(report));
+    TMRP_tool::PreviewControllerAfterCreate(frxPreview1);
+}
+
+void TMRP_S_Preview::CreateReport() {
+    TMRP_tool::PreviewControllerAfterReport(frxPreview1);
+    FitPreview();
+}
+
+void TMRP_S_Preview::ShowModal(vrep::TPreparedReport report, const QString& title) {
+    TMRP_S_Preview w(std::move(report), title);
+    if (MRP_Windows.beforeModal)
+        MRP_Windows.beforeModal(&w);
+    w.exec();
+}

@@ -95,9 +95,21 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The preview as large as its page at the zoom, so the scroll area scrolls over it.
+    void FitPreview();
 
 private:
-    void FitPreview();
     bool closed_ = false;
     bool activated_ = false;
+};
+
+// The preview window of a report a view prints: the frame around the prepared report, so it
+// prints, saves PDF, zooms, turns pages and scrolls as every report window does. It keeps no
+// position.
+class TMRP_S_Preview : public TMRP_S_Frame {
+public:
+    TMRP_S_Preview(vrep::TPreparedReport report, const QString& title);
+    void CreateReport() override;
+    // Shown modally (the report windows' modal hook sees it first).
+    static void ShowModal(vrep::TPreparedReport report, const QString& title);
 };

@@ -104,7 +104,9 @@ void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& ti
     d.dataSource = source;
     double x = 0;
     for (const TMRP_Col& c : cols) {
+        // A caption too long for its column takes a second line; the header grows with it.
         h.memos.push_back(Memo(QLatin1String(c.caption), x, top, c.w, 18, true));
+        h.memos.back().stretch = true;
         d.memos.push_back(*c.field ? Data(QLatin1String(c.field), x, c.w)
                                    : Picture("PictureIC", x, 0, c.w, kRowH));
         x += c.w;

@@ -8,6 +8,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_tool.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -195,15 +196,5 @@ void TMRP_S_OnOff::MakeReport(vrep::TReport& r) const {
 void TMRP_S_OnOff::XiButton_printClick() {
     vrep::TReport r;
     MakeReport(r);
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("TMRP_S_OnOff_Preview"));
-    d.resize(900, 1000);
-    auto* l = new QVBoxLayout(&d);
-    auto* pv = new THBXC_Preview(&d);
-    l->addWidget(pv);
-    pv->SetReport(r.Prepare());
-    TMRP_tool::PreviewControllerAfterCreate(pv);
-    if (MRP_Windows.beforeModal)
-        MRP_Windows.beforeModal(&d);
-    d.exec();
+    TMRP_S_Preview::ShowModal(r.Prepare(), Label_head->text());
 }

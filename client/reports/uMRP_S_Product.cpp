@@ -79,8 +79,11 @@ void TMRP_S_Product::Layout() {
     double y = 28;
     for (const auto& row : rows) {
         title.memos.push_back(Memo(QLatin1String(row[0]), 4, y, 150));
-        title.memos.push_back(Memo(QLatin1String(row[1]), 156, y, 200, true));
-        title.memos.push_back(Memo(QLatin1String(row[2]), 360, y, 150));
+        // A value without a third column takes its room (the range is one long line).
+        const bool third = *row[2] != '\0';
+        title.memos.push_back(Memo(QLatin1String(row[1]), 156, y, third ? 200 : 354, true));
+        if (third)
+            title.memos.push_back(Memo(QLatin1String(row[2]), 360, y, 150));
         y += kRowH;
     }
     r.bands.push_back(title);

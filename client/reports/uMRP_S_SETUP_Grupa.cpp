@@ -11,20 +11,19 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 
-TMRP_S_SETUP_Grupa::TMRP_S_SETUP_Grupa(QWidget* parent)
+TMRP_S_SETUP_Grupa::TMRP_S_SETUP_Grupa()
     : TMRP_S_GroupReport(
           QStringLiteral("r_stgrupa"), 705,
-          {QStringLiteral("maszyna"), QStringLiteral("lt"), QStringLiteral("pz_c"),
-           QStringLiteral("pz_t"), QStringLiteral("pz_tpn"), QStringLiteral("pz_tp"),
-           QStringLiteral("pz_tpo"), QStringLiteral("pz_tpnp"), QStringLiteral("us_c"),
-           QStringLiteral("us_t"), QStringLiteral("us_tpn"), QStringLiteral("us_tp"),
-           QStringLiteral("us_tpo"), QStringLiteral("us_tpnp"), QStringLiteral("st_c"),
-           QStringLiteral("st_t"), QStringLiteral("oee"), QStringLiteral("oee_d"),
-           QStringLiteral("cykli"), QStringLiteral("braki")},
-          parent) {
-    XiButton1 = new QPushButton(QString::fromUtf8("Lista przezbrojeń"), bar_);
-    if (auto* h = qobject_cast<QHBoxLayout*>(bar_->layout()))
-        h->insertWidget(h->count() - 1, XiButton1);
+          {QStringLiteral("maszyna"), QStringLiteral("lt"),      QStringLiteral("pz_c"),
+           QStringLiteral("pz_t"),    QStringLiteral("pz_tpn"),  QStringLiteral("pz_tp"),
+           QStringLiteral("pz_tpo"),  QStringLiteral("pz_tpnp"), QStringLiteral("us_c"),
+           QStringLiteral("us_t"),    QStringLiteral("us_tpn"),  QStringLiteral("us_tp"),
+           QStringLiteral("us_tpo"),  QStringLiteral("us_tpnp"), QStringLiteral("st_c"),
+           QStringLiteral("st_t"),    QStringLiteral("oee"),     QStringLiteral("oee_d"),
+           QStringLiteral("cykli"),   QStringLiteral("braki")}) {
+    setObjectName(QStringLiteral("TMRP_S_SETUP_Grupa"));
+    XiButton1 = new QPushButton(QString::fromUtf8("Lista przezbrojeń"), Panel_tool);
+    ToolLayout()->addWidget(XiButton1);
     connect(XiButton1, &QPushButton::clicked, this,
             [this] { MRP_Windows.Factory().ev_list_pz(grupa_nr); });
 }
@@ -53,12 +52,10 @@ int64_t TMRP_S_SETUP_Grupa::OrdersStarted(TMRP_HD& hd, int n) {
                : 0;
 }
 
-void TMRP_S_SETUP_Grupa::Family(const TSVCountersClass& cc, const char* prefix, int cls,
-                                int beyond, int64_t& c_sum, int64_t& t_sum, int64_t& tpn_sum) {
+void TMRP_S_SETUP_Grupa::Family(const TSVCountersClass& cc, const char* prefix, int cls, int beyond,
+                                int64_t& c_sum, int64_t& t_sum, int64_t& tpn_sum) {
     const QString p = QLatin1String(prefix);
-    const auto put = [&](const char* f, const QString& v) {
-        vds.SStr(p + QLatin1String(f), v);
-    };
+    const auto put = [&](const char* f, const QString& v) { vds.SStr(p + QLatin1String(f), v); };
     const int64_t c = cc.STData.counts[size_t(cls)];
     const int64_t t = cc.STData.times[size_t(cls)];
     const int64_t tpn = cc.STData.times[size_t(beyond)];
@@ -115,32 +112,37 @@ void TMRP_S_SETUP_Grupa::Totals(vrep::TReport& r) const {
 std::vector<TMRP_S_GroupReport::TCol> TMRP_S_SETUP_Grupa::Columns() const {
     const QString czas = slang(21);
     const QString pn = czas + QStringLiteral(" PN");
+    const QString pz = slang(212);
+    const QString us = slang(213);
+    const QString st = slang(670);
+    const QString wsk = slang(204);
+    const QString x = QStringLiteral("X");
     return {
-        {slang(310), "maszyna", 110, nullptr},
-        {slang(212) + QStringLiteral(" X"), "pz_c", 35, "pz_c_sum"},
-        {czas, "pz_t", 55, "pz_t_sum"},
-        {pn, "pz_tpn", 55, "pz_tpn_sum"},
-        {QStringLiteral("%"), "pz_tp", 40, nullptr},
-        {QStringLiteral("% Top"), "pz_tpo", 40, nullptr},
-        {QStringLiteral("% PN"), "pz_tpnp", 40, nullptr},
-        {slang(213) + QStringLiteral(" X"), "us_c", 35, "u_c_sum"},
-        {czas, "us_t", 55, "u_t_sum"},
-        {pn, "us_tpn", 55, "u_tpn_sum"},
-        {QStringLiteral("%"), "us_tp", 40, nullptr},
-        {QStringLiteral("% Top"), "us_tpo", 40, nullptr},
-        {QStringLiteral("% PN"), "us_tpnp", 40, nullptr},
-        {slang(670) + QStringLiteral(" X"), "st_c", 35, "st_c_sum"},
-        {czas, "st_t", 55, "st_t_sum"},
-        {slang(250), "oee", 45, nullptr},
-        {slang(247), "oee_d", 45, nullptr},
-        {slang(419), "cykli", 45, nullptr},
-        {slang(315), "braki", 40, nullptr},
-        {slang(528), "lt", 35, "task_c_sum"},
+        {{}, slang(310), "maszyna", 110, nullptr},
+        {pz, x, "pz_c", 35, "pz_c_sum"},
+        {pz, czas, "pz_t", 60, "pz_t_sum"},
+        {pz, pn, "pz_tpn", 60, "pz_tpn_sum"},
+        {pz, QStringLiteral("%"), "pz_tp", 45, nullptr},
+        {pz, QStringLiteral("% Top"), "pz_tpo", 45, nullptr},
+        {pz, QStringLiteral("% PN"), "pz_tpnp", 45, nullptr},
+        {us, x, "us_c", 35, "u_c_sum"},
+        {us, czas, "us_t", 60, "u_t_sum"},
+        {us, pn, "us_tpn", 60, "u_tpn_sum"},
+        {us, QStringLiteral("%"), "us_tp", 45, nullptr},
+        {us, QStringLiteral("% Top"), "us_tpo", 45, nullptr},
+        {us, QStringLiteral("% PN"), "us_tpnp", 45, nullptr},
+        {st, x, "st_c", 35, "st_c_sum"},
+        {st, czas, "st_t", 60, "st_t_sum"},
+        {wsk, slang(250), "oee", 45, nullptr},
+        {wsk, slang(247), "oee_d", 45, nullptr},
+        {{}, slang(419), "cykli", 50, nullptr},
+        {{}, slang(315), "braki", 45, nullptr},
+        {{}, slang(528), "lt", 45, "task_c_sum"},
     };
 }
 
-void TMRP_S_SETUP_Grupa::Show(int32_t nr, QWidget* parent) {
-    TMRP_S_SETUP_Grupa w(parent);
+void TMRP_S_SETUP_Grupa::Show(int32_t nr) {
+    TMRP_S_SETUP_Grupa w;
     w.grupa_nr = nr;
     w.exec();
 }

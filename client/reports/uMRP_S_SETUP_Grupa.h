@@ -11,7 +11,7 @@ class TSVCountersClass;
 
 class TMRP_S_SETUP_Grupa : public TMRP_S_GroupReport {
 public:
-    explicit TMRP_S_SETUP_Grupa(QWidget* parent = nullptr);
+    TMRP_S_SETUP_Grupa();
 
     // Totals; wide, as in the maintenance report. st_c_sum stays 0: no setter count is kept.
     int64_t pz_c_sum = 0, pz_t_sum = 0, pz_tpn_sum = 0, u_c_sum = 0, u_t_sum = 0;
@@ -20,7 +20,7 @@ public:
 
     // Orders of machine n that began inside the engine's range; 0 when the query fails.
     static int64_t OrdersStarted(TMRP_HD& hd, int n);
-    static void Show(int32_t nr, QWidget* parent = nullptr);
+    static void Show(int32_t nr);
 
 protected:
     void ZeroTotals() override;
@@ -30,6 +30,6 @@ protected:
 
 private:
     // One of the changeover (class 2, beyond-norm 11) or setting (3, 12) column groups.
-    void Family(const TSVCountersClass& cc, const char* prefix, int cls, int beyond,
-                int64_t& c_sum, int64_t& t_sum, int64_t& tpn_sum);
+    void Family(const TSVCountersClass& cc, const char* prefix, int cls, int beyond, int64_t& c_sum,
+                int64_t& t_sum, int64_t& tpn_sum);
 };

@@ -1,6 +1,7 @@
 #include "uMRP_S_SVList.h"
 
 #include "tdtselector.h"
+#include "thbx_titlebar.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -31,8 +32,18 @@ QString IniSection() {
 } // namespace
 
 TMRP_S_SVList::TMRP_S_SVList(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TMRP_S_SVList"));
     setWindowTitle(QStringLiteral("svlist"));
     auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    Panel_title = new QWidget(this);
+    Panel_title->setObjectName(QStringLiteral("Panel_title"));
+    Panel_title->setFixedHeight(THBX_TitleBar::kHeight);
+    v->addWidget(Panel_title);
+    title_bar = std::make_unique<THBX_TitleBar>(this, Panel_title, windowTitle(), IniSection());
+    title_bar->use_tray = false;
+    title_bar->use_menu = false;
+    title_bar->Make();
     auto* bar = new QWidget(this);
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(2, 2, 2, 2);
@@ -72,17 +83,21 @@ TMRP_S_SVList::TMRP_S_SVList(QWidget* parent) : QDialog(parent) {
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
-        CheckBox1->setChecked(HBX.CFG->A.AppLIniFile->ReadBool(IniSection(), QStringLiteral("ft"),
-                                                               false));
+        CheckBox1->setChecked(
+            HBX.CFG->A.AppLIniFile->ReadBool(IniSection(), QStringLiteral("ft"), false));
     multiDT->onChange = [this] { Refresh(); };
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Refresh(); });
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
 }
 
-TMRP_S_SVList::~TMRP_S_SVList() = default;
+TMRP_S_SVList::~TMRP_S_SVList() {
+    if (!closed_ && title_bar)
+        title_bar->BeforeClose();
+}
 
 void TMRP_S_SVList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    title_bar->AfterActive();
     FormActivate();
 }
 
@@ -90,18 +105,18 @@ void TMRP_S_SVList::FormActivate() {
     if (activated_)
         return;
     activated_ = true;
-    const QString name = nr_grupy >= 1 && nr_grupy <= kMaxGroupSlots
-                             ? cfg_grupa[size_t(nr_grupy)].nazwa
-                             : QString();
+    const QString name =
+        nr_grupy >= 1 && nr_grupy <= kMaxGroupSlots ? cfg_grupa[size_t(nr_grupy)].nazwa : QString();
+    QString title;
     if (lmode == 1) {
-        setWindowTitle(QString::fromUtf8("lista przezbrojeń ( na podstawie zmian statusu ) dla "
-                                         "grupy") +
-                       QStringLiteral("  ") + name);
+        title = QString::fromUtf8("lista przezbrojeń ( na podstawie zmian statusu ) dla grupy");
         CheckBox1->setText(QStringLiteral("Dodaj ustawianie"));
     } else {
-        setWindowTitle(QStringLiteral("lista awarii ( na podstawie zmian statusu ) dla grupy") +
-                       QStringLiteral("  ") + name);
+        title = QStringLiteral("lista awarii ( na podstawie zmian statusu ) dla grupy");
     }
+    title += QStringLiteral("  ") + name;
+    setWindowTitle(title);
+    title_bar->Caption(title);
     Refresh();
 }
 
@@ -128,8 +143,8 @@ void TMRP_S_SVList::FillGrid() {
         it->setBackground(bg);
         sg->setItem(r, c, it);
     };
-    const char* const heads[kColumns] = {"", "SV", "Maszyna", "", "Status B", "Status R",
-                                         "Od", "Do", "Czas", "", "Komentarz"};
+    const char* const heads[kColumns] = {"",   "SV", "Maszyna", "", "Status B", "Status R",
+                                         "Od", "Do", "Czas",    "", "Komentarz"};
     for (int c = 0; c < kColumns; ++c)
         put(0, c, QLatin1String(heads[c]), kWhite);
     vds.ResetDS();
@@ -147,8 +162,7 @@ void TMRP_S_SVList::FillGrid() {
             put(r, c, QString(), row);
         put(r, 1, QString::number(a.sv), row);
         put(r, 2, a.sv_name, row);
-        put(r, 3, QString(),
-            a.st_base == 1 ? kMaintenance : a.st_base == 3 ? kSetting : row);
+        put(r, 3, QString(), a.st_base == 1 ? kMaintenance : a.st_base == 3 ? kSetting : row);
         put(r, 4, a.st_name_b, row);
         put(r, 5, a.st_name_r, row);
         put(r, 6, from, row);
@@ -183,11 +197,15 @@ void TMRP_S_SVList::XiButton1Click() {
     ex.Fire();
 }
 
-void TMRP_S_SVList::closeEvent(QCloseEvent* e) {
-    if (HBX.CFG && HBX.CFG->A.AppLIniFile)
-        HBX.CFG->A.AppLIniFile->WriteBool(IniSection(), QStringLiteral("ft"),
-                                          CheckBox1->isChecked());
-    QDialog::closeEvent(e);
+void TMRP_S_SVList::done(int r) {
+    if (!closed_) {
+        closed_ = true;
+        title_bar->BeforeClose();
+        if (HBX.CFG && HBX.CFG->A.AppLIniFile)
+            HBX.CFG->A.AppLIniFile->WriteBool(IniSection(), QStringLiteral("ft"),
+                                              CheckBox1->isChecked());
+    }
+    QDialog::done(r);
 }
 
 void TMRP_S_SVList::Show(uint32_t m, int32_t nr, QWidget* parent) {

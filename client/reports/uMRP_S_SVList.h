@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 #include <memory>
 
+class THBX_TitleBar;
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
@@ -21,6 +22,8 @@ public:
     ~TMRP_S_SVList() override;
 
     uint32_t lmode = 0; // set by the opener
+    QWidget* Panel_title = nullptr;
+    std::unique_ptr<THBX_TitleBar> title_bar;
     int32_t nr_grupy = 0;
 
     TSL_pp_class sl;
@@ -37,11 +40,13 @@ public:
     void XiButton1Click();
     // Opens the list of group nr in mode m (0 failures, 1 changeovers) modally.
     static void Show(uint32_t m, int32_t nr, QWidget* parent = nullptr);
+    // Keeps the position and the box however the window closes (Esc included).
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     bool activated_ = false;
+    bool closed_ = false;
 };

@@ -323,7 +323,9 @@ void TMRP_S_Task::Layout() {
     op.dataSource = QStringLiteral("op");
     double x = 0;
     for (const auto& c : ops) {
+        // A caption too long for its column takes a second line; the header grows with it.
         oph.memos.push_back(Memo(QLatin1String(c.caption), x, 4, c.w, 18, true));
+        oph.memos.back().stretch = true;
         op.memos.push_back(Data(QLatin1String(c.field), x, c.w));
         x += c.w;
     }

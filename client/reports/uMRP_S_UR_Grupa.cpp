@@ -1,6 +1,7 @@
 #include "uMRP_S_UR_Grupa.h"
 
 #include "tdtselector.h"
+#include "thbx_titlebar.h"
 #include "thbxc_preview.h"
 #include "treport_render.h"
 #include "tsvgrupa.h"
@@ -31,27 +32,18 @@ vrep::TMemo TMRP_S_GroupReport::Memo(const QString& text, double x, double w, co
 }
 
 TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
-                                       const QStringList& fields, QWidget* parent)
-    : QDialog(parent), iniKey_(iniKey), titlePhrase_(titlePhrase) {
-    setWindowTitle(iniKey);
-    auto* v = new QVBoxLayout(this);
-    auto* bar = new QWidget(this);
-    bar_ = bar;
-    auto* h = new QHBoxLayout(bar);
-    h->setContentsMargins(2, 2, 2, 2);
-    progress = new QLabel(QStringLiteral("----"), bar);
-    h->addWidget(progress);
-    auto* range = new QWidget(bar);
-    range->setMinimumSize(460, 34);
-    multiDT = new TMesMultiTimeSelector(range, 0, 4, 0xFFFFFF);
-    h->addWidget(range);
-    CheckBox1 = new QCheckBox(slang(386), bar);
-    h->addWidget(CheckBox1);
-    h->addStretch(1);
-    v->addWidget(bar);
-    preview = new THBXC_Preview(this);
-    v->addWidget(preview, 1);
+                                       const QStringList& fields)
+    : TMRP_S_Frame(iniKey, slang(titlePhrase), TFrameOptions{false, false, false, false, false}),
+      iniKey_(iniKey), titlePhrase_(titlePhrase) {
     resize(1300, 800);
+    progress = new QLabel(QStringLiteral("----"), Panel_tool);
+    ToolLayout()->addWidget(progress);
+    auto* range = new QWidget(Panel_tool);
+    range->setMinimumSize(460, 32);
+    multiDT = new TMesMultiTimeSelector(range, 0, 4, 0xFFFFFF);
+    ToolLayout()->addWidget(range);
+    CheckBox1 = new QCheckBox(slang(386), Panel_tool);
+    ToolLayout()->addWidget(CheckBox1);
 
     vds.AddInt(QStringLiteral("nrsv"));
     for (const QString& f : fields)
@@ -69,22 +61,6 @@ TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
 }
 
 TMRP_S_GroupReport::~TMRP_S_GroupReport() = default;
-
-void TMRP_S_GroupReport::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    FormActivate();
-}
-
-void TMRP_S_GroupReport::FormActivate() {
-    if (activated_)
-        return;
-    activated_ = true;
-    const QString name =
-        grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots ? cfg_grupa[size_t(grupa_nr)].nazwa : QString();
-    rname = slang(titlePhrase_) + QLatin1Char(' ') + name;
-    setWindowTitle(rname);
-    CreateReport();
-}
 
 QString TMRP_S_GroupReport::T(int64_t sec) const {
     if (sec == 0)
@@ -129,7 +105,7 @@ void TMRP_S_GroupReport::BuildTable(const std::function<void(TMRP_HD&)>& setRang
     }
 }
 
-TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent)
+TMRP_S_UR_Grupa::TMRP_S_UR_Grupa()
     : TMRP_S_GroupReport(
           QStringLiteral("r_urgrupa"), 703,
           {QStringLiteral("maszyna"), QStringLiteral("mh"),    QStringLiteral("aw_c"),
@@ -138,8 +114,9 @@ TMRP_S_UR_Grupa::TMRP_S_UR_Grupa(QWidget* parent)
            QStringLiteral("ur_c"),    QStringLiteral("ur_t"),  QStringLiteral("ur_tp"),
            QStringLiteral("oee"),     QStringLiteral("oee_d"), QStringLiteral("mttr"),
            QStringLiteral("mtbf"),    QStringLiteral("andon"), QStringLiteral("andon_t"),
-           QStringLiteral("cykli"),   QStringLiteral("braki")},
-          parent) {}
+           QStringLiteral("cykli"),   QStringLiteral("braki")}) {
+    setObjectName(QStringLiteral("TMRP_S_UR_Grupa"));
+}
 
 void TMRP_S_UR_Grupa::ZeroTotals() {
     aw_c_sum = aw_t_sum = tpm_c_sum = tpm_t_sum = 0;
@@ -199,6 +176,15 @@ void TMRP_S_UR_Grupa::AddRow(TMRP_HD& hd, int n) {
 }
 
 void TMRP_S_GroupReport::CreateReport() {
+    if (rname.isEmpty()) {
+        const QString name = grupa_nr >= 1 && grupa_nr <= kMaxGroupSlots
+                                 ? cfg_grupa[size_t(grupa_nr)].nazwa
+                                 : QString();
+        rname = slang(titlePhrase_) + QLatin1Char(' ') + name;
+        ReportName = rname;
+    }
+    if (title_bar)
+        title_bar->SQLGetDataMSG();
     // The selector is converted once; every machine runs over that one range.
     TMRP_HD probe(true);
     MRP_tool.MultiDTtoHD(*multiDT, probe);
@@ -211,13 +197,17 @@ void TMRP_S_GroupReport::CreateReport() {
     });
     MakeLayout();
     MRP_tool.SetHeaderFooter(report, rname, MRP_tool.time_range_str);
-    preview->SetReport(report.Prepare());
+    ShowReport();
+    if (title_bar)
+        title_bar->SQLHideMSG();
     progress->setText(QStringLiteral("---"));
 }
 
 void TMRP_S_GroupReport::MakeLayout() {
     vrep::TReport& r = report;
+    const auto onGet = r.OnGetValue;
     r = vrep::TReport{};
+    r.OnGetValue = onGet;
     r.page.widthMm = 297;
     r.page.heightMm = 210;
     vrep::TDataSource& ds = r.DataSource(QStringLiteral("UR"));
@@ -226,30 +216,64 @@ void TMRP_S_GroupReport::MakeLayout() {
     ds.value = src.value;
     Totals(r);
     const std::vector<TCol> cols = Columns();
+    // The columns share the page's width in their proportions.
+    const double page = r.page.UsableWidth();
+    double sum = 0;
+    for (const TCol& c : cols)
+        sum += c.width;
+    const double k = sum > 0 ? page / sum : 1;
     vrep::TBand title(vrep::TBandKind::ReportTitle, 40);
-    title.memos = {Memo(QStringLiteral("[v_header]"), 0, 500, {}, false),
-                   Memo(QStringLiteral("strona [Page] z [TotalPages#]"), 600, 150),
-                   Memo(QStringLiteral("[v_header2]"), 0, 500, {}, false)};
+    title.memos = {Memo(QStringLiteral("[v_header]"), 0, page - 160, {}, false),
+                   Memo(QStringLiteral("strona [Page] z [TotalPages#]"), page - 150, 150),
+                   Memo(QStringLiteral("[v_header2]"), 0, page - 160, {}, false)};
     title.memos[2].rect.moveTop(18);
-    vrep::TBand head(vrep::TBandKind::Header, 16);
+    for (vrep::TMemo& m : title.memos)
+        m.frame = false;
+    // Two caption lines: a family's caption over its columns, each column's own below it; a
+    // column of no family has its caption over both lines.
+    vrep::TBand head(vrep::TBandKind::Header, 32);
     vrep::TBand data(vrep::TBandKind::MasterData, 16);
     data.dataSource = QStringLiteral("UR");
     vrep::TBand foot(vrep::TBandKind::GroupFooter, 16);
+    foot.dataSource = QStringLiteral("UR");
+    const auto caption = [](const QString& text, double x, double y, double w, double h) {
+        vrep::TMemo m = Memo(text, x, w, {}, false);
+        m.rect = QRectF(x, y, w, h);
+        m.align = Qt::AlignCenter;
+        return m;
+    };
     double x = 0;
-    for (const TCol& c : cols) {
-        head.memos.push_back(Memo(c.caption, x, c.width, {}, false));
-        data.memos.push_back(Memo(QString(), x, c.width, QLatin1String(c.field),
-                                  QLatin1String(c.field) != QLatin1String("maszyna")));
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const TCol& c = cols[i];
+        const double w = c.width * k;
+        if (c.group.isEmpty()) {
+            head.memos.push_back(caption(c.caption, x, 0, w, 32));
+        } else {
+            if (i == 0 || cols[i - 1].group != c.group) {
+                double span = 0;
+                for (size_t j = i; j < cols.size() && cols[j].group == c.group; ++j)
+                    span += cols[j].width * k;
+                head.memos.push_back(caption(c.group, x, 0, span, 16));
+            }
+            head.memos.push_back(caption(c.caption, x, 16, w, 16));
+        }
+        const bool name = QLatin1String(c.field) == QLatin1String("maszyna");
+        data.memos.push_back(Memo(QString(), x, w, QLatin1String(c.field), !name));
         if (c.total)
             foot.memos.push_back(
-                Memo(QLatin1Char('[') + QLatin1String(c.total) + QLatin1Char(']'), x, c.width));
-        x += c.width;
+                Memo(QLatin1Char('[') + QLatin1String(c.total) + QLatin1Char(']'), x, w));
+        else if (i == 0)
+            foot.memos.push_back(Memo(QStringLiteral("Suma"), x, w, {}, false));
+        x += w;
     }
-    foot.dataSource = QStringLiteral("UR");
-    vrep::TBand page(vrep::TBandKind::PageFooter, 18);
-    page.memos = {Memo(QStringLiteral("[v_stopka]"), 0, 500, {}, false),
-                  Memo(QStringLiteral("[Page] z [TotalPages#]"), 600, 150)};
-    r.bands = {title, head, data, foot, page};
+    for (vrep::TMemo& m : foot.memos)
+        m.font.bold = true;
+    vrep::TBand pageFoot(vrep::TBandKind::PageFooter, 18);
+    pageFoot.memos = {Memo(QStringLiteral("[v_stopka]"), 0, page - 160, {}, false),
+                      Memo(QStringLiteral("[Page] z [TotalPages#]"), page - 150, 150)};
+    for (vrep::TMemo& m : pageFoot.memos)
+        m.frame = false;
+    r.bands = {title, head, data, foot, pageFoot};
 }
 
 void TMRP_S_UR_Grupa::Totals(vrep::TReport& r) const {
@@ -265,37 +289,45 @@ void TMRP_S_UR_Grupa::Totals(vrep::TReport& r) const {
 
 std::vector<TMRP_S_GroupReport::TCol> TMRP_S_UR_Grupa::Columns() const {
     const QString czas = slang(21);
+    const QString aw = slang(215);
+    const QString ur = slang(442);
+    const QString wsk = slang(204);
+    const QString andon = slang(643);
+    const QString tpm = slang(211);
+    const QString x = QStringLiteral("X");
+    const QString pc = QStringLiteral("%");
     return {
-        {slang(310), "maszyna", 110, nullptr},
-        {slang(215) + QStringLiteral(" X"), "aw_c", 35, "aw_c_sum"},
-        {czas, "aw_t", 55, "aw_t_sum"},
-        {QStringLiteral("%"), "aw_tp", 40, nullptr},
-        {QStringLiteral("% Top"), "aw_tpo", 40, nullptr},
-        {slang(442) + QLatin1Char(' ') + czas, "ur_t", 55, "ur_t_sum"},
-        {QStringLiteral("%"), "ur_tp", 40, nullptr},
-        {slang(250), "oee", 40, nullptr},
-        {slang(247), "oee_d", 40, nullptr},
-        {slang(298), "mttr", 50, nullptr},
-        {slang(299), "mtbf", 50, nullptr},
-        {slang(643) + QStringLiteral(" X"), "andon", 35, "andon_c_sum"},
-        {czas, "andon_t", 50, "andon_t_sum"},
-        {slang(419), "cykli", 45, nullptr},
-        {slang(315), "braki", 40, nullptr},
-        {slang(454), "mh", 50, nullptr},
-        {slang(211) + QStringLiteral(" X"), "tpm_c", 35, "tpm_c_sum"},
-        {czas, "tpm_t", 50, "tpm_t_sum"},
-        {QStringLiteral("%"), "tpm_tp", 40, nullptr},
+        {{}, slang(310), "maszyna", 120, nullptr},
+        {aw, x, "aw_c", 35, "aw_c_sum"},
+        {aw, czas, "aw_t", 60, "aw_t_sum"},
+        {aw, pc, "aw_tp", 45, nullptr},
+        {aw, QStringLiteral("% Top"), "aw_tpo", 45, nullptr},
+        {ur, czas, "ur_t", 60, "ur_t_sum"},
+        {ur, pc, "ur_tp", 45, nullptr},
+        {wsk, slang(250), "oee", 45, nullptr},
+        {wsk, slang(247), "oee_d", 45, nullptr},
+        {wsk, slang(298), "mttr", 60, nullptr},
+        {wsk, slang(299), "mtbf", 60, nullptr},
+        {andon, x, "andon", 35, "andon_c_sum"},
+        {andon, czas, "andon_t", 60, "andon_t_sum"},
+        {{}, slang(419), "cykli", 50, nullptr},
+        {{}, slang(315), "braki", 45, nullptr},
+        {{}, slang(454), "mh", 70, nullptr},
+        {tpm, x, "tpm_c", 35, "tpm_c_sum"},
+        {tpm, czas, "tpm_t", 60, "tpm_t_sum"},
+        {tpm, pc, "tpm_tp", 45, nullptr},
     };
 }
 
-void TMRP_S_GroupReport::closeEvent(QCloseEvent* e) {
+void TMRP_S_GroupReport::done(int r) {
+    // Esc and the close button both end here, so the box is kept however the window closes.
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
         HBX.CFG->A.AppLIniFile->WriteBool(iniKey_, QStringLiteral("ft"), CheckBox1->isChecked());
-    QDialog::closeEvent(e);
+    TMRP_S_Frame::done(r);
 }
 
-void TMRP_S_UR_Grupa::Show(int32_t nr, QWidget* parent) {
-    TMRP_S_UR_Grupa w(parent);
+void TMRP_S_UR_Grupa::Show(int32_t nr) {
+    TMRP_S_UR_Grupa w;
     w.grupa_nr = nr;
     w.exec();
 }

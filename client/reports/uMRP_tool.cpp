@@ -102,8 +102,14 @@ void TMRP_tool::PDFFileName(const QString& name, bool addTime) {
 }
 
 QString TMRP_tool::Stopka() {
-    return u'[' + (HBX.CFG ? HBX.CFG->V.ProgramId : QString()) + QStringLiteral("] ") +
-           masterCFG.stopka;
+    // Without a program identity the footer is the footer text alone (an empty "[]" printed on
+    // every page otherwise).
+    const QString id = HBX.CFG ? HBX.CFG->V.ProgramId : QString();
+    if (id.isEmpty())
+        return masterCFG.stopka;
+    if (masterCFG.stopka.isEmpty())
+        return u'[' + id + u']';
+    return u'[' + id + QStringLiteral("] ") + masterCFG.stopka;
 }
 
 void TMRP_tool::SetHeaderFooter(vrep::TReport& r, const QString& header,

@@ -7,12 +7,14 @@
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 
 namespace {
 constexpr int kMargin = 10; // grey border around the page
-}
+constexpr int kBar = 16;    // the scroll bars' thickness
+} // namespace
 
 THBXC_Preview::THBXC_Preview(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -31,6 +33,49 @@ THBXC_Preview::THBXC_Preview(QWidget* parent) : QWidget(parent) {
         return QFileDialog::getSaveFileName(this, QString(), QString(),
                                             QStringLiteral("PDF (*.pdf)"));
     };
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    vbar_->setObjectName(QStringLiteral("vbar"));
+    hbar_->setObjectName(QStringLiteral("hbar"));
+    vbar_->hide();
+    hbar_->hide();
+    connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
+        scroll_ = v;
+        update();
+    });
+    connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
+        hscroll_ = v;
+        update();
+    });
+}
+
+void THBXC_Preview::UpdateBars() {
+    const double z = Zoom();
+    const int pw = std::max(1, int(report_.page.Width() * z)) + 2 * kMargin;
+    const int ph = std::max(1, int(report_.page.Height() * z)) + 2 * kMargin;
+    const int roomY = std::max(0, ph - height());
+    const int roomX = std::max(0, pw - width());
+    scroll_ = std::clamp(scroll_, 0, roomY);
+    hscroll_ = std::clamp(hscroll_, 0, roomX);
+    const QSignalBlocker bv(vbar_);
+    const QSignalBlocker bh(hbar_);
+    vbar_->setRange(0, roomY);
+    vbar_->setPageStep(std::max(1, height()));
+    vbar_->setSingleStep(40);
+    vbar_->setValue(scroll_);
+    vbar_->setGeometry(width() - kBar, 0, kBar, height() - (roomX > 0 ? kBar : 0));
+    vbar_->setVisible(roomY > 0);
+    hbar_->setRange(0, roomX);
+    hbar_->setPageStep(std::max(1, width()));
+    hbar_->setSingleStep(40);
+    hbar_->setValue(hscroll_);
+    hbar_->setGeometry(0, height() - kBar, width() - (roomY > 0 ? kBar : 0), kBar);
+    hbar_->setVisible(roomX > 0);
+}
+
+void THBXC_Preview::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    UpdateBars();
 }
 
 THBXC_Preview::~THBXC_Preview() = default;
@@ -38,6 +83,7 @@ THBXC_Preview::~THBXC_Preview() = default;
 void THBXC_Preview::SetReport(vrep::TPreparedReport report) {
     report_ = std::move(report);
     page_ = std::clamp(page_, 0, std::max(0, PageCount() - 1));
+    UpdateBars();
     update();
     emit PageChanged(page_);
 }
@@ -78,11 +124,13 @@ double THBXC_Preview::Zoom() const {
 void THBXC_Preview::SetZoom(double z) {
     zoom_ = std::clamp(z, kMinZoom, kMaxZoom);
     mode_ = TZoomMode::Scale;
+    UpdateBars();
     update();
 }
 
 void THBXC_Preview::SetZoomMode(TZoomMode m) {
     mode_ = m;
+    UpdateBars();
     update();
 }
 
@@ -101,7 +149,8 @@ QImage THBXC_Preview::PageImage() const {
 void THBXC_Preview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage img = PageImage();
-    const int x = std::max(kMargin, (width() - img.width()) / 2);
+    const int x =
+        img.width() + 2 * kMargin <= width() ? (width() - img.width()) / 2 : kMargin - hscroll_;
     scroll_ = std::clamp(scroll_, 0, std::max(0, img.height() + 2 * kMargin - height()));
     p.drawImage(x, kMargin - scroll_, img);
 }
@@ -142,6 +191,7 @@ void THBXC_Preview::WheelScroll(int delta, bool ctrl) {
     } else {
         scroll_ = std::clamp(to, 0, room);
     }
+    UpdateBars();
     update();
 }
 

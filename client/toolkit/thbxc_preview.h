@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QScrollBar;
+
 class THBXC_Preview : public QWidget {
     Q_OBJECT
 public:
@@ -61,12 +63,22 @@ public:
     // delta (wheel units, 120 a notch; positive up) and turns at its ends.
     void WheelScroll(int delta, bool ctrl);
     int ScrollY() const { return scroll_; }
+    int ScrollX() const { return hscroll_; }
+    // The scroll bars a page larger than the control shows (hidden while it fits).
+    QScrollBar* VerticalBar() const { return vbar_; }
+    QScrollBar* HorizontalBar() const { return hbar_; }
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    int scroll_ = 0; // pixels of the page scrolled out at the top
+    // The bars' ranges from the page's size at the zoom and the control's size.
+    void UpdateBars();
+    int scroll_ = 0;  // pixels of the page scrolled out at the top
+    int hscroll_ = 0; // ... and at the left
+    QScrollBar* vbar_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
     vrep::TPreparedReport report_;
     std::unique_ptr<QPrinter> printer_;
     int page_ = 0;

@@ -277,6 +277,8 @@ TPreparedReport TReport::Prepare() const {
         QString text;
         std::vector<std::pair<int, int>> tokens;
         TMemo memo;
+        double grown = 0;     // a stretched object's height for its text
+        bool stacked = false; // another object lies below it
     };
     // The objects of one band for the current row with the band's height after stretching.
     auto texts = [&](const TBand& b, int row, const TDataSource* src, std::vector<TItemText>& out) {
@@ -303,10 +305,48 @@ TPreparedReport TReport::Prepare() const {
                     t.text.clear();
                     t.tokens.clear();
                 }
-                if (m.stretch)
-                    h = std::max(h, m.rect.top() + measure(m, t.text, m.rect.width()));
+                if (m.stretch) {
+                    t.grown = std::max(m.rect.height(), measure(m, t.text, m.rect.width()));
+                    h = std::max(h, m.rect.top() + t.grown);
+                }
+                // A drawn picture takes its own size (the report pictures size themselves),
+                // so its band holds it rather than printing the next band over it.
+                if (m.isPicture && (!m.picture.isNull() || !m.vpicture.isNull()))
+                    h = std::max(h, m.rect.bottom());
             }
             out.push_back(std::move(t));
+        }
+        // An object below a stretched one (beside it neither left nor right) moves down by
+        // that one's growth, so stacked texts that wrap do not run into each other.
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+            return out[i].memo.rect.top() < out[j].memo.rect.top();
+        });
+        std::vector<double> shift(out.size(), 0);
+        for (size_t k = 0; k < order.size(); ++k) {
+            TItemText& a = out[order[k]];
+            if (!a.memo.visible)
+                continue;
+            const QRectF ra = a.memo.rect;
+            for (size_t q = 0; q < k; ++q) {
+                TItemText& above = out[order[q]];
+                const QRectF rb = above.memo.rect;
+                if (!above.memo.visible || rb.bottom() > ra.top() + 0.01 ||
+                    rb.right() <= ra.left() || ra.right() <= rb.left())
+                    continue;
+                above.stacked = true;
+                const double grow = above.memo.stretch ? above.grown - rb.height() : 0;
+                shift[order[k]] = std::max(shift[order[k]], shift[order[q]] + grow);
+            }
+        }
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (shift[i] <= 0)
+                continue;
+            TMemo& m = out[i].memo;
+            m.rect.translate(0, shift[i]);
+            h = std::max(h, m.rect.top() + (m.stretch ? out[i].grown : m.rect.height()));
         }
         return h;
     };
@@ -359,8 +399,12 @@ TPreparedReport TReport::Prepare() const {
                 continue;
             }
             TPlaced p;
-            p.rect = QRectF(left + m.rect.left(), y + m.rect.top(), m.rect.width(),
-                            m.stretch ? height - m.rect.top() : m.rect.height());
+            // A stretched cell of a row is as high as the row; one with another under it as
+            // high as its text.
+            const double mh = !m.stretch     ? m.rect.height()
+                              : t[i].stacked ? t[i].grown
+                                             : height - m.rect.top();
+            p.rect = QRectF(left + m.rect.left(), y + m.rect.top(), m.rect.width(), mh);
             p.text = t[i].text;
             p.pageTokens = t[i].tokens;
             p.font = m.font;

@@ -47,7 +47,8 @@ struct TMemo {
     bool visible = true;
     bool stretch = false; // grows with its text; the band grows to its highest memo
     bool hideZeros = false;
-    bool isPicture = false; // a picture object: draws picture scaled into its box
+    bool isPicture = false; // a picture object: draws picture scaled into its box, which its
+                            // band grows to hold once it has a picture
     QImage picture;
     QPicture vpicture;                  // a named picture's drawing, scaled into its box
     QString barcodeVariable;            // a bar code of that variable's value

@@ -5,7 +5,31 @@
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 
+#include <algorithm>
+
 namespace vrep {
+
+void DrawPictureInto(QPainter& p, const QPicture& picture, const QRectF& box) {
+    const QRectF b = picture.boundingRect();
+    if (b.width() <= 0 || b.height() <= 0)
+        return;
+    // Replaying a picture scales it by the device's resolution over the picture's own (a
+    // 300 dpi PDF drew it 3.1 times its size); the box is already in the device's scale, so
+    // that factor is taken out again.
+    double fx = 1, fy = 1;
+    if (const QPaintDevice* d = p.device(); d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0) {
+        fx = double(picture.logicalDpiX()) / d->logicalDpiX();
+        fy = double(picture.logicalDpiY()) / d->logicalDpiY();
+    }
+    p.save();
+    // What was drawn past the picture's frame stays out, as a picture of that size holds it.
+    p.setClipRect(box, Qt::IntersectClip);
+    p.translate(box.topLeft());
+    p.scale(box.width() / b.width() * fx, box.height() / b.height() * fy);
+    p.translate(-b.topLeft());
+    p.drawPicture(0, 0, picture);
+    p.restore();
+}
 
 void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& target) {
     if (nr < 0 || nr >= int(r.pages.size()))
@@ -24,15 +48,7 @@ void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& tar
         if (item.background.isValid())
             p.fillRect(item.rect, item.background);
         if (!item.vpicture.isNull()) {
-            const QRectF b = item.vpicture.boundingRect();
-            if (b.width() > 0 && b.height() > 0) {
-                p.save();
-                p.translate(item.rect.topLeft());
-                p.scale(item.rect.width() / b.width(), item.rect.height() / b.height());
-                p.translate(-b.topLeft());
-                p.drawPicture(0, 0, item.vpicture);
-                p.restore();
-            }
+            DrawPictureInto(p, item.vpicture, item.rect);
             continue;
         }
         if (item.bar)
@@ -80,6 +96,13 @@ bool SavePdf(const TPreparedReport& r, const QString& path, const QString& title
 }
 
 bool PrintReport(const TPreparedReport& r, QPrinter& printer) {
+    // The report's own paper, turned as its page is: a landscape report on portrait paper would
+    // print shrunk to the paper's width.
+    const bool landscape = r.page.widthMm > r.page.heightMm;
+    printer.setPageSize(QPageSize(QSizeF(std::min(r.page.widthMm, r.page.heightMm),
+                                         std::max(r.page.widthMm, r.page.heightMm)),
+                                  QPageSize::Millimeter));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer))

@@ -4,10 +4,14 @@
 #include "treport.h"
 
 class QPainter;
+class QPicture;
 class QPrinter;
 
 namespace vrep {
 
+// Draws picture scaled into box (painter coordinates), the same size on every device whatever
+// its resolution.
+void DrawPictureInto(QPainter& p, const QPicture& picture, const QRectF& box);
 // Draws page nr of the report into target (the page's rectangle on the painter's device).
 void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& target);
 // Writes every page into a PDF file (A4 or the report's size); false when it cannot be written.

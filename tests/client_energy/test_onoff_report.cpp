@@ -2,21 +2,27 @@
 // database server's clock: the 7-day edge, machine and group layouts, the event names with
 // rows outside the configured texts, the row colours, an empty group, the printouts read back.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "UQXDBGrid.h"
 #include "test_dialog.h"
+#include "thbxc_preview.h"
+#include "tpreviewcontroller.h"
 #include "treport_render.h"
 #include "tsvgrupa.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_rows.h"
 #include "uMES_CFG_Rec.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_S_OnOff.h"
+#include "uMRP_Windows.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -73,8 +79,8 @@ protected:
     static QString Pdf(const TMRP_S_OnOff& w, const char* name) {
         vrep::TReport r;
         w.MakeReport(r);
-        const QString pdf = OutDir("reports") + u'/' + QLatin1String(name) + ".pdf";
-        EXPECT_TRUE(vrep::SavePdf(r.Prepare(), pdf, QLatin1String(name)));
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(name));
+        EXPECT_TRUE(rpdf::SaveReportPdf(r.Prepare(), QLatin1String(name), QLatin1String(name)));
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (tool.isEmpty())
             return {};
@@ -143,6 +149,31 @@ TEST_F(OnOffReport, GroupLayoutNamesTheMachines) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_TRUE(text.contains("Prasa 2")) << text.toStdString();
     EXPECT_TRUE(text.contains("Wentylator"));
+}
+
+// "Print" opens the report windows' preview: toolbar, pages and its PDF export.
+TEST_F(OnOffReport, PrintOpensThePreviewWithItsToolbar) {
+    TMRP_S_OnOff w;
+    Open(w, false, rfix::kSvA);
+    int shown = 0;
+    MRP_Windows.beforeModal = [&](QDialog* d) {
+        ++shown;
+        auto* pv = dynamic_cast<TMRP_S_Preview*>(d);
+        ASSERT_TRUE(pv);
+        EXPECT_EQ(pv->pvc->Buttons().size(), 10); // pages, zoom, set-up, PDF, print
+        EXPECT_EQ(pv->frxPreview1->PageCount(), 1);
+        pv->frxPreview1->AskPdfFile = [] { return rpdf::ReportPdfPath("TMRP_S_OnOff"); };
+        pv->pvc->Action(TPreviewController::aPdf);
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+    };
+    w.XiButton_print->click();
+    MRP_Windows.beforeModal = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(rpdf::LayoutOk(rpdf::ReportPdfPath("TMRP_S_OnOff")));
+    const QString text = rpdf::PdfText(rpdf::ReportPdfPath("TMRP_S_OnOff"));
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains("Start pieca")) << text.toStdString();
+    }
 }
 
 TEST_F(OnOffReport, AGroupWithoutMachinesListsNothing) {

@@ -3,6 +3,7 @@
 // February), nothing else in 2028. Energy and shares against hand-worked values, the PDFs read
 // back with pdftotext, the year summary's export, screenshots into screens/.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "test_dialog.h"
@@ -73,8 +74,9 @@ protected:
         QApplication::processEvents();
         EXPECT_TRUE(dlg_->stops.isEmpty()) << dlg_->stops.join(" ").toStdString();
         EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
-        const QString pdf = OutDir("reports") + u'/' + QLatin1String(name) + ".pdf";
-        EXPECT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf, QLatin1String(name)));
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(name));
+        EXPECT_TRUE(
+            rpdf::SaveReportPdf(w.frxPreview1->Report(), QLatin1String(name), QLatin1String(name)));
         return PdfText(pdf);
     }
 };

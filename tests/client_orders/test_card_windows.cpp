@@ -8,6 +8,7 @@
 // reports/.
 
 #include "orders_fixture.h"
+#include "report_pdf_check.h"
 
 #include "uTASK_Analiza.h"
 #include "uTASK_PRODUCT_FORM.h"
@@ -619,6 +620,7 @@ TEST_F(CardWindows, TheProductCatalogueExportsAndPrintsTheRowsShown) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_TRUE(rpdf::LayoutOk(pdf));
     EXPECT_EQ(w.Rows(), 2);
     w.hide();
 }

@@ -6,6 +6,7 @@
 // lines, the grid, the rerun after a change during a run, the stop on a close, the printout as
 // a PDF read back with pdftotext and the screenshots.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbx_stringgrid.h"
@@ -266,8 +267,9 @@ TEST_F(CavityReport, AChangeDuringARunRunsItOnceMoreAndACloseStopsIt) {
 TEST_F(CavityReport, ThePrintoutAndTheWindow) {
     for (const auto& [mode, file] : {std::pair{1, "TMRP_S_CVM"}, std::pair{0, "TMRP_S_CVM_0"}}) {
         auto w = Open(mode);
-        const QString pdf = OutDir("reports") + u'/' + QLatin1String(file) + ".pdf";
-        ASSERT_TRUE(vrep::SavePdf(w->frxReport1.Prepare(), pdf, w->ReportName));
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(file));
+        ASSERT_TRUE(
+            rpdf::SaveReportPdf(w->frxReport1.Prepare(), QLatin1String(file), w->ReportName));
         w->resize(1200, 800);
         w->show();
         QApplication::processEvents();

@@ -3,6 +3,7 @@
 // order, 7 and 50 without. The two check boxes, the user's column titles printed as typed and
 // kept in the per-user settings file, the PDF read back and the window's picture.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -96,8 +97,9 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         w.ed[3]->setText(QString::fromUtf8("Czystość"));
         w.CheckBox3->setChecked(false);
         w.XiButton1->click();
-        const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_chlist.pdf");
-        ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf, w.ReportName));
+        const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_chlist"));
+        ASSERT_TRUE(rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_chlist"),
+                                        w.ReportName));
         w.resize(1100, 700);
         w.show();
         QApplication::processEvents();

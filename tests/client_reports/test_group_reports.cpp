@@ -3,20 +3,33 @@
 // the two time formats, changeovers within the norm, orders begun inside the range only, and
 // the reports as PDFs read back with pdftotext.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
+#include "platform/inifile.h"
 #include "tdtselector.h"
+#include "thbx_titlebar.h"
+#include "thbxc_preview.h"
+#include "tpreviewcontroller.h"
 #include "treport_render.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uMES_CFG_Rec.h"
 #include "uMES_FacadeLog.h"
 #include "uMGUI.h"
 #include "uMRP_HD.h"
 #include "uMRP_S_SETUP_Grupa.h"
+#include "uMRP_S_SVList.h"
 #include "uMRP_S_UR_Grupa.h"
 
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <memory>
 
 using namespace rfix;
 
@@ -62,8 +75,8 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
 
     const vrep::TPreparedReport p = w.report.Prepare();
     ASSERT_GE(p.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_UR_Grupa.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_UR_Grupa"), w.rname));
     w.resize(1300, 700);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_UR_Grupa.png"));
     bool missing = false;
@@ -95,8 +108,8 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     EXPECT_EQ(w.task_c_sum, 4);
     EXPECT_EQ(w.pz_c_sum, 60);
     const vrep::TPreparedReport p = w.report.Prepare();
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_SETUP_Grupa.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_SETUP_Grupa"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_SETUP_Grupa"), w.rname));
     w.resize(1300, 700);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SETUP_Grupa.png"));
 
@@ -174,8 +187,8 @@ TEST_F(GroupReports, FailureSharesRepairSharesAndTheFooterTotals) {
     EXPECT_EQ(w.ur_t_sum, 420);
     w.MakeLayout();
     const vrep::TPreparedReport p = w.report.Prepare();
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_UR_Grupa_failures.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.rname));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa_failures"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_UR_Grupa_failures"), w.rname));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -184,4 +197,135 @@ TEST_F(GroupReports, FailureSharesRepairSharesAndTheFooterTotals) {
     for (const QString& s : {myTime.SecTcDGM(420), QStringLiteral("50.00%"),
                              QStringLiteral("16.67%"), myTime.SecTcDGM(600)})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+namespace {
+
+// A group of 45 machines without data (machines 100..144): its report runs over two pages.
+class LongGroup : public GroupReports {
+protected:
+    static constexpr int kLong = 2, kFirst = 100, kCount = 45;
+    void SetUp() override {
+        GroupReports::SetUp();
+        TcfgGrupa& g = cfg_grupa[kLong];
+        g.use = true;
+        g.nazwa = QStringLiteral("Hala B");
+        for (int i = 0; i < kCount; ++i) {
+            TCFGSV& s = cfg_sv[size_t(kFirst + i)];
+            s.use = true;
+            s.model = 2;
+            s.nazwa = QStringLiteral("Maszyna %1").arg(kFirst + i);
+            g.lsv[size_t(i + 1)].id = kFirst + i;
+        }
+    }
+    void TearDown() override {
+        cfg_grupa[kLong] = TcfgGrupa{};
+        for (int i = 0; i < kCount; ++i)
+            cfg_sv[size_t(kFirst + i)] = TCFGSV{};
+        GroupReports::TearDown();
+    }
+};
+
+} // namespace
+
+// A group longer than a page prints on two pages that the preview's toolbar turns; the
+// captions stand on two lines over their columns and the totals row is labelled.
+TEST_F(LongGroup, TheMaintenanceReportOfALongGroupTurnsPages) {
+    TMRP_S_UR_Grupa w;
+    November(w);
+    w.grupa_nr = kLong;
+    w.FormActivate();
+    ASSERT_EQ(w.vds.Source().rowCount(), kCount);
+    ASSERT_EQ(w.preview->PageCount(), 2);
+    EXPECT_EQ(w.pvc->Buttons().size(), 10);
+    w.pvc->Action(TPreviewController::aNext);
+    EXPECT_EQ(w.preview->Page(), 1);
+    w.pvc->Action(TPreviewController::aPrior);
+    EXPECT_EQ(w.preview->Page(), 0);
+    EXPECT_EQ(w.title_bar->getCaption(), slang(703) + QStringLiteral(" Hala B"));
+    ASSERT_TRUE(
+        rpdf::SaveReportPdf(w.preview->Report(), QStringLiteral("TMRP_S_UR_Grupa_long"), w.rname));
+    const std::vector<rpdf::TPage> pages =
+        rpdf::Words(rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa_long")));
+    if (pages.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_EQ(pages.size(), 2u);
+    // The family caption lies above its own columns' captions; the last page ends with the
+    // labelled totals.
+    const auto find = [](const rpdf::TPage& p, const QString& t) {
+        for (const rpdf::TWord& word : p.words)
+            if (word.text == t)
+                return word.box;
+        return QRectF();
+    };
+    const QRectF aw = find(pages[0], slang(215));
+    const QRectF x = find(pages[0], QStringLiteral("X"));
+    ASSERT_FALSE(aw.isNull());
+    ASSERT_FALSE(x.isNull());
+    EXPECT_LT(aw.bottom(), x.top() + 1);
+    EXPECT_FALSE(find(pages[1], QStringLiteral("Suma")).isNull());
+    EXPECT_TRUE(find(pages[0], QStringLiteral("Suma")).isNull());
+}
+
+// Esc, as the close button, keeps the window's position and its box under the window's key.
+TEST_F(GroupReports, TheWindowsKeepPositionAndBoxHoweverTheyClose) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + "/user.ini");
+    const struct {
+        const char* name;
+        const char* key;
+        std::function<std::unique_ptr<QDialog>(QCheckBox*& box)> make;
+    } cases[] = {
+        {"maintenance", "r_urgrupa",
+         [](QCheckBox*& box) {
+             auto w = std::make_unique<TMRP_S_UR_Grupa>();
+             November(*w);
+             box = w->CheckBox1;
+             return std::unique_ptr<QDialog>(std::move(w));
+         }},
+        {"changeover", "r_stgrupa",
+         [](QCheckBox*& box) {
+             auto w = std::make_unique<TMRP_S_SETUP_Grupa>();
+             November(*w);
+             box = w->CheckBox1;
+             return std::unique_ptr<QDialog>(std::move(w));
+         }},
+        {"failure list", "svlist",
+         [](QCheckBox*& box) {
+             auto w = std::make_unique<TMRP_S_SVList>();
+             w->nr_grupy = kGroup;
+             box = w->CheckBox1;
+             return std::unique_ptr<QDialog>(std::move(w));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool on : {true, false}) {
+            QCheckBox* box = nullptr;
+            std::unique_ptr<QDialog> w = c.make(box);
+            w->show();
+            QApplication::processEvents();
+            w->setGeometry(40, 50, 1400, 700);
+            const QRect g = w->geometry();
+            box->setChecked(on);
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(
+                HBX.CFG->A.AppLIniFile->ReadBool(QLatin1String(c.key), QStringLiteral("ft"), !on),
+                on);
+            EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadString(QLatin1String(c.key),
+                                                         QStringLiteral("FormSize"), {}),
+                      QStringLiteral("%1,%2,%3,%4")
+                          .arg(g.left())
+                          .arg(g.top())
+                          .arg(g.left() + g.width())
+                          .arg(g.top() + g.height()));
+            // The next window opens with the box as it was left.
+            QCheckBox* next = nullptr;
+            std::unique_ptr<QDialog> again = c.make(next);
+            EXPECT_EQ(next->isChecked(), on);
+        }
+    }
+    HBX.CFG->A.AppLIniFile.reset();
 }

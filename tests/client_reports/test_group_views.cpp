@@ -2,10 +2,13 @@
 // runs at once, the host's range only makes the refresh button blink, the grid's colours, the
 // sorts that keep the top row, the time formats, and the buttons enabled by the first run.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "test_dialog.h"
 #include "thbx_stringgrid.h"
+#include "thbxc_preview.h"
+#include "tpreviewcontroller.h"
 #include "treport_render.h"
 #include "tsvgrupa.h"
 #include "uHBXC_export.h"
@@ -24,6 +27,7 @@
 #include <deque>
 
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -247,8 +251,8 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     v.FormCommand(QStringLiteral("group"), kGroup, 0);
     const vrep::TPreparedReport p = v.report_d.Prepare();
     ASSERT_EQ(p.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, v.dgpp.r_name));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_D_Grupa"), v.dgpp.r_name));
     v.PageControl1->setCurrentIndex(1);
     v.resize(900, 1100);
     v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa_summary.png"));
@@ -261,6 +265,46 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381),
                              slang(291), slang(327), QStringLiteral("Efektywna praca")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// The summary tab prints and saves through its preview toolbar; the host's "print" prints what
+// the tab shown holds, "export" exports the list, and neither acts before the first run.
+TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    int printed = 0, lists = 0, exports = 0;
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa_summary"));
+    v.frxPreview1->AskPrint = [&](QPrinter& printer) {
+        ++printed;
+        printer.setResolution(600);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    v.PreviewWindow = [&](const vrep::TPreparedReport&) { ++lists; };
+    THBX_Exporter::InstallWindow([&](THBX_Exporter&) { ++exports; });
+    v.PageControl1->setCurrentIndex(1);
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    EXPECT_EQ(printed + lists + exports, 0) << "nothing to print before the first run";
+
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    EXPECT_EQ(v.pvc->Buttons().size(), 10);
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(lists, 0);
+    v.PageControl1->setCurrentIndex(0);
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    EXPECT_EQ(lists, 1);
+    v.FormCommand(QStringLiteral("export"), 0, 0);
+    EXPECT_EQ(exports, 1);
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_TRUE(rpdf::LayoutOk(pdf));
+    const QString text = rpdf::PdfText(pdf);
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Raport sumaryczny dla grupy Hala A")))
+            << text.toStdString();
+    }
 }
 
 namespace {
@@ -685,8 +729,8 @@ TEST_F(GroupViews, TheListReportPrintsTheMembersInTheGridsOrder) {
     v.XiButton_print->click();
     ASSERT_EQ(shows, 1);
     ASSERT_EQ(shown.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa_list.pdf");
-    ASSERT_TRUE(vrep::SavePdf(shown, pdf, v.dgpp.r_name));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa_list"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(shown, QStringLiteral("TMRP_D_Grupa_list"), v.dgpp.r_name));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -717,8 +761,8 @@ TEST_F(GroupViews, TheSummaryViewPrintsTheGroupSummaryReport) {
     v.FormCommand(QStringLiteral("print"), 0, 0);
     ASSERT_EQ(shows, 1);
     ASSERT_EQ(shown.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Grupa2.pdf");
-    ASSERT_TRUE(vrep::SavePdf(shown, pdf, v.dgpp.r_name));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa2"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(shown, QStringLiteral("TMRP_D_Grupa2"), v.dgpp.r_name));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)

@@ -3,6 +3,7 @@
 // range change and the OEE hand-over, and the simplified report; PDFs go to reports/ and are
 // read back, the windows to screens/.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "tdtselector.h"
@@ -42,12 +43,18 @@ TEST_P(MachineKeyRows, ByTheFlagsAndTheKind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MachineKeyRows,
     ::testing::Values(
-        KeyCase{"FullWithoutWaste", false, false,
+        KeyCase{"FullWithoutWaste",
+                false,
+                false,
                 {"Produkt^L291", "cykle maszynowe^L403", "Braki^L315", "  DPM", "  DPT"}},
-        KeyCase{"FullWithWaste", true, false,
-                {"Produkt^L291", "cykle maszynowe^L403", "Braki^L315", " w tym odpad^L324",
-                 "  DPM", "  DPT"}},
-        KeyCase{"SimplePlainNames", true, true,
+        KeyCase{"FullWithWaste",
+                true,
+                false,
+                {"Produkt^L291", "cykle maszynowe^L403", "Braki^L315", " w tym odpad^L324", "  DPM",
+                 "  DPT"}},
+        KeyCase{"SimplePlainNames",
+                true,
+                true,
                 {"Produkt", "cykle maszynowe", "Braki", " w tym odpad", "  DPM", "  DPT"}}),
     [](const auto& i) { return std::string(i.param.name); });
 
@@ -70,8 +77,8 @@ protected:
         w.multiDT->onChange();
     }
     void CheckPdf(const vrep::TPreparedReport& r, const char* file, const QStringList& wanted) {
-        const QString pdf = OutDir("reports") + u'/' + QLatin1String(file);
-        ASSERT_TRUE(vrep::SavePdf(r, pdf));
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(file).chopped(4));
+        ASSERT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(file).chopped(4)));
         bool missing = false;
         const QString text = PdfText(pdf, &missing);
         if (missing)

@@ -2,6 +2,7 @@
 // sheet of an order report's OEE object with its five steps; opened twice from the same
 // object, which stays as the caller handed it.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -67,8 +68,9 @@ TEST_F(OEESheet, TheOrderReportsObjectTwice) {
         EXPECT_TRUE(w.vds[4].lc2.isEmpty());
         EXPECT_GE(w.frxPreview1->PageCount(), 1);
         if (round == 1) {
-            const QString pdf = OutDir("reports") + "/TMRP_S_AnalizaOEE.pdf";
-            ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+            const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_AnalizaOEE"));
+            ASSERT_TRUE(
+                rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_AnalizaOEE")));
             bool missing = false;
             const QString text = PdfText(pdf, &missing);
             if (!missing) {

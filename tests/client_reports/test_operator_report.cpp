@@ -4,6 +4,7 @@
 // operator (events 1..3). An operator without work opens with zeros. The OEE hand-over with
 // basis 7, the rebuild on a range change, the PDF read back and the window's picture.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "tdtselector.h"
@@ -85,8 +86,9 @@ TEST_F(OperatorReport, AnOperatorsTotalsMachinesAndEnteredNotifications) {
     EXPECT_TRUE(w->XiButton_aoee->isEnabled());
     EXPECT_TRUE(w->PdfDefaultName().startsWith(QStringLiteral("rm")));
 
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_User.pdf");
-    ASSERT_TRUE(vrep::SavePdf(w->frxPreview1->Report(), pdf, w->ReportName));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_User"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(w->frxPreview1->Report(), QStringLiteral("TMRP_S_User"),
+                                    w->ReportName));
     w->resize(1100, 900);
     w->show();
     QApplication::processEvents();

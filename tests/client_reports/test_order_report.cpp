@@ -3,6 +3,7 @@
 // parameter sub-reports and summary rows; its PDF goes to reports/, its window to screens/.
 
 #include "barcode_read.h"
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -149,8 +150,8 @@ TEST_F(OrderReport, AFinishedOrder) {
     const TMesOEE o = w.AnalysisOEE();
     EXPECT_EQ(o.DA.podstawa, 6);
     EXPECT_EQ(o.dwe.przebrajanie_time_task, 45);
-    const QString pdf = OutDir("reports") + "/TMRP_S_Task_101.pdf";
-    EXPECT_TRUE(vrep::SavePdf(r, pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Task_101"));
+    EXPECT_TRUE(rpdf::SaveReportPdf(r, QStringLiteral("TMRP_S_Task_101")));
     bool missing = false;
     const QString pdfText = PdfText(pdf, &missing);
     if (!missing) {
@@ -184,10 +185,11 @@ TEST_P(OrderPrinted, ReadBackFromThePdf) {
     TMRP_S_Task w;
     w.task_id = uint32_t(c.id);
     w.FirstActivation();
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_Task_%1.pdf").arg(c.id);
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Task_%1").arg(c.id));
     EXPECT_EQ(w.dane_p2->idx, c.changedRows);
     EXPECT_EQ(w.PdfDefaultName(), c.pdfName);
-    ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    ASSERT_TRUE(
+        rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_Task_%1").arg(c.id)));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -267,8 +269,9 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     for (int r = 1; r < rows; ++r)
         EXPECT_LT(w.hd->Value(TMRP_HD::kSlotEV, r - 1, QStringLiteral("ID")).toInt(),
                   w.hd->Value(TMRP_HD::kSlotEV, r, QStringLiteral("ID")).toInt());
-    const QString pdf = OutDir("reports") + "/TMRP_S_Task_Step_101.pdf";
-    ASSERT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Task_Step_101"));
+    ASSERT_TRUE(
+        rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_Task_Step_101")));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (!missing) {

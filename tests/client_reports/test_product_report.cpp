@@ -3,6 +3,7 @@
 // the product's safe file name; its PDF goes to reports/, its window to screens/.
 
 #include "barcode_read.h"
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "tdtselector.h"
@@ -31,8 +32,8 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     // The product's EAN read back from the drawn page.
     EXPECT_EQ(bcread::DecodeEan(bcread::RenderedModules(w.frxPreview1->Report(), 0, 95)),
               QStringLiteral("5901234123457"));
-    const QString pdf = OutDir("reports") + "/TMRP_S_Product_201.pdf";
-    EXPECT_TRUE(vrep::SavePdf(w.frxPreview1->Report(), pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Product_201"));
+    EXPECT_TRUE(rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_Product_201")));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (!missing) {

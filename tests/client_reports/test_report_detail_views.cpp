@@ -5,7 +5,9 @@
 // table), an empty group that asks nothing, a shift filter, pictures probed by pixel and
 // screenshots into screens/.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
+#include "thbxc_preview.h"
 
 #include "thbx_htmlabel.h"
 #include "tmescanvas.h"
@@ -34,10 +36,12 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -94,14 +98,20 @@ protected:
         return QString::fromUtf8(proc.readAllStandardOutput());
     }
     static QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
+    static void Wheel(QWidget* w, int steps) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
     // The shown view's screenshot and the report's PDF, named after the view's class; the
     // PDF's text (empty without pdftotext).
     static QString ShotAndPdf(QWidget& v, const vrep::TPreparedReport& r, const char* cls) {
         v.show();
         QApplication::processEvents();
         EXPECT_TRUE(v.grab().save(OutDir("screens") + u'/' + QLatin1String(cls) + ".png"));
-        const QString pdf = OutDir("reports") + u'/' + QLatin1String(cls) + ".pdf";
-        EXPECT_TRUE(vrep::SavePdf(r, pdf));
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(cls));
+        EXPECT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(cls)));
         return PdfText(pdf);
     }
 
@@ -271,8 +281,8 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
     EXPECT_EQ(At(v.picture, 255 + 186 + 3, 40 + 54 + 3), QColor(Qt::white));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     ASSERT_EQ(v.printed.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_KB.pdf");
-    ASSERT_TRUE(vrep::SavePdf(v.printed, pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_KB"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(v.printed, QStringLiteral("TMRP_D_KB")));
     const QString text = PdfText(pdf);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -282,7 +292,7 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
     EXPECT_TRUE(text.contains(QStringLiteral("Hala A"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("listopad 2026"))) << text.toStdString();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("THBXC_Preview"))
+        if (w->objectName() == QLatin1String("TMRP_S_Preview"))
             w->close();
 }
 
@@ -334,7 +344,7 @@ TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
     EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
               HBX.LANG->fraza(201) + QStringLiteral(" Prasa 1"));
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("THBXC_Preview"))
+        if (w->objectName() == QLatin1String("TMRP_S_Preview"))
             w->close();
 }
 
@@ -488,6 +498,14 @@ TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
     EXPECT_EQ(DayCell(v, rfix::kSvA, 4, "oee_str"), QString());
     EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Hala A"));
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day");
+    // A page at page width is taller than the view: its bar and the wheel scroll it.
+    EXPECT_TRUE(v.preview->WheelEnabled);
+    const QScrollBar* bar = v.preview->VerticalBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    Wheel(v.preview, -1);
+    EXPECT_EQ(v.preview->ScrollY(), 120);
+    EXPECT_EQ(bar->value(), 120);
     for (const QString& s :
          {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
           QStringLiteral("Linia 50"), HBX.LANG->fraza(721)})

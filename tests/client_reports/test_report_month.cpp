@@ -3,6 +3,7 @@
 // switch, a leap February, the picture's bars probed by pixel, the printed statement read
 // back with pdftotext and a screenshot into screens/.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -117,8 +118,8 @@ TEST_F(ReportMonth, StatementRowsAgainstHandWorkedTimes) {
     EXPECT_EQ(img.pixel(11, 169), qRgb(0x80, 0x80, 0x80));
 
     EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_MC.png")));
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_MC.pdf");
-    ASSERT_TRUE(vrep::SavePdf(v.preview->Report(), pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_MC"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(v.preview->Report(), QStringLiteral("TMRP_D_MC")));
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";

@@ -1,6 +1,7 @@
 // A small report over the engine's summary of a machine-month and a header block of user data:
 // its PDF read back with pdftotext, and the preview's picture.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "thbxc_preview.h"
@@ -14,7 +15,12 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QPainter>
+#include <QtGui/QPicture>
+#include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
+
+#include <functional>
 
 namespace {
 
@@ -28,7 +34,67 @@ vrep::TMemo Memo(const QString& text, double x, double w, const QString& field =
     return m;
 }
 
+// The box of the pixels of one colour on a page picture (null when none).
+QRect ColourBox(const QImage& img, QRgb colour) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 } // namespace
+
+// A drawn picture placed in a 700 x 100 box prints 700 x 100 px (at 96 dots per inch, the
+// report's unit) whatever the resolution of the device it is drawn on.
+TEST_F(Pdf, APictureKeepsItsBoxOnEveryDevice) {
+    QPicture pic;
+    {
+        QPainter p(&pic);
+        p.fillRect(QRect(0, 0, 700, 100), QColor(0, 0, 255));
+        p.fillRect(QRect(5, 5, 200, 20), Qt::yellow);
+    }
+    vrep::TReport r;
+    vrep::TMemo m;
+    m.name = QStringLiteral("Picture_box");
+    m.isPicture = true;
+    m.rect = QRectF(20, 40, 700, 100);
+    r.bands.push_back(vrep::TBand(vrep::TBandKind::ReportTitle, 160, {m}));
+    r.SetPicture(QStringLiteral("Picture_box"), pic);
+    const vrep::TPreparedReport prepared = r.Prepare();
+
+    const struct {
+        const char* name;
+        std::function<bool(const QString& pdf)> write;
+    } devices[] = {
+        {"pdf writer at 300 dpi", [&](const QString& pdf) { return vrep::SavePdf(prepared, pdf); }},
+        {"printer at 600 dpi",
+         [&](const QString& pdf) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setResolution(600);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(pdf);
+             return vrep::PrintReport(prepared, printer);
+         }},
+    };
+    int n = 0;
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.name);
+        const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TReport_picture_%1").arg(++n));
+        ASSERT_TRUE(d.write(pdf));
+        const QImage page = rpdf::PdfPage(pdf, 1, 96);
+        if (page.isNull())
+            GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+        EXPECT_NEAR(page.width(), 794, 2) << "A4 at 96 dpi";
+        const QRect box = ColourBox(page.convertToFormat(QImage::Format_RGB32), qRgb(0, 0, 255));
+        EXPECT_NEAR(box.width(), 700, 14) << box.width() << " x " << box.height();
+        EXPECT_NEAR(box.height(), 100, 2) << box.width() << " x " << box.height();
+        // The page's margin (10 mm) plus the box's place.
+        EXPECT_NEAR(box.left(), 38 + 20, 3);
+        EXPECT_NEAR(box.top(), 38 + 40, 3);
+    }
+}
 
 TEST_F(Pdf, ASummaryReportReadsBack) {
     TMRP_HD hd(false);
@@ -79,8 +145,10 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
     const vrep::TPreparedReport p = r.Prepare();
     ASSERT_EQ(p.pages.size(), 1u);
     EXPECT_EQ(r.pdfFileName, "rm2026_12_05_07_09.pdf");
-    const QString pdf = OutDir("reports") + u'/' + r.pdfFileName;
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, QStringLiteral("Podsumowanie maszyny")));
+    QString name = r.pdfFileName;
+    name.chop(4);
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, name, QStringLiteral("Podsumowanie maszyny")));
+    const QString pdf = rpdf::ReportPdfPath(name);
 
     THBXC_Preview pv;
     pv.resize(900, 1200);

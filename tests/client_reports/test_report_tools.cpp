@@ -102,6 +102,33 @@ TEST_F(Tools, ThePdfNameComesFromTheClock) {
     EXPECT_EQ(r.pdfFileName, "rm.pdf");
 }
 
+// The footer is the program's identity in brackets and the footer text, each only when set.
+TEST_F(Tools, FooterPrintsOnlyWhatIsSet) {
+    const QString before = HBX.CFG->V.ProgramId;
+    const struct {
+        const char* name;
+        const char* id;
+        const char* text;
+        const char* footer;
+    } cases[] = {
+        {"both", "MES-7", "Zakład Północ", "[MES-7] Zakład Północ"},
+        {"identity only", "MES-7", "", "[MES-7]"},
+        {"text only", "", "Zakład Północ", "Zakład Północ"},
+        {"neither", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBX.CFG->V.ProgramId = QString::fromUtf8(c.id);
+        masterCFG.stopka = QString::fromUtf8(c.text);
+        vrep::TReport r;
+        MRP_tool.SetHeaderFooter(r, QStringLiteral("A"), QString());
+        EXPECT_EQ(vrep::EvalVariable(r.Variable(QStringLiteral("v_stopka"))),
+                  QString::fromUtf8(c.footer));
+    }
+    HBX.CFG->V.ProgramId = before;
+    masterCFG.stopka.clear();
+}
+
 TEST_F(Tools, HeaderAndFooterVariables) {
     masterCFG.stopka = QStringLiteral("Zakład Północ");
     TMRP_tool t;
@@ -119,7 +146,9 @@ TEST_F(Tools, HeaderAndFooterVariables) {
     EXPECT_EQ(var("v_time_n"), "Okres");
     EXPECT_EQ(var("v_id"), "ID-7");
     EXPECT_EQ(var("vl_page"), "strona");
-    EXPECT_EQ(var("v_stopka"), "[" + HBX.CFG->V.ProgramId + "] Zakład Północ");
+    EXPECT_EQ(var("v_stopka"), HBX.CFG->V.ProgramId.isEmpty()
+                                   ? QStringLiteral("Zakład Północ")
+                                   : "[" + HBX.CFG->V.ProgramId + "] Zakład Północ");
     EXPECT_FALSE(r.HasVariable(QStringLiteral("v_header2")));
     vrep::TReport simple;
     t.SetHeaderFooter(simple, QStringLiteral("A"), QStringLiteral("B"));

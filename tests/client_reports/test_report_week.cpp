@@ -3,6 +3,7 @@
 // the week view offscreen: its command table, its tabs (screenshots into screens/) and the
 // printed page (PDF into reports/, read back with pdftotext).
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "treport_render.h"
@@ -185,8 +186,8 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     for (const vrep::TPlaced& it : printed[1].pages[0].items)
         pictured |= !it.picture.isNull() && it.picture.size() == QSize(701, 834);
     EXPECT_TRUE(pictured);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_D_Week.pdf");
-    ASSERT_TRUE(vrep::SavePdf(printed[1], pdf));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Week"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(printed[1], QStringLiteral("TMRP_D_Week")));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)

@@ -4,6 +4,7 @@
 // empty cells where there is no product, the photos, the reports as PDFs read back with
 // pdftotext and the windows' pictures.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "tdtselector.h"
@@ -206,8 +207,8 @@ TEST_F(ToolReports, TheToolReportPrintsTheCardTheFiguresAndThePhotos) {
         for (const vrep::TPlaced& it : pg.items)
             pictures += it.picture.isNull() ? 0 : 1;
     EXPECT_EQ(pictures, 2);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_Tools.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.ReportName));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Tools"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_Tools"), w.ReportName));
     w.resize(1200, 900);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_Tools.png"));
     bool missing = false;
@@ -284,8 +285,8 @@ TEST_F(ToolReports, TheOverviewPrintsItsLinesAndTheFactoryOpensBothReports) {
     EXPECT_EQ(Var(w.frxReport1, "v_header"), QStringLiteral("Raport dla grupy narzędzi"));
     const vrep::TPreparedReport p = w.frxReport1.Prepare();
     ASSERT_GE(p.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_ToolsG.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.ReportName));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_ToolsG"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_ToolsG"), w.ReportName));
     w.resize(1200, 800);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_ToolsG.png"));
 

@@ -2,6 +2,7 @@
 // kind over the chosen range or the whole log, events without an operator never counted, the
 // report as a PDF read back with pdftotext and the window's picture.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 
 #include "tdtselector.h"
@@ -91,8 +92,8 @@ TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
     EXPECT_EQ(w.builds, built + 1);
     const vrep::TPreparedReport p = w.frxReport1.Prepare();
     ASSERT_GE(p.pages.size(), 1u);
-    const QString pdf = OutDir("reports") + QStringLiteral("/TMRP_S_User_ACT.pdf");
-    ASSERT_TRUE(vrep::SavePdf(p, pdf, w.ReportName));
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_User_ACT"));
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_User_ACT"), w.ReportName));
     w.resize(1200, 700);
     w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_User_ACT.png"));
     bool missing = false;
