@@ -34,6 +34,6 @@ QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& bytes);
 
 // A temporary folder for the whole process (the database client keeps the engine root of its
-// first use, so the folder must outlive every test), removed when the process ends. ctest runs
-// every case as a process of its own: a folder that is never removed is left behind per case.
+// first use, so the folder must outlive every test), removed when the process ends: a folder
+// that is never removed is left behind by every run of the program.
 QTemporaryDir& ProcessTempDir();

@@ -3,6 +3,7 @@
 #include "mes_db_env.h"
 
 #include "mes_phrases.h"
+#include "test_db_fixture.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
 #include "uHBXL_FIB.h"
@@ -99,8 +100,7 @@ bool PrepareDatabase() {
     env.dbReady = true;
     // Only the tests that need a database pay for making one.
     if (!HBX_PrepareFirebirdRoot(env.root, &env.error) ||
-        !THBX_DBTool::CreateSchemaDatabases(env.root + env.baza, env.root, QStringLiteral("SYSDBA"),
-                                            QString(), nullptr, &env.error))
+        !dbtest::MakeSchemaDatabases(env.root + env.baza, env.root, &env.error))
         return false;
     env.error.clear();
     HBX.CFG->A.path_exe = env.root;

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "test_common.h"
+#include "test_db_fixture.h"
 #include "test_dialog.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -31,8 +32,7 @@ inline TStationDb& StationDb() {
         const QString root = db.dir.path() + QStringLiteral("/");
         db.baza = root + QStringLiteral("db/");
         if (HBX_PrepareFirebirdRoot(root, &db.error) &&
-            THBX_DBTool::CreateSchemaDatabases(db.baza, root, QStringLiteral("SYSDBA"), QString(),
-                                               nullptr, &db.error))
+            dbtest::MakeSchemaDatabases(db.baza, root, &db.error))
             MES_StoreConfigText(db.baza, QString(), QStringLiteral("SYSDBA"), QString(),
                                 OnFreeTcpPorts(QByteArray()), &db.error);
     }
