@@ -86,6 +86,8 @@ list(APPEND BELOW_constructor client/shell/tabs)
 # The input-function printout takes its header, footer and preview controller from the report
 # tools.
 list(APPEND BELOW_constructor client/reports)
+# The product catalogue opens the product's report and order analysis.
+list(APPEND BELOW_client/orders client/reports)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
