@@ -405,8 +405,6 @@ QPicture TMRP_HD_Graph::OEEPicture() const {
         TMOEEChart ch;
         ch.S.bar_width = 240;
         ch.S.bar_height = 24;
-        ch.S.cop_bar_height = 24;
-        ch.S.bar_cz_height = 24;
         ch.S.bar_o = 5;
         ch.S.bar_o_cz = 5;
         ch.S.use_czas_zamowiony = true;

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace vrep;
@@ -207,29 +209,55 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
     auto* bar = new QHBoxLayout;
     auto* prior = new QPushButton(QStringLiteral("<"), this);
     auto* next = new QPushButton(QStringLiteral(">"), this);
+    prior->setObjectName(QStringLiteral("prior"));
+    next->setObjectName(QStringLiteral("next"));
     auto* print = new QPushButton(QStringLiteral("Drukuj"), this);
     auto* pdf = new QPushButton(QStringLiteral("PDF"), this);
     auto* other = new QPushButton(QStringLiteral("Eksport"), this);
     other->setObjectName(QStringLiteral("export"));
+    auto* zoomOut = new QPushButton(QStringLiteral("-"), this);
+    zoomOut->setObjectName(QStringLiteral("zoom_out"));
+    zoomOut->setToolTip(QStringLiteral("Pomniejsz"));
+    auto* zoomIn = new QPushButton(QStringLiteral("+"), this);
+    zoomIn->setObjectName(QStringLiteral("zoom_in"));
+    zoomIn->setToolTip(QStringLiteral("Powiększ"));
+    auto* zoom100 = new QPushButton(QStringLiteral("100%"), this);
+    zoom100->setObjectName(QStringLiteral("zoom_100"));
+    auto* pageWidth = new QPushButton(QStringLiteral("Szerokość strony"), this);
+    pageWidth->setObjectName(QStringLiteral("page_width"));
+    auto* wholePage = new QPushButton(QStringLiteral("Cała strona"), this);
+    wholePage->setObjectName(QStringLiteral("whole_page"));
     info_ = new QLabel(this);
     bar->addWidget(prior);
     bar->addWidget(next);
     bar->addWidget(info_);
+    bar->addSpacing(12);
+    bar->addWidget(zoomOut);
+    bar->addWidget(zoomIn);
+    bar->addWidget(zoom100);
+    bar->addWidget(pageWidth);
+    bar->addWidget(wholePage);
     bar->addStretch(1);
     bar->addWidget(print);
     bar->addWidget(pdf);
     bar->addWidget(other);
     view_ = new QLabel;
     view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(view_);
-    scroll->setWidgetResizable(true);
-    scroll->setBackgroundRole(QPalette::Dark);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->viewport()->installEventFilter(this);
     auto* l = new QVBoxLayout(this);
     l->addLayout(bar);
-    l->addWidget(scroll, 1);
+    l->addWidget(scroll_, 1);
     connect(prior, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
     connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
+    connect(zoomOut, &QPushButton::clicked, this, [this] { SetZoom(Zoom() - kZoomStep); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { SetZoom(Zoom() + kZoomStep); });
+    connect(zoom100, &QPushButton::clicked, this, [this] { SetZoom(1.0); });
+    connect(pageWidth, &QPushButton::clicked, this, [this] { SetZoomMode(TZoomMode::PageWidth); });
+    connect(wholePage, &QPushButton::clicked, this, [this] { SetZoomMode(TZoomMode::WholePage); });
     connect(print, &QPushButton::clicked, this, [this] {
         QPrinter printer;
         QPrintDialog d(&printer, this);
@@ -287,9 +315,66 @@ QImage THBXC_ReportPreview::PageImage(int nr, int width) const {
 void THBXC_ReportPreview::ShowPage(int nr) {
     if (report_.pages.empty())
         return;
+    const int before = page_;
     page_ = std::clamp(nr, 0, int(report_.pages.size()) - 1);
-    view_->setPixmap(QPixmap::fromImage(PageImage(page_, 794)));
+    Redraw();
+    if (page_ != before) // another page is read from its top
+        scroll_->verticalScrollBar()->setValue(0);
     info_->setText(QStringLiteral("%1 / %2").arg(page_ + 1).arg(report_.pages.size()));
+}
+
+double THBXC_ReportPreview::Zoom() const {
+    const double w = report_.page.Width();
+    const double h = report_.page.Height();
+    if (mode_ == TZoomMode::Scale || w <= 0 || h <= 0)
+        return zoom_;
+    // The viewport less a small margin, so no scroll bar appears for a page that fits.
+    const QSize room = scroll_->maximumViewportSize() - QSize(24, 24);
+    const double byWidth = room.width() / w;
+    const double z = mode_ == TZoomMode::PageWidth ? byWidth : std::min(byWidth, room.height() / h);
+    return std::clamp(z, kMinZoom, kMaxZoom);
+}
+
+void THBXC_ReportPreview::SetZoom(double z) {
+    zoom_ = std::clamp(z, kMinZoom, kMaxZoom);
+    mode_ = TZoomMode::Scale;
+    Redraw();
+}
+
+void THBXC_ReportPreview::SetZoomMode(TZoomMode m) {
+    if (m == TZoomMode::Scale)
+        zoom_ = Zoom();
+    mode_ = m;
+    Redraw();
+}
+
+int THBXC_ReportPreview::ShownWidth() const {
+    return std::max(1, int(std::lround(report_.page.Width() * Zoom())));
+}
+
+void THBXC_ReportPreview::Redraw() {
+    if (report_.pages.empty())
+        return;
+    view_->setPixmap(QPixmap::fromImage(PageImage(page_, ShownWidth())));
+}
+
+bool THBXC_ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* e = static_cast<QWheelEvent*>(event);
+        if (e->modifiers() & Qt::ControlModifier) {
+            const int steps = e->angleDelta().y() / 120;
+            if (steps != 0)
+                SetZoom(Zoom() + steps * kZoomStep);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void THBXC_ReportPreview::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (mode_ != TZoomMode::Scale)
+        Redraw();
 }
 
 THBX_FR_Tool& FR_TOOLRef() {

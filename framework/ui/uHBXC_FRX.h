@@ -14,6 +14,7 @@
 
 class QLabel;
 class QImage;
+class QScrollArea;
 
 class THBX_FR_Tool {
 public:
@@ -73,13 +74,27 @@ private:
 // Fills the simple print from a column model's P columns and prints the rows.
 void HBXC_PreparePrint(const THBXC_DataObject& model, THBX_FRX_SP& sp);
 
-// The preview: one page at a time, with page buttons, print and PDF.
+// The preview: one page at a time, with page buttons, zoom, print and PDF. The page scrolls;
+// Ctrl with the mouse wheel zooms.
 class THBXC_ReportPreview : public QDialog {
     Q_OBJECT
 public:
+    enum class TZoomMode { Scale, PageWidth, WholePage };
+    static constexpr double kZoomStep = 0.25;
+    static constexpr double kMinZoom = 0.25;
+    static constexpr double kMaxZoom = 5.0;
+
     explicit THBXC_ReportPreview(vrep::TPreparedReport report, QWidget* parent = nullptr);
     void ShowPage(int nr);
     int Page() const { return page_; }
+    // The zoom in force (1.0: the page at its own size); page width and whole page follow the
+    // window's size.
+    double Zoom() const;
+    void SetZoom(double z);
+    TZoomMode ZoomMode() const { return mode_; }
+    void SetZoomMode(TZoomMode m);
+    // The width the page is drawn at now.
+    int ShownWidth() const;
     // Page nr drawn at the given width.
     QImage PageImage(int nr, int width) const;
     // Writes the report in the format the file's suffix names (PDF, xlsx, text, CSV, HTML or
@@ -88,11 +103,20 @@ public:
     // The file to export to; tests replace it. The default asks with the file dialog.
     std::function<QString()> AskExportFile;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void Redraw();
+
     vrep::TPreparedReport report_;
+    QScrollArea* scroll_ = nullptr;
     QLabel* view_ = nullptr;
     QLabel* info_ = nullptr;
     int page_ = 0;
+    double zoom_ = 1.0;
+    TZoomMode mode_ = TZoomMode::Scale;
 };
 
 THBX_FR_Tool& FR_TOOLRef();

@@ -96,11 +96,13 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     w.FormActivate();
     EXPECT_EQ(w.rname, slang(705) + QStringLiteral(" Hala A"));
     ASSERT_EQ(w.vds.Source().rowCount(), 4);
-    // Machine 1: a changeover of 300 s at 06:00 of each of 30 days, none past the norm.
+    // Machine 1: a changeover of 300 s at 06:00 of each of 30 days, one of them 120 s past the
+    // norm; machine 2's never past it.
     EXPECT_EQ(Field(w, 0, "pz_c"), "30");
     EXPECT_EQ(Field(w, 0, "pz_t"), myTime.SecTcDGM(9000));
-    EXPECT_EQ(Field(w, 0, "pz_tpn"), "");
-    EXPECT_EQ(Field(w, 0, "pz_tpnp"), "");
+    EXPECT_EQ(Field(w, 0, "pz_tpn"), myTime.SecTcDGM(120));
+    EXPECT_EQ(Field(w, 0, "pz_tpnp"), "1.33%");
+    EXPECT_EQ(Field(w, 1, "pz_tpn"), "");
     EXPECT_EQ(Field(w, 0, "us_c"), "");
     EXPECT_EQ(Field(w, 0, "st_c"), "");
     EXPECT_EQ(Field(w, 0, "lt"), "2"); // orders 101 (day 1) and 102 (day 11)

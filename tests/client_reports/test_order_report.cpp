@@ -213,11 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
                     1, // the summary's target 5 200
                     "task_ZL-101.pdf"},
         // Twenty days of 2 400 pieces, 2 % scrap: 47 040 net of a 6 000 target; no duration
-        // rows while it runs, and no live record of it: nothing changed.
+        // rows while it runs, and no live record of it: nothing changed. Its changeover ran past
+        // the norm, its setting did not: one excess row.
         PrintedCase{"Running",
                     102,
-                    {"ZL-102", "48 000", "47 040", "784.00%", "960 | 2.00%", "18D 08:00:00"},
-                    {"czas w/g dat", "!!!", "Ponadnormatywny", "+ 00:00:00"},
+                    {"ZL-102", "48 000", "47 040", "784.00%", "960 | 2.00%", "18D 08:00:00",
+                     "Ponadnormatywny czas przezbrajania"},
+                    {"czas w/g dat", "!!!", "Ponadnormatywny czas ustawiania", "+ 00:00:00"},
                     0,
                     "task_ZL-102.pdf"},
         PrintedCase{"SuspendedWithAMarkupName",

@@ -214,6 +214,24 @@ TEST_F(ReportPictures, TheGroupOeeCarriesTheWarningInItsTitle) {
     EXPECT_EQ(machine.copy(0, 30, 700, 130), group.copy(0, 30, 700, 130));
 }
 
+// The ordered-time bar keeps the chart's own 17 px, so the five bars end above the frame's
+// lower edge: the quality bar from y 134 to 157, white below it down to the outline at 160.
+TEST_F(ReportPictures, TheOeeBarsFitTheirPicture) {
+    hd_.oee.COP.Procent = 100;
+    hd_.oee.D.Procent = 100;
+    hd_.oee.W.Procent = 100;
+    hd_.oee.J.Procent = 100;
+    const QImage img = Replay(g_.OEEPicture());
+    ASSERT_EQ(img.size(), QSize(700, 162));
+    EXPECT_EQ(img.pixelColor(5, 134), QColor(Qt::black));
+    EXPECT_NE(img.pixelColor(100, 146), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(5, 157), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(100, 158), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(100, 159), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(5, 41), QColor(Qt::black)); // the ordered time's lower edge
+    EXPECT_EQ(img.pixelColor(5, 42), QColor(Qt::white));
+}
+
 TEST(ReportPictureIcons, EventModesPickTheirImages) {
     const struct {
         int mode, image;

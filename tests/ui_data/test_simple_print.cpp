@@ -19,7 +19,11 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QImage>
 
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -143,6 +147,83 @@ TEST(SimplePrint, PagesRepeatHeadersAndThePdfReadsBack) {
         EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("wiersz %1\\b").arg(i))), 1) << i;
     EXPECT_EQ(text.count(QStringLiteral("Kol A")), int(r.pages.size()));
     EXPECT_EQ(text.count(QChar(u'\f')), int(r.pages.size()));
+}
+
+// The preview's toolbar as a person uses it: the zoom buttons, Ctrl with the wheel, page width
+// and whole page against the window's size, the page scrolling once it outgrows the window,
+// and the page buttons.
+TEST(SimplePrint, ThePreviewZoomsScrollsAndTurnsPages) {
+    TestApp();
+    THBX_FRX_SP sp;
+    Data d;
+    for (int i = 1; i <= 130; ++i)
+        d.rows.push_back({{"A", QStringLiteral("wiersz %1").arg(i)}, {"B", i}, {"C", "x"}});
+    d.Link(sp);
+    ThreeColumns(sp);
+    sp.header = QStringLiteral("Raport");
+    sp.GenerateVariable();
+    THBXC_ReportPreview preview(sp.Prepare());
+    preview.resize(860, 900);
+    preview.show();
+    auto click = [&](const char* name) {
+        auto* b = preview.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    };
+    auto* scroll = preview.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    auto* view = qobject_cast<QLabel*>(scroll->widget());
+    ASSERT_NE(view, nullptr);
+    const double pageW = 210 * 3.78;
+    const double pageH = 297 * 3.78;
+    EXPECT_EQ(view->pixmap().width(), 794); // the page at its own size
+
+    click("zoom_in");
+    click("zoom_in");
+    EXPECT_DOUBLE_EQ(preview.Zoom(), 1.5);
+    EXPECT_EQ(view->pixmap().width(), int(std::lround(pageW * 1.5)));
+    QCoreApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    scroll->verticalScrollBar()->setValue(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
+
+    click("zoom_out");
+    EXPECT_DOUBLE_EQ(preview.Zoom(), 1.25);
+    for (int i = 0; i < 10; ++i)
+        click("zoom_out");
+    EXPECT_DOUBLE_EQ(preview.Zoom(), THBXC_ReportPreview::kMinZoom);
+    click("zoom_100");
+    EXPECT_DOUBLE_EQ(preview.Zoom(), 1.0);
+
+    QWheelEvent up(QPointF(100, 100), scroll->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &up);
+    EXPECT_DOUBLE_EQ(preview.Zoom(), 1.25);
+
+    // Whole page: the page fits the viewport both ways; page width: it fills the width.
+    click("whole_page");
+    QCoreApplication::processEvents();
+    const QSize room = scroll->maximumViewportSize();
+    EXPECT_LE(view->pixmap().width(), room.width());
+    EXPECT_LE(pageH * preview.Zoom(), room.height());
+    EXPECT_GT(pageH * preview.Zoom(), room.height() - 40);
+    click("page_width");
+    EXPECT_EQ(preview.ZoomMode(), THBXC_ReportPreview::TZoomMode::PageWidth);
+    EXPECT_LE(view->pixmap().width(), room.width());
+    EXPECT_GT(view->pixmap().width(), room.width() - 40);
+    preview.resize(1200, 900); // page width follows the window
+    QCoreApplication::processEvents();
+    EXPECT_GT(view->pixmap().width(), 1000);
+
+    ASSERT_GT(sp.Prepare().pages.size(), 1u);
+    auto* next = preview.findChild<QPushButton*>(QLatin1String("next"));
+    ASSERT_NE(next, nullptr);
+    next->click();
+    EXPECT_EQ(preview.Page(), 1);
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    preview.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
+                        QStringLiteral("/THBXC_ReportPreview_zoom.png"));
 }
 
 TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
@@ -490,7 +571,7 @@ TEST(SimplePrint, ListRowsThroughTheColumnModelAndThePreview) {
         preview.show();
         QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
         preview.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                            QStringLiteral("/print_preview.png"));
+                            QStringLiteral("/THBXC_ReportPreview.png"));
         const QImage page = preview.PageImage(0, 794);
         // The title band's maroon strip sits 10 mm + 4 units down, 10 mm + 12 units in.
         EXPECT_EQ(page.pixelColor(int(37.8 + 100), int(37.8 + 14)), QColor(0x80, 0x00, 0x00));
