@@ -145,8 +145,7 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
     const vrep::TPreparedReport p = r.Prepare();
     ASSERT_EQ(p.pages.size(), 1u);
     EXPECT_EQ(r.pdfFileName, "rm2026_12_05_07_09.pdf");
-    QString name = r.pdfFileName;
-    name.chop(4);
+    const QString name = QStringLiteral("TReport_Podsumowanie_maszyny");
     ASSERT_TRUE(rpdf::SaveReportPdf(p, name, QStringLiteral("Podsumowanie maszyny")));
     const QString pdf = rpdf::ReportPdfPath(name);
 
