@@ -4,6 +4,7 @@
 // The day grid of the meeting board and a pop-up go to build/screens/.
 
 #include "boards_test.h"
+#include "screenshot.h"
 
 #include "thbx_d_bmp.h"
 #include "tmescanvas.h"
@@ -147,7 +148,7 @@ TEST_F(Drawing, ThePopUpShowsTheHoursAndTheEventsOfTheShiftOverMidnight) {
     f.Image1->picture = img;
     f.show();
     QApplication::processEvents();
-    EXPECT_TRUE(f.grab().save(OutDir("screens") + QStringLiteral("/THBX_D_BMP_board_popup.png")));
+    EXPECT_TRUE(shots::Save(f, OutDir("screens"), QStringLiteral("THBX_D_BMP_board_popup")));
 }
 
 TEST_F(Drawing, TheWeekChartStacksTheStatusAndFillsTheScrapBar) {
@@ -181,7 +182,7 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
         w.XiButton_ds[1]->click();
         EXPECT_EQ(w.AdvPageControl1->currentIndex(), 1);
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMES_ClientHD_MW_day.png")));
+        EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_day")));
     }
     MRP_SetBoardEngine(nullptr);
 }

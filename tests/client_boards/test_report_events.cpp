@@ -3,6 +3,7 @@
 // machine or group with gaps), a cancelled comment that reloads nothing, and a screenshot.
 
 #include "boards_test.h"
+#include "screenshot.h"
 
 #include "UMultiFiltr.h"
 #include "tmescanvas.h"
@@ -122,7 +123,7 @@ TEST_F(ReportEvents, SubjectCommandsAndTheOnOffButton) {
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_EQ(v.EV->Count(), 0);
     v.resize(1200, 600);
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_EV.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV")));
 }
 
 TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {

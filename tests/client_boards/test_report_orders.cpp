@@ -3,6 +3,7 @@
 // the selected order's details and report buttons, and a screenshot.
 
 #include "boards_test.h"
+#include "screenshot.h"
 
 #include "UMultiFiltr.h"
 #include "tdtselector.h"
@@ -190,7 +191,7 @@ TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     EXPECT_TRUE(v.XiButton2->isEnabled());
     EXPECT_TRUE(v.XiButton_rproduct->isEnabled());
     EXPECT_NE(v.oee_picture.pixel(6, 6), qRgb(255, 255, 255));
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_TASK.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_TASK")));
     v.DV.HidePanel1R();
     // An empty group: no rows, every report button off.
     v.FormCommand(QStringLiteral("group"), boards::kEmptyGroup, 0);

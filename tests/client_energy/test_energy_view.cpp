@@ -3,6 +3,7 @@
 // its entries, the 12-hour calendar's empty third shift; a screenshot into screens/.
 
 #include "energy_test.h"
+#include "screenshot.h"
 
 #include "test_dialog.h"
 #include "tmescanvas.h"
@@ -147,7 +148,7 @@ TEST_F(EnergyViewTest, ShowsTheMonthOfTheHostCalendar) {
               QColor(244, 244, 244));
     EXPECT_EQ(shot.pixelColor(g->columnViewportPosition(4) + 200, g->rowViewportPosition(2) + 130),
               QColor(Qt::white));
-    EXPECT_TRUE(v->grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupakwh.png")));
+    EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh")));
 }
 
 TEST_F(EnergyViewTest, TwelveHourCalendarLeavesTheThirdShiftEmpty) {

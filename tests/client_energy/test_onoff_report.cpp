@@ -4,6 +4,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "UQXDBGrid.h"
 #include "test_dialog.h"
@@ -109,7 +110,7 @@ TEST_F(OnOffReport, MachineLayoutOfTheLastSevenDays) {
     EXPECT_EQ(Column(w, "cev"),
               (QStringList{"Stop pieca", "?7", "?1", "Stop pieca", "Start pieca"}));
     EXPECT_EQ(w.TDO.SlotOf(QStringLiteral("cSV")), 0);
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff.png")));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_OnOff")));
     const QString text = Pdf(w, "TMRP_S_OnOff_machine");
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -143,7 +144,7 @@ TEST_F(OnOffReport, GroupLayoutNamesTheMachines) {
     const QRect other = g->visualRect(g->model()->index(1, 0));
     EXPECT_EQ(shot.pixelColor(other.right() - 3, other.center().y()), QColor(0xFF, 0xF2, 0xF2));
     g->clearSelection();
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_OnOff_group.png")));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_OnOff_group")));
     const QString text = Pdf(w, "TMRP_S_OnOff_group");
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";

@@ -2,6 +2,7 @@
 // handed to the desktop, how the editor adds and edits a document within the size limit, what
 // a refused insert leaves, and the catalogue with its group filter, delete and picker.
 
+#include "screenshot.h"
 #include "test_db_fixture.h"
 #include "test_dialog.h"
 
@@ -290,7 +291,7 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         EXPECT_EQ(ed.MultiEdit_name->vString(), QStringLiteral("pierwszy.pdf"));
         ed.MultiEdit_note->SetvString(QStringLiteral("montaż"));
         ed.MultiEdit_grupa->setProperty("Tag", 91);
-        ed.grab().save(ScreensDir() + QStringLiteral("/TFiles_form_Edit.png"));
+        shots::Save(ed, ScreensDir(), QStringLiteral("TFiles_form_Edit"));
         ed.XiButton1->click();
         EXPECT_EQ(ed.Tag, 10);
         id = ed.idd_out;
@@ -403,7 +404,7 @@ TEST_F(Files, TheCatalogueListsFiltersAddsAndDeletes) {
     EXPECT_EQ(f.DV->DSA.FBN(1, QStringLiteral("GRUPA")), QStringLiteral("Instrukcje"));
     EXPECT_TRUE(f.DV->fbutton_action_add->isEnabled());
     EXPECT_TRUE(f.Panel_get->isHidden());
-    f.grab().save(ScreensDir() + QStringLiteral("/TFiles_Form.png"));
+    shots::Save(f, ScreensDir(), QStringLiteral("TFiles_Form"));
 
     f.MultiFiltr_grupa->set_filtr(QStringLiteral("Rysunki"), 92);
     f.ds1_getData(false, 0);

@@ -4,6 +4,7 @@
 // captions and pictures of package and cycle mode.
 
 #include "operator_db.h"
+#include "screenshot.h"
 
 #include "uMPI_IC.h"
 
@@ -165,7 +166,7 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     w.ComboBox1->setCurrentIndex(icfDuration);
     Select(w, 80);
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/TMPI_IC.png"));
+    EXPECT_TRUE(shots::Save(w, OperatorScreensDir(), QStringLiteral("TMPI_IC")));
     EXPECT_GT(w.cc.ST.procent_w[2], 0.f); // the split of the selected record
     // The date-time selector holds the month: switching to it reads the month.
     w.multiDT->Switch();

@@ -4,6 +4,7 @@
 // the action dialog.
 
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "test_db_fixture.h"
 
 #include "uHBX_CORE_DB.h"
@@ -145,7 +146,7 @@ TEST_F(FastCommentsPicker, ThePickerIsADataViewWithTheHiddenIdAndTheCommentColum
     EXPECT_EQ(shown, 1) << "the id is hidden";
     EXPECT_EQ(grid->font().pointSize(), 34);
     EXPECT_EQ(f.XiButton1->text(), slang(1));
-    EXPECT_TRUE(f.grab().save(OperatorScreensDir() + QStringLiteral("/TMPO_FastComments.png")));
+    EXPECT_TRUE(shots::Save(f, OperatorScreensDir(), QStringLiteral("TMPO_FastComments")));
     ASSERT_TRUE(f.UDV->DSA.LocateId(1, 2));
     f.XiButton1->click();
     EXPECT_EQ(f.Tag, 10);

@@ -6,6 +6,7 @@
 // windows go into the build folder's screens/.
 
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "test_db_fixture.h"
 
 #include "UMultiFiltr.h"
@@ -263,7 +264,8 @@ TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
         d->Edit1->setText(QStringLiteral("ZL-7"));
         d->s_target->setValueInt(100);
         d->resize(700, 300);
-        EXPECT_TRUE(d->grab().save(OperatorScreensDir() + "/TMPO_Task_Product_Data.png"));
+        EXPECT_TRUE(
+            shots::Save(*d, OperatorScreensDir(), QStringLiteral("TMPO_Task_Product_Data")));
         d->XiButton1->click();
     });
     TMPO_Task_Product d;

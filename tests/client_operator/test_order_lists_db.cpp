@@ -5,6 +5,7 @@
 // the correction list with their period, filter, times and the wait before the reload.
 
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "test_db_fixture.h"
 
 #include "uHBXC_dataView.h"
@@ -197,7 +198,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
                 EXPECT_EQ(d2->DV->DSA.ValueAt(1, 1, QStringLiteral("SSV")).toString(),
                           cfg_sv[size_t(kSV)].nazwa);
                 EXPECT_TRUE(
-                    d2->grab().save(OperatorScreensDir() + QStringLiteral("/TMPO_Task_Task2.png")));
+                    shots::Save(*d2, OperatorScreensDir(), QStringLiteral("TMPO_Task_Task2")));
                 ASSERT_TRUE(d2->DV->DSA.LocateId(1, 7));
                 d2->RowAction();
                 return;

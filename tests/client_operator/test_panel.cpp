@@ -3,6 +3,7 @@
 // single-machine switch. The last test writes the panel into the build folder's screens/.
 
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "thbx_htmlabel.h"
 #include "uMES_FacadeLog.h"
 #include "uMES_G_Res.h"
@@ -423,7 +424,7 @@ TEST_F(Panel, ScreenshotOfTheOperatorPanel) {
     QApplication::processEvents();
     const QImage shot = host.grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(OperatorScreensDir() + "/operator_panel.png"));
+    EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(host)));
     host.close();
 }
 

@@ -5,6 +5,7 @@
 // into the build folder's screens/.
 
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "uMPO_OP_SPM.h"
 #include "uMPO_OP_Seryjne.h"
 
@@ -170,7 +171,7 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     d.SetChecked(2, true);
     d.show();
     QApplication::processEvents();
-    EXPECT_TRUE(d.grab().save(OperatorScreensDir() + "/TMPO_OP_SPM.png"));
+    EXPECT_TRUE(shots::Save(d, OperatorScreensDir(), QStringLiteral("TMPO_OP_SPM")));
     d.OkClick();
     auto takeOver = [](int sv) { return TMPO_Command{sv, 10, 7, QString(), 10, 0, 0, false}; };
     ASSERT_EQ(sent_.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
@@ -103,7 +104,7 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         w.resize(1100, 700);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_chlist.png")));
+        EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_chlist")));
         w.reject();
         bool missing = false;
         const QString text = PdfText(pdf, &missing);

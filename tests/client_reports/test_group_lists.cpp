@@ -3,9 +3,10 @@
 // 1000-interval limit) and the event query over the report fixture's group.
 
 #include "reports_test.h"
+#include "screenshot.h"
 
-#include "uMES_CFG_Rec.h"
 #include "tdtselector.h"
+#include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
 #include "uMRP_S_SVList.h"
 #include "uMRP_S_SVList_pp.h"
@@ -94,8 +95,12 @@ TEST_F(GroupLists, TheWalkOverStatusEvents) {
          {5, 1, 6},
          {{5, 5, 60}, {1, 1, 60}}},
         {"a maintenance reason with the box", kSvC, 0, true, {12, 6}, {{1, 12, 60}}},
-        {"changeover and setting", kSvB, 1, true, {2, 3, 5, 2, 6}, {{2, 2, 60}, {3, 3, 60},
-                                                                   {2, 2, 60}}},
+        {"changeover and setting",
+         kSvB,
+         1,
+         true,
+         {2, 3, 5, 2, 6},
+         {{2, 2, 60}, {3, 3, 60}, {2, 2, 60}}},
         {"setting without the box", kSvB, 1, false, {3, 2, 6}, {{2, 2, 60}}},
     };
     for (const Case& c : cases) {
@@ -144,8 +149,8 @@ void GroupLists::InsertEvents() {
         TDateTime t;
         int mode, st, cmt;
     } rows[] = {
-        {9001, Day(10, 8), 1, 5, 1},       {9002, Day(10, 9), 1, 1, 0},
-        {9003, Day(10, 9, 30), 1, 6, 0},   {9004, Day(10, 9, 40), 0, 5, 0},
+        {9001, Day(10, 8), 1, 5, 1},     {9002, Day(10, 9), 1, 1, 0},
+        {9003, Day(10, 9, 30), 1, 6, 0}, {9004, Day(10, 9, 40), 0, 5, 0},
         {9005, Day(12, 8), 1, 5, 0},
     };
     inserted_ = true;
@@ -209,7 +214,7 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
     EXPECT_EQ(src.value(1, QStringLiteral("czas")).toInt(), 1800);
     EXPECT_EQ(src.value(0, QStringLiteral("maszyna")).toString(), "Wtryskarka 7");
     w.resize(1300, 300);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SVList.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SVList"));
     // Without the box: the failure only.
     w.CheckBox1->click();
     EXPECT_EQ(w.sg->rowCount(), 2);

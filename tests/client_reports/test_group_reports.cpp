@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "platform/inifile.h"
 #include "tdtselector.h"
@@ -78,7 +79,7 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_UR_Grupa"), w.rname));
     w.resize(1300, 700);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_UR_Grupa.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_UR_Grupa"));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -113,7 +114,7 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_SETUP_Grupa"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_SETUP_Grupa"), w.rname));
     w.resize(1300, 700);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_SETUP_Grupa.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SETUP_Grupa"));
 
     w.XiButton1->click(); // "Lista przezbrojeń": the group's changeover list
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.ev_list_pz(1)");

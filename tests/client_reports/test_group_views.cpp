@@ -4,6 +4,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "test_dialog.h"
 #include "thbx_stringgrid.h"
@@ -108,7 +109,7 @@ TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
     EXPECT_EQ(At(v, 2, kTimeTexts + 5), "");
     EXPECT_EQ(At(v, 1, kTimeTexts + 5), QLatin1Char(' ') + myTime.SecTcDGM(600));
     v.resize(1600, 400);
-    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa.png"));
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa"));
 
     // The host's range only makes the refresh button blink.
     v.ranges[5]->click();
@@ -255,7 +256,7 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_D_Grupa"), v.dgpp.r_name));
     v.PageControl1->setCurrentIndex(1);
     v.resize(900, 1100);
-    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa_summary.png"));
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa_summary"));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -402,7 +403,7 @@ TEST_F(GroupViews, TheSummaryViewKeepsItsSummaryRowsThroughEverySort) {
     EXPECT_FALSE(v.sg1->isColumnHidden(gr2col::kEpP));
     v.CheckBox2->setChecked(false);
     v.resize(1800, 700);
-    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Grupa2.png"));
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa2"));
 }
 
 TEST_F(GroupViews, TheSummaryViewExportsMembersInGridOrderThenTheSummaryRows) {
@@ -576,7 +577,7 @@ TEST_F(GroupViewsUR, MemberAndSummaryCellsFollowTheTimeFormat) {
         EXPECT_TRUE(v.sg1->isColumnHidden(c)) << c;
     EXPECT_FALSE(v.sg1->isColumnHidden(grurcol::kCmms));
     v.resize(1800, 700);
-    v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_GrupaUR.png"));
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_GrupaUR"));
 }
 
 TEST_F(GroupViewsUR, SortsKeepTheSummaryRows) {

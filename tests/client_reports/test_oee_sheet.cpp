@@ -4,6 +4,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
@@ -89,7 +90,7 @@ TEST_F(OEESheet, TheOrderReportsObjectTwice) {
             w.resize(1100, 900);
             w.show();
             QApplication::processEvents();
-            EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_AnalizaOEE.png"));
+            EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_AnalizaOEE")));
         }
     }
     EXPECT_EQ(given.DA.podstawa, 6);

@@ -6,6 +6,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "thbxc_preview.h"
@@ -92,7 +93,7 @@ TEST_F(OperatorReport, AnOperatorsTotalsMachinesAndEnteredNotifications) {
     w->resize(1100, 900);
     w->show();
     QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_User.png")));
+    EXPECT_TRUE(shots::Save(*w, OutDir("screens"), QStringLiteral("TMRP_S_User")));
     w->hide();
     bool missing = false;
     const QString text = PdfText(pdf, &missing);

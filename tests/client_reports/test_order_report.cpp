@@ -5,6 +5,7 @@
 #include "barcode_read.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
@@ -162,7 +163,7 @@ TEST_F(OrderReport, AFinishedOrder) {
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task.png"));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task")));
 }
 
 // Each fixture order printed with targets in use and read back from its PDF: the texts it must
@@ -292,7 +293,7 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Task_Step.png"));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step")));
 }
 
 } // namespace

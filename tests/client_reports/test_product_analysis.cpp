@@ -6,6 +6,7 @@
 // query, a close and a period change during a run; its window goes to screens/.
 
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
@@ -34,8 +35,8 @@ protected:
             int64_t ep;
             double braki, brakip, act1, oee;
         };
-        const Row rows[] = {{11, 3600, 0, 0, 2.5, 60}, {12, 7200, 5, 2, 1.5, 80},
-                            {13, 1800, 3, 6, 3.0, 70}};
+        const Row rows[] = {
+            {11, 3600, 0, 0, 2.5, 60}, {12, 7200, 5, 2, 1.5, 80}, {13, 1800, 3, 6, 3.0, 70}};
         for (const Row& r : rows) {
             TRPA_Entry& e = p.task[size_t(++p.idx)];
             e.id = r.id;
@@ -90,11 +91,10 @@ TEST_F(ProductAnalysis, SortsKeepStatisticsRowsAndIndexMovesWithItsRow) {
         const char* name;
         int mode;
         QList<int> ids;
-    } cases[] = {{"id descending", 0, {13, 12, 11}}, {"id ascending", 1, {11, 12, 13}},
-                 {"duration descending", 2, {12, 11, 13}},
-                 {"duration ascending", 3, {13, 11, 12}}, {"scrap descending", 4, {12, 13, 11}},
-                 {"ACT 1 descending", 5, {13, 11, 12}}, {"OEE ascending", 6, {11, 13, 12}},
-                 {"OEE descending", 7, {12, 13, 11}}};
+    } cases[] = {{"id descending", 0, {13, 12, 11}},       {"id ascending", 1, {11, 12, 13}},
+                 {"duration descending", 2, {12, 11, 13}}, {"duration ascending", 3, {13, 11, 12}},
+                 {"scrap descending", 4, {12, 13, 11}},    {"ACT 1 descending", 5, {13, 11, 12}},
+                 {"OEE ascending", 6, {11, 13, 12}},       {"OEE descending", 7, {12, 13, 11}}};
     for (const Case& c : cases) {
         p.THDtoSG(sg, c.mode, 3);
         EXPECT_EQ(Ids(sg), c.ids) << c.name;
@@ -247,7 +247,7 @@ TEST_F(ProductAnalysisWindow, ShowsTheProductsOrdersAndTheSelectedOne) {
     w.resize(1400, 800);
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Product_Analiza.png"));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Product_Analiza")));
 }
 
 TEST_F(ProductAnalysisWindow, ResortAndTimeFormatRefillWithoutARun) {

@@ -5,6 +5,7 @@
 #include "barcode_read.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "thbxc_preview.h"
@@ -52,7 +53,7 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     w.resize(1100, 900);
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Product.png"));
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Product")));
 
     ASSERT_TRUE(w.multiDT->dt_active);
     w.multiDT->dtSelect1->DTStart = rfix::Day(5);

@@ -7,6 +7,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 #include "thbxc_preview.h"
 
 #include "thbx_htmlabel.h"
@@ -236,7 +237,7 @@ TEST_F(DetailViews, ScrapClassesOfAMachineFollowTheModelPositions) {
     v.resize(900, 760);
     v.show();
     QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_KB.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_KB")));
     // A position count past the class entries draws the 21 entries and no more.
     cfg_model[1].braki.kb_pozycji = 99;
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
@@ -338,7 +339,7 @@ TEST_F(DetailViews, ExtendedStatusesOfAMachineRedrawByModeWithoutAQuery) {
     v.resize(1120, 420);
     v.show();
     QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_StatusR.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_StatusR")));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     ASSERT_EQ(v.printed.pages.size(), 1u);
     EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
@@ -714,7 +715,7 @@ TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
     v.resize(1300, 300);
     v.show();
     QApplication::processEvents();
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_Tools.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Tools")));
     // The cells are drawn as their HTML: the tool in bold over its long name, two lines of
     // text, and no markup on the screen (as text, "<b>Forma 301</b><br>długa" is one line).
     const QImage shot = v.sg1->viewport()->grab().toImage();

@@ -5,6 +5,7 @@
 // file name made from the report's name.
 
 #include "reports_test.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 
 #include "thbx_titlebar.h"
@@ -98,7 +99,8 @@ TEST_F(ReportFrame, BuildsOnceOnFirstActivationAndTakesTheTitle) {
     ASSERT_NE(w.Label1, nullptr);
     EXPECT_EQ(w.Label1->text(), QStringLiteral("D"));
     EXPECT_EQ(w.pvc->Buttons().size(), 10); // zoom, pages, set-up, PDF and print
-    EXPECT_TRUE(w.grab().save(OutDir("screens") + "/TMRP_S_Frame.png"));
+    EXPECT_TRUE(
+        shots::SaveImage(w.grab().toImage(), OutDir("screens"), QStringLiteral("TMRP_S_Frame")));
 }
 
 TEST_F(ReportFrame, WheelScrollsAndCtrlWheelZooms) {

@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "tmescanvas.h"
@@ -117,7 +118,7 @@ TEST_F(ReportMonth, StatementRowsAgainstHandWorkedTimes) {
     EXPECT_EQ(img.pixel(10 + 30 * 22 + 1, 78), qRgb(0xFF, 0xFF, 0xFF));
     EXPECT_EQ(img.pixel(11, 169), qRgb(0x80, 0x80, 0x80));
 
-    EXPECT_TRUE(v.grab().save(OutDir("screens") + QStringLiteral("/TMRP_D_MC.png")));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_MC")));
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_MC"));
     ASSERT_TRUE(rpdf::SaveReportPdf(v.preview->Report(), QStringLiteral("TMRP_D_MC")));
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));

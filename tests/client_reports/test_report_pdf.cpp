@@ -3,6 +3,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "treport.h"
@@ -155,7 +156,7 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
     TMRP_tool::PreviewControllerAfterCreate(&pv);
     pv.show();
     QApplication::processEvents();
-    EXPECT_TRUE(pv.grab().save(OutDir("screens") + QStringLiteral("/THBXC_Preview_rm.png")));
+    EXPECT_TRUE(shots::Save(pv, OutDir("screens"), QStringLiteral("THBXC_Preview_rm")));
 
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "thbx_fotoid.h"
@@ -210,7 +211,7 @@ TEST_F(ToolReports, TheToolReportPrintsTheCardTheFiguresAndThePhotos) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Tools"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_Tools"), w.ReportName));
     w.resize(1200, 900);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_Tools.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Tools"));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -288,7 +289,7 @@ TEST_F(ToolReports, TheOverviewPrintsItsLinesAndTheFactoryOpensBothReports) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_ToolsG"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_ToolsG"), w.ReportName));
     w.resize(1200, 800);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_ToolsG.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_ToolsG"));
 
     MRP_InstallToolReports();
     MRP_Windows.InstallOpener(nullptr);

@@ -4,6 +4,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "treport_render.h"
@@ -95,7 +96,7 @@ TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_User_ACT"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_User_ACT"), w.ReportName));
     w.resize(1200, 700);
-    w.grab().save(OutDir("screens") + QStringLiteral("/TMRP_S_User_ACT.png"));
+    shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_User_ACT"));
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)

@@ -8,8 +8,9 @@
 // order started from the list reach the station, and its next replies show them in the tabs.
 // The main window's pictures with both tabs go into the build folder's screens/.
 
-#include "road_plant.h"
 #include "UMultiEdit.h"
+#include "road_plant.h"
+#include "screenshot.h"
 #include "test_common.h"
 #include "test_dialog.h"
 #include "thbx_htmlabel.h"
@@ -111,10 +112,12 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     form.PGC->setCurrentIndex(0);
     WaitFor([] { return false; }, 1200); // a few repaints
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + "/main_window_list.png"));
+    EXPECT_TRUE(
+        shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_list")));
     form.PGC->setCurrentIndex(1);
     WaitFor([] { return false; }, 1200);
-    EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + "/main_window_tiles.png"));
+    EXPECT_TRUE(
+        shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_tiles")));
     form.PGC->setCurrentIndex(0);
 
     // From the list's menu: "Panel operatora"; the login asks for the password.

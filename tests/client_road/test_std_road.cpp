@@ -5,6 +5,7 @@
 // it comes back from the station into the list.
 
 #include "road_plant.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "thbx_usr.h"
 #include "uHBXL_FIB.h"
@@ -106,7 +107,8 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
     form.show();
     WaitFor([] { return false; }, 800);
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + "/TMES_MS_road.png"));
+    EXPECT_TRUE(
+        shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMES_MS_road")));
     form.FormClose();
 }
 

@@ -4,6 +4,7 @@
 // that only an http or https address leaves for the desktop, and both windows offscreen.
 
 #include "client_shell_env.h"
+#include "screenshot.h"
 #include "test_db_fixture.h"
 
 #include "platform/clock.h"
@@ -364,15 +365,15 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
         EXPECT_EQ(f.Label5->textFormat(), Qt::PlainText);
         if (!f.Image_s2->isVisible())
             f.Timer1Timer();
-        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI.png"));
+        shots::Save(f, ScreensDir(), QStringLiteral("TMES_Client_SI"));
         f.PageControl1->setCurrentIndex(1);
-        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI_log.png"));
+        shots::Save(f, ScreensDir(), QStringLiteral("TMES_Client_SI_log"));
     }
     {
         TMES_Client_SI f(link, nullptr, &conn.db, TMesLayout::Standard);
         f.show();
         EXPECT_TRUE(f.Label5->text().isEmpty()) << "no user-folder line";
-        f.grab().save(ScreensDir() + QStringLiteral("/TMES_Client_SI_Standard.png"));
+        shots::Save(f, ScreensDir(), QStringLiteral("TMES_Client_SI_Standard"));
     }
     plat::SetClock(nullptr);
     MesStacjaInfo = TMesSatacjaInfo{};

@@ -4,6 +4,7 @@
 
 #include "client_shell_env.h"
 #include "platform/inifile.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
@@ -237,8 +238,7 @@ TEST_F(MainWindowTest, StartUpDocksEveryViewAndSelectsTheFirstGroup) {
     EXPECT_EQ(empty->last_n2, SVGrupa.nr);
     w->Timer1Timer();
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    EXPECT_TRUE(
-        w->grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/TMES_MSHD.png")));
+    EXPECT_TRUE(shots::Save(*w, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMES_MSHD")));
 }
 
 TEST_F(MainWindowTest, AStoredPageBeyondTheViewsOpensTheFirst) {
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, TheLinkErrorWindowIsOneWindowShownAndHiddenAgain) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("TCP/IP ERROR"));
     EXPECT_EQ(w->HTMLabel2->HTML(), QStringLiteral(" nieudane połączenia: 3"));
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    w->grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/client_fhd_tcp_error.png"));
+    shots::Save(*w, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("client_fhd_tcp_error"));
     view.HideError();
     EXPECT_FALSE(w->isVisible());
     view.ShowError(QString());

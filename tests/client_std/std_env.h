@@ -4,6 +4,7 @@
 // the test dialog installed; pictures go into the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_FacadeLog.h"
@@ -28,7 +29,6 @@ protected:
     void TearDown() override { MES_ResetGlobals(); }
     static QString Last() { return TMesFacadeLog::Instance().Last(); }
     static void Screen(QWidget* w, const QString& name) {
-        QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-        EXPECT_TRUE(w->grab().save(QStringLiteral(VINTU_SCREENS_DIR "/") + name));
+        EXPECT_TRUE(shots::Save(*w, QStringLiteral(VINTU_SCREENS_DIR), name));
     }
 };

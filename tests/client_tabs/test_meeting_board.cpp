@@ -3,6 +3,7 @@
 // their report buttons, the filters, the day grid and its buttons, and the stop of a load by the
 // progress panel or by closing the window. Pictures of both pages go into screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 
 #include "platform/clock.h"
@@ -264,7 +265,7 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
     EXPECT_FALSE(board_->Panel_repo->isHidden());
     EXPECT_FALSE(board_->RepoButtons[3]->isEnabled()); // no maintenance link
     EXPECT_TRUE(board_->RepoButtons[4]->isEnabled());  // the model records cycles
-    board_->grab().save(OperatorScreensDir() + QStringLiteral("/TMES_ClientHD_MW_week.png"));
+    shots::Save(*board_, OperatorScreensDir(), QStringLiteral("TMES_ClientHD_MW_week"));
     const char* const want[] = {
         "TMPI_Factory.Trend_MC(4)", "TMRP_Factory.Board_Raport_RZ_Task(0, 0, 4)",
         "TMPI_Factory.karta_svinfo(4)", "TMCMMS_Factory.view(4)", "TMPI_Factory.InspektorCykli(4)"};
@@ -303,7 +304,7 @@ TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
     board_->XiButton_ds[3]->click();
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 1);
     EXPECT_EQ(board_->AdvPageControl1->tabText(1), board_->XiButton_ds[3]->text());
-    board_->grab().save(OperatorScreensDir() + QStringLiteral("/TMES_ClientHD_MW_day.png"));
+    shots::Save(*board_, OperatorScreensDir(), QStringLiteral("TMES_ClientHD_MW_day"));
     board_->XiButton_ds[0]->click();
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 0);
 

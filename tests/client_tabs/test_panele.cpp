@@ -2,6 +2,7 @@
 // greying of machines without data, the defect cell and the sort frame of the list's first
 // row, and the tab offscreen. The last test writes the tiles into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMV_Panels.h"
@@ -308,8 +309,8 @@ TEST_F(TilesTab, ScreenshotOfTheTilesTab) {
         tab_->Timer1Timer();
         QApplication::processEvents();
         const QImage shot = tab_->grab().toImage();
-        EXPECT_TRUE(
-            shot.save(OperatorScreensDir() + QStringLiteral("/tiles_tab_zoom%1.png").arg(z)));
+        EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
+                                     QStringLiteral("zoom%1").arg(z)));
     }
 }
 

@@ -4,6 +4,7 @@
 // summary strip, the drawn columns blank while the timer is stopped and the late-data
 // background. The tabs' pictures go into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMV_Panels.h"
@@ -300,7 +301,8 @@ TEST_F(SVListaTab, ScreenshotOfTheListTab) {
         tab_->Timer1Timer();
     QApplication::processEvents();
     const QImage shot = tab_->grab().toImage();
-    EXPECT_TRUE(shot.save(OperatorScreensDir() + "/list_tab.png"));
+    EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
+                                 QStringLiteral("sorted")));
 }
 
 using Lista = TMES_MS_D_SVLista;

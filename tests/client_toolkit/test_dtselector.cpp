@@ -2,6 +2,7 @@
 // state, the pop-up list (items, placement, closing), the two date-time value classes, and the
 // spin field's steps, bounds and display.
 
+#include "screenshot.h"
 #include "tdtselector.h"
 #include "thbxspin.h"
 #include "toolkit_test_app.h"
@@ -450,12 +451,13 @@ TEST_F(Selector, Screenshots) {
     spin.make();
     spin.setValueFloat(2500.75);
     w.show();
-    EXPECT_TRUE(w.grab().save(ScreensDir() + QStringLiteral("/dtselector_spin.png")));
+    EXPECT_TRUE(shots::SaveImage(w.grab().toImage(), ScreensDir(), QStringLiteral("TDTSelector"),
+                                 QStringLiteral("THBXSpin")));
     THBX_D_DTSForm f;
     f.Build(390, false, false, s.DTStart, s.DTStop);
     f.lb1->setCurrentRow(1);
     f.show();
-    EXPECT_TRUE(f.grab().save(ScreensDir() + QStringLiteral("/THBX_D_DTSForm.png")));
+    EXPECT_TRUE(shots::Save(f, ScreensDir(), QStringLiteral("THBX_D_DTSForm")));
 }
 
 } // namespace

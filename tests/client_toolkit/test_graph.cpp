@@ -1,6 +1,7 @@
 // Status icons and graph primitives at the pixels their layouts give: the signal tower, the
 // activity square, status bars, production-order strips, the OEE cascade and the cell table.
 
+#include "screenshot.h"
 #include "toolkit_test_app.h"
 #include "uMES_ClientData.h"
 #include "uMES_G.h"
@@ -378,7 +379,8 @@ TEST_F(Graph, ScreenshotOfTheArtwork) {
     }
     MesGraph.DrawTaskIcon(s.cv, 820, 110, 0);
     QDir().mkpath(ScreensDir());
-    ASSERT_TRUE(s.Done().save(ScreensDir() + QStringLiteral("/artwork.png")));
+    ASSERT_TRUE(shots::SaveImage(s.Done(), ScreensDir(), QStringLiteral("TMesGraph"),
+                                 QStringLiteral("artwork")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The clipboard import grid (declared columns, header template, pasted blocks and the rows
 // they give) and the in-memory report table with its zero-blank writers.
 
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "toolkit_test_app.h"
 
@@ -99,7 +100,7 @@ TEST(Import, LongWideBlockIsCutAndAShorterPasteLeavesNoOldRows) {
     EXPECT_EQ(g.im.postep(5), QStringLiteral(" 5 z 200  "));
     QDir().mkpath(ScreensDir());
     g.grid.resize(340, 200);
-    g.grid.grab().save(ScreensDir() + QStringLiteral("/import_grid.png"));
+    shots::SaveImage(g.grid.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_Import"));
     EXPECT_EQ(g.im.Paste(Block(2)), QStringLiteral("rekordów do dodania: 2"));
     EXPECT_EQ(g.im.ImportRows(), (std::vector<int>{1, 2}));
     EXPECT_EQ(g.grid.item(3, 0), nullptr);

@@ -1,6 +1,7 @@
 // The keyword panels: the keywords of a record, their edit through the check list, the
 // filter they give the list window, refused link-table names, and the simple panel's buttons.
 
+#include "screenshot.h"
 #include "toolkit_db.h"
 
 #include "UMultiFiltr.h"
@@ -114,7 +115,7 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
     EXPECT_EQ(ic.XDBGrid_indeks->Column(QStringLiteral("FRAZA"))->caption,
               QStringLiteral("Indeks"));
     QDir().mkpath(ScreensDir());
-    panel.grab().save(ScreensDir() + QStringLiteral("/index_controller.png"));
+    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_index_controller"));
     ic.GetData(99);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_FALSE(ic.f_button_mf->isEnabled());
@@ -226,7 +227,7 @@ TEST(PanelIndex, ButtonsHandTheirNumberToTheOwner) {
     EXPECT_FALSE(pi.f_button_slownik->isEnabled());
     EXPECT_TRUE(pi.f_button_mf->isEnabled());
     QDir().mkpath(ScreensDir());
-    panel.grab().save(ScreensDir() + QStringLiteral("/index_panel.png"));
+    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_Panel_Index"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The record editor over value editors: inserts with ids from the database or the caller,
 // edits with a join binding and a bar code, required editors, and names that are refused.
 
+#include "screenshot.h"
 #include "toolkit_db.h"
 
 #include "UMultiEdit.h"
@@ -103,7 +104,8 @@ TEST_F(InsertEdit, InsertTakesTheIdFromTheDatabaseAndWritesTheBarCode) {
     EXPECT_EQ(env.Count(QStringLiteral("PRODUKT")), 3);
     EXPECT_TRUE(f.DIE->InsertText().endsWith(QStringLiteral("RETURNING ID")));
     QDir().mkpath(ScreensDir());
-    f.w.grab().save(ScreensDir() + QStringLiteral("/insert_edit_form.png"));
+    shots::SaveImage(f.w.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"),
+                     QStringLiteral("form"));
 }
 
 TEST_F(InsertEdit, GeneratorIdIsWrittenAndAFailedInsertAnswersZero) {
@@ -205,7 +207,8 @@ TEST_F(InsertEdit, RequiredEditorsAreMarkedAndTheWarningShows) {
     EXPECT_FALSE(f.DIE->ME_NotNullTest());
     EXPECT_EQ(env.dialog->Count(QStringLiteral("message")), 1);
     QDir().mkpath(ScreensDir());
-    f.w.grab().save(ScreensDir() + QStringLiteral("/insert_edit_required.png"));
+    shots::SaveImage(f.w.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"),
+                     QStringLiteral("required"));
 }
 
 struct BadName {

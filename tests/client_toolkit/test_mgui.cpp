@@ -1,6 +1,7 @@
 // The clients' small widgets: button groups and the range buttons, the calendar selector in
 // its modes, the tile button's painting and the side menu's marking and reported numbers.
 
+#include "screenshot.h"
 #include "tdtselector.h"
 #include "toolkit_test_app.h"
 #include "uMGUI.h"
@@ -228,7 +229,8 @@ TEST_F(Widgets, RangeSwitchScreenshot) {
     b->move(5, 30);
     TMesMultiTimeSelector cal(b, 1, 1, clWhite);
     w.show();
-    EXPECT_TRUE(w.grab().save(ScreensDir() + QStringLiteral("/range_switch.png")));
+    EXPECT_TRUE(shots::SaveImage(w.grab().toImage(), ScreensDir(),
+                                 QStringLiteral("TMesMultiTimeSelector")));
 }
 
 } // namespace

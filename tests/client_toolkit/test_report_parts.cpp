@@ -2,6 +2,7 @@
 // in-memory table, the photo box of a list record, the off-screen chart and the picture
 // window.
 
+#include "screenshot.h"
 #include "toolkit_db.h"
 
 #include "UQXDBGrid.h"
@@ -115,7 +116,7 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     EXPECT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::PageWidth);
     t.w.show();
     QDir().mkpath(ScreensDir());
-    t.w.grab().save(ScreensDir() + QStringLiteral("/preview_toolbar.png"));
+    shots::SaveImage(t.w.grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"));
 
     const QList<QPushButton*> b = t.pc->Buttons();
     b[4]->click(); // 100 %
@@ -254,7 +255,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     box->ImageDoubleClick();
     EXPECT_EQ(photos.big, (QList<int32_t>{12}));
     QDir().mkpath(ScreensDir());
-    panel.grab().save(ScreensDir() + QStringLiteral("/photo_box.png"));
+    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
 
     env.dialog->answer = false; // not confirmed
     box->fbutton_delete->click();
@@ -329,7 +330,7 @@ TEST(OffScreenChart, DrawsThePictureAfterTheChart) {
     EXPECT_EQ(img.pixelColor(100, 60), QColor(Qt::white));
     EXPECT_EQ(ch.Chart->canvas, nullptr);
     QDir().mkpath(ScreensDir());
-    img.save(ScreensDir() + QStringLiteral("/offscreen_chart.png"));
+    shots::SaveImage(img, ScreensDir(), QStringLiteral("THBX_OffChart"));
 }
 
 TEST(PictureWindow, LayoutDrawingAndClosing) {
@@ -350,7 +351,7 @@ TEST(PictureWindow, LayoutDrawingAndClosing) {
     EXPECT_EQ(f.palette().color(QPalette::Window), QColor(Qt::red)); // not active yet
     f.show();
     QDir().mkpath(ScreensDir());
-    f.grab().save(ScreensDir() + QStringLiteral("/picture_window.png"));
+    shots::Save(f, ScreensDir(), QStringLiteral("picture_window"));
     f.XiButton1->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), int(QDialog::Accepted));

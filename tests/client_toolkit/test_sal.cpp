@@ -3,6 +3,7 @@
 // their layouts give. The last tests write the panels and a sheet of machine drawings in four
 // states into the build folder's screens/ for a look.
 
+#include "screenshot.h"
 #include "toolkit_test_app.h"
 #include "uMES_ClientData.h"
 #include "uMES_G.h"
@@ -381,9 +382,9 @@ TEST_F(Sal, TaskProgressHeldAt100) {
 
 // ---- screenshots
 
+// Every picture here is drawn by the machine drawing library.
 void Save(const QImage& img, const QString& name) {
-    QDir().mkpath(ScreensDir());
-    ASSERT_TRUE(img.save(ScreensDir() + QLatin1Char('/') + name));
+    ASSERT_TRUE(shots::SaveImage(img, ScreensDir(), QStringLiteral("TMES_SAL"), name));
 }
 
 const struct {

@@ -2,6 +2,7 @@
 // cavity, status charts and tables, the reason ranking and the energy chart; and a screenshot
 // of a report page.
 
+#include "screenshot.h"
 #include "toolkit_test_app.h"
 #include "uMES_G.h"
 #include "uMES_SAL_DV.h"
@@ -168,7 +169,8 @@ TEST_F(ReportViews, ScreenshotOfAReportPage) {
     pb.kwh_pert = 0.42f;
     MesSALDV.draw_chart_kwh(s.cv, 700, 420, kSv, pbc);
     QDir().mkpath(ScreensDir());
-    ASSERT_TRUE(s.Done().save(ScreensDir() + QStringLiteral("/report_view.png")));
+    ASSERT_TRUE(shots::SaveImage(s.Done(), ScreensDir(), QStringLiteral("TMES_SAL_DV"),
+                                 QStringLiteral("report_view")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // their clicks do, the SQL indicator, the first activation and the window's saved placement
 // and lower-panel height.
 
+#include "screenshot.h"
 #include "thbx_titlebar.h"
 #include "toolkit_test_app.h"
 
@@ -221,7 +222,8 @@ TEST_F(TitleBar, EveryToolIconFitsInsideItsButton) {
     }
     EXPECT_GE(icons, 4) << "info, photo, windows and download have their pictures";
     QDir().mkpath(ScreensDir());
-    EXPECT_TRUE(win.top->grab().save(ScreensDir() + QStringLiteral("/THBX_TitleBar.png")));
+    EXPECT_TRUE(
+        shots::SaveImage(win.top->grab().toImage(), ScreensDir(), QStringLiteral("THBX_TitleBar")));
 }
 
 TEST_F(TitleBar, CloseAsksWhenTold) {
@@ -366,7 +368,8 @@ TEST_F(TitleBar, Screenshot) {
     bar.Make();
     bar.SqlConnectMSG();
     win.w.show();
-    EXPECT_TRUE(win.w.grab().save(ScreensDir() + QStringLiteral("/titlebar.png")));
+    EXPECT_TRUE(shots::SaveImage(win.w.grab().toImage(), ScreensDir(),
+                                 QStringLiteral("THBX_TitleBar"), QStringLiteral("window")));
 }
 
 } // namespace

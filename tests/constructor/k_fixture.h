@@ -3,6 +3,7 @@
 // embedded database holding a small plant's configuration, the test dialog, and the pictures
 // of the windows in the build folder's screens/.
 
+#include "screenshot.h"
 #include "test_app.h"
 #include "test_db_fixture.h"
 #include "test_dialog.h"
@@ -36,13 +37,11 @@ inline void App() {
     TestApp();
 }
 
-// The picture of a shown window as screens/<name>.png.
+// The picture of a shown window as screens/<its class>_<name>.png.
 inline void Screenshot(QWidget* w, const QString& name) {
-    const QString dir = QStringLiteral(VINTU_SCREENS_DIR);
-    QDir().mkpath(dir);
     w->show();
     QApplication::processEvents();
-    w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    shots::Save(*w, QStringLiteral(VINTU_SCREENS_DIR), name);
 }
 
 // A plant as the constructor writes it: two reasons (ids 5 and 6, dsrID at 12), a category,

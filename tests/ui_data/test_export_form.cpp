@@ -2,6 +2,7 @@
 // and the outputs written to files and the clipboard.
 
 #include "list_fixture.h"
+#include "screenshot.h"
 #include "zip_reader.h"
 
 #include "test_app.h"
@@ -76,7 +77,7 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
         form.CheckBox2->click(); // comma: the preview is rebuilt at once
         EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2,50"));
         form.CheckBox2->click();
-        form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/export_form.png"));
+        shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("export_form"));
         form.lp1->item(0)->setCheckState(Qt::Unchecked); // no id column
         EXPECT_TRUE(form.sg1->isColumnHidden(0));
         for (int b = 1; b <= 6; ++b)

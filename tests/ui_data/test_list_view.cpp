@@ -2,6 +2,7 @@
 // its rows; marks and deletes through the window's actions; its settings come back.
 
 #include "list_fixture.h"
+#include "screenshot.h"
 
 #include "UMultiEdit.h"
 #include "test_app.h"
@@ -173,7 +174,7 @@ TEST_F(ListView, ShowsSortsAndColours) {
     w.view.Footer_txt(QStringLiteral("<b>stopka</b>"));
     w.view.ShowFindBox();
     QApplication::processEvents();
-    w.base.grab().save(ScreensDir() + QStringLiteral("/list_view.png"));
+    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"));
 }
 
 TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
@@ -421,7 +422,8 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
         const int x = h->sectionViewportPosition(col) + 2;
         EXPECT_EQ(img.pixelColor(x, 2), c.colour);
     }
-    h->grab().save(ScreensDir() + QStringLiteral("/list_view_titles.png"));
+    shots::SaveImage(h->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
+                     QStringLiteral("titles"));
 }
 
 TEST_F(ListView, TitleStripTakesTheStyleText) {
@@ -535,7 +537,8 @@ TEST_F(ListView, BarButtonsShowTheirPictures) {
             EXPECT_TRUE(c.button->text().isEmpty()); // the stand-in glyph gave way
         }
     }
-    nav.grab().save(ScreensDir() + QStringLiteral("/list_view_navigator.png"));
+    shots::SaveImage(nav.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
+                     QStringLiteral("navigator"));
 }
 
 TEST_F(ListView, SideGridShowsLinksAndHides) {
@@ -559,7 +562,8 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     EXPECT_EQ(w.actions, std::vector<int>{18});
     w.view.VGridClicked(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
     EXPECT_EQ(w.actions.size(), 1u); // no link there
-    w.base.grab().save(ScreensDir() + QStringLiteral("/list_view_side_grid.png"));
+    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
+                     QStringLiteral("side_grid"));
     w.view.fbutton_vg->click();
     EXPECT_TRUE(w.view.vgrid->isHidden());
     EXPECT_EQ(w.actions.back(), 11);

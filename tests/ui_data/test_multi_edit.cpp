@@ -1,6 +1,7 @@
 // The value editor in its modes and the filter chip; a list window with a chip above it.
 
 #include "list_fixture.h"
+#include "screenshot.h"
 
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
@@ -53,7 +54,8 @@ TEST(MultiEdit, EveryModeShowsItsGlyphAsAPicture) {
     row.resize(220, 200);
     row.show();
     QApplication::processEvents();
-    row.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QStringLiteral("/multi_edit_glyphs.png"));
+    shots::SaveImage(row.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
+                     QStringLiteral("TMultiEdit"), QStringLiteral("glyphs"));
 }
 
 TEST(MultiEdit, IntegerTypingAndRange) {
@@ -238,8 +240,8 @@ TEST(MultiFiltr, ListWindowWithAChip) {
     window.show();
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    window.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                       QStringLiteral("/list_with_filter_chip.png"));
+    shots::SaveImage(window.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
+                     QStringLiteral("TMultiFiltr"), QStringLiteral("list"));
     chip->Fbutton2->click();
     EXPECT_EQ(view.DSA.View(1)->rowCount(), 6);
     env.TearDown();

@@ -2,6 +2,7 @@
 // the page footer, a PDF whose text can be read back, and the preview.
 
 #include "list_fixture.h"
+#include "screenshot.h"
 #include "zip_reader.h"
 
 #include "test_app.h"
@@ -222,8 +223,8 @@ TEST(SimplePrint, ThePreviewZoomsScrollsAndTurnsPages) {
     next->click();
     EXPECT_EQ(preview.Page(), 1);
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    preview.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                        QStringLiteral("/THBXC_ReportPreview_zoom.png"));
+    shots::Save(preview, QStringLiteral(VINTU_SCREENS_DIR),
+                QStringLiteral("THBXC_ReportPreview_zoom"));
 }
 
 TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
@@ -570,8 +571,8 @@ TEST(SimplePrint, ListRowsThroughTheColumnModelAndThePreview) {
         preview.resize(860, 1160);
         preview.show();
         QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-        preview.grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                            QStringLiteral("/THBXC_ReportPreview.png"));
+        shots::Save(preview, QStringLiteral(VINTU_SCREENS_DIR),
+                    QStringLiteral("THBXC_ReportPreview"));
         const QImage page = preview.PageImage(0, 794);
         // The title band's maroon strip sits 10 mm + 4 units down, 10 mm + 12 units in.
         EXPECT_EQ(page.pixelColor(int(37.8 + 100), int(37.8 + 14)), QColor(0x80, 0x00, 0x00));

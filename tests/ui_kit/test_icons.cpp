@@ -1,6 +1,7 @@
 // The framework icon list: every index the windows name holds a picture of its own at both
 // sizes; buttons built from an index show it.
 
+#include "screenshot.h"
 #include "thbx_vcl_ui.h"
 #include "uHBX_RES_DM.h"
 
@@ -147,7 +148,8 @@ TEST(FrameworkIcons, ButtonsShowTheirIndexAndASheetIsWritten) {
         ++n;
     }
     p.end();
-    EXPECT_TRUE(sheet.save(ui_driver::ScreensDir() + QStringLiteral("/framework_icons.png")));
+    EXPECT_TRUE(shots::SaveImage(sheet.toImage(), ui_driver::ScreensDir(),
+                                 QStringLiteral("THBX_RES_DM"), QStringLiteral("ImageList_icob")));
 }
 
 TEST(FrameworkIcons, ButtonGlyphIsTheIconOnePixelDown) {

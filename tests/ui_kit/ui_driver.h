@@ -3,6 +3,7 @@
 // opens the window; each answer runs on the next modal window (or pop-up menu) that shows,
 // after its screenshot was saved into the build folder's screens/.
 
+#include "screenshot.h"
 #include "test_app.h"
 #include "thbx_dialog_window.h"
 #include "uHBX_CORE.h"
@@ -28,10 +29,10 @@ inline QString ScreensDir() {
     return d;
 }
 
-// The widget's picture as screens/<name>.png.
+// The widget's picture as screens/<its class>_<name>.png.
 inline void Screenshot(QWidget* w, const QString& name) {
     if (w && !name.isEmpty())
-        w->grab().save(ScreensDir() + u'/' + name + QStringLiteral(".png"));
+        shots::Save(*w, ScreensDir(), name);
 }
 
 struct TAnswer {
