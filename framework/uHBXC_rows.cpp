@@ -37,36 +37,42 @@ QString HBXC_OrderText(const std::vector<THBXCOrderPart>& parts) {
 THBXC_RowModel::THBXC_RowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void THBXC_RowModel::Load(TpFIBQuery& ds, const QStringList& calcFields) {
-    beginResetModel();
-    const QStringList before = fields_;
-    fields_.clear();
-    rows_.clear();
+    QStringList names;
     for (int i = 0; i < ds.FieldCount(); ++i)
-        fields_ << ds.FieldName(i);
+        names << ds.FieldName(i);
     for (const QString& c : calcFields)
-        if (FieldIndex(c) < 0)
-            fields_ << c;
-    if (fields_ != before)
-        headers_.clear();
-    rows_.reserve(size_t(ds.RecordCount()));
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        std::vector<QVariant> row(size_t(fields_.size()));
-        for (int i = 0; i < ds.FieldCount(); ++i)
-            row[size_t(i)] = ds.Fields(i).Value();
-        rows_.push_back(std::move(row));
+        if (!names.contains(c, Qt::CaseInsensitive))
+            names << c;
+    const size_t width = size_t(names.size());
+    const size_t read = size_t(ds.FieldCount());
+    const size_t count = size_t(ds.RecordCount());
+    std::vector<QVariant> cells;
+    cells.reserve(count * width);
+    for (size_t r = 0; r < count; ++r) {
+        for (size_t i = 0; i < read; ++i)
+            cells.push_back(ds.ValueAt(int(r), int(i)));
+        cells.resize(cells.size() + width - read);
     }
+    beginResetModel();
+    if (names != fields_)
+        headers_.clear();
+    fields_ = std::move(names);
+    cells_.swap(cells);
+    count_ = count;
     ds.First();
     endResetModel();
+    // The rows read before are freed here, after the views have let go of them.
 }
 
 void THBXC_RowModel::Clear() {
     beginResetModel();
-    rows_.clear();
+    std::vector<QVariant>().swap(cells_);
+    count_ = 0;
     endResetModel();
 }
 
 int THBXC_RowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(count_);
 }
 
 int THBXC_RowModel::columnCount(const QModelIndex& parent) const {
@@ -81,16 +87,27 @@ int THBXC_RowModel::FieldIndex(const QString& name) const {
 }
 
 QVariant THBXC_RowModel::Value(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= fields_.size())
-        return QVariant();
-    return rows_[size_t(row)][size_t(column)];
+    return Cell(row, column);
+}
+
+const QVariant& THBXC_RowModel::Cell(int row, int column) const {
+    static const QVariant none;
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
+        return none;
+    return cells_[size_t(row) * size_t(fields_.size()) + size_t(column)];
 }
 
 void THBXC_RowModel::SetValue(int row, int column, const QVariant& v) {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= fields_.size())
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
         return;
-    rows_[size_t(row)][size_t(column)] = v;
+    SetValueSilent(row, column, v);
     emit dataChanged(index(row, column), index(row, column));
+}
+
+void THBXC_RowModel::SetValueSilent(int row, int column, QVariant v) {
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
+        return;
+    cells_[size_t(row) * size_t(fields_.size()) + size_t(column)] = std::move(v);
 }
 
 QString THBXC_RowModel::Text(int row, int column) const {
@@ -155,12 +172,36 @@ void THBXC_RowProxy::SetOrder(const std::vector<THBXCOrderPart>& parts) {
         for (const THBXCOrderPart& p : parts)
             if (const int c = m->FieldIndex(p.field); c >= 0)
                 keys_.emplace_back(c, p.desc);
-    if (keys_.empty())
+    // Rows read in the keys' order need no sort: the order as read is the sorted one (the sort
+    // keeps rows equal on every key as read). A long list's sort takes a good part of its load.
+    if (keys_.empty() || InOrder())
         sort(-1);
-    else {
-        invalidate();
+    else if (sortColumn() == 0)
+        invalidate(); // sorts again on the new keys (a sort() call would sort twice)
+    else
         sort(0, Qt::AscendingOrder);
+}
+
+int THBXC_RowProxy::CompareRows(int a, int b) const {
+    const THBXC_RowModel* m = Rows();
+    if (!m)
+        return 0;
+    for (const auto& [column, desc] : keys_) {
+        const int c = Compare(m->Cell(a, column), m->Cell(b, column));
+        if (c != 0)
+            return desc ? -c : c;
     }
+    return 0;
+}
+
+bool THBXC_RowProxy::InOrder() const {
+    const THBXC_RowModel* m = Rows();
+    if (!m)
+        return true;
+    for (int r = 1; r < m->rowCount(); ++r)
+        if (CompareRows(r - 1, r) > 0)
+            return false;
+    return true;
 }
 
 bool THBXC_RowProxy::filterAcceptsRow(int row, const QModelIndex&) const {
@@ -222,13 +263,7 @@ int THBXC_RowProxy::Compare(const QVariant& a, const QVariant& b) const {
 }
 
 bool THBXC_RowProxy::lessThan(const QModelIndex& l, const QModelIndex& r) const {
-    const THBXC_RowModel* m = Rows();
-    if (!m || keys_.empty())
-        return l.row() < r.row();
-    for (const auto& [column, desc] : keys_) {
-        const int c = Compare(m->Value(l.row(), column), m->Value(r.row(), column));
-        if (c != 0)
-            return desc ? c > 0 : c < 0;
-    }
-    return l.row() < r.row(); // stable: rows equal on every key keep the order read
+    const int c = CompareRows(l.row(), r.row());
+    return c != 0 ? c < 0
+                  : l.row() < r.row(); // stable: rows equal on every key keep the order read
 }

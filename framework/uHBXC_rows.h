@@ -53,14 +53,22 @@ public:
     const QStringList& FieldNames() const { return fields_; }
     int FieldIndex(const QString& name) const; // case-insensitive, -1 when absent
     QVariant Value(int row, int column) const;
+    // The value itself, not a copy (a sort or a fill reads it some million times); out of range
+    // gives a null value.
+    const QVariant& Cell(int row, int column) const;
     void SetValue(int row, int column, const QVariant& v);
+    // Sets a value without telling the views: for a fill of many cells whose caller tells them
+    // once (or fills before they look).
+    void SetValueSilent(int row, int column, QVariant v);
     void SetFormatter(TFormatter f) { formatter_ = std::move(f); }
     const TFormatter& Formatter() const { return formatter_; }
     QString Text(int row, int column) const;
 
 private:
     QStringList fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The rows one after another, fields_.size() values each: one block to fill and to free.
+    std::vector<QVariant> cells_;
+    size_t count_ = 0;
     TFormatter formatter_;
     QMap<QPair<int, int>, QVariant> headers_; // (section, role)
 };
@@ -89,6 +97,10 @@ protected:
 
 private:
     THBXC_RowModel* Rows() const;
+    // -1, 0 or 1 as source row a sorts before, with or after source row b on the keys.
+    int CompareRows(int a, int b) const;
+    // The source rows already stand in the keys' order (a database read in the list's order).
+    bool InOrder() const;
     QCollator collator_;
     QString filterText_;
     QStringList filterFields_;

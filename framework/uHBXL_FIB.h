@@ -255,8 +255,8 @@ public:
     // The last execution succeeded and its rows are held.
     bool IsOpen() const { return open_; }
 
-    int RecordCount() const { return int(rows_.size()); }
-    bool Eof() const { return row_ >= rows_.size(); }
+    int RecordCount() const { return int(count_); }
+    bool Eof() const { return row_ >= count_; }
     void First() { row_ = 0; }
     void Next();
     int FieldCount() const { return int(fields_.size()); }
@@ -264,6 +264,9 @@ public:
     int FieldIndex(const QString& name) const; // -1 when absent
     bool FieldExists(const QString& name) const { return FieldIndex(name) >= 0; }
     TFIBValue Fields(int i) const;
+    // A value of any row, without moving to it or copying it (a list copies thousands of rows);
+    // out of range gives a null value.
+    const QVariant& ValueAt(int row, int i) const;
     TFIBValue FieldByName(const QString& name) const;
     // A field's declared size: characters for text (Firebird describes text on the UTF-8
     // connection as four bytes a character), bytes for the other types; 0 when unknown.
@@ -299,7 +302,11 @@ private:
     std::unique_ptr<Stmt> stmt_;
     QStringList fields_;
     std::vector<int> sizes_; // by field, as FieldSize gives them
-    std::vector<std::vector<QVariant>> rows_;
+    // The rows one after another, FieldCount values each, in blocks of kBlockRows rows: a long
+    // read neither allocates a block per row nor moves what it read into ever larger blocks.
+    static constexpr size_t kBlockRows = 4096;
+    std::vector<std::vector<QVariant>> blocks_;
+    size_t count_ = 0;
     size_t row_ = 0;
     int rowsAffected_ = 0;
     bool open_ = false;

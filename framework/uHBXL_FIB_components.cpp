@@ -446,14 +446,15 @@ bool TpFIBQuery::HasParam(const QString& name) {
 void TpFIBQuery::Close() {
     fields_.clear();
     sizes_.clear();
-    rows_.clear();
+    blocks_.clear();
+    count_ = 0;
     row_ = 0;
     rowsAffected_ = 0;
     open_ = false;
 }
 
 void TpFIBQuery::Next() {
-    if (row_ < rows_.size())
+    if (row_ < count_)
         ++row_;
 }
 
@@ -474,9 +475,15 @@ int TpFIBQuery::FieldIndex(const QString& name) const {
 }
 
 TFIBValue TpFIBQuery::Fields(int i) const {
-    if (row_ >= rows_.size() || i < 0 || i >= int(rows_[row_].size()))
-        return TFIBValue();
-    return TFIBValue(rows_[row_][size_t(i)]);
+    return TFIBValue(ValueAt(int(row_), i));
+}
+
+const QVariant& TpFIBQuery::ValueAt(int row, int i) const {
+    static const QVariant none;
+    if (row < 0 || size_t(row) >= count_ || i < 0 || i >= fields_.size())
+        return none;
+    return blocks_[size_t(row) / kBlockRows]
+                  [size_t(row) % kBlockRows * size_t(fields_.size()) + size_t(i)];
 }
 
 TFIBValue TpFIBQuery::FieldByName(const QString& name) const {
@@ -556,23 +563,31 @@ bool TpFIBQuery::ReadResult(bool& connectionFault) {
                             (type == 0 && oneRow.match(stmt_->text).hasMatch());
         const size_t maxRows = single ? 1 : std::numeric_limits<size_t>::max();
         if (cols > 0) {
-            while (rows_.size() < maxRows && q.next()) {
-                std::vector<QVariant> row(static_cast<size_t>(cols));
+            while (count_ < maxRows && q.next()) {
+                if (count_ % kBlockRows == 0) {
+                    // The first block grows as rows come (most reads are a few rows); a read
+                    // that fills it is long, and the next blocks take their full size at once.
+                    blocks_.emplace_back();
+                    if (count_ > 0)
+                        blocks_.back().reserve(kBlockRows * size_t(cols));
+                }
+                std::vector<QVariant>& block = blocks_.back();
                 for (int c = 0; c < cols; ++c)
-                    row[size_t(c)] = q.value(c);
-                rows_.push_back(std::move(row));
+                    block.push_back(q.value(c));
+                ++count_;
             }
             if (q.lastError().isValid()) {
                 error_ = ErrorOf(q.lastError());
                 stmt_.reset();
                 fields_.clear();
                 sizes_.clear();
-                rows_.clear();
+                blocks_.clear();
+                count_ = 0;
                 connectionFault = true;
                 return false;
             }
         }
-        rowsAffected_ = type == isc_info_sql_stmt_select ? int(rows_.size()) : q.numRowsAffected();
+        rowsAffected_ = type == isc_info_sql_stmt_select ? int(count_) : q.numRowsAffected();
     } else if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
                type == isc_info_sql_stmt_delete) {
         rowsAffected_ = q.numRowsAffected();
