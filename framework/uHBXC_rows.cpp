@@ -43,32 +43,46 @@ void THBXC_RowModel::Load(TpFIBQuery& ds, const QStringList& calcFields) {
     for (const QString& c : calcFields)
         if (!names.contains(c, Qt::CaseInsensitive))
             names << c;
-    const size_t width = size_t(names.size());
-    const size_t read = size_t(ds.FieldCount());
-    const size_t count = size_t(ds.RecordCount());
-    std::vector<QVariant> cells;
-    cells.reserve(count * width);
-    for (size_t r = 0; r < count; ++r) {
-        for (size_t i = 0; i < read; ++i)
-            cells.push_back(ds.ValueAt(int(r), int(i)));
-        cells.resize(cells.size() + width - read);
-    }
+    const size_t readWidth = size_t(ds.FieldCount());
+    std::shared_ptr<const TFIBRows> read = ds.Rows();
+    if (read && read->width != readWidth)
+        read.reset();
+    const size_t count = read ? read->count : 0;
+    std::vector<QVariant> own(count * (size_t(names.size()) - readWidth));
     beginResetModel();
     if (names != fields_)
         headers_.clear();
     fields_ = std::move(names);
-    cells_.swap(cells);
+    read_.swap(read);
+    readWidth_ = readWidth;
+    own_.swap(own);
     count_ = count;
     ds.First();
     endResetModel();
-    // The rows read before are freed here, after the views have let go of them.
+    // The rows held before are let go here, after the views have let go of them.
 }
 
 void THBXC_RowModel::Clear() {
     beginResetModel();
-    std::vector<QVariant>().swap(cells_);
+    read_.reset();
+    std::vector<QVariant>().swap(own_);
     count_ = 0;
     endResetModel();
+}
+
+void THBXC_RowModel::Detach() {
+    const size_t ownWidth = size_t(fields_.size()) - readWidth_;
+    std::vector<QVariant> all;
+    all.reserve(count_ * size_t(fields_.size()));
+    for (size_t r = 0; r < count_; ++r) {
+        for (size_t c = 0; c < readWidth_; ++c)
+            all.push_back(read_->At(r, c));
+        for (size_t c = 0; c < ownWidth; ++c)
+            all.push_back(std::move(own_[r * ownWidth + c]));
+    }
+    own_.swap(all);
+    read_.reset();
+    readWidth_ = 0;
 }
 
 int THBXC_RowModel::rowCount(const QModelIndex& parent) const {
@@ -94,7 +108,9 @@ const QVariant& THBXC_RowModel::Cell(int row, int column) const {
     static const QVariant none;
     if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
         return none;
-    return cells_[size_t(row) * size_t(fields_.size()) + size_t(column)];
+    if (size_t(column) < readWidth_)
+        return read_->At(size_t(row), size_t(column));
+    return own_[size_t(row) * (size_t(fields_.size()) - readWidth_) + size_t(column) - readWidth_];
 }
 
 void THBXC_RowModel::SetValue(int row, int column, const QVariant& v) {
@@ -107,7 +123,10 @@ void THBXC_RowModel::SetValue(int row, int column, const QVariant& v) {
 void THBXC_RowModel::SetValueSilent(int row, int column, QVariant v) {
     if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
         return;
-    cells_[size_t(row) * size_t(fields_.size()) + size_t(column)] = std::move(v);
+    if (size_t(column) < readWidth_)
+        Detach();
+    own_[size_t(row) * (size_t(fields_.size()) - readWidth_) + size_t(column) - readWidth_] =
+        std::move(v);
 }
 
 QString THBXC_RowModel::Text(int row, int column) const {

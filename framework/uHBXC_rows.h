@@ -10,9 +10,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TpFIBQuery;
+struct TFIBRows;
 
 // One key of a local sort.
 struct THBXCOrderPart {
@@ -29,7 +31,8 @@ std::vector<THBXCOrderPart> HBXC_ParseOrder(const QString& order, const QStringL
 // The keys back as an order string ("NAZWA DESC,SYMBOL").
 QString HBXC_OrderText(const std::vector<THBXCOrderPart>& parts);
 
-// Rows copied from a data set, plus calculated columns the list window fills per row.
+// The rows a data set read (shared with it, not copied), plus calculated columns the list window
+// fills per row.
 class THBXC_RowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -65,9 +68,16 @@ public:
     QString Text(int row, int column) const;
 
 private:
+    // Copies the read columns into the model's own before one of them is written: the data set
+    // and other holders keep the rows as read.
+    void Detach();
     QStringList fields_;
-    // The rows one after another, fields_.size() values each: one block to fill and to free.
-    std::vector<QVariant> cells_;
+    // The read columns: the first readWidth_ fields, as the data set read them.
+    std::shared_ptr<const TFIBRows> read_;
+    size_t readWidth_ = 0;
+    // The other columns (the calculated ones; every column once a read one was written), row
+    // after row in one block.
+    std::vector<QVariant> own_;
     size_t count_ = 0;
     TFormatter formatter_;
     QMap<QPair<int, int>, QVariant> headers_; // (section, role)

@@ -446,15 +446,14 @@ bool TpFIBQuery::HasParam(const QString& name) {
 void TpFIBQuery::Close() {
     fields_.clear();
     sizes_.clear();
-    blocks_.clear();
-    count_ = 0;
+    rows_.reset();
     row_ = 0;
     rowsAffected_ = 0;
     open_ = false;
 }
 
 void TpFIBQuery::Next() {
-    if (row_ < count_)
+    if (row_ < size_t(RecordCount()))
         ++row_;
 }
 
@@ -480,10 +479,23 @@ TFIBValue TpFIBQuery::Fields(int i) const {
 
 const QVariant& TpFIBQuery::ValueAt(int row, int i) const {
     static const QVariant none;
-    if (row < 0 || size_t(row) >= count_ || i < 0 || i >= fields_.size())
+    if (!rows_ || row < 0 || size_t(row) >= rows_->count || i < 0 || size_t(i) >= rows_->width)
         return none;
-    return blocks_[size_t(row) / kBlockRows]
-                  [size_t(row) % kBlockRows * size_t(fields_.size()) + size_t(i)];
+    return rows_->At(size_t(row), size_t(i));
+}
+
+QVariant* TFIBRows::AddRow() {
+    if (count % kBlockRows == 0) {
+        // The first block grows as rows come (most reads are a few rows); a read that fills it
+        // is long, and the next blocks take their full size at once.
+        blocks.emplace_back();
+        if (count > 0)
+            blocks.back().reserve(kBlockRows * width);
+    }
+    std::vector<QVariant>& block = blocks.back();
+    block.resize(block.size() + width);
+    ++count;
+    return block.data() + (block.size() - width);
 }
 
 TFIBValue TpFIBQuery::FieldByName(const QString& name) const {
@@ -563,31 +575,24 @@ bool TpFIBQuery::ReadResult(bool& connectionFault) {
                             (type == 0 && oneRow.match(stmt_->text).hasMatch());
         const size_t maxRows = single ? 1 : std::numeric_limits<size_t>::max();
         if (cols > 0) {
-            while (count_ < maxRows && q.next()) {
-                if (count_ % kBlockRows == 0) {
-                    // The first block grows as rows come (most reads are a few rows); a read
-                    // that fills it is long, and the next blocks take their full size at once.
-                    blocks_.emplace_back();
-                    if (count_ > 0)
-                        blocks_.back().reserve(kBlockRows * size_t(cols));
-                }
-                std::vector<QVariant>& block = blocks_.back();
+            auto rows = std::make_shared<TFIBRows>();
+            rows->width = size_t(cols);
+            while (rows->count < maxRows && q.next()) {
+                QVariant* row = rows->AddRow();
                 for (int c = 0; c < cols; ++c)
-                    block.push_back(q.value(c));
-                ++count_;
+                    row[c] = q.value(c);
             }
             if (q.lastError().isValid()) {
                 error_ = ErrorOf(q.lastError());
                 stmt_.reset();
                 fields_.clear();
                 sizes_.clear();
-                blocks_.clear();
-                count_ = 0;
                 connectionFault = true;
                 return false;
             }
+            rows_ = std::move(rows);
         }
-        rowsAffected_ = type == isc_info_sql_stmt_select ? int(count_) : q.numRowsAffected();
+        rowsAffected_ = type == isc_info_sql_stmt_select ? RecordCount() : q.numRowsAffected();
     } else if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
                type == isc_info_sql_stmt_delete) {
         rowsAffected_ = q.numRowsAffected();

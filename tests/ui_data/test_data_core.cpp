@@ -299,6 +299,30 @@ TEST_F(DataSetArray, RowsReadInTheListsOrderListAsSorted) {
     }
 }
 
+TEST_F(DataSetArray, AWrittenCellLeavesTheRowsAsReadToTheOthers) {
+    ASSERT_TRUE(dsa.Load(1, model));
+    const TpFIBDataSet& ds = *dsa.A[1].DS;
+    THBXC_RowModel rows;
+    rows.Load(*dsa.A[1].DS, {QStringLiteral("CX")});
+    const int nazwa = rows.FieldIndex(QStringLiteral("NAZWA"));
+    const int symbol = rows.FieldIndex(QStringLiteral("SYMBOL"));
+    const int cx = rows.FieldIndex(QStringLiteral("CX"));
+    ASSERT_EQ(rows.rowCount(), 6);
+    const QVariant read = ds.ValueAt(1, nazwa);
+    rows.SetValue(0, cx, 7);
+    rows.SetValue(1, nazwa, QStringLiteral("Gdańsk"));
+    rows.SetValue(2, cx, 9);
+    EXPECT_EQ(rows.Value(1, nazwa).toString(), QStringLiteral("Gdańsk"));
+    EXPECT_EQ(rows.Value(1, symbol), ds.ValueAt(1, symbol));
+    EXPECT_EQ(rows.Value(5, nazwa), ds.ValueAt(5, nazwa));
+    EXPECT_EQ(rows.Value(0, cx).toInt(), 7); // what was written before stays
+    EXPECT_EQ(rows.Value(2, cx).toInt(), 9);
+    EXPECT_TRUE(rows.Value(1, cx).isNull());
+    // The data set and the list's own rows still hold what was read.
+    EXPECT_EQ(ds.ValueAt(1, nazwa), read);
+    EXPECT_EQ(dsa.Rows(1)->Value(1, nazwa), read);
+}
+
 TEST_F(DataSetArray, FilterIsALiteralSubstring) {
     ASSERT_TRUE(dsa.Load(1, model));
     const QStringList fields{QStringLiteral("NAZWA"), QStringLiteral("SYMBOL")};
