@@ -48,6 +48,12 @@ constexpr std::array<TICCalc, 8> kCalc = {{
     {"CAW", {"S5", nullptr}},
 }};
 
+// A whole-number column's value, read without the general conversion: a busy machine's month
+// sums some million of them.
+qlonglong Whole(const QVariant& v) {
+    return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toLongLong();
+}
+
 constexpr int kPictureWidth = 1010;
 constexpr int kPictureHeight = 250;
 
@@ -173,14 +179,14 @@ void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators) {
     const int id_o = rows.FieldIndex(QStringLiteral("ID_O"));
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (op >= 0 && id_o >= 0)
-            rows.SetValueSilent(r, op, operators.value(rows.Cell(r, id_o).toInt()));
+            rows.SetValueSilent(r, op, operators.value(int32_t(Whole(rows.Cell(r, id_o)))));
         for (const Col& c : cols) {
             if (c.target < 0)
                 continue;
             qlonglong sum = 0;
             for (int s : c.src)
                 if (s >= 0)
-                    sum += rows.Cell(r, s).toLongLong();
+                    sum += Whole(rows.Cell(r, s));
             rows.SetValueSilent(r, c.target, sum);
         }
     }
