@@ -98,7 +98,8 @@ double Ms(std::chrono::steady_clock::duration d) {
 }
 
 void BM_BareQuery(benchmark::State& state) {
-    const TFIBStatement st = MPI_ICListSql(1, g->w->multiDT->dtStart, g->w->multiDT->dtStop);
+    // The statement the list runs in its order (by id, oldest first).
+    const TFIBStatement st = MPI_ICListSql(1, g->w->multiDT->dtStart, g->w->multiDT->dtStop, true);
     TpFIBTransaction tr(&g->db);
     TpFIBQuery q;
     q.Database = &g->db;

@@ -198,6 +198,10 @@ bool THBXC_DSA::Load(int nr, THBXC_DataObject& model) {
     for (int i = 0; i <= THBXC_DataObject::kLastSlot; ++i)
         if (model.F[i].USE && model.F[i].FMode == nfmCALC && !model.F[i].FieldName.isEmpty())
             calc << model.F[i].FieldName;
+    // The rows just read are sorted once, below: the old order is dropped first, or the reset
+    // would sort them on it as well.
+    if (s.view->sortColumn() >= 0)
+        s.view->SetOrder({});
     s.rows->Load(*s.DS, calc);
     // A read leaves no transaction open: a snapshot held by a list would pin old versions.
     if (s.T->Active())
@@ -325,14 +329,26 @@ bool THBXC_DSA::NoVisibleRecord(int nr) const {
 bool THBXC_DSA::LocateId(int nr, int32_t id) {
     if (!Active(nr))
         return false;
-    THBXC_RowProxy& v = *A[nr].view;
-    for (int r = 0; r < v.rowCount(); ++r)
-        if (TFIBValue(ValueAt(nr, r, QStringLiteral("ID"))).AsInteger() == id &&
-            !ValueAt(nr, r, QStringLiteral("ID")).isNull()) {
-            MoveTo(nr, r);
-            return true;
-        }
-    return false;
+    // Sought among the rows as read and then placed in the view: mapping every row of a long
+    // list through the view is slow. The first row of the view that holds the id wins.
+    const THBXC_RowProxy& v = *A[nr].view;
+    const THBXC_RowModel& rows = *A[nr].rows;
+    const int column = rows.FieldIndex(QStringLiteral("ID"));
+    if (column < 0)
+        return false;
+    int found = -1;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QVariant& value = rows.Cell(r, column);
+        if (value.isNull() || TFIBValue(value).AsInteger() != id)
+            continue;
+        const int at = v.mapFromSource(rows.index(r, 0)).row();
+        if (at >= 0 && (found < 0 || at < found))
+            found = at;
+    }
+    if (found < 0)
+        return false;
+    MoveTo(nr, found);
+    return true;
 }
 
 bool THBXC_DSA::LocateIdEx(int nr, int32_t id) {

@@ -37,36 +37,56 @@ QString HBXC_OrderText(const std::vector<THBXCOrderPart>& parts) {
 THBXC_RowModel::THBXC_RowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void THBXC_RowModel::Load(TpFIBQuery& ds, const QStringList& calcFields) {
-    beginResetModel();
-    const QStringList before = fields_;
-    fields_.clear();
-    rows_.clear();
+    QStringList names;
     for (int i = 0; i < ds.FieldCount(); ++i)
-        fields_ << ds.FieldName(i);
+        names << ds.FieldName(i);
     for (const QString& c : calcFields)
-        if (FieldIndex(c) < 0)
-            fields_ << c;
-    if (fields_ != before)
+        if (!names.contains(c, Qt::CaseInsensitive))
+            names << c;
+    const size_t readWidth = size_t(ds.FieldCount());
+    std::shared_ptr<const TFIBRows> read = ds.Rows();
+    if (read && read->width != readWidth)
+        read.reset();
+    const size_t count = read ? read->count : 0;
+    std::vector<QVariant> own(count * (size_t(names.size()) - readWidth));
+    beginResetModel();
+    if (names != fields_)
         headers_.clear();
-    rows_.reserve(size_t(ds.RecordCount()));
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        std::vector<QVariant> row(size_t(fields_.size()));
-        for (int i = 0; i < ds.FieldCount(); ++i)
-            row[size_t(i)] = ds.Fields(i).Value();
-        rows_.push_back(std::move(row));
-    }
+    fields_ = std::move(names);
+    read_.swap(read);
+    readWidth_ = readWidth;
+    own_.swap(own);
+    count_ = count;
     ds.First();
     endResetModel();
+    // The rows held before are let go here, after the views have let go of them.
 }
 
 void THBXC_RowModel::Clear() {
     beginResetModel();
-    rows_.clear();
+    read_.reset();
+    std::vector<QVariant>().swap(own_);
+    count_ = 0;
     endResetModel();
 }
 
+void THBXC_RowModel::Detach() {
+    const size_t ownWidth = size_t(fields_.size()) - readWidth_;
+    std::vector<QVariant> all;
+    all.reserve(count_ * size_t(fields_.size()));
+    for (size_t r = 0; r < count_; ++r) {
+        for (size_t c = 0; c < readWidth_; ++c)
+            all.push_back(read_->At(r, c));
+        for (size_t c = 0; c < ownWidth; ++c)
+            all.push_back(std::move(own_[r * ownWidth + c]));
+    }
+    own_.swap(all);
+    read_.reset();
+    readWidth_ = 0;
+}
+
 int THBXC_RowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(count_);
 }
 
 int THBXC_RowModel::columnCount(const QModelIndex& parent) const {
@@ -81,16 +101,32 @@ int THBXC_RowModel::FieldIndex(const QString& name) const {
 }
 
 QVariant THBXC_RowModel::Value(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= fields_.size())
-        return QVariant();
-    return rows_[size_t(row)][size_t(column)];
+    return Cell(row, column);
+}
+
+const QVariant& THBXC_RowModel::Cell(int row, int column) const {
+    static const QVariant none;
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
+        return none;
+    if (size_t(column) < readWidth_)
+        return read_->At(size_t(row), size_t(column));
+    return own_[size_t(row) * (size_t(fields_.size()) - readWidth_) + size_t(column) - readWidth_];
 }
 
 void THBXC_RowModel::SetValue(int row, int column, const QVariant& v) {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= fields_.size())
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
         return;
-    rows_[size_t(row)][size_t(column)] = v;
+    SetValueSilent(row, column, v);
     emit dataChanged(index(row, column), index(row, column));
+}
+
+void THBXC_RowModel::SetValueSilent(int row, int column, QVariant v) {
+    if (row < 0 || size_t(row) >= count_ || column < 0 || column >= fields_.size())
+        return;
+    if (size_t(column) < readWidth_)
+        Detach();
+    own_[size_t(row) * (size_t(fields_.size()) - readWidth_) + size_t(column) - readWidth_] =
+        std::move(v);
 }
 
 QString THBXC_RowModel::Text(int row, int column) const {
@@ -155,12 +191,36 @@ void THBXC_RowProxy::SetOrder(const std::vector<THBXCOrderPart>& parts) {
         for (const THBXCOrderPart& p : parts)
             if (const int c = m->FieldIndex(p.field); c >= 0)
                 keys_.emplace_back(c, p.desc);
-    if (keys_.empty())
+    // Rows read in the keys' order need no sort: the order as read is the sorted one (the sort
+    // keeps rows equal on every key as read). A long list's sort takes a good part of its load.
+    if (keys_.empty() || InOrder())
         sort(-1);
-    else {
-        invalidate();
+    else if (sortColumn() == 0)
+        invalidate(); // sorts again on the new keys (a sort() call would sort twice)
+    else
         sort(0, Qt::AscendingOrder);
+}
+
+int THBXC_RowProxy::CompareRows(int a, int b) const {
+    const THBXC_RowModel* m = Rows();
+    if (!m)
+        return 0;
+    for (const auto& [column, desc] : keys_) {
+        const int c = Compare(m->Cell(a, column), m->Cell(b, column));
+        if (c != 0)
+            return desc ? -c : c;
     }
+    return 0;
+}
+
+bool THBXC_RowProxy::InOrder() const {
+    const THBXC_RowModel* m = Rows();
+    if (!m)
+        return true;
+    for (int r = 1; r < m->rowCount(); ++r)
+        if (CompareRows(r - 1, r) > 0)
+            return false;
+    return true;
 }
 
 bool THBXC_RowProxy::filterAcceptsRow(int row, const QModelIndex&) const {
@@ -222,13 +282,7 @@ int THBXC_RowProxy::Compare(const QVariant& a, const QVariant& b) const {
 }
 
 bool THBXC_RowProxy::lessThan(const QModelIndex& l, const QModelIndex& r) const {
-    const THBXC_RowModel* m = Rows();
-    if (!m || keys_.empty())
-        return l.row() < r.row();
-    for (const auto& [column, desc] : keys_) {
-        const int c = Compare(m->Value(l.row(), column), m->Value(r.row(), column));
-        if (c != 0)
-            return desc ? c > 0 : c < 0;
-    }
-    return l.row() < r.row(); // stable: rows equal on every key keep the order read
+    const int c = CompareRows(l.row(), r.row());
+    return c != 0 ? c < 0
+                  : l.row() < r.row(); // stable: rows equal on every key keep the order read
 }

@@ -10,9 +10,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TpFIBQuery;
+struct TFIBRows;
 
 // One key of a local sort.
 struct THBXCOrderPart {
@@ -29,7 +31,8 @@ std::vector<THBXCOrderPart> HBXC_ParseOrder(const QString& order, const QStringL
 // The keys back as an order string ("NAZWA DESC,SYMBOL").
 QString HBXC_OrderText(const std::vector<THBXCOrderPart>& parts);
 
-// Rows copied from a data set, plus calculated columns the list window fills per row.
+// The rows a data set read (shared with it, not copied), plus calculated columns the list window
+// fills per row.
 class THBXC_RowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -53,14 +56,29 @@ public:
     const QStringList& FieldNames() const { return fields_; }
     int FieldIndex(const QString& name) const; // case-insensitive, -1 when absent
     QVariant Value(int row, int column) const;
+    // The value itself, not a copy (a sort or a fill reads it some million times); out of range
+    // gives a null value.
+    const QVariant& Cell(int row, int column) const;
     void SetValue(int row, int column, const QVariant& v);
+    // Sets a value without telling the views: for a fill of many cells whose caller tells them
+    // once (or fills before they look).
+    void SetValueSilent(int row, int column, QVariant v);
     void SetFormatter(TFormatter f) { formatter_ = std::move(f); }
     const TFormatter& Formatter() const { return formatter_; }
     QString Text(int row, int column) const;
 
 private:
+    // Copies the read columns into the model's own before one of them is written: the data set
+    // and other holders keep the rows as read.
+    void Detach();
     QStringList fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The read columns: the first readWidth_ fields, as the data set read them.
+    std::shared_ptr<const TFIBRows> read_;
+    size_t readWidth_ = 0;
+    // The other columns (the calculated ones; every column once a read one was written), row
+    // after row in one block.
+    std::vector<QVariant> own_;
+    size_t count_ = 0;
     TFormatter formatter_;
     QMap<QPair<int, int>, QVariant> headers_; // (section, role)
 };
@@ -89,6 +107,10 @@ protected:
 
 private:
     THBXC_RowModel* Rows() const;
+    // -1, 0 or 1 as source row a sorts before, with or after source row b on the keys.
+    int CompareRows(int a, int b) const;
+    // The source rows already stand in the keys' order (a database read in the list's order).
+    bool InOrder() const;
     QCollator collator_;
     QString filterText_;
     QStringList filterFields_;

@@ -225,6 +225,21 @@ private:
     TFIBError error_;
 };
 
+// The rows a select read, width values each, in blocks of kBlockRows rows: a long read neither
+// allocates a block per row nor moves what it read into ever larger blocks. Shared, so a list
+// shows the rows its data set read without a copy of its own.
+struct TFIBRows {
+    static constexpr size_t kBlockRows = 4096;
+    size_t width = 0;
+    size_t count = 0;
+    std::vector<std::vector<QVariant>> blocks;
+    const QVariant& At(size_t row, size_t i) const {
+        return blocks[row / kBlockRows][row % kBlockRows * width + i];
+    }
+    // Room for one more row: width null values to fill in place.
+    QVariant* AddRow();
+};
+
 // A statement on a transaction. Rows of a select are read into memory at execution.
 class TpFIBQuery {
 public:
@@ -255,8 +270,8 @@ public:
     // The last execution succeeded and its rows are held.
     bool IsOpen() const { return open_; }
 
-    int RecordCount() const { return int(rows_.size()); }
-    bool Eof() const { return row_ >= rows_.size(); }
+    int RecordCount() const { return rows_ ? int(rows_->count) : 0; }
+    bool Eof() const { return row_ >= size_t(RecordCount()); }
     void First() { row_ = 0; }
     void Next();
     int FieldCount() const { return int(fields_.size()); }
@@ -264,6 +279,10 @@ public:
     int FieldIndex(const QString& name) const; // -1 when absent
     bool FieldExists(const QString& name) const { return FieldIndex(name) >= 0; }
     TFIBValue Fields(int i) const;
+    // A value of any row, without moving to it or copying it; out of range gives a null value.
+    const QVariant& ValueAt(int row, int i) const;
+    // The rows read (null when none): a holder keeps them after the query reads again or closes.
+    std::shared_ptr<const TFIBRows> Rows() const { return rows_; }
     TFIBValue FieldByName(const QString& name) const;
     // A field's declared size: characters for text (Firebird describes text on the UTF-8
     // connection as four bytes a character), bytes for the other types; 0 when unknown.
@@ -299,7 +318,7 @@ private:
     std::unique_ptr<Stmt> stmt_;
     QStringList fields_;
     std::vector<int> sizes_; // by field, as FieldSize gives them
-    std::vector<std::vector<QVariant>> rows_;
+    std::shared_ptr<TFIBRows> rows_;
     size_t row_ = 0;
     int rowsAffected_ = 0;
     bool open_ = false;

@@ -446,14 +446,14 @@ bool TpFIBQuery::HasParam(const QString& name) {
 void TpFIBQuery::Close() {
     fields_.clear();
     sizes_.clear();
-    rows_.clear();
+    rows_.reset();
     row_ = 0;
     rowsAffected_ = 0;
     open_ = false;
 }
 
 void TpFIBQuery::Next() {
-    if (row_ < rows_.size())
+    if (row_ < size_t(RecordCount()))
         ++row_;
 }
 
@@ -474,9 +474,28 @@ int TpFIBQuery::FieldIndex(const QString& name) const {
 }
 
 TFIBValue TpFIBQuery::Fields(int i) const {
-    if (row_ >= rows_.size() || i < 0 || i >= int(rows_[row_].size()))
-        return TFIBValue();
-    return TFIBValue(rows_[row_][size_t(i)]);
+    return TFIBValue(ValueAt(int(row_), i));
+}
+
+const QVariant& TpFIBQuery::ValueAt(int row, int i) const {
+    static const QVariant none;
+    if (!rows_ || row < 0 || size_t(row) >= rows_->count || i < 0 || size_t(i) >= rows_->width)
+        return none;
+    return rows_->At(size_t(row), size_t(i));
+}
+
+QVariant* TFIBRows::AddRow() {
+    if (count % kBlockRows == 0) {
+        // The first block grows as rows come (most reads are a few rows); a read that fills it
+        // is long, and the next blocks take their full size at once.
+        blocks.emplace_back();
+        if (count > 0)
+            blocks.back().reserve(kBlockRows * width);
+    }
+    std::vector<QVariant>& block = blocks.back();
+    block.resize(block.size() + width);
+    ++count;
+    return block.data() + (block.size() - width);
 }
 
 TFIBValue TpFIBQuery::FieldByName(const QString& name) const {
@@ -556,23 +575,24 @@ bool TpFIBQuery::ReadResult(bool& connectionFault) {
                             (type == 0 && oneRow.match(stmt_->text).hasMatch());
         const size_t maxRows = single ? 1 : std::numeric_limits<size_t>::max();
         if (cols > 0) {
-            while (rows_.size() < maxRows && q.next()) {
-                std::vector<QVariant> row(static_cast<size_t>(cols));
+            auto rows = std::make_shared<TFIBRows>();
+            rows->width = size_t(cols);
+            while (rows->count < maxRows && q.next()) {
+                QVariant* row = rows->AddRow();
                 for (int c = 0; c < cols; ++c)
-                    row[size_t(c)] = q.value(c);
-                rows_.push_back(std::move(row));
+                    row[c] = q.value(c);
             }
             if (q.lastError().isValid()) {
                 error_ = ErrorOf(q.lastError());
                 stmt_.reset();
                 fields_.clear();
                 sizes_.clear();
-                rows_.clear();
                 connectionFault = true;
                 return false;
             }
+            rows_ = std::move(rows);
         }
-        rowsAffected_ = type == isc_info_sql_stmt_select ? int(rows_.size()) : q.numRowsAffected();
+        rowsAffected_ = type == isc_info_sql_stmt_select ? RecordCount() : q.numRowsAffected();
     } else if (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
                type == isc_info_sql_stmt_delete) {
         rowsAffected_ = q.numRowsAffected();

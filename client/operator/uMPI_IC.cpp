@@ -17,7 +17,6 @@
 #include "uMES_CFG_Rec.h"
 
 #include <QtCore/QDebug>
-#include <QtCore/QSignalBlocker>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -48,6 +47,12 @@ constexpr std::array<TICCalc, 8> kCalc = {{
     {"CPU", {"S3", "S4"}},
     {"CAW", {"S5", nullptr}},
 }};
+
+// A whole-number column's value, read without the general conversion: a busy machine's month
+// sums some million of them.
+qlonglong Whole(const QVariant& v) {
+    return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toLongLong();
+}
 
 constexpr int kPictureWidth = 1010;
 constexpr int kPictureHeight = 250;
@@ -104,18 +109,22 @@ double MPI_ICMeanCycle(int64_t tc, int64_t cs) {
     return cs < 1 ? 0.0 : double(tc) / double(cs);
 }
 
-TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2) {
+TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2, bool oldestFirst) {
     // A busy machine's month is some 100,000 rows: only the columns the list and the picture
     // use are read, the start and stop come as TDateTime values, and the operator's name comes
-    // from MPI_ICOperators instead of being joined, sorted and sent with every row.
+    // from MPI_ICOperators instead of being joined, sorted and sent with every row. The rows
+    // come in the list's order when it is by id, so the list need not sort them; "+ 0" keeps
+    // the server sorting the range it found rather than walking the primary-key index over
+    // every machine's records of all time.
     return TFIBStatement::Named(
         QStringLiteral("select I.id, ") + FIB_DateTimeSql(QStringLiteral("I.cstart")) +
             QStringLiteral(" as cstart, ") + FIB_DateTimeSql(QStringLiteral("I.cstop")) +
             QStringLiteral(" as cstop, I.tc, I.tbc, I.s0, I.s1, I.s2, I.s3, I.s4, I.s5, I.s6, "
                            "I.s8, I.cs, I.id_o from sv_ic I\n"
                            "where I.sv=:sv\n"
-                           "and I.cstart>= :day  and I.cstop <= :day2\n"
-                           "order by id desc"),
+                           "and I.cstart>= :day  and I.cstop <= :day2\n") +
+            (oldestFirst ? QStringLiteral("order by I.id + 0")
+                         : QStringLiteral("order by id desc")),
         {{QStringLiteral("sv"), sv},
          {QStringLiteral("day"), FIB_ToTimestamp(day)},
          {QStringLiteral("day2"), FIB_ToTimestamp(day2)}});
@@ -168,18 +177,17 @@ void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators) {
     }
     const int op = rows.FieldIndex(QStringLiteral("OPERATOR"));
     const int id_o = rows.FieldIndex(QStringLiteral("ID_O"));
-    const QSignalBlocker quiet(&rows);
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (op >= 0 && id_o >= 0)
-            rows.SetValue(r, op, operators.value(rows.Value(r, id_o).toInt()));
+            rows.SetValueSilent(r, op, operators.value(int32_t(Whole(rows.Cell(r, id_o)))));
         for (const Col& c : cols) {
             if (c.target < 0)
                 continue;
             qlonglong sum = 0;
             for (int s : c.src)
                 if (s >= 0)
-                    sum += rows.Value(r, s).toLongLong();
-            rows.SetValue(r, c.target, sum);
+                    sum += Whole(rows.Cell(r, s));
+            rows.SetValueSilent(r, c.target, sum);
         }
     }
 }
@@ -334,7 +342,13 @@ bool TMPI_IC::ds1_getData() {
         BuildForm();
     DVS->DSA.tpomiar_start(1);
     multiDT->updateDT();
-    const TFIBStatement st = MPI_ICListSql(nrsv, multiDT->dtStart, multiDT->dtStop);
+    const std::vector<THBXCOrderPart> listOrder =
+        DVS->dbgrid ? HBXC_ParseOrder(DVS->dbgrid->OrderFields(), TDO.KnownFields())
+                    : std::vector<THBXCOrderPart>();
+    const bool oldestFirst =
+        listOrder.size() == 1 && !listOrder[0].desc &&
+        listOrder[0].field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+    const TFIBStatement st = MPI_ICListSql(nrsv, multiDT->dtStart, multiDT->dtStop, oldestFirst);
     const bool ok = DVS->Reload(st.sql, st.named);
     if (!ok)
         qWarning().noquote() << "cycle records not read:" << DVS->DSA.A[1].DS->LastError().text;
@@ -348,6 +362,18 @@ bool TMPI_IC::ds1_getData() {
                 return order.contains(QLatin1String(c.field));
             }))
             DVS->LSort();
+        // The list opens on the newest record, wherever the order puts it.
+        const int id = rows->FieldIndex(QStringLiteral("ID"));
+        int32_t newest = 0;
+        bool any = false;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (const QVariant& v = rows->Cell(r, id);
+                !v.isNull() && (!any || v.toInt() > newest)) {
+                newest = v.toInt();
+                any = true;
+            }
+        if (any)
+            DVS->DSA.LocateId(1, newest);
     }
     ds1_scroll();
     return ok;

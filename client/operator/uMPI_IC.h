@@ -45,15 +45,16 @@ QString MPI_ICTime(int64_t n, int f);
 QString MPI_ICDelta(int64_t tc, int32_t ref, int f);
 // The arithmetic cycle time of a package: tc / cs, 0 when cs is below 1.
 double MPI_ICMeanCycle(int64_t tc, int64_t cs);
-// The list's select over machine sv between day and day2, with its bound values.
-TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2);
+// The list's select over machine sv between day and day2, with its bound values: the newest
+// record first, or with oldestFirst the oldest first.
+TFIBStatement MPI_ICListSql(int32_t sv, TDateTime day, TDateTime day2, bool oldestFirst = false);
 // The list's rows as the export reads them.
 TExportSource MPI_ICExportSource(const THBXC_DSA& dsa);
 // The operators' names ("surname first name") by user id, as the list shows them.
 using TICOperators = QHash<int32_t, QString>;
 TICOperators MPI_ICOperators(TpFIBDatabase* db);
 // Fills the calculated columns (seconds) of every row from its raw columns, and the operator's
-// name from its id, without a signal per cell; the caller tells the views once.
+// name from its id, without a signal per cell: the caller fills before the views look.
 void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators);
 
 class TMPI_IC : public QDialog {

@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -171,6 +172,44 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     // The date-time selector holds the month: switching to it reads the month.
     w.multiDT->Switch();
     EXPECT_EQ(w.RowCount(), 3);
+}
+
+TEST_F(CycleInspector, ListsOldestFirstAndOpensOnTheNewestRecord) {
+    cfg_model[size_t(kModel)].Time_mp.ic_as_pakiet = false;
+    TMPI_IC w;
+    w.nrsv = kSV;
+    w.BuildForm();
+    w.ComboBox1->setCurrentIndex(icfSeconds);
+    // Each range as the list shows it: cycle times top to bottom, the breaks of the first and
+    // the last row, and the cycle time of the record the list stands on.
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        std::vector<const char*> tc;
+        const char* firstBreak;
+        const char* lastBreak;
+        int current;
+    } cases[] = {
+        {"today, on opening", [&w] { ASSERT_TRUE(w.ds1_getData()); }, {"80", "90"}, "95", "", 90},
+        {"today, read again", [&w] { ASSERT_TRUE(w.ds1_getData()); }, {"80", "90"}, "95", "", 90},
+        // The month's third record was stored last: it is the newest, though it started first.
+        {"the month", [&w] { w.multiDT->Switch(); }, {"80", "90", "85"}, "95", "10", 85},
+    };
+    for (const Case& c : cases) {
+        c.read();
+        std::vector<QString> tc;
+        for (int r = 0; r < w.RowCount(); ++r)
+            tc.push_back(w.CellText(r, QStringLiteral("cTc")));
+        EXPECT_EQ(tc, std::vector<QString>(c.tc.begin(), c.tc.end())) << c.name;
+        EXPECT_EQ(w.CellText(0, QStringLiteral("cSuma")), QLatin1String(c.firstBreak)) << c.name;
+        EXPECT_EQ(w.CellText(w.RowCount() - 1, QStringLiteral("cSuma")), QLatin1String(c.lastBreak))
+            << c.name;
+        EXPECT_EQ(w.CellText(w.RowCount() - 1, QStringLiteral("OPERATOR")),
+                  QStringLiteral("Nowak Anna"))
+            << c.name;
+        EXPECT_EQ(w.DVS->DSA.FBNI(1, QStringLiteral("TC")), c.current) << c.name;
+        EXPECT_EQ(w.DVS->DSA.Current(1), RowOf(w, c.current)) << c.name;
+    }
 }
 
 TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {

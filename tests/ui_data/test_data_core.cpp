@@ -263,6 +263,66 @@ TEST_F(DataSetArray, SortsWithPolishCollationAndFindsBothWays) {
     EXPECT_FALSE(dsa.ExtFind(1, true, QStringLiteral("S-0"), QStringLiteral("SYMBOL"), 2));
 }
 
+TEST_F(DataSetArray, RowsReadInTheListsOrderListAsSorted) {
+    // One after another on the same slot, so each starts from the order the one before left.
+    struct Case {
+        const char* name;
+        const char* read; // the select's order
+        const char* order;
+        std::vector<int> ids;
+    } cases[] = {
+        {"read in the order", "T.ID", "id", {1, 2, 3, 4, 5, 6}},
+        {"ties stay as read", "T.STATUS, T.ID desc", "status", {5, 1, 6, 2, 3, 4}},
+        {"in order on the first key only", "T.STATUS, T.ID desc", "status, id", {1, 5, 2, 6, 3, 4}},
+        {"read the other way", "T.ID", "id desc", {6, 5, 4, 3, 2, 1}},
+        {"read backwards", "T.ID desc", "id", {1, 2, 3, 4, 5, 6}},
+        {"names in the server's order, listed by Polish collation",
+         "T.NAZWA",
+         "nazwa",
+         {4, 3, 2, 1, 6, 5}},
+    };
+    const auto ids = [this] {
+        std::vector<int> out;
+        for (int r = 0; r < dsa.View(1)->rowCount(); ++r)
+            out.push_back(dsa.ValueAt(1, r, QStringLiteral("ID")).toInt());
+        return out;
+    };
+    for (const Case& c : cases) {
+        dsa.A[1].DS->SelectSQL = QStringList{kSelect + QStringLiteral(" order by ") + c.read};
+        ASSERT_TRUE(dsa.Load(1, model)) << c.name;
+        dsa.LocalSort(1, QLatin1String(c.order), model.KnownFields());
+        EXPECT_EQ(ids(), c.ids) << c.name;
+        ASSERT_TRUE(dsa.Load(1, model)) << c.name; // read again in the order now held
+        EXPECT_EQ(ids(), c.ids) << c.name << ", read again";
+        ASSERT_TRUE(dsa.LocateId(1, 3)) << c.name;
+        EXPECT_EQ(dsa.ID(1), 3) << c.name;
+    }
+}
+
+TEST_F(DataSetArray, AWrittenCellLeavesTheRowsAsReadToTheOthers) {
+    ASSERT_TRUE(dsa.Load(1, model));
+    const TpFIBDataSet& ds = *dsa.A[1].DS;
+    THBXC_RowModel rows;
+    rows.Load(*dsa.A[1].DS, {QStringLiteral("CX")});
+    const int nazwa = rows.FieldIndex(QStringLiteral("NAZWA"));
+    const int symbol = rows.FieldIndex(QStringLiteral("SYMBOL"));
+    const int cx = rows.FieldIndex(QStringLiteral("CX"));
+    ASSERT_EQ(rows.rowCount(), 6);
+    const QVariant read = ds.ValueAt(1, nazwa);
+    rows.SetValue(0, cx, 7);
+    rows.SetValue(1, nazwa, QStringLiteral("Gdańsk"));
+    rows.SetValue(2, cx, 9);
+    EXPECT_EQ(rows.Value(1, nazwa).toString(), QStringLiteral("Gdańsk"));
+    EXPECT_EQ(rows.Value(1, symbol), ds.ValueAt(1, symbol));
+    EXPECT_EQ(rows.Value(5, nazwa), ds.ValueAt(5, nazwa));
+    EXPECT_EQ(rows.Value(0, cx).toInt(), 7); // what was written before stays
+    EXPECT_EQ(rows.Value(2, cx).toInt(), 9);
+    EXPECT_TRUE(rows.Value(1, cx).isNull());
+    // The data set and the list's own rows still hold what was read.
+    EXPECT_EQ(ds.ValueAt(1, nazwa), read);
+    EXPECT_EQ(dsa.Rows(1)->Value(1, nazwa), read);
+}
+
 TEST_F(DataSetArray, FilterIsALiteralSubstring) {
     ASSERT_TRUE(dsa.Load(1, model));
     const QStringList fields{QStringLiteral("NAZWA"), QStringLiteral("SYMBOL")};
