@@ -2,7 +2,6 @@
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
-#include "platform/clock.h"
 #include "thbx_ldict.h"
 #include "tmescanvas.h"
 #include "tmrp_taskcalc.h"
@@ -441,17 +440,7 @@ void TMRP_D_TASK::EventsOfOrder(bool all) {
 }
 
 void TMRP_D_TASK::Print() {
-    THBX_FRX_SP& sp = FR_Simple_PrintRef();
-    const TExportSource src = HBXC_ExportSource(DV.DSA, 1);
-    sp.LinkDS(src.rowCount, src.value);
-    sp.header = QStringLiteral("Rejestr zleceń");
-    sp.header2 =
-        plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    sp.stopka = masterCFG.stopka;
-    HBXC_PreparePrint(TDO, sp);
-    DV.DSA.Disable(1);
-    sp.Print();
-    DV.DSA.Enable(1, false);
+    HBXC_SimplePrintList(DV.DSA, 1, TDO, QStringLiteral("Rejestr zleceń"), masterCFG.stopka);
 }
 
 void TMRP_D_TASK::dv_action(int action) {

@@ -3,7 +3,6 @@
 #include "thbxc_catalogueedit.h"
 
 #include "UMultiFiltr.h"
-#include "platform/clock.h"
 #include "platform/inifile.h"
 #include "thbx_dic.h"
 #include "thbx_titlebar.h"
@@ -365,17 +364,7 @@ void THBXC_Catalogue::EditRound(int action) {
 void THBXC_Catalogue::PrintOrExport() {
     const int choice = DV.SimplePPEMPopup();
     if (choice == 0) {
-        THBX_FRX_SP& sp = FR_Simple_PrintRef();
-        const TExportSource src = HBXC_ExportSource(DV.DSA, 1);
-        sp.LinkDS(src.rowCount, src.value);
-        sp.header = print_header;
-        sp.header2 =
-            plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        sp.stopka = PrintFooter();
-        HBXC_PreparePrint(TDO, sp);
-        DV.DSA.Disable(1);
-        sp.Print();
-        DV.DSA.Enable(1, false);
+        HBXC_SimplePrintList(DV.DSA, 1, TDO, print_header, PrintFooter());
     } else if (choice == 1) {
         TDO.CreateExport(HBXC_ExportSource(DV.DSA, 1));
     }

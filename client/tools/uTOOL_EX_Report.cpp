@@ -3,7 +3,6 @@
 #include "uTOOL_Windows.h"
 
 #include "UMultiFiltr.h"
-#include "platform/clock.h"
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
@@ -53,8 +52,8 @@ TTOOL_EX_Report::TTOOL_EX_Report(QWidget* parent)
     MultiFiltr_product = Chip(this, "MultiFiltr_product", "Produkt");
     ComboBox_mode = new QComboBox(this);
     ComboBox_mode->setObjectName(QStringLiteral("ComboBox_mode"));
-    ComboBox_mode->addItems({QStringLiteral("Wszystko"), QStringLiteral("Zyżyte"),
-                             QStringLiteral("Uszkodzone")});
+    ComboBox_mode->addItems(
+        {QStringLiteral("Wszystko"), QStringLiteral("Zyżyte"), QStringLiteral("Uszkodzone")});
     Button_export = TASK_Button(this, "Button_export", QStringLiteral("Export"));
     Button_print = TASK_Button(this, "Button_print", QStringLiteral("Print"));
     filters->addWidget(Panel_baza_time);
@@ -97,8 +96,8 @@ TTOOL_EX_Report::TTOOL_EX_Report(QWidget* parent)
                       QStringLiteral("SPX"), 140, 0, 0);
     TDO.AddCalcString(QStringLiteral("sState"), slangf(QStringLiteral("Zdarzenie^L824")),
                       QStringLiteral("SX"), 90, 0, 0);
-    TDO.AddCalcString(QStringLiteral("sStatus"), QStringLiteral("Status"), QStringLiteral("SX"),
-                      90, 0, 0);
+    TDO.AddCalcString(QStringLiteral("sStatus"), QStringLiteral("Status"), QStringLiteral("SX"), 90,
+                      0, 0);
     TDO.AddString(QStringLiteral("zlecenie"), slangf(QStringLiteral("Zlecenie^L504")),
                   QStringLiteral("SPX"), 160, 0, 0);
     TDO.AddString(QStringLiteral("produkt"), slangf(QStringLiteral("Produkt^L414")),
@@ -107,8 +106,8 @@ TTOOL_EX_Report::TTOOL_EX_Report(QWidget* parent)
                   QStringLiteral("SPX"), 120, 0, 0);
     TDO.AddString(QStringLiteral("usr"), slangf(QStringLiteral("Operator^L506")),
                   QStringLiteral("S"), 120, 0, 0);
-    TDO.AddString(QStringLiteral("note"), slangf(QStringLiteral("Uwagi^L559")),
-                  QStringLiteral("H"), 320, 0, 0);
+    TDO.AddString(QStringLiteral("note"), slangf(QStringLiteral("Uwagi^L559")), QStringLiteral("H"),
+                  320, 0, 0);
     DVS.base_panel = grid;
     DVS.DataO = &TDO;
     DVS.lines_count = 2;
@@ -206,17 +205,7 @@ void TTOOL_EX_Report::RowChange() {
 }
 
 void TTOOL_EX_Report::Print() {
-    THBX_FRX_SP& sp = FR_Simple_PrintRef();
-    const TExportSource src = HBXC_ExportSource(DVS.DSA, 1);
-    sp.LinkDS(src.rowCount, src.value);
-    sp.header = kTitle;
-    sp.header2 =
-        plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    sp.stopka = masterCFG.stopka;
-    HBXC_PreparePrint(TDO, sp);
-    DVS.DSA.Disable(1);
-    sp.Print();
-    DVS.DSA.Enable(1, false);
+    HBXC_SimplePrintList(DVS.DSA, 1, TDO, kTitle, masterCFG.stopka);
 }
 
 void TTOOL_EX_Report::showEvent(QShowEvent* e) {

@@ -2,7 +2,10 @@
 
 #include "treport_export.h"
 
+#include "platform/clock.h"
+#include "platform/tdatetime.h"
 #include "treport_render.h"
+#include "uHBXC_DSA.h"
 #include "uHBXC_export.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -200,6 +203,21 @@ void HBXC_PreparePrint(const THBXC_DataObject& model, THBX_FRX_SP& sp) {
     }
     sp.TableWidth(THBXC_DataObject::kPrintTotalWidth);
     sp.GenerateVariable();
+}
+
+void HBXC_SimplePrintList(THBXC_DSA& dsa, int nr, const THBXC_DataObject& model,
+                          const QString& header, const QString& stopka) {
+    THBX_FRX_SP& sp = FR_Simple_PrintRef();
+    const TExportSource src = HBXC_ExportSource(dsa, nr);
+    sp.LinkDS(src.rowCount, src.value);
+    sp.header = header;
+    sp.header2 =
+        plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    sp.stopka = stopka;
+    HBXC_PreparePrint(model, sp);
+    dsa.Disable(nr);
+    sp.Print();
+    dsa.Enable(nr, false);
 }
 
 THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent)

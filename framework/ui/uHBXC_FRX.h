@@ -74,6 +74,13 @@ private:
 // Fills the simple print from a column model's P columns and prints the rows.
 void HBXC_PreparePrint(const THBXC_DataObject& model, THBX_FRX_SP& sp);
 
+class THBXC_DSA;
+// The simple print of a list: the rows of data set nr in their shown order, the model's P
+// columns, the title and footer given and the moment of printing as the subtitle. The list's
+// scroll handling rests while the preview is open.
+void HBXC_SimplePrintList(THBXC_DSA& dsa, int nr, const THBXC_DataObject& model,
+                          const QString& header, const QString& stopka);
+
 // The preview: one page at a time, with page buttons, zoom, print and PDF. The page scrolls;
 // Ctrl with the mouse wheel zooms.
 class THBXC_ReportPreview : public QDialog {

@@ -462,17 +462,7 @@ void TMES_EV::ev_export() {
 }
 
 void TMES_EV::ev_simple_print() {
-    THBX_FRX_SP& sp = FR_Simple_PrintRef();
-    const TExportSource src = HBXC_ExportSource(EVPView->DSA, 1);
-    sp.LinkDS(src.rowCount, src.value);
-    sp.header = QStringLiteral("Powiadomienia");
-    sp.header2 =
-        plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    sp.stopka = masterCFG.stopka;
-    HBXC_PreparePrint(EVPDO, sp);
-    EVPView->DSA.Disable(1);
-    sp.Print();
-    EVPView->DSA.Enable(1, false);
+    HBXC_SimplePrintList(EVPView->DSA, 1, EVPDO, QStringLiteral("Powiadomienia"), masterCFG.stopka);
 }
 
 int TMES_EV::TaskToMultiFiltr(TMultiFiltr& MF) {
