@@ -470,7 +470,8 @@ void TSDBWriter::FollowedUp(int64_t key) {
     WakeJournal();
 }
 
-void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
+void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v,
+                        std::function<void(const TSDBJob&, int32_t, bool)> after) {
     if (nrsv < 1 || nrsv > kMaxSlot || parts == 0)
         return;
     {
@@ -512,7 +513,7 @@ void TSDBWriter::SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& v) {
     }
     cv_.notify_all();
     // Until its turn the change is only in memory: the journal keeps it over a crash.
-    Submit(CrrJob(nrsv, parts, v));
+    Submit(CrrJob(nrsv, parts, v), std::move(after));
 }
 
 TSDBCrrRow TSDBWriter::Crr(int nrsv) const {

@@ -286,8 +286,10 @@ public:
     int64_t NewKey();
 
     // Current-state rows: sets the parts given and marks them dirty (any thread); the parts
-    // are journalled too, as a job (see CrrJob).
-    void SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& values);
+    // are journalled too, as a job (see CrrJob); after runs once that job is committed or
+    // refused, as with Submit.
+    void SetCrr(int nrsv, uint16_t parts, const TSDBCrrRow& values,
+                std::function<void(const TSDBJob&, int32_t id, bool stored)> after = nullptr);
     // The parts of a current-state row a change journals: all of them.
     static constexpr uint16_t kCrrJournalled =
         uint16_t(kCrrPerson0 * 0x0F | kCrrStatus | kCrrAndon | kCrrEic | kCrrEmail | kCrrTaskParts);

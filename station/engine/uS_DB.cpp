@@ -109,15 +109,10 @@ Ts_db::Ts_db() : micro_(std::make_unique<TSVAMicroReport>()) {
             stacja.MERROR.ErrorNoConnect();
     };
     writer_.OnFollowUp = [this](const TSDBJob& job, int32_t, bool) { return MailFollowUp(job); };
-    writer_.OnCrrWritten = [](int nrsv, uint16_t parts) {
+    writer_.OnCrrWritten = [](int nrsv, uint16_t) {
         if (!MachineOk(nrsv))
             return;
         SVDataCrrFlag[size_t(nrsv)].fetch_add(1);
-        // The clients read the active calls from ANDON_S when this flag moves: it moved when
-        // the call came in, and moves again now that the call's row is committed, so a list
-        // read before the commit is read once more.
-        if (parts & kCrrAndon)
-            std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
     };
 }
 
@@ -366,7 +361,13 @@ bool Ts_db::AndonState(int nrsv) {
     }
     if (r.andon_state > 5)
         return false;
-    writer_.SetCrr(nrsv, kCrrAndon, r);
+    // The clients read the active calls from ANDON_S when the station's andon flag moves, so
+    // it moves once per call, when that call's row is committed: a list read on the change
+    // holds the call. Rows coalesced into one write still move it once each.
+    writer_.SetCrr(nrsv, kCrrAndon, r, [](const TSDBJob&, int32_t, bool stored) {
+        if (stored)
+            std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
+    });
     return true;
 }
 

@@ -724,7 +724,8 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
     SDB.EVAndon(sv, rec.p1, rec.u_id, TSDBCmt(cmt), old, lasted);
     SDB.AndonState(sv);
     fl.andon_old_time = now;
-    std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
+    // MesStacjaInfo.andon_change_flag moves when the database writer has committed the row
+    // just handed over (Ts_db::AndonState), once for this command.
     if (rec.p1 == 2)
         CMMS_Engine.ZA(1, rec.u_id, sv, text);
     {

@@ -373,7 +373,7 @@ TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
         const char* name;
         int32_t state;
         int expectState;   // Andon_status afterwards
-        int expectChanges; // andon_change_flag raised by
+        int expectChanges; // http_command_flag raised by
         const char* comment;
     };
     const Case cases[] = {
@@ -391,7 +391,8 @@ TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
             16);
         ASSERT_TRUE(TMesTcpCommandOK::Decode(got));
         EXPECT_EQ(SVData[kSV].Andon_status, c.expectState);
-        EXPECT_EQ(uint8_t(MesStacjaInfo.andon_change_flag - changes), c.expectChanges);
+        // The station's andon flag waits for the call's committed row (the writer's tests).
+        EXPECT_EQ(MesStacjaInfo.andon_change_flag, changes);
         EXPECT_EQ(uint16_t(http_command_flag[kSV].load() - http), c.expectChanges);
         if (c.expectChanges) {
             EXPECT_EQ(SVData[kSV].AndonUserId, 5);
