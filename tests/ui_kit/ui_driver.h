@@ -51,6 +51,7 @@ public:
         if (!timer_.isActive())
             timer_.start();
     }
+    bool Idle() const { return queue_.empty(); }
     // True when every queued answer ran; clears what is left.
     bool Done() {
         const bool empty = queue_.empty();
@@ -117,6 +118,12 @@ inline THBX_DialogWindow& Facade() {
 }
 
 inline void Answer(std::function<void(QWidget*)> act, const QString& shot = {}) {
+    // A window that an earlier case hid may still have the application's deactivation queued
+    // in the window system; delivered while the next pop-up menu is open, it closes that menu
+    // (as switching to another program does). Deliver it before the window is opened; not
+    // while earlier answers wait, whose windows may be open now.
+    if (TDriver::I().Idle())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TDriver::I().Push({std::move(act), shot});
 }
 inline bool AllAnswered() {
