@@ -326,21 +326,32 @@ TEST_F(GroupLists, EachListExportsItsIntervalsWithTheirCells) {
         w.CheckBox1->setChecked(true);
         w.FormActivate();
         ASSERT_EQ(w.sg->rowCount(), int(c.rows.size()) + 1);
+        // Written twice: durations as time texts, then in seconds.
+        const QString asTime = out.filePath(QStringLiteral("lista%1_czas.csv").arg(c.lmode));
         const QString path = out.filePath(QStringLiteral("lista%1.csv").arg(c.lmode));
         int windows = 0;
         THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
             ++windows;
             THBXC_Export_Form form(e);
-            form.AskFile = [&](const QString&, const QString&) { return path; };
+            QString next = asTime;
+            form.AskFile = [&](const QString&, const QString&) { return next; };
             form.show();
             EXPECT_TRUE(form.ComboBox1->isVisible()) << "the time format is offered";
+            form.XiButton[2]->click(); // CSV
+            next = path;
             form.ComboBox1->setCurrentIndex(1); // seconds
-            form.XiButton[2]->click();          // CSV
+            form.XiButton[2]->click();
             form.accept();
         });
         w.XiButton1->click();
         THBX_Exporter::InstallWindow(nullptr);
         ASSERT_EQ(windows, 1);
+        const std::vector<QStringList> timed = ReadCsv(asTime);
+        ASSERT_EQ(timed.size(), c.rows.size() + 1);
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            ASSERT_EQ(timed[r + 1].size(), 8);
+            EXPECT_EQ(timed[r + 1][6], myTime.SecTcDGM(c.rows[r][4].toInt()));
+        }
         const std::vector<QStringList> csv = ReadCsv(path);
         ASSERT_EQ(csv.size(), c.rows.size() + 1);
         EXPECT_EQ(csv[0], (QStringList{"SV", "Maszyna", "Ststus B", "Ststus R", "od", "do", "Czas",
