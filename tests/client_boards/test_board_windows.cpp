@@ -1,12 +1,15 @@
 // The operator board and the order and machine summary board offscreen on the report
-// fixture: what their first activation shows, the order board's tables, the machine board's
-// orders, the event-mode buttons reloading only the events; screenshots into build/screens/.
+// fixture: what their first activation shows, the order board's tables (the parameter rows
+// by the model's modes, the changed parameters, the realisation), the machine board's orders,
+// the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
 
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
+#include "uHBXL.h"
 #include "uMES_EV.h"
+#include "uMES_info.h"
 #include "uMGUI.h"
 #include "uMRP_B_OP.h"
 #include "uMRP_B_RZ_TASK.h"
@@ -35,6 +38,16 @@ protected:
         for (int r = 0; r < sg->rowCount(); ++r)
             out << (sg->item(r, col) ? sg->item(r, col)->text() : QString());
         return out;
+    }
+    // The value of the row named name ("" when there is none).
+    static QString Row(const QTableWidget* sg, const QString& name) {
+        for (int r = 1; r < sg->rowCount(); ++r)
+            if (sg->item(r, 0) && sg->item(r, 0)->text() == name)
+                return sg->item(r, 1) ? sg->item(r, 1)->text() : QString();
+        return {};
+    }
+    static QString Par(const char* key) {
+        return slangf(MES_info.TaskParNames(QLatin1String(key)));
     }
     void Screen(QWidget& w, const char* name) {
         w.resize(1500, 2400);
@@ -93,6 +106,87 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     f.ComboBox_mode->setCurrentIndex(1);
     EXPECT_EQ(f.sr_img.size(), sr.size());
     Screen(f, "TMRP_B_RZ_TASK_order.png");
+}
+
+// Order 101 started with target 5000, multiplicity 2, cycle time 30 s and weight 12.5 g; its
+// summary ended it with 5200, 4, 28 s and 13 g. A cycle time's picture "0.## sec." keeps its
+// first point only, as number pictures do.
+TEST_F(Windows, TheOrderParametersFollowTheModelsModes) {
+    struct Case {
+        const char* name;
+        int krMode;
+        int optKr;
+        int timeMode;
+        const char* kr;
+        const char* occ;
+        bool krChanged, occChanged;
+    };
+    const Case cases[] = {
+        {"multiplicity of one, cycles by signal", 0, 0, 0, "1 [cfg]", "signal  [cfg]", false,
+         false},
+        {"the model's multiplicity and cycle time", 1, 0, 1, "1.5 [cfg]", "12.5 sec  [cfg]", false,
+         false},
+        {"the order's own, with its optimum", 2, 3, 2, "2 [3]", "30 sec", true, true},
+        {"the order's own, no optimum", 2, 0, 2, "2", "30 sec", true, true},
+        {"the order's times the model's", 3, 0, 2, "2 x 1.5 [cfg]", "30 sec", false, true},
+    };
+    cfg_sv[size_t(rfix::kSvA)].FC.use_task_target = true;
+    TCFGModel& m = cfg_model[1];
+    m.cykl.krotnosc_kx = 1.5f;
+    m.Time_mp.time_tt = 12.5f;
+    m.task.p_gramatura = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.cykl.krotnosc_mode = uint8_t(c.krMode);
+        m.Time_mp.time_mode = uint8_t(c.timeMode);
+        TMRP_B_RZ_TASK f;
+        f.asTask = true;
+        f.id_task = 101;
+        f.BuildForm();
+        f.hd.tp.opt_kr = c.optKr;
+        f.show();
+        f.Refresh();
+        EXPECT_EQ(Row(f.sg1, Par("$target")), QStringLiteral("5 000"));
+        EXPECT_EQ(Row(f.sg1, Par("$kr")), QLatin1String(c.kr));
+        EXPECT_EQ(Row(f.sg1, Par("$occ")), QLatin1String(c.occ));
+        EXPECT_EQ(Row(f.sg1, Par("$gram")), QStringLiteral("12.50g"));
+        EXPECT_EQ(Row(f.sg2, Par("$target")), QStringLiteral("5 200"));
+        EXPECT_EQ(Row(f.sg2, Par("$kr")), c.krChanged ? QStringLiteral("4") : QString());
+        EXPECT_EQ(Row(f.sg2, Par("$occ")), c.occChanged ? QStringLiteral("28 sec") : QString());
+        EXPECT_EQ(Row(f.sg2, Par("$gram")), QStringLiteral("13.00g"));
+        EXPECT_EQ(f.sg2->rowCount(), 1 + 2 + int(c.krChanged) + int(c.occChanged));
+        // The realisation: the net product against the start target.
+        const QString net = Row(f.sg3, slangf(QStringLiteral("Produkt^L291 ")));
+        ASSERT_FALSE(net.isEmpty());
+        const double pieces = QString(net).remove(u' ').toDouble();
+        EXPECT_GT(pieces, 0);
+        EXPECT_EQ(Row(f.sg3, slangf(QStringLiteral("Realizacja^L307"))),
+                  myStr.MyFormatFloat(QStringLiteral("##0.00%"), pieces * 100.0 / 5000));
+    }
+}
+
+TEST_F(Windows, AnOrderRunWithoutChangesHasAnEmptyChangeTableAndNoTargetRowsWithoutTargets) {
+    TCFGModel& m = cfg_model[1];
+    m.cykl.krotnosc_mode = 2;
+    m.Time_mp.time_mode = 2;
+    m.task.p_gramatura = true;
+    TMRP_B_RZ_TASK f;
+    f.asTask = true;
+    f.id_task = 101;
+    f.BuildForm();
+    TMesTaskRec& t = f.hd.tp;
+    t.target = t.target_start;
+    t.krotnosc = t.krotnosc_start;
+    t.occ = t.occ_start;
+    t.gramatura = t.gramatura_start;
+    f.show();
+    f.Refresh();
+    EXPECT_EQ(f.sg2->rowCount(), 1) << "the caption only";
+    EXPECT_EQ(f.sg2->item(0, 0)->text(), QString::fromUtf8("Zmiany parametrów"));
+    // The machine sets no targets: no target rows, no realisation.
+    EXPECT_TRUE(Row(f.sg1, Par("$target")).isEmpty());
+    EXPECT_TRUE(Row(f.sg3, slangf(QStringLiteral("Realizacja^L307"))).isEmpty());
+    EXPECT_FALSE(Row(f.sg1, Par("$kr")).isEmpty());
 }
 
 TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {

@@ -1,14 +1,19 @@
 // The orders view on the report fixture: the list per range kind for a machine and a group,
 // the product filter, marks, the bar-code and id searches (one-record mode), an empty group,
-// the selected order's details and report buttons, and a screenshot.
+// the selected order's details and report buttons, the printed register read back from its
+// PDF, and a screenshot.
 
 #include "boards_test.h"
+#include "report_pdf_check.h"
 #include "screenshot.h"
 
 #include "UMultiFiltr.h"
 #include "tdtselector.h"
 #include "tmescanvas.h"
+#include "uHBXC_FRX.h"
 #include "uHBXC_dataView.h"
+#include "uMES_CFG_Rec.h"
+#include "uMES_HBX.h"
 #include "uMGUI.h"
 #include "uMRP_D_TASK.h"
 #include "uMRP_Host_Base.h"
@@ -18,6 +23,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -261,4 +267,60 @@ TEST_F(ReportOrders, TheSideGridHoldsTheOrdersNameAndParameterRows) {
     EXPECT_TRUE(SideRows(v).contains(
         slang(504) + QStringLiteral("=<b>&lt;b&gt;&quot;A/[x]&quot;&lt;/b&gt;</b>")))
         << SideRows(v).join(u'\n').toStdString();
+}
+
+// The register of a group's orders as printed: its title, the moment of printing and the
+// footer, the print columns' headers, every order's name, machine and product, and none of
+// the columns that are not printed.
+TEST_F(ReportOrders, ThePrintedRegisterHoldsTheOrdersShown) {
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    MES_FillPhraseLists(); // the order status texts, as the program's start fills them
+    const QString footer = masterCFG.stopka;
+    masterCFG.stopka = QString::fromUtf8("Stopka zakładowa");
+    TMRP_D_TASK v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    ASSERT_EQ(Ids(v), (QList<int>{101, 102, 103, 104}));
+    THBX_FRX_SP& sp = FR_Simple_PrintRef();
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_TASK_print"));
+    QFile::remove(pdf);
+    int previews = 0;
+    sp.PreviewWindow = [&](const vrep::TPreparedReport& r) {
+        ++previews;
+        EXPECT_TRUE(rpdf::SaveReportPdf(r, QStringLiteral("TMRP_D_TASK_print")));
+    };
+    v.FormCommand(QStringLiteral("print"), 0, 0);
+    sp.PreviewWindow = nullptr;
+    masterCFG.stopka = footer;
+    ASSERT_EQ(previews, 1);
+    std::set<QString> words;
+    for (const rpdf::TPage& page : rpdf::Words(pdf))
+        for (const rpdf::TWord& w : page.words)
+            words.insert(w.text);
+    ASSERT_FALSE(words.empty());
+    const QString printed =
+        plat::ToQDateTime(plat::Clock().Now()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QStringList want = {QStringLiteral("Rejestr"), QString::fromUtf8("zleceń"),
+                        QStringLiteral("Stopka"), QString::fromUtf8("zakładowa")};
+    want << printed.split(u' ');
+    for (const QString& header :
+         {slangf(QStringLiteral("Maszyna^L310")), slangf(QStringLiteral("Zlecenie^L504")),
+          QStringLiteral("Status")})
+        want << header.split(u' ');
+    want << QStringLiteral("ZL-101") << QStringLiteral("ZL-102") << QStringLiteral("ZL-103")
+         << QStringLiteral("ZL-104") << QString::fromUtf8("Wałek") << QStringLiteral("Tuleja");
+    want << slang(575).split(u' ') << slang(576).split(u' '); // started, finished
+    // Order 101's begin and end, date and time of day.
+    for (TDateTime t : {rfix::Day(1), rfix::Day(10, 23, 59, 58)})
+        want << plat::ToQDateTime(t).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).split(u' ');
+    for (int sv : {rfix::kSvA, rfix::kSvB})
+        want << cfg_sv[size_t(sv)].nazwa.split(u' ');
+    for (const QString& w : want)
+        EXPECT_TRUE(words.count(w)) << w.toStdString();
+    // The tool and the one who added the order are listed, not printed.
+    for (const char* caption : {"Narzędzie^L511", "Dodał^L553"})
+        EXPECT_FALSE(words.count(slangf(QString::fromUtf8(caption)))) << caption;
+    EXPECT_FALSE(words.count(QStringLiteral("Kowalski"))) << "the operator column";
 }

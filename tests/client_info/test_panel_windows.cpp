@@ -8,10 +8,12 @@
 
 #include "fake_station.h"
 #include "test_db_fixture.h"
+#include "uMES_EV.h"
 #include "uMPI_Panel1.h"
 #include "uMPI_PanelAG.h"
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
+#include "uMPO_CommentComments.h"
 #include "uTask_CardNote.h"
 
 #include "platform/clock.h"
@@ -31,6 +33,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
@@ -486,6 +489,71 @@ TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
         EXPECT_TRUE(w.SelectPage(TMPI_PanelBase::kStatus));
         w.XiButton8->click();
         EXPECT_EQ(w.nrsv, 52);
+        w.reject();
+    }
+    plat::SetClock(nullptr);
+}
+
+// The comment goes to the station, which writes it; once it had time to, the list is read
+// again and the commented event, not the newest, is the current one with its comment shown.
+TEST_F(PanelWindows, ACommentedEventIsReadAgainAndSelectedAfterTheWait) {
+    ASSERT_FALSE(DatabasePath().isEmpty());
+    dbtest::Conn conn(DatabasePath());
+    ASSERT_TRUE(conn.db.Connected());
+    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from sv_ev where sv = 51")));
+    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from sv_comments where id = 950")));
+    const TDateTime now = plat::FromQDateTime(QDateTime::currentDateTime());
+    for (int k = 1; k <= 3; ++k) // 903 is the newest
+        ASSERT_TRUE(conn.Exec(QStringLiteral("insert into sv_ev (id, sv, mode, modeg, p, mark, "
+                                             "ctime, id_cmt) values (?, 51, 10, 2, 1, 0, ?, 0)"),
+                              {900 + k, FIB_ToTimestamp(now - (4 - k) / 24.0)}));
+    struct TRestore {
+        TpFIBDatabase* db;
+        ~TRestore() { HBX.DB->BaseDataBase = db; }
+    } restore{HBX.DB->BaseDataBase};
+    HBX.DB->BaseDataBase = &conn.db;
+    plat::TSimClock clock(46000);
+    plat::SetClock(&clock);
+    {
+        TMPI_Panel1 w;
+        w.nrsv = 51;
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.mes_ev);
+        ASSERT_EQ(w.mes_ev->Count(), 3);
+        ASSERT_TRUE(w.mes_ev->FindId(902));
+        int dialogs = 0;
+        MPO_Factory.beforeModal = [&](QWidget* d) {
+            ++dialogs;
+            QTimer::singleShot(0, d, [&, d] {
+                auto* c = dynamic_cast<TMPO_CommentComments*>(d);
+                ASSERT_TRUE(c);
+                EXPECT_EQ(c->ev_id, 902);
+                c->Memo1->setPlainText(QStringLiteral("Sprawdzone"));
+                c->XiButton1->click();
+            });
+        };
+        w.XiButton_evcomment->click();
+        MPO_Factory.beforeModal = nullptr;
+        ASSERT_EQ(dialogs, 1);
+        ASSERT_EQ(sent_.size(), 1u);
+        EXPECT_EQ(sent_[0].command, 60);
+        EXPECT_EQ(sent_[0].p1, 902);
+        // What the station does with the command.
+        ASSERT_TRUE(conn.Exec(QStringLiteral("insert into sv_comments (id, sv, note) values "
+                                             "(950, 51, 'Sprawdzone')")));
+        ASSERT_TRUE(conn.Exec(QStringLiteral("update sv_ev set id_cmt = 950 where id = 902")));
+        // The user meanwhile looks at the newest event; the list is not read yet.
+        ASSERT_TRUE(w.mes_ev->FindId(903));
+        clock.AdvanceMs(899);
+        QTest::qWait(250);
+        EXPECT_EQ(w.mes_ev->GetId(), 903);
+        EXPECT_TRUE(w.AdvMemo1->toPlainText().isEmpty());
+        clock.AdvanceMs(1);
+        QTest::qWait(250);
+        EXPECT_EQ(w.mes_ev->Count(), 3);
+        EXPECT_EQ(w.mes_ev->GetId(), 902);
+        EXPECT_EQ(w.AdvMemo1->toPlainText(), QStringLiteral("Sprawdzone"));
         w.reject();
     }
     plat::SetClock(nullptr);

@@ -193,8 +193,12 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         d.BuildForm();
         EXPECT_EQ(d.CheckBox1->isVisibleTo(&d), mode == 0);
         d.CheckBox1->setChecked(true);
+        const size_t before = sent_.size();
         d.XiButton1Click();
-        EXPECT_EQ(d.Tag, mode == 0 ? 0 : 0) << "empty memo";
+        // An empty comment on an event sends nothing; the other modes send without a text.
+        // Only a sent event comment confirms, so every one of these ends with Tag 0.
+        EXPECT_EQ(sent_.size() - before, mode == 0 ? 0u : 1u) << "mode " << mode;
+        EXPECT_EQ(d.Tag, 0) << "mode " << mode;
     }
     ASSERT_EQ(sent_.size(), 3u); // checkpoint, readiness, tool removal go with an empty memo
     EXPECT_EQ(sent_[0].command, 29);

@@ -1,17 +1,24 @@
 // The failure and changeover intervals of a group: the walk over status events (class change,
 // reason change within a class, failure then maintenance, an interval open at the end, the
-// 1000-interval limit) and the event query over the report fixture's group.
+// 1000-interval limit), the event query over the report fixture's group, and the lists'
+// export written by the export window and read back as a spreadsheet reads a CSV file.
 
 #include "reports_test.h"
 #include "screenshot.h"
 
 #include "tdtselector.h"
+#include "uHBXC_Export_Form.h"
+#include "uHBXL.h"
 #include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
 #include "uMRP_S_SVList.h"
 #include "uMRP_S_SVList_pp.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 #include <vector>
@@ -225,4 +232,147 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
     pz.FormActivate();
     EXPECT_EQ(pz.CheckBox1->text(), "Dodaj ustawianie");
     EXPECT_TRUE(pz.windowTitle().startsWith(QString::fromUtf8("lista przezbrojeń")));
+}
+
+namespace {
+
+// The cells of a CSV file as a spreadsheet reads them: fields split at commas, quoted fields
+// with their doubled quotes, after the byte-order mark.
+std::vector<QStringList> ReadCsv(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << cell;
+            cell.clear();
+            rows.push_back(row);
+            row.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        rows.push_back(row << cell);
+    return rows;
+}
+
+} // namespace
+
+// Machine 7's failure (a comment, an hour) and its maintenance (half an hour); machine 2's
+// changeover (45 minutes) and its setting (15 minutes). Each list exports its intervals with
+// the durations in seconds.
+TEST_F(GroupLists, EachListExportsItsIntervalsWithTheirCells) {
+    InsertEvents();
+    const struct {
+        int id;
+        TDateTime t;
+        int st;
+    } changes[] = {{9101, Day(11, 6), 2}, {9102, Day(11, 6, 45), 3}, {9103, Day(11, 7), 6}};
+    for (const auto& r : changes)
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("insert into sv_ev (id, sv, mode, ctime, tshift, "
+                                               "id_task, id_u, id_op, id_cmt, new_st, p) values "
+                                               "(?, ?, 1, ?, 1, 0, 0, 0, 0, ?, 0)"),
+                                {r.id, kSvB, FIB_ToTimestamp(r.t), r.st}));
+    const auto at = [](TDateTime t) { return myTime.AsStr(t, 0); };
+    struct Case {
+        const char* name;
+        uint32_t lmode;
+        std::vector<QStringList> rows; // without the status names, checked against the grid
+    };
+    const Case cases[] = {
+        {"failures with maintenance",
+         0,
+         {{"7", "Wtryskarka 7", at(Day(10, 8)), at(Day(10, 9)), "3600", "Awaria hydrauliki"},
+          {"7", "Wtryskarka 7", at(Day(10, 9)), at(Day(10, 9, 30)), "1800", ""}}},
+        {"changeovers with setting",
+         1,
+         {{"2", "Prasa 2", at(Day(11, 6)), at(Day(11, 6, 45)), "2700", ""},
+          {"2", "Prasa 2", at(Day(11, 6, 45)), at(Day(11, 7)), "900", ""}}},
+    };
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_S_SVList w;
+        w.nr_grupy = kGroup;
+        w.lmode = c.lmode;
+        w.multiDT->dt_active = true;
+        w.multiDT->dtSelect1->DTStart = Day(1);
+        w.multiDT->dtSelect1->DTStop = Day(kDays, 23, 59, 59);
+        w.CheckBox1->setChecked(true);
+        w.FormActivate();
+        ASSERT_EQ(w.sg->rowCount(), int(c.rows.size()) + 1);
+        // Written twice: durations as time texts, then in seconds.
+        const QString asTime = out.filePath(QStringLiteral("lista%1_czas.csv").arg(c.lmode));
+        const QString path = out.filePath(QStringLiteral("lista%1.csv").arg(c.lmode));
+        int windows = 0;
+        THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+            ++windows;
+            THBXC_Export_Form form(e);
+            QString next = asTime;
+            form.AskFile = [&](const QString&, const QString&) { return next; };
+            form.show();
+            EXPECT_TRUE(form.ComboBox1->isVisible()) << "the time format is offered";
+            form.XiButton[2]->click(); // CSV
+            next = path;
+            form.ComboBox1->setCurrentIndex(1); // seconds
+            form.XiButton[2]->click();
+            form.accept();
+        });
+        w.XiButton1->click();
+        THBX_Exporter::InstallWindow(nullptr);
+        ASSERT_EQ(windows, 1);
+        const std::vector<QStringList> timed = ReadCsv(asTime);
+        ASSERT_EQ(timed.size(), c.rows.size() + 1);
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            ASSERT_EQ(timed[r + 1].size(), 8);
+            EXPECT_EQ(timed[r + 1][6], myTime.SecTcDGM(c.rows[r][4].toInt()));
+        }
+        const std::vector<QStringList> csv = ReadCsv(path);
+        ASSERT_EQ(csv.size(), c.rows.size() + 1);
+        EXPECT_EQ(csv[0], (QStringList{"SV", "Maszyna", "Ststus B", "Ststus R", "od", "do", "Czas",
+                                       "Komentarz"}));
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            const QStringList& got = csv[r + 1];
+            ASSERT_EQ(got.size(), 8);
+            const QStringList& want = c.rows[r];
+            EXPECT_EQ(got[0], want[0]);
+            EXPECT_EQ(got[1], want[1]);
+            // The status names as the list shows them.
+            EXPECT_FALSE(got[2].isEmpty());
+            EXPECT_EQ(got[2], w.sg->item(int(r) + 1, 4)->text());
+            EXPECT_EQ(got[3], w.sg->item(int(r) + 1, 5)->text());
+            EXPECT_EQ(got[4], want[2]);
+            EXPECT_EQ(got[5], want[3]);
+            bool number = false;
+            EXPECT_EQ(got[6].toInt(&number), want[4].toInt());
+            EXPECT_TRUE(number) << got[6].toStdString();
+            EXPECT_EQ(got[7], want[5]);
+        }
+    }
 }

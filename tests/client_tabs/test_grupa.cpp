@@ -1,10 +1,12 @@
 // The group tab: the status-class bar's boxes, the group's hourly bars (production machines in
-// use only, averages at most 100), the count boxes, an empty group, and the summary panel
-// across 1500 pixels. The tab's picture goes into the build folder's screens/.
+// use only, averages at most 100), the count boxes, an empty group, the five range blocks and
+// the summary text, and the summary panel across 1500 pixels. The tab's picture goes into the
+// build folder's screens/.
 
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Grupa.h"
 
+#include "thbx_htmlabel.h"
 #include "tsvternd.h"
 
 #include <QtWidgets/QFrame>
@@ -120,6 +122,81 @@ TEST_F(Grupa, TheCountBoxesShowOnlyWhatTheGroupHas) {
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->cx, (std::array<int32_t, 7>{}));
     EXPECT_EQ(QColor(tab_->chart.pixel(125, 20)), QColor(Qt::white)) << "an empty group";
+}
+
+// Each range r gets its own figures: the counted machines made 1000 × (r + 1) pieces each, and
+// the first r of them (at most all four) worked long enough to count without planned stop.
+TEST_F(Grupa, EachRangeBlockShowsItsRangesFigures) {
+    const int counted[] = {41, 42, 44, 45}; // 43 is an aggregate
+    for (int r = 0; r < kRanges; ++r)
+        for (int i = 0; i < 4; ++i) {
+            TSVCountersClass& ct = SVA[counted[i]].CT[size_t(r)];
+            ct.CData.dt_d[0] = 1000.0 * (r + 1);
+            ct.STData.times = {};
+            ct.STData.times[6] = i < r ? 3600 : 0;
+        }
+    tab_->Timer1Timer();
+    std::vector<TMesCanvas::TTextLogEntry> log;
+    const QImage drawn = tab_->ranges.copy();
+    tab_->DrawRange(&log);
+    EXPECT_EQ(tab_->ranges, drawn) << "the tick drew the same blocks";
+    ASSERT_FALSE(log.empty());
+    const auto at = [&](int x, int y, const QString& text) {
+        return std::any_of(log.begin(), log.end(), [&](const TMesCanvas::TTextLogEntry& e) {
+            return e.x == x && e.y == y && e.text == text;
+        });
+    };
+    // The value column of the figures' grid: its first row is the product.
+    const auto firstValue = [&](int y) {
+        const TMesCanvas::TTextLogEntry* best = nullptr;
+        for (const auto& e : log)
+            if (e.x > 5 + 880 + 80 && e.y >= y && e.y < y + 140 && (!best || e.y < best->y))
+                best = &e;
+        return best ? best->text : QString();
+    };
+    const struct {
+        const char* name;
+        int r;
+        int y;
+    } blocks[] = {{"current shift", 1, 25},
+                  {"the previous shift", 3, 180},
+                  {"two shifts back", 4, 330},
+                  {"three shifts back", 5, 480},
+                  {"month", 0, 630}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(firstValue(b.y),
+                  myStr.MyFormatFloat(QStringLiteral("# ### ##0.##"), 4000.0 * (b.r + 1)));
+        EXPECT_TRUE(at(5 + 480, b.y + 105, slang(571) + QStringLiteral(" [ 4 ]")));
+        EXPECT_TRUE(
+            at(5 + 680, b.y + 105, slang(572) + QStringLiteral(" [ %1 ]").arg(std::min(b.r, 4))));
+        // The range's icon and its separating line stand at the block's left.
+        EXPECT_EQ(QColor(tab_->ranges.pixel(5 + 30, b.y + 70)), QColor(0x80, 0x80, 0x80));
+    }
+}
+
+TEST_F(Grupa, TheSummaryTextCountsTheGroupsOperatorsAndOrders) {
+    // What the label shows, its indents (drawn as spaces) as one blank.
+    const auto shown = [&] {
+        return tab_->HTMLabel_pg->toPlainText()
+            .replace(QChar::ObjectReplacementCharacter, u' ')
+            .simplified();
+    };
+    SVA[41].User.operatorID = 7;
+    SVA[42].User.operatorID = 7;
+    SVA[44].User.operatorID = 8;
+    tab_->Timer1Timer();
+    EXPECT_EQ(tab_->HTMLabel_pg->HTML(), SVGrupa.HD.GetList(200));
+    // Four machines counted (the aggregate not); three of them with two operators; machine
+    // 41's order at 40 % (machines 42, 44, 45 have none).
+    for (const QString& line :
+         {slang(793) + QStringLiteral(" 4"), slang(715) + QStringLiteral(" 2"),
+          slang(798) + QStringLiteral(" 3"), slang(528) + QStringLiteral(" 1")})
+        EXPECT_TRUE(shown().contains(line)) << line.toStdString() << "\n" << shown().toStdString();
+    SVA[44].User.operatorID = 0;
+    tab_->Timer1Timer();
+    EXPECT_TRUE(shown().contains(slang(798) + QStringLiteral(" 2")))
+        << "recounted on the next tick";
 }
 
 TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {

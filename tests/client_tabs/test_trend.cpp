@@ -1,8 +1,9 @@
 // The 72-hour trend painter and the trend tab: the pixels of each strip, a trend without
 // samples, a low performance maximum, a reversed range, a block without caption, the cursor
-// line and its texts; the tab offscreen in simulated time (a group change and the timer's
-// redraws, the hover label and information text, the clipboard picture, the range bar). The
-// pictures go into the build folder's screens/.
+// line and its texts, the part of the picture the magnifier shows; the tab offscreen in
+// simulated time (a group change and the timer's redraws, the hover label and information
+// text, the clipboard picture, the range bar). The pictures go into the build folder's
+// screens/.
 
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Trend.h"
@@ -231,6 +232,59 @@ TEST_F(TrendDraw, TheCursorInvertsOneColumnAndNamesTheSample) {
     EXPECT_TRUE(t.statusAtCursor.isEmpty());
     EXPECT_TRUE(t.operatorAtCursor.isEmpty());
     EXPECT_NE(Px(img_, 15 + 1085, 30), Px(before, 15 + 1085, 30));
+}
+
+// Each pixel of the picture names its own place, so the magnifier's corners tell which part of
+// the trend it shows.
+QRgb PlaceColour(int x, int y) {
+    return qRgb(x & 0xFF, (x >> 8) | ((y >> 8) << 4), y & 0xFF);
+}
+QPoint PlaceOf(QRgb c) {
+    return {qRed(c) | ((qGreen(c) & 0x0F) << 8), qBlue(c) | ((qGreen(c) >> 4) << 8)};
+}
+
+TEST_F(TrendDraw, TheMagnifierShowsThePartAroundTheCursorKeptInsideTheTrend) {
+    struct Case {
+        const char* name;
+        int x, y;
+        int lupaz;
+        QRect source; // the part of the picture the magnifier shows
+    };
+    // A 100 x 60 magnifier; the blocks end at y 400; the trend's right edge is 15 + 1085.
+    const Case cases[] = {
+        {"around the cursor", 300, 200, 4, QRect(275, 185, 50, 30)},
+        {"a third of the magnifier at divisor 3", 300, 200, 3, QRect(267, 180, 66, 40)},
+        {"not left of 0 nor above 0", 10, 5, 4, QRect(0, 0, 50, 30)},
+        {"not below the last block", 300, 395, 4, QRect(275, 370, 50, 30)},
+        {"not right of the trend", 1095, 200, 4, QRect(1050, 185, 50, 30)},
+        {"the bottom right corner", 1095, 399, 4, QRect(1050, 370, 50, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img(1200, 500, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, PlaceColour(x, y));
+        QImage lupa(100, 60, QImage::Format_RGB32);
+        lupa.fill(Qt::black);
+        TMTrendDraw t(&img);
+        t.lupa = &lupa;
+        t.ybase = 400;
+        t.cfg.lupaz = uint8_t(c.lupaz);
+        t.cfg.use_lupa = true;
+        t.SetCursor(c.x, c.y, 31);
+        EXPECT_EQ(PlaceOf(lupa.pixel(0, 0)), c.source.topLeft());
+        EXPECT_EQ(PlaceOf(lupa.pixel(99, 59)), c.source.bottomRight());
+    }
+    // Switched off, the magnifier is left alone.
+    QImage img = TMesCanvas::NewImage(1200, 500);
+    QImage lupa(100, 60, QImage::Format_RGB32);
+    lupa.fill(Qt::black);
+    TMTrendDraw t(&img);
+    t.lupa = &lupa;
+    t.ybase = 400;
+    t.SetCursor(300, 200, 31);
+    EXPECT_EQ(lupa.pixel(50, 30), qRgb(0, 0, 0));
 }
 
 TEST_F(TrendDraw, ARangeIsOrderedAndStartsAtSampleOne) {

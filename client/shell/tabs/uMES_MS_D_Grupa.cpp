@@ -235,9 +235,10 @@ void TMES_MS_D_Grupa::_drange(TMesCanvas& c, int x, int r, int y) {
     }
 }
 
-void TMES_MS_D_Grupa::DrawRange() {
+void TMES_MS_D_Grupa::DrawRange(std::vector<TMesCanvas::TTextLogEntry>* log) {
     QPainter p(&ranges);
     TMesCanvas c(p);
+    c.SetTextLog(log);
     c.N_Clear(clWhite);
     const int rs[] = {1, 3, 4, 5, 0};
     const int ys[] = {25, 180, 330, 480, 630};

@@ -7,6 +7,7 @@
 // loader has loaded a new trend.
 
 #include "ihbx_form_interface.h"
+#include "tmescanvas.h"
 #include "tstatusclasstool.h"
 #include "uMES_Class_Tools.h"
 #include "uMES_ClientData.h"
@@ -23,7 +24,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class TMesCanvas;
 class THBX_HTMLabel;
 class TTRENDClient;
 
@@ -77,7 +77,8 @@ public:
 
     void Timer1Timer();
     void DrawSChart();
-    void DrawRange();
+    // The five range blocks; log, when given, receives every text they write.
+    void DrawRange(std::vector<TMesCanvas::TTextLogEntry>* log = nullptr);
     void ScrollBox1Resize();
     void XiButton_pgClick();
     void FormClose();
