@@ -109,6 +109,9 @@ void TMRP_D_MC::BuildLayout() {
     TBand gh(TBandKind::GroupHeader, 44);
     gh.name = QStringLiteral("GroupHeader1");
     gh.groupField = QStringLiteral("dzien");
+    // A day's rows stay under their title and captions.
+    gh.keepTogether = true;
+    gh.reprintOnNewPage = true;
     gh.memos.push_back(Memo(QStringLiteral("MemoDay"), QRectF(0, 4, 200, 16),
                             QStringLiteral("Dzień: [x.\"dzien\"]"), 10, true));
     TBand md(TBandKind::MasterData, 15);

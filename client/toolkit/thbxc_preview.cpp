@@ -155,18 +155,27 @@ void THBXC_Preview::paintEvent(QPaintEvent*) {
     p.drawImage(x, kMargin - scroll_, img);
 }
 
-void THBXC_Preview::Print() {
+QPrinter& THBXC_Preview::Printer() {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>();
-    if (PageCount() > 0 && AskPrint && AskPrint(*printer_))
-        vrep::PrintReport(report_, *printer_);
+    // Until the page set-up picks paper, the dialogs start from the report's own, so a print
+    // nobody chose paper for comes out as the report was laid out.
+    if (!paperChosen_)
+        vrep::UseReportPaper(report_, *printer_);
+    return *printer_;
+}
+
+void THBXC_Preview::Print() {
+    if (PageCount() == 0 || !AskPrint)
+        return;
+    QPrinter& printer = Printer();
+    if (AskPrint(printer))
+        vrep::PrintReport(report_, printer);
 }
 
 void THBXC_Preview::PageSetup() {
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    if (AskPageSetup)
-        AskPageSetup(*printer_);
+    if (AskPageSetup && AskPageSetup(Printer()))
+        paperChosen_ = true;
 }
 
 bool THBXC_Preview::ExportPdf() {

@@ -39,7 +39,9 @@ public:
     void SetZoomMode(TZoomMode m);
 
     // The printer, page set-up and PDF export; the dialogs they ask are hooks, so a test (or
-    // a program without a printer) can answer them.
+    // a program without a printer) can answer them. The paper and orientation picked in
+    // either dialog are printed on (the page scaled to fit); the page set-up's choice holds for
+    // the prints after it.
     void Print();
     void PageSetup();
     bool ExportPdf();
@@ -80,7 +82,10 @@ private:
     QScrollBar* vbar_ = nullptr;
     QScrollBar* hbar_ = nullptr;
     vrep::TPreparedReport report_;
+    // The printer the dialogs work on, on the report's paper until the page set-up chose.
+    QPrinter& Printer();
     std::unique_ptr<QPrinter> printer_;
+    bool paperChosen_ = false;
     int page_ = 0;
     double zoom_ = 1.0;
     TZoomMode mode_ = TZoomMode::Scale;

@@ -5,6 +5,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
+#include <utility>
 
 namespace vrep {
 
@@ -447,6 +448,9 @@ TPreparedReport TReport::Prepare() const {
             place(*footer, ft, footer->height);
         }
     };
+    // Where the bands of the current page start, below its page header: a group that starts
+    // there gains nothing by moving to the next page.
+    double contentTop = page.Top();
     auto newPage = [&] {
         r.pages.emplace_back();
         y = page.Top();
@@ -455,13 +459,21 @@ TPreparedReport TReport::Prepare() const {
             const double h = texts(*header, -1, nullptr, ht);
             place(*header, ht, h);
         }
+        contentTop = y;
     };
+    // The header of the group being printed when it repeats on the pages the group continues on.
+    const TBand* continued = nullptr;
     printBand = [&](const TBand& b, int row, const TDataSource* src) {
         std::vector<TItemText> bt;
         const double h = texts(b, row, src, bt);
         if (h > 0 && y + h > bottom && !r.pages.back().items.empty() && y > page.Top() + 1) {
             closePage();
             newPage();
+            if (continued && continued != &b) {
+                const TBand* again = std::exchange(continued, nullptr);
+                printBand(*again, row, src);
+                continued = again;
+            }
             texts(b, row, src, bt); // page tokens and fields of the new page
         }
         place(b, bt, h);
@@ -473,6 +485,7 @@ TPreparedReport TReport::Prepare() const {
         printBand(*title, -1, nullptr);
     if (header && header->visible)
         printBand(*header, -1, nullptr);
+    contentTop = y;
     // A group header stands before its master band, a group footer after it.
     const TBand* groupHeader = nullptr;
     for (size_t bi = 0; bi < bands.size(); ++bi) {
@@ -502,22 +515,49 @@ TPreparedReport TReport::Prepare() const {
             return v.toString();
         };
         const TBand* group = groupHeader ? groupHeader : groupFooter;
+        const bool heads = groupHeader && groupHeader->visible;
+        // Where the current group began, to print it again from the next page when it broke
+        // over a page it did not need to.
+        struct TGroupStart {
+            int row = 0;
+            size_t page = 0, items = 0;
+            double y = 0;
+            bool atTop = false;
+        } start;
         for (int row = 0; row < rows; ++row) {
             if (src)
                 ctx.rows[src->name] = row;
             const bool starts = row == 0 || fieldOf(group, row) != fieldOf(group, row - 1);
-            if (groupHeader && groupHeader->visible && starts) {
+            if (heads && starts) {
                 if (groupHeader->startNewPage && row > 0 && !r.pages.back().items.empty()) {
                     closePage();
                     newPage();
                 }
+                start = {row, r.pages.size() - 1, r.pages.back().items.size(), y,
+                         y <= contentTop + 0.01};
                 printBand(*groupHeader, row, src);
+                if (groupHeader->reprintOnNewPage)
+                    continued = groupHeader;
             }
             if (b.visible)
                 printBand(b, row, src);
             const bool ends = row == rows - 1 || fieldOf(group, row) != fieldOf(group, row + 1);
             if (groupFooter && groupFooter->visible && ends)
                 printBand(*groupFooter, row, src);
+            if (!ends)
+                continue;
+            continued = nullptr;
+            if (heads && groupHeader->keepTogether && !start.atTop &&
+                r.pages.size() - 1 > start.page) {
+                // Back to where the group began; it starts the next page instead, where it
+                // breaks only when it is taller than a page.
+                r.pages.resize(start.page + 1);
+                r.pages.back().items.resize(start.items);
+                y = start.y;
+                closePage();
+                newPage();
+                row = start.row - 1;
+            }
         }
         if (src)
             ctx.rows.remove(src->name);

@@ -89,6 +89,12 @@ struct TBand {
     QString childOf;    // child band: the band it follows
     bool visible = true;
     bool startNewPage = false; // group header: each group after the first opens a new page
+    // Group header: a group (this header, its rows and its footer) that does not fit on the rest
+    // of the page moves whole to the next one; only a group taller than a page breaks.
+    bool keepTogether = false;
+    // Group header: printed again at the top of every page its group continues on, so a table
+    // broken over pages keeps its column captions.
+    bool reprintOnNewPage = false;
 };
 
 struct TPageSetup {

@@ -95,23 +95,41 @@ bool SavePdf(const TPreparedReport& r, const QString& path, const QString& title
     return p.end();
 }
 
-bool PrintReport(const TPreparedReport& r, QPrinter& printer) {
-    // The report's own paper, turned as its page is: a landscape report on portrait paper would
-    // print shrunk to the paper's width.
+void UseReportPaper(const TPreparedReport& r, QPrinter& printer) {
+    // Turned as the report's page is: a landscape report on portrait paper would print shrunk
+    // to the paper's width.
     const bool landscape = r.page.widthMm > r.page.heightMm;
     printer.setPageSize(QPageSize(QSizeF(std::min(r.page.widthMm, r.page.heightMm),
                                          std::max(r.page.widthMm, r.page.heightMm)),
                                   QPageSize::Millimeter));
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+namespace {
+
+// Where a report page goes on paper of that size: scaled to fit whole, centred.
+QRectF FitPage(const TPreparedReport& r, const QSizeF& paper) {
+    if (r.page.Width() <= 0 || r.page.Height() <= 0 || paper.isEmpty())
+        return {};
+    const double s = std::min(paper.width() / r.page.Width(), paper.height() / r.page.Height());
+    const QSizeF size(r.page.Width() * s, r.page.Height() * s);
+    return QRectF(QPointF((paper.width() - size.width()) / 2, (paper.height() - size.height()) / 2),
+                  size);
+}
+
+} // namespace
+
+bool PrintReport(const TPreparedReport& r, QPrinter& printer) {
+    // The report draws its own margins, so the whole sheet is its page.
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer))
         return false;
-    const QRectF target = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF target = FitPage(r, printer.paperRect(QPrinter::DevicePixel).size());
     for (int i = 0; i < int(r.pages.size()); ++i) {
         if (i > 0)
             printer.newPage();
-        RenderPage(r, i, p, QRectF(0, 0, target.width(), target.height()));
+        RenderPage(r, i, p, target);
     }
     return p.end();
 }

@@ -16,7 +16,10 @@ void DrawPictureInto(QPainter& p, const QPicture& picture, const QRectF& box);
 void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& target);
 // Writes every page into a PDF file (A4 or the report's size); false when it cannot be written.
 bool SavePdf(const TPreparedReport& r, const QString& path, const QString& title = QString());
-// Prints every page on the printer.
+// Puts the report's own paper on the printer, turned as its page is: what the print and page
+// set-up dialogs start from, so a printer nobody chose paper for prints on the report's.
+void UseReportPaper(const TPreparedReport& r, QPrinter& printer);
+// Prints every page on the printer's paper as it is set, each page scaled to fit it.
 bool PrintReport(const TPreparedReport& r, QPrinter& printer);
 
 } // namespace vrep

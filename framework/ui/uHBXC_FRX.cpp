@@ -278,6 +278,7 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
     connect(wholePage, &QPushButton::clicked, this, [this] { SetZoomMode(TZoomMode::WholePage); });
     connect(print, &QPushButton::clicked, this, [this] {
         QPrinter printer;
+        UseReportPaper(report_, printer);
         QPrintDialog d(&printer, this);
         if (d.exec() == QDialog::Accepted)
             PrintReport(report_, printer);

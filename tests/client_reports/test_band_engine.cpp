@@ -1,7 +1,8 @@
 // The band engine's report features on prepared pages: values printed literally, the
 // get-value hook, a picture sized by name, child bands of height 0 and hidden, the hook's row,
-// group breaks and groups on pages of their own, sub-reports side by side and a bar code that
-// decodes to its variable.
+// group breaks and groups on pages of their own, sub-reports side by side, a bar code that
+// decodes to its variable, bands that grow for their pictures and wrapping texts, and groups
+// kept together or repeating their header over pages.
 
 #include "barcode_read.h"
 #include "test_app.h"
@@ -279,5 +280,140 @@ TEST(BandEngine, ABarCodeFromAVariable) {
         if (c.ean) {
             EXPECT_EQ(bcread::DecodeEan(read), QLatin1String(c.value));
         }
+    }
+}
+
+// A drawn picture taller than its band's height grows the band, so the next row prints under
+// the picture; an empty picture object keeps the band's own height.
+TEST(BandEngine, ABandGrowsToHoldThePictureItDraws) {
+    TestApp();
+    struct Case {
+        const char* name;
+        bool drawn;
+        double nextRowY; // from the page's top margin
+    } cases[] = {
+        {"a drawn picture of 100 holds the band of 20 open", true, 110},
+        {"an empty picture object leaves the band at 20", false, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TReport r = Rows({QStringLiteral("r1"), QStringLiteral("r2")});
+        TMemo pic = Memo(QStringLiteral("chart"), QString(), 210, 300);
+        pic.rect = QRectF(210, 10, 300, 100);
+        pic.isPicture = true;
+        r.bands[0].memos.push_back(pic);
+        if (c.drawn) {
+            QPicture drawing;
+            {
+                QPainter p(&drawing);
+                p.fillRect(QRectF(0, 0, 300, 100), Qt::red);
+            }
+            r.SetPicture(QStringLiteral("chart"), drawing);
+        }
+        const TPreparedReport p = r.Prepare();
+        const auto rows = Texts(p, QStringLiteral("r"));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_DOUBLE_EQ(rows[1]->rect.top() - p.page.Top(), c.nextRowY);
+    }
+}
+
+// A text that wraps grows downwards and pushes what lies below it down by its growth; what
+// lies beside it stays where it was laid out.
+TEST(BandEngine, ObjectsBelowATextThatWrapsMoveDown) {
+    TestApp();
+    TReport r;
+    TBand b(TBandKind::ReportTitle, 40);
+    TMemo wrap = Memo(QStringLiteral("wrap"), QStringLiteral("w1 w2 w3 w4 w5 w6 w7 w8 w9"), 0, 40);
+    wrap.stretch = true;
+    TMemo below = Memo(QStringLiteral("below"), QStringLiteral("below"), 10, 100);
+    below.rect.moveTop(20);
+    TMemo beside = Memo(QStringLiteral("beside"), QStringLiteral("beside"), 60, 100);
+    beside.rect.moveTop(20);
+    b.memos = {wrap, below, beside};
+    r.bands.push_back(b);
+    const TPreparedReport p = r.Prepare();
+    const auto w = Texts(p, QStringLiteral("w1"));
+    const auto bl = Texts(p, QStringLiteral("below"));
+    const auto bs = Texts(p, QStringLiteral("beside"));
+    ASSERT_EQ(w.size(), 1u);
+    ASSERT_EQ(bl.size(), 1u);
+    ASSERT_EQ(bs.size(), 1u);
+    const double grown = w[0]->rect.height() - 16;
+    ASSERT_GT(grown, 16) << "the text wraps onto several lines";
+    EXPECT_DOUBLE_EQ(bl[0]->rect.top(), w[0]->rect.top() + 20 + grown);
+    EXPECT_GE(bl[0]->rect.top(), w[0]->rect.bottom());
+    EXPECT_DOUBLE_EQ(bs[0]->rect.top(), w[0]->rect.top() + 20);
+}
+
+// Groups over pages: a group that does not fit on the rest of a page moves whole to the next
+// one, and a group taller than a page repeats its header on every page it continues on.
+TEST(BandEngine, GroupsKeepTogetherAndRepeatTheirHeader) {
+    TestApp();
+    struct Case {
+        const char* name;
+        int rowsA, rowsB;
+        bool keep, reprint;
+        // Per page, the first text below the page's top and how many heads it holds.
+        std::vector<std::pair<QString, int>> pages;
+    } cases[] = {
+        // A page holds 51 bands of 20 above its footer; A takes 41 with its header and footer,
+        // B's 12 do not fit after it.
+        {"a group that does not fit moves whole",
+         39,
+         10,
+         true,
+         false,
+         {{"head A", 1}, {"head B", 1}}},
+        {"without keeping together it breaks", 39, 10, false, false, {{"head A", 2}, {"B", 0}}},
+        {"a group taller than a page repeats its header",
+         60,
+         1,
+         true,
+         true,
+         {{"head A", 1}, {"head A", 2}}},
+        {"without repeating the continued rows stand alone",
+         60,
+         1,
+         true,
+         false,
+         {{"head A", 1}, {"A", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList values;
+        for (int i = 0; i < c.rowsA; ++i)
+            values << QStringLiteral("A%1").arg(i + 1);
+        for (int i = 0; i < c.rowsB; ++i)
+            values << QStringLiteral("B%1").arg(i + 1);
+        TReport r = Rows(values);
+        TBand gh(TBandKind::GroupHeader, 20);
+        gh.groupField = QStringLiteral("g");
+        gh.keepTogether = c.keep;
+        gh.reprintOnNewPage = c.reprint;
+        gh.memos.push_back(Memo(QStringLiteral("gh"), QStringLiteral("head [rows.\"g\"]")));
+        TBand gf(TBandKind::GroupFooter, 20);
+        gf.groupField = QStringLiteral("g");
+        gf.memos.push_back(Memo(QStringLiteral("gf"), QStringLiteral("foot [rows.\"g\"]")));
+        r.bands.insert(r.bands.begin(), gh);
+        r.bands.push_back(gf);
+        r.bands.push_back(TBand(TBandKind::PageFooter, 16,
+                                {Memo(QStringLiteral("pf"), QStringLiteral("page [Page]"))}));
+        const TPreparedReport p = r.Prepare();
+        ASSERT_EQ(p.pages.size(), c.pages.size());
+        int rowsPrinted = 0;
+        for (size_t i = 0; i < p.pages.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const std::vector<TPlaced>& items = p.pages[i].items;
+            ASSERT_FALSE(items.empty());
+            EXPECT_EQ(items.front().text.left(c.pages[i].first.size()), c.pages[i].first);
+            EXPECT_DOUBLE_EQ(items.front().rect.top(), p.page.Top());
+            int heads = 0;
+            for (const TPlaced& item : items) {
+                heads += item.text.startsWith(QLatin1String("head")) ? 1 : 0;
+                rowsPrinted += item.text.size() > 1 && !item.text.contains(u' ') ? 1 : 0;
+            }
+            EXPECT_EQ(heads, c.pages[i].second);
+        }
+        EXPECT_EQ(rowsPrinted, c.rowsA + c.rowsB) << "every row once";
     }
 }

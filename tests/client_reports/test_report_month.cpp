@@ -1,7 +1,8 @@
 // The month view on the report fixture: its command table, the statement rows per day (shifts,
 // the day's sum, the running total) against hand-worked times, the only-days-with-production
 // switch, a leap February, the picture's bars probed by pixel, the printed statement read
-// back with pdftotext and a screenshot into screens/.
+// back with pdftotext (every day's rows on the page of its title) and a screenshot into
+// screens/.
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -23,6 +24,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -63,6 +66,67 @@ protected:
     std::unique_ptr<QWidget> holder_;
     TMesMultiTimeSelector* sel_ = nullptr;
 };
+
+QString FirstWord(const QString& s) {
+    return s.section(u' ', 0, 0, QString::SectionSkipEmpty);
+}
+
+// How the printed statement reads page by page: every row of a day stands on the page of its
+// title "Dzień: d", below it and below the column captions that follow it, with all five rows
+// of the day (three shifts, the sum, the running total) there together, and every day of the
+// month has its rows. One line per fault; none when the pages read right.
+QStringList DayGroupFaults(const std::vector<rpdf::TPage>& pages, int days) {
+    const QString title = QStringLiteral("Dzień:");
+    const QString caption = FirstWord(HBX.LANG->fraza(419));
+    const QStringList rowLabels = {FirstWord(HBX.LANG->fraza(26)), FirstWord(HBX.LANG->fraza(721)),
+                                   HBX.LANG->fraza(722)};
+    QStringList faults;
+    std::map<int, int> rowsOfDay;
+    for (size_t pg = 0; pg < pages.size(); ++pg) {
+        std::vector<rpdf::TWord> words = pages[pg].words;
+        std::stable_sort(words.begin(), words.end(),
+                         [](const rpdf::TWord& a, const rpdf::TWord& b) {
+                             if (std::abs(a.box.top() - b.box.top()) > 1)
+                                 return a.box.top() < b.box.top();
+                             return a.box.left() < b.box.left();
+                         });
+        int day = 0;
+        bool captions = false;
+        std::map<int, int> here;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const QString& w = words[i].text;
+            const QString at = QStringLiteral("page %1 \"%2\" at y %3: ")
+                                   .arg(pg + 1)
+                                   .arg(w)
+                                   .arg(words[i].box.top(), 0, 'f', 1);
+            if (w == title && i + 1 < words.size()) {
+                day = words[i + 1].text.toInt();
+                captions = false;
+            } else if (w == caption && day > 0) {
+                captions = true;
+            } else if (rowLabels.contains(w)) {
+                if (day == 0)
+                    faults << at + QStringLiteral("a row above any day's title");
+                else if (!captions)
+                    faults << at + QStringLiteral("a row of day %1 without captions").arg(day);
+                else
+                    ++here[day];
+            }
+        }
+        for (const auto& [d, n] : here) {
+            if (n != 5)
+                faults << QStringLiteral("page %1: %2 of the 5 rows of day %3")
+                              .arg(pg + 1)
+                              .arg(n)
+                              .arg(d);
+            rowsOfDay[d] += n;
+        }
+    }
+    for (int d = 1; d <= days; ++d)
+        if (rowsOfDay[d] != 5)
+            faults << QStringLiteral("day %1: %2 rows under its title").arg(d).arg(rowsOfDay[d]);
+    return faults;
+}
 
 } // namespace
 
@@ -133,6 +197,12 @@ TEST_F(ReportMonth, StatementRowsAgainstHandWorkedTimes) {
           HBX.LANG->fraza(721), myTime.SecTcDGM(71700), myTime.SecTcDGM(23700),
           HBX.LANG->fraza(23) + QStringLiteral(": 2026")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
+    // A page that breaks the statement starts with a day's title, never with the last rows of
+    // the day before.
+    const std::vector<rpdf::TPage> pages = rpdf::Words(pdf);
+    ASSERT_GT(pages.size(), 1u) << "the month runs over several pages";
+    const QStringList faults = DayGroupFaults(pages, 30);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 TEST_F(ReportMonth, OnlyDaysWithProductionAndALeapFebruary) {

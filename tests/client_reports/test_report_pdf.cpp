@@ -1,5 +1,6 @@
 // A small report over the engine's summary of a machine-month and a header block of user data:
-// its PDF read back with pdftotext, and the preview's picture.
+// its PDF read back with pdftotext, and the preview's picture; pictures the same size on every
+// device, and prints on the paper the dialogs picked.
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -21,7 +22,10 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 
+#include <QtCore/QFileInfo>
+
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -76,6 +80,7 @@ TEST_F(Pdf, APictureKeepsItsBoxOnEveryDevice) {
              printer.setResolution(600);
              printer.setOutputFormat(QPrinter::PdfFormat);
              printer.setOutputFileName(pdf);
+             vrep::UseReportPaper(prepared, printer);
              return vrep::PrintReport(prepared, printer);
          }},
     };
@@ -170,4 +175,113 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
           HBX.LANG->fraza(315), hd.oee.OEEText().AsString, hd.cc.PBText().produktStr,
           QStringLiteral("strona 1")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// The preview prints on the paper picked in the page set-up or the print dialog, the report's
+// page scaled to fit it whole and centred; without a choice on the report's own paper. A
+// printer writing PDF with a chosen page layout stands in for the dialogs' choice, and the
+// printed words are compared with the report's page as laid out.
+TEST_F(Pdf, PrintsOnThePaperPickedScaledToFit) {
+    const auto layout = [](QPageSize::PageSizeId size, QPageLayout::Orientation o) {
+        return QPageLayout(QPageSize(size), o, QMarginsF());
+    };
+    struct Case {
+        const char* name;
+        bool landscapeReport;
+        std::optional<QPageLayout> pageSetup, printDialog;
+        QSizeF paper; // points
+    };
+    const Case cases[] = {
+        {"no choice: the report's own A4", false, {}, {}, QSizeF(595, 842)},
+        {"no choice: a landscape report on landscape A4", true, {}, {}, QSizeF(842, 595)},
+        {"the page set-up's A5 landscape",
+         false,
+         layout(QPageSize::A5, QPageLayout::Landscape),
+         {},
+         QSizeF(595, 420)},
+        {"the print dialog's A3",
+         false,
+         {},
+         layout(QPageSize::A3, QPageLayout::Portrait),
+         QSizeF(842, 1191)},
+        {"the print dialog's A4 portrait for a landscape report",
+         true,
+         {},
+         layout(QPageSize::A4, QPageLayout::Portrait),
+         QSizeF(595, 842)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vrep::TReport r;
+        if (c.landscapeReport) {
+            r.page.widthMm = 297;
+            r.page.heightMm = 210;
+        }
+        const double w = r.page.UsableWidth();
+        const double h = r.page.UsableBottom() - r.page.Top();
+        vrep::TBand b(vrep::TBandKind::ReportTitle, h);
+        b.memos = {Memo(QStringLiteral("Narożnik górny"), 0, 200),
+                   Memo(QStringLiteral("Środek strony"), w / 2 - 100, 200),
+                   Memo(QStringLiteral("Koniec dolny"), w - 200, 200)};
+        b.memos[1].rect.moveTop(h / 2);
+        b.memos[2].rect.moveTop(h - 20);
+        r.bands.push_back(b);
+        const vrep::TPreparedReport prepared = r.Prepare();
+        ++n;
+        const QString asLaidOut = QStringLiteral("TReport_paper_%1_laid_out").arg(n);
+        ASSERT_TRUE(rpdf::SaveReportPdf(prepared, asLaidOut));
+        const QString printed = rpdf::ReportPdfPath(QStringLiteral("TReport_paper_%1").arg(n));
+
+        THBXC_Preview pv;
+        pv.SetReport(prepared);
+        int setups = 0, prints = 0;
+        pv.AskPageSetup = [&](QPrinter& printer) {
+            ++setups;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageLayout(*c.pageSetup);
+            return true;
+        };
+        pv.AskPrint = [&](QPrinter& printer) {
+            ++prints;
+            printer.setResolution(600);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            if (c.printDialog)
+                printer.setPageLayout(*c.printDialog);
+            printer.setOutputFileName(printed);
+            return true;
+        };
+        if (c.pageSetup)
+            pv.PageSetup();
+        pv.Print();
+        EXPECT_EQ(setups, c.pageSetup ? 1 : 0);
+        ASSERT_EQ(prints, 1);
+        ASSERT_TRUE(QFileInfo::exists(printed));
+        EXPECT_TRUE(rpdf::LayoutOk(printed));
+
+        const std::vector<rpdf::TPage> own = rpdf::Words(rpdf::ReportPdfPath(asLaidOut));
+        const std::vector<rpdf::TPage> out = rpdf::Words(printed);
+        if (!rpdf::HavePoppler())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_EQ(own.size(), 1u);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_NEAR(out[0].size.width(), c.paper.width(), 1);
+        EXPECT_NEAR(out[0].size.height(), c.paper.height(), 1);
+        // The page as laid out, scaled to fit the paper whole and centred on it.
+        const QSizeF page = own[0].size;
+        const double s = std::min(c.paper.width() / page.width(), c.paper.height() / page.height());
+        const QPointF at((c.paper.width() - page.width() * s) / 2,
+                         (c.paper.height() - page.height() * s) / 2);
+        ASSERT_EQ(own[0].words.size(), 6u);
+        ASSERT_EQ(out[0].words.size(), own[0].words.size());
+        for (size_t i = 0; i < own[0].words.size(); ++i) {
+            const rpdf::TWord& a = own[0].words[i];
+            const rpdf::TWord& p = out[0].words[i];
+            SCOPED_TRACE(a.text.toStdString());
+            EXPECT_EQ(p.text, a.text);
+            EXPECT_NEAR(p.box.left(), at.x() + a.box.left() * s, 1.5);
+            EXPECT_NEAR(p.box.top(), at.y() + a.box.top() * s, 1.5);
+            EXPECT_NEAR(p.box.height(), a.box.height() * s, 1);
+        }
+    }
 }
