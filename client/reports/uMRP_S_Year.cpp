@@ -2,6 +2,7 @@
 
 #include "thbx_vcl_ui.h"
 #include "uHBXC_export.h"
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMRP_HD.h"
 
@@ -47,8 +48,14 @@ void TMRP_S_Year::AddFields(THBX_VDSSimple& v) {
 void TMRP_S_Year::MonthValues(THBX_VDSSimple& v, const TMRP_HD& hd) {
     const TMesOEE& o = hd.oee;
     v.SStr(QStringLiteral("oee"), o.OEEText().AsString);
-    v.SStr(QStringLiteral("oeed"), o.DText().ProcentTXT);
-    v.SStr(QStringLiteral("oeew"), o.WText().ProcentTXT);
+    // Availability and performance print in the picture of the row's other percentages: their
+    // own texts keep two whole digits, and a month without work would read "00.00%" beside
+    // "0.00%".
+    const auto percent = [](const QString& own, float value) {
+        return own.isEmpty() ? own : myStr.MyFormatFloat(QStringLiteral("0.00%"), value);
+    };
+    v.SStr(QStringLiteral("oeed"), percent(o.DText().ProcentTXT, o.D.Procent));
+    v.SStr(QStringLiteral("oeew"), percent(o.WText().ProcentTXT, o.W.Procent));
     v.SStr(QStringLiteral("oeej"), o.JText().ProcentTXT);
     v.SStr(QStringLiteral("teep"), o.OEEText().TotalAsString);
     v.SStr(QStringLiteral("cv"), o.CAVText().asString);

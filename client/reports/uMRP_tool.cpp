@@ -565,6 +565,7 @@ void TMRP_HD_Graph::Panel_KBHide(vrep::TReport& r) {
 QPicture TMRP_HD_Graph::KWHPicture() {
     kwh_width = 310;
     kwh_height = 180;
+    kwh_labels.clear();
     return Record(kwh_width, kwh_height, [this](TMesCanvas& c) {
         const TSVCountersPB& pb = HD->cc.PB;
         const TStatusClassTool& st = Status();
@@ -573,10 +574,36 @@ QPicture TMRP_HD_Graph::KWHPicture() {
         const float widest = std::max({pb.kwh_pp, pb.kwh_pnp, pb.kwh_awarie, pb.kwh_piu});
         const int vw = widest >= 1000 ? 80 : 50;
         auto share = [&](float v) { return pb.kwh != 0 ? float(double(v) * 100.0 / pb.kwh) : 0.f; };
+        // A bar from (85, y) and its value label; the label goes below every earlier label it
+        // would lie over, so that each stays readable. The column's width is set by the stop
+        // energies alone, so a larger work value widens its own box to hold its text. The top
+        // of the label's line.
         auto value = [&](int y, float v, TColor color) {
-            if (v != 0)
-                ValueBar(c, 85, y, 16, 120, share(v), color, vw,
-                         myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), v));
+            if (v == 0)
+                return y;
+            const int w = TMesCanvas::N_Percent(120, share(v));
+            if (w > 0)
+                c.N_FillRect(85, y, w, 16, color, color, 1);
+            const int end = 85 + std::max(0, w);
+            const QString text = myStr.MyFormatFloat(QStringLiteral("# ### ##0.00"), v);
+            const int size = c.FontSize();
+            c.SetFontSize(8);
+            QRect box(end + 5, y, std::max(vw, 6 + c.TextWidth(text)), 16);
+            c.SetFontSize(size);
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const QRect& earlier : kwh_labels)
+                    if (earlier.intersects(box)) {
+                        box.moveTop(earlier.bottom() + 1);
+                        moved = true;
+                    }
+            }
+            c.N_HLine(end, end + 5, std::clamp(y + 12, box.top() + 1, box.bottom() - 1), clBlack,
+                      1);
+            c.N_FillRect(box.x(), box.y(), box.width(), 16, kValueBox, kGrey, 1);
+            c.N_TextOut(box.x() + 3, box.y() + 2, 8, text, clBlack);
+            kwh_labels.push_back(box);
+            return box.top();
         };
         auto label = [&](int y, const QString& text) {
             c.N_FillRect(5, y, 78, 16, clWhite, kGrey, 1);
@@ -587,8 +614,7 @@ QPicture TMRP_HD_Graph::KWHPicture() {
         value(y, pb.kwh_praca, 65280);
         // The effective work runs as a second bar from 10 px below the top of the work row,
         // its value on the following line.
-        value(y + 10, pb.kwh_pracaE, 1959605);
-        y += 10 + 19;
+        y = value(y + 10, pb.kwh_pracaE, 1959605) + 19;
         const struct {
             QString text;
             float v;

@@ -10,11 +10,13 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtCore/QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class QWidget;
@@ -142,6 +144,8 @@ public:
     int32_t kwh_height = 0;
     int32_t kwh_width = 0;
     bool kb_use = false;
+    // The value labels of the last energy picture in the order drawn, each box with its text.
+    std::vector<QRect> kwh_labels;
 
     void Panel_OEE(vrep::TReport& r, const QString& name);
     void Panel_Status(vrep::TReport& r);

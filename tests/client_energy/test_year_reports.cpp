@@ -17,9 +17,13 @@
 #include "uMRP_Windows.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -111,8 +115,9 @@ TEST_F(YearReports, EnergyPerMonthAndShares) {
     for (const char* f : {"kwh", "runkwh", "runp", "ppkwh", "ppp", "awkwh", "awp"})
         EXPECT_EQ(Text(s, 2, f), "") << f;
     EXPECT_TRUE(w.windowTitle().endsWith(" Prasa 3"));
-    if (text.isEmpty())
+    if (!rpdf::HavePoppler())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_FALSE(text.isEmpty());
     for (const QString& t :
          {QStringLiteral("Prasa 3"), QStringLiteral("2028"), QStringLiteral("14.29%"),
           QStringLiteral("78.57%"), QStringLiteral("100.00%"), QStringLiteral("1 z 1")})
@@ -141,11 +146,40 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
     EXPECT_EQ(t.rows[1][0].value, 2);
     EXPECT_EQ(t.rows[1][1].text, myTime.MonthAsStr(2));
     EXPECT_NEAR(t.rows[1][14].value, s.value(1, QStringLiteral("frunp")).toDouble(), 1e-4);
-    if (text.isEmpty())
+    // A month without work reads its zeros as the other months do: performance "0.00%".
+    EXPECT_EQ(Text(s, 2, "oeew"), "0.00%");
+    if (!rpdf::HavePoppler())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_FALSE(text.isEmpty());
     for (const QString& x : {QStringLiteral("Prasa 3"), QStringLiteral("TPM"), Text(s, 1, "runp"),
                              myTime.MonthAsStr(2)})
         EXPECT_TRUE(text.contains(x)) << x.toStdString() << "\n" << text.toStdString();
+    // On the page every percentage of a month's row is in one picture, no leading zero; the
+    // third of them (OEE W) of March to December is 0.
+    const std::vector<rpdf::TPage> pages = rpdf::Words(rpdf::ReportPdfPath("TMRP_S_Year"));
+    ASSERT_EQ(pages.size(), 1u);
+    static const QRegularExpression picture(QStringLiteral("^(0|[1-9][0-9]*)\\.[0-9]{2}%$"));
+    for (int mc = 1; mc <= 12; ++mc) {
+        SCOPED_TRACE(mc);
+        const auto name = std::find_if(
+            pages[0].words.begin(), pages[0].words.end(),
+            [&](const rpdf::TWord& word) { return word.text == myTime.MonthAsStr(mc); });
+        ASSERT_NE(name, pages[0].words.end());
+        std::vector<const rpdf::TWord*> row;
+        for (const rpdf::TWord& word : pages[0].words)
+            if (word.text.endsWith(u'%') && word.box.top() < name->box.center().y() &&
+                word.box.bottom() > name->box.center().y())
+                row.push_back(&word);
+        std::sort(row.begin(), row.end(), [](const rpdf::TWord* a, const rpdf::TWord* b) {
+            return a->box.left() < b->box.left();
+        });
+        ASSERT_GE(row.size(), 6u);
+        for (const rpdf::TWord* word : row)
+            EXPECT_TRUE(picture.match(word->text).hasMatch()) << word->text.toStdString();
+        if (mc >= 3) {
+            EXPECT_EQ(row[2]->text, "0.00%");
+        }
+    }
 }
 
 TEST_F(YearReports, TheFactoryOpensThem) {

@@ -25,6 +25,7 @@
 #include "uMRP_Views.h"
 #include "uMRP_Windows.h"
 
+#include <algorithm>
 #include <deque>
 
 #include <QtGui/QPainter>
@@ -43,23 +44,32 @@ class GroupViews : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        // Members 1, 2, 7, 50: OEE 100, 0 (inactive), 55, 70.
+        // Members 1, 2, 7, 50: OEE 100, 0 (inactive), 55, 70, each the product of its
+        // availability, performance and quality, the quality that of its product and defects.
         const struct {
             int sv;
-            float oee;
+            float d, w, j;
+            double product;
+            float defects;
             int64_t t5, t6;
-        } seeds[] = {{kSvA, 100, 600, 3000},
-                     {kSvB, 0, 0, 0},
-                     {kSvFar, 55, 60, 2000},
-                     {kSvBig, 70, 1200, 2500}};
+        } seeds[] = {{kSvA, 100, 100, 100, 1000, 0, 600, 3000},
+                     {kSvB, 0, 0, 0, 0, 0, 0, 0},
+                     {kSvFar, 80, 68.75f, 100, 800, 0, 60, 2000},
+                     {kSvBig, 87.5f, 100, 80, 500, 100, 1200, 2500}};
         for (const auto& s : seeds) {
             TSVCountersClass& cc = SVA[s.sv].CT[1];
             cc.Reset();
             cc.STData.times[0] = 100;
             cc.STData.times[5] = s.t5;
             cc.STData.times[6] = s.t6;
+            cc.CData.dt_d[0] = s.product;
+            cc.CData.dt_s[0] = s.defects;
             cc.Recalc(false);
-            SVA[s.sv].OEE[1].OEE.AsSingle = s.oee;
+            TMesOEE& o = SVA[s.sv].OEE[1];
+            o.D.Procent = s.d;
+            o.W.Procent = s.w;
+            o.J.Procent = s.j;
+            o.OEE.AsSingle = s.d * s.w * s.j / 10000;
         }
         SVA[kSvFar].OEE[1].dwe.cv_in_w = true;
         SVA[kSvFar].OEE[1].CAV.cav = 87.5f;
@@ -69,6 +79,9 @@ protected:
         for (int sv : {kSvA, kSvB, kSvFar, kSvBig}) {
             SVA[sv].CT[1].Reset();
             SVA[sv].OEE[1].OEE.AsSingle = 0;
+            SVA[sv].OEE[1].D.Procent = 0;
+            SVA[sv].OEE[1].W.Procent = 0;
+            SVA[sv].OEE[1].J.Procent = 0;
             SVA[sv].OEE[1].dwe.cv_in_w = false;
             SVA[sv].OEE[1].CAV.cav = 0;
         }
@@ -261,11 +274,33 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     const QString text = PdfText(pdf, &missing);
     if (missing)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    // The live range is named after itself; the pictures' own texts are checked where they
-    // are drawn.
+    ASSERT_FALSE(text.isEmpty()) << pdf.toStdString();
+    // The live range is named after itself.
     for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381),
                              slang(291), slang(327), QStringLiteral("Efektywna praca")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    // The group's product and defects: 1000 + 800 + 500 pieces, 100 of them defects.
+    EXPECT_TRUE(text.contains(QStringLiteral("2 300"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4.35%"))) << text.toStdString();
+    // The OEE of all four members (their averages), then of the three active ones: the box
+    // and the decomposition read the same members.
+    const struct {
+        const char* name;
+        QStringList figures;
+    } panels[] = {
+        {"all members", {"OEE: 56.25%", "D:66.9%", "W:67.2%", "J:70.0%", slang(573) + "4"}},
+        {"active members", {"OEE: 75.00%", "D:89.2%", "W:89.6%", "J:93.3%", slang(573) + "3"}},
+    };
+    qsizetype after = 0, next = 0;
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        after = next;
+        for (const QString& f : panel.figures) {
+            const qsizetype at = text.indexOf(f, after);
+            EXPECT_GE(at, 0) << f.toStdString() << "\n" << text.toStdString();
+            next = std::max(next, at);
+        }
+    }
 }
 
 // The summary tab prints and saves through its preview toolbar; the host's "print" prints what
@@ -301,11 +336,12 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     EXPECT_EQ(exports, 1);
     THBX_Exporter::InstallWindow(nullptr);
     EXPECT_TRUE(rpdf::LayoutOk(pdf));
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const QString text = rpdf::PdfText(pdf);
-    if (!text.isEmpty()) {
-        EXPECT_TRUE(text.contains(QStringLiteral("Raport sumaryczny dla grupy Hala A")))
-            << text.toStdString();
-    }
+    ASSERT_FALSE(text.isEmpty()) << pdf.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Raport sumaryczny dla grupy Hala A")))
+        << text.toStdString();
 }
 
 namespace {

@@ -124,6 +124,11 @@ TEST_F(MachineSummary, TheFullReportOfAMachineWithEveryBand) {
     CheckPdf(r, "TMRP_S_Maszyna_1.pdf",
              {QStringLiteral("Prasa 1"), QStringLiteral("Zakres czasu"), QStringLiteral("DPM"),
               QStringLiteral("DPT")});
+    // The work and effective-work values (2 925.00 and 2 160.00 kWh) each stand clear.
+    if (rpdf::HavePoppler()) {
+        EXPECT_EQ(EnergyWordsTouching(rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Maszyna_1"))),
+                  QStringList());
+    }
     Screen(w, "TMRP_S_Maszyna.png");
 }
 

@@ -159,6 +159,7 @@ TEST_F(OrderReport, AFinishedOrder) {
         for (const QString& s : {QStringLiteral("ZL-101"), QString::fromUtf8("Wałek stalowy"),
                                  QStringLiteral("ID:101")})
             EXPECT_TRUE(pdfText.contains(s)) << s.toStdString() << "\n" << pdfText.toStdString();
+        EXPECT_EQ(EnergyWordsTouching(pdf), QStringList()); // 975.00 and 720.00 kWh apart
     }
     w.resize(1100, 900);
     w.show();

@@ -98,6 +98,23 @@ protected:
         proc.waitForFinished(30000);
         return QString::fromUtf8(proc.readAllStandardOutput());
     }
+    // The PDF's text holds every wanted text. Without pdftotext there is nothing to read and
+    // the check passes with a note; an empty text from it fails.
+    static ::testing::AssertionResult Shows(const QString& text, const QStringList& wanted) {
+        if (!rpdf::HavePoppler())
+            return ::testing::AssertionSuccess() << "pdftotext (poppler-utils) is not installed";
+        if (text.isEmpty())
+            return ::testing::AssertionFailure() << "the PDF has no text";
+        QStringList missing;
+        for (const QString& w : wanted)
+            if (!text.contains(w))
+                missing << w;
+        if (missing.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "missing " << missing.join(" | ").toStdString() << "\n"
+               << text.toStdString();
+    }
     static QColor At(const QImage& img, int x, int y) { return img.pixelColor(x, y); }
     static void Wheel(QWidget* w, int steps) {
         const QPointF at(w->width() / 2.0, w->height() / 2.0);
@@ -204,12 +221,9 @@ TEST_F(DetailViews, TheOperatorsReportPrintsItsRows) {
     EXPECT_TRUE(MRP_tool.pdf_file_name.startsWith(QStringLiteral("rm2026_12_05")))
         << MRP_tool.pdf_file_name.toStdString();
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_users");
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    for (const QString& s :
-         {HBX.LANG->fraza(719), QStringLiteral("Prasa 1"), QStringLiteral("listopad 2026"),
-          QStringLiteral("Kowalski Jan"), QStringLiteral("Nowak Anna"), QStringLiteral("OEE")})
-        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(719), QStringLiteral("Prasa 1"),
+                             QStringLiteral("listopad 2026"), QStringLiteral("Kowalski Jan"),
+                             QStringLiteral("Nowak Anna"), QStringLiteral("OEE")}));
     // Operator 13 has no surname: not listed.
     EXPECT_FALSE(text.contains(QStringLiteral("Piotr")));
 }
@@ -284,14 +298,10 @@ TEST_F(DetailViews, ScrapClassesOfAGroup) {
     ASSERT_EQ(v.printed.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_KB"));
     ASSERT_TRUE(rpdf::SaveReportPdf(v.printed, QStringLiteral("TMRP_D_KB")));
-    const QString text = PdfText(pdf);
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_EQ(v.frxReport1.Variable(QStringLiteral("v_header")).mid(1).chopped(1),
               HBX.LANG->fraza(491) + QStringLiteral("  ") + HBX.LANG->fraza(642) +
                   QStringLiteral(" Hala A"));
-    EXPECT_TRUE(text.contains(QStringLiteral("Hala A"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("listopad 2026"))) << text.toStdString();
+    EXPECT_TRUE(Shows(PdfText(pdf), {QStringLiteral("Hala A"), QStringLiteral("listopad 2026")}));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("TMRP_S_Preview"))
             w->close();
@@ -446,10 +456,8 @@ TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
     v.XiButton1->click();
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_product");
-    for (const QString& s : {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
-                             QString::fromUtf8("Wałek")})
-        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
-                                                        << text.toStdString();
+    EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
+                             QString::fromUtf8("Wałek")}));
     Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
           plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QStringLiteral("październik"));
     v.XiButton1->click();
@@ -507,11 +515,9 @@ TEST_F(DetailViews, TheDayStatementListsEveryMemberOfTheCurrentGroup) {
     Wheel(v.preview, -1);
     EXPECT_EQ(v.preview->ScrollY(), 120);
     EXPECT_EQ(bar->value(), 120);
-    for (const QString& s :
-         {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"), QStringLiteral("Wtryskarka 7"),
-          QStringLiteral("Linia 50"), HBX.LANG->fraza(721)})
-        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
-                                                        << text.toStdString();
+    EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(809), QStringLiteral("Prasa 1"),
+                             QStringLiteral("Wtryskarka 7"), QStringLiteral("Linia 50"),
+                             HBX.LANG->fraza(721)}));
 }
 
 TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
@@ -537,10 +543,8 @@ TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
     }
     EXPECT_TRUE(found);
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day2");
-    for (const QString& s : {HBX.LANG->fraza(809), QStringLiteral("ZL-101"),
-                             QStringLiteral("ZL-103"), QStringLiteral("Operator")})
-        EXPECT_TRUE(text.isEmpty() || text.contains(s)) << s.toStdString() << "\n"
-                                                        << text.toStdString();
+    EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(809), QStringLiteral("ZL-101"),
+                             QStringLiteral("ZL-103"), QStringLiteral("Operator")}));
 }
 
 TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {

@@ -18,6 +18,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 
+#include <string>
+#include <vector>
+
 using namespace vrep;
 
 namespace {
@@ -204,6 +207,50 @@ TEST_F(ReportPictures, EnergyBarsOnTheirShareOfTheTotal) {
     EXPECT_EQ(img.pixelColor(85 + 110, 54 + 8), Color(ClassColor(5)));
     EXPECT_EQ(img.pixelColor(85 + 20, 72 + 8), QColor(Qt::white)); // no unplanned stops
 }
+
+// The effective-work value sits 10 px below the work value; where its label would lie over
+// the work label it goes below it, and the rows under it follow 19 px below its line.
+struct EnergyLabelCase {
+    const char* name;
+    float kwh, praca, pracaE;
+    int pracaETop; // the effective-work label's top, -1 without one
+    int failureRow;
+};
+
+class EnergyLabels : public ReportPictures,
+                     public ::testing::WithParamInterface<EnergyLabelCase> {};
+
+TEST_P(EnergyLabels, StayClearOfOneAnother) {
+    const EnergyLabelCase& c = GetParam();
+    hd_.cc.PB.kwh = c.kwh;
+    hd_.cc.PB.kwh_praca = c.praca;
+    hd_.cc.PB.kwh_pracaE = c.pracaE;
+    hd_.cc.PB.kwh_awarie = c.kwh - c.praca;
+    const QImage img = Replay(g_.KWHPicture());
+    ASSERT_EQ(img.size(), QSize(310, 180));
+    const std::vector<QRect>& labels = g_.kwh_labels;
+    ASSERT_EQ(labels.size(), size_t(1 + (c.pracaE != 0) + (c.kwh != c.praca)));
+    for (size_t a = 0; a < labels.size(); ++a)
+        for (size_t b = a + 1; b < labels.size(); ++b)
+            EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " " << b;
+    EXPECT_EQ(labels[0].top(), 25);
+    if (c.pracaETop >= 0) {
+        EXPECT_EQ(labels[1].top(), c.pracaETop);
+    }
+    // The failure row's label box, right of its text: its grey outline on its first row, white
+    // above it and inside.
+    EXPECT_EQ(img.pixelColor(80, c.failureRow), Color(8421504));
+    EXPECT_EQ(img.pixelColor(80, c.failureRow - 1), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(80, c.failureRow + 8), QColor(Qt::white));
+}
+
+// Work 2925 of 3600 kWh: a bar of 97 px, its value box from x 187; effective work 2160: 72 px,
+// its box from x 162, over the work box's lower rows until it goes below them (rows 25..40).
+INSTANTIATE_TEST_SUITE_P(Pictures, EnergyLabels,
+                         ::testing::Values(EnergyLabelCase{"SideBySide", 3600, 2925, 2160, 41, 60},
+                                           EnergyLabelCase{"FarApart", 400, 300, 30, 35, 54},
+                                           EnergyLabelCase{"NoEffectiveWork", 400, 300, 0, -1, 54}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ReportPictures, TheGroupOeeCarriesTheWarningInItsTitle) {
     const QImage machine = Replay(g_.OEEPicture());
