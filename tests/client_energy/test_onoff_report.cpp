@@ -112,8 +112,7 @@ TEST_F(OnOffReport, MachineLayoutOfTheLastSevenDays) {
     EXPECT_EQ(w.TDO.SlotOf(QStringLiteral("cSV")), 0);
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_OnOff")));
     const QString text = Pdf(w, "TMRP_S_OnOff_machine");
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_FALSE(text.isEmpty()) << "no words on the printed page";
     EXPECT_TRUE(text.contains("Start pieca")) << text.toStdString();
     EXPECT_TRUE(text.contains("?7"));
     EXPECT_EQ(text.count("Prasa 1"), 1) << "only in the heading\n" << text.toStdString();
@@ -146,8 +145,7 @@ TEST_F(OnOffReport, GroupLayoutNamesTheMachines) {
     g->clearSelection();
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_OnOff_group")));
     const QString text = Pdf(w, "TMRP_S_OnOff_group");
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_FALSE(text.isEmpty()) << "no words on the printed page";
     EXPECT_TRUE(text.contains("Prasa 2")) << text.toStdString();
     EXPECT_TRUE(text.contains("Wentylator"));
 }
@@ -172,9 +170,8 @@ TEST_F(OnOffReport, PrintOpensThePreviewWithItsToolbar) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(rpdf::LayoutOk(rpdf::ReportPdfPath("TMRP_S_OnOff")));
     const QString text = rpdf::PdfText(rpdf::ReportPdfPath("TMRP_S_OnOff"));
-    if (!text.isEmpty()) {
-        EXPECT_TRUE(text.contains("Start pieca")) << text.toStdString();
-    }
+    ASSERT_FALSE(text.isEmpty()) << "no words on the printed page";
+    EXPECT_TRUE(text.contains("Start pieca")) << text.toStdString();
 }
 
 TEST_F(OnOffReport, AGroupWithoutMachinesListsNothing) {
