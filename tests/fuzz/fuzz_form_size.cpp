@@ -8,15 +8,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+namespace {
+
+void Placement(const QString& text) {
     const QRect before(3, 4, 5, 6);
     QRect r = before;
     if (!TsForm::ParseFormSize(text, r)) {
         Require(r == before);
-        return 0;
+        return;
     }
     Require(r.width() > 0 && r.height() > 0);
     const int64_t right = int64_t(r.left()) + r.width(), bottom = int64_t(r.top()) + r.height();
@@ -26,5 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(right).arg(bottom),
                 again) &&
             again == r);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Placement(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    // The first 16 bytes as four 32-bit values written as a placement, so edges far apart are
+    // tried as often as near ones.
+    if (size >= 16) {
+        int32_t v[4];
+        std::memcpy(v, data, sizeof v);
+        Placement(QStringLiteral("%1,%2,%3,%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]));
+    }
     return 0;
 }

@@ -2,12 +2,15 @@
 // the colour values of the style texts). Any text is read without a crash or an overread; a key
 // gives one object per item and writes back to a key that reads the same objects; every object
 // of any 32-bit numbers written reads back; a colour text read writes back in both its number
-// forms to the same colour, and one refused leaves the colour as it was.
+// forms to the same colour and has one of the three forms with nothing after it, and one
+// refused leaves the colour as it was.
 
 #include "fuzz_require.h"
 #include "uMES_PlanKey.h"
 
 #include "thbx_colortext.h"
+
+#include <QtCore/QRegularExpression>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +46,9 @@ void Colour(const QString& text) {
         Require(MesPlanColour(text) == 0xFFFFFF);
         return;
     }
+    // What is read is a name, a decimal or "$" hexadecimal digits, and nothing after them.
+    static const QRegularExpression kForm(QStringLiteral("^(CL[A-Z]+|[-+]?[0-9]+|\\$[0-9A-F]+)$"));
+    Require(kForm.match(text.trimmed().toUpper()).hasMatch());
     TColor again = 0;
     Require(HBX_StringToColor(QStringLiteral("$%1").arg(c, 8, 16, QLatin1Char('0')), again) &&
             again == c);
