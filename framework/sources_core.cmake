@@ -1,7 +1,8 @@
 list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_CORE.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHBX_D.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uHBX_Lang.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/uHBX_Lang.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHBX_LangFile.cpp)
 # The built-in phrases 1..199 travel inside the program as a resource.
 qt_add_resources(FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/data/framework_phrases.qrc)
 list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/thbx_usr.cpp
@@ -20,6 +21,7 @@ list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_mailreport.cpp)
 list(APPEND FRAMEWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thbx_vcl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thbx_colortext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thtmlprocessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thtmlhelp.cpp)
 list(APPEND FRAMEWORK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uHBXL_Server.cpp)

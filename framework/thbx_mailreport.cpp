@@ -1,5 +1,7 @@
 #include "thbx_mailreport.h"
 
+#include "platform/numtext.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
@@ -74,12 +76,12 @@ bool THBX_MailReport::Parse(const QStringList& lines, THBX_MailReport& out, QStr
                 out.*k.text = value;
                 break;
             }
-            bool ok = false;
-            out.attachments = value.toInt(&ok);
-            if (!ok || out.attachments < 0)
+            const std::optional<int32_t> n = plat::ReadInt32(value);
+            if (!n || *n < 0)
                 return fail(QStringLiteral("line %1: attachments \"%2\" is not a count")
                                 .arg(i + 1)
                                 .arg(value));
+            out.attachments = *n;
         }
     }
     if (!haveResult)
@@ -95,7 +97,11 @@ bool THBX_MailReport::Load(const QString& fileName, THBX_MailReport& out, QStrin
             *why = QStringLiteral("cannot open %1: %2").arg(fileName, f.errorString());
         return false;
     }
-    const QString text = QString::fromUtf8(f.readAll());
+    return ParseBytes(f.readAll(), out, why);
+}
+
+bool THBX_MailReport::ParseBytes(const QByteArray& bytes, THBX_MailReport& out, QString* why) {
+    const QString text = QString::fromUtf8(bytes);
     return Parse(text.split(QLatin1Char('\n')).replaceInStrings(QStringLiteral("\r"), QString()),
                  out, why);
 }

@@ -27,6 +27,8 @@ struct THBX_MailReport {
     // Reads the lines back; false with *why for a text that is not such a report.
     static bool Parse(const QStringList& lines, THBX_MailReport& out, QString* why);
     static bool Load(const QString& fileName, THBX_MailReport& out, QString* why);
+    // What Load does with the file's bytes (UTF-8, CR LF or LF lines).
+    static bool ParseBytes(const QByteArray& bytes, THBX_MailReport& out, QString* why);
     // Writes the file whole or not at all (a reader never sees half a report), mode 0600.
     bool Save(const QString& fileName, QString* why) const;
 };

@@ -1,24 +1,8 @@
 #include "thbx_vcl.h"
 
-#include <QtCore/QRegularExpression>
+#include "platform/numtext.h"
 
 namespace {
-
-struct NamedColour {
-    const char* name;
-    TColor c;
-};
-
-const NamedColour kColours[] = {
-    {"CLBLACK", 0x000000},    {"CLMAROON", 0x000080},       {"CLGREEN", 0x008000},
-    {"CLOLIVE", 0x008080},    {"CLNAVY", 0x800000},         {"CLPURPLE", 0x800080},
-    {"CLTEAL", 0x808000},     {"CLGRAY", 0x808080},         {"CLSILVER", 0xC0C0C0},
-    {"CLRED", 0x0000FF},      {"CLLIME", 0x00FF00},         {"CLYELLOW", 0x00FFFF},
-    {"CLBLUE", 0xFF0000},     {"CLFUCHSIA", 0xFF00FF},      {"CLAQUA", 0xFFFF00},
-    {"CLWHITE", 0xFFFFFF},    {"CLMONEYGREEN", 0xC0DCC0},   {"CLSKYBLUE", 0xF0CAA6},
-    {"CLCREAM", 0xF0FBFF},    {"CLMEDGRAY", 0xA4A0A0},      {"CLBTNFACE", 0xFF00000F},
-    {"CLWINDOW", 0xFF000005}, {"CLWINDOWTEXT", 0xFF000008}, {"CLNONE", 0x1FFFFFFF},
-};
 
 TColor Dk(TColor c, int p) {
     return TmyGraphColors().Darker(c, p);
@@ -36,27 +20,6 @@ TGlowState State(TColor x) {
 }
 
 } // namespace
-
-bool HBX_StringToColor(const QString& s, TColor& out) {
-    const QString t = s.trimmed().toUpper();
-    for (const NamedColour& n : kColours)
-        if (t == QLatin1String(n.name)) {
-            out = n.c;
-            return true;
-        }
-    bool ok = false;
-    qlonglong v = 0;
-    if (t.startsWith(u'$'))
-        v = t.mid(1).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1String("0X")))
-        v = t.mid(2).toLongLong(&ok, 16);
-    else
-        v = t.toLongLong(&ok, 10);
-    if (!ok || v < INT32_MIN || v > 0xFFFFFFFFLL || t.size() > 11)
-        return false;
-    out = TColor(uint32_t(v));
-    return true;
-}
 
 void THBX_VCL::CSSSet(TCSS& c, const QString& styl) const {
     c = TCSS();
@@ -78,10 +41,8 @@ void THBX_VCL::CSSSet(TCSS& c, const QString& styl) const {
     if (value(QStringLiteral("GROUND:"), v) && HBX_StringToColor(v, col))
         c.bgcolor = col;
     if (value(QStringLiteral("SIZE:"), v)) {
-        bool ok = false;
-        const int n = v.toInt(&ok);
-        if (ok)
-            c.fsize = n;
+        if (const std::optional<int32_t> n = plat::ReadInt32(v))
+            c.fsize = *n;
     }
     if (value(QStringLiteral("BORDER:"), v)) {
         if (v == QLatin1String("NONE"))

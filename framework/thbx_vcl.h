@@ -3,6 +3,7 @@
 // schemes as data. The UI library applies them to widgets (thbx_vcl_ui.h); the rules that
 // decide the colours live here, so they are the same in every program.
 
+#include "thbx_colortext.h"
 #include "uHBXL.h"
 
 #include <QtCore/QString>
@@ -50,10 +51,6 @@ struct TTabScheme {
     TColor pageFrom = 0, pageTo = 0;
     bool pageColours = false;
 };
-
-// The platform's colour names (clRed, CLRED) and $hex / decimal values; false when the text
-// is neither.
-bool HBX_StringToColor(const QString& s, TColor& out);
 
 class THBX_VCL {
 public:

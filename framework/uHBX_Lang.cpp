@@ -3,11 +3,11 @@
 #include "platform/inifile.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uHBX_LangFile.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <algorithm>
 
 // The resource lives in this static library; nothing else references its object file, so it
 // is registered by hand before the first read.
@@ -30,47 +30,13 @@ THBX_LANG::TMemoMenuHandler& memoMenuHandler() {
     return h;
 }
 
-// The text of a file as lines, UTF-8 (a BOM is dropped), CR LF or LF; a final line break
-// does not make an extra empty line. False when the file cannot be read.
+// The lines of a file (HBX_LangFileLines); false when the file cannot be read.
 bool readLines(const QString& fileName, QStringList& lines) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
-    lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
+    lines = HBX_LangFileLines(f.readAll());
     return true;
-}
-
-QString unescape(const QString& s) {
-    if (!s.contains(QLatin1Char('\\')))
-        return s;
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c != QLatin1Char('\\') || i + 1 >= s.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = s[++i];
-        if (n == QLatin1Char('t'))
-            out += QLatin1Char('\t');
-        else if (n == QLatin1Char('n'))
-            out += QLatin1Char('\n');
-        else if (n == QLatin1Char('r'))
-            out += QLatin1Char('\r');
-        else
-            out += n; // "\\" and any other escaped character stand for themselves
-    }
-    return out;
 }
 
 QString utilLookup(int nr) {
@@ -200,21 +166,7 @@ void THBX_LANG::LoadLongTexts(const QString& fileName) {
         load_error = QStringLiteral("long-text file cannot be read: %1").arg(fileName);
         return;
     }
-    // One pass does what a pass per text number would: a line belongs to the text of the
-    // header read last.
-    int current = -1;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("###"))) {
-            bool ok = false;
-            const int n = line.mid(3, 4).trimmed().toInt(&ok, 10);
-            current = ok ? n : -1;
-            continue;
-        }
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        if (current >= 0 && current < kMaxText)
-            ftxt[1][size_t(current)] += line + QStringLiteral("\r\n");
-    }
+    HBX_ReadLongTexts(lines, ftxt[1]);
 }
 
 int THBX_LANG::LoadPhraseData(const QString& fileName, int firstPhrase, int lastPhrase,
@@ -225,37 +177,8 @@ int THBX_LANG::LoadPhraseData(const QString& fileName, int firstPhrase, int last
             *error = QStringLiteral("phrase data cannot be read: %1").arg(fileName);
         return -1;
     }
-    for (int i = std::max(firstPhrase, 1); i <= std::min(lastPhrase, kMaxPhrase); ++i)
-        fpl[0][size_t(i)].clear();
-    for (int i = std::max(firstText, 0); i <= std::min(lastText, kMaxText); ++i)
-        ftxt[0][size_t(i)].clear();
-    int stored = 0;
-    int lineNr = 0;
-    for (const QString& line : lines) {
-        ++lineNr;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        bool ok = false;
-        const int nr = tab > 1 ? line.mid(1, tab - 1).toInt(&ok, 10) : 0;
-        const QChar kind = line[0];
-        const bool phrase = kind == QLatin1Char('P');
-        const bool longText = kind == QLatin1Char('T');
-        if (!ok || (!phrase && !longText)) {
-            if (error)
-                *error += QStringLiteral("%1:%2: bad line\n").arg(fileName).arg(lineNr);
-            continue;
-        }
-        const QString value = unescape(line.mid(tab + 1));
-        if (phrase && nr >= firstPhrase && nr <= lastPhrase && nr >= 1 && nr <= kMaxPhrase) {
-            fpl[0][size_t(nr)] = value;
-            ++stored;
-        } else if (longText && nr >= firstText && nr <= lastText && nr >= 0 && nr <= kMaxText) {
-            ftxt[0][size_t(nr)] = value;
-            ++stored;
-        }
-    }
-    return stored;
+    return HBX_ReadPhraseData(lines, firstPhrase, lastPhrase, firstText, lastText, fpl[0], ftxt[0],
+                              fileName, error);
 }
 
 void THBX_LANG::SetFraza(int block, int nr, const QString& s) {

@@ -113,4 +113,27 @@ std::optional<float> ReadSingle(QStringView text) {
     return float(*v);
 }
 
+std::optional<uint32_t> ReadDollarHex32(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.size() < 2 || t.size() > kMaxChars || t[0] != u'$')
+        return std::nullopt;
+    uint64_t v = 0;
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        v = v * 16 + uint64_t(digit);
+        if (v > std::numeric_limits<uint32_t>::max())
+            return std::nullopt;
+    }
+    return uint32_t(v);
+}
+
 } // namespace plat

@@ -19,5 +19,8 @@ std::optional<int32_t> ReadInt32(QStringView text);
 std::optional<double> ReadDouble(QStringView text);
 // ReadDouble within the range of a 32-bit float.
 std::optional<float> ReadSingle(QStringView text);
+// "$" and hexadecimal digits (either case) right after it, the Pascal form of a 32-bit value
+// ("$FF00000F"), within 0..FFFFFFFF; no sign and no blank between "$" and the digits.
+std::optional<uint32_t> ReadDollarHex32(QStringView text);
 
 } // namespace plat

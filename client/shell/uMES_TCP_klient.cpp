@@ -1,5 +1,7 @@
 #include "uMES_TCP_klient.h"
 
+#include "uMES_TCP_Reply.h"
+
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
@@ -45,11 +47,7 @@ struct TMESTCP_klient::Impl {
     QByteArray getBuf;
     QByteArray sinfoBuf;
     std::deque<QByteArray> waiting; // command records waiting for the connection
-    struct TAsked {
-        uint16_t sv;
-        bool live;
-    };
-    std::deque<TAsked> asked;
+    std::deque<TMesTcpAsked> asked;
     std::shared_ptr<IMesTcpErrorView> view;
     bool aborting = false;
 };
@@ -273,27 +271,19 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
     Time_Out = 0;
     if (d->view)
         d->view->HideError();
-    const auto r = TMesTcpBase::Decode(bytes);
-    if (!r || r->sv == 0 || r->sv > kMaxSlots) {
+    TMesTcpBase r;
+    const TMesTcpReply taken = MesTcpTakeDataReply(bytes, d->asked, r);
+    if (taken == TMesTcpReply::Refused || taken == TMesTcpReply::NotAsked) {
         ++counts.replies_refused;
+        if (taken == TMesTcpReply::NotAsked)
+            qWarning("tcp client: a data reply for machine %d that was not asked for was ignored",
+                     int(r.sv));
         return;
     }
-    const int sv = r->sv;
-    const bool live = r->command == 1;
-    // Only a reply to a request of this connection changes a machine: a station that answers
-    // for another machine than it was asked for is not believed.
-    const auto hit = std::find_if(d->asked.begin(), d->asked.end(), [&](const Impl::TAsked& a) {
-        return a.sv == sv && a.live == live;
-    });
-    if (hit == d->asked.end()) {
-        ++counts.replies_refused;
-        qWarning("tcp client: a data reply for machine %d that was not asked for was ignored", sv);
-        return;
-    }
-    d->asked.erase(d->asked.begin(), hit + 1);
+    const int sv = r.sv;
     TSVData& x = SVData[size_t(sv)];
-    if (live) {
-        rec_table_index = r->index;
+    if (taken == TMesTcpReply::Live) {
+        rec_table_index = r.index;
         progress_max = SVGrupa.count;
         if (get_one_sv != 0 || SVGrupa.count == 1) {
             one_flag = !one_flag;
@@ -303,61 +293,39 @@ void TMESTCP_klient::OnDataRecord(const QByteArray& bytes) {
         }
         {
             std::lock_guard g(SVData_Lock(sv));
-            SvStore(x.NrStatus, r->NrStatus);
-            SvStore(x.NrStatusR, r->NrStatusRS);
-            SvStore(x.Andon_status, r->andon);
-            x.ct[0] = r->ctA;
-            x.ct[1] = r->ctB;
-            x.ct[2] = r->ctC;
-            SvStore(x.svDT.tev, r->dt1);
-            SvStore(x.svDT.tevoff, r->dt2);
-            SvStore(x.svDT.tevstatus, r->dt3);
-            SvStore(x.svDT.tevzlecenie_end, r->dt4);
-            SvStore(x.svDT.tevptn, r->dt5);
-            SvStore(x.svDT.tevandon, r->dt6);
-            SvStore(x.wydajnosc, r->Wydajnosc);
-            SvStore(x.CzasCyklu, int32_t(r->CzasCyklu));
-            for (int i = 0; i < 10; ++i)
-                SvStore(x.markets[i], r->markets[i]);
+            MesTcpStoreLive(r, x);
         }
         if (SVA.Created()) {
             auto bit = [](uint8_t b, int n) { return ((b >> n) & 1) != 0; };
             TSVStateFlags& f = SVA[sv].State.Flags;
-            f.lred = bit(r->bx1, 0);
-            f.lyellow = bit(r->bx1, 1);
-            f.lgreen = bit(r->bx1, 2);
-            f.we = bit(r->bx1, 3);
-            f.weF = bit(r->bx1, 4);
-            f.pt1 = bit(r->bx1, 5);
-            f.pt2 = bit(r->bx1, 6);
-            f.working_ss = bit(r->bx1, 7);
+            f.lred = bit(r.bx1, 0);
+            f.lyellow = bit(r.bx1, 1);
+            f.lgreen = bit(r.bx1, 2);
+            f.we = bit(r.bx1, 3);
+            f.weF = bit(r.bx1, 4);
+            f.pt1 = bit(r.bx1, 5);
+            f.pt2 = bit(r.bx1, 6);
+            f.working_ss = bit(r.bx1, 7);
             f.pt = f.pt1 || f.pt2;
-            f.Email_Enable = bit(r->bx2, 0);
-            f.inspektor_cykli = bit(r->bx2, 1);
-            f.market = bit(r->bx2, 2);
-            f.inspection_enable = bit(r->bx2, 3);
-            f.inspection_active = bit(r->bx2, 4);
-            f.d_cycle_time = bit(r->bx2, 5);
-            f.d_cycle_time2 = bit(r->bx2, 6);
-            f.pu_pn = bit(r->bx2, 7);
-            f.status_auto = bit(r->bx3, 0);
-            f.noPower = bit(r->bx3, 1);
+            f.Email_Enable = bit(r.bx2, 0);
+            f.inspektor_cykli = bit(r.bx2, 1);
+            f.market = bit(r.bx2, 2);
+            f.inspection_enable = bit(r.bx2, 3);
+            f.inspection_active = bit(r.bx2, 4);
+            f.d_cycle_time = bit(r.bx2, 5);
+            f.d_cycle_time2 = bit(r.bx2, 6);
+            f.pu_pn = bit(r.bx2, 7);
+            f.status_auto = bit(r.bx3, 0);
+            f.noPower = bit(r.bx3, 1);
         }
-        if (SVDataCrrFlag[size_t(sv)].load() != r->flag_reload) {
-            SVDataCrrFlag[size_t(sv)].store(r->flag_reload);
+        if (SVDataCrrFlag[size_t(sv)].load() != r.flag_reload) {
+            SVDataCrrFlag[size_t(sv)].store(r.flag_reload);
             Rebuild(CrrReload, sv, "current-state row");
         }
         SendGet(sv, 2);
     } else {
         std::lock_guard g(SVData_Lock(sv));
-        SvStore(x.AndonUserId, r->Wydajnosc);
-        x.ct[3] = r->ctA;
-        x.ct[4] = r->ctB;
-        x.ct[5] = r->ctC;
-        SvStore(x.svDT.tev_ostatnia_awaria, r->dt1);
-        SvStore(x.svDT.tevpower, r->dt2);
-        SvStore(x.svDT.tev_cpakiet, r->dt3);
-        SvStore(x.last_aw_time, r->markets[0]);
+        MesTcpStorePrevious(r, x);
     }
     Rebuild(DataReload, sv, "runtime model");
     last_get_sv = sv;
@@ -383,20 +351,11 @@ void TMESTCP_klient::OnSInfoBytes() {
 }
 
 void TMESTCP_klient::OnSInfoRecord(const QByteArray& bytes) {
-    auto r = DecodeSatacjaInfo(bytes);
-    if (!r || r->code != sinfo_code) {
+    if (!MesTcpStoreSInfo(bytes, sinfo_code, MesStacjaInfo)) {
         if (counts.sinfo_refused++ == 0)
             qWarning("tcp client: a station-information record of another code was ignored");
         return;
     }
-    // The trend loader reads the trend flag on its own thread: every other byte is copied
-    // plainly, the flag through an atomic store.
-    constexpr size_t kFlag = offsetof(TMesSatacjaInfo, flag_trend_reload);
-    auto* dst = reinterpret_cast<unsigned char*>(&MesStacjaInfo);
-    const auto* src = reinterpret_cast<const unsigned char*>(&*r);
-    std::memcpy(dst, src, kFlag);
-    std::memcpy(dst + kFlag + 1, src + kFlag + 1, sizeof(TMesSatacjaInfo) - kFlag - 1);
-    SvStore(MesStacjaInfo.flag_trend_reload, r->flag_trend_reload);
     flag_first_info = true;
 }
 

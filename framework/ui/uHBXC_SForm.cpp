@@ -68,23 +68,6 @@ void TsForm::SavePosition(QWidget* f, const QString& ini_key, TCustomIniFile& in
                                         : 0);
 }
 
-bool TsForm::ParseFormSize(const QString& s, QRect& r) {
-    const QStringList p = s.split(u',');
-    if (p.size() != 4)
-        return false;
-    int v[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        v[i] = p.at(i).trimmed().toInt(&ok);
-        if (!ok)
-            return false;
-    }
-    if (v[2] <= v[0] || v[3] <= v[1])
-        return false;
-    r = QRect(v[0], v[1], v[2] - v[0], v[3] - v[1]);
-    return true;
-}
-
 QRect TsForm::FixPlacement(const QRect& r, const QList<QRect>& monitors, const QRect& primary) {
     for (const QRect& m : monitors)
         if (m.intersects(r) && !(monitors.size() == 1 && r.left() > m.width()))

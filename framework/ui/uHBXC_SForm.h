@@ -39,7 +39,9 @@ public:
     // Where a saved rectangle goes: unchanged when it touches a monitor, otherwise to the
     // primary monitor's top left corner + (1, 1) (a single monitor's case of the rule).
     static QRect FixPlacement(const QRect& r, const QList<QRect>& monitors, const QRect& primary);
-    // "l,t,r,b" to a rectangle; false when it does not hold four integers.
+    // "l,t,r,b" to a rectangle; false when it does not hold four integers (the strict reader's)
+    // with right > left and bottom > top whose width and height an int holds. r is left as it
+    // was then.
     static bool ParseFormSize(const QString& s, QRect& r);
     static void WindowPositionRestoreHD(QWidget* aF);
 

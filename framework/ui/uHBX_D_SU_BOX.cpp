@@ -6,30 +6,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
-void TSUScript::Parse(const QStringList& lines) {
-    for (TSUBlock& b : ucmd)
-        b = TSUBlock();
-    int cur = 0;
-    for (const QString& line : lines) {
-        if (line.startsWith(QLatin1String("//")))
-            continue;
-        if (line.startsWith(QLatin1String("##"))) {
-            if (cur >= kBlocks)
-                break;
-            ++cur;
-            bool ok = false;
-            const int nr = line.mid(6, 3).toInt(&ok);
-            if (ok)
-                ucmd[size_t(cur)].nrw = uint8_t(nr);
-            continue;
-        }
-        if (line.trimmed().isEmpty())
-            continue;
-        ucmd[size_t(cur)].select.append(line);
-        ucmd[size_t(cur)].use = true;
-    }
-}
-
 bool TSUScript::RunBlock(TpFIBQuery& q, const QStringList& sql, QString* error) {
     TpFIBTransaction* tr = q.Transaction();
     if (!tr) {

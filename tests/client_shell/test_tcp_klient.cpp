@@ -11,6 +11,7 @@
 #include "tsvgrupa.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_TCP_Reply.h"
 #include "uMES_TCP_klient.h"
 
 #include <QtNetwork/QTcpServer>
@@ -18,6 +19,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,6 +135,40 @@ TEST(TcpKlientHost, ExactlyThreeDotsAndDigitsMakeAnAddress) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TMESTCP_klient::IsNumericHost(QString::fromLatin1(c.host)), c.numeric) << c.host;
+}
+
+// A data reply against the requests waited on (machine, live): which it answers and what stays.
+TEST(TcpKlientReply, AReplyAnswersTheOldestRequestOfItsMachineAndKind) {
+    const std::deque<TMesTcpAsked> waiting = {{5, true}, {7, true}, {5, false}, {7, true}};
+    auto reply = [](uint16_t sv, uint8_t command) {
+        TMesTcpBase r;
+        r.sv = sv;
+        r.command = command;
+        return r.Encode();
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        TMesTcpReply taken;
+        std::deque<TMesTcpAsked> left;
+    } cases[] = {
+        {"first", reply(5, 1), TMesTcpReply::Live, {{7, true}, {5, false}, {7, true}}},
+        {"older ones leave with it", reply(5, 2), TMesTcpReply::Previous, {{7, true}}},
+        {"oldest of two", reply(7, 1), TMesTcpReply::Live, {{5, false}, {7, true}}},
+        {"not asked for", reply(9, 1), TMesTcpReply::NotAsked, waiting},
+        {"machine 0", reply(0, 1), TMesTcpReply::Refused, waiting},
+        {"machine past the table", reply(kMaxSlots + 1, 1), TMesTcpReply::Refused, waiting},
+        {"short record", reply(5, 1).chopped(1), TMesTcpReply::Refused, waiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::deque<TMesTcpAsked> asked = waiting;
+        TMesTcpBase out;
+        EXPECT_EQ(MesTcpTakeDataReply(c.bytes, asked, out), c.taken);
+        ASSERT_EQ(asked.size(), c.left.size());
+        for (size_t i = 0; i < asked.size(); ++i)
+            EXPECT_TRUE(asked[i].sv == c.left[i].sv && asked[i].live == c.left[i].live) << i;
+    }
 }
 
 TEST(TcpKlientText, LineEndsBecomeCrLfAndTheCutKeepsWholeCharacters) {

@@ -15,6 +15,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include <cstdint>
+
 namespace {
 
 TEST(PlanKey, ReadsEveryItemAsWritten) {
@@ -32,6 +34,9 @@ TEST(PlanKey, ReadsEveryItemAsWritten) {
         {"no digits", "idabc xq y-e", {{0, 0, 0}}},
         {"no end marker", "id9001 x10 y77", {{9001, 10, 77}}},
         {"number too large for a plan", "id99999999999 x1 y1e", {{0, 1, 1}}},
+        {"just past 32 bits", "id2147483648 x-2147483649 y1e", {{0, 0, 1}}},
+        {"the 32-bit ends", "id-2147483648 x2147483647 y-1e", {{INT32_MIN, INT32_MAX, -1}}},
+        {"lone signs", "id- x+ y-e", {{0, 0, 0}}},
         {"empty item between commas",
          "id1001 x1 y1e,,id1002 x2 y2e",
          {{1001, 1, 1}, {0, 0, 0}, {1002, 2, 2}}},
@@ -42,6 +47,14 @@ TEST(PlanKey, ReadsEveryItemAsWritten) {
     }
     const QString key = QStringLiteral("id2005 x120 y40e,id7012 x400 y312e,id3017 x-20 y5e");
     EXPECT_EQ(TMES_Plan::WriteKey(TMES_Plan::ParseKey(key)), key);
+}
+
+TEST(PlanKey, EveryNumberWrittenReadsBack) {
+    for (const int32_t v : {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX}) {
+        SCOPED_TRACE(v);
+        const std::vector<TPlanItem> items = {{v, v, v}, {1001, v, -7}};
+        EXPECT_EQ(TMES_Plan::ParseKey(TMES_Plan::WriteKey(items)), items);
+    }
 }
 
 TEST(PlanKey, TagsSizesAndColours) {
@@ -61,9 +74,11 @@ TEST(PlanKey, TagsSizesAndColours) {
         TColor want;
     } colours[] = {{"clWhite", 0xFFFFFF},  {"clSilver", 0xC0C0C0}, {"clred", 0x0000FF},
                    {"$E0D0C0", 0xE0D0C0},  {"255", 0x0000FF},      {"clBtnFace", 0xF0F0F0},
-                   {"nonsense", 0xFFFFFF}, {"", 0xFFFFFF}};
+                   {"nonsense", 0xFFFFFF}, {"", 0xFFFFFF},         {"$ FF", 0xFFFFFF},
+                   {"1", 0x000001}};
     for (const auto& c : colours)
         EXPECT_EQ(TMES_Plan::PlanColour(QString::fromLatin1(c.text)), c.want) << c.text;
+    EXPECT_EQ(TMES_Plan::PlanColour(QString::fromLatin1("1\0", 2)), 0xFFFFFFu); // a NUL after it
 }
 
 QByteArray Jpeg(int w, int h) {

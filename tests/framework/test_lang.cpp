@@ -5,12 +5,15 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "uHBX_LangFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -170,6 +173,42 @@ TEST(Lang, PhraseDataFile) {
     EXPECT_EQ(lang.LoadPhraseData(dir.path() + QStringLiteral("/missing.txt"), 1, 9, 0, 0, &error),
               -1);
     EXPECT_EQ(lang.fraza(5), U("Anuluj  [ESC]")); // a missing file empties nothing
+}
+
+// The numbers of the files go through the strict reader: a NUL or a blank inside, or a value
+// past 32 bits, is no number, and such a line changes nothing.
+TEST(Lang, NumbersInTheFilesAreReadStrictly) {
+    const struct {
+        const char* name;
+        QByteArray line;
+        int phrase;
+        const char* want;
+    } cases[] = {
+        {"plain", "P5\tfive", 5, "five"},
+        {"blanks around", "P 7 \tseven", 7, "seven"},
+        {"NUL after the number", QByteArray("P5\0\tfive", 8), 5, ""},
+        {"blank inside", "P1 2\ttwelve", 12, ""},
+        {"past 32 bits", "P4294967301\tfive", 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString name = dir.path() + QStringLiteral("/phrases.txt");
+        writeFile(name, c.line + "\r\nP9\tnine\r\n");
+        THBX_LANG lang;
+        QString error;
+        const bool good = *c.want != '\0';
+        EXPECT_EQ(lang.LoadPhraseData(name, 1, 20, 0, 0, &error), good ? 2 : 1);
+        EXPECT_EQ(lang.fraza(c.phrase), QString::fromUtf8(c.want));
+        EXPECT_EQ(lang.fraza(9), U("nine"));
+        EXPECT_EQ(error.contains(U(":1: bad line")), !good);
+    }
+
+    std::array<QString, THBX_LANG::kMaxText + 1> texts;
+    HBX_ReadLongTexts(HBX_LangFileLines(QByteArray("###001\0\r\nlost\r\n###002\r\nkept\r\n", 29)),
+                      texts);
+    EXPECT_EQ(texts[1], QString());
+    EXPECT_EQ(texts[2], U("kept\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,19 +3,14 @@
 // input must decode or be refused without a crash, an overread or undefined behaviour, and
 // what is accepted must stay within the tables it indexes.
 
+#include "fuzz_require.h"
 #include "uServerTCP_Rec.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-void Require(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 void Records(const QByteArray& in) {
     if (const auto r = TMesTcpGetSV::Decode(

@@ -462,7 +462,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"NoResult", {"vintu mail report", "reply: 250"}, false, false},
         ReportCase{"BadResult", {"vintu mail report", "result: maybe"}, false, false},
         ReportCase{
-            "BadCount", {"vintu mail report", "result: sent", "attachments: x"}, false, false}),
+            "BadCount", {"vintu mail report", "result: sent", "attachments: x"}, false, false},
+        ReportCase{
+            "CountWithANulAfterIt",
+            {"vintu mail report", "result: sent", QString::fromLatin1("attachments: 1\0", 15)},
+            false,
+            false},
+        ReportCase{"CountPast32Bits",
+                   {"vintu mail report", "result: sent", "attachments: 4294967297"},
+                   false,
+                   false},
+        ReportCase{"Count", {"vintu mail report", "result: sent", "attachments:  3 "}, true, true}),
     mailtest::CaseName());
 
 TEST(MailReport, AMissingFileIsAnError) {

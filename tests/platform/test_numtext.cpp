@@ -94,4 +94,38 @@ TEST(ReadSingle, RefusesWhatAFloatCannotHold) {
     EXPECT_EQ(plat::ReadSingle(u"1e-50"), 0.0f);
 }
 
+struct HexCase {
+    const char* name;
+    QString text;
+    std::optional<uint32_t> want;
+};
+
+const HexCase kHexCases[] = {
+    {"SystemColour", Text("$FF00000F"), 0xFF00000Fu},
+    {"LowerCase", Text("$e0d0c0"), 0xE0D0C0u},
+    {"OneDigit", Text("$7"), 7u},
+    {"BlanksAround", Text(" $FF\t"), 0xFFu},
+    {"LeadingZerosPastEightDigits", Text("$0000000000FF"), 0xFFu},
+    {"Largest", Text("$FFFFFFFF"), 0xFFFFFFFFu},
+    {"PastThirtyTwoBits", Text("$100000000"), std::nullopt},
+    {"BlankAfterDollar", Text("$ FF"), std::nullopt},
+    {"BlankInside", Text("$F F"), std::nullopt},
+    {"TrailingNul", Text("$1\0", 3), std::nullopt},
+    {"LoneDollar", Text("$"), std::nullopt},
+    {"NoDollar", Text("FF"), std::nullopt},
+    {"Signed", Text("$-1"), std::nullopt},
+    {"SignBeforeDollar", Text("-$1"), std::nullopt},
+    {"CPrefix", Text("0xFF"), std::nullopt},
+    {"NotAHexDigit", Text("$FG"), std::nullopt},
+};
+
+class ReadHex : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(ReadHex, DollarForm) {
+    EXPECT_EQ(plat::ReadDollarHex32(GetParam().text), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadHex, ::testing::ValuesIn(kHexCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace

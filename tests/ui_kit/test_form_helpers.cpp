@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace ui_driver;
@@ -43,12 +45,38 @@ TEST(FormHelpers, PlacementRule) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TsForm::FixPlacement(c.saved, c.monitors, kMon1), c.expected);
     }
-    QRect r;
-    EXPECT_TRUE(TsForm::ParseFormSize(QStringLiteral("10,20,110,220"), r));
-    EXPECT_EQ(r, QRect(10, 20, 100, 200));
-    EXPECT_FALSE(TsForm::ParseFormSize(QStringLiteral("10,20,110"), r));
-    EXPECT_FALSE(TsForm::ParseFormSize(QStringLiteral("a,b,c,d"), r));
-    EXPECT_FALSE(TsForm::ParseFormSize(QStringLiteral("10,20,5,5"), r));
+}
+
+struct SizeCase {
+    const char* name;
+    QString text;
+    std::optional<QRect> want; // none: refused, the rectangle left as it was
+};
+
+const SizeCase kSizes[] = {
+    {"four integers", QStringLiteral("10,20,110,220"), QRect(10, 20, 100, 200)},
+    {"blanks and signs", QStringLiteral(" -10 , +20 ,110, 220 "), QRect(-10, 20, 120, 200)},
+    {"widest an int holds", QStringLiteral("0,0,2147483647,1"), QRect(0, 0, 2147483647, 1)},
+    {"width past an int", QStringLiteral("-2000000000,0,2000000000,10"), std::nullopt},
+    {"height past an int", QStringLiteral("0,-2147483648,10,2147483647"), std::nullopt},
+    {"edge past 32 bits", QStringLiteral("0,0,2147483648,10"), std::nullopt},
+    {"NUL after a number", QString::fromLatin1("1\0,2,30,40", 10), std::nullopt},
+    {"three values", QStringLiteral("10,20,110"), std::nullopt},
+    {"five values", QStringLiteral("1,2,3,4,5"), std::nullopt},
+    {"letters", QStringLiteral("a,b,c,d"), std::nullopt},
+    {"right before left", QStringLiteral("10,20,5,5"), std::nullopt},
+    {"no width", QStringLiteral("10,20,10,30"), std::nullopt},
+    {"empty", QString(), std::nullopt},
+};
+
+TEST(FormHelpers, StoredSizeText) {
+    for (const SizeCase& c : kSizes) {
+        SCOPED_TRACE(c.name);
+        const QRect before(7, 8, 9, 10);
+        QRect r = before;
+        EXPECT_EQ(TsForm::ParseFormSize(c.text, r), c.want.has_value());
+        EXPECT_EQ(r, c.want.value_or(before));
+    }
 }
 
 class Forms : public ::testing::Test {
@@ -70,11 +98,16 @@ TEST_F(Forms, PlacementRoundTrip) {
     TsForm::LoadPosition(&w2, QStringLiteral("okno"), ini);
     EXPECT_EQ(w2.geometry(), QRect(120, 80, 640, 480));
 
-    ini.WriteString(QStringLiteral("okno"), QStringLiteral("FormSize"), QStringLiteral("zepsute"));
-    QWidget w3;
-    w3.setGeometry(5, 6, 300, 200);
-    TsForm::LoadPosition(&w3, QStringLiteral("okno"), ini);
-    EXPECT_EQ(w3.geometry(), QRect(5, 6, 300, 200)); // a bad value leaves the window alone
+    // A bad value leaves the window alone.
+    for (const QString& bad :
+         {QStringLiteral("zepsute"), QStringLiteral("-2000000000,0,2000000000,10")}) {
+        SCOPED_TRACE(bad.toStdString());
+        ini.WriteString(QStringLiteral("okno"), QStringLiteral("FormSize"), bad);
+        QWidget w3;
+        w3.setGeometry(5, 6, 300, 200);
+        TsForm::LoadPosition(&w3, QStringLiteral("okno"), ini);
+        EXPECT_EQ(w3.geometry(), QRect(5, 6, 300, 200));
+    }
 }
 
 TEST_F(Forms, MaximisedKeepsItsNormalRectangle) {

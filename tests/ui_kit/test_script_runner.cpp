@@ -49,6 +49,31 @@ TEST(ScriptRunner, ParsesBlocks) {
     EXPECT_TRUE(s.ucmd[1].use);
 }
 
+// The header's number (characters 7 to 9) goes through the strict reader and must fit the byte
+// it is kept in; anything else leaves 0.
+TEST(ScriptRunner, HeaderNumbers) {
+    const struct {
+        const char* name;
+        QString header;
+        int nrw;
+    } cases[] = {
+        {"three digits", QStringLiteral("##blk 042"), 42},
+        {"blank before", QStringLiteral("##blk  7"), 7},
+        {"largest byte", QStringLiteral("##blk 255"), 255},
+        {"past a byte", QStringLiteral("##blk 300"), 0},
+        {"negative", QStringLiteral("##blk -5"), 0},
+        {"NUL after the digit", QString::fromLatin1("##blk 1\0", 8), 0},
+        {"short header", QStringLiteral("##"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSUScript s;
+        s.Parse({c.header, QStringLiteral("select 1 from rdb$database")});
+        EXPECT_EQ(s.ucmd[1].nrw, c.nrw);
+        EXPECT_TRUE(s.ucmd[1].use);
+    }
+}
+
 TEST(ScriptRunner, RunsEachBlockAndLogsTheError) {
     TestApp();
     static int dbNr = 0;

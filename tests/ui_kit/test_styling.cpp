@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct CssCase {
@@ -45,6 +47,67 @@ TEST(Styling, CssText) {
         EXPECT_EQ(s.fsize, c.fsize);
         EXPECT_EQ(s.bold, c.bold);
         EXPECT_EQ(s.border, c.border);
+    }
+}
+
+// Colour texts: a cl name, a decimal or a "$" hexadecimal value, read strictly.
+struct ColourCase {
+    const char* name;
+    QString text;
+    std::optional<TColor> want; // none: refused, the colour left as it was
+};
+
+const ColourCase kColourTexts[] = {
+    {"name", QStringLiteral("clRed"), 0x0000FF},
+    {"name in capitals with blanks", QStringLiteral(" CLSKYBLUE "), 0xF0CAA6},
+    {"system colour name", QStringLiteral("clBtnFace"), 0xFF00000F},
+    {"default colour name", QStringLiteral("clDefault"), 0x20000000},
+    {"decimal", QStringLiteral("1"), 1},
+    {"negative decimal", QStringLiteral("-16777201"), 0xFF00000F},
+    {"hex", QStringLiteral("$FF"), 0xFF},
+    {"hex in small letters", QStringLiteral("$ff00000f"), 0xFF00000F},
+    {"decimal with a NUL after it", QString::fromLatin1("1\0", 2), std::nullopt},
+    {"hex with a NUL after it", QString::fromLatin1("$1\0", 3), std::nullopt},
+    {"blank after the dollar", QStringLiteral("$ FF"), std::nullopt},
+    {"blank inside", QStringLiteral("1 2"), std::nullopt},
+    {"hex past 32 bits", QStringLiteral("$100000000"), std::nullopt},
+    {"decimal past 32 bits", QStringLiteral("4294967296"), std::nullopt},
+    {"C hex", QStringLiteral("0xFF"), std::nullopt},
+    {"unknown name", QStringLiteral("clBanana"), std::nullopt},
+    {"empty", QString(), std::nullopt},
+};
+
+TEST(Styling, ColourText) {
+    for (const ColourCase& c : kColourTexts) {
+        SCOPED_TRACE(c.name);
+        TColor got = 0xABCDEF;
+        EXPECT_EQ(HBX_StringToColor(c.text, got), c.want.has_value());
+        EXPECT_EQ(got, c.want.value_or(0xABCDEF));
+        // The style text reads its colours the same way (after it dropped every blank).
+        if (c.text.contains(u' '))
+            continue;
+        TCSS css;
+        THBX_VCL().CSSSet(css, QStringLiteral("color: ") + c.text + QStringLiteral("; size: 3"));
+        EXPECT_EQ(css.fcolor, c.want.value_or(0));
+        EXPECT_EQ(css.fsize, 3);
+    }
+    TCSS css;
+    THBX_VCL().CSSSet(css, QString::fromLatin1("size: 12\0", 9));
+    EXPECT_EQ(css.fsize, 0);
+}
+
+// Every colour the colour writer names reads back as that colour.
+TEST(Styling, WrittenColoursReadBack) {
+    for (const TColor c :
+         {0x000000u, 0x000080u, 0x008000u,   0x008080u,   0x800000u,   0x800080u,
+          0x808000u, 0x808080u, 0xC0C0C0u,   0x0000FFu,   0x00FF00u,   0x00FFFFu,
+          0xFF0000u, 0xFF00FFu, 0xFFFF00u,   0xFFFFFFu,   0xC0DCC0u,   0xF0CAA6u,
+          0xF0FBFFu, 0xA4A0A0u, 0x1FFFFFFFu, 0x20000000u, 0xFF00000Fu, 0x123456u}) {
+        const QString text = THTMLProcessor::ColorToString(c);
+        SCOPED_TRACE(text.toStdString());
+        TColor back = 0;
+        EXPECT_TRUE(HBX_StringToColor(text, back));
+        EXPECT_EQ(back, c);
     }
 }
 

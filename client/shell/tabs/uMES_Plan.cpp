@@ -4,7 +4,6 @@
 #include "uMV_Panels.h"
 
 #include "thbx_imagereader.h"
-#include "thbx_vcl.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -59,46 +58,15 @@ private:
 TMES_Plan::TMES_Plan(QObject* parent) : QObject(parent) {}
 
 int32_t TMES_Plan::KeyNumber(const QString& s, const QString& m1, const QString& m2) {
-    const qsizetype a = s.indexOf(m1);
-    if (a < 0)
-        return 0;
-    QString rest = s.mid(a + m1.size());
-    const qsizetype b = rest.indexOf(m2);
-    if (b >= 0)
-        rest = rest.left(b);
-    qsizetype i = 0;
-    while (i < rest.size() && rest[i] == QLatin1Char(' '))
-        ++i;
-    bool neg = false;
-    if (i < rest.size() && (rest[i] == QLatin1Char('-') || rest[i] == QLatin1Char('+'))) {
-        neg = rest[i] == QLatin1Char('-');
-        ++i;
-    }
-    int64_t v = 0;
-    for (; i < rest.size() && rest[i] >= QLatin1Char('0') && rest[i] <= QLatin1Char('9'); ++i) {
-        v = v * 10 + (rest[i].unicode() - '0');
-        if (v > INT32_MAX)
-            return 0; // a number no plan can hold
-    }
-    return int32_t(neg ? -v : v);
+    return MesPlanKeyNumber(s, m1, m2);
 }
 
 std::vector<TPlanItem> TMES_Plan::ParseKey(const QString& key) {
-    std::vector<TPlanItem> out;
-    if (key.isEmpty())
-        return out;
-    const QString id = QStringLiteral("id"), x = QStringLiteral("x"), y = QStringLiteral("y"),
-                  e = QStringLiteral("e");
-    for (const QString& item : key.split(QLatin1Char(',')))
-        out.push_back({KeyNumber(item, id, x), KeyNumber(item, x, y), KeyNumber(item, y, e)});
-    return out;
+    return MesPlanParseKey(key);
 }
 
 QString TMES_Plan::WriteKey(const std::vector<TPlanItem>& items) {
-    QStringList parts;
-    for (const TPlanItem& i : items)
-        parts << QStringLiteral("id%1 x%2 y%3e").arg(i.tag).arg(i.x).arg(i.y);
-    return parts.join(QLatin1Char(','));
+    return MesPlanWriteKey(items);
 }
 
 QSize TMES_Plan::ObjectSize(int type) {
@@ -115,12 +83,7 @@ bool TMES_Plan::PlacedTag(int32_t tag) {
 }
 
 TColor TMES_Plan::PlanColour(const QString& text) {
-    TColor c = clWhite;
-    if (!HBX_StringToColor(text, c))
-        return clWhite;
-    if (c & 0xFF000000u) // system colours: the window's face
-        return c == 0xFF00000Fu ? TColor(0xF0F0F0) : clWhite;
-    return c;
+    return MesPlanColour(text);
 }
 
 int32_t TMES_Plan::TagOf(const QWidget* w) {

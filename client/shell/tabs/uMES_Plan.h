@@ -7,6 +7,7 @@
 
 #include "uHBXL.h"
 #include "uMES_Class_Tools.h"
+#include "uMES_PlanKey.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -22,14 +23,6 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QWidget;
-
-// One object of a plan key: "id" + tag + " x" + left + " y" + top + "e".
-struct TPlanItem {
-    int32_t tag = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const TPlanItem&) const = default;
-};
 
 class TMES_Plan : public QObject {
 public:
@@ -55,18 +48,16 @@ public:
     bool FDragging = false;
 
     // ---- the key text and the tags, as plain code
-    // The number after the first m1 and before the first m2 of s (see the key format): blanks
-    // skipped, an optional sign, digits up to the first other character; 0 without digits.
+    // The key text and the colour text (uMES_PlanKey.h).
     static int32_t KeyNumber(const QString& s, const QString& m1, const QString& m2);
     static std::vector<TPlanItem> ParseKey(const QString& key);
     static QString WriteKey(const std::vector<TPlanItem>& items);
+    static TColor PlanColour(const QString& text);
     // The size of an object type 1..9; empty for another type.
     static QSize ObjectSize(int type);
     // A tag whose machine (tag mod 1000) is 1..512 and whose type (tag div 1000) is 1..9;
     // others are never placed.
     static bool PlacedTag(int32_t tag);
-    // The plan's background colour from its text (a cl name, decimal, $hex); white otherwise.
-    static TColor PlanColour(const QString& text);
     // The picture of one object: white with a black frame and the tile or micro tile of its
     // machine; blank for an unknown type.
     static QImage ObjectPicture(int32_t tag, TBlinkFlag& blink, bool design);
