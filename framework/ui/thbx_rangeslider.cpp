@@ -1,5 +1,6 @@
 #include "thbx_rangeslider.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -183,6 +184,15 @@ void THBX_RangeSlider::keyPressEvent(QKeyEvent* e) {
         return;
     }
     e->accept();
+}
+
+void THBX_RangeSlider::focusInEvent(QFocusEvent* e) {
+    if (e->reason() == Qt::TabFocusReason)
+        active_ = TThumb::Low;
+    else if (e->reason() == Qt::BacktabFocusReason)
+        active_ = TThumb::High;
+    QWidget::focusInEvent(e);
+    update();
 }
 
 // Called with the slider's own Tab keys: the thumbs come before the next control.

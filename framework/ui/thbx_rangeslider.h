@@ -3,8 +3,9 @@
 // start, the right one the end, the start never past the end. A press on a thumb grabs it; a
 // press on the groove moves the nearer thumb there. The keyboard moves the active thumb (the
 // one last grabbed): arrows by one, Page Up / Page Down by the page step, Home / End to the
-// ends of its room; Tab goes from the left thumb to the right one before it leaves the slider,
-// Shift+Tab back. Every change of either value is reported once through onChange.
+// ends of its room; Tab comes in on the left thumb and goes to the right one before it leaves
+// the slider, Shift+Tab the other way round. Every change of either value is reported once through
+// onChange.
 
 #include <QtWidgets/QWidget>
 #include <functional>
@@ -43,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

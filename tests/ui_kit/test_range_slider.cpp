@@ -8,6 +8,9 @@
 #include "ui_driver.h"
 
 #include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 
 TEST(RangeSlider, ValuesStayOrderedInsideTheLimitsAndEachChangeIsReportedOnce) {
@@ -67,4 +70,48 @@ TEST(RangeSlider, TheSpanBetweenTheThumbsIsPaintedInColour) {
     EXPECT_FALSE(blue(lowX - 20)) << "before the start";
     EXPECT_FALSE(blue(highX + 20)) << "after the end";
     EXPECT_TRUE(shots::Save(s, ui_driver::ScreensDir()));
+}
+
+TEST(RangeSlider, TabVisitsBothThumbsBeforeTheNextControl) {
+    TestApp();
+    QWidget form;
+    auto* l = new QHBoxLayout(&form);
+    auto* before = new QLineEdit(&form);
+    auto* s = new THBX_RangeSlider(&form);
+    auto* after = new QLineEdit(&form);
+    for (QWidget* w :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(s), static_cast<QWidget*>(after)})
+        l->addWidget(w);
+    s->SetRange(1, 31);
+    s->SetValues(10, 20);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    before->setFocus();
+    using T = THBX_RangeSlider::TThumb;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        QWidget* focus;
+        T active;
+        int low, high;
+    } steps[] = {
+        {"Tab into the slider: the start", Qt::Key_Tab, s, T::Low, 10, 20},
+        {"Up moves the start", Qt::Key_Up, s, T::Low, 11, 20},
+        {"Tab: the end", Qt::Key_Tab, s, T::High, 11, 20},
+        {"Page Down moves the end", Qt::Key_PageDown, s, T::High, 11, 15},
+        {"Tab leaves the slider", Qt::Key_Tab, after, T::High, 11, 15},
+        {"Shift+Tab comes back on the end", Qt::Key_Backtab, s, T::High, 11, 15},
+        {"Shift+Tab: the start", Qt::Key_Backtab, s, T::Low, 11, 15},
+        {"Shift+Tab leaves the slider", Qt::Key_Backtab, before, T::Low, 11, 15},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.name);
+        QTest::keyClick(QApplication::focusWidget(), st.key,
+                        st.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget(), st.focus);
+        EXPECT_EQ(s->Active(), st.active);
+        EXPECT_EQ(s->Low(), st.low);
+        EXPECT_EQ(s->High(), st.high);
+    }
 }
