@@ -5,6 +5,7 @@
 #include "uHBXC_export.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uHBX_RES_DM.h"
 #include "uMCMMS_Factory.h"
 #include "uMES_CFG_Rec.h"
 #include "uMRP_D_Grupa.h"
@@ -53,6 +54,12 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addWidget(new QLabel(QStringLiteral("SORT"), top));
+    // The picture the machine menu's "CMMS" entry shows.
+    Image1 = new QLabel(top);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(HBX_SvgPixmap(QStringLiteral("f24"), 24));
+    Image1->hide();
+    bar->addWidget(Image1);
     XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     bar->addWidget(XiButton1);
@@ -268,7 +275,7 @@ void TMRP_D_GrupaUR::FillGrid() {
         PutNumber(r, kAwC, n[5]);
         PutNumber(r, kMachine, m.nrsv);
         if (m.nrsv >= 1 && m.nrsv <= kMaxSlots && cfg_sv[size_t(m.nrsv)].cmms.use)
-            sg1->SetButton(kCmms, r, QStringLiteral("CMMS"));
+            sg1->SetButton(kCmms, r, QString(), QIcon(Image1->pixmap()));
         sg1->SetCell(kName, r, m.name);
         sg1->SetCellColor(kName, r, m.nactiv ? kInactive : white);
         sg1->SetCell(kCykleText, r, cc.CyklText().cykleStrNoZero, kRight);

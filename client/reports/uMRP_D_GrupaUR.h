@@ -43,6 +43,7 @@ public:
     int32_t range_mode = 0;
     bool dataok = false; // a run has completed: the cell pictures may be drawn
 
+    QLabel* Image1 = nullptr; // hidden: the glyph of the maintenance buttons
     QPushButton* XiButton1 = nullptr;
     std::unique_ptr<TMRP_Brefresh> BTN_R;
     std::array<QPushButton*, 6> ranges{}; // r1, r2, r4, r5, r6, r0

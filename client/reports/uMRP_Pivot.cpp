@@ -1,6 +1,7 @@
 #include "uMRP_Pivot.h"
 
 #include "platform/clock.h"
+#include "thbx_rangeslider.h"
 #include "thbx_titlebar.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
@@ -18,20 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSlider>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-
-QSlider* DaySlider(QWidget* parent, const char* name) {
-    auto* s = new QSlider(Qt::Horizontal, parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(1, 31);
-    s->setFixedWidth(240);
-    return s;
-}
-
-} // namespace
 
 TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMRP_Pivot"));
@@ -53,12 +41,13 @@ TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     rmds = new TMesRMDZ(Panel_rm, 0, 0xF0E6DC);
     sel->addWidget(Panel_rm);
     sel->addWidget(new QLabel(QStringLiteral("Zakres dni"), this));
-    AdvRangeSlider1_left = DaySlider(this, "AdvRangeSlider1_left");
-    AdvRangeSlider1_right = DaySlider(this, "AdvRangeSlider1_right");
+    AdvRangeSlider1 = new THBX_RangeSlider(this);
+    AdvRangeSlider1->setObjectName(QStringLiteral("AdvRangeSlider1"));
+    AdvRangeSlider1->SetRange(1, 31);
+    AdvRangeSlider1->setFixedWidth(310);
     Label_days = new QLabel(this);
     Label_days->setObjectName(QStringLiteral("Label_days"));
-    sel->addWidget(AdvRangeSlider1_left);
-    sel->addWidget(AdvRangeSlider1_right);
+    sel->addWidget(AdvRangeSlider1);
     sel->addWidget(Label_days);
     sel->addStretch(1);
     lay->addLayout(sel);
@@ -106,10 +95,7 @@ TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
     }
     rmds->onChange = [this] { ResetDays(); };
     ResetDays();
-    connect(AdvRangeSlider1_left, &QSlider::valueChanged, this,
-            [this] { AdvRangeSlider1Change(); });
-    connect(AdvRangeSlider1_right, &QSlider::valueChanged, this,
-            [this] { AdvRangeSlider1Change(); });
+    AdvRangeSlider1->onChange = [this] { AdvRangeSlider1Change(); };
     connect(lp2, &QListWidget::itemChanged, this, [this] { lp2Click(); });
     connect(lp1, &QListWidget::itemChanged, this, [this] { sg1->ApplyChecks(); });
     connect(XiButton3, &QPushButton::clicked, this, [this] { XiButton3Click(); });
@@ -137,17 +123,15 @@ void TMRP_Pivot::closeEvent(QCloseEvent* e) {
 }
 
 void TMRP_Pivot::ResetDays() {
-    AdvRangeSlider1_left->setValue(1);
-    AdvRangeSlider1_right->setValue(myTime.IsCurrMounth(rmds->year, rmds->mc)
-                                        ? myTime.Dzien(plat::Clock().Now())
-                                        : myTime.Dni_w_miesiacu(rmds->mc, rmds->year));
+    AdvRangeSlider1->SetValues(1, myTime.IsCurrMounth(rmds->year, rmds->mc)
+                                      ? myTime.Dzien(plat::Clock().Now())
+                                      : myTime.Dni_w_miesiacu(rmds->mc, rmds->year));
     AdvRangeSlider1Change();
 }
 
 void TMRP_Pivot::AdvRangeSlider1Change() {
-    Label_days->setText(QStringLiteral("Zakres dni od ") +
-                        QString::number(AdvRangeSlider1_left->value()) + QStringLiteral(" do ") +
-                        QString::number(AdvRangeSlider1_right->value()));
+    Label_days->setText(QStringLiteral("Zakres dni od ") + QString::number(AdvRangeSlider1->Low()) +
+                        QStringLiteral(" do ") + QString::number(AdvRangeSlider1->High()));
 }
 
 void TMRP_Pivot::lp2Click() {
@@ -175,8 +159,8 @@ void TMRP_Pivot::XiButton10Click() {
     });
     Pivot_pp.rok = rmds->year;
     Pivot_pp.mc = rmds->mc;
-    Pivot_pp.d_start = AdvRangeSlider1_left->value();
-    Pivot_pp.d_stop = AdvRangeSlider1_right->value();
+    Pivot_pp.d_start = AdvRangeSlider1->Low();
+    Pivot_pp.d_stop = AdvRangeSlider1->High();
     Pivot_pp.time_format = ComboBox_tf->currentIndex();
     Pivot_pp.shift_no_product = CheckBox_noproduct->isChecked();
     Pivot_pp.dec_sep = CheckBox_comma->isChecked();

@@ -12,8 +12,8 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSlider;
 class TMesRMDZ;
+class THBX_RangeSlider;
 class THBX_TitleBar;
 class TMRP_ResultGrid;
 class TMRP_SaveBar;
@@ -31,9 +31,8 @@ public:
     QLabel* label_state = nullptr;
     QPushButton* XiButton10 = nullptr; // "Generuj"
     QLabel* Label_days = nullptr;
-    // The two thumbs of the day range.
-    QSlider* AdvRangeSlider1_left = nullptr;
-    QSlider* AdvRangeSlider1_right = nullptr;
+    // The day range, 1 to 31: the left thumb the first day, the right one the last.
+    THBX_RangeSlider* AdvRangeSlider1 = nullptr;
     QComboBox* ComboBox_tf = nullptr;
     QCheckBox* CheckBox_noproduct = nullptr;
     QCheckBox* CheckBox_comma = nullptr;

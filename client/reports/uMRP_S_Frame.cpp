@@ -180,6 +180,7 @@ void TMRP_S_Frame::FirstActivation() {
     QCoreApplication::processEvents();
     if (!Report)
         Report = &frxReport1;
+    BeforeFirstReport();
     CreateReport();
     ++builds;
     if (!ReportName.isEmpty()) {

@@ -93,6 +93,8 @@ public:
                                 bool bold = false);
 
 protected:
+    // The first activation's own step of a report, right before its first build.
+    virtual void BeforeFirstReport() {}
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // The preview as large as its page at the zoom, so the scroll area scrolls over it.

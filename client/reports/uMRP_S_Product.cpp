@@ -36,7 +36,8 @@ TMRP_S_Product::TMRP_S_Product()
     Panel_baza_time->setObjectName(QStringLiteral("Panel_baza_time"));
     Panel_baza_time->setMinimumSize(520, 30);
     ToolLayout()->addWidget(Panel_baza_time);
-    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, 2, 4, 0xF0F0F0);
+    // The date-time part shown; the switch offers the calendar (a month or a day).
+    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, 0, 2, 0xF0F0F0);
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBR(); // the current year
     multiDT->updateDT();

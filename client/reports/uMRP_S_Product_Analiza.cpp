@@ -58,7 +58,8 @@ TMRP_S_Product_Analiza::TMRP_S_Product_Analiza()
       }()) {
     setObjectName(QStringLiteral("TMRP_S_Product_Analiza"));
     Layout();
-    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, 2, 4, 0xF0F0F0);
+    // The date-time part shown; the switch offers the calendar (a month or a day).
+    multiDT = std::make_unique<TMesMultiTimeSelector>(Panel_baza_time, 0, 2, 0xF0F0F0);
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBR(); // the current year
     multiDT->updateDT();

@@ -303,7 +303,8 @@ std::vector<TMRP_S_GroupReport::TCol> TMRP_S_UR_Grupa::Columns() const {
         {aw, pc, "aw_tp", 45, nullptr},
         {aw, QStringLiteral("% Top"), "aw_tpo", 45, nullptr},
         {ur, czas, "ur_t", 60, "ur_t_sum"},
-        {ur, pc, "ur_tp", 45, nullptr},
+        // The repair time's share of the failure time.
+        {ur, pc + QLatin1Char(' ') + slangf(QStringLiteral("A/N^L443")), "ur_tp", 45, nullptr},
         {wsk, slang(250), "oee", 45, nullptr},
         {wsk, slang(247), "oee_d", 45, nullptr},
         {wsk, slang(298), "mttr", 60, nullptr},

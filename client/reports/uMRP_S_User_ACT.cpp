@@ -1,11 +1,11 @@
 #include "uMRP_S_User_ACT.h"
 
 #include "tdtselector.h"
+#include "uHBXC_DSA.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
-#include "uHBXC_DSA.h"
 #include "uMGUI.h"
 
 #include <QtCore/QDebug>
@@ -23,12 +23,9 @@ struct TCount {
 
 const std::vector<TCount>& Counts() {
     static const std::vector<TCount> c = {
-        {"cmt", {0}, "Komentarzy", ""},
-        {"zs", {1}, "Zmian", "statusu"},
-        {"pm", {10}, "Przejęć", "maszyn"},
-        {"an", {31, 32, 33, 34, 35}, "Wezwań andon", ""},
-        {"tsk", {40}, "Zmian ", "zleceń"},
-        {"tskp", {42, 43, 44, 45}, "Zmian par.", "zleceń"},
+        {"cmt", {0}, "Komentarzy", ""},      {"zs", {1}, "Zmian", "statusu"},
+        {"pm", {10}, "Przejęć", "maszyn"},   {"an", {31, 32, 33, 34, 35}, "Wezwań andon", ""},
+        {"tsk", {40}, "Zmian ", "zleceń"},   {"tskp", {42, 43, 44, 45}, "Zmian par.", "zleceń"},
         {"br", {70}, "Dodawania", "braków"},
     };
     return c;
@@ -70,6 +67,12 @@ TMRP_S_User_ACT::TMRP_S_User_ACT()
         RangeChange();
         ++builds;
     };
+}
+
+void TMRP_S_User_ACT::BeforeFirstReport() {
+    if (multiDT->dtSelect1)
+        multiDT->dtSelect1->SetBM();
+    multiDT->updateDT();
 }
 
 QString TMRP_S_User_ACT::ActivitySql(bool range) {

@@ -4,8 +4,8 @@
 // machine take-overs, andon calls, order changes, order parameter changes and scrap entries
 // (report data set "ao"). Events without an operator are never counted.
 
-#include "uMRP_S_Frame.h"
 #include "uHBXC_DSA.h"
+#include "uMRP_S_Frame.h"
 
 #include <QtCore/QString>
 #include <vector>
@@ -33,6 +33,10 @@ public:
     void CreateReport() override;
     // The selector's change.
     void RangeChange() { CreateReport(); }
+
+protected:
+    // The window may have waited since its creation: the current month once more.
+    void BeforeFirstReport() override;
 
 private:
     void Layout();

@@ -423,12 +423,25 @@ void THBXC_Catalogue::dv_action(int action) {
 
 void THBXC_Catalogue::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    saved_ = false;
     FirstShow(title_, first_, [this] { ds1_getData(true, get_find); });
 }
 
-void THBXC_Catalogue::closeEvent(QCloseEvent* e) {
+void THBXC_Catalogue::SaveState() {
+    if (saved_)
+        return;
+    saved_ = true;
     if (TCustomIniFile* ini = LocalIni())
         ini->WriteInteger(ini_key, QStringLiteral("pgc2"), pgc2->currentIndex());
     Close(title_, DV);
+}
+
+void THBXC_Catalogue::closeEvent(QCloseEvent* e) {
+    SaveState();
     QDialog::closeEvent(e);
+}
+
+void THBXC_Catalogue::done(int r) {
+    SaveState();
+    QDialog::done(r);
 }

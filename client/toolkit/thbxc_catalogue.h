@@ -141,8 +141,12 @@ protected:
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The picker's OK and "Anuluj" and Esc end here without a close event.
+    void done(int r) override;
 
 private:
+    // The position, the list's settings and the detail page, once per showing.
+    void SaveState();
     void EditRound(int action);
     void PrintOrExport();
     void CsvTrigger();
@@ -150,5 +154,6 @@ private:
     QWidget* list_panel_ = nullptr;
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
+    bool saved_ = false;
     int index_dict_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "hbx_windowed_toolkit.h"
 
 #include "thbx_dialog_window.h"
+#include "thbx_qttranslation.h"
 #include "uHBXC_Export_Form.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang_ui.h"
@@ -15,5 +16,6 @@ THBX_DialogWindow* HBX_InstallWindowedToolkit() {
     CreateHBX_RES_DM();
     HBX_InstallLangUi();
     HBXC_InstallExportWindow();
+    HBX_LoadQtTranslation();
     return installed;
 }

@@ -50,6 +50,11 @@ public:
             b.rect =
                 option.rect.adjusted(kButtonMargin, kButtonMargin, -kButtonMargin, -kButtonMargin);
             b.text = index.data().toString();
+            b.icon = index.data(Qt::DecorationRole).value<QIcon>();
+            if (!b.icon.isNull()) {
+                const int side = std::max(0, std::min({b.rect.width(), b.rect.height()}) - 6);
+                b.iconSize = QSize(std::min(side, 24), std::min(side, 24));
+            }
             b.state = QStyle::State_Enabled | QStyle::State_Raised;
             QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
             return;
@@ -128,6 +133,7 @@ void THBX_StringGrid::SetCell(int col, int row, const QString& text, Qt::Alignme
         i->setTextAlignment(align);
         i->setData(kRoleHtml, false);
         i->setData(kRoleButton, false);
+        i->setData(Qt::DecorationRole, QVariant());
     }
 }
 
@@ -136,14 +142,16 @@ void THBX_StringGrid::SetHtml(int col, int row, const QString& html) {
         i->setText(html);
         i->setData(kRoleHtml, true);
         i->setData(kRoleButton, false);
+        i->setData(Qt::DecorationRole, QVariant());
     }
 }
 
-void THBX_StringGrid::SetButton(int col, int row, const QString& caption) {
+void THBX_StringGrid::SetButton(int col, int row, const QString& caption, const QIcon& glyph) {
     if (QTableWidgetItem* i = Item(col, row)) {
         i->setText(caption);
         i->setData(kRoleHtml, false);
         i->setData(kRoleButton, true);
+        i->setData(Qt::DecorationRole, glyph.isNull() ? QVariant() : QVariant(glyph));
     }
 }
 

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtWidgets/QTableWidget>
 #include <functional>
 
@@ -41,8 +42,8 @@ public:
                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     // An HTML cell; texts from data inside it must be escaped by the caller.
     void SetHtml(int col, int row, const QString& html);
-    // A button drawn in the cell with that caption.
-    void SetButton(int col, int row, const QString& caption);
+    // A button drawn in the cell with that caption, and with that glyph centred when given.
+    void SetButton(int col, int row, const QString& caption, const QIcon& glyph = QIcon());
     void SetCellColor(int col, int row, const QColor& background, const QColor& font = {});
     void SetColWidth(int col, int width) { setColumnWidth(col, width); }
     // The cell's text as it was set (HTML cells: the markup), empty for no cell.

@@ -17,11 +17,15 @@
 
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
+#include "platform/inifile.h"
 #include "uHBXL.h"
+#include "uHBX_CORE.h"
 #include "uMES_DB.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
 #include <functional>
@@ -217,6 +221,60 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
     EXPECT_EQ(Int("select count(*) from task_product where id=?", {clone}), 0);
     EXPECT_TRUE(dlg_->shown.join(QString()).contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
     EXPECT_EQ(Flush(), 1);
+}
+
+TEST_F(Catalogues, EveryWayOfClosingKeepsThePositionTheListAndThePage) {
+    Product(1, "WAŁEK", 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<TIniFile> kept = std::move(HBX.CFG->A.AppLIniFile);
+    struct Case {
+        const char* name;
+        bool picker;
+        std::function<void(TTASK_PRODUCT_FORM&)> close;
+        int result;
+    } const cases[] = {
+        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_ok->click(); }, 10},
+        {"the picker's Anuluj", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_anuluj->click(); },
+         0},
+        {"Esc", false, [](TTASK_PRODUCT_FORM& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
+        // The title bar's close button closes the window.
+        {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { w.close(); }, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(file);
+        TTASK_PRODUCT_FORM w;
+        if (c.picker)
+            w.AsSelect();
+        else
+            w.BuildForm();
+        w.show();
+        QApplication::processEvents();
+        w.setGeometry(40, 60, 1200, 700);
+        w.pgc2->setCurrentIndex(1);
+        w.DV.ffb_find_edit->setText(QStringLiteral("WAŁ"));
+        w.DV.LocateId(1);
+        const QRect at = w.geometry();
+        c.close(w);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Tag, c.result);
+        // Read back from the file, as the next opening reads it.
+        TIniFile ini(file);
+        const QString key = w.ini_key;
+        EXPECT_EQ(ini.ReadInteger(key, QStringLiteral("pgc2"), -1), 1);
+        EXPECT_EQ(ini.ReadString(key, QStringLiteral("FormSize"), QString()),
+                  QStringLiteral("%1,%2,%3,%4")
+                      .arg(at.left())
+                      .arg(at.top())
+                      .arg(at.left() + at.width())
+                      .arg(at.top() + at.height()));
+        EXPECT_EQ(ini.ReadString(key, QStringLiteral("findtxt"), QString()), QStringLiteral("WAŁ"));
+    }
+    HBX.CFG->A.AppLIniFile = std::move(kept);
 }
 
 TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsProfile0) {

@@ -9,6 +9,7 @@
 #include "zip_reader.h"
 
 #include "UMultiEdit.h"
+#include "thbx_rangeslider.h"
 #include "tsvgrupa.h"
 #include "uHBXC_DSA.h"
 #include "uHBXC_dataView.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -34,8 +36,9 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSlider>
 #include <QtWidgets/QTextBrowser>
+
+#include <functional>
 
 using namespace rfix;
 
@@ -255,8 +258,7 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     w.rmds->cbmc->setCurrentIndex(10);
     w.rmds->Changed(true);
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 1 do 30");
-    w.AdvRangeSlider1_left->setValue(15);
-    w.AdvRangeSlider1_right->setValue(15);
+    w.AdvRangeSlider1->SetValues(15, 15);
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 15 do 15");
     w.ComboBox_tf->setCurrentIndex(2);
     w.XiButton10Click();
@@ -265,6 +267,83 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     EXPECT_EQ(w.sg1->rowCount(), 1 + 6 + 2);
     EXPECT_EQ(w.sg1->item(0, 0)->text(), "Day");
     Shot(w, "TMRP_Pivot");
+    SVGrupa.nr = 0;
+}
+
+TEST_F(Windows, TheDayRangeIsOneSliderWhoseStartNeverPassesItsEnd) {
+    SVGrupa.nr = kGroup;
+    TMRP_Pivot w;
+    w.show();
+    QCoreApplication::processEvents();
+    w.rmds->cbr->setCurrentIndex(2026 - 2015);
+    w.rmds->cbmc->setCurrentIndex(10);
+    w.rmds->Changed(true);
+    THBX_RangeSlider* s = w.AdvRangeSlider1;
+    ASSERT_EQ(s->Minimum(), 1);
+    ASSERT_EQ(s->Maximum(), 31);
+    EXPECT_EQ(w.Label_days->text(), "Zakres dni od 1 do 30");
+    // The thumbs' centres run from half a thumb inside one end to half a thumb inside the
+    // other; the point of day d on the groove:
+    const auto day = [s](int d) {
+        return QPoint(5 + (d - 1) * (s->width() - 10) / 30, s->height() / 2);
+    };
+    const auto drag = [s](QPoint from, QPoint to) {
+        QTest::mousePress(s, Qt::LeftButton, {}, from);
+        QTest::mouseMove(s, QPoint((from.x() + to.x()) / 2, to.y()));
+        QTest::mouseMove(s, to);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, to);
+    };
+    using T = THBX_RangeSlider::TThumb;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* caption;
+    } const steps[] = {
+        {"the end thumb dragged to day 20", [&] { drag(s->ThumbCenter(T::High), day(20)); },
+         "Zakres dni od 1 do 20"},
+        {"the start thumb dragged past the end stops at it",
+         [&] { drag(s->ThumbCenter(T::Low), day(27)); }, "Zakres dni od 20 do 20"},
+        {"from one day the drag to the left takes the start",
+         [&] { drag(s->ThumbCenter(T::Low), day(12)); }, "Zakres dni od 12 do 20"},
+        {"a press on the groove right of the end moves the end", [&] { drag(day(28), day(28)); },
+         "Zakres dni od 12 do 28"},
+        {"the end thumb dragged before the start stops at it",
+         [&] { drag(s->ThumbCenter(T::High), day(3)); }, "Zakres dni od 12 do 12"},
+        {"from one day the drag to the right takes the end",
+         [&] { drag(s->ThumbCenter(T::High), day(31)); }, "Zakres dni od 12 do 31"},
+        {"Home takes the start to day 1",
+         [&] {
+             drag(s->ThumbCenter(T::Low), s->ThumbCenter(T::Low)); // the start is active
+             QTest::keyClick(s, Qt::Key_Home);
+         },
+         "Zakres dni od 1 do 31"},
+        {"Tab goes to the end, three steps left",
+         [&] {
+             QTest::keyClick(s, Qt::Key_Tab);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(s, Qt::Key_Left);
+         },
+         "Zakres dni od 1 do 28"},
+        {"Shift+Tab back to the start, End stops at the end",
+         [&] {
+             QTest::keyClick(s, Qt::Key_Backtab, Qt::ShiftModifier);
+             QTest::keyClick(s, Qt::Key_End);
+         },
+         "Zakres dni od 28 do 28"},
+    };
+    s->setFocus();
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        st.act();
+        EXPECT_EQ(w.Label_days->text().toStdString(), st.caption);
+        EXPECT_LE(s->Low(), s->High());
+    }
+    drag(s->ThumbCenter(T::Low), day(5));
+    EXPECT_EQ(w.Label_days->text(), "Zakres dni od 5 do 28");
+    w.XiButton10Click();
+    EXPECT_EQ(Pivot_pp.d_start, 5);
+    EXPECT_EQ(Pivot_pp.d_stop, 28);
+    Shot(w, "TMRP_Pivot_days");
     SVGrupa.nr = 0;
 }
 

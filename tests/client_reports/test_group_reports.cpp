@@ -266,6 +266,14 @@ TEST_F(LongGroup, TheMaintenanceReportOfALongGroupTurnsPages) {
     ASSERT_FALSE(aw.isNull());
     ASSERT_FALSE(x.isNull());
     EXPECT_LT(aw.bottom(), x.top() + 1);
+    // The repairs' share column carries "A/N" (phrase 443) under the repairs' caption.
+    const QRectF ur = find(pages[0], slang(442));
+    const QRectF an = find(pages[0], QStringLiteral("A/N"));
+    ASSERT_FALSE(ur.isNull());
+    ASSERT_FALSE(an.isNull()) << "no A/N caption";
+    EXPECT_LT(ur.bottom(), an.top() + 1);
+    EXPECT_GT(an.left(), ur.left() - 60);
+    EXPECT_LT(an.right(), ur.right() + 60);
     EXPECT_FALSE(find(pages[1], QStringLiteral("Suma")).isNull());
     EXPECT_TRUE(find(pages[0], QStringLiteral("Suma")).isNull());
 }

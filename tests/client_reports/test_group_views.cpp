@@ -30,6 +30,7 @@
 
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -612,7 +613,24 @@ TEST_F(GroupViewsUR, MemberAndSummaryCellsFollowTheTimeFormat) {
     for (int c = grurcol::kOrder; c <= 18; ++c)
         EXPECT_TRUE(v.sg1->isColumnHidden(c)) << c;
     EXPECT_FALSE(v.sg1->isColumnHidden(grurcol::kCmms));
+    // The button shows the maintenance glyph (blue), no caption.
+    EXPECT_TRUE(v.sg1->Cell(grurcol::kCmms, 5).isEmpty());
     v.resize(1800, 700);
+    v.show();
+    QApplication::processEvents();
+    const auto glyphPixels = [&v](int row) {
+        const QRect cell = v.sg1->visualRect(v.sg1->model()->index(row, grurcol::kCmms));
+        const QImage shot = v.sg1->viewport()->grab(cell).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.blue() > 160 && c.red() < 80 && c.green() > 90 && c.green() < 160;
+            }
+        return n;
+    };
+    EXPECT_GT(glyphPixels(5), 30);
+    EXPECT_EQ(glyphPixels(6), 0);
     shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_GrupaUR"));
 }
 

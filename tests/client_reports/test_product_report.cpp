@@ -12,8 +12,15 @@
 #include "treport_render.h"
 #include "uMGUI.h"
 #include "uMRP_S_Product.h"
+#include "uMRP_S_Product_Analiza.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+#include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,6 +68,62 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     w.CreateReport();
     EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotTasks), 0); // 101 began on day 1
     EXPECT_GT(w.hd->cc.PB.produkt, 0);                 // its production inside still counts
+}
+
+// Both product windows open on the year in the date-time part and switch to the calendar
+// (a month or a day), whose choice the next run reads.
+TEST_F(ProductReport, BothProductWindowsSwitchFromTheYearToTheCalendar) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TMRP_S_Frame>()> make;
+    } const cases[] = {
+        {"the product report",
+         [] {
+             auto w = std::make_unique<TMRP_S_Product>();
+             w->SetField(QStringLiteral("id_product"), 201);
+             return std::unique_ptr<TMRP_S_Frame>(std::move(w));
+         }},
+        {"the product analysis",
+         [] {
+             auto w = std::make_unique<TMRP_S_Product_Analiza>();
+             w->SetField(QStringLiteral("id_product"), 202);
+             return std::unique_ptr<TMRP_S_Frame>(std::move(w));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TMRP_S_Frame> w = c.make();
+        w->FirstActivation();
+        auto* product = dynamic_cast<TMRP_S_Product*>(w.get());
+        auto* analysis = dynamic_cast<TMRP_S_Product_Analiza*>(w.get());
+        TMesMultiTimeSelector& dt = product ? *product->multiDT : *analysis->multiDT;
+        EXPECT_TRUE(dt.dt_active);
+        EXPECT_TRUE(dt.s_button->isEnabled()) << "the switch to the calendar is offered";
+        EXPECT_EQ(dt.rm->mode, 2) << "a month or a day";
+        // The runs begin two minutes before the chosen start.
+        const auto startsOn = [&w](TDateTime day) {
+            return std::abs(w->hd->RQ.time_start + 2.0 / 1440 - day) < 1e-6;
+        };
+        EXPECT_TRUE(startsOn(plat::EncodeDate(2026, 1, 1)));
+        EXPECT_GT(w->hd->RQ.time_stop, plat::EncodeDate(2026, 12, 31));
+        dt.s_button->click();
+        EXPECT_FALSE(dt.dt_active);
+        EXPECT_FALSE(dt.p_rm->isHidden());
+        EXPECT_TRUE(dt.p_dts->isHidden());
+        EXPECT_TRUE(startsOn(dt.rm->dtStart)) << "the switch ran again";
+        EXPECT_EQ(w->hd->RQ.time_stop, dt.rm->dtStop);
+        // The calendar opens on today; the user picks the whole of November.
+        EXPECT_EQ(dt.rm->day, 5);
+        dt.rm->cbmc->setCurrentIndex(10);
+        dt.rm->Changed(true);
+        dt.rm->cbd->setCurrentIndex(0); // "--": no day
+        dt.rm->Changed(false);
+        EXPECT_TRUE(startsOn(plat::EncodeDate(2026, 11, 1)));
+        EXPECT_LT(w->hd->RQ.time_stop, plat::EncodeDate(2026, 12, 1));
+        if (product) {
+            EXPECT_EQ(w->hd->RowCount(TMRP_HD::kSlotTasks), 1); // order 101 of November
+        }
+    }
 }
 
 } // namespace

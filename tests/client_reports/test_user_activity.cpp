@@ -65,14 +65,39 @@ TEST_F(UserActivity, CountsEachOperatorsEventsByKindOverTheRangeOrTheWholeLog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TMRP_S_User_ACT w;
-        November(w, c.range);
         w.FirstActivation();
+        November(w, c.range);
+        w.CreateReport();
         EXPECT_TRUE(w.lastError.isEmpty()) << w.lastError.toStdString();
         QStringList got;
         for (const auto& r : w.rows)
             got << Row(r);
         EXPECT_EQ(got, c.rows);
     }
+}
+
+TEST_F(UserActivity, TheFirstActivationSetsTheCurrentMonthOfTheClock) {
+    TMRP_S_User_ACT w;
+    // Made in November, first shown on 5 December: the report covers December.
+    clock_.Set(plat::EncodeDateTime(2026, 11, 20, 12, 0, 0, 0));
+    w.multiDT->dtSelect1->SetBM();
+    w.multiDT->dtSelect1->fActive = false;
+    clock_.Set(rfix::Today());
+    w.FirstActivation();
+    const TDTSelector& s = *w.multiDT->dtSelect1;
+    EXPECT_TRUE(s.fActive);
+    EXPECT_EQ(s.DTStart, plat::EncodeDate(2026, 12, 1));
+    EXPECT_GT(s.DTStop, plat::EncodeDate(2026, 12, 31));
+    EXPECT_LT(s.DTStop, plat::EncodeDate(2027, 1, 1));
+    EXPECT_EQ(w.multiDT->dtStart, s.DTStart);
+    EXPECT_EQ(w.builds, 1);
+    // The report's range line reads that month.
+    const vrep::TPreparedReport p = w.frxReport1.Prepare();
+    ASSERT_GE(p.pages.size(), 1u);
+    QString text;
+    for (const auto& i : p.pages[0].items)
+        text += i.text + u'\n';
+    EXPECT_TRUE(text.contains(QStringLiteral("2026-12-01"))) << text.toStdString();
 }
 
 TEST_F(UserActivity, TheQueryBindsTheRangeAndCountsEveryModeOfAColumn) {
@@ -86,8 +111,8 @@ TEST_F(UserActivity, TheQueryBindsTheRangeAndCountsEveryModeOfAColumn) {
 
 TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
     TMRP_S_User_ACT w;
-    November(w, true);
     w.FirstActivation();
+    November(w, true);
     const int built = w.builds;
     w.multiDT->onChange();
     EXPECT_EQ(w.builds, built + 1);

@@ -406,6 +406,38 @@ TEST_F(TrendTab, TheSwitchesLiveInThePerUserSettingsFile) {
     HBX.CFG->A.AppLIniFile = std::move(keptUser);
 }
 
+TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<TIniFile> kept = std::move(HBX.CFG->A.AppLIniFile);
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.filePath(QStringLiteral("u.ini")));
+    const struct {
+        const char* name;
+        const char* c7; // the user's file; null: nothing written
+        bool shown;
+    } cases[] = {{"no setting: on", nullptr, true}, {"on", "1", true}, {"off", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.c7)
+            HBX.CFG->A.AppLIniFile->WriteString(QStringLiteral("dtrend"), QStringLiteral("c7"),
+                                                QLatin1String(c.c7));
+        TMES_MS_D_Trend t;
+        t.client = &loader_;
+        t.FormBuild();
+        t.resize(1400, 800);
+        t.show();
+        QApplication::processEvents();
+        EXPECT_EQ(t.CheckBox[7]->isChecked(), c.shown);
+        EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
+        // The switch turns it off and on again, before any trend was drawn as well.
+        t.CheckBox[7]->click();
+        EXPECT_EQ(t.Panel_lb->isVisible(), !c.shown);
+        t.CheckBox[7]->click();
+        EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
+    }
+    HBX.CFG->A.AppLIniFile = std::move(kept);
+}
+
 TEST_F(TrendTab, AGapInTheMemberSlotsDropsNoMember) {
     OpenGap(1); // machine 31 now past the last slot counted
     Start();

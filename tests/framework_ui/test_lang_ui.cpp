@@ -1,15 +1,19 @@
 // Translating a window: its title, the captions and hints of its controls, the yes/no texts
-// of editors, and the memo pop-up menu's captions.
+// of editors, the memo pop-up menu's captions, and Qt's own texts in Polish.
 
 #include "test_common.h"
+#include "thbx_qttranslation.h"
 #include "uHBX_Lang.h"
 #include "uHBX_Lang_ui.h"
 
 #include "test_app.h"
+#include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -117,3 +121,21 @@ TEST(LangUi, MemoMenuCaptions) {
 }
 
 #include "test_lang_ui.moc"
+
+TEST(LangUi, QtsOwnButtonsSpeakPolishAfterTheStartUp) {
+    App();
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(dir + QStringLiteral("/qtbase_pl.qm")))
+        GTEST_SKIP() << "Qt's Polish translation is not installed in " << dir.toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    ASSERT_TRUE(HBX_LoadQtTranslation());
+    EXPECT_TRUE(HBX_LoadQtTranslation()) << "a second call answers the same";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    const auto shown = [&box](QDialogButtonBox::StandardButton b) {
+        return box.button(b)->text().remove(QLatin1Char('&'));
+    };
+    EXPECT_EQ(shown(QDialogButtonBox::Cancel), QStringLiteral("Anuluj"));
+    EXPECT_EQ(shown(QDialogButtonBox::Save), QStringLiteral("Zachowaj")); // Qt's own word
+    // The file dialog's own texts come from the same file.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}

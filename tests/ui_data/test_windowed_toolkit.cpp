@@ -1,5 +1,5 @@
 // The one start-up call of a windowed program: the windowed facade, the value dialogs of the
-// editor fields and the export window are all in place after it.
+// editor fields, the export window and Qt's own texts in Polish are all in place after it.
 
 #include "UQ_dialog_link.h"
 #include "hbx_windowed_toolkit.h"
@@ -11,8 +11,12 @@
 
 #include "test_app.h"
 
+#include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -53,4 +57,16 @@ TEST(WindowedToolkit, InstallsTheFacadeTheValueDialogsAndTheExportWindow) {
     fget_float_pointer = nullptr;
     fget_date_pointer = nullptr;
     fget_datetime_pointer = nullptr;
+}
+
+TEST(WindowedToolkit, QtsStandardButtonsSpeakPolishAfterIt) {
+    TestApp();
+    HBX_InstallWindowedToolkit();
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(dir + QStringLiteral("/qtbase_pl.qm")))
+        GTEST_SKIP() << "Qt's Polish translation is not installed in " << dir.toStdString()
+                     << " (Debian: qt6-translations-l10n)";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Anuluj"));
 }

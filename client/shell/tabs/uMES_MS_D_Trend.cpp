@@ -189,8 +189,7 @@ TMES_MS_D_Trend::TMES_MS_D_Trend(QWidget* parent) : QWidget(parent), client(&TRE
     for (int n = 1; n <= 5; ++n)
         connect(CheckBox[size_t(n)], &QCheckBox::clicked, this, [this] { Draw_Trend(); });
     connect(CheckBox[6], &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
-    connect(CheckBox[7], &QCheckBox::clicked, this,
-            [this](bool on) { Panel_lb->setVisible(on && local_reload_lock); });
+    connect(CheckBox[7], &QCheckBox::clicked, Panel_lb, &QWidget::setVisible);
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -226,7 +225,7 @@ void TMES_MS_D_Trend::FormBuild() {
             s.key && ini ? ini->ReadBool(kSection, QString::fromLatin1(s.key), s.def) : s.def;
         c->setChecked(on);
     }
-    Panel_lb->setVisible(false);
+    Panel_lb->setVisible(CheckBox[7]->isChecked());
 }
 
 int32_t TMES_MS_D_Trend::FormCommand(const QString& cmd, int32_t, int32_t) {
