@@ -503,15 +503,20 @@ void OdsStyles(QXmlStreamWriter& w) {
         }
         w.writeEndElement();
     }
-    for (const char* const name : {"dt", "d", "w"}) {
+    struct CellStyle {
+        const char* name;
+        const char* dataStyle; // null: the wrapping text style
+    };
+    static constexpr CellStyle kCellStyles[] = {{"dt", "Ndt"}, {"d", "Nd"}, {"w", nullptr}};
+    for (const CellStyle& cs : kCellStyles) {
         w.writeStartElement("style:style");
-        w.writeAttribute("style:name", name);
+        w.writeAttribute("style:name", cs.name);
         w.writeAttribute("style:family", "table-cell");
-        if (name[0] == 'w') {
+        if (cs.dataStyle) {
+            w.writeAttribute("style:data-style-name", cs.dataStyle);
+        } else {
             w.writeEmptyElement("style:table-cell-properties");
             w.writeAttribute("fo:wrap-option", "wrap");
-        } else {
-            w.writeAttribute("style:data-style-name", name[1] ? "Ndt" : "Nd");
         }
         w.writeEndElement();
     }
