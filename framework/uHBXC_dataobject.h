@@ -57,7 +57,8 @@ struct THBXDOFieldsConfig {
     int32_t ExpandCols = 0;
 };
 
-// One exported column: the exporter reads integers and floats as numbers, the rest as text.
+// One exported column: the exporter reads integers and floats as numbers, the rest as their
+// text, in a cell of the value's own kind (a date-time column gives date-time cells).
 struct THBXExportColumn {
     TNfTyp kind = nfString; // nfInteger, nfFloat or nfString
     QString field;

@@ -50,6 +50,44 @@ QString Float2(double v, bool comma) {
     return s;
 }
 
+// A date-time cell where the value holds a date, its text as given.
+void AsDate(TExportCell& c, TDateTime value, bool withTime) {
+    if (value == 0)
+        return;
+    c.kind = withTime ? TExportCell::DateTime : TExportCell::Date;
+    c.value = withTime ? value : std::floor(value);
+}
+
+// A text field keeps its text; its cell takes the kind of the value the column holds.
+void TypedText(TExportCell& c, const QVariant& v, const TFIBValue& value) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        c.kind = TExportCell::Integer;
+        c.value = double(value.AsInt64());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (std::isfinite(v.toDouble())) {
+            c.kind = TExportCell::Number;
+            c.value = v.toDouble();
+        }
+        break;
+    case QMetaType::QDateTime:
+        AsDate(c, value.AsDateTime(), true);
+        break;
+    case QMetaType::QDate:
+        AsDate(c, value.AsDateTime(), false);
+        break;
+    default:
+        break;
+    }
+}
+
 TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int timeFormat) {
     TExportCell c;
     const TFIBValue value(v);
@@ -65,11 +103,13 @@ TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int 
         c.text = Float2(c.value, comma);
         break;
     case 3:
-        if (!v.isNull() && value.AsDateTime() != 0)
+        if (!v.isNull() && value.AsDateTime() != 0) {
             c.text = v.typeId() == QMetaType::QString
                          ? value.AsString()
                          : HBXC_FormatDateTime(QStringLiteral("yyyy-mm-dd  hh:mm:ss"),
                                                value.AsDateTime());
+            AsDate(c, value.AsDateTime(), true);
+        }
         break;
     case 4: {
         const int64_t s = value.AsInt64();
@@ -96,14 +136,23 @@ TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int 
     }
     case 5:
         c.text = myTime.AsStr(value.AsDateTime(), 0);
+        AsDate(c, value.AsDateTime(), true);
         break;
     case 6:
         c.text = myTime.AsStr(value.AsDateTime(), 0, true);
+        AsDate(c, value.AsDateTime(), false);
         break;
     default:
         c.text = value.AsString();
+        TypedText(c, v, value);
     }
     return c;
+}
+
+// Line breaks as LF: a lone CR, as event texts carry them, is a break like CR LF.
+QString LF(const QString& s) {
+    QString out = s;
+    return out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
 QString CsvField(const QString& s) {
@@ -216,9 +265,11 @@ QString HBXC_ExportHtml(const TExportTable& t, const QString& title) {
     for (const auto& row : t.rows) {
         s += QStringLiteral("<tr>");
         for (const TExportCell& c : row)
-            s += (c.kind == TExportCell::Text ? QStringLiteral("<td>")
-                                              : QStringLiteral("<td align=\"right\">")) +
-                 Escape(c.text) + QStringLiteral("</td>");
+            s += (c.kind == TExportCell::Integer || c.kind == TExportCell::Number
+                      ? QStringLiteral("<td align=\"right\">")
+                      : QStringLiteral("<td>")) +
+                 Escape(LF(c.text)).replace(u'\n', QStringLiteral("<br>")) +
+                 QStringLiteral("</td>");
         s += QStringLiteral("</tr>\n");
     }
     return s + QStringLiteral("</table>\n</body></html>\n");
@@ -282,6 +333,14 @@ bool HBXC_ExportXlsx(const TExportTable& t, const QString& path, bool withHeader
         return false;
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    // The workbook owns its formats and frees them on close.
+    lxw_format* dateTime = workbook_add_format(wb);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* wrapped = workbook_add_format(wb);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
     lxw_row_t r = 0;
     if (withHeader) {
         for (int c = 0; c < t.header.size(); ++c)
@@ -291,12 +350,25 @@ bool HBXC_ExportXlsx(const TExportTable& t, const QString& path, bool withHeader
     for (const auto& row : t.rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             const TExportCell& cell = row[c];
-            if (cell.kind == TExportCell::Text) {
-                if (!cell.text.isEmpty())
-                    worksheet_write_string(ws, r, lxw_col_t(c), cell.text.toUtf8().constData(),
-                                           nullptr);
-            } else
+            switch (cell.kind) {
+            case TExportCell::Text:
+                if (!cell.text.isEmpty()) {
+                    const QString text = LF(cell.text);
+                    worksheet_write_string(ws, r, lxw_col_t(c), text.toUtf8().constData(),
+                                           text.contains(u'\n') ? wrapped : nullptr);
+                }
+                break;
+            case TExportCell::Integer:
+            case TExportCell::Number:
                 worksheet_write_number(ws, r, lxw_col_t(c), cell.value, nullptr);
+                break;
+            case TExportCell::DateTime:
+            case TExportCell::Date:
+                // The day-based date-time is the sheet's own date serial.
+                worksheet_write_number(ws, r, lxw_col_t(c), cell.value,
+                                       cell.kind == TExportCell::Date ? date : dateTime);
+                break;
+            }
         }
         ++r;
     }

@@ -63,10 +63,10 @@ public:
 
 // One cell of the export table.
 struct TExportCell {
-    enum Kind : uint8_t { Text, Integer, Number };
+    enum Kind : uint8_t { Text, Integer, Number, DateTime, Date };
     Kind kind = Text;
     QString text;     // as shown
-    double value = 0; // Integer and Number cells
+    double value = 0; // Integer and Number cells; DateTime and Date: the day-based date-time
 };
 
 struct TExportTable {
@@ -77,7 +77,9 @@ struct TExportTable {
 // Time formats of duration fields: 0 "xxD xx:xx:xx", 1 seconds, 2 minutes, 3 hours "0.00".
 QStringList HBXC_ExportTimeFormats();
 // The cells of every row by the fields' modes; comma turns the decimal point of floats into a
-// comma. Only the columns in shown (all when empty) are kept.
+// comma. Only the columns in shown (all when empty) are kept. A text field whose value is a
+// number or a date-time (the column's own type) gives a cell of that kind with the same text;
+// date-time fields give date-time cells, and a date field a date cell, where they hold a date.
 TExportTable HBXC_BuildExportTable(const THBX_Exporter& e, bool comma, int timeFormat,
                                    const std::vector<bool>& shown = {});
 
@@ -90,5 +92,6 @@ QByteArray HBXC_ExportXml(const TExportTable& t, const QString& listDescription,
                           const QString& recordDescription);
 // Tab-separated lines for the clipboard's plain text.
 QString HBXC_ExportText(const TExportTable& t);
-// Texts are written as strings (a text starting with "=" stays a text), numbers as numbers.
+// Texts are written as strings (a text starting with "=" stays a text; one with line breaks
+// in a wrapped cell), numbers as numbers, date-times as date numbers in a date format.
 bool HBXC_ExportXlsx(const TExportTable& t, const QString& path, bool withHeader, QString* error);

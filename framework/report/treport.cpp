@@ -5,6 +5,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vrep {
@@ -80,6 +81,55 @@ QString FieldText(const QVariant& v) {
     return v.toString();
 }
 
+// A text that is nothing but a number or a date as the reports write them ("-12.5", "3",
+// "2026-12-17", "2026-12-17 15:16:24"); a number with a leading zero or more than twelve
+// digits before the point is a code, and stays a text.
+QVariant ValueOfText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^-?(0|[1-9][0-9]{0,11})(\\.[0-9]{1,9})?$"));
+    static const QRegularExpression date(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})(?: {1,2}([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?)?$"));
+    if (const QRegularExpressionMatch m = number.match(text); m.hasMatch())
+        return m.capturedLength(2) > 0 ? QVariant(text.toDouble()) : QVariant(text.toLongLong());
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch())
+        return QVariant();
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return QVariant();
+    if (m.capturedLength(4) == 0)
+        return d;
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return t.isValid() ? QVariant(QDateTime(d, t)) : QVariant();
+}
+
+// What a spreadsheet cell holds of a field's value: numbers and date-times as they are, a
+// text only where its source has nothing but texts.
+QVariant CellValue(const QVariant& v, bool textsOnly) {
+    if (v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble()) ? QVariant(v.toDouble()) : QVariant();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? v : QVariant();
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? v : QVariant();
+    case QMetaType::QString:
+        return textsOnly ? ValueOfText(v.toString()) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
 
 struct TReport::TRowContext {
@@ -109,19 +159,23 @@ QString TReport::Expand(const QString& text, const TRowContext& ctx,
             pageTokens.emplace_back(int(out.size()), 0);
         else if (name.compare(QLatin1String("TotalPages#"), Qt::CaseInsensitive) == 0)
             pageTokens.emplace_back(int(out.size()), 1);
-        else if (const QRegularExpressionMatch f = field.match(name); f.hasMatch()) {
-            const QString src = f.captured(1).trimmed().toLower();
-            const TDataSource* ds = FindDataSource(src);
-            const int row = ctx.rows.value(src, ds && ds->rowCount && ds->rowCount() > 0 ? 0 : -1);
-            if (ds && ds->value && row >= 0) {
-                const QVariant v = ds->value(row, f.captured(2));
-                out += FieldText(v);
-            }
-        } else
+        else if (const QRegularExpressionMatch f = field.match(name); f.hasMatch())
+            out += FieldText(SourceField(f.captured(1), f.captured(2), ctx, nullptr));
+        else
             out += VariableValue(name);
         at = m.capturedEnd();
     }
     return out + text.mid(at);
+}
+
+QVariant TReport::SourceField(const QString& source, const QString& field, const TRowContext& ctx,
+                              const TDataSource** found) const {
+    const QString src = source.trimmed().toLower();
+    const TDataSource* ds = FindDataSource(src);
+    if (found)
+        *found = ds;
+    const int row = ctx.rows.value(src, ds && ds->rowCount && ds->rowCount() > 0 ? 0 : -1);
+    return ds && ds->value && row >= 0 ? ds->value(row, field) : QVariant();
 }
 
 TDataSource& TReport::DataSource(const QString& name) {
@@ -142,6 +196,7 @@ const TDataSource* TReport::FindDataSource(const QString& name) const {
 void TReport::AddUserData(const QString& name, std::function<int()> count,
                           std::function<QString(const QString& field, int row)> get) {
     TDataSource& d = DataSource(name);
+    d.textsOnly = true;
     d.rowCount = std::move(count);
     d.value = [get = std::move(get)](int row, const QString& f) -> QVariant {
         return get ? QVariant(get(f.toLower(), row)) : QVariant();
@@ -276,6 +331,7 @@ TPreparedReport TReport::Prepare() const {
 
     struct TItemText {
         QString text;
+        QVariant value;
         std::vector<std::pair<int, int>> tokens;
         TMemo memo;
         double grown = 0;     // a stretched object's height for its text
@@ -299,11 +355,24 @@ TPreparedReport TReport::Prepare() const {
                     else if (!src && value)
                         v = value(row, m.dataField);
                     t.text = FieldText(v); // as it is, never expanded
-                } else
+                    t.value = CellValue(v, src && src->textsOnly);
+                } else {
                     t.text = Expand(m.text, ctx, t.tokens);
+                    // A memo that shows one field keeps that field's kind; any other text
+                    // is only a text, read as a value where it is nothing else.
+                    static const QRegularExpression one(
+                        QStringLiteral("^\\s*\\[\\s*([^.\"\\[\\]]+)\\.\"([^\"]+)\"\\s*\\]\\s*$"));
+                    if (const QRegularExpressionMatch f = one.match(m.text); f.hasMatch()) {
+                        const TDataSource* ds = nullptr;
+                        const QVariant v = SourceField(f.captured(1), f.captured(2), ctx, &ds);
+                        t.value = CellValue(v, ds && ds->textsOnly);
+                    } else if (t.tokens.empty())
+                        t.value = ValueOfText(t.text);
+                }
                 if (m.hideZeros &&
                     (t.text == QLatin1String("0") || t.text == QLatin1String("0.00"))) {
                     t.text.clear();
+                    t.value.clear();
                     t.tokens.clear();
                 }
                 if (m.stretch) {
@@ -407,6 +476,8 @@ TPreparedReport TReport::Prepare() const {
                                              : height - m.rect.top();
             p.rect = QRectF(left + m.rect.left(), y + m.rect.top(), m.rect.width(), mh);
             p.text = t[i].text;
+            if (!m.isPicture)
+                p.value = t[i].value;
             p.pageTokens = t[i].tokens;
             p.font = m.font;
             p.color = m.color;

@@ -116,6 +116,9 @@ struct TPlaced {
     double lineWidth = 0.5;
     QRectF rect;
     QString text;
+    // What a spreadsheet cell of text holds: a number (double or integer) or a date-time
+    // (QDateTime, QDate) when the box shows one such value whole; invalid for a text.
+    QVariant value;
     TFont font;
     QColor color;
     QColor background;
@@ -135,6 +138,9 @@ struct TDataSource {
     QString name;
     std::function<int()> rowCount;
     std::function<QVariant(int row, const QString& field)> value;
+    // Its values are texts however they were made (user data): a text that reads as nothing
+    // but a number or a date is taken for one in a spreadsheet cell.
+    bool textsOnly = false;
 };
 
 struct TPreparedPage {
@@ -206,6 +212,9 @@ private:
     QString Expand(const QString& text, const TRowContext& ctx,
                    std::vector<std::pair<int, int>>& pageTokens) const;
     QString VariableValue(const QString& name) const;
+    // The field of a data source's current row; source null when it has none.
+    QVariant SourceField(const QString& source, const QString& field, const TRowContext& ctx,
+                         const TDataSource** found) const;
     QMap<QString, QString> vars_;
 };
 

@@ -2,8 +2,10 @@
 
 #include "treport_render.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamWriter>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include <zip.h>
 
@@ -28,7 +31,7 @@ bool WriteAll(const QString& path, const QByteArray& bytes) {
     return f.commit();
 }
 
-std::vector<QStringList> PageLines(const TPreparedPage& page) {
+std::vector<std::vector<const TPlaced*>> PageItems(const TPreparedPage& page) {
     std::vector<const TPlaced*> texts;
     for (const TPlaced& i : page.items)
         if (!i.isLine && !i.text.isEmpty())
@@ -48,15 +51,20 @@ std::vector<QStringList> PageLines(const TPreparedPage& page) {
         }
         lines.push_back({t});
     }
-    std::vector<QStringList> out;
-    for (std::vector<const TPlaced*>& l : lines) {
+    for (std::vector<const TPlaced*>& l : lines)
         std::stable_sort(l.begin(), l.end(), [](const TPlaced* a, const TPlaced* b) {
             return a->rect.left() < b->rect.left();
         });
-        QStringList texts2;
+    return lines;
+}
+
+std::vector<QStringList> PageLines(const TPreparedPage& page) {
+    std::vector<QStringList> out;
+    for (const std::vector<const TPlaced*>& l : PageItems(page)) {
+        QStringList texts;
         for (const TPlaced* t : l)
-            texts2 << t->text;
-        out.push_back(texts2);
+            texts << t->text;
+        out.push_back(texts);
     }
     return out;
 }
@@ -76,7 +84,7 @@ QString Px(double v) {
 // '?' for readers that know no Unicode.
 QByteArray RtfText(const QString& s) {
     QByteArray out;
-    for (const QChar c : s) {
+    for (const QChar c : BreaksAsLF(s)) {
         const char16_t u = c.unicode();
         if (u == u'\\' || u == u'{' || u == u'}') {
             out += '\\';
@@ -131,7 +139,7 @@ const char* const kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0"
 // An OpenDocument text run: a tab and a line break are elements, and since the format folds a
 // run of spaces into one, the spaces after the first (all of them at the start) are counted.
 void OdfText(QXmlStreamWriter& w, const QString& text) {
-    const QString t = XmlSafe(text);
+    const QString t = XmlSafe(BreaksAsLF(text));
     QString run;
     auto flush = [&] {
         if (!run.isEmpty())
@@ -143,8 +151,6 @@ void OdfText(QXmlStreamWriter& w, const QString& text) {
         if (c == u'\t' || c == u'\n') {
             flush();
             w.writeEmptyElement(c == u'\t' ? "text:tab" : "text:line-break");
-            ++i;
-        } else if (c == u'\r') {
             ++i;
         } else if (c == u' ') {
             qsizetype n = 0;
@@ -167,6 +173,37 @@ void OdfText(QXmlStreamWriter& w, const QString& text) {
     flush();
 }
 
+// What a sheet cell holds of a text.
+enum class TCellKind { Text, Number, DateTime, Date };
+
+TCellKind KindOf(const TLineCell& c) {
+    switch (c.value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return TCellKind::Number;
+    case QMetaType::QDateTime:
+        return TCellKind::DateTime;
+    case QMetaType::QDate:
+        return TCellKind::Date;
+    default:
+        return TCellKind::Text;
+    }
+}
+
+QString NumberText(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong
+               ? QString::number(v.toLongLong())
+               : QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// A date-time as the ISO text both sheet formats read, to the second.
+QString IsoDateTime(const TLineCell& c) {
+    const QDateTime dt = c.value.typeId() == QMetaType::QDate
+                             ? QDateTime(c.value.toDate(), QTime(0, 0))
+                             : c.value.toDateTime();
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
 void StartOdfContent(QXmlStreamWriter& w) {
     w.writeStartDocument();
     w.writeStartElement("office:document-content");
@@ -175,6 +212,7 @@ void StartOdfContent(QXmlStreamWriter& w) {
     w.writeAttribute("xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0");
     w.writeAttribute("xmlns:table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0");
     w.writeAttribute("xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    w.writeAttribute("xmlns:number", "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
     w.writeAttribute("office:version", "1.2");
 }
 
@@ -256,6 +294,25 @@ bool WriteOdf(const QString& path, const QByteArray& mediaType, const QByteArray
 
 } // namespace
 
+QString BreaksAsLF(const QString& s) {
+    if (!s.contains(u'\r'))
+        return s;
+    QString out = s;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return out;
+}
+
+std::vector<std::vector<TLineCell>> ReportCells(const TPreparedReport& r) {
+    std::vector<std::vector<TLineCell>> all;
+    for (const TPreparedPage& p : r.pages)
+        for (const std::vector<const TPlaced*>& l : PageItems(p)) {
+            std::vector<TLineCell>& line = all.emplace_back();
+            for (const TPlaced* t : l)
+                line.push_back({t->text, t->value});
+        }
+    return all;
+}
+
 std::vector<QStringList> ReportLines(const TPreparedReport& r) {
     std::vector<QStringList> all;
     for (const TPreparedPage& p : r.pages) {
@@ -306,13 +363,21 @@ bool SaveHtml(const TPreparedReport& r, const QString& path, const QString& titl
             }
             if (i.text.isEmpty())
                 continue;
+            // A box shows all its lines, as the page draws them below a box too small.
+            const QString text = BreaksAsLF(i.text);
+            const qsizetype lines = text.count(u'\n') + 1;
+            const double lineHeight = std::ceil(i.font.height * 1.25);
+            const double height = lines > 1
+                                      ? std::max(i.rect.height(), double(lines) * lineHeight + 2)
+                                      : i.rect.height();
             QString style =
                 QStringLiteral("position:absolute;left:%1;top:%2;width:%3;"
                                "height:%4;font-family:'%5';font-size:%6;"
                                "white-space:pre;overflow:hidden")
-                    .arg(Px(i.rect.left()), Px(i.rect.top()), Px(i.rect.width()),
-                         Px(i.rect.height()), QString(i.font.family).remove(u'\'').toHtmlEscaped(),
-                         Px(i.font.height));
+                    .arg(Px(i.rect.left()), Px(i.rect.top()), Px(i.rect.width()), Px(height),
+                         QString(i.font.family).remove(u'\'').toHtmlEscaped(), Px(i.font.height));
+            if (lines > 1)
+                style += QStringLiteral(";line-height:") + Px(lineHeight);
             if (i.font.bold)
                 style += QStringLiteral(";font-weight:bold");
             if (i.color.isValid())
@@ -323,7 +388,8 @@ bool SaveHtml(const TPreparedReport& r, const QString& path, const QString& titl
                 style += QStringLiteral(";text-align:right");
             else if (i.align & Qt::AlignHCenter)
                 style += QStringLiteral(";text-align:center");
-            h += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, i.text.toHtmlEscaped());
+            h += QStringLiteral("<div style=\"%1\">%2</div>\n")
+                     .arg(style, text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
         }
         h += QStringLiteral("</div>\n");
     }
@@ -356,16 +422,58 @@ bool SaveXmlSheet(const TPreparedReport& r, const QString& path, const QString& 
     w.writeStartElement("Workbook");
     w.writeAttribute("xmlns", "urn:schemas-microsoft-com:office:spreadsheet");
     w.writeAttribute("xmlns:ss", "urn:schemas-microsoft-com:office:spreadsheet");
+    // The styles a cell refers to by its kind: the two date formats and the wrapped text
+    // that shows a text's lines as lines.
+    struct Style {
+        const char* id;
+        const char* format; // null: a text style
+    };
+    static constexpr Style kStyles[] = {
+        {"dt", "yyyy\\-mm\\-dd\\ hh:mm:ss"}, {"d", "yyyy\\-mm\\-dd"}, {"w", nullptr}};
+    w.writeStartElement("Styles");
+    for (const Style& st : kStyles) {
+        w.writeStartElement("Style");
+        w.writeAttribute("ss:ID", st.id);
+        if (st.format) {
+            w.writeEmptyElement("NumberFormat");
+            w.writeAttribute("ss:Format", st.format);
+        } else {
+            w.writeEmptyElement("Alignment");
+            w.writeAttribute("ss:Vertical", "Top");
+            w.writeAttribute("ss:WrapText", "1");
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
     w.writeStartElement("Worksheet");
     w.writeAttribute("ss:Name", SheetName(title));
     w.writeStartElement("Table");
-    for (const QStringList& l : ReportLines(r)) {
+    for (const std::vector<TLineCell>& l : ReportCells(r)) {
         w.writeStartElement("Row");
-        for (const QString& t : l) {
+        for (const TLineCell& c : l) {
+            const TCellKind kind = KindOf(c);
+            const QString text = XmlSafe(BreaksAsLF(c.text));
             w.writeStartElement("Cell");
+            if (kind == TCellKind::DateTime || kind == TCellKind::Date)
+                w.writeAttribute("ss:StyleID", kind == TCellKind::Date ? "d" : "dt");
+            else if (kind == TCellKind::Text && text.contains(u'\n'))
+                w.writeAttribute("ss:StyleID", "w");
             w.writeStartElement("Data");
-            w.writeAttribute("ss:Type", "String");
-            w.writeCharacters(XmlSafe(t));
+            switch (kind) {
+            case TCellKind::Number:
+                w.writeAttribute("ss:Type", "Number");
+                w.writeCharacters(NumberText(c.value));
+                break;
+            case TCellKind::DateTime:
+            case TCellKind::Date:
+                w.writeAttribute("ss:Type", "DateTime");
+                w.writeCharacters(IsoDateTime(c) + QStringLiteral(".000"));
+                break;
+            case TCellKind::Text:
+                w.writeAttribute("ss:Type", "String");
+                w.writeCharacters(text);
+                break;
+            }
             w.writeEndElement();
             w.writeEndElement();
         }
@@ -375,27 +483,84 @@ bool SaveXmlSheet(const TPreparedReport& r, const QString& path, const QString& 
     return WriteAll(path, xml);
 }
 
+// The cell styles of a sheet: "dt" and "d" show a date value as date and time or as the date,
+// "w" wraps a text at its line breaks.
+void OdsStyles(QXmlStreamWriter& w) {
+    w.writeStartElement("office:automatic-styles");
+    for (const bool withTime : {true, false}) {
+        w.writeStartElement("number:date-style");
+        w.writeAttribute("style:name", withTime ? "Ndt" : "Nd");
+        const char* const parts[] = {"number:year",    "-", "number:month",  "-",
+                                     "number:day",     " ", "number:hours",  ":",
+                                     "number:minutes", ":", "number:seconds"};
+        for (size_t i = 0; i < std::size(parts) && (withTime || i < 5); ++i) {
+            if (i % 2) {
+                w.writeTextElement("number:text", QString::fromLatin1(parts[i]));
+            } else {
+                w.writeEmptyElement(parts[i]);
+                w.writeAttribute("number:style", "long");
+            }
+        }
+        w.writeEndElement();
+    }
+    struct CellStyle {
+        const char* name;
+        const char* dataStyle; // null: the wrapping text style
+    };
+    static constexpr CellStyle kCellStyles[] = {{"dt", "Ndt"}, {"d", "Nd"}, {"w", nullptr}};
+    for (const CellStyle& cs : kCellStyles) {
+        w.writeStartElement("style:style");
+        w.writeAttribute("style:name", cs.name);
+        w.writeAttribute("style:family", "table-cell");
+        if (cs.dataStyle) {
+            w.writeAttribute("style:data-style-name", cs.dataStyle);
+        } else {
+            w.writeEmptyElement("style:table-cell-properties");
+            w.writeAttribute("fo:wrap-option", "wrap");
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
 bool SaveOds(const TPreparedReport& r, const QString& path, const QString& title) {
-    const std::vector<QStringList> lines = ReportLines(r);
-    qsizetype columns = 1;
-    for (const QStringList& l : lines)
+    const std::vector<std::vector<TLineCell>> lines = ReportCells(r);
+    size_t columns = 1;
+    for (const std::vector<TLineCell>& l : lines)
         columns = std::max(columns, l.size());
     QByteArray xml;
     QXmlStreamWriter w(&xml);
     StartOdfContent(w);
+    OdsStyles(w);
     w.writeStartElement("office:body");
     w.writeStartElement("office:spreadsheet");
     w.writeStartElement("table:table");
     w.writeAttribute("table:name", SheetName(title));
     w.writeEmptyElement("table:table-column");
     w.writeAttribute("table:number-columns-repeated", QString::number(columns));
-    for (const QStringList& l : lines) {
+    for (const std::vector<TLineCell>& l : lines) {
         w.writeStartElement("table:table-row");
-        for (const QString& t : l) {
+        for (const TLineCell& c : l) {
             w.writeStartElement("table:table-cell");
-            w.writeAttribute("office:value-type", "string");
+            switch (KindOf(c)) {
+            case TCellKind::Number:
+                w.writeAttribute("office:value-type", "float");
+                w.writeAttribute("office:value", NumberText(c.value));
+                break;
+            case TCellKind::DateTime:
+            case TCellKind::Date:
+                w.writeAttribute("table:style-name", KindOf(c) == TCellKind::Date ? "d" : "dt");
+                w.writeAttribute("office:value-type", "date");
+                w.writeAttribute("office:date-value", IsoDateTime(c));
+                break;
+            case TCellKind::Text:
+                if (BreaksAsLF(c.text).contains(u'\n'))
+                    w.writeAttribute("table:style-name", "w");
+                w.writeAttribute("office:value-type", "string");
+                break;
+            }
             w.writeStartElement("text:p");
-            OdfText(w, t);
+            OdfText(w, c.text);
             w.writeEndElement();
             w.writeEndElement();
         }

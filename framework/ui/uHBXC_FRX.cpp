@@ -220,6 +220,26 @@ void HBXC_SimplePrintList(THBXC_DSA& dsa, int nr, const THBXC_DataObject& model,
     dsa.Enable(nr, false);
 }
 
+namespace {
+
+TExportCell SheetCell(const TLineCell& c) {
+    switch (c.value.typeId()) {
+    case QMetaType::LongLong:
+        return {TExportCell::Integer, c.text, double(c.value.toLongLong())};
+    case QMetaType::Double:
+        return {TExportCell::Number, c.text, c.value.toDouble()};
+    case QMetaType::QDateTime:
+        return {TExportCell::DateTime, c.text, plat::FromQDateTime(c.value.toDateTime())};
+    case QMetaType::QDate:
+        return {TExportCell::Date, c.text,
+                plat::FromQDateTime(QDateTime(c.value.toDate(), QTime(0, 0)))};
+    default:
+        return {TExportCell::Text, c.text, 0};
+    }
+}
+
+} // namespace
+
 THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent)
     : QDialog(parent), report_(std::move(report)) {
     setObjectName(QStringLiteral("THBXC_ReportPreview"));
@@ -307,12 +327,13 @@ THBXC_ReportPreview::THBXC_ReportPreview(TPreparedReport report, QWidget* parent
 
 bool THBXC_ReportPreview::ExportTo(const QString& path) const {
     if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
-        // A sheet of the report's lines, one text a cell, as the list export writes sheets.
+        // A sheet of the report's lines, one text a cell, as the list export writes sheets:
+        // numbers and date-times as such, the rest as texts.
         TExportTable t;
-        for (const QStringList& line : ReportLines(report_)) {
+        for (const std::vector<TLineCell>& line : ReportCells(report_)) {
             std::vector<TExportCell>& row = t.rows.emplace_back();
-            for (const QString& text : line)
-                row.push_back({TExportCell::Text, text, 0});
+            for (const TLineCell& c : line)
+                row.push_back(SheetCell(c));
         }
         QString error;
         return HBXC_ExportXlsx(t, path, false, &error);

@@ -31,6 +31,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -370,6 +371,18 @@ TEST_F(Events, ExportAndSimplePrintTakeTheRowsShown) {
         const int usr = int(fields.indexOf(QStringLiteral("usr")));
         EXPECT_EQ(t.rows[0][size_t(sv)].text, QStringLiteral("Prasa 31"));
         EXPECT_EQ(t.rows[0][size_t(usr)].text, QStringLiteral("Nowak Anna <A>"));
+        // The event's time goes to a sheet as a date-time, its text as the list shows it.
+        const int time = int(fields.indexOf(QStringLiteral("ctime")));
+        ASSERT_GE(time, 0);
+        const TExportCell& when = t.rows[0][size_t(time)];
+        EXPECT_EQ(when.kind, TExportCell::DateTime);
+        EXPECT_GT(when.value, 40000); // a day of this century, not 0
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                .match(when.text)
+                .hasMatch())
+            << when.text.toStdString();
+        EXPECT_EQ(t.rows[0][size_t(usr)].kind, TExportCell::Text);
     });
     ev.ev_export();
     THBX_Exporter::InstallWindow(nullptr);

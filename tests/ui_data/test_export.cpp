@@ -1,5 +1,7 @@
 // The export table and its writers: every format written and read back.
 
+#include "sheet_reader.h"
+#include "uHBXC_dataobject.h"
 #include "uHBXC_export.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -136,6 +138,106 @@ TEST(Export, XlsxKeepsTextsAsStrings) {
     EXPECT_FALSE(
         HBXC_ExportXlsx(t, dir.path() + QStringLiteral("/no/such/dir/x.xlsx"), true, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The list rows a spreadsheet reads: an event list's columns as its column model exports them
+// (a date-time column, texts, a comment with a lone CR), and the typed fields of a report's
+// exporter.
+TEST(Export, SheetCellsTakeTheColumnsKinds) {
+    Rows data;
+    data.rows = {{{"ctime", QDateTime(QDate(2026, 12, 17), QTime(15, 16, 24))},
+                  {"cmt", QStringLiteral("Zmiana statusu\rPRACA")},
+                  {"usr", QStringLiteral("Łukasz Żółć")},
+                  {"id", 42},
+                  {"produkt", 12.5},
+                  {"kod", QStringLiteral("00123")},
+                  {"day", QDate(2026, 12, 19)}}};
+    THBXC_DataObject model;
+    model.AddDateTime(QStringLiteral("ctime"), QStringLiteral("Czas"), QStringLiteral("X"), 128);
+    model.AddString(QStringLiteral("cmt"), QStringLiteral("Opis"), QStringLiteral("X"), 280, 0, 0);
+    model.AddString(QStringLiteral("usr"), QStringLiteral("Użytkownik"), QStringLiteral("X"), 120,
+                    0, 0);
+    model.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("X"), 30);
+    model.AddString(QStringLiteral("kod"), QStringLiteral("Kod"), QStringLiteral("X"), 60, 0, 0);
+    TExportTable list;
+    THBX_Exporter::InstallWindow(
+        [&](THBX_Exporter& e) { list = HBXC_BuildExportTable(e, false, 0); });
+    model.CreateExport(data.Source());
+    THBX_Exporter::InstallWindow(nullptr);
+    ASSERT_EQ(list.rows.size(), 1u);
+
+    THBX_Exporter report;
+    report.DS = data.Source();
+    report.AddFloat(QStringLiteral("produkt"), QStringLiteral("Produkt"));
+    report.AddDateTime(QStringLiteral("ctime"), QStringLiteral("Od"));
+    report.AddDate(QStringLiteral("day"), QStringLiteral("Dzień"));
+    report.AddField(3, QStringLiteral("ctime"), QStringLiteral("Do"));
+    const TExportTable typed = HBXC_BuildExportTable(report, true, 0);
+
+    const double serial = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 17))) +
+                          (15 * 3600 + 16 * 60 + 24) / 86400.0;
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 19)));
+    const char* const kDateTime = "yyyy-mm-dd hh:mm:ss";
+    struct Case {
+        const char* name;
+        const TExportTable* table;
+        size_t col;
+        QString text;     // the cell's text, as CSV writes it
+        const char* type; // the xlsx cell type
+        double value;
+        const char* format;
+        bool wrap = false;
+    };
+    const Case cases[] = {
+        {"date-time column", &list, 0, "2026-12-17 15:16:24", "n", serial, kDateTime},
+        {"comment with a lone CR", &list, 1, "Zmiana statusu\rPRACA", "s", 0, "", true},
+        {"Polish text", &list, 2, QStringLiteral("Łukasz Żółć"), "s", 0, ""},
+        {"integer column", &list, 3, "42", "n", 42, ""},
+        {"text column of digits", &list, 4, "00123", "s", 0, ""},
+        {"float field", &typed, 0, "12,50", "n", 12.5, ""},
+        {"date-time field", &typed, 1, "2026-12-17  15:16:24", "n", serial, kDateTime},
+        {"date field", &typed, 2, "2026-12-19", "n", day, "yyyy-mm-dd"},
+        {"date-time text field", &typed, 3, "2026-12-17  15:16:24", "n", serial, kDateTime},
+    };
+    QTemporaryDir dir;
+    for (const TExportTable* t : std::initializer_list<const TExportTable*>{&list, &typed}) {
+        const QString path = dir.filePath(t == &list ? "lista.xlsx" : "raport.xlsx");
+        QString error;
+        ASSERT_TRUE(HBXC_ExportXlsx(*t, path, true, &error)) << error.toStdString();
+        const sheettest::Rows cells = sheettest::ReadXlsx(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(cells.size(), 2u); // the header and the row
+        for (const Case& c : cases) {
+            if (c.table != t)
+                continue;
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(t->rows[0].at(c.col).text, c.text);
+            ASSERT_LT(c.col, cells[1].size());
+            const sheettest::Cell& x = cells[1][c.col];
+            EXPECT_EQ(x.type, QLatin1String(c.type));
+            EXPECT_EQ(x.format, QLatin1String(c.format));
+            EXPECT_EQ(x.wrap, c.wrap);
+            if (x.type == u"n")
+                EXPECT_NEAR(x.value.toDouble(), c.value, 1e-6);
+            else // a sheet's line break is LF
+                EXPECT_EQ(x.text, QString(c.text).replace(u'\r', u'\n'));
+        }
+    }
+    // The date that is not there stays the text that says so.
+    data.rows[0]["ctime"] = QVariant();
+    const TExportTable none = HBXC_BuildExportTable(report, false, 0);
+    EXPECT_EQ(none.rows[0][1].kind, TExportCell::Text);
+    EXPECT_EQ(none.rows[0][1].text, QStringLiteral("-- -- --"));
+    EXPECT_EQ(none.rows[0][3].kind, TExportCell::Text);
+
+    // HTML breaks the line; CSV keeps its mark and every text as it was.
+    EXPECT_TRUE(HBXC_ExportHtml(list, QString())
+                    .contains(QStringLiteral("<td>Zmiana statusu<br>PRACA</td>")));
+    const QByteArray csv = HBXC_ExportCsv(list, false);
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(csv.mid(3)),
+              QStringLiteral("2026-12-17 15:16:24,\"Zmiana statusu\rPRACA\",Łukasz Żółć,42,"
+                             "00123\r\n"));
 }
 
 } // namespace

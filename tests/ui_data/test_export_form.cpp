@@ -3,6 +3,7 @@
 
 #include "list_fixture.h"
 #include "screenshot.h"
+#include "sheet_reader.h"
 #include "zip_reader.h"
 
 #include "test_app.h"
@@ -152,6 +153,42 @@ TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
     EXPECT_EQ(form.Table().rows[0].at(0).kind, TExportCell::Integer);
     EXPECT_EQ(reads, built); // no second read of the rows
     form.reject();
+}
+
+TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
+    // A date column of the list as its column model exports it, read from the database.
+    THBXC_DataObject dated;
+    dated.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("X"), 100, 0,
+                    0);
+    dated.AddDate(QStringLiteral("DATA_P"), QStringLiteral("Data"), QStringLiteral("X"), 80);
+    dated.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość"), QStringLiteral("X"), 60,
+                   QString());
+    const QString path = out.path() + QStringLiteral("/daty.xlsx");
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+        THBXC_Export_Form form(e);
+        form.AskFile = [&](const QString&, const QString&) { return path; };
+        form.show();
+        form.XiButton[1]->click();
+        form.accept();
+    });
+    dated.CreateExport(HBXC_ExportSource(dsa, 1));
+    QString error;
+    const sheettest::Rows rows = sheettest::ReadXlsx(path, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(rows.size(), 7u); // the header and six rows, ordered by id
+    ASSERT_EQ(rows[1].size(), 3u);
+    EXPECT_EQ(rows[1][0].type, QStringLiteral("s"));
+    EXPECT_EQ(rows[1][0].text, QStringLiteral("Łódź"));
+    EXPECT_EQ(rows[1][1].type, QStringLiteral("n"));
+    EXPECT_EQ(rows[1][1].format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_DOUBLE_EQ(rows[1][1].value.toDouble(),
+                     double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 1))));
+    EXPECT_EQ(rows[1][2].type, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(rows[1][2].value.toDouble(), 2.5);
+    // Row 3 holds the day that means no date: nothing a sheet would count as a date.
+    ASSERT_EQ(rows[3].size(), 3u);
+    EXPECT_NE(rows[3][1].format, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(rows[3][2].type, QStringLiteral("n"));
 }
 
 TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {

@@ -3,6 +3,7 @@
 
 #include "list_fixture.h"
 #include "screenshot.h"
+#include "sheet_reader.h"
 #include "zip_reader.h"
 
 #include "test_app.h"
@@ -40,6 +41,11 @@ struct Data {
                   [this](int r, const QString& f) { return rows[size_t(r)].value(f); });
     }
 };
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 const TPlaced* Find(const TPreparedPage& p, const QString& text) {
     for (const TPlaced& i : p.items)
@@ -241,10 +247,6 @@ TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
     THBXC_ReportPreview preview(r);
     preview.setWindowTitle(QStringLiteral("Raport"));
     QTemporaryDir dir;
-    auto read = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
 
     // The lines of the page: the title, the column titles, then each row left to right.
     const std::vector<QStringList> lines = ReportLines(r);
@@ -269,19 +271,27 @@ TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
         SCOPED_TRACE(c.file);
         const QString path = dir.filePath(QString::fromLatin1(c.file));
         ASSERT_TRUE(preview.ExportTo(path));
-        EXPECT_TRUE(QString::fromUtf8(read(path)).contains(QString::fromUtf8(c.contains)));
+        EXPECT_TRUE(QString::fromUtf8(ReadBytes(path)).contains(QString::fromUtf8(c.contains)));
     }
-    EXPECT_TRUE(read(dir.filePath(QStringLiteral("r.csv"))).startsWith("\xEF\xBB\xBF"));
-    EXPECT_FALSE(QString::fromUtf8(read(dir.filePath(QStringLiteral("r.html"))))
+    EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("r.csv"))).startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(QString::fromUtf8(ReadBytes(dir.filePath(QStringLiteral("r.html"))))
                      .contains(QStringLiteral("<b>&")));
 
-    // A sheet of the lines, texts as strings.
+    // A sheet of the lines: the texts as strings, the numbers of the rows as numbers.
     const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
     ASSERT_TRUE(preview.ExportTo(xlsx));
     const auto zip = ziptest::ReadZip(xlsx);
     const QString strings = QString::fromUtf8(zip.value(QStringLiteral("xl/sharedStrings.xml")));
     EXPECT_TRUE(strings.contains(QStringLiteral("Łódź")));
     EXPECT_TRUE(strings.contains(QStringLiteral("&lt;b&gt;&amp;")));
+    QString sheetError;
+    const sheettest::Rows cells = sheettest::ReadXlsx(xlsx, &sheetError);
+    EXPECT_TRUE(sheetError.isEmpty()) << sheetError.toStdString();
+    for (const char* number : {"12.5", "3"}) {
+        const sheettest::Cell* c = sheettest::Find(cells, QString::fromLatin1(number));
+        ASSERT_NE(c, nullptr) << number;
+        EXPECT_EQ(c->type, QStringLiteral("n")) << number;
+    }
 
     // Pictures: one file a page, the page's size at the resolution asked.
     ASSERT_TRUE(preview.ExportTo(dir.filePath(QStringLiteral("strona.png"))));
@@ -496,6 +506,188 @@ TEST(ReportTool, ExportsRtfXmlSheetAndOpenDocument) {
         EXPECT_FALSE(
             ExportReport(r, QStringLiteral("/nie/ma/takiego/") + QString::fromLatin1(file)));
     }
+}
+
+// A report with one value of each kind: a row of typed fields, a title of variables (texts
+// only) and user data (formatted texts).
+TPreparedReport TypedReport() {
+    static const QVariantMap row = {
+        {"n", 12.5},
+        {"i", 3},
+        {"d", QDateTime(QDate(2026, 12, 17), QTime(15, 16, 24))},
+        {"p", QStringLiteral("Zażółć gęślą jaźń")},
+        {"c", QStringLiteral("Zmiana statusu\rPRACA")},
+        {"s", QStringLiteral("2026-12-18")}, // a text field keeps its texts
+        {"dd", QDate(2026, 12, 19)},
+    };
+    TReport r;
+    auto memo = [](double x, const QString& text, const QString& field = QString()) {
+        TMemo m;
+        m.rect = QRectF(x, 0, 100, 16);
+        m.text = text;
+        m.dataField = field;
+        return m;
+    };
+    r.bands.emplace_back(TBandKind::ReportTitle, 20,
+                         std::vector<TMemo>{memo(0, QStringLiteral("[v_id]")),
+                                            memo(110, QStringLiteral("[v_kod]")),
+                                            memo(220, QStringLiteral("Dzień [v_dzien]"))});
+    r.SetVariable(QStringLiteral("v_id"), QuoteLiteral(QStringLiteral("1234")));
+    r.SetVariable(QStringLiteral("v_kod"), QuoteLiteral(QStringLiteral("00123")));
+    r.SetVariable(QStringLiteral("v_dzien"), QuoteLiteral(QStringLiteral("2026-12-17")));
+    std::vector<TMemo> fields;
+    for (const char* f : {"n", "i", "d", "p", "c", "s", "dd"})
+        fields.push_back(memo(110 * double(fields.size()), QString(), QLatin1String(f)));
+    r.bands.emplace_back(TBandKind::MasterData, 16, fields);
+    r.rowCount = [] { return 1; };
+    r.value = [](int, const QString& f) { return row.value(f); };
+    TBand ud(TBandKind::MasterData, 16,
+             {memo(0, QString(), QStringLiteral("par")),
+              memo(110, QString(), QStringLiteral("val")),
+              memo(220, QStringLiteral("[ud.\"val\"]"))});
+    ud.dataSource = QStringLiteral("ud");
+    r.bands.push_back(ud);
+    r.AddUserData(
+        QStringLiteral("ud"), [] { return 1; },
+        [](const QString& f, int) { return f == u"par" ? QStringLiteral("OEE") : "85.20"; });
+    return r.Prepare();
+}
+
+TEST(ReportTool, SheetsKeepNumbersDatesAndLineBreaks) {
+    TestApp();
+    const TPreparedReport r = TypedReport();
+    ASSERT_EQ(ReportLines(r).size(), 3u);
+    THBXC_ReportPreview preview(r);
+    preview.setWindowTitle(QStringLiteral("Raport"));
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+    const QString ods = dir.filePath(QStringLiteral("r.ods"));
+    const QString xml = dir.filePath(QStringLiteral("r.xml"));
+    for (const QString& path : {xlsx, ods, xml})
+        ASSERT_TRUE(preview.ExportTo(path)) << path.toStdString();
+    QString error;
+    const sheettest::Rows xlsxCells = sheettest::ReadXlsx(xlsx, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const std::vector<ZipMember> package = ReadPackage(ods);
+    ASSERT_EQ(package.size(), 3u);
+    const sheettest::Rows odsCells = sheettest::ReadXmlCells(package[2].bytes, true, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const sheettest::Rows xmlCells = sheettest::ReadXmlCells(ReadBytes(xml), false, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    // The day-based serials that a sheet keeps for 2026-12-17 15:16:24 and 2026-12-19.
+    const double serial = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 17))) +
+                          (15 * 3600 + 16 * 60 + 24) / 86400.0;
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 19)));
+    const std::vector<std::vector<TLineCell>> reportCells = ReportCells(r);
+    enum Kind { Text, Number, DateTime, Date };
+    struct Case {
+        const char* name;
+        QString text; // as the cell shows it, line breaks as LF
+        Kind kind;
+        double value; // numbers and dates
+        bool wrap;
+        const char* iso = ""; // dates: the value the XML formats write
+    };
+    const Case cases[] = {
+        {"number field", "12.5", Number, 12.5, false},
+        {"integer field", "3", Number, 3, false},
+        {"date-time field", "2026-12-17 15:16:24", DateTime, serial, false, "2026-12-17T15:16:24"},
+        {"date field", "2026-12-19", Date, day, false, "2026-12-19T00:00:00"},
+        {"Polish text field", QStringLiteral("Zażółć gęślą jaźń"), Text, 0, false},
+        {"text with a lone CR", QStringLiteral("Zmiana statusu\nPRACA"), Text, 0, true},
+        {"date-like text field", "2026-12-18", Text, 0, false},
+        {"variable of a plain number", "1234", Number, 1234, false},
+        {"variable with a leading zero", "00123", Text, 0, false},
+        {"date in a longer text", "Dzień 2026-12-17", Text, 0, false},
+        {"user-data caption", "OEE", Text, 0, false},
+        {"user-data number", "85.20", Number, 85.2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every format has the cell where the report's lines have the text.
+        size_t row = 0, col = 0;
+        bool found = false;
+        for (size_t y = 0; y < reportCells.size() && !found; ++y)
+            for (size_t i = 0; i < reportCells[y].size() && !found; ++i)
+                if (BreaksAsLF(reportCells[y][i].text) == c.text) {
+                    row = y;
+                    col = i;
+                    found = true;
+                }
+        ASSERT_TRUE(found);
+        auto at = [&](const sheettest::Rows& rows) -> const sheettest::Cell* {
+            return row < rows.size() && col < rows[row].size() ? &rows[row][col] : nullptr;
+        };
+        const sheettest::Cell* x = at(xlsxCells);
+        const sheettest::Cell* o = at(odsCells);
+        const sheettest::Cell* m = at(xmlCells);
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(x->wrap, c.wrap);
+        EXPECT_EQ(o->wrap, c.wrap);
+        EXPECT_EQ(m->wrap, c.wrap);
+        EXPECT_EQ(o->text, c.text); // the text shown beside the value
+        if (c.kind == Text) {
+            EXPECT_EQ(x->text, c.text);
+            EXPECT_EQ(m->text, c.text);
+        }
+        switch (c.kind) {
+        case Number:
+            EXPECT_EQ(x->type, QStringLiteral("n"));
+            EXPECT_DOUBLE_EQ(x->value.toDouble(), c.value);
+            EXPECT_EQ(o->type, QStringLiteral("float"));
+            EXPECT_DOUBLE_EQ(o->value.toDouble(), c.value);
+            EXPECT_EQ(m->type, QStringLiteral("Number"));
+            break;
+        case DateTime:
+        case Date:
+            EXPECT_EQ(x->type, QStringLiteral("n"));
+            EXPECT_NEAR(x->value.toDouble(), c.value, 1e-6);
+            EXPECT_EQ(x->format, c.kind == Date ? QStringLiteral("yyyy-mm-dd")
+                                                : QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+            EXPECT_EQ(o->type, QStringLiteral("date"));
+            EXPECT_EQ(o->value, QLatin1String(c.iso));
+            EXPECT_EQ(o->format, c.kind == Date ? QStringLiteral("d") : QStringLiteral("dt"));
+            EXPECT_EQ(m->type, QStringLiteral("DateTime"));
+            EXPECT_EQ(m->value, QLatin1String(c.iso) + QStringLiteral(".000"));
+            EXPECT_EQ(m->format, o->format);
+            break;
+        case Text:
+            EXPECT_EQ(x->type, QStringLiteral("s"));
+            EXPECT_EQ(o->type, QStringLiteral("string"));
+            EXPECT_EQ(m->type, QStringLiteral("String"));
+            break;
+        }
+    }
+    // The sheets' date styles show a date: the ODS cell style names a date style, the XML
+    // style a date format.
+    const QByteArray content = package[2].bytes;
+    EXPECT_TRUE(content.contains("<number:date-style style:name=\"Ndt\"><number:year "
+                                 "number:style=\"long\"/><number:text>-</number:text>"));
+    EXPECT_TRUE(ReadBytes(xml).contains("<NumberFormat ss:Format=\"yyyy\\-mm\\-dd\\ hh:mm:ss\"/>"));
+
+    // The HTML page: the break as a line of its own in a box tall enough for both lines.
+    const QString html = dir.filePath(QStringLiteral("r.html"));
+    ASSERT_TRUE(preview.ExportTo(html));
+    const QString page = QString::fromUtf8(ReadBytes(html));
+    static const QRegularExpression box(
+        QStringLiteral("height:([0-9.]+)px;[^\"]*line-height:([0-9.]+)px[^\"]*\">Zmiana "
+                       "statusu<br>PRACA</div>"));
+    const QRegularExpressionMatch b = box.match(page);
+    ASSERT_TRUE(b.hasMatch()) << page.toStdString();
+    EXPECT_GE(b.captured(1).toDouble(), 2 * b.captured(2).toDouble());
+    EXPECT_GE(b.captured(2).toDouble(), 11.0);
+    EXPECT_FALSE(page.contains(u'\r'));
+
+    // CSV keeps every text as it stands and its byte-order mark.
+    const QString csv = dir.filePath(QStringLiteral("r.csv"));
+    ASSERT_TRUE(preview.ExportTo(csv));
+    const QByteArray csvBytes = ReadBytes(csv);
+    EXPECT_TRUE(csvBytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(csvBytes.contains("12.5,3,2026-12-17 15:16:24,Zażółć gęślą jaźń,"
+                                  "\"Zmiana statusu\rPRACA\",2026-12-18,2026-12-19\r\n"));
 }
 
 TEST(ReportTool, PicturesTextsAndVariables) {
