@@ -147,6 +147,7 @@ TEST_F(KPlantData, AFloatEditShowsTheShortestTextThatReadsBackAsItsValue) {
         {"a percentage with a fraction", "evp_bzp", "2.75", "2.75"},
         {"a factor of 800 pulses", "timett", "0.00125", "0.00125"},
         {"a factor of 3200 pulses", "krkx", "0.0003125", "0.0003125"},
+        {"small, still without an exponent", "krkx", "0.00001", "0.00001"},
         {"four digits each side", "krkx", "1234.5678", "1234.5678"},
         {"a whole number", "timett", "9999", "9999"},
         {"a negative Kx", "krkx", "-0.5", "-0.5"},
