@@ -297,6 +297,9 @@ bool TQMES_CFG_Set::StoreOver(const QStringList& expected, bool* changed) {
     return true;
 }
 
+// A row another program holds is waited for a moment (a concurrent save ends within it); held
+// longer, the save is refused with nothing stored and *changed clear, so the same edit can be
+// saved again once the row is free.
 bool TQMES_CFG_Set::K_SaveConfigOver(const QStringList& expected, bool* changed) {
     error_.clear();
     *changed = false;

@@ -72,9 +72,7 @@ public:
     // K_SaveConfig over the text expected in the database: row 1 is read with a lock in the
     // transaction that writes it, so a text another program stored in the meantime is never
     // overwritten. When the row holds another text nothing is stamped or stored and *changed
-    // is set. A row another program holds is waited for a moment (a concurrent save ends
-    // within it); held longer, this save is refused with nothing stored and *changed clear,
-    // so the same edit can be saved again once the row is free.
+    // is set; a concurrent save holding the row refuses this one the same way.
     bool K_SaveConfigOver(const QStringList& expected, bool* changed);
     // Writes masterini's text to a file as the save writes it; false when it cannot be written.
     bool SaveToFile(const QString& fileName);

@@ -3,6 +3,7 @@
 // two constructors saving from the same loaded text.
 
 #include "k_fixture.h"
+#include "test_row_holder.h"
 
 #include "uAsystent_edit.h"
 #include "uDef_Edit.h"

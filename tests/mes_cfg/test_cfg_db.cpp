@@ -4,6 +4,7 @@
 
 #include "cfg_fixture.h"
 #include "test_db_fixture.h"
+#include "test_row_holder.h"
 
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
