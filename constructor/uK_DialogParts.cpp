@@ -102,7 +102,11 @@ void K_FilterRows(QTableWidget* sg, int last, const QLineEdit* e1, int c1, const
 }
 
 QImage K_MapImage() {
-    QImage img(560, 760, QImage::Format_RGB32);
+    return K_MapImage(QSize(560, 760));
+}
+
+QImage K_MapImage(const QSize& size) {
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     img.fill(Qt::white);
     return img;
 }

@@ -40,5 +40,7 @@ void K_WireFilters(QWidget* owner, QLineEdit* e1, QLineEdit* e2, QPushButton* cl
 // c2 does not hold e2's; both empty shows every row.
 void K_FilterRows(QTableWidget* sg, int last, const QLineEdit* e1, int c1, const QLineEdit* e2,
                   int c2);
-// The white picture a supervisor's or an assistant's configuration map is drawn into.
+// The white picture a supervisor's or an assistant's configuration map is drawn into: of the
+// fixed size, or of the size of the place that shows it (at least one pixel each way).
 QImage K_MapImage();
+QImage K_MapImage(const QSize& size);

@@ -76,8 +76,10 @@ private:
     QSpinBox* w_;
 };
 
-// A float spin edit that holds a value to 15 decimals and shows it without trailing zeros, so
-// an energy factor such as 1/3200 kWh per pulse (0.0003125) is shown and stored whole.
+// A float spin edit that holds a value to 15 decimals and shows the shortest text that reads
+// back as that very value: 12.3 and not the 12.300000000000001 of fifteen digits, and an energy
+// factor such as 1/3200 kWh per pulse whole (0.0003125). The text is written with a point and
+// no exponent whatever the user's locale, as the configuration text writes it.
 class TKFloatSpin : public QDoubleSpinBox {
 public:
     explicit TKFloatSpin(QWidget* parent) : QDoubleSpinBox(parent) {
@@ -86,11 +88,7 @@ public:
         setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0.00000000000")) + 24);
     }
     QString textFromValue(double v) const override {
-        QString t = QString::number(v, 'f', kDecimals);
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
+        const QString t = K_FloatText(v);
         return t == QLatin1String("-0") ? QStringLiteral("0") : t;
     }
 

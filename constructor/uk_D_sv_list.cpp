@@ -13,12 +13,12 @@
 #include "uNADZORCA_SERIA.h"
 #include "uk_wf.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
@@ -87,11 +87,14 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     split->addWidget(sg1);
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
-    auto* scroll = new QScrollArea(right);
-    Image_map = new QLabel(scroll);
+    // The map fills its place and its picture follows the place's size, so a larger window
+    // shows more of the map; the picture itself never asks for room.
+    Image_map = new QLabel(right);
     Image_map->setObjectName(QStringLiteral("Image_map"));
-    scroll->setWidget(Image_map);
-    rl->addWidget(scroll, 3);
+    Image_map->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Image_map->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image_map->installEventFilter(this);
+    rl->addWidget(Image_map, 3);
     ri1 = new QTextBrowser(right);
     ri1->setObjectName(QStringLiteral("ri1"));
     rl->addWidget(ri1, 1);
@@ -150,10 +153,8 @@ void TKSVList::ApplyFilter() {
 void TKSVList::Details(int row) {
     if (row < 1 || row > kMaxSlots)
         return;
-    map = K_MapImage();
-    gmap->SVMap(row, map);
-    Image_map->setPixmap(QPixmap::fromImage(map));
-    Image_map->resize(map.size());
+    mapSV = row;
+    DrawMap();
     QString html;
     for (const TKWarning& w : K_SVWarnings(row))
         html += QStringLiteral("<font color=\"%1\">").arg(ToQColor(K_WarnColor(w.kind)).name()) +
@@ -168,6 +169,23 @@ void TKSVList::Details(int row) {
         sg2->setItem(i + 1, 0, new QTableWidgetItem(QString::number(groups[size_t(i)].grupa)));
         sg2->setItem(i + 1, 1, new QTableWidgetItem(groups[size_t(i)].name));
     }
+}
+
+void TKSVList::DrawMap() {
+    map = K_MapImage(Image_map->size());
+    gmap->SVMap(mapSV, map);
+    Image_map->setPixmap(QPixmap::fromImage(map));
+}
+
+void TKSVList::FormResize() {
+    if (mapSV != 0)
+        DrawMap();
+}
+
+bool TKSVList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image_map && event->type() == QEvent::Resize)
+        FormResize();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TKSVList::Edit() {

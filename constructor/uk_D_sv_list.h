@@ -35,6 +35,7 @@ public:
     QLineEdit* Edit2 = nullptr;         // short-name filter
     std::unique_ptr<TMES_Info_Graph> gmap;
     QImage map;
+    int mapSV = 0; // the supervisor the map shows; 0 before the first click
     // The query sv_name is written with; nullptr is the command object's.
     TpFIBQuery* query = nullptr;
 
@@ -51,4 +52,12 @@ public:
     // "tabactive": reload on the current row and refresh its details.
     void TabActive();
     int CurrentSV() const;
+    // The map's picture takes the size of its place and is drawn again.
+    void FormResize();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DrawMap();
 };

@@ -201,11 +201,11 @@ struct TSDBConnection::Impl {
         return true;
     }
 
-    bool ReadBlob(ISC_QUAD id, QString& text, TSDBError& err) {
+    bool ReadBlob(ISC_QUAD id, QByteArray& bytes, TSDBError& err) {
         isc_blob_handle bh = 0;
         if (isc_open_blob2(st, &db, &tr, &bh, &id, 0, nullptr))
             return Fail(err);
-        QByteArray bytes;
+        bytes.clear();
         char seg[8192];
         for (;;) {
             unsigned short got = 0;
@@ -220,7 +220,6 @@ struct TSDBConnection::Impl {
             bytes.append(seg, got);
         }
         isc_close_blob(st, &bh);
-        text = Decode(bytes.constData(), int(bytes.size()));
         return true;
     }
 
@@ -358,10 +357,12 @@ struct TSDBConnection::Impl {
                 break;
             }
             case SQL_BLOB: {
-                QString text;
-                if (!ReadBlob(*reinterpret_cast<const ISC_QUAD*>(p), text, err))
+                QByteArray bytes;
+                if (!ReadBlob(*reinterpret_cast<const ISC_QUAD*>(p), bytes, err))
                     return false;
-                row.push_back(TSDBValue::Text(text));
+                TSDBValue blob = TSDBValue::Text(Decode(bytes.constData(), int(bytes.size())));
+                blob.bytes = std::move(bytes);
+                row.push_back(std::move(blob));
                 break;
             }
             default:

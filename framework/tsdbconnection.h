@@ -9,6 +9,7 @@
 
 #include "platform/tdatetime.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,7 @@ struct TSDBValue {
     int64_t i = 0;
     double d = 0;
     QString s;
+    QByteArray bytes; // of a fetched blob: what the server sent, before it was decoded into s
 
     static TSDBValue Int(int64_t v);
     static TSDBValue Float(double v);

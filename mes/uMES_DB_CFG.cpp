@@ -1,6 +1,7 @@
 #include "uMES_DB_CFG.h"
 
 #include "tmescfgparser.h"
+#include "tsdbconnection.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -12,6 +13,7 @@
 
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSaveFile>
+#include <QtCore/QStringDecoder>
 
 #include <atomic>
 #include <mutex>
@@ -24,10 +26,9 @@ namespace {
 
 const QString kTable = QStringLiteral("CFG_CFG");
 const QString kVersionStamp = QStringLiteral("KLX2.7.4");
-// Firebird's status codes of a row another transaction holds or changed.
-constexpr intptr_t kIscDeadlock = 335544336;
-constexpr intptr_t kIscLockConflict = 335544345;
-constexpr intptr_t kIscUpdateConflict = 335544451;
+// Seconds a save waits for row 1 while another program holds it: another constructor's save
+// ends well within them, a longer hold refuses the save.
+constexpr int kRowWaitSeconds = 2;
 
 std::atomic<uint64_t> g_generation{0};
 
@@ -234,54 +235,61 @@ bool TQMES_CFG_Set::K_SaveConfig() {
 bool TQMES_CFG_Set::StoreOver(const QStringList& expected, bool* changed) {
     TpFIBQuery* q = Query();
     TpFIBTransaction* tr = q ? q->Transaction() : nullptr;
-    if (!tr) {
+    TpFIBDatabase* db = tr ? tr->DefaultDatabase() : nullptr;
+    if (!db) {
         error_ = QStringLiteral("brak połączenia z bazą danych");
         return false;
     }
-    auto fail = [&](const TFIBError& e) {
-        if (tr->Active())
-            tr->Rollback();
-        q->Close();
-        // A save holding the row, or one that stored it after this transaction began.
-        if (e.iscCode == kIscDeadlock || e.iscCode == kIscLockConflict ||
-            e.iscCode == kIscUpdateConflict) {
-            *changed = true;
-            error_ = QStringLiteral("konfiguracja jest właśnie zapisywana przez inny program");
-        } else {
-            error_ = QStringLiteral("zapis konfiguracji nie powiódł się: ") +
-                     (e.text.isEmpty() ? QStringLiteral("nieznany błąd bazy danych") : e.text);
-        }
-        qCWarning(lcMesCfg).noquote() << error_;
-        return false;
-    };
+    // This program's own open transaction must not be the one that holds the row.
     if (tr->Active())
         tr->Rollback();
     q->Close();
-    if (!tr->StartTransaction())
-        return fail(tr->LastError());
-    q->SQL = QStringList{QStringLiteral("SELECT ini FROM CFG_CFG WHERE ID = 1 WITH LOCK")};
-    if (!q->ExecQuery())
-        return fail(q->LastError());
-    const bool found = !q->Eof();
-    const QByteArray inDb = found ? q->FieldByName(QStringLiteral("ini")).AsBytes() : QByteArray();
-    q->Close();
+    // The save runs on an attachment of its own because only there the wait for the row can
+    // be bounded: the driver's transactions wait for a row lock without end, and a program
+    // holding row 1 would freeze this one's window.
+    TSDBConnection c;
+    c.connect_timeout_s = db->Param(QStringLiteral("connect_timeout")).toInt();
+    c.lock_timeout_s = kRowWaitSeconds;
+    TSDBError e;
+    auto fail = [&] {
+        c.Rollback();
+        if (e.fault == TSDBFault::Busy)
+            error_ = QStringLiteral("konfiguracja jest właśnie zapisywana przez inny program; "
+                                    "zapisz ją ponownie za chwilę");
+        else
+            error_ = QStringLiteral("zapis konfiguracji nie powiódł się: ") +
+                     (e.text.isEmpty() ? QStringLiteral("nieznany błąd bazy danych") : e.text);
+        qCWarning(lcMesCfg).noquote() << error_;
+        return false;
+    };
+    if (!c.Open(db->DBName, db->Param(QStringLiteral("user_name")),
+                db->Param(QStringLiteral("password")), QStringLiteral("UTF8"), e) ||
+        !c.Start(e))
+        return fail();
+    const int select =
+        c.Prepare(QStringLiteral("SELECT ini FROM CFG_CFG WHERE ID = 1 WITH LOCK"), e);
+    std::vector<TSDBRow> rows;
+    if (select < 0 || !c.Select(select, {}, rows, e))
+        return fail();
+    const bool found = !rows.empty();
+    // Decoded as the load decodes it: a text of the old code page compares as it loads.
+    const QByteArray inDb = found && !rows[0].empty() ? rows[0][0].bytes : QByteArray();
     if (TMesIni::SplitLines(TMesIni::DecodeText(inDb)) != expected) {
-        tr->Rollback();
+        c.Rollback();
         *changed = true;
         error_ = QStringLiteral("konfiguracja w bazie danych jest inna niż wczytana");
         return false;
     }
     Stamp();
-    const QByteArray text = Text();
-    q->SQL = QStringList{found ? QStringLiteral("UPDATE CFG_CFG SET ini = ? WHERE ID = 1")
-                               : QStringLiteral("INSERT INTO CFG_CFG (ID, ini, script_use) "
-                                                "VALUES (1, ?, 0)")};
-    q->Params(0).SetBytes(text);
-    if (!q->ExecQuery())
-        return fail(q->LastError());
-    q->Close();
-    if (!tr->Commit())
-        return fail(tr->LastError());
+    const int store = c.Prepare(found ? QStringLiteral("UPDATE CFG_CFG SET ini = ? WHERE ID = 1")
+                                      : QStringLiteral("INSERT INTO CFG_CFG (ID, ini, script_use) "
+                                                       "VALUES (1, ?, 0)"),
+                                e);
+    // The text goes as the bytes K_SaveConfig stores, with its byte order mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = utf8(Text());
+    if (store < 0 || !c.Exec(store, {TSDBValue::Text(text)}, nullptr, e) || !c.Commit(e))
+        return fail();
     if (!found) {
         error_ = QStringLiteral("tabela CFG_CFG nie miała wiersza 1; utworzono go");
         qCWarning(lcMesCfg).noquote() << error_;
@@ -289,6 +297,9 @@ bool TQMES_CFG_Set::StoreOver(const QStringList& expected, bool* changed) {
     return true;
 }
 
+// A row another program holds is waited for a moment (a concurrent save ends within it); held
+// longer, the save is refused with nothing stored and *changed clear, so the same edit can be
+// saved again once the row is free.
 bool TQMES_CFG_Set::K_SaveConfigOver(const QStringList& expected, bool* changed) {
     error_.clear();
     *changed = false;

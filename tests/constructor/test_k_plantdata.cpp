@@ -3,6 +3,7 @@
 // two constructors saving from the same loaded text.
 
 #include "k_fixture.h"
+#include "test_row_holder.h"
 
 #include "uAsystent_edit.h"
 #include "uDef_Edit.h"
@@ -10,11 +11,19 @@
 #include "uMES_CFG_Rec.h"
 #include "uMODEL_0_EDYTOR.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
+
+#include <bit>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -117,6 +126,65 @@ TEST_F(KPlantData, FloatKeysTheUserLeftAloneKeepTheirText) {
     EXPECT_EQ(Key(QStringLiteral("M3"), "mptime"), QStringLiteral("8"));
 }
 
+// The double a text reads back as, parsed as the configuration reader does (point, no locale).
+double ReadBack(const QString& text, bool* ok) {
+    const QByteArray b = text.toLatin1();
+    double v = 0;
+    const auto r = std::from_chars(b.constData(), b.constData() + b.size(), v);
+    *ok = r.ec == std::errc() && r.ptr == b.constData() + b.size();
+    return v;
+}
+
+TEST_F(KPlantData, AFloatEditShowsTheShortestTextThatReadsBackAsItsValue) {
+    struct Case {
+        const char* name;
+        const char* key; // of model 3
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Tt of ten or more with a fraction", "timett", "12.3", "12.3"},
+        {"Kx with two decimals", "krkx", "99.99", "99.99"},
+        {"a percentage with a fraction", "evp_bzp", "2.75", "2.75"},
+        {"a factor of 800 pulses", "timett", "0.00125", "0.00125"},
+        {"a factor of 3200 pulses", "krkx", "0.0003125", "0.0003125"},
+        {"small, still without an exponent", "krkx", "0.00001", "0.00001"},
+        {"four digits each side", "krkx", "1234.5678", "1234.5678"},
+        {"a whole number", "timett", "9999", "9999"},
+        {"a negative Kx", "krkx", "-0.5", "-0.5"},
+        {"a third past fifteen decimals", "timett", "0.333333333333333333", "0.333333333333333"},
+    };
+    // The user's locale writes a comma; the edit keeps the point of the configuration text.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMesIni ini;
+        ini.SetLines(ktest::PlantLines());
+        ini.WriteString(QStringLiteral("M3"), QString::fromUtf8(c.key),
+                        QString::fromUtf8(c.stored));
+        StorePlant(ini.Lines());
+        auto e = ModelEditor(3);
+        auto* spin = e->findChild<QDoubleSpinBox*>(QString::fromUtf8(c.key));
+        ASSERT_NE(spin, nullptr);
+        auto* line = spin->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
+        bool ok = false;
+        const double shown = ReadBack(line->text(), &ok);
+        ASSERT_TRUE(ok) << line->text().toStdString();
+        // What the text reads back as is the very double the edit holds and saves.
+        const double held = e->sOB->Value(e->sOB->SlotOf(QString::fromUtf8(c.key))).real;
+        EXPECT_EQ(std::bit_cast<uint64_t>(shown), std::bit_cast<uint64_t>(held));
+        EXPECT_EQ(std::bit_cast<uint64_t>(spin->value()), std::bit_cast<uint64_t>(held));
+        if (std::strcmp(c.stored, c.shown) == 0) {
+            const double stored = ReadBack(QString::fromUtf8(c.stored), &ok);
+            EXPECT_EQ(std::bit_cast<uint64_t>(held), std::bit_cast<uint64_t>(stored));
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(KPlantData, ACategoryIdPast200IsPickedAndStoredAsItIs) {
     // A full list of 200 categories, ids 1..200.
     TMesIni ini;
@@ -191,6 +259,33 @@ TEST_F(KPlantData, OfTwoSavesFromTheSameTextTheSecondIsRefusedAndTheFirstStays) 
         EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
     }
     EXPECT_EQ(StoredBytes(), first);
+}
+
+TEST_F(KPlantData, ASaveRefusedByAnotherTransactionsLockStoresNothingAndGoesThroughAfterIt) {
+    const QByteArray before = StoredBytes();
+    auto e = ModelEditor(3);
+    SetKey(*e->sOB, "mptime", [](TSEditValue& v) { v.number = 99; });
+    {
+        // Another program has changed row 1 and not committed yet.
+        dbtest::RowHolder other(conn->db.DBName,
+                                QStringLiteral("update CFG_CFG set ini = 'zajete' where id = 1"));
+        ASSERT_TRUE(other.Holding()) << other.Error().toStdString();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(e->OK());
+        EXPECT_LT(t.elapsed(), 15000) << "the save waits for the row only a moment";
+        EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
+        ASSERT_EQ(dialog->stops.size(), 1);
+        EXPECT_TRUE(dialog->stops[0].contains(U("zapisywana przez inny program")))
+            << dialog->stops[0].toStdString();
+        EXPECT_EQ(StoredBytes(), before);
+        EXPECT_EQ(e->KeyValue(QStringLiteral("mptime")), 99); // the edit is still there
+    }
+    // The lock has ended (rolled back): the same edit is saved.
+    dialog->stops.clear();
+    ASSERT_TRUE(e->OK()) << dialog->stops.join(u'\n').toStdString();
+    EXPECT_EQ(Key(QStringLiteral("M3"), "mptime"), QStringLiteral("99"));
+    EXPECT_EQ(Key(QStringLiteral("M3"), "name"), QStringLiteral("Prasa"));
 }
 
 } // namespace

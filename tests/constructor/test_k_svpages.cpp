@@ -5,6 +5,7 @@
 #include "k_fixture.h"
 
 #include "thbx_htmlabel.h"
+#include "uAsystent_edit.h"
 #include "uForm_konstruktor.h"
 #include "uHBXL_FIB.h"
 #include "uK_SVRules.h"
@@ -13,8 +14,10 @@
 #include "uk_D_sv_list.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextBrowser>
 
@@ -151,6 +154,70 @@ TEST_F(KPages, TheConstructorsPagesHostTheLists) {
     EXPECT_EQ(Text(as.view->sg1, 2, 2), QStringLiteral("Zdarzenia"));
     Screenshot(&sv, QStringLiteral("Tk_D_sv_list"));
     Screenshot(&as, QStringLiteral("Tk_D_AS_List"));
+}
+
+// Columns of the picture left of x with anything but white in them.
+int DrawnColumnsFrom(const QImage& img, int x) {
+    int n = 0;
+    for (int cx = x; cx < img.width(); ++cx) {
+        for (int cy = 0; cy < img.height(); ++cy) {
+            if (img.pixel(cx, cy) != qRgb(255, 255, 255)) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+TEST_F(KPages, TheMapFollowsTheSizeOfTheWindow) {
+    TKSVList w;
+    w.resize(900, 600);
+    w.show();
+    w.Reload(1);
+    w.Details(1);
+    QApplication::processEvents();
+    const QSize small = w.Image_map->size();
+    ASSERT_GT(small.width(), 100);
+    EXPECT_EQ(w.Image_map->pixmap().size(), small);
+    EXPECT_GT(DrawnColumnsFrom(w.Image_map->pixmap().toImage(), 0), 100);
+
+    w.resize(2400, 1200);
+    QApplication::processEvents();
+    const QSize large = w.Image_map->size();
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_GT(large.height(), small.height());
+    const QImage shown = w.Image_map->pixmap().toImage();
+    EXPECT_EQ(shown.size(), large);
+    // The blocks right of the old width (the control input and the andon at x 640) are drawn.
+    EXPECT_GT(DrawnColumnsFrom(shown, small.width()), 100);
+    Screenshot(&w, QStringLiteral("TKSVList_large"));
+
+    w.resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Image_map->pixmap().size(), w.Image_map->size());
+    EXPECT_EQ(w.Image_map->size(), small);
+}
+
+TEST_F(KPages, AnulujInTheAssistantEditorLeavesTheStoredAssistant) {
+    const QStringList stored = Stored().ReadSectionValues(QStringLiteral("AS1"));
+    const QStringList inMemory = MES_CFG_Set.masterini.ReadSectionValues(QStringLiteral("AS1"));
+    ASSERT_TRUE(stored.contains(QStringLiteral("name=Licznik")));
+    TAsystent_edit e;
+    e.nr = 1;
+    e.Build();
+    e.SetValue("name", [](TSEditValue& v) { v.text = QStringLiteral("Inny licznik"); });
+    e.SetValue("mode", [](TSEditValue& v) { v.index = 6; });
+    e.SetValue("kwhp", [](TSEditValue& v) { v.real = 0.5; });
+    e.SetValue("on1", [](TSEditValue& v) { v.checked = false; });
+    e.SetSV(2);
+    auto* anuluj = e.findChild<QPushButton*>(QStringLiteral("Anuluj"));
+    ASSERT_NE(anuluj, nullptr);
+    anuluj->click();
+    EXPECT_EQ(e.result(), THBX_Dialog::kAccepted); // the assistants page reloads after any close
+    EXPECT_EQ(Stored().ReadSectionValues(QStringLiteral("AS1")), stored);
+    EXPECT_EQ(MES_CFG_Set.masterini.ReadSectionValues(QStringLiteral("AS1")), inMemory);
+    EXPECT_TRUE(dialog->stops.isEmpty());
 }
 
 } // namespace

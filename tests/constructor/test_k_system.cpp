@@ -566,12 +566,17 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
 
     const QByteArray jpeg = Jpeg(1600, 900);
     file = PlanFile(jpeg);
+    // Neither a query of its own nor the framework's: the store has no database.
     TK_WF.query = nullptr;
-    if (!TK_WF.Query()) {
-        e->UploadBackground();
-        EXPECT_EQ(dialog->stops.size(), 1) << "a store that fails is shown";
-        EXPECT_TRUE(e->Image1->pixmap().isNull()) << "and changes nothing";
-    }
+    TpFIBQuery* const toolQuery = HBX.DB ? HBX.DB->TOOLIBQ : nullptr;
+    if (HBX.DB)
+        HBX.DB->TOOLIBQ = nullptr;
+    EXPECT_EQ(TK_WF.Query(), nullptr);
+    e->UploadBackground();
+    EXPECT_EQ(dialog->stops.size(), 1) << "a store that fails is shown";
+    EXPECT_TRUE(e->Image1->pixmap().isNull()) << "and changes nothing";
+    if (HBX.DB)
+        HBX.DB->TOOLIBQ = toolQuery;
     TK_WF.query = &conn->q;
     e->UploadBackground();
     ASSERT_TRUE(

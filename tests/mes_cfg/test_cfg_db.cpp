@@ -4,12 +4,14 @@
 
 #include "cfg_fixture.h"
 #include "test_db_fixture.h"
+#include "test_row_holder.h"
 
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 
 #include "platform/clock.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 
@@ -212,6 +214,51 @@ TEST_P(CfgDbScript, ScriptIsReadOnlyWhenSwitchedOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CfgDbScript, ::testing::ValuesIn(kScriptCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+struct HoldCase {
+    const char* name;
+    const char* sql; // run by another program in a transaction it leaves open
+};
+
+const HoldCase kHoldCases[] = {
+    {"ChangedText", "update CFG_CFG set ini = 'inny' where id = 1"},
+    {"ChangedScriptSwitch", "update CFG_CFG set script_use = 1 where id = 1"},
+    {"ReadWithALock", "select ini from CFG_CFG where id = 1 with lock"},
+};
+
+class CfgDbHeld : public CfgDb, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(CfgDbHeld, ASaveOverARowAnotherProgramHoldsIsRefusedUntilItLetsGo) {
+    ASSERT_TRUE(set.LoadConfig());
+    const QStringList loaded = set.mastermap;
+    const QByteArray before = StoredIni();
+    ASSERT_TRUE(set.masterini.WriteString(QStringLiteral("gbl"), QStringLiteral("fma"),
+                                          QStringLiteral("Nowa")));
+    bool changed = true;
+    {
+        dbtest::RowHolder other(*main_, QString::fromUtf8(GetParam().sql));
+        ASSERT_TRUE(other.Holding()) << other.Error().toStdString();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(set.K_SaveConfigOver(loaded, &changed));
+        EXPECT_LT(t.elapsed(), 15000) << "the row is waited for only a moment";
+        EXPECT_FALSE(changed) << "the text is as loaded: the same edit may be saved again";
+        EXPECT_TRUE(set.LastError().contains(QStringLiteral("zapisywana przez inny program")))
+            << set.LastError().toStdString();
+        EXPECT_EQ(set.mastermap, loaded) << "nothing was stamped";
+        EXPECT_EQ(StoredIni(), before);
+    }
+    EXPECT_EQ(StoredIni(), before);
+    ASSERT_TRUE(set.K_SaveConfigOver(loaded, &changed)) << set.LastError().toStdString();
+    EXPECT_FALSE(changed);
+    const QByteArray stored = StoredIni();
+    EXPECT_EQ(stored, set.Text()) << "the bytes of the save, its byte order mark with them";
+    EXPECT_TRUE(stored.startsWith("\xEF\xBB\xBF[gbl]\r\nfma=Nowa\r\n"));
+    EXPECT_EQ(masterCFG.firma, "Nowa");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, CfgDbHeld, ::testing::ValuesIn(kHoldCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CfgDb, MissingRowIsReportedAndCreatedByTheSave) {
