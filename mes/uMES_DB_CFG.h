@@ -72,7 +72,8 @@ public:
     // K_SaveConfig over the text expected in the database: row 1 is read with a lock in the
     // transaction that writes it, so a text another program stored in the meantime is never
     // overwritten. When the row holds another text nothing is stamped or stored and *changed
-    // is set; a concurrent save holding the row refuses this one the same way.
+    // is set. A row another program holds is waited for a moment; held longer, the save is
+    // refused with nothing stored and *changed clear.
     bool K_SaveConfigOver(const QStringList& expected, bool* changed);
     // Writes masterini's text to a file as the save writes it; false when it cannot be written.
     bool SaveToFile(const QString& fileName);
