@@ -82,12 +82,21 @@ protected:
 
 TEST_F(SdbCrash, AWriterKilledMidStreamLosesAndDoublesNothingAfterItsRestart) {
     QDir(TheEnv().root + QStringLiteral("child/")).removeRecursively();
+    // The embedded engines of all processes on one database share its lock table. A process
+    // killed mid-write leaves its locks there, and one still attached waits on them until the
+    // engine finds their owner dead (seconds, or for good on a loaded machine). With nothing
+    // attached when the child dies, the next process to open the database starts the table
+    // afresh, as a station restarted after its death does.
+    reader.reset();
     std::unique_ptr<QProcess> p(Child(QStringLiteral("stream")));
     ASSERT_TRUE(p->waitForStarted(10000));
     long long committed = 0;
     QByteArray out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (committed < 400) {
-        ASSERT_TRUE(p->waitForReadyRead(60000)) << out.toStdString();
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
+            << "the child's writer committed " << committed << " events in 120 s";
+        ASSERT_TRUE(p->waitForReadyRead(60000)) << out.right(2000).toStdString();
         out += p->readAllStandardOutput();
         const qsizetype at = out.lastIndexOf("committed ");
         if (at >= 0) {
@@ -95,9 +104,12 @@ TEST_F(SdbCrash, AWriterKilledMidStreamLosesAndDoublesNothingAfterItsRestart) {
             if (end > at)
                 committed = out.mid(at + 10, end - at - 10).toLongLong();
         }
+        if (out.size() > (1 << 20)) // keep the tail, which holds the last count
+            out = out.right(4096);
     }
     p->kill(); // SIGKILL: no orderly stop, whatever was in flight stays in flight
     ASSERT_TRUE(p->waitForFinished(10000));
+    reader = std::make_unique<Reader>(TheEnv().db);
     const int64_t before = reader->Int("select count(*) from sv_ev where mode = 20");
     EXPECT_GE(before, committed);
 
