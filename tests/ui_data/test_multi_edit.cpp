@@ -128,6 +128,7 @@ TEST(MultiEdit, FloatBoolDateAndList) {
     d.SetMeMode(meDate);
     d.SetvDate(0);
     EXPECT_EQ(d.Fedit->text(), QStringLiteral("----------"));
+    fget_date_pointer = nullptr;
     d.Fbutton1->click(); // no date callback: the current date-time
     EXPECT_GT(d.vDate(), 40000);
     EXPECT_EQ(d.Fedit->text(), myTime.DateStr(d.vDate()));

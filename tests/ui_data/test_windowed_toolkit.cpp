@@ -20,13 +20,29 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The value dialogs and the export window the toolkit installs are taken away again at the end
+// of a case: an editor field of a later case would otherwise open a modal day picker and wait.
+struct ValueDialogsCleared {
+    ValueDialogsCleared() { Clear(); }
+    ~ValueDialogsCleared() { Clear(); }
+    ValueDialogsCleared(const ValueDialogsCleared&) = delete;
+    ValueDialogsCleared& operator=(const ValueDialogsCleared&) = delete;
+    static void Clear() {
+        fget_integer_pointer = nullptr;
+        fget_float_pointer = nullptr;
+        fget_date_pointer = nullptr;
+        fget_datetime_pointer = nullptr;
+        THBX_Exporter::InstallWindow(nullptr);
+    }
+};
+
+} // namespace
+
 TEST(WindowedToolkit, InstallsTheFacadeTheValueDialogsAndTheExportWindow) {
     TestApp();
-    fget_integer_pointer = nullptr;
-    fget_float_pointer = nullptr;
-    fget_date_pointer = nullptr;
-    fget_datetime_pointer = nullptr;
-    THBX_Exporter::InstallWindow(nullptr);
+    const ValueDialogsCleared cleared;
 
     HBX_InstallWindowedToolkit();
     EXPECT_NE(dynamic_cast<THBX_DialogWindow*>(HBX.D), nullptr);
@@ -51,16 +67,11 @@ TEST(WindowedToolkit, InstallsTheFacadeTheValueDialogsAndTheExportWindow) {
     });
     e.Fire();
     EXPECT_EQ(opened, QStringLiteral("THBXC_Export_Form"));
-
-    THBX_Exporter::InstallWindow(nullptr);
-    fget_integer_pointer = nullptr;
-    fget_float_pointer = nullptr;
-    fget_date_pointer = nullptr;
-    fget_datetime_pointer = nullptr;
 }
 
 TEST(WindowedToolkit, QtsStandardButtonsSpeakPolishAfterIt) {
     TestApp();
+    const ValueDialogsCleared cleared;
     HBX_InstallWindowedToolkit();
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFileInfo::exists(dir + QStringLiteral("/qtbase_pl.qm")))
