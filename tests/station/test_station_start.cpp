@@ -25,6 +25,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <csignal>
 #include <httplib.h>
@@ -559,6 +561,84 @@ TEST_F(StationWithLink, StopsThirtyTimesInARowWithExitCodeZero) {
         EXPECT_TRUE(station.out.contains(">start HTTP")) << station.Outcome();
         EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
     }
+}
+
+// The README's HTTP examples, as written, on the demo plant's configuration: the station
+// program answers each with the JSON the README shows, and a path without the first segment
+// with the error page the README names.
+TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
+    QFile readmeFile(QStringLiteral(VINTU_README));
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    QStringList examples;
+    static const QRegularExpression curl(QStringLiteral("curl '(http://localhost:8080[^']*)'"));
+    for (auto it = curl.globalMatch(readme); it.hasNext();)
+        examples << it.next().captured(1);
+    ASSERT_EQ(examples.size(), 2) << "the README's curl examples";
+    static const QRegularExpression first(QStringLiteral("The first answers `([^`]*)`"));
+    const QRegularExpressionMatch shown = first.match(readme);
+    ASSERT_TRUE(shown.hasMatch());
+    const nlohmann::json firstAnswer = nlohmann::json::parse(shown.captured(1).toStdString());
+
+    QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(StoreStationConfig(demo.readAll(), &error)) << error.toStdString();
+    struct TRestore {
+        ~TRestore() { StoreStationConfig(QByteArray()); }
+    } restore;
+    // A port free at this moment stands for the demo's 8080.
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    QByteArray ini = "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\n[http]\r\nport=" +
+                     QByteArray::number(port) + "\r\nrpin=0\r\nthlevel=0\r\n";
+    for (int k = 1; k <= 3; ++k)
+        ini += "[k" + QByteArray::number(k) +
+               "]\r\nport_mode=4\r\nport_nr=0\r\nsimulator=1\r\ntimeout=10\r\nreopen=1\r\n";
+    writeIni(ini + "[kk]\r\nptime=1\r\nsim_seed=1\r\n");
+    ASSERT_TRUE(QDir().mkpath(path("root")));
+
+    TStationProgram station(home.path(), runtime.path());
+    ASSERT_TRUE(station.Start());
+    ASSERT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
+    httplib::Client c("127.0.0.1", port);
+    c.set_connection_timeout(2);
+    c.set_read_timeout(5);
+    auto get = [&](const QString& url) {
+        const QString target = url.mid(QStringLiteral("http://localhost:8080").size());
+        httplib::Result r = c.Get(target.toStdString());
+        for (int i = 0; !r && i < 50; ++i) { // the listener opens just after the step's line
+            QThread::msleep(100);
+            r = c.Get(target.toStdString());
+        }
+        return r;
+    };
+
+    const httplib::Result info = get(examples[0]);
+    ASSERT_TRUE(info) << "no answer on port " << port << "\n" << station.Outcome();
+    EXPECT_EQ(info->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(info->body, nullptr, false), firstAnswer) << info->body;
+
+    const httplib::Result group = get(examples[1]);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->status, 200);
+    const nlohmann::json machines = nlohmann::json::parse(group->body, nullptr, false);
+    ASSERT_TRUE(machines.is_array()) << group->body;
+    ASSERT_EQ(machines.size(), 10u) << group->body;
+    for (size_t k = 0; k < machines.size(); ++k)
+        EXPECT_EQ(machines[k].at("r0"), int(k) + 1);
+
+    const httplib::Result bare =
+        get(QStringLiteral("http://localhost:8080/mes_get_group?%7B%22q0%22%3A1%7D"));
+    ASSERT_TRUE(bare);
+    EXPECT_NE(bare->body.find("no file: /mes_get_group"), std::string::npos) << bare->body;
+    EXPECT_TRUE(readme.contains(QStringLiteral("\"ERROR no file: /mes_get_group\"")));
+
+    EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
 }
 
 TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
