@@ -12,6 +12,7 @@
 #include "uMPO_Factory.h"
 
 #include "thbx_usr.h"
+#include "thbx_vcl_ui.h"
 #include "tmestool.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL.h"
@@ -109,6 +110,7 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     Panel_dv->setObjectName(QStringLiteral("Panel_dv"));
     l3->addWidget(Panel_dv, 1);
     AdvPageControl1->addTab(p3, slangf(QStringLiteral("AdvTabSheet3^L592")));
+    THBX_VCLWidgets::ADVTabStyl(AdvPageControl1, 0, false);
     root->addWidget(AdvPageControl1, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);

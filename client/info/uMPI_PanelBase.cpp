@@ -15,6 +15,7 @@
 #include "uTOOL_Factory.h"
 
 #include "thbx_usr.h"
+#include "thbx_vcl_ui.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
@@ -402,6 +403,7 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         tl->addWidget(XiButton_gex);
         tl->addStretch(1);
         tabs->addTab(tex, QStringLiteral("Narzędzia"));
+        THBX_VCLWidgets::ADVTabStyl(tabs, 0, false);
         box[7]->addWidget(tabs, 1);
         pageHolders[7] = Image_andon;
     }

@@ -87,13 +87,16 @@ TMPI_PanelHD1::TMPI_PanelHD1(QWidget* parent) : TMPI_PanelBase(true, parent) {
     Panel_wfmenu2 = MenuPanel(side, "Panel_wfmenu2");
     sl->addWidget(panel_wfmenu, 1);
     sl->addWidget(Panel_wfmenu2, 1);
+    // Both menus show the images of the program's menu list.
     WFMenu = new TMesMenu(panel_wfmenu, 10);
+    WFMenu->UseImageList(kMenuImages);
     static const int kPageCaption[8] = {401, 402, 504, 502, 200, 250, 408, 417};
     for (int i = 0; i < 8; ++i)
-        WFMenu->addBtn(i, 30, -1, 0, slang(kPageCaption[i]));
+        WFMenu->addBtn(i, 30, kPageImage[i], 0, slang(kPageCaption[i]));
     WFMenu->goClick = [this](int n) { SelectPage(n); };
     WFMenu->SetStyleOn(0);
     WFMenu2 = new TMesMenu(Panel_wfmenu2, 10);
+    WFMenu2->UseImageList(kMenuImages);
     WFMenu2->single_mode = true;
     const QString captions[7] = {slang(445),
                                  slang(621),
@@ -103,7 +106,7 @@ TMPI_PanelHD1::TMPI_PanelHD1(QWidget* parent) : TMPI_PanelBase(true, parent) {
                                  QStringLiteral("CMMS"),
                                  slang(504)};
     for (int i = 0; i < 7; ++i)
-        WFMenu2->addBtn(i, 30, -1, 0, captions[i]);
+        WFMenu2->addBtn(i, 30, kActionImage[i], 0, captions[i]);
     WFMenu2->goClick = [this](int n) {
         if (n >= 0 && n < 7)
             Action(kActions[n]);

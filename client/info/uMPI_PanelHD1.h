@@ -35,6 +35,10 @@ public:
     // The action menu's codes by button (0..6): card, monthly trend, reports, summary, cycle
     // inspector, maintenance, order menu.
     static constexpr int kActions[7] = {0, 1, 3, 44, 2, 20, 99};
+    // The menus' images: indexes into the program's menu list, by page and by action.
+    static constexpr const char* kMenuImages = "ImageList_wfm";
+    static constexpr int kPageImage[8] = {13, 9, 20, 15, 21, 22, 23, 25};
+    static constexpr int kActionImage[7] = {26, 19, 27, 28, 29, 30, 4};
     void Action(int code);
     // The order menu (code 99).
     void OrderMenu();

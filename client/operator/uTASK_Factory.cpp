@@ -132,6 +132,8 @@ bool TTaskFactory::get_product(int nrsv) {
     auto d = std::make_unique<TMPO_Task_Product>();
     d->nrsv = nrsv;
     d->mode_sel = true;
+    // The pick writes the product's fields only; what the caller set in the others stays.
+    d->retData = retData;
     Modal(d.get());
     if (d->Tag != 10)
         return false;

@@ -173,9 +173,7 @@ void TMRP_Host::BuildMenus(QWidget* parent) {
         panel->setObjectName(name);
         ml->addWidget(panel);
         auto* m = new TMesMenu(panel, 10);
-        for (int i = 0; i < MES_G_Res.ListCount(QStringLiteral("ImageList_wfm")); ++i)
-            m->imagelist << QIcon(
-                QPixmap::fromImage(MES_G_Res.ListImage(QStringLiteral("ImageList_wfm"), i)));
+        m->UseImageList(QStringLiteral("ImageList_wfm"));
         return m;
     };
     WFMenu =

@@ -47,23 +47,28 @@ void TMRP_S_Year::AddFields(THBX_VDSSimple& v) {
 
 void TMRP_S_Year::MonthValues(THBX_VDSSimple& v, const TMRP_HD& hd) {
     const TMesOEE& o = hd.oee;
-    v.SStr(QStringLiteral("oee"), o.OEEText().AsString);
+    // A month without ordered time (one to come, or one the plant did not work) has no OEE:
+    // the core reads its empty availability and quality as 100%, which the row must not
+    // print. Its OEE cells stay empty and its OEE numbers 0.
+    const bool ordered = o.COP.czas_zamowiony != 0;
+    const auto figure = [&v, ordered](const char* text, const char* num, const QString& own,
+                                      float value) {
+        if (ordered)
+            v.SStr(QLatin1String(text), own);
+        v.Sfloat(QLatin1String(num), ordered ? value : 0.0f);
+    };
     // Availability and performance print in the picture of the row's other percentages: their
     // own texts keep two whole digits, and a month without work would read "00.00%" beside
     // "0.00%".
     const auto percent = [](const QString& own, float value) {
         return own.isEmpty() ? own : myStr.MyFormatFloat(QStringLiteral("0.00%"), value);
     };
-    v.SStr(QStringLiteral("oeed"), percent(o.DText().ProcentTXT, o.D.Procent));
-    v.SStr(QStringLiteral("oeew"), percent(o.WText().ProcentTXT, o.W.Procent));
-    v.SStr(QStringLiteral("oeej"), o.JText().ProcentTXT);
-    v.SStr(QStringLiteral("teep"), o.OEEText().TotalAsString);
+    figure("oee", "foee", o.OEEText().AsString, o.OEE.AsSingle);
+    figure("oeed", "foeed", percent(o.DText().ProcentTXT, o.D.Procent), o.D.Procent);
+    figure("oeew", "foeew", percent(o.WText().ProcentTXT, o.W.Procent), o.W.Procent);
+    figure("oeej", "foeej", o.JText().ProcentTXT, o.J.Procent);
+    figure("teep", "fteep", o.OEEText().TotalAsString, o.OEE.TotalAsSingle);
     v.SStr(QStringLiteral("cv"), o.CAVText().asString);
-    v.Sfloat(QStringLiteral("foee"), o.OEE.AsSingle);
-    v.Sfloat(QStringLiteral("foeed"), o.D.Procent);
-    v.Sfloat(QStringLiteral("foeew"), o.W.Procent);
-    v.Sfloat(QStringLiteral("foeej"), o.J.Procent);
-    v.Sfloat(QStringLiteral("fteep"), o.OEE.TotalAsSingle);
     v.Sfloat(QStringLiteral("fcv"), o.CAV.cav);
     const TSVCountersSTText& st = hd.cc.STText();
     for (const TClassCol& c : kClasses) {

@@ -7,6 +7,7 @@
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "uMES_G_Res.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
@@ -420,6 +421,12 @@ bool TMesMenu::ValidSlot(int nr, const char* where) const {
         return true;
     qDebug() << "TMesMenu." << where << ": slot" << nr << "ignored";
     return false;
+}
+
+void TMesMenu::UseImageList(const QString& name) {
+    imagelist.clear();
+    for (int i = 0; i < MES_G_Res.ListCount(name); ++i)
+        imagelist << QIcon(QPixmap::fromImage(MES_G_Res.ListImage(name, i)));
 }
 
 void TMesMenu::addBtn(int nr, int height, int idx, int nraction, const QString& caption) {

@@ -156,6 +156,8 @@ public:
     QList<QIcon> imagelist;
     int lmargin = 0;
 
+    // The images of the picture holder's list name become the images addBtn's idx chooses.
+    void UseImageList(const QString& name);
     void addBtn(int nr, int height, int idx, int nraction, const QString& caption);
     void SetNr(int nr);
     void SetEnable(int nr, bool state);

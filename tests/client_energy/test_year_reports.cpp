@@ -1,7 +1,8 @@
 // The machine year reports over a leap year: bars of machine 3 on 29 February 2028 and in the
 // two minutes before February's first midnight (a whole bar there counts in January and in
 // February), nothing else in 2028. Energy and shares against hand-worked values, the PDFs read
-// back with pdftotext, the year summary's export, screenshots into screens/.
+// back with pdftotext, the year summary's export, the OEE cells of months with and without
+// ordered time on the page, screenshots into screens/.
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -146,8 +148,6 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
     EXPECT_EQ(t.rows[1][0].value, 2);
     EXPECT_EQ(t.rows[1][1].text, myTime.MonthAsStr(2));
     EXPECT_NEAR(t.rows[1][14].value, s.value(1, QStringLiteral("frunp")).toDouble(), 1e-4);
-    // A month without work reads its zeros as the other months do: performance "0.00%".
-    EXPECT_EQ(Text(s, 2, "oeew"), "0.00%");
     if (!rpdf::HavePoppler())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ASSERT_FALSE(text.isEmpty());
@@ -155,7 +155,7 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
                              myTime.MonthAsStr(2)})
         EXPECT_TRUE(text.contains(x)) << x.toStdString() << "\n" << text.toStdString();
     // On the page every percentage of a month's row is in one picture, no leading zero; the
-    // third of them (OEE W) of March to December is 0.
+    // months with time (January and February) print all their OEE figures.
     const std::vector<rpdf::TPage> pages = rpdf::Words(rpdf::ReportPdfPath("TMRP_S_Year"));
     ASSERT_EQ(pages.size(), 1u);
     static const QRegularExpression picture(QStringLiteral("^(0|[1-9][0-9]*)\\.[0-9]{2}%$"));
@@ -173,11 +173,86 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
         std::sort(row.begin(), row.end(), [](const rpdf::TWord* a, const rpdf::TWord* b) {
             return a->box.left() < b->box.left();
         });
-        ASSERT_GE(row.size(), 6u);
+        if (mc <= 2) {
+            EXPECT_GE(row.size(), 6u);
+        }
         for (const rpdf::TWord* word : row)
             EXPECT_TRUE(picture.match(word->text).hasMatch()) << word->text.toStdString();
-        if (mc >= 3) {
-            EXPECT_EQ(row[2]->text, "0.00%");
+    }
+}
+
+TEST_F(YearReports, AMonthWithoutOrderedTimePrintsNoOee) {
+    // April: 600 s of failure beside 2400 s of work, so its availability is 80%.
+    ASSERT_TRUE(conn_->Exec(
+        QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, "
+                       "s5, s6, ci0, cd0) values (920003, ?, ?, ?, 2028, 4, 10, 8, 1, 600, 2400, "
+                       "1, 50)"),
+        {rfix::kSvC, FIB_ToTimestamp(plat::EncodeDateTime(2028, 4, 10, 8, 0, 0, 0)),
+         FIB_ToTimestamp(plat::EncodeDateTime(2028, 4, 10, 8, 59, 58, 0))}));
+    TMRP_S_Year w;
+    Show(w, "TMRP_S_Year_months");
+    const TExportSource s = w.vds.Source();
+    ASSERT_EQ(s.rowCount(), 12);
+    struct Case {
+        const char* name;
+        int mc;
+        const char* d; // OEE D as printed; empty: no word in the column
+        const char* j; // OEE J
+        double fd;     // OEE D as exported
+    } const cases[] = {
+        {"a month with time and no stop", 2, "100.00%", "100.00%", 100},
+        {"a month with a failure", 4, "80.00%", "100.00%", 80},
+        {"a month without bars", 6, "", "", 0},
+        {"the year's last month", 12, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(s.value(c.mc - 1, QStringLiteral("foeed")).toDouble(), c.fd, 1e-3);
+        if (!*c.d) {
+            for (const char* f : {"oee", "oeed", "oeew", "oeej", "teep"})
+                EXPECT_EQ(Text(s, c.mc - 1, f), "") << f;
+            for (const char* f : {"foee", "foeew", "foeej", "fteep"})
+                EXPECT_EQ(s.value(c.mc - 1, QLatin1String(f)).toDouble(), 0) << f;
+        }
+    }
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::vector<rpdf::TPage> pages =
+        rpdf::Words(rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Year_months")));
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<rpdf::TWord>& words = pages[0].words;
+    // The columns by their captions: the four "OEE" words of the header line (OEE, OEE D, OEE W,
+    // OEE J) and "TEEP" after them.
+    std::vector<double> lefts;
+    const auto teep = std::find_if(words.begin(), words.end(),
+                                   [](const rpdf::TWord& x) { return x.text == "TEEP"; });
+    ASSERT_NE(teep, words.end());
+    for (const rpdf::TWord& x : words)
+        if (x.text == "OEE" && std::abs(x.box.center().y() - teep->box.center().y()) < 3)
+            lefts.push_back(x.box.left());
+    std::sort(lefts.begin(), lefts.end());
+    ASSERT_EQ(lefts.size(), 4u);
+    lefts.push_back(teep->box.left());
+    // The word of month mc's row in the column between lefts[k] and lefts[k + 1].
+    const auto cell = [&](int mc, size_t k) {
+        const auto name = std::find_if(words.begin(), words.end(), [mc](const rpdf::TWord& x) {
+            return x.text == myTime.MonthAsStr(mc);
+        });
+        EXPECT_NE(name, words.end());
+        QString text;
+        for (const rpdf::TWord& x : words)
+            if (std::abs(x.box.center().y() - name->box.center().y()) < 3 &&
+                x.box.left() >= lefts[k] - 2 && x.box.left() < lefts[k + 1] - 2)
+                text += x.text;
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cell(c.mc, 1), QLatin1String(c.d));
+        EXPECT_EQ(cell(c.mc, 3), QLatin1String(c.j));
+        if (!*c.d) {
+            EXPECT_EQ(cell(c.mc, 0), "") << "OEE";
+            EXPECT_EQ(cell(c.mc, 2), "") << "OEE W";
         }
     }
 }

@@ -2,13 +2,15 @@
 // kind and gives the link back the polling it found, the loopback station sees only the
 // panel's machine polled while it is open, pages that the configuration does not allow fall
 // back to the state page, the chart window survives a restart, machine switching and the
-// pop-up, the order-card row on the embedded database, and a screenshot of every page into
+// pop-up, the order-card row on the embedded database, the images of the full-HD menus and the
+// tab style of the small tab controls on the screen, and a screenshot of every page into
 // build/screens/.
 #include "info_test_app.h"
 
 #include "fake_station.h"
 #include "test_db_fixture.h"
 #include "uMES_EV.h"
+#include "uMGUI.h"
 #include "uMPI_Panel1.h"
 #include "uMPI_PanelAG.h"
 #include "uMPI_PanelHD1.h"
@@ -18,13 +20,16 @@
 
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uMES_G_Res.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QHelpEvent>
 #include <QtTest/QTest>
@@ -36,7 +41,10 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -469,6 +477,95 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     ag.Timer1Timer();
     Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
+    ag.reject();
+}
+
+TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
+    // The program's menu list, here each image one colour of its own.
+    const QString list = QStringLiteral("ImageList_wfm");
+    std::vector<QImage> kept;
+    for (int i = 0; i < MES_G_Res.ListCount(list); ++i)
+        kept.push_back(MES_G_Res.ListImage(list, i));
+    const auto colour = [](int i) { return QColor(250, 20 + 6 * i, 10).rgb(); };
+    std::vector<QImage> images;
+    for (int i = 0; i < 35; ++i) {
+        QImage img(20, 20, QImage::Format_ARGB32);
+        img.fill(colour(i));
+        images.push_back(img);
+    }
+    MES_G_Res.SetImageList(list, std::move(images));
+    const auto restore = qScopeGuard([&] { MES_G_Res.SetImageList(list, std::move(kept)); });
+    // Every action available, so no button shows its image greyed.
+    Model().Time_mp.ic_use = true;
+    cfg_sv[51].cmms.use = true;
+    const auto restoreSv = qScopeGuard([] { cfg_sv[51].cmms.use = false; });
+    THdLayout layout(true);
+    TMPI_PanelHD1 w;
+    w.nrsv = 51;
+    w.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        bool actions; // the action menu, else the page menu
+        int button;
+        int image;
+    } const cases[] = {
+        {"Stan", false, 0, 13},           {"Cykl", false, 1, 9},    {"Zlecenie", false, 2, 20},
+        {"Powiadomienia", false, 3, 15},  {"Status", false, 4, 21}, {"OEE", false, 5, 22},
+        {"Zestawienie", false, 6, 23},    {"Inne", false, 7, 25},   {"machine card", true, 0, 26},
+        {"monthly trend", true, 1, 19},   {"reports", true, 2, 27}, {"summary", true, 3, 28},
+        {"cycle inspector", true, 4, 29}, {"CMMS", true, 5, 30},    {"order menu", true, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton* b = (c.actions ? w.WFMenu2 : w.WFMenu)->vbtn[size_t(c.button)];
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        const QImage shot = b->grab().toImage();
+        std::vector<int> pixels(35, 0);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                for (int i = 0; i < 35; ++i)
+                    pixels[size_t(i)] += shot.pixel(x, y) == colour(i);
+        EXPECT_GT(pixels[size_t(c.image)], 100) << "the glyph on the button";
+        pixels[size_t(c.image)] = 0;
+        EXPECT_EQ(*std::max_element(pixels.begin(), pixels.end()), 0) << "no other image";
+    }
+    Screenshot(&w, QStringLiteral("TMPI_PanelHD1_menus"));
+    w.reject();
+}
+
+TEST_F(PanelWindows, TheSmallTabControlsTakeTheFrameworksTabStyle) {
+    // The style as the framework gives it to a control of the same colours, and the black
+    // border of its sheet on the screen.
+    const auto check = [](QWidget* window, const char* name) {
+        SCOPED_TRACE(name);
+        auto* tabs = window->findChild<QTabWidget*>(QLatin1String(name));
+        ASSERT_NE(tabs, nullptr);
+        QTabWidget reference;
+        reference.setPalette(tabs->palette());
+        THBX_VCLWidgets::ADVTabStyl(&reference, 0, false);
+        EXPECT_FALSE(tabs->styleSheet().isEmpty());
+        EXPECT_EQ(tabs->styleSheet(), reference.styleSheet());
+        QApplication::processEvents();
+        const QImage shot = tabs->grab().toImage();
+        EXPECT_EQ(shot.pixel(0, shot.height() / 2) & 0xFFFFFF, 0u) << "the sheet's border";
+    };
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        ASSERT_TRUE(w->SelectPage(7));
+        check(w.get(), "AdvPageControl_others");
+        w->reject();
+    }
+    MESTCP_klient.get_one_sv = 0;
+    TMPI_PanelAG ag;
+    ag.nrsv = 52;
+    ag.show();
+    check(&ag, "AdvPageControl1");
     ag.reject();
 }
 

@@ -1,9 +1,9 @@
 // The product choice, the consumable-tool dialog and the machines' local settings on a real
 // embedded database: the product lists for each tick and chip combination with the bound
-// filter, the picker's record, the order-number checks and the order start, the kept "only
-// linked" choice; the consumable tools by the model's source of the group and the wear record;
-// the settings grid's rows, cells, buttons, updates and station commands. Pictures of the
-// windows go into the build folder's screens/.
+// filter, the picker's record and the factory's record a pick fills, the order-number checks
+// and the order start, the kept "only linked" choice; the consumable tools by the model's
+// source of the group and the wear record; the settings grid's rows, cells, buttons, updates
+// and station commands. Pictures of the windows go into the build folder's screens/.
 
 #include "operator_test_app.h"
 #include "screenshot.h"
@@ -16,11 +16,14 @@
 #include "uMPO_SV_Set.h"
 #include "uMPO_Task_Product.h"
 #include "uMPO_Tool_Ex.h"
+#include "uTASK_Factory.h"
 
 #include "platform/inifile.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB.h"
+
+#include <QtTest/QTest>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -210,6 +213,81 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     // A tool id naming no tool lists with an empty tool column.
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 5));
     EXPECT_TRUE(d.DV->DSA.FBN(1, QStringLiteral("TOOL")).isEmpty());
+}
+
+TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers) {
+    Products();
+    const TMesTaskRec keptRecord = TaskFactory.retData;
+    const auto restore = qScopeGuard([&keptRecord] {
+        TaskFactory.retData = keptRecord;
+        TaskFactory.beforeModal = nullptr;
+    });
+    // What the caller set before the pick: order fields and an earlier product with its tool,
+    // group and market.
+    TMesTaskRec& r = TaskFactory.retData;
+    r = TMesTaskRec{};
+    r.id = 17;
+    r.sv = 99;
+    r.nazwa = QStringLiteral("ZL-5");
+    r.target = 500;
+    r.technologia = QStringLiteral("T-1");
+    r.product_name = QStringLiteral("stary");
+    r.product_id = 1;
+    r.tool_id = 9;
+    r.tool_name = QStringLiteral("MW-9");
+    r.tool_name_r = QStringLiteral("Matryca wałka");
+    r.toolex_lista = 3;
+    r.toolex_lista_name = QStringLiteral("Noże");
+    r.market_lista = 2;
+    // The operator double-clicks product 2 (no tool, no consumable-tool group).
+    TaskFactory.beforeModal = [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            auto* d = dynamic_cast<TMPO_Task_Product*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->mode_sel);
+            TQXDBGrid* grid = d->DV->dbgrid;
+            int row = -1;
+            for (int i = 0; i < d->RowCount(); ++i)
+                if (d->DV->DSA.ValueAt(1, i, QStringLiteral("ID")).toInt() == 2)
+                    row = i;
+            ASSERT_GE(row, 0);
+            int col = 0;
+            while (grid->isColumnHidden(col))
+                ++col;
+            const QRect at = grid->visualRect(grid->model()->index(row, col));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+            if (d->isVisible())
+                d->reject();
+        });
+    };
+    ASSERT_TRUE(TaskFactory.get_product(kSV));
+    // The product's fields: product 2, and empty where it has no tool or group.
+    EXPECT_EQ(r.product_name, QStringLiteral("Tuleja"));
+    EXPECT_EQ(r.product_id, 2);
+    EXPECT_EQ(r.tool_id, 0);
+    EXPECT_EQ(r.tool_name, QString());
+    EXPECT_EQ(r.tool_name_r, QString());
+    EXPECT_EQ(r.toolex_lista, 0);
+    EXPECT_EQ(r.toolex_lista_name, QString());
+    EXPECT_EQ(r.market_lista, 6);
+    EXPECT_EQ(r.operacje, 3);
+    EXPECT_FLOAT_EQ(r.occ, 12.5f);
+    EXPECT_EQ(r.detal_nr, QStringLiteral("D-1"));
+    // The others as the caller left them.
+    EXPECT_EQ(r.id, 17);
+    EXPECT_EQ(r.sv, 99);
+    EXPECT_EQ(r.nazwa, QStringLiteral("ZL-5"));
+    EXPECT_EQ(r.target, 500);
+    EXPECT_EQ(r.technologia, QStringLiteral("T-1"));
+    // A cancelled pick changes nothing.
+    TaskFactory.beforeModal = [](QWidget* w) {
+        QTimer::singleShot(0, w,
+                           [w] { static_cast<TMPO_Task_Product*>(w)->XiButton_anuluj->click(); });
+    };
+    EXPECT_FALSE(TaskFactory.get_product(kSV));
+    EXPECT_EQ(r.product_id, 2);
+    EXPECT_EQ(r.nazwa, QStringLiteral("ZL-5"));
 }
 
 TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {

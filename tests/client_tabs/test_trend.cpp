@@ -2,8 +2,8 @@
 // samples, a low performance maximum, a reversed range, a block without caption, the cursor
 // line and its texts, the part of the picture the magnifier shows; the tab offscreen in
 // simulated time (a group change and the timer's redraws, the hover label and information
-// text, the clipboard picture, the range bar). The pictures go into the build folder's
-// screens/.
+// text, the clipboard picture, the range bar, the mouse that does nothing before the first
+// trend). The pictures go into the build folder's screens/.
 
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Trend.h"
@@ -406,7 +406,7 @@ TEST_F(TrendTab, TheSwitchesLiveInThePerUserSettingsFile) {
     HBX.CFG->A.AppLIniFile = std::move(keptUser);
 }
 
-TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSays) {
+TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSaysOnceItHasATime) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::unique_ptr<TIniFile> kept = std::move(HBX.CFG->A.AppLIniFile);
@@ -426,16 +426,91 @@ TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSays) {
         t.FormBuild();
         t.resize(1400, 800);
         t.show();
+        t.FormCommand(QStringLiteral("start"), 0, 0);
+        t.FormCommand(QStringLiteral("tabactive"), 0, 0);
+        t.FormCommand(QStringLiteral("grupa"), kGroup, 0);
         QApplication::processEvents();
         EXPECT_EQ(t.CheckBox[7]->isChecked(), c.shown);
+        // Without a time to show it stays away from the first machine's name, whatever the
+        // switch says.
+        EXPECT_FALSE(t.Panel_lb->isVisible());
+        t.CheckBox[7]->click();
+        EXPECT_FALSE(t.Panel_lb->isVisible());
+        t.CheckBox[7]->click();
+        EXPECT_FALSE(t.Panel_lb->isVisible());
+        // The first hover gives it its time; then the switch turns it off and on.
+        loader_.first_load = true;
+        loader_.reload_flag = 6;
+        t.Timer1Timer();
+        t.Image_trendMouseMove(15 + 300, t.nvtab[1].ystart + 30);
+        t.Timer2Timer();
+        ASSERT_FALSE(t.Label1->text().isEmpty());
         EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
-        // The switch turns it off and on again, before any trend was drawn as well.
         t.CheckBox[7]->click();
         EXPECT_EQ(t.Panel_lb->isVisible(), !c.shown);
         t.CheckBox[7]->click();
         EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
+        loader_.first_load = false;
     }
     HBX.CFG->A.AppLIniFile = std::move(kept);
+}
+
+TEST_F(TrendTab, BeforeTheFirstTrendTheMouseDoesNothingOnThePicture) {
+    Start(); // the group drawn with what the loader holds
+    QApplication::processEvents();
+    const QPoint from(15 + 200, tab_->nvtab[2].ystart + 30);
+    const QPoint to(15 + 500, tab_->nvtab[2].ystart + 30);
+    // Press, drag, release and a double click, as the user does them.
+    const auto mouse = [this, &from, &to] {
+        TMesFacadeLog::Instance().Clear();
+        QTest::mousePress(tab_->Image_trend, Qt::LeftButton, {}, from);
+        QTest::mouseMove(tab_->Image_trend, to);
+        QTest::mouseRelease(tab_->Image_trend, Qt::LeftButton, {}, to);
+        QTest::mouseDClick(tab_->Image_trend, Qt::LeftButton, {}, to);
+        if (tab_->Timer2->isActive())
+            tab_->Timer2Timer(); // the hover's update, 50 ms later
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        int32_t flag;   // the loader's reload flag the timer sees
+        bool firstLoad; // the loader's first load finished
+    };
+    const Case cases[] = {
+        {"nothing loaded and nothing drawn by the timer", -1, false},
+        {"loaded, not yet drawn by the timer", -1, true},
+        {"drawn by the timer, the loader's first load not finished", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loader_.reload_flag = c.flag;
+        loader_.first_load = c.firstLoad;
+        tab_->Timer1Timer();
+        QApplication::processEvents();
+        const QImage picture = tab_->Image_trend->grab().toImage();
+        const QImage bar = tab_->Image1->grab().toImage();
+        const QString info = tab_->HTMLabel1->HTML();
+        mouse();
+        EXPECT_EQ(tab_->Image_trend->grab().toImage(), picture) << "no cursor line";
+        EXPECT_EQ(tab_->Image1->grab().toImage(), bar) << "no range bar";
+        EXPECT_EQ(tab_->HTMLabel1->HTML(), info) << "no cursor texts";
+        EXPECT_FALSE(tab_->Panel_lb->isVisible());
+        EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty()) << "no panel opened";
+    }
+    // The first trend drawn after the loader's first load: the same mouse works.
+    loader_.first_load = true;
+    loader_.reload_flag = 4;
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    const QImage picture = tab_->Image_trend->grab().toImage();
+    const QImage bar = tab_->Image1->grab().toImage();
+    mouse();
+    EXPECT_NE(tab_->Image_trend->grab().toImage(), picture);
+    EXPECT_NE(tab_->Image1->grab().toImage(), bar);
+    EXPECT_TRUE(tab_->HTMLabel1->HTML().contains(slang(652)));
+    EXPECT_TRUE(tab_->Panel_lb->isVisible());
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMPI_Factory.sv_panel_info(%1)").arg(tab_->nvtab[2].nr));
 }
 
 TEST_F(TrendTab, AGapInTheMemberSlotsDropsNoMember) {

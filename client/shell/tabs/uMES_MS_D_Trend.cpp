@@ -189,7 +189,7 @@ TMES_MS_D_Trend::TMES_MS_D_Trend(QWidget* parent) : QWidget(parent), client(&TRE
     for (int n = 1; n <= 5; ++n)
         connect(CheckBox[size_t(n)], &QCheckBox::clicked, this, [this] { Draw_Trend(); });
     connect(CheckBox[6], &QCheckBox::clicked, this, [this] { CheckBox6Click(); });
-    connect(CheckBox[7], &QCheckBox::clicked, Panel_lb, &QWidget::setVisible);
+    connect(CheckBox[7], &QCheckBox::clicked, this, [this] { ShowFloatingLabel(); });
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -225,7 +225,12 @@ void TMES_MS_D_Trend::FormBuild() {
             s.key && ini ? ini->ReadBool(kSection, QString::fromLatin1(s.key), s.def) : s.def;
         c->setChecked(on);
     }
-    Panel_lb->setVisible(CheckBox[7]->isChecked());
+    ShowFloatingLabel();
+}
+
+void TMES_MS_D_Trend::ShowFloatingLabel() {
+    // Until the first hover it has no text, and it sits over the first machine's name.
+    Panel_lb->setVisible(CheckBox[7]->isChecked() && !Label1->text().isEmpty());
 }
 
 int32_t TMES_MS_D_Trend::FormCommand(const QString& cmd, int32_t, int32_t) {
@@ -311,8 +316,12 @@ void TMES_MS_D_Trend::Timer1Timer() {
     }
 }
 
+bool TMES_MS_D_Trend::MouseLive() const {
+    return local_reload_lock && client && client->first_load.load();
+}
+
 void TMES_MS_D_Trend::Image_trendMouseMove(int x, int y) {
-    if (!local_reload_lock || !client || !client->first_load.load() || y <= 3)
+    if (!MouseLive() || y <= 3)
         return;
     xx = x;
     yy = y;
@@ -348,21 +357,25 @@ void TMES_MS_D_Trend::Timer2Timer() {
     const int px = xx <= 600 ? xx - hx + 10 : xx - hx - 10 - w;
     Panel_lb->move(px, vy);
     Label1->setText(TREND->timeAtCursorAsStr + QLatin1Char('\n') + TREND->timeFromAtCursorAsStr);
-    Panel_lb->setVisible(CheckBox[7]->isChecked());
+    ShowFloatingLabel();
     Panel_lb->raise();
 }
 
 void TMES_MS_D_Trend::Image_trendMouseDown(int x, int y) {
+    if (!MouseLive())
+        return;
     TREND->MouseUD(MachineAtY(y), x, false);
 }
 
 void TMES_MS_D_Trend::Image_trendMouseUp(int x, int y) {
+    if (!MouseLive())
+        return;
     TREND->MouseUD(MachineAtY(y), x, true);
     HoverUpdate(x, y);
 }
 
 void TMES_MS_D_Trend::Image_trendDblClick() {
-    if (nnrsv == 0)
+    if (!MouseLive() || nnrsv == 0)
         return;
     const int x = xx;
     const int y = yy;

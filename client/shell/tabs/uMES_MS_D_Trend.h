@@ -96,6 +96,10 @@ protected:
 
 private:
     int wheel_rest_ = 0; // wheel units not yet scrolled
+    // The mouse works on the picture once a trend is drawn and the loader has loaded one.
+    bool MouseLive() const;
+    // The floating label as its switch says, once it has a text to show.
+    void ShowFloatingLabel();
     void ShowRangeBar(bool hintOnly, int mouseX);
     void ShowPicture();
 };
