@@ -1,7 +1,8 @@
 // The product catalogue and the markets on a real embedded database with the recording
 // station: machine links and allsv, the status filter, the EAN of a new product, the clone's
 // card and links, the picker's hand-over, the import right, the machines' names on the link
-// page, the market alarm defaults, the market picker and the one command 102 after changes.
+// page, the market alarm defaults, the market picker and the one command 102 after changes;
+// what the catalogues keep however they end.
 
 #include "orders_fixture.h"
 
@@ -21,6 +22,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_DB.h"
+#include "window_endings.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -362,6 +364,71 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
     const int32_t id = TaskFactory.market_get(0);
     EXPECT_EQ(id, Int("select id from markets"));
     EXPECT_EQ(TaskFactory.ret_market_name, QStringLiteral("Regał 1"));
+}
+
+TEST_F(Catalogues, TheMarketsKeepThePositionAndTheListHoweverTheyEnd) {
+    ASSERT_TRUE(conn_->Exec("insert into MARKETS (ID, NAME) values (6, 'Regał A')"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        bool picker;
+        std::function<void(TMARKET&)> end;
+        int tag;
+    } const cases[] = {
+        {"the picker's OK", true, [](TMARKET& w) { endings::Click(w.Button_get_ok); }, 10},
+        {"the picker's Anuluj", true, [](TMARKET& w) { endings::Click(w.Button_get_anuluj); }, 0},
+        {"the picker's double click on the row", true,
+         [](TMARKET& w) {
+             TQXDBGrid& grid = *w.DV.dbgrid;
+             int name = -1;
+             for (int col = 0; col < grid.model()->columnCount(); ++col)
+                 if (!grid.isColumnHidden(col) &&
+                     grid.FieldAt(col).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+                     name = col;
+             ASSERT_GE(name, 0);
+             endings::DoubleClickRow(grid, 0, name);
+         },
+         10},
+        {"Esc in the picker", true, [](TMARKET& w) { endings::Esc(w); }, 0},
+        {"Esc in the catalogue", false, [](TMARKET& w) { endings::Esc(w); }, 0},
+        {"the title bar", false, [](TMARKET& w) { endings::TitleBarClose(w); }, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+        const endings::TUserIni user(file);
+        TMARKET w;
+        if (c.picker)
+            w.SetSelect();
+        else
+            w.BuildForm();
+        const QRect at = endings::ShowAt(w, QRect(40, 60, 1100, 650));
+        ASSERT_EQ(w.Rows(), 1);
+        w.DV.ffb_find_edit->setText(QStringLiteral("Reg"));
+        EXPECT_TRUE(endings::Ends(w, c.end));
+        EXPECT_EQ(w.Tag, c.tag);
+        // Read back from the file, as the next opening reads it.
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(w.ini_key, QStringLiteral("FormSize"), QString()),
+                  endings::FormSize(at));
+        EXPECT_EQ(ini.ReadString(w.ini_key, QStringLiteral("findtxt"), QString()),
+                  QStringLiteral("Reg"));
+    }
+    // Shown again, the same window keeps its new place at its next ending.
+    const QString file = dir.filePath(QStringLiteral("again.ini"));
+    const endings::TUserIni user(file);
+    TMARKET w;
+    w.SetSelect();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(endings::Ends(w, endings::Esc));
+    const QRect at = endings::ShowAt(w, QRect(70, 80, 900, 600));
+    EXPECT_TRUE(endings::Ends(w, [](TMARKET& m) { endings::Click(m.Button_get_ok); }));
+    EXPECT_EQ(w.Tag, 10);
+    EXPECT_EQ(TIniFile(file).ReadString(w.ini_key, QStringLiteral("FormSize"), QString()),
+              endings::FormSize(at));
 }
 
 TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
