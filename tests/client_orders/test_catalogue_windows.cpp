@@ -229,54 +229,43 @@ TEST_F(Catalogues, EveryWayOfClosingKeepsThePositionTheListAndThePage) {
     Product(1, "WAŁEK", 0);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::unique_ptr<TIniFile> kept = std::move(HBX.CFG->A.AppLIniFile);
     struct Case {
         const char* name;
         bool picker;
         std::function<void(TTASK_PRODUCT_FORM&)> close;
         int result;
     } const cases[] = {
-        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_ok->click(); }, 10},
-        {"the picker's Anuluj", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_anuluj->click(); },
-         0},
-        {"Esc", false, [](TTASK_PRODUCT_FORM& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
-        // The title bar's close button closes the window.
-        {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { w.close(); }, 0},
+        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { endings::Click(w.Button_get_ok); },
+         10},
+        {"the picker's Anuluj", true,
+         [](TTASK_PRODUCT_FORM& w) { endings::Click(w.Button_get_anuluj); }, 0},
+        {"Esc", false, [](TTASK_PRODUCT_FORM& w) { endings::Esc(w); }, 0},
+        {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { endings::TitleBarClose(w); }, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
-        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(file);
+        const endings::TUserIni user(file);
         TTASK_PRODUCT_FORM w;
         if (c.picker)
             w.AsSelect();
         else
             w.BuildForm();
-        w.show();
-        QApplication::processEvents();
-        w.setGeometry(40, 60, 1200, 700);
+        const QRect at = endings::ShowAt(w, QRect(40, 60, 1200, 700));
         w.pgc2->setCurrentIndex(1);
         w.DV.ffb_find_edit->setText(QStringLiteral("WAŁ"));
         w.DV.LocateId(1);
-        const QRect at = w.geometry();
-        c.close(w);
-        QApplication::processEvents();
-        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(endings::Ends(w, c.close));
         EXPECT_EQ(w.Tag, c.result);
         // Read back from the file, as the next opening reads it.
         TIniFile ini(file);
         const QString key = w.ini_key;
         EXPECT_EQ(ini.ReadInteger(key, QStringLiteral("pgc2"), -1), 1);
         EXPECT_EQ(ini.ReadString(key, QStringLiteral("FormSize"), QString()),
-                  QStringLiteral("%1,%2,%3,%4")
-                      .arg(at.left())
-                      .arg(at.top())
-                      .arg(at.left() + at.width())
-                      .arg(at.top() + at.height()));
+                  endings::FormSize(at));
         EXPECT_EQ(ini.ReadString(key, QStringLiteral("findtxt"), QString()), QStringLiteral("WAŁ"));
     }
-    HBX.CFG->A.AppLIniFile = std::move(kept);
 }
 
 TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsProfile0) {
@@ -478,6 +467,32 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
     EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
     EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);
     EXPECT_EQ(Flush(kCmdReloadSets), 1);
+    cfg_model[size_t(kModel)].market = Tcfg_m_market{};
+    cfg_sv[size_t(kSV)].use = false;
+}
+
+TEST_F(Catalogues, TheAssignmentSendsOne102HoweverItEnds) {
+    cfg_model[size_t(kModel)].market.use = true;
+    cfg_model[size_t(kModel)].market.mode = 1;
+    cfg_sv[size_t(kSV)].use = true;
+    ASSERT_TRUE(conn_->Exec("insert into sv_cfg (id, mk_id) values (?, 6)", {kSV}));
+    const struct {
+        const char* name;
+        std::function<void(TMARKET_Set&)> end;
+    } ways[] = {
+        {"OK", [](TMARKET_Set& s) { endings::Click(s.Button_ok); }},
+        {"Esc", [](TMARKET_Set& s) { endings::Esc(s); }},
+        {"the window's close", [](TMARKET_Set& s) { s.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TMARKET_Set s;
+        s.show();
+        QApplication::processEvents();
+        endings::Click(s.findChild<QPushButton*>(QStringLiteral("X%1").arg(kSV)));
+        EXPECT_TRUE(endings::Ends(s, way.end));
+        EXPECT_EQ(Flush(kCmdReloadSets), 1);
+    }
     cfg_model[size_t(kModel)].market = Tcfg_m_market{};
     cfg_sv[size_t(kSV)].use = false;
 }
