@@ -4,6 +4,7 @@
 // edits, clones and deletes them. SetSelect turns it into the market picker: "OK" on a visible
 // row closes with Tag 10 and the market in ret_id and ret_name.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -37,6 +38,8 @@ public:
     int Rows() const;
     // The picker's OK; false (nothing happens) without a visible row.
     bool PickOK();
+    // The picker's choice, "OK", "Anuluj" and Esc end here without a close event.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -46,4 +49,6 @@ private:
     void SideGrid();
     THBX_TitleBar* title_ = nullptr; // owned by its panel
     bool first_ = true;
+    // The window's position and the list's settings.
+    THBX_ClosingWork closing_;
 };

@@ -81,7 +81,7 @@ void LoginRestart() {
 // ---- shared waiting list
 
 TTASK_MenagerBase::TTASK_MenagerBase(QWidget* parent, const QString& iniSection, bool allMachines)
-    : QDialog(parent), all_(allMachines) {
+    : QDialog(parent), all_(allMachines), closing_([this] { TASK_Close(title_, DV); }) {
     resize(1500, 820);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -323,12 +323,18 @@ void TTASK_MenagerBase::dv_action(int action) {
 
 void TTASK_MenagerBase::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     TASK_FirstShow(title_, first_, [this] { GetData(true, 0); });
 }
 
 void TTASK_MenagerBase::closeEvent(QCloseEvent* e) {
-    TASK_Close(title_, DV);
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TTASK_MenagerBase::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }
 
 // ---- all machines

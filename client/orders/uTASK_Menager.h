@@ -5,6 +5,7 @@
 // the operator may choose from, or the machine's waiting list, which it edits. Both are
 // modal, made and freed by TTaskFactory.TaskMenadzer.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -52,6 +53,8 @@ public:
     bool LoadWaiting(bool scroll_after, int32_t find_id);
     void dv_action(int action);
     int WaitingRows() const;
+    // Esc ends here without a close event.
+    void done(int r) override;
 
 protected:
     QWidget* listPanel = nullptr;
@@ -62,6 +65,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     THBX_TitleBar* title_ = nullptr; // owned by its panel
     bool first_ = true;
+    // The window's position and the waiting list's settings.
+    THBX_ClosingWork closing_;
 };
 
 class TTASK_Menager : public TTASK_MenagerBase {

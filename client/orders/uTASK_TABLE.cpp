@@ -38,7 +38,8 @@ private:
 } // namespace
 
 TTASK_TABLE::TTASK_TABLE(QWidget* parent)
-    : QDialog(parent), tt(std::make_unique<TTask_Table_pp>()) {
+    : QDialog(parent), tt(std::make_unique<TTask_Table_pp>()),
+      closing_([this] { title_bar->BeforeClose(); }) {
     setObjectName(QStringLiteral("TTASK_TABLE"));
     resize(1700, 800);
     auto* root = new QVBoxLayout(this);
@@ -121,6 +122,7 @@ bool TTASK_TABLE::ShowNote(int col, int row, const QPoint& pos) {
 
 void TTASK_TABLE::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     if (!first_)
         return;
     first_ = false;
@@ -134,6 +136,11 @@ void TTASK_TABLE::showEvent(QShowEvent* e) {
 }
 
 void TTASK_TABLE::closeEvent(QCloseEvent* e) {
-    title_bar->BeforeClose();
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TTASK_TABLE::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }

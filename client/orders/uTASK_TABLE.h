@@ -4,6 +4,7 @@
 // orders as cards. Hovering a card shows its description, a double click its pop-up. The
 // group is loaded once, at the first showing. Modal, opened by TTaskFactory.TaskTable.
 
+#include "thbx_closingwork.h"
 #include "uTask_Table_pp.h"
 
 #include <QtWidgets/QDialog>
@@ -34,6 +35,8 @@ public:
     // Shows the hover note of cell (col, row) near pos (grid viewport coordinates); hides it
     // for a cell without a card. True when a note is shown.
     bool ShowNote(int col, int row, const QPoint& pos);
+    // Esc ends here without a close event.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -42,4 +45,6 @@ protected:
 private:
     bool first_ = true;
     TTaskCardNote* cardNote_ = nullptr;
+    // The window's position.
+    THBX_ClosingWork closing_;
 };

@@ -303,6 +303,7 @@ void THBX_TitleBar::Make() {
         f_button_maxi = ToolButton(kMaxi, 79, 24, silver, slang(16), {});
     }
     f_button_close = ToolButton(kClose, 0, 80, int(THBX_ButtonScheme::NeoRose), slang(9), slang(9));
+    f_button_close->setObjectName(QStringLiteral("f_button_close"));
 
     for (QWidget* w : {static_cast<QWidget*>(f_image), static_cast<QWidget*>(f_label_ver),
                        static_cast<QWidget*>(f_label), f_panel_tool,

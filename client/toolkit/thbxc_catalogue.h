@@ -7,6 +7,7 @@
 // round with its command to the station, the picker's choice and the first showing and closing
 // are the frame's, so that all catalogues behave alike.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_Index.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
@@ -145,7 +146,7 @@ protected:
     void done(int r) override;
 
 private:
-    // The position, the list's settings and the detail page, once per showing.
+    // The position, the list's settings and the detail page.
     void SaveState();
     void EditRound(int action);
     void PrintOrExport();
@@ -154,6 +155,6 @@ private:
     QWidget* list_panel_ = nullptr;
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
-    bool saved_ = false;
+    THBX_ClosingWork closing_;
     int index_dict_ = 0;
 };

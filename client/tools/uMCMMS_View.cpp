@@ -69,7 +69,11 @@ QString CMMS_PlanStateText(int p_status) {
     return p_status >= 0 && p_status <= 3 ? QString::fromUtf8(texts[p_status]) : QString();
 }
 
-TMCMMS_View::TMCMMS_View(QWidget* parent) : QDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()) {
+TMCMMS_View::TMCMMS_View(QWidget* parent)
+    : QDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()), closing_([this] {
+          if (title_)
+              title_->BeforeClose();
+      }) {
     setObjectName(QStringLiteral("TMCMMS_View"));
     resize(1300, 800);
     auto* root = new QVBoxLayout(this);
@@ -290,6 +294,7 @@ void TMCMMS_View::Report() {
 
 void TMCMMS_View::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     if (!first_)
         return;
     first_ = false;
@@ -302,7 +307,11 @@ void TMCMMS_View::showEvent(QShowEvent* e) {
 }
 
 void TMCMMS_View::closeEvent(QCloseEvent* e) {
-    if (title_)
-        title_->BeforeClose();
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TMCMMS_View::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }

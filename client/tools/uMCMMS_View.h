@@ -4,6 +4,7 @@
 // and the maintenance department's contacts; "Zgłoś awarię" opens the failure report form.
 // The maintenance database's errors while loading are shown in the view.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -50,6 +51,8 @@ public:
     bool Load();
     int HistoryRows() const;
     int ScheduleRows() const;
+    // Esc ends here without a close event.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -59,4 +62,6 @@ private:
     void Report();
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
+    // The window's position.
+    THBX_ClosingWork closing_;
 };

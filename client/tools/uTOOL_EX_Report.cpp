@@ -35,7 +35,10 @@ TMultiFiltr* Chip(QWidget* parent, const char* name, const char* caption) {
 } // namespace
 
 TTOOL_EX_Report::TTOOL_EX_Report(QWidget* parent)
-    : QDialog(parent), DVS(HBX.DB ? HBX.DB->BaseDataBase : nullptr) {
+    : QDialog(parent), DVS(HBX.DB ? HBX.DB->BaseDataBase : nullptr), closing_([this] {
+          if (title_)
+              title_->BeforeClose();
+      }) {
     setObjectName(QStringLiteral("TTOOL_EX_Report"));
     resize(1500, 850);
     auto* root = new QVBoxLayout(this);
@@ -210,6 +213,7 @@ void TTOOL_EX_Report::Print() {
 
 void TTOOL_EX_Report::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     TASK_FirstShow(title_, first_, [this] {
         if (texid != 0)
             MultiFiltr_tool->set_filtr(texname, texid);
@@ -218,7 +222,11 @@ void TTOOL_EX_Report::showEvent(QShowEvent* e) {
 }
 
 void TTOOL_EX_Report::closeEvent(QCloseEvent* e) {
-    if (title_)
-        title_->BeforeClose();
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TTOOL_EX_Report::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }

@@ -3,6 +3,7 @@
 // and damage events of TOOLEX_HIST over a time range, filtered by tool, machine, order,
 // product and kind, with their counts, export and print.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 #include "uTOOL_Rules.h"
@@ -42,6 +43,8 @@ public:
 
     bool getData();
     int Rows() const;
+    // Esc ends here without a close event.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -52,4 +55,6 @@ private:
     void Print();
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
+    // The window's position.
+    THBX_ClosingWork closing_;
 };

@@ -1,7 +1,8 @@
 // The product catalogue and the markets on a real embedded database with the recording
 // station: machine links and allsv, the status filter, the EAN of a new product, the clone's
 // card and links, the picker's hand-over, the import right, the machines' names on the link
-// page, the market alarm defaults, the market picker and the one command 102 after changes.
+// page, the market alarm defaults, the market picker and the one command 102 after changes;
+// what the catalogues keep however they end.
 
 #include "orders_fixture.h"
 
@@ -21,6 +22,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_DB.h"
+#include "window_endings.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -227,54 +229,43 @@ TEST_F(Catalogues, EveryWayOfClosingKeepsThePositionTheListAndThePage) {
     Product(1, "WAŁEK", 0);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    std::unique_ptr<TIniFile> kept = std::move(HBX.CFG->A.AppLIniFile);
     struct Case {
         const char* name;
         bool picker;
         std::function<void(TTASK_PRODUCT_FORM&)> close;
         int result;
     } const cases[] = {
-        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_ok->click(); }, 10},
-        {"the picker's Anuluj", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_anuluj->click(); },
-         0},
-        {"Esc", false, [](TTASK_PRODUCT_FORM& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
-        // The title bar's close button closes the window.
-        {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { w.close(); }, 0},
+        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { endings::Click(w.Button_get_ok); },
+         10},
+        {"the picker's Anuluj", true,
+         [](TTASK_PRODUCT_FORM& w) { endings::Click(w.Button_get_anuluj); }, 0},
+        {"Esc", false, [](TTASK_PRODUCT_FORM& w) { endings::Esc(w); }, 0},
+        {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { endings::TitleBarClose(w); }, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
-        HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(file);
+        const endings::TUserIni user(file);
         TTASK_PRODUCT_FORM w;
         if (c.picker)
             w.AsSelect();
         else
             w.BuildForm();
-        w.show();
-        QApplication::processEvents();
-        w.setGeometry(40, 60, 1200, 700);
+        const QRect at = endings::ShowAt(w, QRect(40, 60, 1200, 700));
         w.pgc2->setCurrentIndex(1);
         w.DV.ffb_find_edit->setText(QStringLiteral("WAŁ"));
         w.DV.LocateId(1);
-        const QRect at = w.geometry();
-        c.close(w);
-        QApplication::processEvents();
-        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(endings::Ends(w, c.close));
         EXPECT_EQ(w.Tag, c.result);
         // Read back from the file, as the next opening reads it.
         TIniFile ini(file);
         const QString key = w.ini_key;
         EXPECT_EQ(ini.ReadInteger(key, QStringLiteral("pgc2"), -1), 1);
         EXPECT_EQ(ini.ReadString(key, QStringLiteral("FormSize"), QString()),
-                  QStringLiteral("%1,%2,%3,%4")
-                      .arg(at.left())
-                      .arg(at.top())
-                      .arg(at.left() + at.width())
-                      .arg(at.top() + at.height()));
+                  endings::FormSize(at));
         EXPECT_EQ(ini.ReadString(key, QStringLiteral("findtxt"), QString()), QStringLiteral("WAŁ"));
     }
-    HBX.CFG->A.AppLIniFile = std::move(kept);
 }
 
 TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsProfile0) {
@@ -364,6 +355,71 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
     EXPECT_EQ(TaskFactory.ret_market_name, QStringLiteral("Regał 1"));
 }
 
+TEST_F(Catalogues, TheMarketsKeepThePositionAndTheListHoweverTheyEnd) {
+    ASSERT_TRUE(conn_->Exec("insert into MARKETS (ID, NAME) values (6, 'Regał A')"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        bool picker;
+        std::function<void(TMARKET&)> end;
+        int tag;
+    } const cases[] = {
+        {"the picker's OK", true, [](TMARKET& w) { endings::Click(w.Button_get_ok); }, 10},
+        {"the picker's Anuluj", true, [](TMARKET& w) { endings::Click(w.Button_get_anuluj); }, 0},
+        {"the picker's double click on the row", true,
+         [](TMARKET& w) {
+             TQXDBGrid& grid = *w.DV.dbgrid;
+             int name = -1;
+             for (int col = 0; col < grid.model()->columnCount(); ++col)
+                 if (!grid.isColumnHidden(col) &&
+                     grid.FieldAt(col).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+                     name = col;
+             ASSERT_GE(name, 0);
+             endings::DoubleClickRow(grid, 0, name);
+         },
+         10},
+        {"Esc in the picker", true, [](TMARKET& w) { endings::Esc(w); }, 0},
+        {"Esc in the catalogue", false, [](TMARKET& w) { endings::Esc(w); }, 0},
+        {"the title bar", false, [](TMARKET& w) { endings::TitleBarClose(w); }, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+        const endings::TUserIni user(file);
+        TMARKET w;
+        if (c.picker)
+            w.SetSelect();
+        else
+            w.BuildForm();
+        const QRect at = endings::ShowAt(w, QRect(40, 60, 1100, 650));
+        ASSERT_EQ(w.Rows(), 1);
+        w.DV.ffb_find_edit->setText(QStringLiteral("Reg"));
+        EXPECT_TRUE(endings::Ends(w, c.end));
+        EXPECT_EQ(w.Tag, c.tag);
+        // Read back from the file, as the next opening reads it.
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(w.ini_key, QStringLiteral("FormSize"), QString()),
+                  endings::FormSize(at));
+        EXPECT_EQ(ini.ReadString(w.ini_key, QStringLiteral("findtxt"), QString()),
+                  QStringLiteral("Reg"));
+    }
+    // Shown again, the same window keeps its new place at its next ending.
+    const QString file = dir.filePath(QStringLiteral("again.ini"));
+    const endings::TUserIni user(file);
+    TMARKET w;
+    w.SetSelect();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(endings::Ends(w, endings::Esc));
+    const QRect at = endings::ShowAt(w, QRect(70, 80, 900, 600));
+    EXPECT_TRUE(endings::Ends(w, [](TMARKET& m) { endings::Click(m.Button_get_ok); }));
+    EXPECT_EQ(w.Tag, 10);
+    EXPECT_EQ(TIniFile(file).ReadString(w.ini_key, QStringLiteral("FormSize"), QString()),
+              endings::FormSize(at));
+}
+
 TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
     ASSERT_TRUE(conn_->Exec("insert into MARKETS (ID, NAME) values (6, 'Regał A')"));
     cfg_model[size_t(kModel)].market.use = true;
@@ -411,6 +467,32 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
     EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
     EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);
     EXPECT_EQ(Flush(kCmdReloadSets), 1);
+    cfg_model[size_t(kModel)].market = Tcfg_m_market{};
+    cfg_sv[size_t(kSV)].use = false;
+}
+
+TEST_F(Catalogues, TheAssignmentSendsOne102HoweverItEnds) {
+    cfg_model[size_t(kModel)].market.use = true;
+    cfg_model[size_t(kModel)].market.mode = 1;
+    cfg_sv[size_t(kSV)].use = true;
+    ASSERT_TRUE(conn_->Exec("insert into sv_cfg (id, mk_id) values (?, 6)", {kSV}));
+    const struct {
+        const char* name;
+        std::function<void(TMARKET_Set&)> end;
+    } ways[] = {
+        {"OK", [](TMARKET_Set& s) { endings::Click(s.Button_ok); }},
+        {"Esc", [](TMARKET_Set& s) { endings::Esc(s); }},
+        {"the window's close", [](TMARKET_Set& s) { s.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TMARKET_Set s;
+        s.show();
+        QApplication::processEvents();
+        endings::Click(s.findChild<QPushButton*>(QStringLiteral("X%1").arg(kSV)));
+        EXPECT_TRUE(endings::Ends(s, way.end));
+        EXPECT_EQ(Flush(kCmdReloadSets), 1);
+    }
     cfg_model[size_t(kModel)].market = Tcfg_m_market{};
     cfg_sv[size_t(kSV)].use = false;
 }

@@ -1,7 +1,8 @@
 // The order managers and the order editor on a real embedded database, with a small station
 // on loopback that records every command record: the waiting list's filters and orders, the
 // pages by order mode, re-sorting, move and copy, the editor's rows, validation, clone and
-// stored rows, and exactly which actions send command 110.
+// stored rows, exactly which actions send command 110, and the place and list settings the
+// managers and the card table keep however they end.
 
 #include "orders_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "uTASK_Menager.h"
 #include "uTASK_Menager_LM.h"
 #include "uTASK_Rules.h"
+#include "uTASK_TABLE.h"
 #include "uTASK_Windows.h"
 #include "uTask_Menager_Edit.h"
 #include "uTask_performCalc.h"
@@ -19,7 +21,9 @@
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
+#include "window_endings.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -30,6 +34,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -129,6 +134,63 @@ TEST_F(OrderWindows, TheManagerShowsThePageOfTheMachinesOrderMode) {
     for (int g : {2, 5})
         cfg_grupa[size_t(g)] = TcfgGrupa{};
     SVGrupa.Init();
+}
+
+TEST_F(OrderWindows, TheManagersAndTheCardTableKeepTheirPlaceHoweverTheyEnd) {
+    Waiting(1, kSV, "ALFA", 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A window shown, and its list view when it has one.
+    struct Shown {
+        std::unique_ptr<QDialog> w;
+        THBXC_DataView* list = nullptr;
+    };
+    struct Window {
+        const char* name;
+        QString key, list; // the title bar's settings section and the list's
+        std::function<Shown()> make;
+    } const windows[] = {
+        {"one machine's manager", QStringLiteral("taks_m"), QStringLiteral("taks_m2SV"),
+         [] {
+             auto w = std::make_unique<TTASK_MenagerSV>();
+             w->nrsv = kSV;
+             w->BuildForm();
+             THBXC_DataView* dv = &w->DV;
+             return Shown{std::move(w), dv};
+         }},
+        {"the group manager", QStringLiteral("taks_m"), QStringLiteral("taks_m2"),
+         [] {
+             auto w = std::make_unique<TTASK_Menager>();
+             w->BuildForm();
+             THBXC_DataView* dv = &w->DV;
+             return Shown{std::move(w), dv};
+         }},
+        {"the card table", QStringLiteral("task_table"), QString(),
+         [] {
+             return Shown{std::make_unique<TTASK_TABLE>(), nullptr};
+         }},
+    };
+    int n = 0;
+    for (const Window& win : windows) {
+        for (const endings::TWay& way : endings::kEscAndTitleBar) {
+            SCOPED_TRACE(std::string(win.name) + ", " + way.name);
+            const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+            const endings::TUserIni user(file);
+            Shown s = win.make();
+            const QRect at = endings::ShowAt(*s.w, QRect(30, 50, 1300, 700));
+            if (s.list)
+                s.list->ffb_find_edit->setText(QStringLiteral("ALF"));
+            EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(*s.w), way.end));
+            // Read back from the file, as the next opening reads it.
+            TIniFile ini(file);
+            EXPECT_EQ(ini.ReadString(win.key, QStringLiteral("FormSize"), QString()),
+                      endings::FormSize(at));
+            if (s.list) {
+                EXPECT_EQ(ini.ReadString(win.list, QStringLiteral("findtxt"), QString()),
+                          QStringLiteral("ALF"));
+            }
+        }
+    }
 }
 
 TEST_F(OrderWindows, PlusRaisesTheSortKeyByOneAndTheRowMovesUp) {

@@ -2,13 +2,15 @@
 // fixed "now": the schedule's days and colours, the history and schedule kinds, a direct report's
 // EV row with its summary and generator step, the Kelda edition's text through the shared
 // routine, a refused report that keeps the form open and the generator where it was, and the
-// link's connect and lock-wait time-outs.
+// link's connect and lock-wait time-outs; the place the view and the disposal report keep
+// however they end.
 
 #include "tools_fixture.h"
 
 #include "uMCMMS_Factory.h"
 #include "uMCMMS_View.h"
 #include "uMCMMS_ZA.h"
+#include "uTOOL_EX_Report.h"
 
 #include "UMultiEdit.h"
 #include "platform/clock.h"
@@ -16,8 +18,10 @@
 #include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
+#include "window_endings.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QButtonGroup>
@@ -212,6 +216,40 @@ TEST_F(Cmms, TheViewShowsMachineHistoryScheduleAndContacts) {
     EXPECT_EQ(done.background, QColor(105, 255, 105));
     w.pgc->setCurrentIndex(2);
     Shot(w, "TMCMMS_View", 1300, 800);
+}
+
+TEST_F(Cmms, TheViewAndTheDisposalReportKeepTheirPlaceHoweverTheyEnd) {
+    Connect(false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QString key; // the title bar's settings section
+        std::function<std::unique_ptr<QDialog>()> make;
+    } windows[] = {
+        {"the maintenance view", QStringLiteral("cmms"),
+         [] {
+             auto w = std::make_unique<TMCMMS_View>();
+             w->nrsv = kSV;
+             return std::unique_ptr<QDialog>(std::move(w));
+         }},
+        {"the disposal report", QStringLiteral("r_toolex"),
+         [] { return std::unique_ptr<QDialog>(std::make_unique<TTOOL_EX_Report>()); }},
+    };
+    int n = 0;
+    for (const auto& win : windows) {
+        for (const endings::TWay& way : endings::kEscAndTitleBar) {
+            SCOPED_TRACE(std::string(win.name) + ", " + way.name);
+            const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+            const endings::TUserIni user(file);
+            const std::unique_ptr<QDialog> w = win.make();
+            const QRect at = endings::ShowAt(*w, QRect(30, 50, 1300, 700));
+            EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(*w), way.end));
+            // Read back from the file, as the next opening reads it.
+            EXPECT_EQ(TIniFile(file).ReadString(win.key, QStringLiteral("FormSize"), QString()),
+                      endings::FormSize(at));
+        }
+    }
 }
 
 TEST_F(Cmms, TheViewShowsALoadErrorInItself) {

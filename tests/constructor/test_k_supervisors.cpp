@@ -14,6 +14,7 @@
 #include "uNADZORCA_Get.h"
 #include "uNADZORCA_SERIA.h"
 #include "uk_d_system.h"
+#include "window_endings.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -197,26 +198,27 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
                                 QStringLiteral("/TGKIN_Opis_page.png"));
 }
 
-TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoices) {
+TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoicesHoweverItEnds) {
     ASSERT_NE(HBX.CFG, nullptr);
-    std::unique_ptr<TIniFile> saved = std::move(HBX.CFG->A.AppLIniFile);
-    HBX.CFG->A.AppLIniFile =
-        std::make_unique<TIniFile>(home_->path() + QStringLiteral("/user.ini"));
-    {
-        TGKIN_Opis w;
-        ASSERT_NE(w.title_bar, nullptr);
-        EXPECT_EQ(w.title_bar->ini_key, QStringLiteral("gkopis"));
-        EXPECT_EQ(w.title_bar->getCaption(), U("Funkcje przypisane do wejść koncentratorów"));
-        w.show();
-        w.setGeometry(60, 70, 900, 700);
-        w.K[3]->setChecked(true);
-        w.done(0);
-    }
-    TIniFile& ini = *HBX.CFG->A.AppLIniFile;
-    EXPECT_EQ(ini.ReadString(QStringLiteral("gkopis"), QStringLiteral("FormSize"), {}),
-              QStringLiteral("60,70,960,770"));
-    EXPECT_TRUE(ini.ReadBool(QStringLiteral("kik"), QStringLiteral("k3"), false));
-    {
+    int n = 0;
+    for (const endings::TWay& way : endings::kEscAndTitleBar) {
+        SCOPED_TRACE(way.name);
+        const QString file = home_->path() + QStringLiteral("/user%1.ini").arg(++n);
+        const endings::TUserIni user(file);
+        {
+            TGKIN_Opis w;
+            ASSERT_NE(w.title_bar, nullptr);
+            EXPECT_EQ(w.title_bar->ini_key, QStringLiteral("gkopis"));
+            EXPECT_EQ(w.title_bar->getCaption(), U("Funkcje przypisane do wejść koncentratorów"));
+            endings::ShowAt(w, QRect(60, 70, 900, 700));
+            w.K[3]->setChecked(true);
+            EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(w), way.end));
+        }
+        // Read back from the file, as the next opening reads it.
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("gkopis"), QStringLiteral("FormSize"), {}),
+                  QStringLiteral("60,70,960,770"));
+        EXPECT_TRUE(ini.ReadBool(QStringLiteral("kik"), QStringLiteral("k3"), false));
         TGKIN_Opis again;
         again.show();
         QApplication::processEvents();
@@ -225,7 +227,6 @@ TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoices) {
         EXPECT_TRUE(again.K[3]->isChecked());
         again.done(0);
     }
-    HBX.CFG->A.AppLIniFile = std::move(saved);
 }
 
 class KAssistant : public KSupervisors {
