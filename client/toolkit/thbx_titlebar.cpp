@@ -298,6 +298,8 @@ void THBX_TitleBar::Make() {
         f_button_size = ToolButton(kSize, 72, 20, silver, slang(13), {});
     if (use_tray)
         f_button_tray = ToolButton(kTray, 68, 20, silver, slang(14), {});
+    if (f_button_tray)
+        f_button_tray->setObjectName(QStringLiteral("f_button_tray"));
     if (!no_min_max) {
         f_button_min = ToolButton(kMin, 78, 24, silver, slang(15), {});
         f_button_maxi = ToolButton(kMaxi, 79, 24, silver, slang(16), {});
@@ -495,7 +497,12 @@ void THBX_TitleBar::Click(int tag) {
         aForm->setWindowState(Qt::WindowMinimized);
         break;
     case kTray:
-        aForm->hide();
+        // Hiding a modal dialog ends its modal run; it then ends as by its other endings, so
+        // what it keeps as it ends (its position, its list) is kept.
+        if (auto* d = qobject_cast<QDialog*>(aForm); d && d->isModal())
+            d->reject();
+        else
+            aForm->hide();
         break;
     case kSize:
         if (aForm->isMaximized())

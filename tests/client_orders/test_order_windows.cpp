@@ -193,6 +193,25 @@ TEST_F(OrderWindows, TheManagersAndTheCardTableKeepTheirPlaceHoweverTheyEnd) {
     }
 }
 
+// The card table is opened modally and has the title bar's tray button: hiding it ends its
+// modal run, and it keeps its place as by its other endings.
+TEST_F(OrderWindows, TheModalCardTableKeepsItsPlaceWhenItGoesToTheTray) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("user.ini"));
+    const endings::TUserIni user(file);
+    TTASK_TABLE w;
+    w.setModal(true);
+    const QRect at = endings::ShowAt(w, QRect(40, 60, 1200, 650));
+    EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(w), [](QWidget& t) {
+        endings::Click(t.findChild<QPushButton*>(QStringLiteral("f_button_tray")));
+    }));
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("task_table"), QStringLiteral("FormSize"),
+                                        QString()),
+              endings::FormSize(at));
+}
+
 TEST_F(OrderWindows, PlusRaisesTheSortKeyByOneAndTheRowMovesUp) {
     Waiting(1, kSV, "ALFA", 0);
     Waiting(2, kSV, "BETA", 0);
