@@ -160,6 +160,16 @@ namespace {
 // Narrowing the events to the order of the chosen event: the list puts the order of its
 // current row into an order chip, and the view does it as its user does (a row clicked, the
 // order chip's pick button, then its "X").
+// Clicks the middle of what the user sees of w, through its window: a widget without a
+// visible area, or under another, gets no click.
+void ClickSeen(QWidget& window, QWidget* w) {
+    const QRect seen = w->visibleRegion().boundingRect();
+    ASSERT_FALSE(seen.isEmpty()) << w->objectName().toStdString() << " cannot be seen";
+    const QPoint at = w->mapTo(&window, seen.center());
+    ASSERT_EQ(window.childAt(at), w) << w->objectName().toStdString() << " is covered";
+    QTest::mouseClick(w, Qt::LeftButton, {}, seen.center());
+}
+
 int RowOf(const TMES_EV& ev, int id) {
     for (int r = 0; r < ev.Count(); ++r)
         if (ev.Value(r, QStringLiteral("id")).toInt() == id)
@@ -228,12 +238,13 @@ TEST_F(ReportEvents, TheViewsOrderChipNarrowsTheListToTheClickedEventsOrder) {
         ASSERT_FALSE(cell.isEmpty());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         ASSERT_EQ(v.EV->GetId(), c.event);
-        QTest::mouseClick(v.MultiFiltr1->Fbutton1, Qt::LeftButton);
+        ClickSeen(v, v.MultiFiltr1->Fbutton1);
         EXPECT_EQ(v.id_t, c.order);
         EXPECT_EQ(Ids(v), c.ids);
         EXPECT_EQ(v.MultiFiltr1->flabel1->text(), QString::fromLatin1(c.orderName));
+        EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("order_%1").arg(c.order)));
         // The chip's "X" lets every order in again.
-        QTest::mouseClick(v.MultiFiltr1->Fbutton2, Qt::LeftButton);
+        ClickSeen(v, v.MultiFiltr1->Fbutton2);
         EXPECT_EQ(v.id_t, 0);
         EXPECT_EQ(Ids(v), all);
         EXPECT_TRUE(v.MultiFiltr1->flabel1->text().isEmpty());

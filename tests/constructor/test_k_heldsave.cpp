@@ -172,6 +172,7 @@ TEST_F(KHeldSave, ARefusedSaveThenCancelLeavesNothingForTheNextSaveToStore) {
             EXPECT_TRUE(dialog->stops[0].contains(U("zapisywana przez inny program")))
                 << dialog->stops[0].toStdString();
             EXPECT_TRUE(d->isVisible()) << "the window stays open with the edit";
+            ktest::Screenshot(d.get(), QStringLiteral("refused_save"));
         }
         // This program's text is the loaded one again.
         EXPECT_EQ(
