@@ -6,8 +6,8 @@
 #include <QtWidgets/QPushButton>
 
 TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
-    resize(200, 20);
-    setFixedHeight(20);
+    resize(kWidth, kHeight);
+    setFixedHeight(kHeight);
     Fbutton1 = new QPushButton(ffcaption, this);
     Fbutton1->setObjectName(QStringLiteral("Fbutton1"));
     Fbutton1->setFocusPolicy(Qt::NoFocus);

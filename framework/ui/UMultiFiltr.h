@@ -14,6 +14,11 @@ class TMultiFiltr : public QFrame {
 public:
     explicit TMultiFiltr(QWidget* owner = nullptr);
 
+    // The chip's size as created; its children are placed by hand, so a layout learns it
+    // from here (without it a row with a stretch gives the chip no width at all).
+    static constexpr int kWidth = 200, kHeight = 20;
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
+
     void SetFCaption(const QString& c);
     QString FCaption() const { return ffcaption; }
     void SetFWidth(int w);

@@ -1,12 +1,15 @@
 // The events view on the report fixture: its command table, the subject's on/off button, the
 // list under combined filters (all events or notifications, mode group, order, user, operator,
-// machine or group with gaps), a cancelled comment that reloads nothing, and a screenshot.
+// machine or group with gaps), the order of a clicked event as the order filter, a cancelled
+// comment that reloads nothing, and a screenshot.
 
 #include "boards_test.h"
 #include "screenshot.h"
 
 #include "UMultiFiltr.h"
+#include "UQXDBGrid.h"
 #include "tmescanvas.h"
+#include "uHBXC_dataView.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
 #include "uMPO_Factory.h"
@@ -16,8 +19,10 @@
 
 #include "tdtselector.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -149,3 +154,101 @@ TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(v.Guard().Runs(), runs);
 }
+
+namespace {
+
+// Narrowing the events to the order of the chosen event: the list puts the order of its
+// current row into an order chip, and the view does it as its user does (a row clicked, the
+// order chip's pick button, then its "X").
+// Clicks the middle of what the user sees of w, through its window: a widget without a
+// visible area, or under another, gets no click.
+void ClickSeen(QWidget& window, QWidget* w) {
+    const QRect seen = w->visibleRegion().boundingRect();
+    ASSERT_FALSE(seen.isEmpty()) << w->objectName().toStdString() << " cannot be seen";
+    const QPoint at = w->mapTo(&window, seen.center());
+    ASSERT_EQ(window.childAt(at), w) << w->objectName().toStdString() << " is covered";
+    QTest::mouseClick(w, Qt::LeftButton, {}, seen.center());
+}
+
+int RowOf(const TMES_EV& ev, int id) {
+    for (int r = 0; r < ev.Count(); ++r)
+        if (ev.Value(r, QStringLiteral("id")).toInt() == id)
+            return r;
+    return -1;
+}
+
+// The group's events of the month: 2, 3 and 4 of order 101 ("ZL-101") on machine 1, 6 of
+// order 103 ("ZL-103") on machine 2.
+struct OrderCase {
+    const char* name;
+    int event;
+    int order;
+    const char* orderName;
+    QList<int> ids;
+};
+const OrderCase kOrderCases[] = {
+    {"an event of order 103", 6, 103, "ZL-103", {6}},
+    {"an event of order 101", 3, 101, "ZL-101", {2, 3, 4}},
+};
+
+TEST_F(ReportEvents, TheListPutsTheOrderOfItsCurrentRowIntoTheChip) {
+    QWidget panel;
+    TMES_EV ev(TMES_EV::kMachines, &panel);
+    TMultiFiltr chip;
+    ASSERT_EQ(ev.GetMode_rev(true, rfix::kGroup, 0, 0, 0, 0, true, rfix::Day(1),
+                             rfix::Day(30, 23, 59, 59), QString(), false),
+              4);
+    for (const OrderCase& c : kOrderCases) {
+        SCOPED_TRACE(c.name);
+        ev.EVPView->DSA.SetCurrent(1, RowOf(ev, c.event));
+        EXPECT_EQ(ev.TaskToMultiFiltr(chip), c.order);
+        EXPECT_EQ(chip.idd, c.order);
+        EXPECT_EQ(chip.flabel1->text(), QString::fromLatin1(c.orderName));
+    }
+    // The list of one order has no order column: its rows name no order, and the chip keeps
+    // what it holds.
+    ASSERT_GT(ev.Get_Mode2(101, 0, true), 0);
+    ev.EVPView->DSA.SetCurrent(1, RowOf(ev, 3));
+    ASSERT_EQ(ev.GetId(), 3);
+    EXPECT_EQ(ev.TaskToMultiFiltr(chip), 0);
+    EXPECT_EQ(chip.idd, 101);
+    EXPECT_EQ(chip.flabel1->text(), QStringLiteral("ZL-101"));
+}
+
+TEST_F(ReportEvents, TheViewsOrderChipNarrowsTheListToTheClickedEventsOrder) {
+    TMRP_D_EV v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.resize(1200, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QTest::mouseClick(v.CheckBox1, Qt::LeftButton, {}, QPoint(5, v.CheckBox1->height() / 2));
+    ASSERT_TRUE(v.CheckBox1->isChecked());
+    const QList<int> all = {2, 3, 4, 6};
+    ASSERT_EQ(Ids(v), all);
+    TQXDBGrid* grid = v.EV->EVPView->dbgrid;
+    for (const OrderCase& c : kOrderCases) {
+        SCOPED_TRACE(c.name);
+        const int row = RowOf(*v.EV, c.event);
+        ASSERT_GE(row, 0);
+        int col = 0;
+        while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+            ++col;
+        const QRect cell = grid->visualRect(grid->model()->index(row, col));
+        ASSERT_FALSE(cell.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(v.EV->GetId(), c.event);
+        ClickSeen(v, v.MultiFiltr1->Fbutton1);
+        EXPECT_EQ(v.id_t, c.order);
+        EXPECT_EQ(Ids(v), c.ids);
+        EXPECT_EQ(v.MultiFiltr1->flabel1->text(), QString::fromLatin1(c.orderName));
+        EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("order_%1").arg(c.order)));
+        // The chip's "X" lets every order in again.
+        ClickSeen(v, v.MultiFiltr1->Fbutton2);
+        EXPECT_EQ(v.id_t, 0);
+        EXPECT_EQ(Ids(v), all);
+        EXPECT_TRUE(v.MultiFiltr1->flabel1->text().isEmpty());
+    }
+}
+
+} // namespace

@@ -221,3 +221,64 @@ TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {
 }
 
 } // namespace
+
+// Every figure of a range block differs from every other, so a figure drawn in another's place
+// shows. Machine i (0..3) of the four counted has in range r: availability 80 + 2i + r/10,
+// performance 60 + 2i + r/10, quality 40 + 2i + r/10, OEE 20 + 2i + r/4; the first two worked
+// long enough to count without planned stop. Summed: 1000 (r + 1) + 100i pieces, r + 1 + i
+// defects, 10 (r + 1) + i/4 kWh and 2000 (r + 1) + 500i grams.
+TEST_F(Grupa, EachFigureOfARangeBlockStandsInItsOwnPlace) {
+    const int counted[] = {41, 42, 44, 45};
+    for (int r = 0; r < kRanges; ++r)
+        for (int i = 0; i < 4; ++i) {
+            TSVCountersClass& ct = SVA[counted[i]].CT[size_t(r)];
+            ct.CData.dt_d[0] = 1000.0 * (r + 1) + 100 * i;
+            ct.CData.dt_s[0] = r + 1 + i;
+            ct.CData.dt_d[2] = 10.0 * (r + 1) + i / 4.0;
+            ct.CData.dt_d[3] = 2000.0 * (r + 1) + 500 * i;
+            ct.STData.times = {};
+            ct.STData.times[6] = i < 2 ? 3600 : 0;
+            TMesOEE& o = SVA[counted[i]].OEE[size_t(r)];
+            o.D.Procent = float(80 + 2 * i + r / 10.0);
+            o.W.Procent = float(60 + 2 * i + r / 10.0);
+            o.J.Procent = float(40 + 2 * i + r / 10.0);
+            o.OEE.AsSingle = float(20 + 2 * i + r / 4.0);
+        }
+    tab_->Timer1Timer();
+    std::vector<TMesCanvas::TTextLogEntry> log;
+    tab_->DrawRange(&log);
+    // The texts drawn in a part of a block, in drawing order, joined.
+    const auto texts = [&](int x0, int x1, int y0, int y1) {
+        QString t;
+        for (const auto& e : log)
+            if (e.x >= x0 && e.x < x1 && e.y >= y0 && e.y < y1)
+                t += e.text + u'|';
+        return t;
+    };
+    // Availability, performance, quality and OEE of one column, as drawn.
+    const auto oee = [](double d, double w, double j, double o) {
+        return QString::asprintf("D:%.1f%%|W:%.1f%%|J:%.1f%%|OEE |%d|.%02d|%%|", d, w, j, int(o),
+                                 int(o * 100) % 100);
+    };
+    const struct {
+        const char* name;
+        int r;
+        int y;
+        const char* figures; // product, defects, kWh, kg
+    } blocks[] = {
+        {"current shift", 1, 25, "8 600|14 [ 0.16% ]|81.50 kWh|19.00 kg|"},
+        {"the previous shift", 3, 180, "16 600|22 [ 0.13% ]|161.50 kWh|35.00 kg|"},
+        {"two shifts back", 4, 330, "20 600|26 [ 0.13% ]|201.50 kWh|43.00 kg|"},
+        {"three shifts back", 5, 480, "24 600|30 [ 0.12% ]|241.50 kWh|51.00 kg|"},
+        {"month", 0, 630, "4 600|10 [ 0.22% ]|41.50 kWh|11.00 kg|"},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.name);
+        const double t = b.r / 10.0, q = b.r / 4.0;
+        EXPECT_EQ(texts(5 + 480, 5 + 680, b.y, b.y + 105), oee(83 + t, 63 + t, 43 + t, 23 + q))
+            << "all machines";
+        EXPECT_EQ(texts(5 + 680, 5 + 880, b.y, b.y + 105), oee(81 + t, 61 + t, 41 + t, 21 + q))
+            << "without planned stop";
+        EXPECT_EQ(texts(5 + 880 + 80, 5 + 880 + 210, b.y, b.y + 140), QString::fromUtf8(b.figures));
+    }
+}

@@ -1,8 +1,9 @@
 // libFuzzer target for the language layer's files: the phrase data file and the long-text file
 // of a translation. Any bytes are read without a crash or an overread; phrase data touches only
-// the slots of its ranges, and a line it calls bad changes nothing (the same file with those
-// lines blanked out gives the same table, with no complaint); the long texts never reach the
-// last slot and hold no more than the file's lines.
+// the slots of its ranges and empties them before it stores (what they held before makes no
+// difference to what they hold after), and a line it calls bad changes nothing (the same file
+// with those lines blanked out gives the same table, with no complaint); the long texts never
+// reach the last slot and hold no more than the file's lines.
 
 #include "fuzz_require.h"
 #include "uHBX_LangFile.h"
@@ -29,32 +30,38 @@ const TRange kRanges[] = {{1, 199, 1, 0},
                           {0, 2000, 0, 100},
                           {-2147483647, 2, 99, 2147483647}};
 
-const QString kKeep = QStringLiteral("keep");
+// What the slots hold before a read: two different fillings, so a slot the reader did not
+// empty shows up as a difference, whatever text a legal line stores.
+const QString kBefore[] = {QStringLiteral("keep"), QStringLiteral("other")};
 
-int Load(const QStringList& lines, const TRange& g, TPhrases& p, TTexts& t, QString* error) {
-    p.fill(kKeep);
-    t.fill(kKeep);
+int Load(const QStringList& lines, const TRange& g, const QString& before, TPhrases& p, TTexts& t,
+         QString* error) {
+    p.fill(before);
+    t.fill(before);
     return HBX_ReadPhraseData(lines, g.firstPhrase, g.lastPhrase, g.firstText, g.lastText, p, t,
                               QStringLiteral("f"), error);
 }
 
 void PhraseData(const QStringList& lines, const TRange& g) {
-    static TPhrases p, again;
-    static TTexts t, againT;
-    QString error;
-    const int stored = Load(lines, g, p, t, &error);
+    static TPhrases p, over, again;
+    static TTexts t, overT, againT;
+    QString error, overError;
+    const int stored = Load(lines, g, kBefore[0], p, t, &error);
     Require(stored >= 0 && stored <= lines.size());
-    Require(p[0] == kKeep);
+    Require(Load(lines, g, kBefore[1], over, overT, &overError) == stored);
+    Require(overError == error);
+    // Outside the ranges each slot keeps what it held; inside, it holds what the file gave it.
+    Require(p[0] == kBefore[0] && over[0] == kBefore[1]);
     for (int i = 1; i <= kPhrases; ++i)
         if (i < g.firstPhrase || i > g.lastPhrase)
-            Require(p[size_t(i)] == kKeep);
+            Require(p[size_t(i)] == kBefore[0] && over[size_t(i)] == kBefore[1]);
         else
-            Require(p[size_t(i)] != kKeep);
+            Require(p[size_t(i)] == over[size_t(i)]);
     for (int i = 0; i <= kTexts; ++i)
         if (i < g.firstText || i > g.lastText)
-            Require(t[size_t(i)] == kKeep);
+            Require(t[size_t(i)] == kBefore[0] && overT[size_t(i)] == kBefore[1]);
         else
-            Require(t[size_t(i)] != kKeep);
+            Require(t[size_t(i)] == overT[size_t(i)]);
 
     // Each complaint names one line of the file; blanking those lines changes nothing else.
     QStringList blanked = lines;
@@ -68,7 +75,7 @@ void PhraseData(const QStringList& lines, const TRange& g) {
         blanked[nr - 1].clear();
     }
     QString none;
-    Require(Load(blanked, g, again, againT, &none) == stored);
+    Require(Load(blanked, g, kBefore[0], again, againT, &none) == stored);
     Require(none.isEmpty() && again == p && againT == t);
 }
 

@@ -5,11 +5,13 @@
 // and the text cut and decoded by whole characters.
 
 #include "tcp_fixture.h"
+#include "test_row_holder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -761,6 +763,36 @@ TEST_F(TcpCommands, OnlyTheTechnicalAndonFilesAMaintenanceReport) {
     CMMS_Engine.OnJob = nullptr;
     cfg_sv[kSV].cmms = Tcfg_sv_cmms{};
     EXPECT_EQ(std::count(reports.begin(), reports.end(), kSV), 2);
+}
+
+} // namespace
+
+namespace {
+
+uint8_t AndonFlag() {
+    return std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).load();
+}
+
+// The clients read the active calls from ANDON_S when the station's andon flag moves, so it
+// moves once the call's row is committed, not at the command: while another program holds the
+// machine's row the call is acknowledged and live, and the flag stands; it moves by one when
+// the row goes in.
+TEST_F(TcpCommands, TheAndonFlagMovesWhenTheCallsRowIsCommitted) {
+    ASSERT_TRUE(TcpDb().Exec("update ANDON_S set state = 0"));
+    const uint8_t before = AndonFlag();
+    {
+        dbtest::RowHolder other(
+            TcpDb().db.DBName,
+            QStringLiteral("update ANDON_S set state = state where id = %1").arg(kSV));
+        ASSERT_TRUE(other.Holding()) << other.Error().toStdString();
+        ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdAndon, kUser, 3, QStringLiteral("stoi"))));
+        EXPECT_EQ(SVData[kSV].Andon_status, 3);
+        EXPECT_GT(SDB.Writer().Backlog(), 0) << "the call's rows wait for the held one";
+        EXPECT_EQ(AndonFlag(), before);
+    }
+    Idle();
+    EXPECT_EQ(Int("select state from ANDON_S where id = ?", {kSV}), 3);
+    EXPECT_EQ(uint8_t(AndonFlag() - before), 1);
 }
 
 } // namespace
