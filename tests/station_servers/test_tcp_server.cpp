@@ -384,15 +384,15 @@ TEST_F(TcpServerTest, AndonCommandChangesTheLiveState) {
     auto s = Connect(server.port_command);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint8_t changes = MesStacjaInfo.andon_change_flag;
         const uint16_t http = http_command_flag[kSV].load();
         const QByteArray got = Exchange(
             *s, {Command(kSV, TTCPServer::cmdAndon, 5, c.state, QStringLiteral("line\r\nstop"))},
             16);
         ASSERT_TRUE(TMesTcpCommandOK::Decode(got));
         EXPECT_EQ(SVData[kSV].Andon_status, c.expectState);
-        // The station's andon flag waits for the call's committed row (the writer's tests).
-        EXPECT_EQ(MesStacjaInfo.andon_change_flag, changes);
+        // The station's andon flag waits for the call's committed row; the writer here may
+        // commit it at any moment after the acknowledgement, so the test that holds the row
+        // (TcpCommands.TheAndonFlagMovesWhenTheCallsRowIsCommitted) checks it.
         EXPECT_EQ(uint16_t(http_command_flag[kSV].load() - http), c.expectChanges);
         if (c.expectChanges) {
             EXPECT_EQ(SVData[kSV].AndonUserId, 5);
