@@ -12,7 +12,6 @@
 #include "uMRP_ResultGrid.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -116,10 +115,24 @@ void TMRP_Pivot::Show(const std::function<void(QDialog*)>& modal) {
         w->exec();
 }
 
+void TMRP_Pivot::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    closing_.Shown();
+}
+
 void TMRP_Pivot::closeEvent(QCloseEvent* e) {
+    closing_.Run();
+    QDialog::closeEvent(e);
+}
+
+void TMRP_Pivot::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
+}
+
+void TMRP_Pivot::FormClose() {
     sg1->stopped = true;
     title_bar->BeforeClose();
-    QDialog::closeEvent(e);
 }
 
 void TMRP_Pivot::ResetDays() {

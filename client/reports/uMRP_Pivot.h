@@ -2,7 +2,10 @@
 // The pivot export window "Pivot export": month, day range, time format and filters, the
 // machines of the current group and the columns to show; "Generuj" runs the pivot engine
 // into the grid, which the "Zapisz do" bar saves. While a run goes "Generuj" and the save
-// buttons are disabled; closing the window stops the run at the next shift.
+// buttons are disabled; every ending of the window (Esc, the title bar's close) stops the run
+// at the next shift and keeps the window's place.
+
+#include "thbx_closingwork.h"
 
 #include <QtWidgets/QDialog>
 #include <functional>
@@ -48,7 +51,15 @@ public:
     void lp2Click();
     void XiButton3Click();
     void XiButton10Click();
+    // Every ending, once per showing: the run stops at its next shift, the title bar keeps
+    // the window's place.
+    void FormClose();
+    void done(int r) override;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

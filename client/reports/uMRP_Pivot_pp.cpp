@@ -181,11 +181,13 @@ bool TPivot_pp::getloop() {
     bool ok = true;
     for (int d = d_start; d <= d_stop && ok; ++d)
         for (int s = 1; s <= 3 && ok; ++s) {
-            if (sg1 && sg1->Stopped())
-                return false;
-            if (sg1)
+            if (sg1) {
                 sg1->Progress(QStringLiteral("D:") + QString::number(d) + QStringLiteral(" SCH: ") +
                               QString::number(s));
+                // The window may have ended while the progress let messages run.
+                if (sg1->Stopped())
+                    return false;
+            }
             ok = GetData(d, s);
         }
     if (!sg1)

@@ -14,7 +14,6 @@
 #include "uMRP_script_pp.h"
 
 #include <QtCore/QScopeGuard>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -163,6 +162,7 @@ void TMRP_script::Show(const std::function<void(QDialog*)>& modal) {
 
 void TMRP_script::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     if (!loaded_) {
         loaded_ = true;
         QApplication::processEvents();
@@ -171,9 +171,18 @@ void TMRP_script::showEvent(QShowEvent* e) {
 }
 
 void TMRP_script::closeEvent(QCloseEvent* e) {
+    closing_.Run();
+    QDialog::closeEvent(e);
+}
+
+void TMRP_script::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
+}
+
+void TMRP_script::FormClose() {
     sg1->stopped = true;
     title_bar->BeforeClose();
-    QDialog::closeEvent(e);
 }
 
 void TMRP_script::GetData() {

@@ -4,8 +4,10 @@
 // range selector, days or shifts of the month selector), and the grid saved as a file. The
 // script engine is bound to the wizard's controls while it is open. While a run goes, the
 // script list, the editing and the save buttons are disabled and a second "Generuj" is ignored;
-// closing the window stops the run at the next row.
+// every ending of the window (Esc, the title bar's close) stops the run at the next row and
+// keeps the window's place.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_dataobject.h"
 
 #include <QtWidgets/QDialog>
@@ -74,6 +76,10 @@ public:
     void lp1Click();
     void MultiEdit_produktButtonClick();
     int32_t CurrentId() const;
+    // Every ending, once per showing: the run stops at its next row, the title bar keeps the
+    // window's place.
+    void FormClose();
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -82,4 +88,5 @@ protected:
 private:
     void SetBusy(bool busy);
     bool loaded_ = false;
+    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

@@ -439,6 +439,11 @@ void TSCEXP::Finish(int lastRow) {
     sg1->Progress(QStringLiteral("---"));
 }
 
+bool TSCEXP::Step(const QString& progress) {
+    sg1->Progress(progress);
+    return !sg1->Stopped();
+}
+
 void TSCEXP::Range(TDateTime& start, TDateTime& stop, uint8_t& shift) const {
     if (multiDT) {
         TMRP_HD probe(true);
@@ -489,9 +494,10 @@ bool TSCEXP::RunGroup() {
     int row = 0;
     const TcfgGrupa& g = cfg_grupa[size_t(dsf.grupa)];
     TMRP_HD hd(true);
-    for (int k = 1; k <= kMaxGroupMembers && !sg1->Stopped(); ++k) {
+    for (int k = 1; k <= kMaxGroupMembers; ++k) {
         const int n = g.lsv[size_t(k)].id;
-        sg1->Progress(QStringLiteral("sv:") + QString::number(n));
+        if (!Step(QStringLiteral("sv:") + QString::number(n)))
+            break;
         if (!MRP_IsMachine(n))
             continue;
         Request(hd, n, start, stop, shift);
@@ -508,9 +514,10 @@ bool TSCEXP::RunDays() {
     int row = 0;
     const int days = myTime.Dni_w_miesiacu(miesiac, rok);
     TMRP_HD hd(true);
-    for (int d = 1; d <= days && !sg1->Stopped(); ++d) {
+    for (int d = 1; d <= days; ++d) {
         sDay = uint32_t(d);
-        sg1->Progress(QStringLiteral("D:") + QString::number(d));
+        if (!Step(QStringLiteral("D:") + QString::number(d)))
+            break;
         // The day widened as shift rows are, so the bars at its edges count.
         Request(hd, dsf.nrsv, mes_shift.day_start_dt(rok, miesiac, d) - TMes_shift::kCorrection,
                 mes_shift.day_stop_dt(rok, miesiac, d), 0);
@@ -528,11 +535,12 @@ bool TSCEXP::RunShifts() {
     const int days = myTime.Dni_w_miesiacu(miesiac, rok);
     TMRP_HD hd(true);
     for (int d = 1; d <= days && !sg1->Stopped(); ++d)
-        for (int s = 1; s <= mes_shift.def.ile_zmian && !sg1->Stopped(); ++s) {
+        for (int s = 1; s <= mes_shift.def.ile_zmian; ++s) {
             sDay = uint32_t(d);
             sShift = uint32_t(s);
-            sg1->Progress(QStringLiteral("D:") + QString::number(d) + QStringLiteral(" S:") +
-                          QString::number(s));
+            if (!Step(QStringLiteral("D:") + QString::number(d) + QStringLiteral(" S:") +
+                      QString::number(s)))
+                break;
             Request(hd, dsf.nrsv, mes_shift.shift_start_dt(rok, miesiac, d, s, true),
                     mes_shift.shift_stop_dt(rok, miesiac, d, s, false), uint8_t(s));
             hd.GetAllData(true);
@@ -565,9 +573,8 @@ bool TSCEXP::RunProduct() {
     int row = 0;
     TMRP_HD hd(false);
     for (int32_t id : orders) {
-        if (sg1->Stopped())
+        if (!Step(QStringLiteral("id:") + QString::number(id)))
             break;
-        sg1->Progress(QStringLiteral("id:") + QString::number(id));
         hd.RQ.id_task = id;
         hd.tp = TMesTaskRec{};
         hd.ret_nrsv = 0;

@@ -110,6 +110,9 @@ private:
     void PutRow(int row, TMRP_HD& hd, int nrsv);
     void PutCell(int col, int row, const TMRP_HD& hd, int nrsv, int fdIndex);
     void Finish(int lastRow);
+    // Shows a row's progress, which lets messages run; false when the window ended meanwhile
+    // (the row is not computed then).
+    bool Step(const QString& progress);
     void Range(TDateTime& start, TDateTime& stop, uint8_t& shift) const;
 };
 

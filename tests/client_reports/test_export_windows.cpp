@@ -1,11 +1,13 @@
 // The export wizard, the script editor and the pivot window offscreen on the report fixture:
 // scripts added, renamed, edited from the skeleton and deleted; a run into the grid with a
 // second "Generuj" ignored while it goes; each save format written and read back; the
-// pivot's machines, day range and run; screenshots into the build folder's screens/.
+// pivot's machines, day range and run; Esc and the title bar's close ending a run of either
+// window; screenshots into the build folder's screens/.
 
 #include "reports_test.h"
 
 #include "test_dialog.h"
+#include "window_endings.h"
 #include "zip_reader.h"
 
 #include "UMultiEdit.h"
@@ -24,6 +26,7 @@
 #include "uMRP_script_pp.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -347,28 +350,120 @@ TEST_F(Windows, TheDayRangeIsOneSliderWhoseStartNeverPassesItsEnd) {
     SVGrupa.nr = 0;
 }
 
-TEST_F(Windows, ClosingMidRunStopsAndAnotherScriptResetsTheGrid) {
-    TMRP_script w;
-    w.show();
-    QCoreApplication::processEvents();
-    AddScript(w, QStringLiteral("Dni"), {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
-    EXPECT_FALSE(w.Panel_rmds->isHidden());
-    EXPECT_TRUE(w.Panel_multiDT->isHidden());
-    w.rmds->cbr->setCurrentIndex(2026 - 2015);
-    w.rmds->cbmc->setCurrentIndex(10);
-    w.rmds->Changed(true);
-    int progress = 0;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, &w, [&] {
-        if (++progress == 1)
-            w.close();
-    });
-    stopper.start(0);
-    w.XiButton10Click();
-    stopper.stop();
-    EXPECT_LT(w.sg1->rowCount() - 1, kDays) << "the run stopped at the next row";
-    EXPECT_GE(w.sg1->rowCount(), 1);
+namespace {
 
+// An export window while it runs: its way of ending is taken when its progress shows stopAt;
+// filled counts what the run has put out so far.
+struct TRunningWindow {
+    std::unique_ptr<QDialog> w;
+    QPushButton* generuj = nullptr;
+    QLabel* progress = nullptr;
+    TMRP_ResultGrid* grid = nullptr;
+    QString key;
+    QString stopAt;
+    std::function<int()> filled;
+};
+
+// The rows of the grid holding a value (row 0 holds the captions).
+int FilledRows(const TMRP_ResultGrid& g) {
+    int n = 0;
+    for (int r = 1; r < g.rowCount(); ++r)
+        n += g.item(r, 0) && !g.item(r, 0)->text().isEmpty();
+    return n;
+}
+
+void Month(TMesRMDZ* rm) {
+    rm->cbr->setCurrentIndex(2026 - 2015);
+    rm->cbmc->setCurrentIndex(10);
+    rm->Changed(true);
+}
+
+} // namespace
+
+TEST_F(Windows, EveryEndingOfARunningExportWindowStopsTheRunAndKeepsItsPlace) {
+    const auto restoreGroup = qScopeGuard([] { SVGrupa.nr = 0; });
+    SVGrupa.nr = kGroup;
+    // The pivot over the group's machines on day 15, ended before its second shift; the wizard
+    // over the days of machine 1, ended before its third day.
+    struct Window {
+        const char* name;
+        std::function<TRunningWindow()> open;
+    } const windows[] = {
+        {"the pivot",
+         [] {
+             auto p = std::make_unique<TMRP_Pivot>();
+             p->show();
+             QCoreApplication::processEvents();
+             QTest::mouseClick(p->XiButton3, Qt::LeftButton);
+             Month(p->rmds);
+             p->AdvRangeSlider1->SetValues(15, 15);
+             TMRP_Pivot* w = p.get();
+             return TRunningWindow{
+                 .w = std::move(p),
+                 .generuj = w->XiButton10,
+                 .progress = w->label_state,
+                 .grid = w->sg1,
+                 .key = QStringLiteral("piv_script"),
+                 .stopAt = QStringLiteral("D:15 SCH: 2"),
+                 // The rows gathered, and the grid, written at the end.
+                 .filled = [w] { return Pivot_pp.idx + FilledRows(*w->sg1); },
+             };
+         }},
+        {"the wizard",
+         [] {
+             auto s = std::make_unique<TMRP_script>();
+             s->show();
+             QCoreApplication::processEvents();
+             AddScript(*s, QStringLiteral("Dni"),
+                       {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
+             EXPECT_FALSE(s->Panel_rmds->isHidden()) << "a month script shows the month";
+             EXPECT_TRUE(s->Panel_multiDT->isHidden());
+             Month(s->rmds);
+             TMRP_script* w = s.get();
+             return TRunningWindow{
+                 .w = std::move(s),
+                 .generuj = w->XiButton10,
+                 .progress = w->label_state,
+                 .grid = w->sg1,
+                 .key = w->ini_key,
+                 .stopAt = QStringLiteral("D:3"),
+                 .filled = [w] { return FilledRows(*w->sg1); },
+             };
+         }},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const Window& win : windows)
+        for (const endings::TWay& way : endings::kEscAndTitleBar) {
+            SCOPED_TRACE(std::string(win.name) + ", " + way.name);
+            const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+            const endings::TUserIni user(file);
+            TRunningWindow r = win.open();
+            const QRect at = endings::ShowAt(*r.w, QRect(40, 60, 1300, 800));
+            int filledAtEnd = -1;
+            QTimer ender;
+            QObject::connect(&ender, &QTimer::timeout, r.w.get(), [&] {
+                if (filledAtEnd >= 0 || r.progress->text() != r.stopAt)
+                    return;
+                filledAtEnd = r.filled();
+                way.end(*r.w);
+            });
+            ender.start(0);
+            QTest::mouseClick(r.generuj, Qt::LeftButton);
+            ender.stop();
+            ASSERT_GT(filledAtEnd, 0)
+                << "the run reached " << r.stopAt.toStdString() << " with rows put out";
+            EXPECT_FALSE(r.w->isVisible());
+            EXPECT_TRUE(r.grid->stopped);
+            EXPECT_EQ(r.filled(), filledAtEnd) << "nothing more after the ending";
+            // Read back from the file, as the next opening reads it.
+            EXPECT_EQ(TIniFile(file).ReadString(r.key, QStringLiteral("FormSize"), QString()),
+                      endings::FormSize(at));
+        }
+}
+
+TEST_F(Windows, AnotherScriptClearsTheGridAndResetsItsCaptions) {
     TMRP_script other;
     other.GetData();
     AddScript(
