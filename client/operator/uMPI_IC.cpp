@@ -322,6 +322,7 @@ void TMPI_IC::BuildForm() {
 
 void TMPI_IC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     if (!loaded_) {
         loaded_ = true;
         TName = QStringLiteral("Inspektor cykli dla ") +
@@ -333,8 +334,17 @@ void TMPI_IC::showEvent(QShowEvent* e) {
 }
 
 void TMPI_IC::closeEvent(QCloseEvent* e) {
-    title_bar->BeforeClose();
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TMPI_IC::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
+}
+
+void TMPI_IC::FormClose() {
+    title_bar->BeforeClose();
 }
 
 bool TMPI_IC::ds1_getData() {

@@ -8,6 +8,7 @@
 // chosen format, so a format or reference change redraws without touching the rows.
 
 #include "platform/tdatetime.h"
+#include "thbx_closingwork.h"
 #include "tsvcountersclass.h"
 #include "uHBXC_dataobject.h"
 #include "uHBXC_export.h"
@@ -105,6 +106,9 @@ public:
     int RowCount() const;
     // The text a cell of the list shows.
     QString CellText(int row, const QString& field) const;
+    // Every ending, once per showing: the title bar keeps the window's place.
+    void FormClose();
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -115,4 +119,5 @@ private:
     void DrawCommon(const QString& mode, const QString& limit);
     std::function<QString(int, const QVariant&)> base_format_;
     bool loaded_ = false;
+    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

@@ -234,6 +234,7 @@ void TMPI_TrendHD_MC_tab::XiButton1Click() {
 
 void TMPI_TrendHD_MC_tab::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     if (title_bar->AfterActive()) {
         title_bar->Caption(tcaption);
         setWindowTitle(tcaption);
@@ -241,6 +242,15 @@ void TMPI_TrendHD_MC_tab::showEvent(QShowEvent* e) {
 }
 
 void TMPI_TrendHD_MC_tab::closeEvent(QCloseEvent* e) {
-    title_bar->BeforeClose();
+    closing_.Run();
     QDialog::closeEvent(e);
+}
+
+void TMPI_TrendHD_MC_tab::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
+}
+
+void TMPI_TrendHD_MC_tab::FormClose() {
+    title_bar->BeforeClose();
 }

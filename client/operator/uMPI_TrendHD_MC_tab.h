@@ -3,6 +3,7 @@
 // cycles, quantity, defects, mean cycle time, the status times, energy, operator and order;
 // day buttons that scroll to a day's first hour and the export of every row.
 
+#include "thbx_closingwork.h"
 #include "uHBXC_VDS.h"
 
 #include <QtWidgets/QDialog>
@@ -36,8 +37,14 @@ public:
     // Fills the table from the grid and the hours, then hands it to the exporter.
     void XiButton6Click();
     void XiButton1Click();
+    // Every ending, once per showing: the title bar keeps the window's place.
+    void FormClose();
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

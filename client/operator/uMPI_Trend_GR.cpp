@@ -126,12 +126,8 @@ void TMPI_Trend_GR::Show(int grupa) {
 
 void TMPI_Trend_GR::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     FormActivate();
-}
-
-void TMPI_Trend_GR::closeEvent(QCloseEvent* e) {
-    FormClose();
-    QDialog::closeEvent(e);
 }
 
 bool TMPI_Trend_GR::FormActivate() {
@@ -147,6 +143,16 @@ bool TMPI_Trend_GR::FormActivate() {
         return false;
     PrepareHours();
     return true;
+}
+
+void TMPI_Trend_GR::closeEvent(QCloseEvent* e) {
+    closing_.Run();
+    QDialog::closeEvent(e);
+}
+
+void TMPI_Trend_GR::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }
 
 void TMPI_Trend_GR::FormClose() {

@@ -274,12 +274,8 @@ QString TMPI_Trend_MC::TitleText() const {
 
 void TMPI_Trend_MC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    closing_.Shown();
     FormActivate();
-}
-
-void TMPI_Trend_MC::closeEvent(QCloseEvent* e) {
-    FormClose();
-    QDialog::closeEvent(e);
 }
 
 bool TMPI_Trend_MC::FormActivate() {
@@ -293,6 +289,16 @@ bool TMPI_Trend_MC::FormActivate() {
     Recalculate();
     ch->show();
     return true;
+}
+
+void TMPI_Trend_MC::closeEvent(QCloseEvent* e) {
+    closing_.Run();
+    QDialog::closeEvent(e);
+}
+
+void TMPI_Trend_MC::done(int r) {
+    closing_.Run();
+    QDialog::done(r);
 }
 
 void TMPI_Trend_MC::FormClose() {

@@ -6,6 +6,7 @@
 // time, description and status picture, and the operator or order report on a double click.
 // The full-HD, aggregate and energy windows derive from it. Opened modally by Show.
 
+#include "thbx_closingwork.h"
 #include "uMPI_Trend_pp.h"
 
 #include <QtGui/QImage>
@@ -101,7 +102,9 @@ public:
     // The first activation: title, load, calculation; the chart is shown. False when the month
     // could not be read (the chart stays hidden).
     bool FormActivate();
+    // Every ending (Esc, the title bar's close) runs it, once per showing.
     void FormClose();
+    void done(int r) override;
     // The month of rm into data set 0, with the order and operator texts; false on a read
     // error (reported and logged).
     virtual bool LoadMonth();
@@ -140,4 +143,5 @@ private:
     void Build();
     void BuildLabels();
     void DrawOverviewMark();
+    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

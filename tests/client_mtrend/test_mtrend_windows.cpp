@@ -1,9 +1,10 @@
 // The monthly trend windows offscreen over an embedded database: the machine window's cursor,
 // hover bands and report links; the full-HD window's range and summary, its hour table and an
-// export read back; the group window's rows; the aggregate and energy windows. Each window's
-// picture goes to screens/.
+// export read back; the group window's rows; the aggregate and energy windows; the place each
+// window keeps however it ends. Each window's picture goes to screens/.
 
 #include "mtrend_env.h"
+#include "window_endings.h"
 
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
@@ -21,6 +22,8 @@
 #include "uMRP_Install.h"
 #include "uMRP_Windows.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -373,6 +376,54 @@ TEST_F(TrendWindows, TheEnergyWindowSumsTheGroupsMachinesHourByHour) {
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora"));
     EXPECT_FALSE(w.Image2->isVisibleTo(&w));
     Shot(w, "TMPI_Trend_kWh");
+}
+
+// A trend window opened for one case and its settings key.
+struct TOpenedTrend {
+    std::unique_ptr<QDialog> w;
+    QString key;
+};
+
+template <class W> TOpenedTrend Opened(std::unique_ptr<W> w) {
+    const QString key = w->ini_key;
+    return {std::move(w), key};
+}
+
+TEST_F(TrendWindows, EveryEndingKeepsTheWindowsPlace) {
+    const auto restoreGroup = qScopeGuard([] { SVGrupa.nr = 0; });
+    cfg_grupa[1].nazwa = QStringLiteral("Hala A");
+    cfg_grupa[1].lsv[1].id = kSv;
+    SVGrupa.nr = 1;
+    const auto machine = []<class W>() {
+        auto w = std::make_unique<W>();
+        w->nrsv = kSv;
+        return Opened(std::move(w));
+    };
+    const std::function<TOpenedTrend()> windows[] = {
+        [&] { return machine.operator()<TMPI_Trend_MC>(); },
+        [&] { return machine.operator()<TMPI_TrendHD_MC>(); },
+        [] { return Opened(std::make_unique<TMPI_Trend_GR>()); },
+        [] {
+            auto tab = std::make_unique<TMPI_TrendHD_MC_tab>();
+            tab->tcaption = QStringLiteral("[TABLE]");
+            return Opened(std::move(tab));
+        },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const std::function<TOpenedTrend()>& open : windows)
+        for (const endings::TWay& way : endings::kEscAndTitleBar) {
+            const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+            const endings::TUserIni user(file);
+            TOpenedTrend o = open();
+            SCOPED_TRACE((o.key + QStringLiteral(", ") + QLatin1String(way.name)).toStdString());
+            const QRect at = endings::ShowAt(*o.w, QRect(30, 50, 1500, 900));
+            EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(*o.w), way.end));
+            // Read back from the file, as the next opening reads it.
+            EXPECT_EQ(TIniFile(file).ReadString(o.key, QStringLiteral("FormSize"), QString()),
+                      endings::FormSize(at));
+        }
 }
 
 } // namespace

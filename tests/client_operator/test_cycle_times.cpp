@@ -1,10 +1,12 @@
 // The cycle inspector: its three time formats with rounding halves to even, the deviation
 // from the reference, the package's arithmetic cycle time, and the window on a real embedded
-// database: the range, the calculated columns in every format without a new query, and the
-// captions and pictures of package and cycle mode.
+// database: the range, the calculated columns in every format without a new query, the
+// captions and pictures of package and cycle mode, and the place the window keeps however it
+// ends.
 
 #include "operator_db.h"
 #include "screenshot.h"
+#include "window_endings.h"
 
 #include "uMPI_IC.h"
 
@@ -15,6 +17,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uMGUI.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
@@ -226,6 +229,25 @@ TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
     Select(w, 90);
     EXPECT_NE(w.ch, before); // the picture follows the selected record
     EXPECT_TRUE(w.ch.save(OperatorScreensDir() + "/TMPI_IC_package.png"));
+}
+
+TEST_F(CycleInspector, EveryEndingKeepsTheWindowsPlace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const endings::TWay& way : endings::kEscAndTitleBar) {
+        SCOPED_TRACE(way.name);
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+        const endings::TUserIni user(file);
+        TMPI_IC w;
+        w.nrsv = kSV;
+        w.BuildForm();
+        const QRect at = endings::ShowAt(w, QRect(30, 50, 1400, 900));
+        EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(w), way.end));
+        // Read back from the file, as the next opening reads it.
+        EXPECT_EQ(TIniFile(file).ReadString(w.ini_key, QStringLiteral("FormSize"), QString()),
+                  endings::FormSize(at));
+    }
 }
 
 } // namespace
