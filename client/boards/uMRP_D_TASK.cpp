@@ -223,8 +223,13 @@ TMRP_D_TASK::TMRP_D_TASK() : TMRP_D_Base(QStringLiteral("TSK")) {
             }));
 }
 
+// The host frees its views on every way it ends (after their close), so the view keeps its
+// settings here, once.
 TMRP_D_TASK::~TMRP_D_TASK() {
-    if (built_ && HBX.CFG && HBX.CFG->A.AppLIniFile)
+    if (!built_)
+        return;
+    DV.SaveIni();
+    if (HBX.CFG && HBX.CFG->A.AppLIniFile)
         HBX.CFG->A.AppLIniFile->WriteInteger(kIni, QStringLiteral("panel_gd"),
                                              Panel_down->height());
 }

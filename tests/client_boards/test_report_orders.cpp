@@ -1,14 +1,17 @@
 // The orders view on the report fixture: the list per range kind for a machine and a group,
 // the product filter, marks, the bar-code and id searches (one-record mode), an empty group,
 // the selected order's details and report buttons, the printed register read back from its
-// PDF, and a screenshot.
+// PDF, a screenshot, and the list's settings and the lower panel's height kept however the
+// report host ends.
 
 #include "boards_test.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
+#include "window_endings.h"
 
 #include "UMultiFiltr.h"
 #include "tdtselector.h"
+#include "thbx_wf.h"
 #include "tmescanvas.h"
 #include "uHBXC_FRX.h"
 #include "uHBXC_dataView.h"
@@ -17,12 +20,22 @@
 #include "uMGUI.h"
 #include "uMRP_D_TASK.h"
 #include "uMRP_Host_Base.h"
+#include "uMRP_Host_SV.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -323,4 +336,76 @@ TEST_F(ReportOrders, ThePrintedRegisterHoldsTheOrdersShown) {
     for (const char* caption : {"Narzędzie^L511", "Dodał^L553"})
         EXPECT_FALSE(words.count(slangf(QString::fromUtf8(caption)))) << caption;
     EXPECT_FALSE(words.count(QStringLiteral("Kowalski"))) << "the operator column";
+}
+
+TEST_F(ReportOrders, EveryEndingOfTheHostKeepsTheListsSettingsAndThePanelHeight) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    MRP_InstallOrderViews();
+    const auto uninstall = qScopeGuard([] { MRP_UninstallOrderViews(); });
+    const QString sec = QStringLiteral("rp_d_task");
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<TMRP_Host>&)> end;
+    } const cases[] = {
+        {"Esc", [](std::unique_ptr<TMRP_Host>& h) { endings::Esc(*h); }},
+        {"the title bar", [](std::unique_ptr<TMRP_Host>& h) { endings::TitleBarClose(*h); }},
+        {"the host freed while open", [](std::unique_ptr<TMRP_Host>& h) { h.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last session left the list sorted by the order's name, last first.
+        const QString last = dir.filePath(QStringLiteral("last%1.ini").arg(++n));
+        std::optional<endings::TUserIni> user(std::in_place, last);
+        HBX.CFG->A.AppLIniFile->WriteString(sec, QStringLiteral("order"),
+                                            QStringLiteral("NAME DESC"));
+        std::unique_ptr<TMRP_Host> h = std::make_unique<TMRP_Host_SV>();
+        h->SetField(QStringLiteral("nrsv"), rfix::kSvA);
+        h->BuildForm();
+        h->resize(1400, 900);
+        h->show();
+        QApplication::processEvents();
+        int page = -1;
+        TMRP_D_TASK* v = nullptr;
+        for (int i = 0; i < h->PGC->count() && !v; ++i)
+            if ((v = dynamic_cast<TMRP_D_TASK*>(THBX_WF::FormOfSheet(h->PGC->widget(i)))))
+                page = i;
+        ASSERT_TRUE(v);
+        QTabBar* tabs = h->PGC->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QApplication::processEvents();
+        ASSERT_EQ(h->PGC->currentIndex(), page);
+        ASSERT_EQ(v->DV.dbgrid->OrderFields(), QStringLiteral("NAME DESC"));
+        // This session: the columns sized to the list, the second find column with a text,
+        // the lower panel 40 px taller.
+        QTest::mouseClick(v->DV.fbutton_autosize, Qt::LeftButton);
+        QTest::keyClick(v->DV.ffb_find_combobox, Qt::Key_Down);
+        QTest::mouseClick(v->DV.ffb_find_edit, Qt::LeftButton);
+        QTest::keyClicks(v->DV.ffb_find_edit, QStringLiteral("ZL"));
+        QSplitterHandle* grip = v->Splitter1->handle(1);
+        const int before = v->Panel_down->height();
+        const QPoint at = grip->rect().center();
+        QTest::mousePress(grip, Qt::LeftButton, {}, at);
+        QTest::mouseMove(grip, at - QPoint(0, 40));
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->rect().center());
+        const int panel = v->Panel_down->height();
+        ASSERT_EQ(panel, before + 40);
+        ASSERT_EQ(v->DV.ffb_find_combobox->currentIndex(), 1);
+        ASSERT_TRUE(v->DV.autosize_state);
+        // What the ending keeps goes to a file of its own.
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(n));
+        user.reset();
+        user.emplace(file);
+        c.end(h);
+        QApplication::processEvents();
+        // Read back from the file, as the next opening reads it.
+        const TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(sec, QStringLiteral("order"), QString()),
+                  QStringLiteral("NAME DESC"));
+        EXPECT_TRUE(ini.ReadBool(sec, QStringLiteral("autosize_b"), false));
+        EXPECT_EQ(ini.ReadInteger(sec, QStringLiteral("findcb"), -1), 1);
+        EXPECT_EQ(ini.ReadString(sec, QStringLiteral("findtxt"), QString()), QStringLiteral("ZL"));
+        EXPECT_EQ(ini.ReadInteger(sec, QStringLiteral("panel_gd"), -1), panel);
+    }
 }
