@@ -12,6 +12,7 @@
 #include "uHBXL_ui.h"
 #include "uHBX_Lang.h"
 #include "uHBX_RES_DM.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -119,6 +120,16 @@ struct Window {
     int ViewColumn(const QString& field) { return view.DSA.Rows(1)->FieldIndex(field); }
 };
 
+// A person's click on a column title: at the middle of its section on the header.
+void ClickTitle(TQXDBGrid* g, int logical) {
+    QHeaderView* h = g->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                    h->height() / 2);
+    ASSERT_TRUE(h->isVisible());
+    ASSERT_TRUE(h->viewport()->rect().contains(at)) << logical;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
 class ListView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,16 +154,40 @@ TEST_F(ListView, ShowsSortsAndColours) {
     EXPECT_EQ(g->columnWidth(w.ViewColumn(QStringLiteral("M"))), 30);
 
     // A title click sorts by that column, a second click turns the direction.
+    // The header's indicator marks the sorted column and its direction.
     const int nazwa = w.ViewColumn(QStringLiteral("NAZWA"));
-    g->horizontalHeader()->sectionClicked(nazwa);
+    QHeaderView* h = g->horizontalHeader();
+    EXPECT_EQ(h->sortIndicatorSection(), w.ViewColumn(QStringLiteral("SYMBOL")));
+    ClickTitle(g, nazwa);
     EXPECT_EQ(w.Column(QStringLiteral("NAZWA")),
               QStringList({"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"}));
-    g->horizontalHeader()->sectionClicked(nazwa);
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickTitle(g, nazwa);
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
     EXPECT_EQ(g->GetOrderString(), QStringLiteral("order by upper(NAZWA) DESC"));
     EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
-    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("STATUS"))); // no S key
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickTitle(g, w.ViewColumn(QStringLiteral("STATUS"))); // no S key
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
+    EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa) << "a title that does not sort moves nothing";
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    // ... drawn at the right end of the sorted title only.
+    QApplication::processEvents();
+    const QImage titles = h->grab().toImage();
+    auto marked = [&](int logical) {
+        const int right = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+        const QColor bg = g->TitleColor(logical);
+        for (int x = right - 12; x < right - 3; ++x)
+            for (int y = h->height() / 2 - 3; y <= h->height() / 2 + 3; ++y)
+                if (titles.pixelColor(x, y) != bg)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(nazwa));
+    EXPECT_FALSE(marked(w.ViewColumn(QStringLiteral("SYMBOL"))));
 
     // Colours: the status formula colours STATUS cells; the array formula colours NAZWA by the
     // row's status; the zero date shows dashes.
@@ -287,10 +322,8 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
     {
         Window w;
         w.Make(env.db.get());
-        w.view.dbgrid->horizontalHeader()->sectionClicked(
-            w.ViewColumn(QStringLiteral("OPIS_DESC")));
-        w.view.dbgrid->horizontalHeader()->sectionClicked(
-            w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        ClickTitle(w.view.dbgrid, w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        ClickTitle(w.view.dbgrid, w.ViewColumn(QStringLiteral("OPIS_DESC")));
         w.view.ffb_find_combobox->setCurrentIndex(1);
         w.view.ffb_find_edit->setText(QStringLiteral("abc"));
         w.view.dbgrid->setColumnWidth(w.ViewColumn(QStringLiteral("NAZWA")), 222);
@@ -403,7 +436,7 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
     TQXDBGrid* g = w.view.dbgrid;
     w.view.SetColColor(QStringLiteral("NAZWA"), 0x0000FF); // red, as 00BBGGRR
     // A sort click rebuilds the titles; the colour stays.
-    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("SYMBOL")));
+    ClickTitle(g, w.ViewColumn(QStringLiteral("SYMBOL")));
     QApplication::processEvents();
     struct Case {
         const char* field;
@@ -589,8 +622,17 @@ TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
     v.OnActionEvent = [&](int a) { actions.push_back(a); };
     v.MakeView();
     ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR where ID < 0")));
-    v.dbgrid->doubleClicked(QModelIndex());
+    base.resize(300, 200);
+    base.show();
+    userinput::DoubleClick(v.dbgrid->viewport(), QPoint(20, 20));
     EXPECT_EQ(actions, std::vector<int>{1});
+    // ... and on a row.
+    ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR")));
+    const QRect row = v.dbgrid->visualRect(
+        v.dbgrid->model()->index(0, v.DSA.Rows(1)->FieldIndex(QStringLiteral("NAZWA"))));
+    ASSERT_TRUE(row.isValid());
+    userinput::DoubleClick(v.dbgrid->viewport(), row.center());
+    EXPECT_EQ(actions, std::vector<int>({1, 1}));
     env.TearDown();
 }
 
