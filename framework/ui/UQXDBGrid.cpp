@@ -71,6 +71,8 @@ TQXDBGrid::TQXDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsMovable(false); // column moves are refused
     horizontalHeader()->setHighlightSections(false);
+    // Narrow columns (a 20-pixel menu or mark column) keep their widths.
+    horizontalHeader()->setMinimumSectionSize(1);
     // A header made here starts with its titles deaf to clicks, unlike the table's own.
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);

@@ -4,6 +4,7 @@
 // by model mode and order, escaping, the member walk and the clicks. The tab's pictures go into
 // the build folder's screens/.
 
+#include "grid_sizes.h"
 #include "tabs_link.h"
 #include "tabs_test_app.h"
 #include "uMES_HBX.h"
@@ -304,16 +305,8 @@ TEST_F(Reports, TheGridShowsItsNarrowColumnsAtTheirWidths) {
     SetGroup({{52, "Prasa 52", 2, 20.0f, 600, 0, 0}});
     tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
     ShowTab();
-    const QHeaderView* h = tab_->sg1->horizontalHeader();
-    int x = 0;
-    for (int c = 0; c < TMES_MS_D_Reports::kCols; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(h->sectionSize(c), widths[c]);
-        EXPECT_EQ(h->sectionPosition(c), x);
-        x += widths[c];
-    }
-    EXPECT_EQ(tab_->sg1->verticalHeader()->sectionSize(0), 20);
-    EXPECT_EQ(tab_->sg1->verticalHeader()->sectionSize(1), 38);
+    EXPECT_EQ(gridsizes::Widths(tab_->sg1), std::vector<int>(std::begin(widths), std::end(widths)));
+    EXPECT_EQ(gridsizes::Heights(tab_->sg1), std::vector<int>({20, 38}));
     // The machine number's cell starts right after the margin.
     const QRect number = tab_->sg1->visualRect(tab_->sg1->model()->index(1, 1));
     EXPECT_EQ(number.left(), 5);
@@ -488,6 +481,9 @@ TEST_F(ReportsStd, TheGridWalksTheMembersAndItsClicksRoute) {
     EXPECT_EQ(page.rows[2].nrsv, 4);
     EXPECT_EQ(page.sg1->horizontalHeaderItem(2)->text(), slang(508));
     page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The gaps between the buttons' columns at their 8 pixels.
+    EXPECT_EQ(gridsizes::Widths(page.sg1, 5), std::vector<int>({8, 40, 260, 75, 8}));
     struct Case {
         int row, col;
         const char* want;

@@ -4,6 +4,7 @@
 // summary strip, the drawn columns blank while the timer is stopped and the late-data
 // background. The tabs' pictures go into the build folder's screens/.
 
+#include "grid_sizes.h"
 #include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_SVLista.h"
@@ -300,6 +301,8 @@ TEST_F(SVListaTab, ScreenshotOfTheListTab) {
     for (int i = 0; i < 3; ++i)
         tab_->Timer1Timer();
     QApplication::processEvents();
+    // The margin column and the narrow number column at their widths.
+    EXPECT_EQ(gridsizes::Widths(tab_->sg1, 2), std::vector<int>({5, 24}));
     const QImage shot = tab_->grab().toImage();
     EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
                                  QStringLiteral("sorted")));

@@ -5,6 +5,7 @@
 #include "screenshot.h"
 
 #include "UMultiEdit.h"
+#include "grid_sizes.h"
 #include "test_app.h"
 #include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
@@ -604,6 +605,28 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     w.view.SaveIni();
     EXPECT_FALSE(HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("towary"),
                                                   QStringLiteral("sgvgvis"), true));
+}
+
+TEST(ListViewSimple, NarrowColumnsKeepTheirWidths) {
+    TestApp();
+    Env env;
+    env.SetUp();
+    QWidget base;
+    THBXC_DataObject model;
+    model.Q_table = QStringLiteral("TOWAR");
+    model.AddInteger(QStringLiteral("STATUS"), QStringLiteral("S"), QString(), 12);
+    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QString(), 100, 0, 0);
+    model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Z"), QString(), 20, 0, 0);
+    THBXC_DataViewSimple v(env.db.get());
+    v.base_panel = &base;
+    v.DataO = &model;
+    v.MakeView();
+    ASSERT_TRUE(v.Reload(QStringLiteral("select STATUS, NAZWA, SYMBOL from TOWAR")));
+    base.resize(300, 200);
+    base.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&base));
+    EXPECT_EQ(gridsizes::Widths(v.dbgrid), std::vector<int>({12, 100, 20}));
+    env.TearDown();
 }
 
 TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {

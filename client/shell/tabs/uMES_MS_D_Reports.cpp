@@ -169,6 +169,7 @@ void TMES_MS_D_Reports::BuildStandard() {
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg1->setSelectionMode(QAbstractItemView::NoSelection);
     sg1->setItemDelegate(new TStdReportsDelegate(this));
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 8-pixel gaps stay 8
     sg1->viewport()->installEventFilter(this);
     col->addWidget(sg1, 1);
 }
