@@ -8,21 +8,20 @@
 
 namespace gridsizes {
 
-// The widths of the first n columns (all when n < 0).
-inline std::vector<int> Widths(const QTableView* g, int n = -1) {
-    const QHeaderView* h = g->horizontalHeader();
+// The sizes of the first n sections (all when n < 0).
+inline std::vector<int> Sizes(const QHeaderView* h, int n) {
     std::vector<int> out;
-    for (int c = 0; c < (n < 0 ? h->count() : n); ++c)
-        out.push_back(h->sectionSize(c));
+    for (int i = 0; i < (n < 0 ? h->count() : n); ++i)
+        out.push_back(h->sectionSize(i));
     return out;
 }
 
+inline std::vector<int> Widths(const QTableView* g, int n = -1) {
+    return Sizes(g->horizontalHeader(), n);
+}
+
 inline std::vector<int> Heights(const QTableView* g, int n = -1) {
-    const QHeaderView* h = g->verticalHeader();
-    std::vector<int> out;
-    for (int r = 0; r < (n < 0 ? h->count() : n); ++r)
-        out.push_back(h->sectionSize(r));
-    return out;
+    return Sizes(g->verticalHeader(), n);
 }
 
 } // namespace gridsizes

@@ -5,7 +5,6 @@
 #include "screenshot.h"
 
 #include "UMultiEdit.h"
-#include "grid_sizes.h"
 #include "test_app.h"
 #include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
@@ -607,56 +606,64 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
                                                   QStringLiteral("sgvgvis"), true));
 }
 
-TEST(ListViewSimple, NarrowColumnsKeepTheirWidths) {
-    TestApp();
+// The plain list of a detail or picker window, on the test catalogue.
+class ListViewSimple : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        env.SetUp();
+        model.Q_table = QStringLiteral("TOWAR");
+        model.AddInteger(QStringLiteral("STATUS"), QStringLiteral("S"), QString(), 12);
+        model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100,
+                        0, 0);
+        model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Z"), QString(), 20, 0, 0);
+        v = std::make_unique<THBXC_DataViewSimple>(env.db.get());
+        base = std::make_unique<QWidget>();
+        v->base_panel = base.get();
+        v->DataO = &model;
+        v->OnActionEvent = [this](int a) { actions.push_back(a); };
+        v->MakeView();
+        base->resize(300, 200);
+    }
+    void TearDown() override {
+        v.reset();
+        base.reset();
+        env.TearDown();
+    }
+    bool Load(const char* where) {
+        return v->Reload(QStringLiteral("select ID, STATUS, NAZWA, SYMBOL from TOWAR ") +
+                         QString::fromLatin1(where));
+    }
     Env env;
-    env.SetUp();
-    QWidget base;
+    std::unique_ptr<QWidget> base;
     THBXC_DataObject model;
-    model.Q_table = QStringLiteral("TOWAR");
-    model.AddInteger(QStringLiteral("STATUS"), QStringLiteral("S"), QString(), 12);
-    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QString(), 100, 0, 0);
-    model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Z"), QString(), 20, 0, 0);
-    THBXC_DataViewSimple v(env.db.get());
-    v.base_panel = &base;
-    v.DataO = &model;
-    v.MakeView();
-    ASSERT_TRUE(v.Reload(QStringLiteral("select STATUS, NAZWA, SYMBOL from TOWAR")));
-    base.resize(300, 200);
-    base.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&base));
-    EXPECT_EQ(gridsizes::Widths(v.dbgrid), std::vector<int>({12, 100, 20}));
-    env.TearDown();
+    std::unique_ptr<THBXC_DataViewSimple> v;
+    std::vector<int> actions;
+};
+
+TEST_F(ListViewSimple, NarrowColumnsKeepTheirWidths) {
+    ASSERT_TRUE(Load(""));
+    base->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(base.get()));
+    const THBXC_RowModel* rows = v->DSA.Rows(1);
+    const QHeaderView* h = v->dbgrid->horizontalHeader();
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("STATUS"))), 12);
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("NAZWA"))), 100);
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("SYMBOL"))), 20);
 }
 
-TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
-    TestApp();
-    Env env;
-    env.SetUp();
-    QWidget base;
-    THBXC_DataObject model;
-    model.Q_table = QStringLiteral("TOWAR");
-    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100, 0,
-                    0);
-    THBXC_DataViewSimple v(env.db.get());
-    v.base_panel = &base;
-    v.DataO = &model;
-    std::vector<int> actions;
-    v.OnActionEvent = [&](int a) { actions.push_back(a); };
-    v.MakeView();
-    ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR where ID < 0")));
-    base.resize(300, 200);
-    base.show();
-    userinput::DoubleClick(v.dbgrid->viewport(), QPoint(20, 20));
+TEST_F(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
+    ASSERT_TRUE(Load("where ID < 0"));
+    base->show();
+    userinput::DoubleClick(v->dbgrid->viewport(), QPoint(20, 20));
     EXPECT_EQ(actions, std::vector<int>{1});
     // ... and on a row.
-    ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR")));
-    const QRect row = v.dbgrid->visualRect(
-        v.dbgrid->model()->index(0, v.DSA.Rows(1)->FieldIndex(QStringLiteral("NAZWA"))));
+    ASSERT_TRUE(Load(""));
+    const QRect row = v->dbgrid->visualRect(
+        v->dbgrid->model()->index(0, v->DSA.Rows(1)->FieldIndex(QStringLiteral("NAZWA"))));
     ASSERT_TRUE(row.isValid());
-    userinput::DoubleClick(v.dbgrid->viewport(), row.center());
+    userinput::DoubleClick(v->dbgrid->viewport(), row.center());
     EXPECT_EQ(actions, std::vector<int>({1, 1}));
-    env.TearDown();
 }
 
 } // namespace
