@@ -5,6 +5,7 @@
 
 #include "screenshot.h"
 #include "tabs_test_app.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 #include "tmescelldelegate.h"
@@ -273,11 +274,11 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
         board_->XiButton3Click(t);
         EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(want[t])) << t;
     }
-    board_->sg_task->cellClicked(1, 17);
+    userinput::ClickCell(board_->sg_task, 1, 17);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 501, 0)"));
     const size_t calls = TMesFacadeLog::Instance().Calls().size();
-    board_->sg_task->cellClicked(1, 16);
+    userinput::ClickCell(board_->sg_task, 1, 16);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
 
     board_->gCombobox->setCurrentIndex(0);
@@ -329,7 +330,7 @@ TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
                         {1, 6, ""}, {1, 3, "11 1 3"}, {4, 7, "14 4 7"}};
     for (const Click& c : clicks) {
         log_->popups.clear();
-        board_->sg_day->cellDoubleClicked(c.row, c.col);
+        userinput::DoubleClickCell(board_->sg_day, c.row, c.col);
         EXPECT_EQ(log_->popups.join(u' '), QString::fromLatin1(c.popup)) << c.row << "," << c.col;
     }
 }

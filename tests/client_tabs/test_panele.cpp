@@ -7,6 +7,7 @@
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMV_Panels.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 
@@ -238,10 +239,10 @@ TEST_F(TilesTab, TheTimerTakesTheFiltersOnlyWhileStartedAndActive) {
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->blink.viewStatMode, 4);
     EXPECT_TRUE(tab_->blink.view_info);
-    tab_->sg1DblClickCell(1, 2);
+    userinput::DoubleClickCell(tab_->sg1, 1, 2);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(22)"));
     EXPECT_EQ(tab_->Timer1->interval(), 200);
-    tab_->sg1DblClickCell(1, 4); // empty cell
+    userinput::DoubleClickCell(tab_->sg1, 1, 4); // empty cell
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), 1u);
 }
 

@@ -161,13 +161,14 @@ TEST_F(Reports, TheCellsOfARowByKindAndOrderState) {
 
 TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
     MakeTab();
+    ShowTab();
     SVDataCrr[51].Task.id = 77;
     for (int32_t product : {0, 12}) {
         SCOPED_TRACE(product);
         SVDataCrr[51].Task.product_id = product;
         menu_->menus.clear();
         menu_->menuAnswers = {0};
-        tab_->OrderMenu(51);
+        ClickCell(tab_->sg1, 1, 9);
         ASSERT_EQ(menu_->menus.size(), 1u);
         const TTagPUPTable& t = menu_->menus[0];
         EXPECT_EQ(t.idx, 4);
@@ -179,7 +180,7 @@ TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
                   QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 77, 0)"));
     }
     menu_->menuAnswers = {3};
-    tab_->OrderMenu(51);
+    ClickCell(tab_->sg1, 1, 9);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.raport_product(12)"));
 }
 
@@ -241,7 +242,6 @@ TEST_F(Reports, TheMachineCardOrderMenuAndInspectorOpenFromTheirCells) {
         {2, 1, {}, "TMPI_Factory.karta_svinfo(52)"},
         {3, 1, {}, "TMPI_Factory.karta_svinfo(53)"},
         {1, 9, {0}, "TMRP_Factory.Board_Raport_RZ_Task(1, 77, 0)"},
-        {1, 9, {3}, "TMRP_Factory.raport_product(12)"},
         {1, 16, {}, "TMPI_Factory.InspektorCykli(51)"},
         {2, 16, {}, "TMPI_Factory.InspektorCykli(52)"},
     };

@@ -9,6 +9,7 @@
 #include "tabs_test_app.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMV_Panels.h"
+#include "user_input.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
@@ -285,11 +286,13 @@ TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
 }
 
 TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
-    tab_->sg1DblClickCell(3, 0);
-    tab_->sg1DblClickCell(3, 1);
-    tab_->sg1DblClickCell(0, 10);
+    tab_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+    userinput::DoubleClickCell(tab_->sg1, 3, 0);
+    userinput::DoubleClickCell(tab_->sg1, 3, 1);
+    userinput::DoubleClickCell(tab_->sg1, 0, 10);
     EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty());
-    tab_->sg1DblClickCell(3, 10);
+    userinput::DoubleClickCell(tab_->sg1, 3, 10);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(13)"));
 }
 

@@ -5,8 +5,14 @@
 // test library's double click alone is only the middle event, which an item view takes for
 // a press).
 
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
 
 namespace userinput {
 
@@ -29,6 +35,60 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseClick(hit, b, {}, at);
     QTest::mouseDClick(hit, b, {}, at);
     QTest::mouseRelease(hit, b, {}, at);
+}
+
+// The middle of a cell of an item view, in its viewport, once the view is scrolled to show it
+// (as a person scrolls before clicking); (-1, -1) when it is still not in view.
+inline QPoint CellPoint(QAbstractItemView* v, int row, int col) {
+    const QModelIndex i = v->model()->index(row, col);
+    v->scrollTo(i);
+    const QPoint at = v->visualRect(i).center();
+    return v->viewport()->rect().contains(at) ? at : QPoint(-1, -1);
+}
+
+inline void ClickCell(QAbstractItemView* v, int row, int col) {
+    const QPoint at = CellPoint(v, row, col);
+    ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
+    Click(v->viewport(), at);
+}
+
+inline void DoubleClickCell(QAbstractItemView* v, int row, int col) {
+    const QPoint at = CellPoint(v, row, col);
+    ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
+    DoubleClick(v->viewport(), at);
+}
+
+// A right click as the window system delivers it: the press and release, then the context
+// menu request at that point.
+inline void RightClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+}
+
+// A click on a shown menu's item.
+inline void ClickMenuItem(QMenu* m, QAction* a) {
+    ASSERT_TRUE(m->isVisible());
+    const QRect r = m->actionGeometry(a);
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+}
+
+// A point of the text's viewport over the link to href, or (-1, -1) where none is shown.
+inline QPoint AnchorPoint(const QTextEdit* e, const QString& href) {
+    const QSize s = e->viewport()->size();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (e->anchorAt(QPoint(x, y)) == href)
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+// A click on the link to href where the text shows it.
+inline void ClickAnchor(QTextEdit* e, const QString& href) {
+    const QPoint at = AnchorPoint(e, href);
+    ASSERT_NE(at, QPoint(-1, -1)) << href.toStdString() << " is not shown";
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace userinput
