@@ -522,9 +522,9 @@ TEST_F(ReportsStd, TheGridWalksTheMembersAndItsClicksRoute) {
     QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("AN")]);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TTaskFactory.TaskAnaliza(101, 2, 1)"));
-    page.XiButton1->click();
+    userinput::ClickButton(page.XiButton1);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.hostGrua(1)"));
-    page.XiButton2->click();
+    userinput::ClickButton(page.XiButton2);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.ScriptEksporter()"));
     // Rebuilt every second only while started and active.
     SVA[3].Task.active = true;

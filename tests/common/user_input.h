@@ -7,9 +7,13 @@
 
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
@@ -35,6 +39,17 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseClick(hit, b, {}, at);
     QTest::mouseDClick(hit, b, {}, at);
     QTest::mouseRelease(hit, b, {}, at);
+}
+
+// A click on a button where a person clicks it: a check box on its box, others in the middle.
+inline void ClickButton(QAbstractButton* b) {
+    QPoint at = b->rect().center();
+    if (auto* c = qobject_cast<QCheckBox*>(b)) {
+        QStyleOptionButton o;
+        o.initFrom(c);
+        at = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).center();
+    }
+    QTest::mouseClick(b, Qt::LeftButton, {}, at);
 }
 
 // The middle of a cell of an item view, in its viewport, once the view is scrolled to show it

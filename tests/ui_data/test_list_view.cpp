@@ -224,11 +224,11 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
 
     w.view.ffb_find_combobox->setCurrentIndex(1); // Nazwa
     w.view.ffb_find_edit->setText(QStringLiteral("BC"));
-    w.view.ffb_button_find_next->click();
+    userinput::ClickButton(w.view.ffb_button_find_next);
     EXPECT_EQ(w.view.DSA.ID(1), 3);
-    w.view.ffb_button_find_next->click();
+    userinput::ClickButton(w.view.ffb_button_find_next);
     EXPECT_EQ(w.view.DSA.ID(1), 4);
-    w.view.ffb_button_find_prior->click();
+    userinput::ClickButton(w.view.ffb_button_find_prior);
     EXPECT_EQ(w.view.DSA.ID(1), 3);
     EXPECT_EQ(w.view.dbgrid->currentIndex().row(), w.view.DSA.Current(1)); // the grid follows
 
@@ -250,9 +250,9 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
 
     // Edit and Clone do nothing on an empty list; Add and Delete are still raised.
     w.actions.clear();
-    w.view.fbutton_action_edit->click();
-    w.view.fbutton_action_clone->click();
-    w.view.fbutton_action_add->click();
+    userinput::ClickButton(w.view.fbutton_action_edit);
+    userinput::ClickButton(w.view.fbutton_action_clone);
+    userinput::ClickButton(w.view.fbutton_action_add);
     EXPECT_EQ(w.actions, std::vector<int>{1});
 
     w.view.HideFindBox(); // closing clears the filter text; the filter goes with it
@@ -263,10 +263,10 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
     EXPECT_FALSE(w.view.ffb_button_sf->isEnabled());
     w.view.SetSFID(4);
     EXPECT_TRUE(w.view.ffb_button_sf->isEnabled());
-    w.view.ffb_button_sf->click();
+    userinput::ClickButton(w.view.ffb_button_sf);
     EXPECT_EQ(w.view.DSA.ID(1), 4);
     w.actions.clear();
-    w.view.ffb_button_sf1r->click();
+    userinput::ClickButton(w.view.ffb_button_sf1r);
     EXPECT_TRUE(w.view.id_1r_mode);
     EXPECT_EQ(w.view.id_1r, 4);
     EXPECT_EQ(w.actions, std::vector<int>{0});
@@ -284,13 +284,13 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_EQ(w.actions.back(), 9);
     EXPECT_EQ(env.Mark(5), 1);
     EXPECT_EQ(w.view.DSA.ID(1), 5); // the window stays on the row
-    w.view.fcheckbox_m->click();    // only marked rows
+    userinput::ClickButton(w.view.fcheckbox_m); // only marked rows
     EXPECT_EQ(w.view.MAsStr(QStringLiteral("T")), QStringLiteral("And T.M <>0"));
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
-    w.view.fcheckbox_m_not->click();
+    userinput::ClickButton(w.view.fcheckbox_m_not);
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 5);
-    w.view.fcheckbox_m->click();
-    w.view.fbutton_mreset->click();
+    userinput::ClickButton(w.view.fcheckbox_m);
+    userinput::ClickButton(w.view.fbutton_mreset);
     EXPECT_EQ(env.Mark(5), 0);
 
     // A double-click elsewhere edits; Delete asks, and a row still in use is refused with 126.
@@ -298,12 +298,12 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_EQ(w.actions.back(), 2);
     ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
     env.dialog->answers = {true};
-    w.view.fbutton_action_delete->click();
+    userinput::ClickButton(w.view.fbutton_action_delete);
     EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(126));
     EXPECT_EQ(env.Count(), 6);
     ASSERT_TRUE(w.view.DSA.LocateId(1, 6));
     env.dialog->answers = {true};
-    w.view.fbutton_action_delete->click();
+    userinput::ClickButton(w.view.fbutton_action_delete);
     EXPECT_EQ(env.Count(), 5);
     EXPECT_EQ(w.view.HTMLabel_count->text(), QStringLiteral("&nbsp; <b>5</b> rec."));
 
@@ -328,7 +328,7 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
         w.view.ffb_find_edit->setText(QStringLiteral("abc"));
         w.view.dbgrid->setColumnWidth(w.ViewColumn(QStringLiteral("NAZWA")), 222);
         HBXC_SaveLayout(w.model, *w.view.dbgrid, QStringLiteral("towary"));
-        w.view.fbutton_autosize->click();
+        userinput::ClickButton(w.view.fbutton_autosize);
         w.view.SaveIni();
     }
     Window w;
@@ -412,18 +412,18 @@ TEST_F(ListView, MiniToolAndNavigation) {
     w.view.AddNavButtons(&nav, &pages, [&](int c) { clicks.push_back(c); });
     ASSERT_TRUE(w.view.mt_button_popup && w.view.mt_button_print);
     w.actions.clear();
-    w.view.mt_button_edit->click();
-    w.view.mt_button_popup->click();
-    w.view.mt_button_print->click();
+    userinput::ClickButton(w.view.mt_button_edit);
+    userinput::ClickButton(w.view.mt_button_popup);
+    userinput::ClickButton(w.view.mt_button_print);
     EXPECT_EQ(w.actions, (std::vector<int>{2, 4, 6}));
-    w.view.dbnav[4]->click(); // last
+    userinput::ClickButton(w.view.dbnav[4]); // last
     EXPECT_EQ(w.view.DSA.Current(1), 5);
-    w.view.dbnav[2]->click(); // prior
+    userinput::ClickButton(w.view.dbnav[2]); // prior
     EXPECT_EQ(w.view.DSA.Current(1), 4);
-    w.view.dbnav[1]->click();
+    userinput::ClickButton(w.view.dbnav[1]);
     EXPECT_EQ(w.view.DSA.Current(1), 0);
     EXPECT_EQ(w.view.dbgrid->currentIndex().row(), 0);
-    w.view.dbnav[5]->click(); // home
+    userinput::ClickButton(w.view.dbnav[5]); // home
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(clicks.size(), 4u);
 }
@@ -597,7 +597,7 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     EXPECT_EQ(w.actions.size(), 1u); // no link there
     shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
                      QStringLiteral("side_grid"));
-    w.view.fbutton_vg->click();
+    userinput::ClickButton(w.view.fbutton_vg);
     EXPECT_TRUE(w.view.vgrid->isHidden());
     EXPECT_EQ(w.actions.back(), 11);
     EXPECT_EQ(w.view.fbutton_vg->toolTip(), HBX.LANG->fraza(146));
