@@ -216,7 +216,7 @@ TEST_F(MeetingBoard, ACancelledWeekChoiceLoadsNothing) {
 }
 
 TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
-    board_->XiButton8->click();
+    userinput::ClickButton(board_->XiButton8); // the previous week
     ASSERT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(log_->weeks[0], Day(2026, 12, 29));
     EXPECT_TRUE(board_->Panel_start->isHidden());
@@ -226,7 +226,12 @@ TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
     EXPECT_EQ(log_->ev, QStringList{QStringLiteral("0 1 0")});
     EXPECT_TRUE(board_->Panel_getdata->isHidden());
     EXPECT_TRUE(board_->XiButton_cw->isEnabled());
-    board_->XiButton6Click(1);
+    // A board opened again starts on the same buttons; "this week" loads this week.
+    board_ = std::make_unique<TMES_ClientHD_MW>();
+    board_->grupa_nr = kGroup;
+    board_->BuildForm();
+    board_->show();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->weeks.back(), Day(2027, 1, 6));
 }
 
@@ -271,8 +276,12 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
         "TMPI_Factory.Trend_MC(4)", "TMRP_Factory.Board_Raport_RZ_Task(0, 0, 4)",
         "TMPI_Factory.karta_svinfo(4)", "TMCMMS_Factory.view(4)", "TMPI_Factory.InspektorCykli(4)"};
     for (int t = 0; t < 5; ++t) {
-        board_->XiButton3Click(t);
-        EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(want[t])) << t;
+        TMesFacadeLog::Instance().Clear();
+        userinput::ClickButton(board_->RepoButtons[size_t(t)]);
+        // The maintenance button is off without a maintenance link: its click opens nothing.
+        EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+                  t == 3 ? QString() : QString::fromLatin1(want[t]))
+            << t;
     }
     userinput::ClickCell(board_->sg_task, 1, 17);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),

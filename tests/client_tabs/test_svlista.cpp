@@ -187,8 +187,10 @@ TEST_F(SVListaTab, TheMachineNumberIsGreyWithoutDataOrWhileAnotherMachineIsPolle
 
 TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
     menu_->menuAnswers = {0, 3, 4, 2, -1};
+    tab_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
     for (int i = 0; i < 5; ++i)
-        tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+        userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);
     ASSERT_EQ(menu_->menus.size(), 5u);
     const TTagPUPTable& t = menu_->menus[0];
     EXPECT_EQ(t.idx, 5);
@@ -203,7 +205,7 @@ TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
     EXPECT_EQ(calls[2].name, QStringLiteral("TMPI_Factory.Trend_MC"));
     for (const auto& c : calls)
         EXPECT_EQ(c.args, QList<int32_t>{12});
-    tab_->sg1AnchorClick(2, QStringLiteral("OTHER")); // no other anchor opens a menu
+    userinput::ClickCell(tab_->sg1, 2, 10); // no other cell opens a menu
     EXPECT_EQ(menu_->menus.size(), 5u);
 }
 
@@ -216,7 +218,9 @@ TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPoll
         oneDuring = MESTCP_klient.get_one_sv;
         QTimer::singleShot(0, w, [w] { w->close(); });
     };
-    tab_->sg1AnchorClick(6, QStringLiteral("MENU"));
+    tab_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+    userinput::ClickCell(tab_->sg1, 6, TMES_MS_D_SVLista::kColMenu);
     EXPECT_FALSE(timerDuring);
     EXPECT_EQ(oneDuring, 16);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0);
@@ -280,7 +284,7 @@ TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
         EXPECT_TRUE(shot.save(OperatorScreensDir() + "/TMES_MS_D_SVLista_menu.png"));
     };
     menu_->menuAnswers = {-1};
-    tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+    userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);
     EXPECT_EQ(during, before) << "no blank rows behind the menu";
     EXPECT_TRUE(tab_->Timer1->isActive());
 }

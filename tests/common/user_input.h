@@ -41,8 +41,10 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseRelease(hit, b, {}, at);
 }
 
-// A click on a button where a person clicks it: a check box on its box, others in the middle.
+// A click on a button where a person clicks it: a check box on its box, others in the middle;
+// never on a button its window hides.
 inline void ClickButton(QAbstractButton* b) {
+    ASSERT_TRUE(b->isVisibleTo(b->window())) << b->objectName().toStdString() << " is hidden";
     QPoint at = b->rect().center();
     if (auto* c = qobject_cast<QCheckBox*>(b)) {
         QStyleOptionButton o;

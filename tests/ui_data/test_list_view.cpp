@@ -260,6 +260,7 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
     w.view.FilterTimer();
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 6);
 
+    userinput::ClickButton(w.view.fbutton_findbox); // the find box again, with its id buttons
     EXPECT_FALSE(w.view.ffb_button_sf->isEnabled());
     w.view.SetSFID(4);
     EXPECT_TRUE(w.view.ffb_button_sf->isEnabled());
