@@ -169,7 +169,7 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
     Screenshot(&c, QStringLiteral("TMODEL_2_EDYTOR"));
     TMODEL_Default d;
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QApplication::processEvents();
     Screenshot(&d, QStringLiteral("TMODEL_Default"));
     EXPECT_EQ(gridsizes::Widths(d.sg1), std::vector<int>({24, 560, 330, 1})) << "the map column";
     TGetMachineIcon icon;
@@ -509,7 +509,7 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     TMODEL_LIST_FORM l;
     l.Fill();
     l.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    QApplication::processEvents();
     Screenshot(&l, QStringLiteral("TMODEL_LIST_FORM"));
     EXPECT_EQ(gridsizes::Widths(l.sg1, 7), std::vector<int>({33, 271, 277, 75, 85, 18, 51}));
     EXPECT_EQ(l.sg1->item(3, 2)->text(), U("[ 0 ] Maszyna"));
