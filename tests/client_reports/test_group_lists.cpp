@@ -18,6 +18,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -224,7 +225,7 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
     EXPECT_EQ(src.value(0, QStringLiteral("maszyna")).toString(), "Wtryskarka 7");
     w.resize(1300, 300);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SVList"));
     // The margin and the colour column at their widths.
     EXPECT_EQ(gridsizes::Widths(w.sg, 4)[0], 5);

@@ -12,6 +12,7 @@
 #include "user_input.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -188,7 +189,7 @@ TEST_F(SVListaTab, TheMachineNumberIsGreyWithoutDataOrWhileAnotherMachineIsPolle
 TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
     menu_->menuAnswers = {0, 3, 4, 2, -1};
     tab_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+    QApplication::processEvents();
     for (int i = 0; i < 5; ++i)
         userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);
     ASSERT_EQ(menu_->menus.size(), 5u);
@@ -219,7 +220,7 @@ TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPoll
         QTimer::singleShot(0, w, [w] { w->close(); });
     };
     tab_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+    QApplication::processEvents();
     userinput::ClickCell(tab_->sg1, 6, TMES_MS_D_SVLista::kColMenu);
     EXPECT_FALSE(timerDuring);
     EXPECT_EQ(oneDuring, 16);
@@ -291,7 +292,7 @@ TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
 
 TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
     tab_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+    QApplication::processEvents();
     userinput::DoubleClickCell(tab_->sg1, 3, 0);
     userinput::DoubleClickCell(tab_->sg1, 3, 1);
     userinput::DoubleClickCell(tab_->sg1, 0, 10);

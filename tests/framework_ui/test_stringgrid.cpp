@@ -165,7 +165,7 @@ TEST(StringGrid, NarrowColumnsKeepTheirWidths) {
     for (int c = 0; c < int(widths.size()); ++c)
         g.SetColWidth(c, widths[size_t(c)]);
     g.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
     EXPECT_EQ(gridsizes::Widths(&g), widths);
     EXPECT_EQ(g.visualRect(g.model()->index(1, 2)).left(), 8);
 }

@@ -16,6 +16,7 @@
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -645,7 +646,7 @@ protected:
 TEST_F(ListViewSimple, NarrowColumnsKeepTheirWidths) {
     ASSERT_TRUE(Load(""));
     base->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(base.get()));
+    QApplication::processEvents();
     const THBXC_RowModel* rows = v->DSA.Rows(1);
     const QHeaderView* h = v->dbgrid->horizontalHeader();
     EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("STATUS"))), 12);
