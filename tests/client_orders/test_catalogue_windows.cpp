@@ -21,6 +21,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_DB.h"
+#include "user_input.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
@@ -123,14 +124,14 @@ TEST_F(Catalogues, TheReportButtonsOpenTheProductsReportAndOrderAnalysis) {
     w.is_login = true;
     w.BuildForm();
     w.ds1_getData(true, 2);
-    w.Button_raport->click();
-    w.Button_analiza->click();
+    userinput::ClickButton(w.Button_raport);
+    userinput::ClickButton(w.Button_analiza);
     // No product in the list: nothing to report on.
     w.ComboBox_status->setCurrentIndex(2);
     w.ds1_getData(true, 0);
     ASSERT_EQ(w.Rows(), 0);
-    w.Button_raport->click();
-    w.Button_analiza->click();
+    userinput::ClickButton(w.Button_raport);
+    userinput::ClickButton(w.Button_analiza);
     MRP_Windows.InstallOpener(nullptr);
     MRP_Windows.InstallFactory(nullptr);
     EXPECT_EQ(opened, (QStringList{"TMRP_S_Product(id_product=2)",
@@ -151,7 +152,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         EXPECT_EQ(e->MultiEdit_optu->vInt(), 10);
         EXPECT_EQ(e->MultiEdit_optkr->vInt(), 1);
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     ASSERT_EQ(w.Rows(), 1);
@@ -169,7 +170,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         dlg_->warnings.clear();
         EXPECT_FALSE(e->OK(10));
         EXPECT_EQ(dlg_->warnings.size(), 1);
-        e->Button_anuluj->click();
+        userinput::ClickButton(e->Button_anuluj);
     });
     w.dv_action(1);
     EXPECT_EQ(w.Rows(), 1);
@@ -180,7 +181,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
         EXPECT_EQ(e->MultiEdit_name->vString(), QStringLiteral("Tuleja"));
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja 2"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(2);
     EXPECT_EQ(Int("select count(*) from task_product where id_ean=?", {Code_Ean.Ean13Create(id)}),
@@ -194,7 +195,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
     OnTaskModal([](QWidget* m) {
         auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja kopia"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.ds1_getData(true, id);
     w.dv_action(3);
@@ -234,9 +235,10 @@ TEST_F(Catalogues, EveryWayOfClosingKeepsThePositionTheListAndThePage) {
         std::function<void(TTASK_PRODUCT_FORM&)> close;
         int result;
     } const cases[] = {
-        {"the picker's OK", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_ok->click(); }, 10},
-        {"the picker's Anuluj", true, [](TTASK_PRODUCT_FORM& w) { w.Button_get_anuluj->click(); },
-         0},
+        {"the picker's OK", true,
+         [](TTASK_PRODUCT_FORM& w) { userinput::ClickButton(w.Button_get_ok); }, 10},
+        {"the picker's Anuluj", true,
+         [](TTASK_PRODUCT_FORM& w) { userinput::ClickButton(w.Button_get_anuluj); }, 0},
         {"Esc", false, [](TTASK_PRODUCT_FORM& w) { QTest::keyClick(&w, Qt::Key_Escape); }, 0},
         // The title bar's close button closes the window.
         {"the title bar", false, [](TTASK_PRODUCT_FORM& w) { w.close(); }, 0},
@@ -286,7 +288,7 @@ TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsPro
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->Panel_get->isHidden());
         w->DV.LocateId(1);
-        w->Button_get_ok->click();
+        userinput::ClickButton(w->Button_get_ok);
     });
     TaskFactory.retData = TMesTaskRec{};
     ASSERT_TRUE(TaskFactory.get_productEx(kSV));
@@ -337,7 +339,7 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
         e->kstart[7]->SetvInt(12);
         e->kalarm[7]->SetvInt(5);
         Shot(*e, "TMARKET_EDIT", 760, 560, false);
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     ASSERT_EQ(w.Rows(), 1);
@@ -357,7 +359,7 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
     EXPECT_EQ(p.Tag, 0);
     OnTaskModal([](QWidget* m) {
         auto* mk = static_cast<TMARKET*>(m);
-        mk->Button_get_ok->click();
+        userinput::ClickButton(mk->Button_get_ok);
     });
     const int32_t id = TaskFactory.market_get(0);
     EXPECT_EQ(id, Int("select id from markets"));
@@ -393,7 +395,7 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
         OnTaskModal([](QWidget* m) {
             auto* mk = static_cast<TMARKET*>(m);
             mk->DV.LocateId(6);
-            mk->Button_get_ok->click();
+            userinput::ClickButton(mk->Button_get_ok);
         });
         s.SetMarket(1);
         s.ClearMarket(1);
@@ -406,7 +408,7 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
         EXPECT_TRUE(s.sg1->item(2, 3)->text().isEmpty());
         EXPECT_EQ(s.sg1->item(1, 3)->text(), QStringLiteral("Regał A"));
         Shot(s, "TMARKET_Set", 820, 400);
-        s.Button_ok->click();
+        userinput::ClickButton(s.Button_ok);
     }
     EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
     EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);

@@ -14,6 +14,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
@@ -52,6 +54,15 @@ inline void ClickButton(QAbstractButton* b) {
         at = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).center();
     }
     QTest::mouseClick(b, Qt::LeftButton, {}, at);
+}
+
+// A click on the tab of a page of a tab widget.
+inline void ClickTab(QTabWidget* t, QWidget* page) {
+    const int i = t->indexOf(page);
+    ASSERT_GE(i, 0);
+    QTabBar* bar = t->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    ASSERT_EQ(t->currentIndex(), i);
 }
 
 // The middle of a cell of an item view, in its viewport, once the view is scrolled to show it
