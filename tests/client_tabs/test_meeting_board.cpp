@@ -208,7 +208,7 @@ TEST_F(MeetingBoard, ACancelledWeekChoiceLoadsNothing) {
     EXPECT_EQ(board_->gCombobox->count(), 3);
     EXPECT_EQ(board_->gCombobox->itemText(0), QStringLiteral("Wszytskie maszyny"));
     EXPECT_EQ(board_->gCombobox->itemText(2), QStringLiteral("Wtryskarka 6"));
-    board_->XiButton7->click();
+    userinput::ClickButton(board_->XiButton7);
     EXPECT_EQ(week_->asked, std::vector<TDateTime>{Day(2027, 1, 6)});
     EXPECT_TRUE(log_->weeks.empty());
     EXPECT_FALSE(board_->Panel_start->isHidden());
@@ -237,24 +237,24 @@ TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
 
 TEST_F(MeetingBoard, TheSameDateDoesNotReloadAndAnotherDoes) {
     week_->weeks = {Day(2026, 11, 18), Day(2026, 11, 18), 0, Day(2026, 11, 25)};
-    board_->XiButton7->click();
+    userinput::ClickButton(board_->XiButton7);
     ASSERT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 47"));
-    board_->XiButton_cw->click(); // the same date
-    board_->XiButton_cw->click(); // cancelled
+    userinput::ClickButton(board_->XiButton_cw); // the same date
+    userinput::ClickButton(board_->XiButton_cw); // cancelled
     EXPECT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(week_->asked.back(), Day(2026, 11, 18)); // asked from the date shown
-    board_->XiButton_cw->click();
+    userinput::ClickButton(board_->XiButton_cw);
     ASSERT_EQ(log_->weeks.size(), 2u);
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 48"));
 }
 
 TEST_F(MeetingBoard, TheBackButtonMovesOneWeekAcrossTheYear) {
-    board_->XiButton6->click(); // week 1 of 2027
+    userinput::ClickButton(board_->XiButton6); // week 1 of 2027
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 1"));
     const int expected[] = {53, 52, 51};
     for (int w : expected) {
-        board_->XiButton_cwm->click();
+        userinput::ClickButton(board_->XiButton_cwm);
         EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr %1").arg(w));
     }
     EXPECT_EQ(MRP_WeekOf(log_->weeks.back()).monday, Day(2026, 12, 14));
@@ -263,7 +263,7 @@ TEST_F(MeetingBoard, TheBackButtonMovesOneWeekAcrossTheYear) {
 }
 
 TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
-    board_->XiButton6->click();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->charts, std::vector<int>{0});
     EXPECT_TRUE(board_->Panel_repo->isHidden());
     board_->gCombobox->setCurrentIndex(1);
@@ -306,16 +306,16 @@ TEST_F(MeetingBoard, AGapInTheMemberSlotsLeavesNoMachineOutOfTheChoice) {
 }
 
 TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
-    board_->XiButton6->click();
-    board_->XiButton_ev[3]->click();
-    board_->CheckBox_ev_all->click();
+    userinput::ClickButton(board_->XiButton6);
+    userinput::ClickButton(board_->XiButton_ev[3]);
+    userinput::ClickButton(board_->CheckBox_ev_all);
     EXPECT_EQ(log_->ev, (QStringList{"0 1 0", "3 0 0", "3 0 1"}));
 
-    board_->XiButton_ds[3]->click();
+    userinput::ClickButton(board_->XiButton_ds[3]);
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 1);
     EXPECT_EQ(board_->AdvPageControl1->tabText(1), board_->XiButton_ds[3]->text());
     shots::Save(*board_, OperatorScreensDir(), QStringLiteral("TMES_ClientHD_MW_day"));
-    board_->XiButton_ds[0]->click();
+    userinput::ClickButton(board_->XiButton_ds[0]);
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 0);
 
     auto* delegate = dynamic_cast<TMesCellDelegate*>(board_->sg_day->itemDelegate());
@@ -356,7 +356,7 @@ TEST_F(MeetingBoard, WeekButtonsAreIgnoredWhileALoadRuns) {
         EXPECT_FALSE(board_->XiButton_cw->isEnabled());
         EXPECT_EQ(board_->Label5->text(), QStringLiteral("SV:1 / 3 D: 1"));
     };
-    board_->XiButton6->click();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->weeks.size(), 1u);
     EXPECT_TRUE(week_->asked.empty());
     EXPECT_EQ(log_->gathers, 1);
@@ -387,7 +387,7 @@ TEST_F(MeetingBoard, AStopOrACloseDuringALoadEndsTheBoardOnTheEnginesStep) {
             EXPECT_TRUE(board_->isVisible());
             EXPECT_TRUE(board_->mrpbhd->data_break);
         };
-        board_->XiButton6->click();
+        userinput::ClickButton(board_->XiButton6);
         EXPECT_FALSE(board_->isVisible()) << c.name;
         EXPECT_EQ(board_->mrpbhd->step_text, QStringLiteral("C")) << c.name;
         EXPECT_EQ(log_->operators, 0) << c.name;

@@ -464,9 +464,9 @@ TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
     }
     // The range buttons choose the range the OEE key is read from.
     EXPECT_EQ(tab_->nrc, 0);
-    tab_->XiButton_r[3]->click();
+    userinput::ClickButton(tab_->XiButton_r[3]);
     EXPECT_EQ(tab_->nrc, 3);
-    tab_->XiButton_r[0]->click();
+    userinput::ClickButton(tab_->XiButton_r[0]);
     EXPECT_EQ(tab_->nrc, 0);
     // A sort chosen on the selector takes effect at the next timer tick.
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
