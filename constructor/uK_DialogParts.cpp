@@ -20,6 +20,7 @@ QTableWidget* K_RowGrid(QWidget* parent, int rows, std::initializer_list<int> wi
     sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg->setSelectionMode(QAbstractItemView::SingleSelection);
+    sg->horizontalHeader()->setMinimumSectionSize(1); // narrow columns keep their widths
     int c = 0;
     for (int w : widths)
         sg->setColumnWidth(c++, w);

@@ -33,6 +33,7 @@ TMODEL_Default::TMODEL_Default(QWidget* parent) : QDialog(parent) {
         sg1->setItem(r, 3, new QTableWidgetItem(p[size_t(r - 1)].map.join(u'\n')));
         sg1->setRowHeight(r, 96);
     }
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 1-pixel map column stays 1
     sg1->setColumnWidth(0, 24);
     sg1->setColumnWidth(1, 560);
     sg1->setColumnWidth(2, 330);

@@ -61,6 +61,7 @@ TMODEL_LIST_FORM::TMODEL_LIST_FORM(QWidget* parent) : QDialog(parent) {
     sg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg1->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[7] = {33, 271, 277, 75, 85, 18, 51};
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 18-pixel column stays 18
     for (int c = 0; c < 7; ++c)
         sg1->setColumnWidth(c, widths[c]);
     connect(sg1, &QTableWidget::cellClicked, this, [this](int r, int) { ShowRow(r); });

@@ -99,6 +99,7 @@ TMPI_TrendHD_MC_tab::TMPI_TrendHD_MC_tab(QWidget* parent) : QDialog(parent) {
     sgt->verticalHeader()->hide();
     sgt->horizontalHeader()->hide();
     sgt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgt->horizontalHeader()->setMinimumSectionSize(1); // the 2-pixel gaps stay 2
     for (int c = 0; c < kCols; ++c)
         sgt->setColumnWidth(c, c < 25 ? kWidths[c] : 64);
     for (int r = 0; r < kRows; ++r)

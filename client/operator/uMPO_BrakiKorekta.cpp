@@ -140,6 +140,7 @@ void TMPO_BrakiKorekta::GetData() {
                               slang(329),           QString()};
     for (int c = 0; c < 10; ++c)
         sg_tools.Rcells(SG1, c, 0, head[c]);
+    SG1->horizontalHeader()->setMinimumSectionSize(1); // the hidden id column stays 2 wide
     SG1->setColumnWidth(0, 2);
     const int widths[10] = {2, 120, 120, 40, 200, 200, 110, 110, 110, 60};
     for (int c = 1; c < 10; ++c)

@@ -93,6 +93,7 @@ TMPO_SV_Set::TMPO_SV_Set(QWidget* parent) : QDialog(parent) {
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[kColumns] = {40, 220, 10,  70, 34, 34, 10,  90,  34, 34,
                                   10, 110, 200, 40, 34, 10, 110, 200, 40, 34};
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 10-pixel gaps stay 10
     for (int c = 0; c < kColumns; ++c)
         sg1->setColumnWidth(c, widths[c]);
     lay->addWidget(sg1, 1);

@@ -41,6 +41,7 @@ void Grid(QTableWidget* g, int rows, int firstCard, int lastCard, bool headerRow
     g->verticalHeader()->setDefaultSectionSize(TTask_Table_pp::kRowHeight);
     if (headerRow)
         g->setRowHeight(0, 25);
+    g->horizontalHeader()->setMinimumSectionSize(1); // the 5-pixel margins stay 5
     g->setColumnWidth(0, 5);
     for (int c = firstCard; c <= lastCard; ++c)
         g->setColumnWidth(c, TTask_Table_pp::kCardWidth);

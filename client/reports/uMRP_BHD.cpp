@@ -578,6 +578,7 @@ void TMRP_Board_HD::SetDayGrid(QTableWidget* sg) const {
     for (int r = 0; r < sg->rowCount(); ++r)
         sg->setRowHeight(r, r == 0 ? 22 : 135);
     static const int kWidths[] = {40, 6, 220, 372, 372, 372, 6, 372, 10, 10};
+    sg->horizontalHeader()->setMinimumSectionSize(1); // the 6- and 10-pixel gaps stay
     for (int c = 0; c < 10; ++c)
         sg->setColumnWidth(c, kWidths[c]);
     sg->setItem(0, 0, new QTableWidgetItem(QStringLiteral("SV")));

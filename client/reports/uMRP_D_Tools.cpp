@@ -51,6 +51,7 @@ TMRP_D_Tools::TMRP_D_Tools() : TMRP_D_Base(QStringLiteral("TOOL")) {
     sg1->verticalHeader()->setDefaultSectionSize(38);
     sg1->verticalHeader()->hide();
     sg1->horizontalHeader()->hide();
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 5- and 6-pixel gaps stay
     for (int c = 0; c < kColumns; ++c)
         sg1->setColumnWidth(c, c == 0 ? 5 : kWidths[c]);
     // The machine, tool and order cells are two lines of the grid's HTML, the first in bold.

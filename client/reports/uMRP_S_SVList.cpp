@@ -62,6 +62,7 @@ TMRP_S_SVList::TMRP_S_SVList(QWidget* parent) : QDialog(parent) {
     sg->verticalHeader()->hide();
     sg->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->horizontalHeader()->setMinimumSectionSize(1); // the margin and gap stay 5 and 12
     sg->setColumnWidth(0, 5);
     sg->setColumnWidth(2, 180);
     sg->setColumnWidth(3, 12);

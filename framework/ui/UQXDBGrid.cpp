@@ -2,6 +2,7 @@
 
 #include "uHBXC_rows.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -70,6 +71,12 @@ TQXDBGrid::TQXDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsMovable(false); // column moves are refused
     horizontalHeader()->setHighlightSections(false);
+    // Narrow columns (a 20-pixel menu or mark column) keep their widths.
+    horizontalHeader()->setMinimumSectionSize(1);
+    // A header made here starts with its titles deaf to clicks, unlike the table's own.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQXDBGrid::TitleClicked);
 }
 
@@ -161,6 +168,7 @@ void TQXDBGrid::ApplyColumns() {
             if (const int logical = rows_->FieldIndex(c.field); logical >= 0 && c.fixed)
                 h->setSectionResizeMode(logical, QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() * lines_count + 4);
+    ShowOrder();
 }
 
 void TQXDBGrid::SetStyl(int styl, bool) {
@@ -276,14 +284,28 @@ void TQXDBGrid::UseOrders(const QStringList& fields) {
 
 void TQXDBGrid::SetOrderFields(const QString& order) {
     order_ = order;
+    ShowOrder();
 }
 
-QString TQXDBGrid::GetOrderString() const {
-    // Only the grid's own field names reach the clause, whatever the stored order holds.
+void TQXDBGrid::ShowOrder() {
+    // The indicator marks the first sort field; the header's own flip on a click is overruled,
+    // so a title that does not sort leaves it where the order is.
+    const std::vector<THBXCOrderPart> parts = OrderParts();
+    const int logical = parts.empty() || !rows_ ? -1 : rows_->FieldIndex(parts.front().field);
+    horizontalHeader()->setSortIndicator(
+        logical, parts.empty() || !parts.front().desc ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+std::vector<THBXCOrderPart> TQXDBGrid::OrderParts() const {
+    // Only the grid's own field names count, whatever the stored order holds.
     QStringList known;
     for (const TQXColumn& c : columns_)
         known << c.field;
-    const std::vector<THBXCOrderPart> parts = HBXC_ParseOrder(order_, known);
+    return HBXC_ParseOrder(order_, known);
+}
+
+QString TQXDBGrid::GetOrderString() const {
+    const std::vector<THBXCOrderPart> parts = OrderParts();
     if (parts.empty())
         return QString();
     QStringList names;
@@ -310,13 +332,22 @@ int TQXDBGrid::ColumnWidth(const QString& field) const {
     return logical < 0 ? 0 : columnWidth(logical);
 }
 
+void TQXDBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton && !indexAt(e->position().toPoint()).isValid())
+        emit BlankDoubleClicked();
+}
+
 void TQXDBGrid::TitleClicked(int logical) {
     const TQXColumn* c = ColumnAt(logical);
-    if (!c || !c->titleButton)
+    if (!c || !c->titleButton) {
+        ShowOrder();
         return;
+    }
     // A click on the sorted column turns its direction; any other column sorts ascending.
     const QString asc = c->field.toUpper();
     order_ = order_.compare(asc, Qt::CaseInsensitive) == 0 ? asc + QStringLiteral(" DESC") : asc;
+    ShowOrder();
     emit OrderChanged(order_);
 }
 

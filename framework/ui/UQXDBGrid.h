@@ -11,6 +11,7 @@
 #include <vector>
 
 class THBXC_RowModel;
+struct THBXCOrderPart;
 
 enum class TQXColumnKind { Text, CheckBox, Icon, DateTime, List };
 
@@ -106,9 +107,18 @@ public:
 
 signals:
     void OrderChanged(const QString& order);
+    // A double click on no cell (below the last row, or on an empty list): the item view
+    // raises its own double click only on a cell.
+    void BlankDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     void TitleClicked(int logical);
+    // Puts the header's sort indicator on the current order.
+    void ShowOrder();
+    std::vector<THBXCOrderPart> OrderParts() const;
     THBXC_RowModel* rows_ = nullptr;
     std::vector<TQXColumn> columns_;
     QString order_;

@@ -90,6 +90,8 @@ THBX_StringGrid::THBX_StringGrid(QWidget* parent) : QTableWidget(parent) {
     setSortingEnabled(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // The reports' margin and gap columns are 3 to 5 pixels, below the header's own minimum.
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
     setMouseTracking(true);
 }

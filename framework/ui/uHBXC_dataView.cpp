@@ -1030,6 +1030,12 @@ void THBXC_DataViewSimple::MakeView() {
         if (OnActionEvent)
             OnActionEvent(1);
     });
+    // Whatever the row: below the rows too, so an empty list still adds.
+    connect(dbgrid, &TQXDBGrid::BlankDoubleClicked, this, [this] {
+        click_field.clear();
+        if (OnActionEvent)
+            OnActionEvent(1);
+    });
     connect(dbgrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) { DSA.SetCurrent(1, now.isValid() ? now.row() : -1); });
     if (!DataO->DefaultSortField.isEmpty())

@@ -21,6 +21,7 @@
 #include "uMES_Files.h"
 #include "uMES_Files_Edit.h"
 #include "uMES_Files_Form.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -284,15 +285,15 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         ed.show();
         EXPECT_EQ(ed.windowTitle(), QStringLiteral("Dodaj "));
         ed.pickFile = [&] { return first; };
-        ed.XiButton3->click();
+        userinput::ClickButton(ed.XiButton3);
         EXPECT_TRUE(ed.fstream);
         EXPECT_TRUE(ed.HTMLabel1->HTML().contains(QStringLiteral("rozmiar: 1 234")));
-        ed.XiButton4->click(); // the file name becomes the name
+        userinput::ClickButton(ed.XiButton4); // the file name becomes the name
         EXPECT_EQ(ed.MultiEdit_name->vString(), QStringLiteral("pierwszy.pdf"));
         ed.MultiEdit_note->SetvString(QStringLiteral("montaż"));
         ed.MultiEdit_grupa->setProperty("Tag", 91);
         shots::Save(ed, ScreensDir(), QStringLiteral("TFiles_form_Edit"));
-        ed.XiButton1->click();
+        userinput::ClickButton(ed.XiButton1);
         EXPECT_EQ(ed.Tag, 10);
         id = ed.idd_out;
     }
@@ -312,7 +313,7 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         EXPECT_EQ(ed.HTMLabel1->HTML(), QStringLiteral("brak pliku do wymiany"));
         ed.MultiEdit_name->SetvString(QStringLiteral("Instrukcja prasy"));
         ed.MultiEdit_grupa->setProperty("Tag", 92);
-        ed.XiButton1->click();
+        userinput::ClickButton(ed.XiButton1);
         EXPECT_EQ(ed.idd_out, id);
     }
     EXPECT_EQ(Row(id),
@@ -327,7 +328,7 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         ed.mode = 1;
         ed.show();
         ASSERT_TRUE(ed.LoadFile(second));
-        ed.XiButton1->click();
+        userinput::ClickButton(ed.XiButton1);
     }
     EXPECT_EQ(Row(id), (QVariantList{QStringLiteral("Instrukcja prasy"), QStringLiteral("montaż"),
                                      92, 10, QStringLiteral("drugi.pdf"), QByteArray(10, 'b')}));
@@ -338,14 +339,14 @@ TEST_F(Files, BothValidationTextsComeTogetherAndTheEditorStaysOpen) {
     TFiles_form_Edit ed(nullptr, &conn_->db);
     ed.mode = 0;
     ed.show();
-    ed.XiButton1->click();
+    userinput::ClickButton(ed.XiButton1);
     ASSERT_EQ(dialog_->warnings.size(), 1);
     EXPECT_EQ(dialog_->warnings[0],
               slang(741) + QStringLiteral("<br>") + slang(742) + QStringLiteral("<br>"));
     EXPECT_TRUE(ed.isVisible());
     EXPECT_EQ(ed.idd_out, 0);
     EXPECT_EQ(Rows(), 0);
-    ed.XiButton2->click();
+    userinput::ClickButton(ed.XiButton2);
     EXPECT_EQ(ed.Tag, 0);
     EXPECT_EQ(ed.idd_out, 0);
 }
@@ -378,7 +379,7 @@ TEST_F(Files, ARefusedInsertWritesNothingAndShowsTheReason) {
     ed.show();
     ASSERT_TRUE(ed.LoadFile(SourceFile(QStringLiteral("a.pdf"), 100)));
     ed.MultiEdit_name->SetvString(QString(300, QLatin1Char('n'))); // longer than the column
-    ed.XiButton1->click();
+    userinput::ClickButton(ed.XiButton1);
     EXPECT_EQ(ed.idd_out, 0);
     EXPECT_NE(ed.Tag, 10);
     EXPECT_TRUE(ed.isVisible());
@@ -415,7 +416,7 @@ TEST_F(Files, TheCatalogueListsFiltersAddsAndDeletes) {
 
     // "otwórz plik" opens the current row.
     f.DV->DSA.LocateId(1, a);
-    f.XiButton1->click();
+    userinput::ClickButton(f.XiButton1);
     EXPECT_EQ(shell_.documents, QStringList{mes_files.tfile + QStringLiteral("a.pdf")});
 
     // Add through the editor the list opens; the new row becomes current.
@@ -425,7 +426,7 @@ TEST_F(Files, TheCatalogueListsFiltersAddsAndDeletes) {
             auto* ed = static_cast<TFiles_form_Edit*>(d);
             ed->LoadFile(src);
             ed->MultiEdit_name->SetvString(QStringLiteral("Delta"));
-            ed->XiButton1->click();
+            userinput::ClickButton(ed->XiButton1);
         });
     };
     f.dv_action(1);
@@ -435,7 +436,8 @@ TEST_F(Files, TheCatalogueListsFiltersAddsAndDeletes) {
 
     // A cancelled editor changes nothing.
     mes_files.beforeModal = [](QDialog* d) {
-        QTimer::singleShot(0, d, [d] { static_cast<TFiles_form_Edit*>(d)->XiButton2->click(); });
+        QTimer::singleShot(
+            0, d, [d] { userinput::ClickButton(static_cast<TFiles_form_Edit*>(d)->XiButton2); });
     };
     f.dv_action(2);
     EXPECT_EQ(f.Count(), 4);
@@ -471,9 +473,9 @@ TEST_F(Files, ThePickerReturnsTheRowOnOkOnly) {
                 EXPECT_FALSE(f->Panel_get->isHidden());
                 EXPECT_FALSE(f->DV->fbutton_action_add->isEnabled());
                 if (how == 0)
-                    f->XiButton2->click();
+                    userinput::ClickButton(f->XiButton2);
                 else if (how == 1)
-                    f->XiButton3->click();
+                    userinput::ClickButton(f->XiButton3);
                 else
                     f->close();
             });

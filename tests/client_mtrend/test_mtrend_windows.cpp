@@ -6,6 +6,7 @@
 #include "mtrend_env.h"
 #include "window_endings.h"
 
+#include "grid_sizes.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
@@ -257,6 +258,8 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             EXPECT_EQ(g->item(8, 5)->background().color(), QColor(255, 0, 0)) << "past, no data";
             EXPECT_EQ(g->item(600, 5)->background().color(), QColor(255, 255, 0)) << "future";
             EXPECT_TRUE(g->isColumnHidden(30));
+            // The 2- to 4-pixel gaps between the column groups at their widths.
+            EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
             tab->XiButton5[31]->click();
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";

@@ -7,6 +7,7 @@
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
+#include "user_input.h"
 
 #include "uHBXC_dataView.h"
 #include "uMPO_ActionComment.h"
@@ -34,6 +35,17 @@
 #include <memory>
 
 namespace {
+
+// A person's double click on the current row of a list window's grid.
+void DoubleClickCurrentRow(THBXC_DataViewSimple& v) {
+    TQXDBGrid* g = v.dbgrid;
+    int col = 0;
+    while (col < g->model()->columnCount() && g->isColumnHidden(col))
+        ++col;
+    const QRect r = g->visualRect(g->model()->index(v.DSA.Current(1), col));
+    ASSERT_TRUE(r.isValid());
+    userinput::DoubleClick(g->viewport(), r.center());
+}
 
 const QString& DatabasePath() {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("operator_orders.fdb"),
@@ -158,8 +170,9 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
         v.BuildForm();
         EXPECT_FALSE(v.XiButton3->isVisibleTo(&v));
         v.OpenList();
+        v.show();
         ASSERT_TRUE(v.DV->DSA.LocateId(1, 2));
-        v.DV->dbgrid->doubleClicked(QModelIndex());
+        DoubleClickCurrentRow(*v.DV);
         EXPECT_EQ(modals_, 0);
         EXPECT_TRUE(sent_.empty());
     }
@@ -168,9 +181,10 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
     d.BuildForm();
     EXPECT_TRUE(d.XiButton3->isVisibleTo(&d));
     d.OpenList();
+    d.show();
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
     ConfirmAction(4);
-    d.DV->dbgrid->doubleClicked(QModelIndex());
+    DoubleClickCurrentRow(*d.DV);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 2, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);

@@ -26,6 +26,7 @@
 #include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -338,15 +339,16 @@ TEST_F(CardWindows, TheCardEditorWritesTheCardColumnsAndKeepsARefusedWrite) {
         // A name too long for its column: the reason is shown, the editor stays.
         e->Edit_desc2_n->setText(QString(150, u'x'));
         const int stops = int(Dlg().stops.size());
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
         EXPECT_EQ(int(Dlg().stops.size()), stops + 1);
         EXPECT_TRUE(e->isVisible());
         EXPECT_EQ(e->Tag, 0);
         e->Edit_desc2_n->setText(QString());
         e->Memo_desc->setPlainText(QStringLiteral("nowy opis"));
         e->Edit_fn[3]->setText(QStringLiteral("bok"));
-        e->Button_x[1]->click();
-        e->Button_ok->click();
+        userinput::ClickTab(e->pgc, e->Button_x[1]->parentWidget()); // the photos page
+        userinput::ClickButton(e->Button_x[1]);
+        userinput::ClickButton(e->Button_ok);
         EXPECT_EQ(e->Tag, 10);
     });
     EXPECT_TRUE(TaskFactory.karta_info_edit(20));
@@ -508,12 +510,12 @@ TEST_F(CardWindows, TheCsvWindowColoursLinesByMachineAndHandsOverTheChosenOne) {
     // A line with text in the quantity: the message, the window stays.
     w.sg->selectRow(3);
     const int stops = int(Dlg().stops.size());
-    w.Button_ok->click();
+    userinput::ClickButton(w.Button_ok);
     EXPECT_EQ(int(Dlg().stops.size()), stops + 1);
     EXPECT_TRUE(w.isVisible());
     // A line for another machine can be taken too.
     w.sg->selectRow(1);
-    w.Button_ok->click();
+    userinput::ClickButton(w.Button_ok);
     EXPECT_EQ(w.Tag, 10);
     EXPECT_EQ(w.ts.nazwa, QStringLiteral("Z-2"));
     EXPECT_EQ(w.ts.target, 500);

@@ -22,6 +22,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uMES_DB.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include <QtCore/QTemporaryDir>
@@ -125,14 +126,14 @@ TEST_F(Catalogues, TheReportButtonsOpenTheProductsReportAndOrderAnalysis) {
     w.is_login = true;
     w.BuildForm();
     w.ds1_getData(true, 2);
-    w.Button_raport->click();
-    w.Button_analiza->click();
+    userinput::ClickButton(w.Button_raport);
+    userinput::ClickButton(w.Button_analiza);
     // No product in the list: nothing to report on.
     w.ComboBox_status->setCurrentIndex(2);
     w.ds1_getData(true, 0);
     ASSERT_EQ(w.Rows(), 0);
-    w.Button_raport->click();
-    w.Button_analiza->click();
+    userinput::ClickButton(w.Button_raport);
+    userinput::ClickButton(w.Button_analiza);
     MRP_Windows.InstallOpener(nullptr);
     MRP_Windows.InstallFactory(nullptr);
     EXPECT_EQ(opened, (QStringList{"TMRP_S_Product(id_product=2)",
@@ -153,7 +154,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         EXPECT_EQ(e->MultiEdit_optu->vInt(), 10);
         EXPECT_EQ(e->MultiEdit_optkr->vInt(), 1);
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     ASSERT_EQ(w.Rows(), 1);
@@ -171,7 +172,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         dlg_->warnings.clear();
         EXPECT_FALSE(e->OK(10));
         EXPECT_EQ(dlg_->warnings.size(), 1);
-        e->Button_anuluj->click();
+        userinput::ClickButton(e->Button_anuluj);
     });
     w.dv_action(1);
     EXPECT_EQ(w.Rows(), 1);
@@ -182,7 +183,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
         auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
         EXPECT_EQ(e->MultiEdit_name->vString(), QStringLiteral("Tuleja"));
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja 2"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(2);
     EXPECT_EQ(Int("select count(*) from task_product where id_ean=?", {Code_Ean.Ean13Create(id)}),
@@ -196,7 +197,7 @@ TEST_F(Catalogues, ANewProductGetsItsEanAndTheCloneKeepsCardAndLinks) {
     OnTaskModal([](QWidget* m) {
         auto* e = static_cast<TTASK_PRODUCT_FORM_Edit*>(m);
         e->MultiEdit_name->SetvString(QStringLiteral("Tuleja kopia"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.ds1_getData(true, id);
     w.dv_action(3);
@@ -277,7 +278,7 @@ TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsPro
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->Panel_get->isHidden());
         w->DV.LocateId(1);
-        w->Button_get_ok->click();
+        userinput::ClickButton(w->Button_get_ok);
     });
     TaskFactory.retData = TMesTaskRec{};
     ASSERT_TRUE(TaskFactory.get_productEx(kSV));
@@ -328,7 +329,7 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
         e->kstart[7]->SetvInt(12);
         e->kalarm[7]->SetvInt(5);
         Shot(*e, "TMARKET_EDIT", 760, 560, false);
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     ASSERT_EQ(w.Rows(), 1);
@@ -348,7 +349,7 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
     EXPECT_EQ(p.Tag, 0);
     OnTaskModal([](QWidget* m) {
         auto* mk = static_cast<TMARKET*>(m);
-        mk->Button_get_ok->click();
+        userinput::ClickButton(mk->Button_get_ok);
     });
     const int32_t id = TaskFactory.market_get(0);
     EXPECT_EQ(id, Int("select id from markets"));
@@ -449,7 +450,7 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
         OnTaskModal([](QWidget* m) {
             auto* mk = static_cast<TMARKET*>(m);
             mk->DV.LocateId(6);
-            mk->Button_get_ok->click();
+            userinput::ClickButton(mk->Button_get_ok);
         });
         s.SetMarket(1);
         s.ClearMarket(1);
@@ -462,7 +463,7 @@ TEST_F(Catalogues, TheAssignmentSendsOne102AfterChangesAndNoneWithout) {
         EXPECT_TRUE(s.sg1->item(2, 3)->text().isEmpty());
         EXPECT_EQ(s.sg1->item(1, 3)->text(), QStringLiteral("Regał A"));
         Shot(s, "TMARKET_Set", 820, 400);
-        s.Button_ok->click();
+        userinput::ClickButton(s.Button_ok);
     }
     EXPECT_EQ(Int("select mk_id from sv_cfg where id=?", {kSV}), 6);
     EXPECT_EQ(Int("select count(*) from sv_cfg where id=4"), 0);

@@ -21,6 +21,7 @@
 #include "tsvgrupa.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include <QtCore/QTemporaryDir>
@@ -222,7 +223,7 @@ TEST_F(OrderWindows, PlusRaisesTheSortKeyByOneAndTheRowMovesUp) {
     w.GetData(true, 0);
     ASSERT_EQ(Ids(w), (std::vector<int>{2, 1}));
     w.DV.LocateId(1);
-    w.Button_plus->click();
+    userinput::ClickButton(w.Button_plus);
     EXPECT_EQ(Int("select torder from task_waiting where id=1"), 1);
     EXPECT_EQ(Ids(w), (std::vector<int>{1, 2}));
     EXPECT_EQ(w.DV.DSA.ID(1), 1);
@@ -246,8 +247,8 @@ TEST_F(OrderWindows, PlusRaisesTheSortKeyByOneAndTheRowMovesUp) {
         EXPECT_EQ(c.background, p.bg);
     }
     w.DV.LocateId(1);
-    w.Button_minus->click();
-    w.Button_minus->click();
+    userinput::ClickButton(w.Button_minus);
+    userinput::ClickButton(w.Button_minus);
     EXPECT_EQ(Int("select torder from task_waiting where id=1"), -1);
     EXPECT_EQ(w.DV.DSA.ID(1), 1); // the same row stays current
     Shot(w, "TTASK_MenagerSV", 1500, 700);
@@ -359,12 +360,12 @@ TEST_F(OrderWindows, TheEditorStoresOrdersAndTheManagerSendsOne110PerStoredChang
                 auto* calc = static_cast<TTask_performCalc*>(c);
                 EXPECT_FLOAT_EQ(calc->krotnosc, 2.0f);
                 calc->SpinEdit_rate->setValue(1800);
-                calc->Button_ok->click();
+                userinput::ClickButton(calc->Button_ok);
             });
         };
         e->Calculator();
         EXPECT_FLOAT_EQ(e->MultiEdit_occ->vFloat(), 4.0f);
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     ASSERT_EQ(editors, 1);
@@ -395,7 +396,7 @@ TEST_F(OrderWindows, TheEditorStoresOrdersAndTheManagerSendsOne110PerStoredChang
         EXPECT_EQ(dlg_->warnings.size(), 1);
         EXPECT_TRUE(dlg_->warnings.value(0).contains(QStringLiteral("ilość zamówiona wymagana")));
         EXPECT_TRUE(e->isVisible());
-        e->Button_anuluj->click();
+        userinput::ClickButton(e->Button_anuluj);
     });
     w.dv_action(1);
     EXPECT_EQ(Flush(), 0);
@@ -410,10 +411,10 @@ TEST_F(OrderWindows, TheEditorStoresOrdersAndTheManagerSendsOne110PerStoredChang
         EXPECT_EQ(e->MultiEdit_target->vInt(), 250);
         EXPECT_EQ(e->Label_tn->text(), QStringLiteral("ZL-1"));
         Shot(*e, "TTask_Menager_Edit", 760, e->height(), false);
-        e->Button_tn->click();
+        userinput::ClickButton(e->Button_tn);
         EXPECT_EQ(e->Edit_nr->text(), QStringLiteral("ZL-1"));
         e->Edit_nr->setText(QStringLiteral("ZL-1B"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.DV.LocateId(id);
     w.dv_action(3);
@@ -434,7 +435,7 @@ TEST_F(OrderWindows, TheEditorStoresOrdersAndTheManagerSendsOne110PerStoredChang
         EXPECT_EQ(dlg_->stops.size(), 1);
         EXPECT_EQ(e->Edit_nr->text(), QStringLiteral("ZL-1"));
         EXPECT_EQ(e->idd_out, 0);
-        e->Button_anuluj->click();
+        userinput::ClickButton(e->Button_anuluj);
     });
     w.DV.LocateId(id);
     w.dv_action(2);
@@ -466,7 +467,7 @@ TEST_F(OrderWindows, TheOneMachineListNeverSends110) {
     OnTaskModal([](QWidget* m) {
         auto* e = static_cast<TTask_Menager_Edit*>(m);
         e->Edit_nr->setText(QStringLiteral("#ID"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(1);
     EXPECT_EQ(w.WaitingRows(), 1);

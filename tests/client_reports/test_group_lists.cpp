@@ -3,6 +3,7 @@
 // 1000-interval limit), the event query over the report fixture's group, and the lists'
 // export written by the export window and read back as a spreadsheet reads a CSV file.
 
+#include "grid_sizes.h"
 #include "reports_test.h"
 #include "screenshot.h"
 
@@ -16,6 +17,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -221,7 +224,12 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
     EXPECT_EQ(src.value(1, QStringLiteral("czas")).toInt(), 1800);
     EXPECT_EQ(src.value(0, QStringLiteral("maszyna")).toString(), "Wtryskarka 7");
     w.resize(1300, 300);
+    w.show();
+    QApplication::processEvents();
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SVList"));
+    // The margin and the colour column at their widths.
+    EXPECT_EQ(gridsizes::Widths(w.sg, 4)[0], 5);
+    EXPECT_EQ(gridsizes::Widths(w.sg, 4)[3], 12);
     // Without the box: the failure only.
     w.CheckBox1->click();
     EXPECT_EQ(w.sg->rowCount(), 2);

@@ -5,6 +5,7 @@
 // table), an empty group that asks nothing, a shift filter, pictures probed by pixel and
 // screenshots into screens/.
 
+#include "grid_sizes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -720,6 +721,8 @@ TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
     v.show();
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Tools")));
+    // The margin and the gaps between the cells at their widths.
+    EXPECT_EQ(gridsizes::Widths(v.sg1, 7), std::vector<int>({5, 28, 241, 6, 232, 62, 6}));
     // The cells are drawn as their HTML: the tool in bold over its long name, two lines of
     // text, and no markup on the screen (as text, "<b>Forma 301</b><br>długa" is one line).
     const QImage shot = v.sg1->viewport()->grab().toImage();

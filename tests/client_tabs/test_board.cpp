@@ -7,6 +7,7 @@
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Board.h"
 #include "uMPI_Factory.h"
+#include "user_input.h"
 
 #include "tmestool.h"
 #include "uMES_SVARRAY.h"
@@ -74,6 +75,11 @@ protected:
         MESTCP_klient.get_one_sv = 0;
         TabsTest::TearDown();
     }
+    // A person's click on a row of the machine list.
+    void ClickRow(int row) {
+        tab_->show();
+        userinput::ClickCell(tab_->HTMListBox1, row, 0);
+    }
     std::unique_ptr<TMES_MS_D_Board> tab_;
 };
 
@@ -91,8 +97,7 @@ TEST_F(Board, TheAutomaticModeStepsEveryFewSecondsUntilAUserClicks) {
     EXPECT_EQ(shown, (std::vector<int>{32, 33, 34, 31}));
     EXPECT_TRUE(tab_->AdvSmoothSlider1->isChecked()) << "its own steps keep the mode on";
     EXPECT_EQ(MESTCP_klient.get_one_sv, 31) << "the link follows the shown machine";
-    tab_->HTMListBox1->setCurrentRow(2);
-    tab_->HTMListBox1Click(true);
+    ClickRow(2);
     EXPECT_FALSE(tab_->AdvSmoothSlider1->isChecked()) << "a user's click ends it";
     EXPECT_EQ(tab_->nrsv, 33);
     for (int s = 0; s < 6; ++s)
@@ -127,11 +132,9 @@ TEST_F(Board, AGapInTheMemberSlotsDropsNoMember) {
     tab_->FillList();
     ASSERT_EQ(tab_->HTMListBox1->count(), 4);
     EXPECT_EQ(tab_->HTMListBox1->item(3)->text(), QStringLiteral("<b>Wtrysk</b>"));
-    tab_->HTMListBox1->setCurrentRow(1);
-    tab_->HTMListBox1Click(true);
+    ClickRow(1);
     EXPECT_EQ(tab_->nrsv, 33) << "the row after the gap";
-    tab_->HTMListBox1->setCurrentRow(3);
-    tab_->HTMListBox1Click(true);
+    ClickRow(3);
     EXPECT_EQ(tab_->nrsv, 32) << "the moved member, past the count";
 }
 
@@ -229,8 +232,7 @@ TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {
 
 TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
     FakeStation& station = TabsStation();
-    tab_->HTMListBox1->setCurrentRow(1);
-    tab_->HTMListBox1Click(true);
+    ClickRow(1);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "not active: the group is polled";
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     for (int i = 0; i < 3; ++i)
@@ -240,7 +242,8 @@ TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
     std::vector<int> during;
     panels->onOpen = [&](int) { during.push_back(PollOnce(station)); };
     MPI_Factory.InstallPanels(panels);
-    tab_->Image_1DblClick();
+    tab_->show();
+    userinput::DoubleClick(tab_->Image_1, tab_->Image_1->rect().center());
     EXPECT_EQ(during, std::vector<int>{32});
     EXPECT_EQ(PollOnce(station), 32) << "after the information panel";
 

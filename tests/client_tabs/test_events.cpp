@@ -28,6 +28,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_G.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -421,24 +422,24 @@ TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
     tab.FormBuild();
     tab.resize(1500, 700);
     // Before the first group nothing is read.
-    tab.XiButton_ev[1]->click();
+    userinput::ClickButton(tab.XiButton_ev[1]);
     EXPECT_EQ(tab.EV->Count(), 0);
-    tab.XiButton_ev[0]->click();
+    userinput::ClickButton(tab.XiButton_ev[0]);
     tab.FormCommand(QStringLiteral("grupa"), kGroup, 0);
     EXPECT_EQ(tab.grupa, kGroup);
     EXPECT_EQ(tab.EV->Count(), 5);
-    tab.XiButton_ev[1]->click(); // "produkcja"
+    userinput::ClickButton(tab.XiButton_ev[1]); // "produkcja"
     EXPECT_EQ(tab.ev_group, 1);
     EXPECT_EQ(tab.EV->Count(), 3);
-    tab.CheckBox_cmt->click();
+    userinput::ClickButton(tab.CheckBox_cmt);
     EXPECT_EQ(tab.EV->Count(), 1);
-    tab.CheckBox_cmt->click();
-    tab.XiButton_ev[0]->click();
-    tab.CheckBox1->click(); // all events
+    userinput::ClickButton(tab.CheckBox_cmt);
+    userinput::ClickButton(tab.XiButton_ev[0]);
+    userinput::ClickButton(tab.CheckBox1); // all events
     EXPECT_EQ(tab.EV->Count(), 6);
     // Other commands do nothing.
     EXPECT_EQ(tab.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
-    tab.XiButton_onoff->click();
+    userinput::ClickButton(tab.XiButton_onoff);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.OnOffEventsGr(1)"));
     tab.show();
     ASSERT_TRUE(tab.EV->FindId(2));
@@ -489,9 +490,9 @@ TEST_F(Events, ACommentOnAnEventReloadsTheListAndKeepsThatEventSelected) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_CommentComments*>(w);
         d->Memo1->setPlainText(QStringLiteral("Sprawdzone przez UR"));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton13->click();
+    userinput::ClickButton(tab.XiButton13);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 60);
     EXPECT_EQ(sent_[0].p1, 1) << "the comment names the chosen event";
@@ -566,7 +567,7 @@ TEST_F(AndonTab, ReadsOnANewChangeByteOnly) {
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->reloads, 2);
     // Only the current group: machine 99 goes.
-    tab_->CheckBox1->click();
+    userinput::ClickButton(tab_->CheckBox1);
     EXPECT_EQ(tab_->idx, 1);
     // A group without members: no query and no calls, one empty row.
     SVGrupa.nr = uint8_t(kEmptyGroup);

@@ -5,6 +5,7 @@
 
 #include "screenshot.h"
 #include "tabs_test_app.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 #include "tmescelldelegate.h"
@@ -207,7 +208,7 @@ TEST_F(MeetingBoard, ACancelledWeekChoiceLoadsNothing) {
     EXPECT_EQ(board_->gCombobox->count(), 3);
     EXPECT_EQ(board_->gCombobox->itemText(0), QStringLiteral("Wszytskie maszyny"));
     EXPECT_EQ(board_->gCombobox->itemText(2), QStringLiteral("Wtryskarka 6"));
-    board_->XiButton7->click();
+    userinput::ClickButton(board_->XiButton7);
     EXPECT_EQ(week_->asked, std::vector<TDateTime>{Day(2027, 1, 6)});
     EXPECT_TRUE(log_->weeks.empty());
     EXPECT_FALSE(board_->Panel_start->isHidden());
@@ -215,7 +216,7 @@ TEST_F(MeetingBoard, ACancelledWeekChoiceLoadsNothing) {
 }
 
 TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
-    board_->XiButton8->click();
+    userinput::ClickButton(board_->XiButton8); // the previous week
     ASSERT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(log_->weeks[0], Day(2026, 12, 29));
     EXPECT_TRUE(board_->Panel_start->isHidden());
@@ -225,30 +226,35 @@ TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
     EXPECT_EQ(log_->ev, QStringList{QStringLiteral("0 1 0")});
     EXPECT_TRUE(board_->Panel_getdata->isHidden());
     EXPECT_TRUE(board_->XiButton_cw->isEnabled());
-    board_->XiButton6Click(1);
+    // A board opened again starts on the same buttons; "this week" loads this week.
+    board_ = std::make_unique<TMES_ClientHD_MW>();
+    board_->grupa_nr = kGroup;
+    board_->BuildForm();
+    board_->show();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->weeks.back(), Day(2027, 1, 6));
 }
 
 TEST_F(MeetingBoard, TheSameDateDoesNotReloadAndAnotherDoes) {
     week_->weeks = {Day(2026, 11, 18), Day(2026, 11, 18), 0, Day(2026, 11, 25)};
-    board_->XiButton7->click();
+    userinput::ClickButton(board_->XiButton7);
     ASSERT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 47"));
-    board_->XiButton_cw->click(); // the same date
-    board_->XiButton_cw->click(); // cancelled
+    userinput::ClickButton(board_->XiButton_cw); // the same date
+    userinput::ClickButton(board_->XiButton_cw); // cancelled
     EXPECT_EQ(log_->weeks.size(), 1u);
     EXPECT_EQ(week_->asked.back(), Day(2026, 11, 18)); // asked from the date shown
-    board_->XiButton_cw->click();
+    userinput::ClickButton(board_->XiButton_cw);
     ASSERT_EQ(log_->weeks.size(), 2u);
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 48"));
 }
 
 TEST_F(MeetingBoard, TheBackButtonMovesOneWeekAcrossTheYear) {
-    board_->XiButton6->click(); // week 1 of 2027
+    userinput::ClickButton(board_->XiButton6); // week 1 of 2027
     EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr 1"));
     const int expected[] = {53, 52, 51};
     for (int w : expected) {
-        board_->XiButton_cwm->click();
+        userinput::ClickButton(board_->XiButton_cwm);
         EXPECT_EQ(board_->AdvPageControl1->tabText(0), QStringLiteral("Tydzień nr %1").arg(w));
     }
     EXPECT_EQ(MRP_WeekOf(log_->weeks.back()).monday, Day(2026, 12, 14));
@@ -257,7 +263,7 @@ TEST_F(MeetingBoard, TheBackButtonMovesOneWeekAcrossTheYear) {
 }
 
 TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
-    board_->XiButton6->click();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->charts, std::vector<int>{0});
     EXPECT_TRUE(board_->Panel_repo->isHidden());
     board_->gCombobox->setCurrentIndex(1);
@@ -270,14 +276,18 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
         "TMPI_Factory.Trend_MC(4)", "TMRP_Factory.Board_Raport_RZ_Task(0, 0, 4)",
         "TMPI_Factory.karta_svinfo(4)", "TMCMMS_Factory.view(4)", "TMPI_Factory.InspektorCykli(4)"};
     for (int t = 0; t < 5; ++t) {
-        board_->XiButton3Click(t);
-        EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromLatin1(want[t])) << t;
+        TMesFacadeLog::Instance().Clear();
+        userinput::ClickButton(board_->RepoButtons[size_t(t)]);
+        // The maintenance button is off without a maintenance link: its click opens nothing.
+        EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+                  t == 3 ? QString() : QString::fromLatin1(want[t]))
+            << t;
     }
-    board_->sg_task->cellClicked(1, 17);
+    userinput::ClickCell(board_->sg_task, 1, 17);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 501, 0)"));
     const size_t calls = TMesFacadeLog::Instance().Calls().size();
-    board_->sg_task->cellClicked(1, 16);
+    userinput::ClickCell(board_->sg_task, 1, 16);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
 
     board_->gCombobox->setCurrentIndex(0);
@@ -296,16 +306,16 @@ TEST_F(MeetingBoard, AGapInTheMemberSlotsLeavesNoMachineOutOfTheChoice) {
 }
 
 TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
-    board_->XiButton6->click();
-    board_->XiButton_ev[3]->click();
-    board_->CheckBox_ev_all->click();
+    userinput::ClickButton(board_->XiButton6);
+    userinput::ClickButton(board_->XiButton_ev[3]);
+    userinput::ClickButton(board_->CheckBox_ev_all);
     EXPECT_EQ(log_->ev, (QStringList{"0 1 0", "3 0 0", "3 0 1"}));
 
-    board_->XiButton_ds[3]->click();
+    userinput::ClickButton(board_->XiButton_ds[3]);
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 1);
     EXPECT_EQ(board_->AdvPageControl1->tabText(1), board_->XiButton_ds[3]->text());
     shots::Save(*board_, OperatorScreensDir(), QStringLiteral("TMES_ClientHD_MW_day"));
-    board_->XiButton_ds[0]->click();
+    userinput::ClickButton(board_->XiButton_ds[0]);
     EXPECT_EQ(board_->AdvPageControl1->currentIndex(), 0);
 
     auto* delegate = dynamic_cast<TMesCellDelegate*>(board_->sg_day->itemDelegate());
@@ -329,7 +339,7 @@ TEST_F(MeetingBoard, FiltersDayButtonsAndTheDayGrid) {
                         {1, 6, ""}, {1, 3, "11 1 3"}, {4, 7, "14 4 7"}};
     for (const Click& c : clicks) {
         log_->popups.clear();
-        board_->sg_day->cellDoubleClicked(c.row, c.col);
+        userinput::DoubleClickCell(board_->sg_day, c.row, c.col);
         EXPECT_EQ(log_->popups.join(u' '), QString::fromLatin1(c.popup)) << c.row << "," << c.col;
     }
 }
@@ -346,7 +356,7 @@ TEST_F(MeetingBoard, WeekButtonsAreIgnoredWhileALoadRuns) {
         EXPECT_FALSE(board_->XiButton_cw->isEnabled());
         EXPECT_EQ(board_->Label5->text(), QStringLiteral("SV:1 / 3 D: 1"));
     };
-    board_->XiButton6->click();
+    userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->weeks.size(), 1u);
     EXPECT_TRUE(week_->asked.empty());
     EXPECT_EQ(log_->gathers, 1);
@@ -377,7 +387,7 @@ TEST_F(MeetingBoard, AStopOrACloseDuringALoadEndsTheBoardOnTheEnginesStep) {
             EXPECT_TRUE(board_->isVisible());
             EXPECT_TRUE(board_->mrpbhd->data_break);
         };
-        board_->XiButton6->click();
+        userinput::ClickButton(board_->XiButton6);
         EXPECT_FALSE(board_->isVisible()) << c.name;
         EXPECT_EQ(board_->mrpbhd->step_text, QStringLiteral("C")) << c.name;
         EXPECT_EQ(log_->operators, 0) << c.name;

@@ -2,10 +2,12 @@
 // greying of machines without data, the defect cell and the sort frame of the list's first
 // row, and the tab offscreen. The last test writes the tiles into the build folder's screens/.
 
+#include "grid_sizes.h"
 #include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Panele.h"
 #include "uMV_Panels.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 
@@ -215,6 +217,9 @@ TEST_F(TilesTab, TheZoomSetsTheCellsAndTheControlsShown) {
     EXPECT_EQ(tab_->MachineAt(1, 4), 0);
     EXPECT_EQ(tab_->sg1->rowHeight(1), 110);
     EXPECT_EQ(tab_->sg1->columnWidth(1), 154);
+    // The first row and column: 1-pixel margins.
+    EXPECT_EQ(gridsizes::Widths(tab_->sg1, 2), std::vector<int>({1, 154}));
+    EXPECT_EQ(gridsizes::Heights(tab_->sg1, 2), std::vector<int>({1, 110}));
     EXPECT_FALSE(tab_->XiButton_r[0]->isVisible());
     EXPECT_FALSE(tab_->CheckBox1->isVisible());
     tab_->AdvTrackBar1->setValue(3);
@@ -234,10 +239,10 @@ TEST_F(TilesTab, TheTimerTakesTheFiltersOnlyWhileStartedAndActive) {
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->blink.viewStatMode, 4);
     EXPECT_TRUE(tab_->blink.view_info);
-    tab_->sg1DblClickCell(1, 2);
+    userinput::DoubleClickCell(tab_->sg1, 1, 2);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(22)"));
     EXPECT_EQ(tab_->Timer1->interval(), 200);
-    tab_->sg1DblClickCell(1, 4); // empty cell
+    userinput::DoubleClickCell(tab_->sg1, 1, 4); // empty cell
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), 1u);
 }
 

@@ -4,14 +4,20 @@
 // by model mode and order, escaping, the member walk and the clicks. The tab's pictures go into
 // the build folder's screens/.
 
+#include "grid_sizes.h"
 #include "tabs_link.h"
 #include "tabs_test_app.h"
 #include "uMES_HBX.h"
 #include "uMES_MS_D_Reports.h"
+#include "uMPI_Factory.h"
+#include "user_input.h"
 
 #include "uHBXL_Vgrid.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <map>
@@ -20,6 +26,28 @@ namespace {
 
 using Cell = TMES_MS_D_Reports::TCell;
 constexpr TColor kNone = TMES_MS_D_Reports::kNoColour;
+
+// Information panels that only say when they open.
+class TOpenedPanels : public IMPI_Panels {
+public:
+    std::function<void(int)> onOpen;
+    void Machine(int nrsv, bool) override { onOpen(nrsv); }
+    void Aggregate(int nrsv) override { onOpen(nrsv); }
+    void OnOffReport(int nrsv) override { onOpen(nrsv); }
+};
+
+// A person's click on the button a cell of the grid shows, at the button's middle.
+void ClickCell(QTableWidget* g, int row, int col) {
+    QWidget* cell = g->cellWidget(row, col);
+    ASSERT_NE(cell, nullptr) << row << "," << col;
+    auto* b = cell->findChild<QPushButton*>();
+    ASSERT_NE(b, nullptr) << row << "," << col;
+    const QPoint at = b->mapTo(g->viewport(), b->rect().center());
+    ASSERT_TRUE(g->visualRect(g->model()->index(row, col)).contains(at)) << row << "," << col;
+    QPoint in = at;
+    ASSERT_EQ(userinput::Under(g->viewport(), in), b) << row << "," << col;
+    userinput::Click(g->viewport(), at);
+}
 
 class Reports : public TabsTest {
 protected:
@@ -46,6 +74,10 @@ protected:
         tab_->FormBuild();
         tab_->FormCommand(QStringLiteral("start"), 0, 0);
         tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    }
+    void ShowTab() {
+        tab_->show();
+        QApplication::processEvents();
     }
     std::vector<int> Cols(int m) const {
         std::vector<int> out;
@@ -130,13 +162,14 @@ TEST_F(Reports, TheCellsOfARowByKindAndOrderState) {
 
 TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
     MakeTab();
+    ShowTab();
     SVDataCrr[51].Task.id = 77;
     for (int32_t product : {0, 12}) {
         SCOPED_TRACE(product);
         SVDataCrr[51].Task.product_id = product;
         menu_->menus.clear();
         menu_->menuAnswers = {0};
-        tab_->OrderMenu(51);
+        ClickCell(tab_->sg1, 1, 9);
         ASSERT_EQ(menu_->menus.size(), 1u);
         const TTagPUPTable& t = menu_->menus[0];
         EXPECT_EQ(t.idx, 4);
@@ -148,7 +181,7 @@ TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
                   QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 77, 0)"));
     }
     menu_->menuAnswers = {3};
-    tab_->OrderMenu(51);
+    ClickCell(tab_->sg1, 1, 9);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.raport_product(12)"));
 }
 
@@ -171,26 +204,115 @@ TEST_F(Reports, ButtonsOpenThroughTheFacades) {
     QWidget* before = tab_->sg1->cellWidget(2, 2);
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->sg1->cellWidget(2, 2), before) << "a refresh keeps the buttons it has";
+    ShowTab();
     for (const auto& c : cases) {
-        QWidget* cell = tab_->sg1->cellWidget(2, c.col);
-        ASSERT_NE(cell, nullptr) << c.col;
-        auto* b = cell->findChild<QPushButton*>();
-        ASSERT_NE(b, nullptr) << c.col;
-        b->click();
+        TMesFacadeLog::Instance().Clear();
+        ClickCell(tab_->sg1, 2, c.col);
         EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromUtf8(c.call));
     }
     EXPECT_EQ(tab_->sg1->cellWidget(3, 3), nullptr) << "an aggregate has no panel button";
-    tab_->XiButton1->click();
+    auto click = [](QPushButton* b) {
+        ASSERT_TRUE(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    click(tab_->XiButton1);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.hostGrua(1)"));
-    tab_->XiButton4->click();
+    click(tab_->XiButton4);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.PivotExporter()"));
     menu_->menuAnswers = {3};
-    tab_->XiButton3->click();
+    click(tab_->XiButton3);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.SETUP_Grupa(1)"));
     TMesFacadeLog::Instance().Clear();
     menu_->menuAnswers = {-1};
-    tab_->XiButton3->click();
+    click(tab_->XiButton3);
     EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty()) << "a cancelled menu does nothing";
+}
+
+TEST_F(Reports, TheMachineCardOrderMenuAndInspectorOpenFromTheirCells) {
+    SVDataCrr[51].Task.id = 77;
+    SVDataCrr[51].Task.product_id = 12;
+    cfg_model[size_t(kModel)].Time_mp.ic_use = true;
+    MakeTab();
+    ShowTab();
+    const struct {
+        int row, col;
+        std::deque<int> menu; // the answers to the order menu
+        const char* call;
+    } cases[] = {
+        {1, 1, {}, "TMPI_Factory.karta_svinfo(51)"},
+        {2, 1, {}, "TMPI_Factory.karta_svinfo(52)"},
+        {3, 1, {}, "TMPI_Factory.karta_svinfo(53)"},
+        {1, 9, {0}, "TMRP_Factory.Board_Raport_RZ_Task(1, 77, 0)"},
+        {1, 16, {}, "TMPI_Factory.InspektorCykli(51)"},
+        {2, 16, {}, "TMPI_Factory.InspektorCykli(52)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
+        TMesFacadeLog::Instance().Clear();
+        menu_->menus.clear();
+        menu_->menuAnswers = c.menu;
+        ClickCell(tab_->sg1, c.row, c.col);
+        EXPECT_EQ(TMesFacadeLog::Instance().Last(), QString::fromUtf8(c.call));
+        ASSERT_EQ(menu_->menus.size(), c.col == 9 ? 1u : 0u);
+        if (c.col == 9) {
+            EXPECT_EQ(menu_->menus[0].ItemNames[0], QStringLiteral("Raport dla zlecenia"));
+        }
+    }
+    // The order menu closed without a choice opens nothing.
+    TMesFacadeLog::Instance().Clear();
+    menu_->menuAnswers = {-1};
+    ClickCell(tab_->sg1, 1, 9);
+    EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty());
+    EXPECT_EQ(tab_->sg1->cellWidget(2, 9), nullptr) << "no order, no menu";
+    EXPECT_EQ(tab_->sg1->cellWidget(3, 16), nullptr) << "an aggregate has no inspector";
+}
+
+TEST_F(Reports, ThePanelAndTrendPauseTheRebuildWhileTheyAreOpen) {
+    // The windows record whether the per-second rebuild ran while they were open.
+    std::vector<bool> running;
+    auto panels = std::make_shared<TOpenedPanels>();
+    const auto back = qScopeGuard([] {
+        MPI_Factory.InstallPanels(nullptr);
+        MPI_Factory.InstallOpeners({});
+    });
+    MakeTab();
+    panels->onOpen = [&](int) { running.push_back(tab_->Timer1->isActive()); };
+    MPI_Factory.InstallPanels(panels);
+    TMPI_Openers o;
+    o.Trend_MC = [&](int) { running.push_back(tab_->Timer1->isActive()); };
+    MPI_Factory.InstallOpeners(o);
+    ShowTab();
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    ASSERT_TRUE(tab_->Timer1->isActive());
+    for (int col : {3, 7}) {
+        SCOPED_TRACE(col);
+        running.clear();
+        ClickCell(tab_->sg1, 1, col);
+        EXPECT_EQ(running, std::vector<bool>{false});
+        EXPECT_TRUE(tab_->Timer1->isActive()) << "the rebuild runs again once it closed";
+        EXPECT_EQ(tab_->Timer1->interval(), 1000);
+    }
+    // The report host leaves the rebuild running.
+    ClickCell(tab_->sg1, 1, 5);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.hostSV(51)"));
+    EXPECT_TRUE(tab_->Timer1->isActive());
+}
+
+TEST_F(Reports, TheGridShowsItsNarrowColumnsAtTheirWidths) {
+    // Column 0 is the thin fixed margin once a group is set, the gaps 3 to 9 pixels.
+    const int widths[TMES_MS_D_Reports::kCols] = {5, 61,  292, 81, 5,  78, 5,  79, 9,   242,
+                                                  9, 226, 181, 7,  78, 5,  78, 3,  153, 196};
+    MakeTab();
+    SetGroup({{52, "Prasa 52", 2, 20.0f, 600, 0, 0}});
+    tab_->FormCommand(QStringLiteral("grupa"), kGroup, 0);
+    ShowTab();
+    EXPECT_EQ(gridsizes::Widths(tab_->sg1), std::vector<int>(std::begin(widths), std::end(widths)));
+    EXPECT_EQ(gridsizes::Heights(tab_->sg1), std::vector<int>({20, 38}));
+    // The machine number's cell starts right after the margin.
+    const QRect number = tab_->sg1->visualRect(tab_->sg1->model()->index(1, 1));
+    EXPECT_EQ(number.left(), 5);
+    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
+                                            QStringLiteral("/TMES_MS_D_Reports_widths.png")));
 }
 
 TEST_F(Reports, AGapInTheMemberSlotsDropsNoMember) {
@@ -360,6 +482,9 @@ TEST_F(ReportsStd, TheGridWalksTheMembersAndItsClicksRoute) {
     EXPECT_EQ(page.rows[2].nrsv, 4);
     EXPECT_EQ(page.sg1->horizontalHeaderItem(2)->text(), slang(508));
     page.show();
+    QApplication::processEvents();
+    // The gaps between the buttons' columns at their 8 pixels.
+    EXPECT_EQ(gridsizes::Widths(page.sg1, 5), std::vector<int>({8, 40, 260, 75, 8}));
     struct Case {
         int row, col;
         const char* want;
@@ -398,9 +523,9 @@ TEST_F(ReportsStd, TheGridWalksTheMembersAndItsClicksRoute) {
     QTest::mouseClick(page.sg1->viewport(), Qt::LeftButton, {}, at[QStringLiteral("AN")]);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TTaskFactory.TaskAnaliza(101, 2, 1)"));
-    page.XiButton1->click();
+    userinput::ClickButton(page.XiButton1);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.hostGrua(1)"));
-    page.XiButton2->click();
+    userinput::ClickButton(page.XiButton2);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.ScriptEksporter()"));
     // Rebuilt every second only while started and active.
     SVA[3].Task.active = true;

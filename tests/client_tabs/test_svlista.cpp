@@ -4,12 +4,15 @@
 // summary strip, the drawn columns blank while the timer is stopped and the late-data
 // background. The tabs' pictures go into the build folder's screens/.
 
+#include "grid_sizes.h"
 #include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_SVLista.h"
 #include "uMV_Panels.h"
+#include "user_input.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -185,8 +188,10 @@ TEST_F(SVListaTab, TheMachineNumberIsGreyWithoutDataOrWhileAnotherMachineIsPolle
 
 TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
     menu_->menuAnswers = {0, 3, 4, 2, -1};
+    tab_->show();
+    QApplication::processEvents();
     for (int i = 0; i < 5; ++i)
-        tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+        userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);
     ASSERT_EQ(menu_->menus.size(), 5u);
     const TTagPUPTable& t = menu_->menus[0];
     EXPECT_EQ(t.idx, 5);
@@ -201,7 +206,7 @@ TEST_F(SVListaTab, TheMenuLinkOpensTheMachinesPanelsAndReports) {
     EXPECT_EQ(calls[2].name, QStringLiteral("TMPI_Factory.Trend_MC"));
     for (const auto& c : calls)
         EXPECT_EQ(c.args, QList<int32_t>{12});
-    tab_->sg1AnchorClick(2, QStringLiteral("OTHER")); // no other anchor opens a menu
+    userinput::ClickCell(tab_->sg1, 2, 10); // no other cell opens a menu
     EXPECT_EQ(menu_->menus.size(), 5u);
 }
 
@@ -214,7 +219,9 @@ TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPoll
         oneDuring = MESTCP_klient.get_one_sv;
         QTimer::singleShot(0, w, [w] { w->close(); });
     };
-    tab_->sg1AnchorClick(6, QStringLiteral("MENU"));
+    tab_->show();
+    QApplication::processEvents();
+    userinput::ClickCell(tab_->sg1, 6, TMES_MS_D_SVLista::kColMenu);
     EXPECT_FALSE(timerDuring);
     EXPECT_EQ(oneDuring, 16);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0);
@@ -278,17 +285,19 @@ TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
         EXPECT_TRUE(shot.save(OperatorScreensDir() + "/TMES_MS_D_SVLista_menu.png"));
     };
     menu_->menuAnswers = {-1};
-    tab_->sg1AnchorClick(2, QStringLiteral("MENU"));
+    userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);
     EXPECT_EQ(during, before) << "no blank rows behind the menu";
     EXPECT_TRUE(tab_->Timer1->isActive());
 }
 
 TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
-    tab_->sg1DblClickCell(3, 0);
-    tab_->sg1DblClickCell(3, 1);
-    tab_->sg1DblClickCell(0, 10);
+    tab_->show();
+    QApplication::processEvents();
+    userinput::DoubleClickCell(tab_->sg1, 3, 0);
+    userinput::DoubleClickCell(tab_->sg1, 3, 1);
+    userinput::DoubleClickCell(tab_->sg1, 0, 10);
     EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty());
-    tab_->sg1DblClickCell(3, 10);
+    userinput::DoubleClickCell(tab_->sg1, 3, 10);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(13)"));
 }
 
@@ -300,6 +309,8 @@ TEST_F(SVListaTab, ScreenshotOfTheListTab) {
     for (int i = 0; i < 3; ++i)
         tab_->Timer1Timer();
     QApplication::processEvents();
+    // The margin column and the narrow number column at their widths.
+    EXPECT_EQ(gridsizes::Widths(tab_->sg1, 2), std::vector<int>({5, 24}));
     const QImage shot = tab_->grab().toImage();
     EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
                                  QStringLiteral("sorted")));
@@ -453,9 +464,9 @@ TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
     }
     // The range buttons choose the range the OEE key is read from.
     EXPECT_EQ(tab_->nrc, 0);
-    tab_->XiButton_r[3]->click();
+    userinput::ClickButton(tab_->XiButton_r[3]);
     EXPECT_EQ(tab_->nrc, 3);
-    tab_->XiButton_r[0]->click();
+    userinput::ClickButton(tab_->XiButton_r[0]);
     EXPECT_EQ(tab_->nrc, 0);
     // A sort chosen on the selector takes effect at the next timer tick.
     tab_->FormCommand(QStringLiteral("start"), 0, 0);

@@ -18,6 +18,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -393,15 +394,15 @@ TEST_F(Spin, StepsStopAtTheBoundsWithoutAnEvent) {
     s.vMax = 3;
     s.make();
     s.setValueInt(2);
-    s.fbutton_up->pressed();
+    QTest::mouseClick(s.fbutton_up, Qt::LeftButton);
     EXPECT_EQ(s.valueInt(), 3);
     EXPECT_EQ(events, 1);
-    s.Press(0); // at the maximum
+    QTest::mouseClick(s.fbutton_up, Qt::LeftButton); // at the maximum
     EXPECT_EQ(s.valueInt(), 3);
     EXPECT_EQ(s.flabel->text(), QStringLiteral("3"));
     EXPECT_EQ(events, 1);
     s.setValueInt(0);
-    s.Press(1); // vMin 0 stops at 0
+    QTest::mouseClick(s.fbutton_dn, Qt::LeftButton); // vMin 0 stops at 0
     EXPECT_EQ(s.valueInt(), 0);
     EXPECT_EQ(events, 1);
 }
@@ -412,10 +413,10 @@ TEST_F(Spin, UnboundedMaximumAndStepByTheLastDecimal) {
     s.UpDnPrec = true;
     s.make();
     s.setValueFloat(THBXSpin::kUnboundedMax - 1);
-    s.Press(0);
+    QTest::mouseClick(s.fbutton_up, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(s.valueFloat(), THBXSpin::kUnboundedMax - 1 + 0.01);
     s.setValueFloat(THBXSpin::kUnboundedMax);
-    s.Press(0);
+    QTest::mouseClick(s.fbutton_up, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(s.valueFloat(), THBXSpin::kUnboundedMax);
     s.precision = 6;
     EXPECT_DOUBLE_EQ(s.Step(), 0);
@@ -429,10 +430,10 @@ TEST_F(Spin, CalculatorSetsTheValueWithoutBounds) {
     s.vMax = 10;
     s.make();
     dialog_->calc = 500;
-    s.Press(2);
+    QTest::mouseClick(s.fbutton_calc, Qt::LeftButton);
     EXPECT_EQ(s.valueInt(), 500);
     EXPECT_EQ(events, 1);
-    s.Press(2); // same value: no event
+    QTest::mouseClick(s.fbutton_calc, Qt::LeftButton); // same value: no event
     EXPECT_EQ(events, 1);
 }
 

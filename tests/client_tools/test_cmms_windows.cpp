@@ -18,6 +18,7 @@
 #include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include <QtCore/QFileInfo>
@@ -385,7 +386,7 @@ TEST_F(Cmms, TheViewsButtonOpensTheFormThroughTheFacade) {
     OnTaskModal([&opened](QWidget* m) {
         if (auto* v = dynamic_cast<TMCMMS_View*>(m)) {
             ++opened;
-            v->Button_za->click();
+            userinput::ClickButton(v->Button_za);
         } else if (dynamic_cast<TMCMMS_ZA*>(m)) {
             ++opened;
         }

@@ -17,6 +17,7 @@
 
 #include "UMultiEdit.h"
 #include "thbx_htmlabel.h"
+#include "user_input.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -131,7 +132,7 @@ TEST_F(Tools, TheCloneTakesFieldsKeywordsAndPhotosAndTellsTheStationOnce) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->MultiEdit_symbol->vString(), QStringLiteral("W-7"));
         e->MultiEdit_symbol->SetvString(QStringLiteral("W-7 kopia"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(3);
     const int id = Int("select id from tools where symbol = 'W-7 kopia'");
@@ -151,7 +152,9 @@ TEST_F(Tools, TheCloneTakesFieldsKeywordsAndPhotosAndTellsTheStationOnce) {
     EXPECT_EQ(sent[0].p1, 3);
 
     // A cancelled editor writes nothing and tells the station nothing.
-    OnTaskModal([](QWidget* m) { static_cast<TTOOL_FORM_Edit*>(m)->Button_anuluj->click(); });
+    OnTaskModal([](QWidget* m) {
+        userinput::ClickButton(static_cast<TTOOL_FORM_Edit*>(m)->Button_anuluj);
+    });
     w.dv_action(1);
     EXPECT_TRUE(Sent().empty());
 }
@@ -234,7 +237,7 @@ TEST_F(Tools, TheFacadeLooksUpAndPicksTools) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->Panel_get->isVisible());
         current = w->DV.DSA.ID(1);
-        w->Button_get_ok->click();
+        userinput::ClickButton(w->Button_get_ok);
     });
     EXPECT_TRUE(ToolFactory.kartoteka_get(5));
     EXPECT_EQ(current, 5);
@@ -253,7 +256,7 @@ TEST_F(Tools, TheFacadeLooksUpAndPicksTools) {
         g->Edit_szukaj->setText(QStringLiteral("k-4"));
         ASSERT_EQ(g->Rows(), 1);
         Shot(*g, "TTOOL_GET", 1300, 800, false);
-        g->Button_ok->click();
+        userinput::ClickButton(g->Button_ok);
     });
     EXPECT_TRUE(ToolFactory.get_tool(0));
     EXPECT_EQ(ToolFactory.retData.tool_id, 4);
@@ -304,7 +307,7 @@ TEST_F(Tools, TheListOpensTheToolReportsWithItsToolsInTheIdList) {
     ASSERT_EQ(w.Rows(), 3);
     QStringList opened;
     MRP_Windows.InstallOpener([&opened](const TMRP_Open& o) { opened << o.Text(); });
-    w.Button_g->click();
+    userinput::ClickButton(w.Button_g);
     MRP_Windows.InstallOpener(nullptr);
     EXPECT_EQ(opened, QStringList{QStringLiteral("TMRP_S_ToolsG()")});
     ASSERT_EQ(HBX_DBIdList.count, 3);
@@ -315,10 +318,10 @@ TEST_F(Tools, TheListOpensTheToolReportsWithItsToolsInTheIdList) {
     HBX_DBIdList.reset();
     // Without the factory installed, the tool report and the cavity report are recorded.
     TMesFacadeLog::Instance().Clear();
-    w.Button_raport->click();
+    userinput::ClickButton(w.Button_raport);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TMRP_Factory.raport_tool(%1)").arg(w.DV.DSA.ID(1)));
-    w.Button_cv->click();
+    userinput::ClickButton(w.Button_cv);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TMRP_Factory.MonthCVTool(%1)").arg(w.DV.DSA.ID(1)));
 }

@@ -19,6 +19,7 @@
 #include "thbx_htmlabel.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
+#include "user_input.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -83,7 +84,8 @@ TEST_F(Consumables, TheWearHistoryItsKindFilterAndSummary) {
         ASSERT_NE(r, nullptr);
         reportRows = r->Rows();
     });
-    w.Button_window->click();
+    userinput::ClickTab(w.pgc2, w.Button_window->parentWidget()); // the history page
+    userinput::ClickButton(w.Button_window);
     EXPECT_EQ(reportRows, 4);
     w.pgc2->setCurrentIndex(2);
     Shot(w, "TTOOL_EX_FORM", 1500, 900);
@@ -126,7 +128,7 @@ TEST_F(Consumables, GroupLinksThePickersResultAndADeleteWithItsLinks) {
         auto* p = dynamic_cast<TTOOL_EX_FORM*>(m);
         ASSERT_NE(p, nullptr);
         p->DV.DSA.LocateId(1, 1);
-        p->Button_get_ok->click();
+        userinput::ClickButton(p->Button_get_ok);
     });
     w.AddTool();
     w.AddTool();
@@ -142,11 +144,13 @@ TEST_F(Consumables, GroupLinksThePickersResultAndADeleteWithItsLinks) {
         auto* g = dynamic_cast<TTOOL_EX_Grupa*>(m);
         ASSERT_NE(g, nullptr);
         g->UDV.DSA.LocateId(1, 3);
-        g->Button_get_ok->click();
+        userinput::ClickButton(g->Button_get_ok);
     });
     EXPECT_EQ(ToolFactory.Grupy_ex(true), 3);
     EXPECT_EQ(ToolFactory.retData.nazwa, QStringLiteral("grupa 3"));
-    OnTaskModal([](QWidget* m) { static_cast<TTOOL_EX_Grupa*>(m)->Button_get_anuluj->click(); });
+    OnTaskModal([](QWidget* m) {
+        userinput::ClickButton(static_cast<TTOOL_EX_Grupa*>(m)->Button_get_anuluj);
+    });
     EXPECT_EQ(ToolFactory.Grupy_ex(true), 0);
 
     // Deleting group 2 takes its link along; the question names the group escaped.
@@ -194,7 +198,7 @@ TEST_F(Consumables, EachChangedMachineGetsOneCommand71) {
         OnTaskModal([](QWidget* m) {
             auto* g = static_cast<TTOOL_EX_Grupa*>(m);
             g->UDV.DSA.LocateId(1, 9);
-            g->Button_get_ok->click();
+            userinput::ClickButton(g->Button_get_ok);
         });
         w.ButtonClick(1, 4);
         EXPECT_EQ(w.sg1->item(1, 3)->text(), QStringLiteral("tarcze"));
@@ -249,12 +253,16 @@ TEST_F(Consumables, TheDisposalReportFiltersAndCounts) {
 
 TEST_F(Consumables, TheConsumableToolPickerAnswersZeroOnAnEmptyListAndOnCancel) {
     ASSERT_TRUE(conn_->Exec("delete from toolex"));
-    OnTaskModal([](QWidget* m) { static_cast<TTOOL_EX_FORM*>(m)->Button_get_ok->click(); });
+    OnTaskModal(
+        [](QWidget* m) { userinput::ClickButton(static_cast<TTOOL_EX_FORM*>(m)->Button_get_ok); });
     EXPECT_EQ(ToolFactory.get_tool_ex(0), 0);
     Toolex(3, "EX-3");
-    OnTaskModal([](QWidget* m) { static_cast<TTOOL_EX_FORM*>(m)->Button_get_anuluj->click(); });
+    OnTaskModal([](QWidget* m) {
+        userinput::ClickButton(static_cast<TTOOL_EX_FORM*>(m)->Button_get_anuluj);
+    });
     EXPECT_EQ(ToolFactory.get_tool_ex(0), 0);
-    OnTaskModal([](QWidget* m) { static_cast<TTOOL_EX_FORM*>(m)->Button_get_ok->click(); });
+    OnTaskModal(
+        [](QWidget* m) { userinput::ClickButton(static_cast<TTOOL_EX_FORM*>(m)->Button_get_ok); });
     EXPECT_EQ(ToolFactory.get_tool_ex(0), 3);
 }
 
@@ -269,7 +277,7 @@ TEST_F(Consumables, TheCloneTakesFieldsAndPhotos) {
         auto* e = dynamic_cast<TTOOL_EX_FORM_Edit*>(m);
         ASSERT_NE(e, nullptr);
         e->MultiEdit_symbol->SetvString(QStringLiteral("EX-2b"));
-        e->Button_ok->click();
+        userinput::ClickButton(e->Button_ok);
     });
     w.dv_action(3);
     ASSERT_TRUE(conn_->Exec("select manf, life, foto1, foto2, id, id_barcode from toolex where "

@@ -6,6 +6,7 @@
 
 #include "platform/inifile.h"
 #include "uHBX_CORE.h"
+#include "user_input.h"
 
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -42,8 +43,7 @@ inline void Esc(QWidget& w) {
 
 inline void Click(QPushButton* b) {
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isVisible());
-    QTest::mouseClick(b, Qt::LeftButton);
+    userinput::ClickButton(b);
 }
 
 inline void TitleBarClose(QWidget& w) {

@@ -6,6 +6,7 @@
 #include "k_fixture.h"
 
 #include "QGridParams.h"
+#include "grid_sizes.h"
 #include "thbx_htmlabel.h"
 #include "uDef_Edit.h"
 #include "uGetMachineIcon.h"
@@ -167,7 +168,10 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
     c.BuildForm();
     Screenshot(&c, QStringLiteral("TMODEL_2_EDYTOR"));
     TMODEL_Default d;
+    d.show();
+    QApplication::processEvents();
     Screenshot(&d, QStringLiteral("TMODEL_Default"));
+    EXPECT_EQ(gridsizes::Widths(d.sg1), std::vector<int>({24, 560, 330, 1})) << "the map column";
     TGetMachineIcon icon;
     Screenshot(&icon, QStringLiteral("TGetMachineIcon"));
 }
@@ -504,7 +508,10 @@ TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
 TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     TMODEL_LIST_FORM l;
     l.Fill();
+    l.show();
+    QApplication::processEvents();
     Screenshot(&l, QStringLiteral("TMODEL_LIST_FORM"));
+    EXPECT_EQ(gridsizes::Widths(l.sg1, 7), std::vector<int>({33, 271, 277, 75, 85, 18, 51}));
     EXPECT_EQ(l.sg1->item(3, 2)->text(), U("[ 0 ] Maszyna"));
     EXPECT_EQ(l.sg1->item(7, 2)->text(), U("model nieaktywny"));
     EXPECT_EQ(l.ButtonAt(4, 3), U("Edytuj"));

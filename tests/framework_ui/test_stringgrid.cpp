@@ -4,10 +4,12 @@
 
 #include "thbx_stringgrid.h"
 
+#include "grid_sizes.h"
 #include "test_app.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,21 @@ TEST(StringGrid, CustomDrawingReplacesTheCell) {
     EXPECT_EQ(img.pixelColor(drawn.center()), QColor(Qt::red));
     const QRect other = g.visualRect(g.model()->index(1, 0)).translated(g.viewport()->pos());
     EXPECT_NE(img.pixelColor(other.topLeft() + QPoint(2, 2)), QColor(Qt::red));
+}
+
+TEST(StringGrid, NarrowColumnsKeepTheirWidths) {
+    // The reports' margin and gap columns, narrower than the header's own minimum.
+    TestApp();
+    THBX_StringGrid g;
+    g.resize(300, 120);
+    g.SetSize(5, 2);
+    const std::vector<int> widths{5, 3, 40, 1, 12};
+    for (int c = 0; c < int(widths.size()); ++c)
+        g.SetColWidth(c, widths[size_t(c)]);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(gridsizes::Widths(&g), widths);
+    EXPECT_EQ(g.visualRect(g.model()->index(1, 2)).left(), 8);
 }
 
 } // namespace

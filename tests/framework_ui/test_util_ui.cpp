@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 
 #include "test_app.h"
+#include "user_input.h"
 #include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QPalette>
@@ -245,9 +246,10 @@ TEST_F(UtilMemo, MenuRunsOnTheMemoThatOpenedIt) {
     EXPECT_EQ(memo_.contextMenuPolicy(), Qt::CustomContextMenu);
     memo_.setPlainText(U("x"));
     Caret(1);
-    emit memo_.customContextMenuRequested(QPoint(1, 1));
-    res_->AdvPopupMenu_For_Memo()->actions().at(3)->trigger();
-    res_->AdvPopupMenu_For_Memo()->close();
+    userinput::RightClick(memo_.viewport(), QPoint(1, 1));
+    QMenu* menu = res_->AdvPopupMenu_For_Memo();
+    userinput::ClickMenuItem(menu, menu->actions().at(3));
+    menu->close();
     EXPECT_EQ(memo_.toPlainText().toStdString(), "x" + std::string(50, '_'));
 
     QPlainTextEdit styleOnly;

@@ -93,8 +93,7 @@ TEST_F(SetupWindow, ANewFileHoldsTheScrambledPasswordForItsOwnerOnly) {
     ASSERT_FALSE(QFile::exists(ini()));
     TS_SetupForm w(ini());
     w.server_name->setText(QStringLiteral("smtp.example.com"));
-    w.server_password->setText(QStringLiteral("Tajne-1"));
-    emit w.server_password->textEdited(w.server_password->text());
+    QTest::keyClicks(w.server_password, QStringLiteral("Tajne-1"));
     w.mail_mode->setCurrentIndex(2);
     w.auth_type->setCurrentIndex(3);
     w.links[2].mode->setCurrentIndex(2);

@@ -11,6 +11,7 @@
 #include "uHBXC_Export_Form.h"
 #include "uHBXC_dataobject.h"
 #include "uHBX_Lang.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -75,14 +76,14 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
         ASSERT_EQ(form.lp1->count(), 3); // the X columns only
         EXPECT_EQ(form.sg1->rowCount(), 6);
         EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2.50"));
-        form.CheckBox2->click(); // comma: the preview is rebuilt at once
+        userinput::ClickButton(form.CheckBox2); // comma: the preview is rebuilt at once
         EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2,50"));
-        form.CheckBox2->click();
+        userinput::ClickButton(form.CheckBox2);
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("export_form"));
         form.lp1->item(0)->setCheckState(Qt::Unchecked); // no id column
         EXPECT_TRUE(form.sg1->isColumnHidden(0));
         for (int b = 1; b <= 6; ++b)
-            form.XiButton[size_t(b)]->click();
+            userinput::ClickButton(form.XiButton[size_t(b)]);
         form.accept();
     });
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
@@ -143,7 +144,7 @@ TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
     // The list moves on while the window is open: the outputs keep to the preview.
     names = QStringList{QStringLiteral("inna"), QStringLiteral("lista"), QStringLiteral("dłuższa")};
     form.lp1->item(0)->setCheckState(Qt::Unchecked);
-    form.XiButton[4]->click(); // clipboard as text
+    userinput::ClickButton(form.XiButton[4]); // clipboard as text
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nazwa\nprasa\ntokarka\n"));
     const TExportTable t = form.Table();
     EXPECT_EQ(t.header, QStringList({QStringLiteral("Nazwa")}));
@@ -168,7 +169,7 @@ TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
         THBXC_Export_Form form(e);
         form.AskFile = [&](const QString&, const QString&) { return path; };
         form.show();
-        form.XiButton[1]->click();
+        userinput::ClickButton(form.XiButton[1]);
         form.accept();
     });
     dated.CreateExport(HBXC_ExportSource(dsa, 1));
@@ -205,7 +206,7 @@ TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     form.show();
     EXPECT_EQ(form.sg1->rowCount(), 0);
     EXPECT_EQ(form.sg1->columnCount(), 3);
-    form.XiButton[2]->click();
+    userinput::ClickButton(form.XiButton[2]);
     EXPECT_EQ(Bytes(out.path() + QStringLiteral("/empty.csv")),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nazwa,Id,Ilość\r\n").toUtf8());
     form.reject();
@@ -225,20 +226,20 @@ TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
     EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("00:00:01"));
     form.ComboBox1->setCurrentIndex(1); // seconds: rebuilt at once
     EXPECT_EQ(form.sg1->item(0, 1)->text(), QStringLiteral("1"));
-    form.XiButton[1]->click();
+    userinput::ClickButton(form.XiButton[1]);
     ASSERT_TRUE(QFile::exists(target));
     const qint64 size = QFileInfo(target).size();
     env.dialog->answers = {false}; // keep the file
-    form.XiButton[1]->click();
+    userinput::ClickButton(form.XiButton[1]);
     EXPECT_EQ(env.dialog->asked, 1);
     EXPECT_TRUE(env.dialog->shown.last().startsWith(QStringLiteral("Plik  ")));
     EXPECT_EQ(QFileInfo(target).size(), size);
     target = out.path() + QStringLiteral("/no/such/folder/a.csv");
-    form.XiButton[2]->click();
+    userinput::ClickButton(form.XiButton[2]);
     EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(135));
     target.clear(); // a cancelled file dialog writes nothing
     env.dialog->shown.clear();
-    form.XiButton[6]->click();
+    userinput::ClickButton(form.XiButton[6]);
     EXPECT_TRUE(env.dialog->shown.isEmpty());
     form.reject();
 }

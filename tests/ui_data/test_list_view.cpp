@@ -12,9 +12,11 @@
 #include "uHBXL_ui.h"
 #include "uHBX_Lang.h"
 #include "uHBX_RES_DM.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -119,6 +121,16 @@ struct Window {
     int ViewColumn(const QString& field) { return view.DSA.Rows(1)->FieldIndex(field); }
 };
 
+// A person's click on a column title: at the middle of its section on the header.
+void ClickTitle(TQXDBGrid* g, int logical) {
+    QHeaderView* h = g->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                    h->height() / 2);
+    ASSERT_TRUE(h->isVisible());
+    ASSERT_TRUE(h->viewport()->rect().contains(at)) << logical;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
 class ListView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,16 +155,40 @@ TEST_F(ListView, ShowsSortsAndColours) {
     EXPECT_EQ(g->columnWidth(w.ViewColumn(QStringLiteral("M"))), 30);
 
     // A title click sorts by that column, a second click turns the direction.
+    // The header's indicator marks the sorted column and its direction.
     const int nazwa = w.ViewColumn(QStringLiteral("NAZWA"));
-    g->horizontalHeader()->sectionClicked(nazwa);
+    QHeaderView* h = g->horizontalHeader();
+    EXPECT_EQ(h->sortIndicatorSection(), w.ViewColumn(QStringLiteral("SYMBOL")));
+    ClickTitle(g, nazwa);
     EXPECT_EQ(w.Column(QStringLiteral("NAZWA")),
               QStringList({"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"}));
-    g->horizontalHeader()->sectionClicked(nazwa);
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickTitle(g, nazwa);
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
     EXPECT_EQ(g->GetOrderString(), QStringLiteral("order by upper(NAZWA) DESC"));
     EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
-    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("STATUS"))); // no S key
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    ClickTitle(g, w.ViewColumn(QStringLiteral("STATUS"))); // no S key
     EXPECT_EQ(g->OrderFields(), QStringLiteral("NAZWA DESC"));
+    EXPECT_EQ(w.Column(QStringLiteral("NAZWA")).first(), QStringLiteral("Zegar 100%"));
+    EXPECT_EQ(h->sortIndicatorSection(), nazwa) << "a title that does not sort moves nothing";
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    // ... drawn at the right end of the sorted title only.
+    QApplication::processEvents();
+    const QImage titles = h->grab().toImage();
+    auto marked = [&](int logical) {
+        const int right = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+        const QColor bg = g->TitleColor(logical);
+        for (int x = right - 12; x < right - 3; ++x)
+            for (int y = h->height() / 2 - 3; y <= h->height() / 2 + 3; ++y)
+                if (titles.pixelColor(x, y) != bg)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(marked(nazwa));
+    EXPECT_FALSE(marked(w.ViewColumn(QStringLiteral("SYMBOL"))));
 
     // Colours: the status formula colours STATUS cells; the array formula colours NAZWA by the
     // row's status; the zero date shows dashes.
@@ -189,11 +225,11 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
 
     w.view.ffb_find_combobox->setCurrentIndex(1); // Nazwa
     w.view.ffb_find_edit->setText(QStringLiteral("BC"));
-    w.view.ffb_button_find_next->click();
+    userinput::ClickButton(w.view.ffb_button_find_next);
     EXPECT_EQ(w.view.DSA.ID(1), 3);
-    w.view.ffb_button_find_next->click();
+    userinput::ClickButton(w.view.ffb_button_find_next);
     EXPECT_EQ(w.view.DSA.ID(1), 4);
-    w.view.ffb_button_find_prior->click();
+    userinput::ClickButton(w.view.ffb_button_find_prior);
     EXPECT_EQ(w.view.DSA.ID(1), 3);
     EXPECT_EQ(w.view.dbgrid->currentIndex().row(), w.view.DSA.Current(1)); // the grid follows
 
@@ -215,9 +251,9 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
 
     // Edit and Clone do nothing on an empty list; Add and Delete are still raised.
     w.actions.clear();
-    w.view.fbutton_action_edit->click();
-    w.view.fbutton_action_clone->click();
-    w.view.fbutton_action_add->click();
+    userinput::ClickButton(w.view.fbutton_action_edit);
+    userinput::ClickButton(w.view.fbutton_action_clone);
+    userinput::ClickButton(w.view.fbutton_action_add);
     EXPECT_EQ(w.actions, std::vector<int>{1});
 
     w.view.HideFindBox(); // closing clears the filter text; the filter goes with it
@@ -225,13 +261,14 @@ TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
     w.view.FilterTimer();
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 6);
 
+    userinput::ClickButton(w.view.fbutton_findbox); // the find box again, with its id buttons
     EXPECT_FALSE(w.view.ffb_button_sf->isEnabled());
     w.view.SetSFID(4);
     EXPECT_TRUE(w.view.ffb_button_sf->isEnabled());
-    w.view.ffb_button_sf->click();
+    userinput::ClickButton(w.view.ffb_button_sf);
     EXPECT_EQ(w.view.DSA.ID(1), 4);
     w.actions.clear();
-    w.view.ffb_button_sf1r->click();
+    userinput::ClickButton(w.view.ffb_button_sf1r);
     EXPECT_TRUE(w.view.id_1r_mode);
     EXPECT_EQ(w.view.id_1r, 4);
     EXPECT_EQ(w.actions, std::vector<int>{0});
@@ -249,13 +286,13 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_EQ(w.actions.back(), 9);
     EXPECT_EQ(env.Mark(5), 1);
     EXPECT_EQ(w.view.DSA.ID(1), 5); // the window stays on the row
-    w.view.fcheckbox_m->click();    // only marked rows
+    userinput::ClickButton(w.view.fcheckbox_m); // only marked rows
     EXPECT_EQ(w.view.MAsStr(QStringLiteral("T")), QStringLiteral("And T.M <>0"));
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
-    w.view.fcheckbox_m_not->click();
+    userinput::ClickButton(w.view.fcheckbox_m_not);
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 5);
-    w.view.fcheckbox_m->click();
-    w.view.fbutton_mreset->click();
+    userinput::ClickButton(w.view.fcheckbox_m);
+    userinput::ClickButton(w.view.fbutton_mreset);
     EXPECT_EQ(env.Mark(5), 0);
 
     // A double-click elsewhere edits; Delete asks, and a row still in use is refused with 126.
@@ -263,12 +300,12 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_EQ(w.actions.back(), 2);
     ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
     env.dialog->answers = {true};
-    w.view.fbutton_action_delete->click();
+    userinput::ClickButton(w.view.fbutton_action_delete);
     EXPECT_EQ(env.dialog->shown.last(), HBX.LANG->fraza(126));
     EXPECT_EQ(env.Count(), 6);
     ASSERT_TRUE(w.view.DSA.LocateId(1, 6));
     env.dialog->answers = {true};
-    w.view.fbutton_action_delete->click();
+    userinput::ClickButton(w.view.fbutton_action_delete);
     EXPECT_EQ(env.Count(), 5);
     EXPECT_EQ(w.view.HTMLabel_count->text(), QStringLiteral("&nbsp; <b>5</b> rec."));
 
@@ -287,15 +324,13 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
     {
         Window w;
         w.Make(env.db.get());
-        w.view.dbgrid->horizontalHeader()->sectionClicked(
-            w.ViewColumn(QStringLiteral("OPIS_DESC")));
-        w.view.dbgrid->horizontalHeader()->sectionClicked(
-            w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        ClickTitle(w.view.dbgrid, w.ViewColumn(QStringLiteral("OPIS_DESC")));
+        ClickTitle(w.view.dbgrid, w.ViewColumn(QStringLiteral("OPIS_DESC")));
         w.view.ffb_find_combobox->setCurrentIndex(1);
         w.view.ffb_find_edit->setText(QStringLiteral("abc"));
         w.view.dbgrid->setColumnWidth(w.ViewColumn(QStringLiteral("NAZWA")), 222);
         HBXC_SaveLayout(w.model, *w.view.dbgrid, QStringLiteral("towary"));
-        w.view.fbutton_autosize->click();
+        userinput::ClickButton(w.view.fbutton_autosize);
         w.view.SaveIni();
     }
     Window w;
@@ -379,18 +414,18 @@ TEST_F(ListView, MiniToolAndNavigation) {
     w.view.AddNavButtons(&nav, &pages, [&](int c) { clicks.push_back(c); });
     ASSERT_TRUE(w.view.mt_button_popup && w.view.mt_button_print);
     w.actions.clear();
-    w.view.mt_button_edit->click();
-    w.view.mt_button_popup->click();
-    w.view.mt_button_print->click();
+    userinput::ClickButton(w.view.mt_button_edit);
+    userinput::ClickButton(w.view.mt_button_popup);
+    userinput::ClickButton(w.view.mt_button_print);
     EXPECT_EQ(w.actions, (std::vector<int>{2, 4, 6}));
-    w.view.dbnav[4]->click(); // last
+    userinput::ClickButton(w.view.dbnav[4]); // last
     EXPECT_EQ(w.view.DSA.Current(1), 5);
-    w.view.dbnav[2]->click(); // prior
+    userinput::ClickButton(w.view.dbnav[2]); // prior
     EXPECT_EQ(w.view.DSA.Current(1), 4);
-    w.view.dbnav[1]->click();
+    userinput::ClickButton(w.view.dbnav[1]);
     EXPECT_EQ(w.view.DSA.Current(1), 0);
     EXPECT_EQ(w.view.dbgrid->currentIndex().row(), 0);
-    w.view.dbnav[5]->click(); // home
+    userinput::ClickButton(w.view.dbnav[5]); // home
     EXPECT_EQ(pages.currentIndex(), 0);
     EXPECT_EQ(clicks.size(), 4u);
 }
@@ -403,7 +438,7 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
     TQXDBGrid* g = w.view.dbgrid;
     w.view.SetColColor(QStringLiteral("NAZWA"), 0x0000FF); // red, as 00BBGGRR
     // A sort click rebuilds the titles; the colour stays.
-    g->horizontalHeader()->sectionClicked(w.ViewColumn(QStringLiteral("SYMBOL")));
+    ClickTitle(g, w.ViewColumn(QStringLiteral("SYMBOL")));
     QApplication::processEvents();
     struct Case {
         const char* field;
@@ -564,7 +599,7 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     EXPECT_EQ(w.actions.size(), 1u); // no link there
     shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
                      QStringLiteral("side_grid"));
-    w.view.fbutton_vg->click();
+    userinput::ClickButton(w.view.fbutton_vg);
     EXPECT_TRUE(w.view.vgrid->isHidden());
     EXPECT_EQ(w.actions.back(), 11);
     EXPECT_EQ(w.view.fbutton_vg->toolTip(), HBX.LANG->fraza(146));
@@ -573,25 +608,64 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
                                                   QStringLiteral("sgvgvis"), true));
 }
 
-TEST(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
-    TestApp();
+// The plain list of a detail or picker window, on the test catalogue.
+class ListViewSimple : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        env.SetUp();
+        model.Q_table = QStringLiteral("TOWAR");
+        model.AddInteger(QStringLiteral("STATUS"), QStringLiteral("S"), QString(), 12);
+        model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100,
+                        0, 0);
+        model.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Z"), QString(), 20, 0, 0);
+        v = std::make_unique<THBXC_DataViewSimple>(env.db.get());
+        base = std::make_unique<QWidget>();
+        v->base_panel = base.get();
+        v->DataO = &model;
+        v->OnActionEvent = [this](int a) { actions.push_back(a); };
+        v->MakeView();
+        base->resize(300, 200);
+    }
+    void TearDown() override {
+        v.reset();
+        base.reset();
+        env.TearDown();
+    }
+    bool Load(const char* where) {
+        return v->Reload(QStringLiteral("select ID, STATUS, NAZWA, SYMBOL from TOWAR ") +
+                         QString::fromLatin1(where));
+    }
     Env env;
-    env.SetUp();
-    QWidget base;
+    std::unique_ptr<QWidget> base;
     THBXC_DataObject model;
-    model.Q_table = QStringLiteral("TOWAR");
-    model.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100, 0,
-                    0);
-    THBXC_DataViewSimple v(env.db.get());
-    v.base_panel = &base;
-    v.DataO = &model;
+    std::unique_ptr<THBXC_DataViewSimple> v;
     std::vector<int> actions;
-    v.OnActionEvent = [&](int a) { actions.push_back(a); };
-    v.MakeView();
-    ASSERT_TRUE(v.Reload(QStringLiteral("select ID, NAZWA from TOWAR where ID < 0")));
-    v.dbgrid->doubleClicked(QModelIndex());
+};
+
+TEST_F(ListViewSimple, NarrowColumnsKeepTheirWidths) {
+    ASSERT_TRUE(Load(""));
+    base->show();
+    QApplication::processEvents();
+    const THBXC_RowModel* rows = v->DSA.Rows(1);
+    const QHeaderView* h = v->dbgrid->horizontalHeader();
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("STATUS"))), 12);
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("NAZWA"))), 100);
+    EXPECT_EQ(h->sectionSize(rows->FieldIndex(QStringLiteral("SYMBOL"))), 20);
+}
+
+TEST_F(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
+    ASSERT_TRUE(Load("where ID < 0"));
+    base->show();
+    userinput::DoubleClick(v->dbgrid->viewport(), QPoint(20, 20));
     EXPECT_EQ(actions, std::vector<int>{1});
-    env.TearDown();
+    // ... and on a row.
+    ASSERT_TRUE(Load(""));
+    const QRect row = v->dbgrid->visualRect(
+        v->dbgrid->model()->index(0, v->DSA.Rows(1)->FieldIndex(QStringLiteral("NAZWA"))));
+    ASSERT_TRUE(row.isValid());
+    userinput::DoubleClick(v->dbgrid->viewport(), row.center());
+    EXPECT_EQ(actions, std::vector<int>({1, 1}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "UQ_dialog_link.h"
 #include "test_app.h"
 #include "uHBXC_dataView.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -90,11 +91,11 @@ TEST(MultiEdit, IntegerTypingAndRange) {
     };
     int clicks = 0;
     e.OnButtonClick = [&](TMultiEdit*) { ++clicks; };
-    e.Fbutton1->click();
+    userinput::ClickButton(e.Fbutton1);
     EXPECT_EQ(e.vInt(), 7);
     EXPECT_EQ(clicks, 1);
     fget_integer_pointer = nullptr;
-    e.Fbutton1->click();
+    userinput::ClickButton(e.Fbutton1);
     EXPECT_EQ(e.vInt(), 0);
     e.resize(240, 35);
     EXPECT_EQ(e.height(), 20);
@@ -117,9 +118,9 @@ TEST(MultiEdit, FloatBoolDateAndList) {
     TMultiEdit b;
     b.SetMeMode(meBool);
     EXPECT_TRUE(b.ROnly());
-    b.Fbutton1->click();
+    userinput::ClickButton(b.Fbutton1);
     EXPECT_EQ(b.Fedit->text(), QStringLiteral("Tak"));
-    b.Fbutton1->click();
+    userinput::ClickButton(b.Fbutton1);
     EXPECT_EQ(b.Fedit->text(), QStringLiteral("Nie"));
     b.SetIntAsBool(2);
     EXPECT_FALSE(b.vBool());
@@ -129,7 +130,7 @@ TEST(MultiEdit, FloatBoolDateAndList) {
     d.SetvDate(0);
     EXPECT_EQ(d.Fedit->text(), QStringLiteral("----------"));
     fget_date_pointer = nullptr;
-    d.Fbutton1->click(); // no date callback: the current date-time
+    userinput::ClickButton(d.Fbutton1); // no date callback: the current date-time
     EXPECT_GT(d.vDate(), 40000);
     EXPECT_EQ(d.Fedit->text(), myTime.DateStr(d.vDate()));
     TMultiEdit dt;
@@ -142,7 +143,7 @@ TEST(MultiEdit, FloatBoolDateAndList) {
     l.SetMeMode(meStringList);
     int clicks = 0;
     l.OnButtonClick = [&](TMultiEdit*) { ++clicks; };
-    l.Fbutton1->click();
+    userinput::ClickButton(l.Fbutton1);
     ASSERT_TRUE(l.listMenu);
     ASSERT_EQ(l.listMenu->actions().size(), 2);
     EXPECT_EQ(clicks, 0); // the press itself raises nothing in this mode
@@ -184,7 +185,7 @@ TEST(MultiFiltr, SetResetAndPreset) {
         sawOn = f->filtr_on();
         seenId = f->idd;
     };
-    c.Fbutton2->click();
+    userinput::ClickButton(c.Fbutton2);
     EXPECT_FALSE(sawOn);
     EXPECT_EQ(seenId, 0);
     c.ustaw_filtr(2, QStringLiteral("stały"), 3);
@@ -243,7 +244,7 @@ TEST(MultiFiltr, ListWindowWithAChip) {
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     shots::SaveImage(window.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
                      QStringLiteral("TMultiFiltr"), QStringLiteral("list"));
-    chip->Fbutton2->click();
+    userinput::ClickButton(chip->Fbutton2);
     EXPECT_EQ(view.DSA.View(1)->rowCount(), 6);
     env.TearDown();
 }

@@ -11,6 +11,7 @@
 #include "treport_render.h"
 #include "uHBXC_DSA.h"
 #include "uHBXC_FRX.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -175,7 +176,7 @@ TEST(SimplePrint, ThePreviewZoomsScrollsAndTurnsPages) {
     auto click = [&](const char* name) {
         auto* b = preview.findChild<QPushButton*>(QLatin1String(name));
         ASSERT_NE(b, nullptr) << name;
-        b->click();
+        userinput::ClickButton(b);
     };
     auto* scroll = preview.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
@@ -226,7 +227,7 @@ TEST(SimplePrint, ThePreviewZoomsScrollsAndTurnsPages) {
     ASSERT_GT(sp.Prepare().pages.size(), 1u);
     auto* next = preview.findChild<QPushButton*>(QLatin1String("next"));
     ASSERT_NE(next, nullptr);
-    next->click();
+    userinput::ClickButton(next);
     EXPECT_EQ(preview.Page(), 1);
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     shots::Save(preview, QStringLiteral(VINTU_SCREENS_DIR),

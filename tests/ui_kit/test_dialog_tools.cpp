@@ -6,6 +6,7 @@
 #include "uHBX_RES_DM.h"
 
 #include "test_app.h"
+#include "user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ TEST(RichLabel, SizesItselfAndReportsAnchors) {
     EXPECT_GT(l.height(), 20);
     QString got;
     QObject::connect(&l, &THBX_HTMLabel::AnchorClick, [&](const QString& a) { got = a; });
-    emit l.anchorClicked(QUrl(QStringLiteral("go")));
+    l.show();
+    userinput::ClickAnchor(&l, QStringLiteral("go"));
     EXPECT_EQ(got, QStringLiteral("go"));
 }
 

@@ -8,6 +8,7 @@
 #include "uHBX_D_MSG.h"
 
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtWidgets/QMenu>
 
@@ -35,7 +36,7 @@ protected:
 void ClickAnchor(QWidget* w, const QString& href) {
     auto* l = w->findChild<THBX_HTMLabel*>(QStringLiteral("HTMLabel1"));
     ASSERT_NE(l, nullptr);
-    emit l->anchorClicked(QUrl(href));
+    userinput::ClickAnchor(l, href);
 }
 
 struct YesNoCase {

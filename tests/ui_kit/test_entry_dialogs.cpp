@@ -11,6 +11,7 @@
 #include "uHBX_D_TKEY.h"
 
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -128,7 +129,10 @@ TEST_F(Entry, PasswordIsUpperCasedAndMasked) {
     EXPECT_EQ(d.GetPassword(), QString());
     Answer([](QWidget* w) {
         auto* l = w->findChild<THBX_HTMLabel*>(QStringLiteral("HTMLabel1"));
-        emit l->anchorClicked(QUrl(QStringLiteral("x")));
+        ASSERT_NE(l, nullptr);
+        // A translated caption may carry a link; a click on it cancels.
+        l->SetHTML(QStringLiteral("<a href=\"x\">Podaj</a> hasło"));
+        userinput::ClickAnchor(l, QStringLiteral("x"));
     });
     EXPECT_EQ(d.GetPassword(), QString());
 }

@@ -8,6 +8,7 @@
 #include "uHBX_D_fHELP.h"
 
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -300,7 +301,7 @@ TEST_F(HelpWindows, HelpViewerShowsLocalPagesOnly) {
     EXPECT_EQ(v->Panel1->text(), QStringLiteral("Pomoc z dysku"));
     EXPECT_TRUE(v->WebBrowser1->toPlainText().contains(QStringLiteral("Lista maszyn")));
     Screenshot(v, QStringLiteral("helpviewer"));
-    emit v->WebBrowser1->anchorClicked(QUrl(QStringLiteral("https://help.example/x")));
+    userinput::ClickAnchor(v->WebBrowser1, QStringLiteral("https://help.example/x"));
     h.lt[4] = QStringLiteral("brak.html");
     h.Go(4);
     EXPECT_TRUE(v->WebBrowser1->toPlainText().startsWith(QStringLiteral("Brak pliku ")));

@@ -182,6 +182,9 @@ void TMES_MS_D_Panele::LayoutTiles() {
     sg1->setRowCount(L.rows);
     sg1->verticalHeader()->setDefaultSectionSize(cell.height());
     sg1->horizontalHeader()->setDefaultSectionSize(cell.width());
+    // The first row and column are 1-pixel margins, below the headers' own minimum.
+    sg1->horizontalHeader()->setMinimumSectionSize(1);
+    sg1->verticalHeader()->setMinimumSectionSize(1);
     sg1->setRowHeight(0, 1);
     sg1->setColumnWidth(0, 1);
     for (int c = 1; c < L.cols; ++c)

@@ -141,6 +141,9 @@ void TMES_MS_D_Reports::BuildFullHD() {
     sg1->setStyleSheet(QStringLiteral(
         "QTableWidget::item:selected{background:white;color:black;border:1px solid red}"));
     sg1->setItemDelegate(new THBX_HtmlCellDelegate(sg1));
+    // The gaps between the button columns are 3 to 9 pixels wide, below the header's own
+    // minimum.
+    sg1->horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 0; c < kCols; ++c)
         sg1->setColumnWidth(c, kWidths[c]);
     lay->addWidget(sg1, 1);
@@ -166,6 +169,7 @@ void TMES_MS_D_Reports::BuildStandard() {
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg1->setSelectionMode(QAbstractItemView::NoSelection);
     sg1->setItemDelegate(new TStdReportsDelegate(this));
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 8-pixel gaps stay 8
     sg1->viewport()->installEventFilter(this);
     col->addWidget(sg1, 1);
 }
@@ -286,6 +290,7 @@ int32_t TMES_MS_D_Reports::FormCommand(const QString& cmd, int32_t, int32_t) {
         sg1->setRowCount(int(SVGrupa.GetMembersByNr(SVGrupa.nr).size()) + 1);
         sg1->verticalHeader()->setDefaultSectionSize(38);
         sg1->setRowHeight(0, 20);
+        sg1->setColumnWidth(0, 5); // the fixed column: a thin margin
         FillGrid(true);
         Timer1->start();
     }

@@ -151,6 +151,7 @@ TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent, TMesLayout layout_)
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg1->verticalHeader()->hide();
     sg1->horizontalHeader()->hide();
+    sg1->horizontalHeader()->setMinimumSectionSize(1); // the 5-pixel margin stays 5
     for (int c = 0; c < kCols; ++c)
         sg1->setColumnWidth(c, kColWidths[c]);
     sg1->setItemDelegate(new TSVListaDelegate(this));

@@ -1,0 +1,122 @@
+#pragma once
+// A person's mouse as the window system delivers it. A click lands on the widget that is
+// under the pointer (a child a view shows over its cell, not the view); a double click is a
+// press and release, a second press that arrives as the double click, and its release (the
+// test library's double click alone is only the middle event, which an item view takes for
+// a press).
+
+#include <QtGui/QContextMenuEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
+
+namespace userinput {
+
+// The widget under point `at` of `w` (w itself when no child is there) and the point in it.
+inline QWidget* Under(QWidget* w, QPoint& at) {
+    QWidget* hit = w->childAt(at);
+    if (!hit)
+        return w;
+    at = hit->mapFrom(w, at);
+    return hit;
+}
+
+inline void Click(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+    QWidget* hit = Under(w, at);
+    QTest::mouseClick(hit, b, {}, at);
+}
+
+inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+    QWidget* hit = Under(w, at);
+    QTest::mouseClick(hit, b, {}, at);
+    QTest::mouseDClick(hit, b, {}, at);
+    QTest::mouseRelease(hit, b, {}, at);
+}
+
+// A click on a button where a person clicks it: a check box on its box, others in the middle;
+// never on a button its window hides.
+inline void ClickButton(QAbstractButton* b) {
+    ASSERT_TRUE(b->isVisibleTo(b->window())) << b->objectName().toStdString() << " is hidden";
+    QPoint at = b->rect().center();
+    if (auto* c = qobject_cast<QCheckBox*>(b)) {
+        QStyleOptionButton o;
+        o.initFrom(c);
+        at = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).center();
+    }
+    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+}
+
+// A click on the tab of a page of a tab widget.
+inline void ClickTab(QTabWidget* t, QWidget* page) {
+    const int i = t->indexOf(page);
+    ASSERT_GE(i, 0);
+    QTabBar* bar = t->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    ASSERT_EQ(t->currentIndex(), i);
+}
+
+// The middle of a cell of an item view, in its viewport, once the view is scrolled to show it
+// (as a person scrolls before clicking); (-1, -1) when it is still not in view.
+inline QPoint CellPoint(QAbstractItemView* v, int row, int col) {
+    const QModelIndex i = v->model()->index(row, col);
+    v->scrollTo(i);
+    const QPoint at = v->visualRect(i).center();
+    return v->viewport()->rect().contains(at) ? at : QPoint(-1, -1);
+}
+
+inline void ClickCell(QAbstractItemView* v, int row, int col) {
+    const QPoint at = CellPoint(v, row, col);
+    ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
+    Click(v->viewport(), at);
+}
+
+inline void DoubleClickCell(QAbstractItemView* v, int row, int col) {
+    const QPoint at = CellPoint(v, row, col);
+    ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
+    DoubleClick(v->viewport(), at);
+}
+
+// A right click as the window system delivers it: the press and release, then the context
+// menu request at that point.
+inline void RightClick(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &e);
+}
+
+// A click on a shown menu's item.
+inline void ClickMenuItem(QMenu* m, QAction* a) {
+    ASSERT_TRUE(m->isVisible());
+    const QRect r = m->actionGeometry(a);
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+}
+
+// A point of the text's viewport over the link to href, or (-1, -1) where none is shown.
+inline QPoint AnchorPoint(const QTextEdit* e, const QString& href) {
+    const QSize s = e->viewport()->size();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (e->anchorAt(QPoint(x, y)) == href)
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+// A click on the link to href where the text shows it.
+inline void ClickAnchor(QTextEdit* e, const QString& href) {
+    const QPoint at = AnchorPoint(e, href);
+    ASSERT_NE(at, QPoint(-1, -1)) << href.toStdString() << " is not shown";
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace userinput
