@@ -192,7 +192,7 @@ void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators) {
     }
 }
 
-TMPI_IC::TMPI_IC(QWidget* parent) : QDialog(parent) {
+TMPI_IC::TMPI_IC(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMPI_IC"));
     resize(1400, 900);
     auto* lay = new QVBoxLayout(this);
@@ -321,8 +321,7 @@ void TMPI_IC::BuildForm() {
 }
 
 void TMPI_IC::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     if (!loaded_) {
         loaded_ = true;
         TName = QStringLiteral("Inspektor cykli dla ") +
@@ -333,14 +332,8 @@ void TMPI_IC::showEvent(QShowEvent* e) {
     }
 }
 
-void TMPI_IC::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMPI_IC::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMPI_IC::ClosingWork() {
+    FormClose();
 }
 
 void TMPI_IC::FormClose() {

@@ -8,7 +8,7 @@
 // chosen format, so a format or reference change redraws without touching the rows.
 
 #include "platform/tdatetime.h"
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "tsvcountersclass.h"
 #include "uHBXC_dataobject.h"
 #include "uHBXC_export.h"
@@ -58,7 +58,7 @@ TICOperators MPI_ICOperators(TpFIBDatabase* db);
 // name from its id, without a signal per cell: the caller fills before the views look.
 void MPI_ICCalc(THBXC_RowModel& rows, const TICOperators& operators);
 
-class TMPI_IC : public QDialog {
+class TMPI_IC : public THBX_ClosingDialog {
 public:
     explicit TMPI_IC(QWidget* parent = nullptr);
     ~TMPI_IC() override;
@@ -108,16 +108,14 @@ public:
     QString CellText(int row, const QString& field) const;
     // Every ending, once per showing: the title bar keeps the window's place.
     void FormClose();
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void ClosingWork() override;
 
 private:
     void InstallFormatter();
     void DrawCommon(const QString& mode, const QString& limit);
     std::function<QString(int, const QVariant&)> base_format_;
     bool loaded_ = false;
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

@@ -59,7 +59,7 @@ QString TextAt(const QTableWidget* g, int r, int c) {
 
 } // namespace
 
-TMPI_TrendHD_MC_tab::TMPI_TrendHD_MC_tab(QWidget* parent) : QDialog(parent) {
+TMPI_TrendHD_MC_tab::TMPI_TrendHD_MC_tab(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMPI_TrendHD_MC_tab"));
     resize(1700, 900);
     auto* root = new QVBoxLayout(this);
@@ -234,22 +234,15 @@ void TMPI_TrendHD_MC_tab::XiButton1Click() {
 }
 
 void TMPI_TrendHD_MC_tab::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     if (title_bar->AfterActive()) {
         title_bar->Caption(tcaption);
         setWindowTitle(tcaption);
     }
 }
 
-void TMPI_TrendHD_MC_tab::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMPI_TrendHD_MC_tab::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMPI_TrendHD_MC_tab::ClosingWork() {
+    FormClose();
 }
 
 void TMPI_TrendHD_MC_tab::FormClose() {

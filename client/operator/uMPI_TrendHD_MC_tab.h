@@ -3,7 +3,7 @@
 // cycles, quantity, defects, mean cycle time, the status times, energy, operator and order;
 // day buttons that scroll to a day's first hour and the export of every row.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_VDS.h"
 
 #include <QtWidgets/QDialog>
@@ -14,7 +14,7 @@ class QTableWidget;
 class THBX_TitleBar;
 struct TTD;
 
-class TMPI_TrendHD_MC_tab : public QDialog {
+class TMPI_TrendHD_MC_tab : public THBX_ClosingDialog {
 public:
     static constexpr int kCols = 36;
     static constexpr int kRows = 745;
@@ -39,12 +39,8 @@ public:
     void XiButton1Click();
     // Every ending, once per showing: the title bar keeps the window's place.
     void FormClose();
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
+    void ClosingWork() override;
 };

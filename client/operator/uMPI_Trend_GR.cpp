@@ -28,7 +28,7 @@ constexpr int kHeaderHeight = 90;
 constexpr int kChartTop = 87;
 } // namespace
 
-TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : QDialog(parent) {
+TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMPI_Trend_GR"));
     recompute = false;
     resize(1600, 800);
@@ -125,9 +125,12 @@ void TMPI_Trend_GR::Show(int grupa) {
 }
 
 void TMPI_Trend_GR::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     FormActivate();
+}
+
+void TMPI_Trend_GR::ClosingWork() {
+    FormClose();
 }
 
 bool TMPI_Trend_GR::FormActivate() {
@@ -143,16 +146,6 @@ bool TMPI_Trend_GR::FormActivate() {
         return false;
     PrepareHours();
     return true;
-}
-
-void TMPI_Trend_GR::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMPI_Trend_GR::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
 }
 
 void TMPI_Trend_GR::FormClose() {

@@ -4,7 +4,7 @@
 // machine names in a column that stays at the left while the charts scroll, and the hour under
 // the mouse described with its status picture.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uMPI_Trend_pp.h"
 
 #include <QtWidgets/QDialog>
@@ -18,7 +18,7 @@ class TMPI_TrendChart;
 class THBX_HTMLabel;
 class THBX_TitleBar;
 
-class TMPI_Trend_GR : public QDialog {
+class TMPI_Trend_GR : public THBX_ClosingDialog {
 public:
     explicit TMPI_Trend_GR(QWidget* parent = nullptr);
 
@@ -60,13 +60,7 @@ public:
     void AdvScrollBox1HScrollEnd();
     void XiButton1Click();
 
-    // Every ending (Esc, the title bar's close) runs FormClose, once per showing.
-    void done(int r) override;
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
+    void ClosingWork() override;
 };

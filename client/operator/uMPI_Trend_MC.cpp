@@ -88,7 +88,7 @@ TMPI_TrendLayout TMPI_TrendLayout::FullHD() {
 }
 
 TMPI_Trend_MC::TMPI_Trend_MC(QWidget* parent, const TMPI_TrendLayout& lay)
-    : QDialog(parent), ini_key(lay.iniKey), lay_(lay), hd_(lay.range) {
+    : THBX_ClosingDialog(parent), ini_key(lay.iniKey), lay_(lay), hd_(lay.range) {
     Build();
 }
 
@@ -273,9 +273,12 @@ QString TMPI_Trend_MC::TitleText() const {
 }
 
 void TMPI_Trend_MC::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     FormActivate();
+}
+
+void TMPI_Trend_MC::ClosingWork() {
+    FormClose();
 }
 
 bool TMPI_Trend_MC::FormActivate() {
@@ -289,16 +292,6 @@ bool TMPI_Trend_MC::FormActivate() {
     Recalculate();
     ch->show();
     return true;
-}
-
-void TMPI_Trend_MC::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMPI_Trend_MC::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
 }
 
 void TMPI_Trend_MC::FormClose() {

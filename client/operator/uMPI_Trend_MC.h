@@ -6,7 +6,7 @@
 // time, description and status picture, and the operator or order report on a double click.
 // The full-HD, aggregate and energy windows derive from it. Opened modally by Show.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uMPI_Trend_pp.h"
 
 #include <QtGui/QImage>
@@ -61,7 +61,7 @@ struct TMPI_TrendLayout {
 // Tells the test hook, then runs the window modally.
 void MPI_TrendRunModal(QDialog& w);
 
-class TMPI_Trend_MC : public QDialog {
+class TMPI_Trend_MC : public THBX_ClosingDialog {
 public:
     explicit TMPI_Trend_MC(QWidget* parent = nullptr,
                            const TMPI_TrendLayout& lay = TMPI_TrendLayout());
@@ -104,7 +104,6 @@ public:
     bool FormActivate();
     // Every ending (Esc, the title bar's close) runs it, once per showing.
     void FormClose();
-    void done(int r) override;
     // The month of rm into data set 0, with the order and operator texts; false on a read
     // error (reported and logged).
     virtual bool LoadMonth();
@@ -131,7 +130,7 @@ protected:
     bool RunLoad(const std::function<bool()>& load);
     void NameLookups();
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void ClosingWork() override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
     TMPI_TrendLayout lay_;
@@ -143,5 +142,4 @@ private:
     void Build();
     void BuildLabels();
     void DrawOverviewMark();
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

@@ -19,7 +19,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TMARKET::TMARKET(QWidget* parent) : QDialog(parent), closing_([this] { TASK_Close(title_, DV); }) {
+TMARKET::TMARKET(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMARKET"));
     resize(1000, 700);
     auto* root = new QVBoxLayout(this);
@@ -166,17 +166,10 @@ void TMARKET::dv_action(int action) {
 }
 
 void TMARKET::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     TASK_FirstShow(title_, first_, [this] { ds1_getData(get_find); });
 }
 
-void TMARKET::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMARKET::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMARKET::ClosingWork() {
+    TASK_Close(title_, DV);
 }

@@ -4,7 +4,7 @@
 // edits, clones and deletes them. SetSelect turns it into the market picker: "OK" on a visible
 // row closes with Tag 10 and the market in ret_id and ret_name.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -14,7 +14,7 @@ class QPushButton;
 class THBX_TitleBar;
 class TMultiFiltr;
 
-class TMARKET : public QDialog {
+class TMARKET : public THBX_ClosingDialog {
 public:
     explicit TMARKET(QWidget* parent = nullptr);
 
@@ -38,17 +38,14 @@ public:
     int Rows() const;
     // The picker's OK; false (nothing happens) without a visible row.
     bool PickOK();
-    // The picker's choice, "OK", "Anuluj" and Esc end here without a close event.
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The window's position and the list's settings.
+    void ClosingWork() override;
 
 private:
     void SideGrid();
     THBX_TitleBar* title_ = nullptr; // owned by its panel
     bool first_ = true;
-    // The window's position and the list's settings.
-    THBX_ClosingWork closing_;
 };

@@ -81,7 +81,7 @@ void LoginRestart() {
 // ---- shared waiting list
 
 TTASK_MenagerBase::TTASK_MenagerBase(QWidget* parent, const QString& iniSection, bool allMachines)
-    : QDialog(parent), all_(allMachines), closing_([this] { TASK_Close(title_, DV); }) {
+    : THBX_ClosingDialog(parent), all_(allMachines) {
     resize(1500, 820);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -322,19 +322,12 @@ void TTASK_MenagerBase::dv_action(int action) {
 }
 
 void TTASK_MenagerBase::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     TASK_FirstShow(title_, first_, [this] { GetData(true, 0); });
 }
 
-void TTASK_MenagerBase::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TTASK_MenagerBase::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TTASK_MenagerBase::ClosingWork() {
+    TASK_Close(title_, DV);
 }
 
 // ---- all machines

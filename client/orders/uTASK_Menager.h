@@ -5,7 +5,7 @@
 // the operator may choose from, or the machine's waiting list, which it edits. Both are
 // modal, made and freed by TTaskFactory.TaskMenadzer.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -23,7 +23,7 @@ class THBX_TitleBar;
 class TMultiFiltr;
 
 // The waiting list both windows share.
-class TTASK_MenagerBase : public QDialog {
+class TTASK_MenagerBase : public THBX_ClosingDialog {
 public:
     explicit TTASK_MenagerBase(QWidget* parent, const QString& iniSection, bool allMachines);
     ~TTASK_MenagerBase() override;
@@ -53,8 +53,6 @@ public:
     bool LoadWaiting(bool scroll_after, int32_t find_id);
     void dv_action(int action);
     int WaitingRows() const;
-    // Esc ends here without a close event.
-    void done(int r) override;
 
 protected:
     QWidget* listPanel = nullptr;
@@ -62,11 +60,10 @@ protected:
     const bool all_ = false;
     void AfterScroll();
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The window's position and the waiting list's settings.
+    void ClosingWork() override;
     THBX_TitleBar* title_ = nullptr; // owned by its panel
     bool first_ = true;
-    // The window's position and the waiting list's settings.
-    THBX_ClosingWork closing_;
 };
 
 class TTASK_Menager : public TTASK_MenagerBase {

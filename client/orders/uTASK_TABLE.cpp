@@ -38,8 +38,7 @@ private:
 } // namespace
 
 TTASK_TABLE::TTASK_TABLE(QWidget* parent)
-    : QDialog(parent), tt(std::make_unique<TTask_Table_pp>()),
-      closing_([this] { title_bar->BeforeClose(); }) {
+    : THBX_ClosingDialog(parent), tt(std::make_unique<TTask_Table_pp>()) {
     setObjectName(QStringLiteral("TTASK_TABLE"));
     resize(1700, 800);
     auto* root = new QVBoxLayout(this);
@@ -121,8 +120,7 @@ bool TTASK_TABLE::ShowNote(int col, int row, const QPoint& pos) {
 }
 
 void TTASK_TABLE::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     if (!first_)
         return;
     first_ = false;
@@ -135,12 +133,6 @@ void TTASK_TABLE::showEvent(QShowEvent* e) {
     LoadTable();
 }
 
-void TTASK_TABLE::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TTASK_TABLE::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TTASK_TABLE::ClosingWork() {
+    title_bar->BeforeClose();
 }

@@ -4,7 +4,7 @@
 // orders as cards. Hovering a card shows its description, a double click its pop-up. The
 // group is loaded once, at the first showing. Modal, opened by TTaskFactory.TaskTable.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uTask_Table_pp.h"
 
 #include <QtWidgets/QDialog>
@@ -15,7 +15,7 @@ class THBX_HTMLabel;
 class THBX_TitleBar;
 class TTaskCardNote;
 
-class TTASK_TABLE : public QDialog {
+class TTASK_TABLE : public THBX_ClosingDialog {
 public:
     explicit TTASK_TABLE(QWidget* parent = nullptr);
     ~TTASK_TABLE() override;
@@ -35,16 +35,13 @@ public:
     // Shows the hover note of cell (col, row) near pos (grid viewport coordinates); hides it
     // for a cell without a card. True when a note is shown.
     bool ShowNote(int col, int row, const QPoint& pos);
-    // Esc ends here without a close event.
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The window's position.
+    void ClosingWork() override;
 
 private:
     bool first_ = true;
     TTaskCardNote* cardNote_ = nullptr;
-    // The window's position.
-    THBX_ClosingWork closing_;
 };

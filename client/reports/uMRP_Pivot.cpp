@@ -20,7 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TMRP_Pivot::TMRP_Pivot(QWidget* parent) : QDialog(parent) {
+TMRP_Pivot::TMRP_Pivot(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMRP_Pivot"));
     resize(1500, 900);
     auto* lay = new QVBoxLayout(this);
@@ -116,18 +116,11 @@ void TMRP_Pivot::Show(const std::function<void(QDialog*)>& modal) {
 }
 
 void TMRP_Pivot::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
 }
 
-void TMRP_Pivot::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMRP_Pivot::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMRP_Pivot::ClosingWork() {
+    FormClose();
 }
 
 void TMRP_Pivot::FormClose() {

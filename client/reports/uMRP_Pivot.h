@@ -5,7 +5,7 @@
 // buttons are disabled; every ending of the window (Esc, the title bar's close) stops the run
 // at the next shift and keeps the window's place.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 
 #include <QtWidgets/QDialog>
 #include <functional>
@@ -21,7 +21,7 @@ class THBX_TitleBar;
 class TMRP_ResultGrid;
 class TMRP_SaveBar;
 
-class TMRP_Pivot : public QDialog {
+class TMRP_Pivot : public THBX_ClosingDialog {
 public:
     explicit TMRP_Pivot(QWidget* parent = nullptr);
     ~TMRP_Pivot() override;
@@ -54,12 +54,8 @@ public:
     // Every ending, once per showing: the run stops at its next shift, the title bar keeps
     // the window's place.
     void FormClose();
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
+    void ClosingWork() override;
 };

@@ -36,7 +36,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-TMRP_script::TMRP_script(QWidget* parent) : QDialog(parent) {
+TMRP_script::TMRP_script(QWidget* parent) : THBX_ClosingDialog(parent) {
     setObjectName(QStringLiteral("TMRP_script"));
     resize(1500, 900);
     auto* lay = new QVBoxLayout(this);
@@ -161,8 +161,7 @@ void TMRP_script::Show(const std::function<void(QDialog*)>& modal) {
 }
 
 void TMRP_script::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     if (!loaded_) {
         loaded_ = true;
         QApplication::processEvents();
@@ -170,14 +169,8 @@ void TMRP_script::showEvent(QShowEvent* e) {
     }
 }
 
-void TMRP_script::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMRP_script::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMRP_script::ClosingWork() {
+    FormClose();
 }
 
 void TMRP_script::FormClose() {

@@ -7,7 +7,7 @@
 // every ending of the window (Esc, the title bar's close) stops the run at the next row and
 // keeps the window's place.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_dataobject.h"
 
 #include <QtWidgets/QDialog>
@@ -28,7 +28,7 @@ class TMRP_SaveBar;
 class TMRP_script__list_edit;
 class TMRP_script_edit;
 
-class TMRP_script : public QDialog {
+class TMRP_script : public THBX_ClosingDialog {
 public:
     explicit TMRP_script(QWidget* parent = nullptr);
     ~TMRP_script() override;
@@ -79,14 +79,12 @@ public:
     // Every ending, once per showing: the run stops at its next row, the title bar keeps the
     // window's place.
     void FormClose();
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void ClosingWork() override;
 
 private:
     void SetBusy(bool busy);
     bool loaded_ = false;
-    THBX_ClosingWork closing_{[this] { FormClose(); }};
 };

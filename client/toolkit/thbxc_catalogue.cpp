@@ -47,8 +47,7 @@ TMultiFiltr* Chip(QWidget* parent, const char* name, const QString& caption) {
 } // namespace
 
 THBXC_Catalogue::THBXC_Catalogue(const TFrame& frame, QWidget* parent)
-    : QDialog(parent), ini_key(frame.ini_key), closing_([this] { SaveState(); }),
-      index_dict_(frame.index_dict) {
+    : THBX_ClosingDialog(parent), ini_key(frame.ini_key), index_dict_(frame.index_dict) {
     setObjectName(QLatin1String(frame.name));
     resize(frame.width, frame.height);
     auto* root = new QVBoxLayout(this);
@@ -423,23 +422,16 @@ void THBXC_Catalogue::dv_action(int action) {
 }
 
 void THBXC_Catalogue::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     FirstShow(title_, first_, [this] { ds1_getData(true, get_find); });
+}
+
+void THBXC_Catalogue::ClosingWork() {
+    SaveState();
 }
 
 void THBXC_Catalogue::SaveState() {
     if (TCustomIniFile* ini = LocalIni())
         ini->WriteInteger(ini_key, QStringLiteral("pgc2"), pgc2->currentIndex());
     Close(title_, DV);
-}
-
-void THBXC_Catalogue::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void THBXC_Catalogue::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
 }

@@ -7,7 +7,7 @@
 // round with its command to the station, the picker's choice and the first showing and closing
 // are the frame's, so that all catalogues behave alike.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_Index.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
@@ -28,7 +28,7 @@ class THBXC_CatalogueEdit;
 class THBXC_DataViewPhoto;
 class TMultiFiltr;
 
-class THBXC_Catalogue : public QDialog {
+class THBXC_Catalogue : public THBX_ClosingDialog {
 public:
     // What the frame builds for one catalogue.
     struct TFrame {
@@ -141,9 +141,7 @@ protected:
     void Choose();
 
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    // The picker's OK and "Anuluj" and Esc end here without a close event.
-    void done(int r) override;
+    void ClosingWork() override;
 
 private:
     // The position, the list's settings and the detail page.
@@ -155,6 +153,5 @@ private:
     QWidget* list_panel_ = nullptr;
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
-    THBX_ClosingWork closing_;
     int index_dict_ = 0;
 };

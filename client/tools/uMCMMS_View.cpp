@@ -70,10 +70,7 @@ QString CMMS_PlanStateText(int p_status) {
 }
 
 TMCMMS_View::TMCMMS_View(QWidget* parent)
-    : QDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()), closing_([this] {
-          if (title_)
-              title_->BeforeClose();
-      }) {
+    : THBX_ClosingDialog(parent), HVS(CmmsDB()), HRVS(CmmsDB()) {
     setObjectName(QStringLiteral("TMCMMS_View"));
     resize(1300, 800);
     auto* root = new QVBoxLayout(this);
@@ -293,8 +290,7 @@ void TMCMMS_View::Report() {
 }
 
 void TMCMMS_View::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     if (!first_)
         return;
     first_ = false;
@@ -306,12 +302,7 @@ void TMCMMS_View::showEvent(QShowEvent* e) {
     Load();
 }
 
-void TMCMMS_View::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TMCMMS_View::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TMCMMS_View::ClosingWork() {
+    if (title_)
+        title_->BeforeClose();
 }

@@ -4,7 +4,7 @@
 // and the maintenance department's contacts; "Zgłoś awarię" opens the failure report form.
 // The maintenance database's errors while loading are shown in the view.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 
@@ -26,7 +26,7 @@ QString CMMS_sZa(TDateTime now, TDateTime timeA);
 QString CMMS_ModeText(int mode);
 QString CMMS_PlanStateText(int p_status);
 
-class TMCMMS_View : public QDialog {
+class TMCMMS_View : public THBX_ClosingDialog {
 public:
     explicit TMCMMS_View(QWidget* parent = nullptr);
     ~TMCMMS_View() override;
@@ -51,17 +51,14 @@ public:
     bool Load();
     int HistoryRows() const;
     int ScheduleRows() const;
-    // Esc ends here without a close event.
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The window's position.
+    void ClosingWork() override;
 
 private:
     void Report();
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
-    // The window's position.
-    THBX_ClosingWork closing_;
 };

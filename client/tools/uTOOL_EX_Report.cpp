@@ -35,10 +35,7 @@ TMultiFiltr* Chip(QWidget* parent, const char* name, const char* caption) {
 } // namespace
 
 TTOOL_EX_Report::TTOOL_EX_Report(QWidget* parent)
-    : QDialog(parent), DVS(HBX.DB ? HBX.DB->BaseDataBase : nullptr), closing_([this] {
-          if (title_)
-              title_->BeforeClose();
-      }) {
+    : THBX_ClosingDialog(parent), DVS(HBX.DB ? HBX.DB->BaseDataBase : nullptr) {
     setObjectName(QStringLiteral("TTOOL_EX_Report"));
     resize(1500, 850);
     auto* root = new QVBoxLayout(this);
@@ -212,8 +209,7 @@ void TTOOL_EX_Report::Print() {
 }
 
 void TTOOL_EX_Report::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    closing_.Shown();
+    THBX_ClosingDialog::showEvent(e);
     TASK_FirstShow(title_, first_, [this] {
         if (texid != 0)
             MultiFiltr_tool->set_filtr(texname, texid);
@@ -221,12 +217,7 @@ void TTOOL_EX_Report::showEvent(QShowEvent* e) {
     });
 }
 
-void TTOOL_EX_Report::closeEvent(QCloseEvent* e) {
-    closing_.Run();
-    QDialog::closeEvent(e);
-}
-
-void TTOOL_EX_Report::done(int r) {
-    closing_.Run();
-    QDialog::done(r);
+void TTOOL_EX_Report::ClosingWork() {
+    if (title_)
+        title_->BeforeClose();
 }

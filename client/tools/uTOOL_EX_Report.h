@@ -3,7 +3,7 @@
 // and damage events of TOOLEX_HIST over a time range, filtered by tool, machine, order,
 // product and kind, with their counts, export and print.
 
-#include "thbx_closingwork.h"
+#include "thbx_closingdialog.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_dataobject.h"
 #include "uTOOL_Rules.h"
@@ -18,7 +18,7 @@ class THBX_TitleBar;
 class TMesMultiTimeSelector;
 class TMultiFiltr;
 
-class TTOOL_EX_Report : public QDialog {
+class TTOOL_EX_Report : public THBX_ClosingDialog {
 public:
     explicit TTOOL_EX_Report(QWidget* parent = nullptr);
     ~TTOOL_EX_Report() override;
@@ -43,18 +43,15 @@ public:
 
     bool getData();
     int Rows() const;
-    // Esc ends here without a close event.
-    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // The window's position.
+    void ClosingWork() override;
 
 private:
     void RowChange();
     void Print();
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
-    // The window's position.
-    THBX_ClosingWork closing_;
 };
