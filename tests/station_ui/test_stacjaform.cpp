@@ -248,14 +248,15 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
         EXPECT_EQ(title, QString::fromUtf8(m.title));
     }
     // The report holds the masked serwer.ini and the plant's machines with "+SV cfg".
-    form.sv_cfg_check->setChecked(true);
+    userinput::ClickTab(tabs, form.report_button->parentWidget());
+    userinput::ClickButton(form.sv_cfg_check);
+    ASSERT_TRUE(form.sv_cfg_check->isChecked());
     QString report;
     ui_driver::Answer([&report](QWidget* w) {
         if (auto* v = qobject_cast<TS_PP_View*>(w))
             report = v->memo->toPlainText();
         w->close();
     });
-    userinput::ClickTab(tabs, form.report_button->parentWidget());
     userinput::ClickButton(form.report_button);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(report.contains(QStringLiteral("Konfiguracja SV")));

@@ -168,7 +168,7 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("krotność:")));
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("operacji: ")));
     EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("motogodziny")));
-    w.pages->setCurrentIndex(2);
+    userinput::ClickTab(w.pages, w.pages->widget(2));
     ui_driver::Screenshot(&w, QStringLiteral("station_monitor_counters"));
 
     struct Case {
@@ -317,7 +317,8 @@ TEST_P(MonitorStatusR, ListsTheFilledReasonSlotsOrSaysThereAreNone) {
     if (c.tryb == 2) {
         EXPECT_TRUE(text.contains(QStringLiteral("Brak &lt;materiału&gt;")));
         EXPECT_FALSE(text.contains(QStringLiteral("[0]")));
-        w.pages->setCurrentIndex(1);
+        w.show();
+        userinput::ClickTab(w.pages, w.pages->widget(1));
         ui_driver::Screenshot(&w, QStringLiteral("station_monitor_status_r"));
     }
 }
