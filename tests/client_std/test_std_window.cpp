@@ -128,7 +128,8 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
     w->gCombobox->setCurrentIndex(2);
     userinput::ClickButton(w->XiButton4);
     EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.TaskTable(%1)").arg(MES_MS_pp.GroupOfEntry(2)));
-    w->title_bar_menu_ev();
+    ASSERT_NE(w->title_bar->f_button_menu, nullptr);
+    userinput::ClickButton(w->title_bar->f_button_menu);
     EXPECT_EQ(Last(), QStringLiteral("TMES_MS_PopUp_Menu()"));
     HBX.USR->CU.zalogowany = true;
     HBX.USR->CU.user2 = QStringLiteral("<b>Nowak</b>");
