@@ -316,7 +316,9 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_TRUE(status().startsWith(QStringLiteral("Save: ")) &&
                 status().contains(QStringLiteral(" / CMD: ")))
         << status().toStdString();
-    form.GridLink(QStringLiteral("PI"));
+    form.info_grid->scrollTo(form.info_grid->model()->index(20, 2));
+    userinput::ClickLink(qobject_cast<QLabel*>(form.info_grid->cellWidget(20, 2)),
+                         QStringLiteral("PI"));
     TPT_EngineForm* w = form.csv_form;
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->sgi->item(0, 1)->text(), QStringLiteral("Plik"));
