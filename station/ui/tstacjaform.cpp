@@ -20,8 +20,8 @@
 #include "uServerHTTP.h"
 #include "uServerTrend.h"
 
-#include "platform/clock.h"
 #include "hbx_windowed_toolkit.h"
+#include "platform/clock.h"
 #include "thbx_dialog_frame.h"
 #include "thbx_dialog_window.h"
 #include "thbx_dic.h"
@@ -139,6 +139,7 @@ TStacjaForm::TStacjaForm(TStacjaCore& core, QWidget* parent) : QMainWindow(paren
     info_grid = new QTableWidget(0, 3, sys);
     info_grid->horizontalHeader()->hide();
     info_grid->horizontalHeader()->setStretchLastSection(true);
+    info_grid->horizontalHeader()->setMinimumSectionSize(1); // the first column is 2 px
     info_grid->verticalHeader()->hide();
     info_grid->setColumnWidth(0, 2);
     info_grid->setColumnWidth(1, 171);

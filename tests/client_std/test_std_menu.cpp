@@ -4,6 +4,7 @@
 
 #include "std_env.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include "thbx_titlebar.h"
 #include "thbx_usr.h"
@@ -61,7 +62,11 @@ TEST_F(StdMenuTest, EveryButtonClosesTheMenuWithItsTag) {
         {"XiButton1", 26}, {"XiButton14", 30}, {"XiButton5", 0},
     };
     for (const auto& c : cases) {
-        ui_driver::Answer(ui_driver::Click(c.button));
+        ui_driver::Answer([name = QString::fromLatin1(c.button)](QWidget* w) {
+            auto* b = w->findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr) << name.toStdString();
+            userinput::ClickButton(b);
+        });
         EXPECT_EQ(Menu::Show(nullptr, false), c.tag) << c.button;
         EXPECT_TRUE(ui_driver::AllAnswered()) << c.button;
     }
@@ -81,7 +86,7 @@ TEST_F(StdMenuTest, AClickOutsideClosesWithZeroAndTheMainWindowDoesNothing) {
     // A button's own close is not undone by the loss of activation that follows it.
     Menu m(false);
     m.show();
-    m.TagClick(22);
+    userinput::ClickButton(m.XiButton10); // tag 22
     LeaveFor(&m);
     EXPECT_EQ(m.result(), 22);
 }
@@ -108,9 +113,9 @@ TEST_F(StdMenuTest, ACancelledLoginAfterUstawieniaLeavesTheMenuOpenAndLoggedOut)
         auto* m = static_cast<Menu*>(w);
         m->settingsWindow = [&](QWidget*) { opened = true; };
         dialog->answers = {};
-        m->XiButton6->click();
+        userinput::ClickButton(m->XiButton6);
         openAfter = m->isVisible();
-        m->XiButton5->click();
+        userinput::ClickButton(m->XiButton5);
     });
     EXPECT_EQ(Menu::Show(nullptr, false), 0);
     EXPECT_TRUE(ui_driver::AllAnswered());
@@ -142,7 +147,7 @@ TEST_F(StdMenuTest, ItsOwnLoginWindowTakingTheActivationDoesNotCloseIt) {
         auto* m = static_cast<Menu*>(w);
         d->menu = m;
         d->answers = {QStringLiteral("wrong")};
-        m->XiButton6->click();
+        userinput::ClickButton(m->XiButton6);
         openAfter = m->isVisible();
         d->menu = nullptr;
         LeaveFor(m); // then leaving for another window closes it
@@ -192,7 +197,7 @@ TEST_F(StdMenuTest, AClickOnTheMainWindowClosesWithZeroAndTheClickDoesNothingThe
             << TMesFacadeLog::Instance().Last().toStdString();
     }
     // Once the menu is gone the main window's buttons work again.
-    w->XiButton2->click();
+    userinput::ClickButton(w->XiButton2);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMES_Client_SI()"));
 }
 

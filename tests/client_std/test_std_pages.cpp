@@ -13,6 +13,7 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMES_TREND_Draw.h"
+#include "user_input.h"
 
 #include "uHBXL_Vgrid.h"
 
@@ -177,10 +178,11 @@ TEST_F(PopPageTest, TheButtonsOpenTheirWindows) {
     MES_Client_Setup.pop_simple = true;
     page->FormBuild();
     EXPECT_TRUE(page->XiButton15->isHidden()) << "pop_simple hides the monthly trend";
-    page->XiButton3->click();
+    page->show();
+    userinput::ClickButton(page->XiButton3);
     EXPECT_EQ(Last(), QStringLiteral("TMPI_Factory.sv_panel_info(1)"));
     Order(true);
-    page->XiButton2->click();
+    userinput::ClickButton(page->XiButton2);
     ASSERT_FALSE(dialog->logged.isEmpty());
     EXPECT_TRUE(dialog->logged.last().startsWith(QStringLiteral("note: ") + slang(437)))
         << dialog->logged.last().toStdString();

@@ -26,6 +26,7 @@
 #include "uMES_MS_pp.h"
 #include "uMES_TCP_klient.h"
 #include "uMPI_Factory.h"
+#include "user_input.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
@@ -121,13 +122,14 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
         {w->XiButton2, QStringLiteral("TMES_Client_SI()")},
     };
     for (const Case& c : cases) {
-        c.b->click();
+        userinput::ClickButton(c.b);
         EXPECT_EQ(Last(), c.want);
     }
     w->gCombobox->setCurrentIndex(2);
-    w->XiButton4->click();
+    userinput::ClickButton(w->XiButton4);
     EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.TaskTable(%1)").arg(MES_MS_pp.GroupOfEntry(2)));
-    w->title_bar_menu_ev();
+    ASSERT_NE(w->title_bar->f_button_menu, nullptr);
+    userinput::ClickButton(w->title_bar->f_button_menu);
     EXPECT_EQ(Last(), QStringLiteral("TMES_MS_PopUp_Menu()"));
     HBX.USR->CU.zalogowany = true;
     HBX.USR->CU.user2 = QStringLiteral("<b>Nowak</b>");
@@ -298,7 +300,7 @@ TEST_F(StdWindowTest, PopModePollsOnlyItsMachineAlsoAfterAnInformationPanel) {
     };
     poll(15);
     // Opened from the page and from elsewhere (whoever restores what it found).
-    pop->XiButton3->click();
+    userinput::ClickButton(pop->XiButton3);
     EXPECT_EQ(link.get_one_sv, 3);
     link.get_one_sv = 0;
     poll(15);

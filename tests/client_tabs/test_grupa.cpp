@@ -5,6 +5,7 @@
 
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Grupa.h"
+#include "user_input.h"
 
 #include "thbx_htmlabel.h"
 #include "tsvternd.h"
@@ -205,7 +206,7 @@ TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {
     QApplication::processEvents();
     EXPECT_TRUE(tab_->Panel_pg->isHidden());
     EXPECT_FALSE(tab_->XiButton_pg->isHidden());
-    tab_->XiButton_pg->click();
+    userinput::ClickButton(tab_->XiButton_pg);
     EXPECT_FALSE(tab_->Panel_pg->isHidden());
     tab_->resize(1700, 1000);
     QApplication::processEvents();

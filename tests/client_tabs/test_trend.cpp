@@ -9,6 +9,7 @@
 #include "uMES_MS_D_Trend.h"
 #include "uMES_TREND_Client.h"
 #include "uMES_TREND_Draw.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -434,9 +435,9 @@ TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSaysOnceItHasATime) {
         // Without a time to show it stays away from the first machine's name, whatever the
         // switch says.
         EXPECT_FALSE(t.Panel_lb->isVisible());
-        t.CheckBox[7]->click();
+        userinput::ClickButton(t.CheckBox[7]);
         EXPECT_FALSE(t.Panel_lb->isVisible());
-        t.CheckBox[7]->click();
+        userinput::ClickButton(t.CheckBox[7]);
         EXPECT_FALSE(t.Panel_lb->isVisible());
         // The first hover gives it its time; then the switch turns it off and on.
         loader_.first_load = true;
@@ -446,9 +447,9 @@ TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSaysOnceItHasATime) {
         t.Timer2Timer();
         ASSERT_FALSE(t.Label1->text().isEmpty());
         EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
-        t.CheckBox[7]->click();
+        userinput::ClickButton(t.CheckBox[7]);
         EXPECT_EQ(t.Panel_lb->isVisible(), !c.shown);
-        t.CheckBox[7]->click();
+        userinput::ClickButton(t.CheckBox[7]);
         EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
         loader_.first_load = false;
     }
@@ -630,8 +631,8 @@ TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {
     QApplication::processEvents();
     EXPECT_TRUE(
         tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Trend.png")));
-    tab_->CheckBox[2]->click(); // performance
-    tab_->CheckBox[6]->click(); // magnifier
+    userinput::ClickButton(tab_->CheckBox[2]); // performance
+    userinput::ClickButton(tab_->CheckBox[6]); // magnifier
     tab_->Image_trendMouseMove(15 + 700, tab_->nvtab[1].ystart + 60);
     tab_->Timer2Timer();
     QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uS_Inputs.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -33,10 +34,10 @@ TEST(ConcentratorSimulatorWindow, SwitchesChangeTheSimulatedInputs) {
     };
     for (const Case& c : {Case{"first", 1}, Case{"a machine's input", 12}, Case{"last", 64}}) {
         SCOPED_TRACE(c.name);
-        w.switches[size_t(c.i)]->click();
+        userinput::ClickButton(w.switches[size_t(c.i)]);
         EXPECT_TRUE(in.simulator_input[3][size_t(c.i)].load());
         EXPECT_FALSE(in.simulator_input[2][size_t(c.i)].load());
-        w.switches[size_t(c.i)]->click();
+        userinput::ClickButton(w.switches[size_t(c.i)]);
         EXPECT_FALSE(in.simulator_input[3][size_t(c.i)].load());
     }
     // The switches follow the inputs the machine simulator sets.
@@ -53,11 +54,11 @@ TEST(ConcentratorSimulatorWindow, TogglesAndTheStatusSwitchDriveInputs) {
     plat::SetClock(&clock);
     TS_Inputs in;
     TGKSimulator w(2, in);
-    EXPECT_FALSE(w.usen);
-    EXPECT_TRUE(w.extended->isHidden());
-    w.switch_view->click();
-    EXPECT_TRUE(w.usen);
     w.show();
+    EXPECT_FALSE(w.usen);
+    EXPECT_FALSE(w.extended->isVisible());
+    userinput::ClickButton(w.switch_view);
+    EXPECT_TRUE(w.usen);
     EXPECT_TRUE(w.extended->isVisible());
 
     // A fast toggle with period 2 flips its input on every third tick.
@@ -99,7 +100,7 @@ TEST(ConcentratorSimulatorWindow, TogglesAndTheStatusSwitchDriveInputs) {
     ui_driver::Screenshot(&w, QStringLiteral("concentrator_simulator"));
     // "po kolei od A" numbers B..D after A.
     w.status_inputs[0]->setValue(20);
-    w.in_order->click();
+    userinput::ClickButton(w.in_order);
     EXPECT_EQ(w.status_inputs[3]->value(), 23);
     plat::SetClock(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "tgksimulator_m.h"
 #include "tgksimulator_m2.h"
 #include "tmachinerysim.h"
+#include "user_input.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -56,7 +57,7 @@ TEST(MachineSimulatorWindow, SlotControlsDriveTheInputs) {
     EXPECT_FALSE(plant.Get(1, 7));
     EXPECT_FALSE(work);
 
-    w.slot_controls[2].run->click();
+    userinput::ClickButton(w.slot_controls[2].run);
     w.Step();
     EXPECT_TRUE(plant.Get(1, 7));
     EXPECT_TRUE(work);

@@ -4,6 +4,7 @@
 #include "test_app.h"
 #include "tsscriptform.h"
 #include "uS_Script.h"
+#include "user_input.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -52,18 +53,19 @@ TEST_F(ScriptWindow, ShowsTextCompileMessageConsoleAndWatchPanel) {
     EXPECT_TRUE(form.script_memo->isReadOnly());
     EXPECT_EQ(form.compile_label->text(), QStringLiteral("script_ok"));
 
-    form.console_check->setChecked(true);
+    form.show();
+    userinput::ClickTab(form.tabs, form.clear_button->parentWidget());
+    userinput::ClickButton(form.console_check);
     EXPECT_TRUE(S_Script.ConsoleOn());
     S_Script.TimerEnable(true);
     S_Script.Timer1Tick();
     Follow();
     EXPECT_EQ(form.console_memo->toPlainText(), QStringLiteral("> x"));
     EXPECT_TRUE(form.watch_label->text().startsWith(QStringLiteral("num1:")));
-    form.clear_button->click();
+    userinput::ClickButton(form.clear_button);
     Follow();
     EXPECT_TRUE(form.console_memo->toPlainText().isEmpty());
 
-    form.show();
     form.close(); // closing unticks the console
     Follow();
     EXPECT_FALSE(S_Script.ConsoleOn());

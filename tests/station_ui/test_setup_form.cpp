@@ -6,6 +6,7 @@
 #include "ts_setupform.h"
 #include "uHBXL.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
@@ -64,7 +65,7 @@ TEST_F(SetupWindow, SavingAFileWithoutLinkSectionsWritesTheDefaultsAndKeepsTheRe
     }
     w.show();
     ui_driver::Screenshot(&w, QStringLiteral("station_setup"));
-    w.save_button->click();
+    userinput::ClickButton(w.save_button);
     EXPECT_EQ(w.Tag, 10);
 
     const TIniFile saved(ini());
@@ -156,7 +157,8 @@ TEST_F(SetupWindow, CancelLeavesTheFileUnchanged) {
     TS_SetupForm w(ini());
     w.sysno->setValue(9);
     w.eureka->setChecked(true);
-    w.cancel_button->click();
+    w.show();
+    userinput::ClickButton(w.cancel_button);
     EXPECT_EQ(w.Tag, 0);
     EXPECT_EQ(ReadFile(ini()), before);
 }
@@ -165,7 +167,8 @@ TEST_F(SetupWindow, AFileThatCannotBeWrittenKeepsTheWindowOpenWithAWarning) {
     // A folder in the file's place: nothing can replace it.
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("serwer.ini")));
     TS_SetupForm w(ini());
-    w.save_button->click();
+    w.show();
+    userinput::ClickButton(w.save_button);
     EXPECT_EQ(w.Tag, 0);
     ASSERT_EQ(dialog->warnings.size(), 1);
 }

@@ -1,5 +1,7 @@
 // The station window over the station core, under the offscreen platform.
 
+#include "grid_sizes.h"
+#include "menu_bar_input.h"
 #include "station_fixture.h"
 #include "test_app.h"
 #include "tgkmonitor.h"
@@ -26,6 +28,7 @@
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
 #include "ui_driver.h"
+#include "window_endings.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -84,11 +87,11 @@ TEST_F(StationWindow, ShowsTheConsoleAndFollowsTheStartUp) {
 
     // The exceptions warning shows the panel; reset hides it again.
     EXPECT_TRUE(form.warnings_panel->isHidden());
-    form.test_error_button->click();
+    userinput::ClickButton(form.test_error_button);
     EXPECT_FALSE(form.warnings_panel->isHidden());
     EXPECT_TRUE(form.warnings_label->text().contains("[ Inne ]"));
     EXPECT_TRUE(form.log_memo->toPlainText().contains("Błąd testowy cn:Exception"));
-    form.warnings_reset->click();
+    userinput::ClickButton(form.warnings_reset);
     EXPECT_TRUE(form.warnings_panel->isHidden());
 
     // Closing asks first; "no" keeps the station running.
@@ -159,6 +162,8 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
 
     // The configuration grid, the concentrator grid and the log.
     ASSERT_EQ(form.info_grid->rowCount(), TS_PPGrids::kCfgRows);
+    QApplication::processEvents();
+    EXPECT_EQ(gridsizes::Widths(form.info_grid, 2), std::vector<int>({2, 171}));
     auto cell = [&](int row, int col) {
         auto* l = qobject_cast<QLabel*>(form.info_grid->cellWidget(row, col));
         return l ? l->text() : QString();
@@ -183,18 +188,18 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     EXPECT_EQ(form.rs_grid->item(1, 1)->text(), QStringLiteral("64In"));
     EXPECT_EQ(form.rs_grid->item(4, 1)->text(), QStringLiteral("sym."));
     ui_driver::Screenshot(&form, QStringLiteral("station_main"));
-    tabs->setCurrentIndex(1);
+    userinput::ClickTab(tabs, form.log_memo);
     EXPECT_TRUE(form.log_memo->toPlainText().contains(QStringLiteral("Uruchomienie stacji")));
     ui_driver::Screenshot(&form, QStringLiteral("station_main_log"));
 
     // The machine monitor shows the plant's first machine and its neighbours.
-    tabs->setCurrentIndex(2);
+    userinput::ClickTab(tabs, form.debugger_panel);
     ASSERT_NE(form.debugger, nullptr);
     EXPECT_TRUE(form.debugger->Timer1.isActive());
     EXPECT_EQ(form.debugger->parentWidget(), form.debugger_panel);
     form.debugger->Tick();
     EXPECT_EQ(form.debugger->Panel_dbg_caption->text(), QStringLiteral(" SV: 1  Prasa 1"));
-    form.debugger->Button3->click();
+    userinput::ClickButton(form.debugger->Button3);
     form.debugger->Tick();
     EXPECT_EQ(form.debugger->Panel_dbg_caption->text(),
               QStringLiteral(" SV: 2  ") + cfg_sv[2].nazwa);
@@ -207,6 +212,9 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
                 return a;
         ADD_FAILURE() << "no menu entry " << text.toStdString();
         return nullptr;
+    };
+    auto pick = [&](QMenu* menu, const QString& text) {
+        userinput::ClickMenuBarItem(form.menuBar(), menu, action(menu, text));
     };
     struct Modal {
         const char* name;
@@ -226,55 +234,52 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
             [&title](QWidget* w) {
                 title = w->windowTitle();
                 if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("XiButton2")))
-                    ok->click();
-                else if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
+                    userinput::ClickButton(ok);
+                else if (qobject_cast<QDialog*>(w))
+                    endings::Esc(*w);
                 else
                     for (QPushButton* b : w->findChildren<QPushButton*>())
                         if (b->text() == QStringLiteral("OK"))
-                            b->click();
+                            userinput::ClickButton(b);
             },
             QStringLiteral("station_menu_") + QString::fromLatin1(m.name).replace(u' ', u'_'));
-        if (QAction* a = action(m.menu, QString::fromUtf8(m.entry)))
-            a->trigger();
+        pick(m.menu, QString::fromUtf8(m.entry));
         EXPECT_TRUE(ui_driver::AllAnswered());
         EXPECT_EQ(title, QString::fromUtf8(m.title));
     }
     // The report holds the masked serwer.ini and the plant's machines with "+SV cfg".
-    form.sv_cfg_check->setChecked(true);
+    userinput::ClickTab(tabs, form.report_button->parentWidget());
+    userinput::ClickButton(form.sv_cfg_check);
+    ASSERT_TRUE(form.sv_cfg_check->isChecked());
     QString report;
     ui_driver::Answer([&report](QWidget* w) {
         if (auto* v = qobject_cast<TS_PP_View*>(w))
             report = v->memo->toPlainText();
         w->close();
     });
-    form.report_button->click();
+    userinput::ClickButton(form.report_button);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(report.contains(QStringLiteral("Konfiguracja SV")));
     EXPECT_TRUE(report.contains(QStringLiteral("Prasa 1")));
 
     // The windows that stay open beside the station.
-    if (QAction* a = action(form.windows_menu, QStringLiteral("Symulator maszyn")))
-        a->trigger();
+    pick(form.windows_menu, QStringLiteral("Symulator maszyn"));
     EXPECT_TRUE(form.machine_sim_form->isVisible());
     ui_driver::Screenshot(form.machine_sim_form, QStringLiteral("station_machine_simulator"));
-    if (QAction* a = action(form.windows_menu, QStringLiteral("Symulator pracy maszyn")))
-        a->trigger();
+    pick(form.windows_menu, QStringLiteral("Symulator pracy maszyn"));
     EXPECT_TRUE(form.work_sim_form->isVisible());
     ui_driver::Screenshot(form.work_sim_form, QStringLiteral("station_work_simulator"));
-    if (QAction* a = action(form.windows_menu, QStringLiteral("Skrypt")))
-        a->trigger();
+    pick(form.windows_menu, QStringLiteral("Skrypt"));
     EXPECT_TRUE(form.script_form->isVisible());
-    form.link_buttons[0]->click(); // a concentrator the station plays: its monitor
+    userinput::ClickButton(form.link_buttons[0]); // a concentrator the station plays: its monitor
     ASSERT_NE(form.monitor_forms[1], nullptr);
     EXPECT_TRUE(form.monitor_forms[1]->isVisible());
     ui_driver::Screenshot(form.monitor_forms[1], QStringLiteral("station_concentrator_1"));
-    form.link_buttons[4]->click(); // a simulated one: its switches
+    userinput::ClickButton(form.link_buttons[4]); // a simulated one: its switches
     ASSERT_NE(form.sim_forms[5], nullptr);
     EXPECT_TRUE(form.sim_forms[5]->isVisible());
     // The CSV console is not set up in this plant: a warning instead of its window.
-    if (QAction* a = action(form.windows_menu, QStringLiteral("Konsola CSV")))
-        a->trigger();
+    pick(form.windows_menu, QStringLiteral("Konsola CSV"));
     EXPECT_FALSE(form.csv_form->isVisible());
     EXPECT_EQ(dialog->warnings.size(), 1);
 
@@ -311,7 +316,9 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_TRUE(status().startsWith(QStringLiteral("Save: ")) &&
                 status().contains(QStringLiteral(" / CMD: ")))
         << status().toStdString();
-    form.GridLink(QStringLiteral("PI"));
+    form.info_grid->scrollTo(form.info_grid->model()->index(20, 2));
+    userinput::ClickLink(qobject_cast<QLabel*>(form.info_grid->cellWidget(20, 2)),
+                         QStringLiteral("PI"));
     TPT_EngineForm* w = form.csv_form;
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->sgi->item(0, 1)->text(), QStringLiteral("Plik"));
@@ -323,7 +330,7 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     // The first timer file: written by the test button, then previewed with its header.
     w->SelectRow(1);
     ASSERT_TRUE(w->Button_test->isEnabled());
-    w->Button_test->click();
+    userinput::ClickButton(w->Button_test);
     w->Refresh();
     EXPECT_EQ(w->sgi->item(1, 5)->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->Label_v1->text().startsWith(QStringLiteral("plik: ")));
@@ -345,8 +352,8 @@ std::function<void(QWidget*)> TypePassword(const QString& password) {
             w->close();
             return;
         }
-        f->Edit1->setText(password);
-        f->findChild<QPushButton*>(QStringLiteral("XiButton1"))->click();
+        QTest::keyClicks(f->Edit1, password);
+        userinput::ClickButton(f->findChild<QPushButton*>(QStringLiteral("XiButton1")));
     };
 }
 
@@ -354,8 +361,8 @@ std::function<void(QWidget*)> TypePassword(const QString& password) {
 std::function<void(QWidget*)> CloseNoting(QStringList& classes) {
     return [&classes](QWidget* w) {
         classes << QString::fromLatin1(w->metaObject()->className());
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
+        if (qobject_cast<QDialog*>(w))
+            endings::Esc(*w);
         else
             w->close();
     };
@@ -409,6 +416,10 @@ protected:
         ASSERT_TRUE(HBX.USR->SetUserPassword(901, "pass", QStringLiteral("ADMIN901")));
         ASSERT_TRUE(HBX.USR->SetUserPassword(902, "pass", QStringLiteral("OPER902")));
     }
+    // A click on the menu "Baza danych" in the bar, then on its item.
+    void Pick(QAction* item) {
+        userinput::ClickMenuBarItem(form_->menuBar(), form_->database_menu, item);
+    }
     QAction* Entry(QMenu* menu, const QString& text) {
         for (QAction* a : menu->actions())
             if (a->text() == text)
@@ -446,10 +457,10 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     // Cancelled login, then the operator's: nothing runs and the operator is not kept.
     QStringList shown;
     ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_admin_login"));
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     ui_driver::Answer(TypePassword(QStringLiteral("OPER902")));
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     EXPECT_FALSE(tableExists());
@@ -462,13 +473,13 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
         [&log](QWidget* w) {
             auto* box = qobject_cast<THBX_D_SU_BOX*>(w);
             ASSERT_NE(box, nullptr);
-            box->findChild<QPushButton*>(QStringLiteral("XiButton1"))->click();
+            userinput::ClickButton(box->findChild<QPushButton*>(QStringLiteral("XiButton1")));
             log = box->Memo2->toPlainText();
             ui_driver::Screenshot(w, QStringLiteral("station_sql_script"));
             box->close();
         },
         QStringLiteral("station_sql_script_open"));
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(log.contains(QStringLiteral(">Ok")));
     EXPECT_TRUE(tableExists());
@@ -476,7 +487,7 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     shown.clear();
     ui_driver::Answer(CloseNoting(shown));
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_D_PASS")}));
 
@@ -488,7 +499,7 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
         EXPECT_NE(qobject_cast<THBX_D_SU_BOX*>(w), nullptr);
         w->close();
     });
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(HBX.USR->CU.id, 901);
 
@@ -496,7 +507,7 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     form.pick_script = [&] { return path(QStringLiteral("missing.sql")); };
     shown.clear();
     ui_driver::Answer(CloseNoting(shown));
-    run->trigger();
+    Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(shown.size(), 1);
     EXPECT_NE(shown.value(0), QStringLiteral("THBX_D_SU_BOX"));
@@ -515,8 +526,7 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
     QStringList shown;
     ui_driver::Answer(TypePassword(QStringLiteral("ADMIN901")));
     ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_menu_users"));
-    if (QAction* a = Entry(form.database_menu, QStringLiteral("Użytkownicy")))
-        a->trigger();
+    Pick(Entry(form.database_menu, QStringLiteral("Użytkownicy")));
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_USR_LIST")}));
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
@@ -530,8 +540,7 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
         },
         QStringLiteral("station_menu_dictionaries"));
     ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_menu_dictionary"));
-    if (QAction* a = Entry(form.database_menu, QStringLiteral("Słowniki")))
-        a->trigger();
+    Pick(Entry(form.database_menu, QStringLiteral("Słowniki")));
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_EQ(shown, QStringList({QStringLiteral("THBX_DIC_FORM1")}));
 
@@ -548,8 +557,7 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
         shown.clear();
         ui_driver::Answer(CloseNoting(shown),
                           QStringLiteral("station_menu_") + QString::fromLatin1(m.shot));
-        if (QAction* a = Entry(form.database_menu, QString::fromUtf8(m.entry)))
-            a->trigger();
+        Pick(Entry(form.database_menu, QString::fromUtf8(m.entry)));
         EXPECT_TRUE(ui_driver::AllAnswered());
         EXPECT_EQ(shown, QStringList({QString::fromLatin1(m.form)}));
     }
@@ -592,7 +600,8 @@ TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
                 w->close();
             },
             QStringLiteral("station_eureka_log"));
-    form.eureka_button->click();
+    form.show();
+    userinput::ClickButton(form.eureka_button);
     stacja.CFG.use_eureka = was;
     EXPECT_TRUE(ui_driver::AllAnswered());
     if (*c.info) {

@@ -16,6 +16,7 @@
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>
@@ -86,18 +87,18 @@ TEST_F(StationWindows, ConfigInfoShowsOneMachineThenAllOfThem) {
 
     masterCFG.script_use = false;
     w.script_check->setChecked(true);
-    w.all_button->click();
+    userinput::ClickButton(w.all_button);
     const QString all = w.SE1->toPlainText();
     EXPECT_TRUE(all.contains(QString(67, QLatin1Char('='))));
     EXPECT_FALSE(all.contains(QStringLiteral("===== SCRIPT  ==============")));
     EXPECT_FALSE(all.contains(QStringLiteral("===== Mapa ==============")));
     w.map_check->setChecked(true);
-    w.all_button->click();
+    userinput::ClickButton(w.all_button);
     EXPECT_TRUE(w.SE1->toPlainText().contains(QStringLiteral("===== Mapa ==============\n[gbl]")));
 
     // "MAPA" twice holds each section once.
-    w.map_button->click();
-    w.map_button->click();
+    userinput::ClickButton(w.map_button);
+    userinput::ClickButton(w.map_button);
     const int sections = MES_CFG_Set.masterini.ReadSections().size();
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), sections);
     EXPECT_EQ(w.TreeView1->topLevelItem(0)->text(0), QStringLiteral("gbl"));
@@ -107,7 +108,8 @@ TEST_F(StationWindows, ConfigInfoShowsOneMachineThenAllOfThem) {
 TEST_F(StationWindows, ConfigInfoWithoutMachinesStaysEmpty) {
     MES_CFG_Set.LoadConfigFromText(QByteArray("[gbl]\r\nfma=x\r\n"));
     TMES_info_FORM w;
-    w.all_button->click();
+    w.show();
+    userinput::ClickButton(w.all_button);
     EXPECT_TRUE(w.SE1->toPlainText().isEmpty());
 }
 
@@ -139,10 +141,11 @@ TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
 TEST_F(StationWindows, TheMachineMonitorOpensTheConfigurationOfItsMachine) {
     TMES_info_FORM::Install();
     TS_Debuger_form monitor;
+    monitor.show();
     monitor.SelectMachine(3);
     QString shown;
     AnswerConfigInfo(shown, QStringLiteral("config_info_from_monitor"));
-    monitor.Button1->click();
+    userinput::ClickButton(monitor.Button1);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(shown.contains(cfg_sv[3].nazwa));
     EXPECT_FALSE(shown.contains(cfg_sv[2].nazwa));
@@ -165,7 +168,7 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("krotność:")));
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("operacji: ")));
     EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("motogodziny")));
-    w.pages->setCurrentIndex(2);
+    userinput::ClickTab(w.pages, w.pages->widget(2));
     ui_driver::Screenshot(&w, QStringLiteral("station_monitor_counters"));
 
     struct Case {
@@ -180,14 +183,14 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
           Case{"next stops at the count", w.Button3, last, last}, Case{"first", w.Button5, 7, 1}}) {
         SCOPED_TRACE(c.name);
         w.nrsv = c.from;
-        c.button->click();
+        userinput::ClickButton(c.button);
         EXPECT_EQ(w.nrsv, c.expected);
     }
     // ">|": the machine before the first one not in use.
     int firstFree = 1;
     while (firstFree <= kMaxSV && cfg_sv[size_t(firstFree)].use)
         ++firstFree;
-    w.Button4->click();
+    userinput::ClickButton(w.Button4);
     EXPECT_EQ(w.nrsv, std::max(1, firstFree - 1));
 
     // An assistant numbered above 500 still gets its button.
@@ -201,7 +204,7 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
         found = found || b->text() == QStringLiteral("510");
     EXPECT_TRUE(found);
     cfg_as[510] = TcfgAS();
-    w.abtn[0]->click();
+    userinput::ClickButton(w.abtn[0]);
     w.Tick();
     EXPECT_EQ(w.nras, 1);
     EXPECT_TRUE(w.Panel_as_caption->text().startsWith(QStringLiteral(" AS: 1  ")));
@@ -265,7 +268,9 @@ TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
     d->edited = QStringLiteral("[set]\r\nenable=0\r\n");
     HBX.InstallDialog(std::move(editor));
     TPT_EngineForm w;
-    w.Button2->click();
+    w.show();
+    userinput::ClickTab(w.pages, w.Panel8->parentWidget()); // the global settings page
+    userinput::ClickButton(w.Button2);
     EXPECT_EQ(d->shownText, QStringLiteral("[set]\r\nenable=1\r\n"));
     EXPECT_EQ(ReadFile(path(QStringLiteral("csv_set.ini"))), QByteArray("[set]\r\nenable=0\r\n"));
     EXPECT_EQ(w.AdvMemo1->toPlainText(), QStringLiteral("[set]\nenable=0\n"));
@@ -312,7 +317,8 @@ TEST_P(MonitorStatusR, ListsTheFilledReasonSlotsOrSaysThereAreNone) {
     if (c.tryb == 2) {
         EXPECT_TRUE(text.contains(QStringLiteral("Brak &lt;materiału&gt;")));
         EXPECT_FALSE(text.contains(QStringLiteral("[0]")));
-        w.pages->setCurrentIndex(1);
+        w.show();
+        userinput::ClickTab(w.pages, w.pages->widget(1));
         ui_driver::Screenshot(&w, QStringLiteral("station_monitor_status_r"));
     }
 }
