@@ -28,6 +28,7 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMGUI.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -335,7 +336,7 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
     // The tray button hides the window; with no notification area (as here) it is minimised,
     // so it can always be brought back.
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    bar.f_button_tray->click();
+    userinput::ClickButton(bar.f_button_tray);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isMinimized());
 }
@@ -353,6 +354,8 @@ TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     s->close();
     // A window sent to the tray comes back on a double click on the icon.
     w->show();
+    // Without a notification area (offscreen) a click on the tray button minimises instead, and
+    // there is no icon to click: the bar's own tray action and the icon's report stand in.
     w->title_bar->Click(THBX_TitleBar::kTray);
     ASSERT_TRUE(w->isHidden());
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::Trigger);

@@ -7,6 +7,7 @@
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
 #include "uHBXC_Index.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QPushButton>
@@ -159,7 +160,8 @@ TEST_F(Index, KeywordBecomesTheListFilter) {
     EXPECT_EQ(chip->filtr_txt(), QStringLiteral("beta"));
     EXPECT_EQ(chip->idd, 2);
     EXPECT_EQ(filters, 1);
-    chip->Fbutton2->click(); // the reset also tells the list
+    panel.show();
+    userinput::ClickButton(chip->Fbutton2); // the reset also tells the list
     EXPECT_EQ(filters, 2);
     EXPECT_EQ(ic.fSQL(QStringLiteral("P"), QStringLiteral("indeks1")),
               QStringLiteral("and P.id in( select idt from PRODUKT_IX L  where L.ids=:indeks1)"));
@@ -174,7 +176,8 @@ TEST_F(Index, ChipPickAsksTheKeywordDictionary) {
     ic.Fire();
     pick.w->id = 3;
     pick.w->fraza = QStringLiteral("Gamma");
-    chip->Fbutton1->click();
+    panel.show();
+    userinput::ClickButton(chip->Fbutton1);
     EXPECT_EQ(pick.w->asked, (QList<int32_t>{5}));
     EXPECT_EQ(chip->idd, 3);
     EXPECT_EQ(filters, 1);
@@ -218,9 +221,10 @@ TEST(PanelIndex, ButtonsHandTheirNumberToTheOwner) {
     EXPECT_EQ(pi.f_button_edit->x(), 330);
     EXPECT_EQ(pi.f_button_slownik->text(), QStringLiteral("usuń"));
     EXPECT_EQ(pi.f_button_slownik->width(), 80);
-    pi.f_button_edit->click();
-    pi.f_button_slownik->click();
-    pi.f_button_mf->click();
+    panel.show();
+    userinput::ClickButton(pi.f_button_edit);
+    userinput::ClickButton(pi.f_button_slownik);
+    userinput::ClickButton(pi.f_button_mf);
     EXPECT_EQ(clicks, (QList<int>{0, 1, 2}));
     pi.Loginchange(false);
     EXPECT_FALSE(pi.f_button_edit->isEnabled());

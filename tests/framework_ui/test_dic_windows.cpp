@@ -8,6 +8,7 @@
 #include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "uHBX_DIC_Forms.h"
+#include "user_input.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -72,7 +73,7 @@ TEST_F(DicWindows, AddEditPickThroughThePickWindow) {
             auto* f = qobject_cast<THBX_DIC_FORM1*>(w);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->rows.Count(), 2);
-            f->bAdd->click();
+            userinput::ClickButton(f->bAdd);
         },
         QStringLiteral("fw_dic_pick"));
     Answer(
@@ -81,14 +82,14 @@ TEST_F(DicWindows, AddEditPickThroughThePickWindow) {
             ASSERT_NE(ed, nullptr);
             ed->eKod->setText(QStringLiteral("MT"));
             ed->eFraza->setText(QStringLiteral("Montaż"));
-            ed->bOK->click();
+            userinput::ClickButton(ed->bOK);
         },
         QStringLiteral("fw_dic_edit"));
     Answer([](QWidget* w) {
         auto* f = qobject_cast<THBX_DIC_FORM1*>(w);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->rows.Count(), 3);
-        f->bOK->click(); // the saved entry is the current one
+        userinput::ClickButton(f->bOK); // the saved entry is the current one
     });
     const THBX_DicPick p = dic->Pick(1);
     EXPECT_GT(p.id, 3);
@@ -109,7 +110,7 @@ TEST_F(DicWindows, EditingResetsTheColour) {
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->eFraza->text(), QStringLiteral("Spawalnia"));
         ed->eFraza->setText(QStringLiteral("Spawalnia 2"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
     f.AddEdit(true);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select fraza, kolor from zq_dict where id = 1")));
@@ -157,7 +158,8 @@ TEST_F(DicWindows, FiltersIgnoreCaseAndColourTheirBoxes) {
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xA4A4FFu);
     f.Pick(); // nothing to pick: the window stays
     EXPECT_EQ(f.Tag, 0);
-    f.bClearFiltr->click();
+    f.show();
+    userinput::ClickButton(f.bClearFiltr);
     EXPECT_EQ(f.rows.Count(), 2);
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xFFFFFFu);
 }
@@ -220,7 +222,7 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
         auto* ed = qobject_cast<THBX_DIC_FORM_EDIT*>(w);
         ASSERT_NE(ed, nullptr);
         ed->eFraza->setText(QStringLiteral("Robot R2"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
     dd.AddEdit(true, false);
     ASSERT_EQ(dd.down.Count(), 2);
@@ -242,7 +244,7 @@ TEST_F(DicWindows, TheDictionaryMenuOpensTheChosenDictionary) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->nrsl, 2);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Stanowiska"));
-        f->bOK->click();
+        userinput::ClickButton(f->bOK);
     });
     dic->AllDicMenu();
     EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R1"));

@@ -10,6 +10,7 @@
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 
@@ -96,12 +97,12 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
             auto* ed = qobject_cast<THBX_USR_LIST_EDIT*>(w);
             ASSERT_NE(ed, nullptr);
             Fill(*ed, "Wiśniewski", "Piotr");
-            ed->bPass->click();
+            userinput::ClickButton(ed->bPass);
             EXPECT_EQ(ed->ePass->text(), QStringLiteral("########"));
             ed->lPerm->item(1)->setCheckState(Qt::Checked);
             ed->ePin->setValue(77);
             Screenshot(ed, QStringLiteral("fw_users_add"));
-            ed->bOK->click();
+            userinput::ClickButton(ed->bOK);
         },
         QStringLiteral("fw_users_editor"));
     list.Action(1);
@@ -123,7 +124,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
         EXPECT_EQ(ed->eNazwisko->text(), QStringLiteral("Wiśniewski"));
         EXPECT_TRUE(ed->ePass->text().isEmpty());
         ed->eFunkcja->setText(QStringLiteral("lider"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
     list.Action(2);
     EXPECT_EQ(Column(id, "funkcja"), QStringLiteral("lider"));
@@ -249,13 +250,15 @@ TEST_F(UserWindows, PermissionsGoThroughTheClipboard) {
     a.idd = 2;
     a.Build();
     dialog->popups = {0};
-    a.bClip->click();
+    a.show();
+    userinput::ClickButton(a.bClip);
     THBX_USR_LIST_EDIT b(*usr);
     b.mode = 0;
     b.Build();
     EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Unchecked);
     dialog->popups = {1};
-    b.bClip->click();
+    b.show();
+    userinput::ClickButton(b.bClip);
     EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Checked);
 }
 
@@ -307,7 +310,8 @@ TEST_F(UserWindows, TheListShowsStatusesAndFiltersActiveUsers) {
     // The administrator's permission tab names the profile.
     EXPECT_TRUE(list.lPerm->HTML().contains(QStringLiteral("ADMINISTRATOR")));
     // The list's own refresh and buttons raise the same actions.
-    list.UDV.fbutton_action_delete->click();
+    list.show();
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     ASSERT_EQ(dialog->warnings.size(), 1); // the last active administrator stays
     EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
 }
@@ -409,7 +413,8 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(list.CurrentId(), 2);
     Screenshot(&list, QStringLiteral("fw_users_department"));
-    list.fWydzial->Fbutton2->click();
+    list.show();
+    userinput::ClickButton(list.fWydzial->Fbutton2);
     EXPECT_EQ(Rows(list), 2);
 }
 

@@ -166,7 +166,7 @@ TEST_F(Dialogs, TimedMessageCountsTicks) {
     m->Timer1Timer();
     EXPECT_FALSE(m->isVisible());
     d.MSG_Warning(QStringLiteral("X zamyka"), 10);
-    m->XiButton_close->click();
+    userinput::ClickButton(m->XiButton_close);
     EXPECT_FALSE(m->isVisible());
     EXPECT_FALSE(m->Timer1.isActive());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QSpinBox>
@@ -54,7 +55,7 @@ TEST_F(Pickers, TodayKeepsTheStartTime) {
     Answer(
         [](QWidget* w) {
             auto* f = static_cast<THBX_D_DTF1*>(w);
-            f->Side->TodayButton->click();
+            userinput::ClickButton(f->Side->TodayButton);
             Click("XiButton1")(w);
         },
         QStringLiteral("picker_day"));
