@@ -50,6 +50,13 @@ int MenuButtons(const TMesMenu* m) {
     return n;
 }
 
+// A click on a panel of the window's status bar, where it is shown.
+void ClickPanel(TMES_MSHD& w, int panel) {
+    QLabel* p = w.asb1[size_t(panel)];
+    ASSERT_TRUE(p->isVisible());
+    userinput::Click(p, p->rect().center());
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     TAppFirst app_;
@@ -329,7 +336,7 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
     EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
-    w->asb1PanelClick(4); // " X" logs the user out
+    ClickPanel(*w, 4); // " X" logs the user out
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     w->Timer1Timer();
     EXPECT_EQ(w->asb1[3]->text(), QString());
@@ -363,10 +370,10 @@ TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w->isVisible());
     // The status bar's "INFO" shows the same window as the about box, a second click hides it.
-    w->asb1PanelClick(9);
+    ClickPanel(*w, 9);
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(s->asInfo);
-    w->asb1PanelClick(9);
+    ClickPanel(*w, 9);
     EXPECT_FALSE(s->isVisible());
     InstallTestDialog();
 }

@@ -281,11 +281,12 @@ TEST_F(PhotoBox, NoRowsOrRefusedNamesWriteNothing) {
     EXPECT_EQ(panel.size(), QSize(300, 300));
     Load(QStringLiteral("where ID = 0"));
     photos.next = 5;
-    box->AddClick();
+    panel.show();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(photos.loads, 0);
     Load(QString());
     box->foto_field = QStringLiteral("TOOL_ID = 99, NAME");
-    box->AddClick();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(box->idd_out, 0);
     EXPECT_EQ(Photo(), 7);
     EXPECT_EQ(edits, 0);

@@ -126,7 +126,8 @@ TEST_F(DicWindows, TheEditorRequiresCodeAndPhrase) {
     THBX_DIC_FORM_EDIT ed;
     ed.Build();
     ed.eFraza->setText(QStringLiteral("X"));
-    ed.Accept();
+    ed.show();
+    userinput::ClickButton(ed.bOK);
     EXPECT_EQ(ed.Tag, 0);
     ASSERT_EQ(dialog->infos.size(), 1);
     EXPECT_EQ(dialog->infos[0], QStringLiteral("Pola Kod i Wydział są wymagane"));
@@ -286,7 +287,8 @@ TEST(DicBindings, APickFillsTheFieldOrTheChipAndNothingLeavesThemAsTheyWere) {
         field.SetvString(QStringLiteral("przed"));
         field.setProperty("Tag", 3);
         THBX_DIC_Bind::ToMultiEditBind(dic, 4, &field);
-        field.OnButtonClick(&field);
+        field.show();
+        userinput::ClickButton(field.Fbutton1);
         EXPECT_EQ(windows->picked_from, 4) << "the bound dictionary";
         EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
         EXPECT_EQ(field.property("Tag").toInt(), c.tag);

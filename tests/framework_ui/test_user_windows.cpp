@@ -304,7 +304,8 @@ TEST_F(UserWindows, TheListShowsStatusesAndFiltersActiveUsers) {
     ASSERT_EQ(Rows(list), 2);
     SelectId(list, 2);
     EXPECT_EQ(list.UDV.DSA.FBN(1, QStringLiteral("STATUSN")), QStringLiteral("Nie pracuje"));
-    list.cbActive->setChecked(true);
+    list.show();
+    userinput::ClickButton(list.cbActive);
     ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(list.CurrentId(), 1);
     // The administrator's permission tab names the profile.
@@ -362,7 +363,8 @@ TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
     usr->autologin_key_file = dir.path() + QStringLiteral("/autologin.key");
     {
         THBX_USR_AutoLoginSet f(*usr);
-        f.cbAuto->setChecked(true);
+        f.show();
+        userinput::ClickButton(f.cbAuto);
         f.ePass->setText(QStringLiteral("anna1")); // Nowak is not active
         EXPECT_FALSE(f.Save());
         ASSERT_EQ(dialog->warnings.size(), 1);
@@ -461,7 +463,8 @@ TEST(UserBindings, APickFillsTheFieldOrTheChipAndNobodyLeavesThemAsTheyWere) {
         int changes = 0;
         field.OnChangeV = [&changes](TMultiEdit*) { ++changes; };
         THBX_USR_Bind::ToMultiEditBind(usr, &field);
-        field.OnButtonClick(&field);
+        field.show();
+        userinput::ClickButton(field.Fbutton1);
         EXPECT_EQ(windows->captions, QStringList{QString()}) << "no caption";
         EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
         EXPECT_EQ(field.property("Tag").toInt(), c.tag);

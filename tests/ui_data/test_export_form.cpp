@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -84,7 +85,7 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
         EXPECT_TRUE(form.sg1->isColumnHidden(0));
         for (int b = 1; b <= 6; ++b)
             userinput::ClickButton(form.XiButton[size_t(b)]);
-        form.accept();
+        QTest::keyClick(&form, Qt::Key_Escape);
     });
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     model.CreateExport(HBXC_ExportSource(dsa, 1));
@@ -121,7 +122,7 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
     form.show();
     EXPECT_EQ(form.lp1->item(0)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(form.sg1->isColumnHidden(0));
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
@@ -153,7 +154,7 @@ TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
     form.lp1->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(form.Table().rows[0].at(0).kind, TExportCell::Integer);
     EXPECT_EQ(reads, built); // no second read of the rows
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
@@ -170,7 +171,7 @@ TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
         form.AskFile = [&](const QString&, const QString&) { return path; };
         form.show();
         userinput::ClickButton(form.XiButton[1]);
-        form.accept();
+        QTest::keyClick(&form, Qt::Key_Escape);
     });
     dated.CreateExport(HBXC_ExportSource(dsa, 1));
     QString error;
@@ -209,7 +210,7 @@ TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     userinput::ClickButton(form.XiButton[2]);
     EXPECT_EQ(Bytes(out.path() + QStringLiteral("/empty.csv")),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nazwa,Id,Ilość\r\n").toUtf8());
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
@@ -241,7 +242,7 @@ TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
     env.dialog->shown.clear();
     userinput::ClickButton(form.XiButton[6]);
     EXPECT_TRUE(env.dialog->shown.isEmpty());
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 } // namespace
