@@ -286,7 +286,7 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     userinput::DoubleClickCell(w.view.dbgrid, w.view.DSA.Current(1), mcol);
     EXPECT_EQ(w.actions.back(), 9);
     EXPECT_EQ(env.Mark(5), 1);
-    EXPECT_EQ(w.view.DSA.ID(1), 5); // the window stays on the row
+    EXPECT_EQ(w.view.DSA.ID(1), 5);             // the window stays on the row
     userinput::ClickButton(w.view.fcheckbox_m); // only marked rows
     EXPECT_EQ(w.view.MAsStr(QStringLiteral("T")), QStringLiteral("And T.M <>0"));
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
