@@ -112,7 +112,8 @@ TEST_F(DicWindows, EditingResetsTheColour) {
         ed->eFraza->setText(QStringLiteral("Spawalnia 2"));
         userinput::ClickButton(ed->bOK);
     });
-    f.AddEdit(true);
+    f.show();
+    userinput::ClickButton(f.bEdit);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select fraza, kolor from zq_dict where id = 1")));
     EXPECT_EQ(conn->q.Fields(0).AsString(), QStringLiteral("Spawalnia 2"));
     EXPECT_EQ(conn->q.Fields(1).AsInteger(), 0);
@@ -139,10 +140,11 @@ TEST_F(DicWindows, DeleteAsksFirst) {
     Prepare(f, 1);
     f.SetCurrentId(2);
     dialog->answer = false;
-    f.Delete();
+    f.show();
+    userinput::ClickButton(f.bDelete);
     EXPECT_EQ(Count(1), 2);
     dialog->answer = true;
-    f.Delete();
+    userinput::ClickButton(f.bDelete);
     EXPECT_EQ(Count(1), 1);
     EXPECT_TRUE(dialog->shown.last().contains(QStringLiteral("Lakiernia")));
     EXPECT_EQ(f.rows.Count(), 1);
@@ -157,9 +159,9 @@ TEST_F(DicWindows, FiltersIgnoreCaseAndColourTheirBoxes) {
     f.eFrazaFiltr->setText(QStringLiteral("zzz"));
     EXPECT_EQ(f.rows.Count(), 0);
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xA4A4FFu);
-    f.Pick(); // nothing to pick: the window stays
-    EXPECT_EQ(f.Tag, 0);
     f.show();
+    userinput::ClickButton(f.bOK); // nothing to pick: the window stays
+    EXPECT_EQ(f.Tag, 0);
     userinput::ClickButton(f.bClearFiltr);
     EXPECT_EQ(f.rows.Count(), 2);
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xFFFFFFu);
@@ -210,9 +212,10 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
     ASSERT_EQ(dd.up.Count(), 2);
     EXPECT_EQ(dd.UpperId(), 2);
     EXPECT_EQ(dd.down.Count(), 0);
-    dd.Pick();
+    dd.show();
+    userinput::ClickButton(dd.bOK);
     EXPECT_EQ(dd.Tag, 0);
-    dd.gridUp->selectRow(1);
+    userinput::ClickCell(dd.gridUp, 1, 0);
     EXPECT_EQ(dd.UpperId(), 1);
     ASSERT_EQ(dd.down.Count(), 1);
     Screenshot(&dd, QStringLiteral("fw_dic_two_level"));
@@ -229,7 +232,7 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
     ASSERT_EQ(dd.down.Count(), 2);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select id_o from zq_dict where fraza = 'Robot R2'")));
     EXPECT_EQ(conn->q.Fields(0).AsInteger(), 1);
-    dd.Pick();
+    userinput::ClickButton(dd.bOK);
     EXPECT_EQ(dd.Tag, 10);
     EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R2"));
 }

@@ -105,7 +105,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
             userinput::ClickButton(ed->bOK);
         },
         QStringLiteral("fw_users_editor"));
-    list.Action(1);
+    userinput::ClickButton(list.UDV.fbutton_action_add);
     const int id = IdOf("Wiśniewski");
     ASSERT_GT(id, 2);
     EXPECT_EQ(list.CurrentId(), id);
@@ -126,7 +126,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
         ed->eFunkcja->setText(QStringLiteral("lider"));
         userinput::ClickButton(ed->bOK);
     });
-    list.Action(2);
+    userinput::ClickButton(list.UDV.fbutton_action_edit);
     EXPECT_EQ(Column(id, "funkcja"), QStringLiteral("lider"));
     EXPECT_EQ(Column(id, "pass"), pass);
     EXPECT_NE(Column(id, "uc4"), QString()); // the PIN stays
@@ -134,7 +134,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
     // Delete after the question.
     SelectId(list, id);
     dialog->answer = true;
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Wiśniewski"), 0);
     ASSERT_FALSE(dialog->shown.isEmpty());
     EXPECT_TRUE(dialog->shown.last().contains(QStringLiteral("Wiśniewski")));
@@ -142,10 +142,11 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
 
 TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
     THBX_USR_LIST list(*usr);
+    list.show();
     list.Read();
     SelectId(list, 1);
     dialog->answer = true;
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Kowalski"), 1);
     ASSERT_EQ(dialog->warnings.size(), 1);
     EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
@@ -155,7 +156,7 @@ TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
         conn->Exec(QStringLiteral("update zq_users set profil = 0, status = 0 where id = 2")));
     list.Read();
     SelectId(list, 1);
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Kowalski"), 0);
 }
 
