@@ -99,7 +99,8 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
             Fill(*ed, "Wiśniewski", "Piotr");
             userinput::ClickButton(ed->bPass);
             EXPECT_EQ(ed->ePass->text(), QStringLiteral("########"));
-            ed->lPerm->item(1)->setCheckState(Qt::Checked);
+            userinput::ClickCell(ed->lPerm, 1, 0); // the row, then Space ticks it
+            QTest::keyClick(ed->lPerm, Qt::Key_Space);
             ed->ePin->setValue(77);
             Screenshot(ed, QStringLiteral("fw_users_add"));
             userinput::ClickButton(ed->bOK);
@@ -392,8 +393,10 @@ TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
     usr->CU.uprawnienia.fill(false);
     THBX_USR_Tester t(*usr);
     t.cProfil->setCurrentIndex(1);
-    t.lPerm->item(1)->setCheckState(Qt::Checked);
-    t.Apply();
+    t.show();
+    userinput::ClickCell(t.lPerm, 1, 0); // the row, then Space ticks it
+    QTest::keyClick(t.lPerm, Qt::Key_Space);
+    userinput::ClickButton(t.bOK);
     EXPECT_EQ(usr->CU.profil, 1);
     EXPECT_TRUE(usr->CU.uprawnienia[2]);
     EXPECT_FALSE(usr->CU.uprawnienia[1]);

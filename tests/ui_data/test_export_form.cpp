@@ -81,7 +81,8 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
         EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2,50"));
         userinput::ClickButton(form.CheckBox2);
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("export_form"));
-        form.lp1->item(0)->setCheckState(Qt::Unchecked); // no id column
+        userinput::ClickCell(form.lp1, 0, 0); // no id column: the row, then Space unticks it
+        QTest::keyClick(form.lp1, Qt::Key_Space);
         EXPECT_TRUE(form.sg1->isColumnHidden(0));
         for (int b = 1; b <= 6; ++b)
             userinput::ClickButton(form.XiButton[size_t(b)]);
@@ -144,14 +145,15 @@ TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
 
     // The list moves on while the window is open: the outputs keep to the preview.
     names = QStringList{QStringLiteral("inna"), QStringLiteral("lista"), QStringLiteral("dłuższa")};
-    form.lp1->item(0)->setCheckState(Qt::Unchecked);
+    userinput::ClickCell(form.lp1, 0, 0);
+    QTest::keyClick(form.lp1, Qt::Key_Space);
     userinput::ClickButton(form.XiButton[4]); // clipboard as text
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nazwa\nprasa\ntokarka\n"));
     const TExportTable t = form.Table();
     EXPECT_EQ(t.header, QStringList({QStringLiteral("Nazwa")}));
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[1].at(0).text, QStringLiteral("tokarka"));
-    form.lp1->item(0)->setCheckState(Qt::Checked);
+    QTest::keyClick(form.lp1, Qt::Key_Space); // the same row ticked again
     EXPECT_EQ(form.Table().rows[0].at(0).kind, TExportCell::Integer);
     EXPECT_EQ(reads, built); // no second read of the rows
     QTest::keyClick(&form, Qt::Key_Escape);

@@ -258,7 +258,8 @@ TEST_F(Entry, CheckList) {
             auto* l = w->findChild<QListWidget*>(QStringLiteral("HTMLCheckList1"));
             for (int i = 0; i < l->count(); ++i)
                 shown.append(l->item(i)->checkState() == Qt::Checked);
-            l->item(0)->setCheckState(Qt::Unchecked);
+            userinput::ClickCell(l, 0, 0); // the row, then Space ticks or unticks it
+            QTest::keyClick(l, Qt::Key_Space);
             Click("XiButton2")(w);
         },
         QStringLiteral("checklist"));
@@ -270,8 +271,10 @@ TEST_F(Entry, CheckList) {
         auto* l = w->findChild<QListWidget*>(QStringLiteral("HTMLCheckList1"));
         EXPECT_EQ(l->item(0)->text(), QStringLiteral("<b>M1</b> prasa")); // drawn marked up
         EXPECT_TRUE(qobject_cast<THBX_HTMLItemDelegate*>(l->itemDelegate()));
-        l->item(0)->setCheckState(Qt::Unchecked);
-        l->item(1)->setCheckState(Qt::Checked);
+        for (int row : {0, 1}) {
+            userinput::ClickCell(l, row, 0);
+            QTest::keyClick(l, Qt::Key_Space);
+        }
         Click("XiButton1")(w);
     });
     EXPECT_TRUE(d.CheckList(400, 300));
