@@ -6,14 +6,24 @@
 #include "thbx_usr.h"
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_ClientHD_Setup_Form.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A click on one of the window's two top buttons: 0 stores, 1 closes without storing.
+void ClickTopButton(TMES_Client_Setup_Form& f, int i) {
+    const auto top = f.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(top.size(), 2);
+    userinput::ClickButton(top[i]);
+}
 
 struct TSetupFile {
     QTemporaryDir dir;
@@ -93,9 +103,12 @@ TEST(ClientSetup, TheWindowStoresItsValuesAndTheRunningSettingsStay) {
     s.GetData(ini, nullptr);
     TMES_Client_Setup_Form f(s, &ini, {QStringLiteral("G1"), QStringLiteral("G2")});
     EXPECT_EQ(f.SpinEdit_tcpt->value(), 150);
-    f.CheckBox_vtrend->setChecked(false);
+    f.show();
+    userinput::ClickCell(f.HTMListBox1, 1, 0); // the page of the visible tabs
+    ASSERT_TRUE(f.CheckBox_vtrend->isChecked());
+    userinput::ClickButton(f.CheckBox_vtrend);
     f.SpinEdit_tcpto->setValue(0);
-    f.XiButton1Click();
+    ClickTopButton(f, 0);
     EXPECT_EQ(f.Tag(), 10);
     EXPECT_TRUE(s.v_trend) << "the running program keeps what it read";
     TIniFile back(file.path);
@@ -119,7 +132,8 @@ TEST(ClientSetup, CancelWritesNothing) {
     s.GetData(ini, nullptr);
     TMES_Client_Setup_Form f(s, &ini, {});
     f.SpinEdit_utimer->setValue(99);
-    f.XiButton2Click();
+    f.show();
+    ClickTopButton(f, 1);
     EXPECT_EQ(f.Tag(), 0);
     TIniFile back(file.path);
     EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("utimer"), 0), 12);

@@ -28,6 +28,7 @@
 #include "uMES_TCP_Error.h"
 #include "uMES_TCP_klient.h"
 #include "uMGUI.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -47,6 +48,13 @@ int MenuButtons(const TMesMenu* m) {
     for (const auto& b : m->vbtn)
         n += b ? 1 : 0;
     return n;
+}
+
+// A click on a panel of the window's status bar, where it is shown.
+void ClickPanel(TMES_MSHD& w, int panel) {
+    QLabel* p = w.asb1[size_t(panel)];
+    ASSERT_TRUE(p->isVisible());
+    userinput::Click(p, p->rect().center());
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -328,14 +336,14 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
     EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
-    w->asb1PanelClick(4); // " X" logs the user out
+    ClickPanel(*w, 4); // " X" logs the user out
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     w->Timer1Timer();
     EXPECT_EQ(w->asb1[3]->text(), QString());
     // The tray button hides the window; with no notification area (as here) it is minimised,
     // so it can always be brought back.
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
-    bar.f_button_tray->click();
+    userinput::ClickButton(bar.f_button_tray);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isMinimized());
 }
@@ -353,6 +361,8 @@ TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     s->close();
     // A window sent to the tray comes back on a double click on the icon.
     w->show();
+    // Without a notification area (offscreen) a click on the tray button minimises instead, and
+    // there is no icon to click: the bar's own tray action and the icon's report stand in.
     w->title_bar->Click(THBX_TitleBar::kTray);
     ASSERT_TRUE(w->isHidden());
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::Trigger);
@@ -360,10 +370,10 @@ TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w->isVisible());
     // The status bar's "INFO" shows the same window as the about box, a second click hides it.
-    w->asb1PanelClick(9);
+    ClickPanel(*w, 9);
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(s->asInfo);
-    w->asb1PanelClick(9);
+    ClickPanel(*w, 9);
     EXPECT_FALSE(s->isVisible());
     InstallTestDialog();
 }

@@ -6,6 +6,7 @@
 #include "tdtselector.h"
 #include "thbxspin.h"
 #include "toolkit_test_app.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -268,9 +269,10 @@ TEST_F(Selector, ChoosingInThePopUpAppliesTheKindAndReports) {
     sel_.SetBR();
     QTimer::singleShot(0, [] {
         if (auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget()))
-            f->Choose(16); // previous year
+            userinput::ClickCell(f->lb1, 16, 0); // previous year
     });
-    sel_.fbutton->click();
+    panel_.show();
+    userinput::ClickButton(sel_.fbutton);
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(sel_.c_idx, 16);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2025, 1, 1));

@@ -7,6 +7,7 @@
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
 #include "uHBXC_Index.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QPushButton>
@@ -80,6 +81,11 @@ protected:
         ic.multifiltr = chip;
         ic.OnFilter = [this] { ++filters; };
     }
+    // A click on one of the panel's buttons, the panel shown as a person sees it.
+    void Press(QAbstractButton* b) {
+        panel.show();
+        userinput::ClickButton(b);
+    }
     QStringList Shown() const {
         QStringList out;
         for (int r = 0; r < ic.DSA->View(1)->rowCount(); ++r)
@@ -123,11 +129,11 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
 
 TEST_F(Index, EditTicksAndUnticksThenReloads) {
     ic.Fire();
-    ic.EditClick(); // no record shown yet
+    Press(ic.f_button_edit); // no record shown yet
     EXPECT_EQ(dialog->calls, 0);
     ic.GetData(10);
     dialog->set = {{2, true}, {3, false}};
-    ic.EditClick();
+    Press(ic.f_button_edit);
     ASSERT_EQ(dialog->calls, 1);
     EXPECT_EQ(dialog->check_list_set.windowname, QStringLiteral("Indeks"));
     EXPECT_EQ(dialog->check_list_set.htmltxt, QStringLiteral("Zaznacz indeksy"));
@@ -146,7 +152,7 @@ TEST_F(Index, CancelWritesNothing) {
     ic.GetData(10);
     dialog->set = {{1, false}, {2, true}};
     dialog->accept = false;
-    ic.EditClick();
+    Press(ic.f_button_edit);
     EXPECT_EQ(dialog->calls, 1);
     EXPECT_EQ(Links(10), (QList<int>{1, 3}));
 }
@@ -154,12 +160,12 @@ TEST_F(Index, CancelWritesNothing) {
 TEST_F(Index, KeywordBecomesTheListFilter) {
     ic.Fire();
     ic.GetData(11);
-    ic.FilterClick();
+    Press(ic.f_button_mf);
     EXPECT_TRUE(chip->filtr_on());
     EXPECT_EQ(chip->filtr_txt(), QStringLiteral("beta"));
     EXPECT_EQ(chip->idd, 2);
     EXPECT_EQ(filters, 1);
-    chip->Fbutton2->click(); // the reset also tells the list
+    Press(chip->Fbutton2); // the reset also tells the list
     EXPECT_EQ(filters, 2);
     EXPECT_EQ(ic.fSQL(QStringLiteral("P"), QStringLiteral("indeks1")),
               QStringLiteral("and P.id in( select idt from PRODUKT_IX L  where L.ids=:indeks1)"));
@@ -174,11 +180,11 @@ TEST_F(Index, ChipPickAsksTheKeywordDictionary) {
     ic.Fire();
     pick.w->id = 3;
     pick.w->fraza = QStringLiteral("Gamma");
-    chip->Fbutton1->click();
+    Press(chip->Fbutton1);
     EXPECT_EQ(pick.w->asked, (QList<int32_t>{5}));
     EXPECT_EQ(chip->idd, 3);
     EXPECT_EQ(filters, 1);
-    ic.DictionaryClick();
+    Press(ic.f_button_slownik);
     EXPECT_EQ(pick.w->asked, (QList<int32_t>{5, 5}));
 }
 
@@ -187,7 +193,7 @@ TEST_F(Index, RefusedLinkTableNamesTouchNothing) {
     ic.Fire();
     ic.GetData(10);
     EXPECT_TRUE(Shown().isEmpty());
-    ic.EditClick();
+    Press(ic.f_button_edit);
     EXPECT_EQ(dialog->calls, 0);
     EXPECT_TRUE(ic.fSQL(QStringLiteral("P"), QStringLiteral("indeks1")).isEmpty());
     ic.i_table = QStringLiteral("PRODUKT_IX");
@@ -218,9 +224,10 @@ TEST(PanelIndex, ButtonsHandTheirNumberToTheOwner) {
     EXPECT_EQ(pi.f_button_edit->x(), 330);
     EXPECT_EQ(pi.f_button_slownik->text(), QStringLiteral("usuń"));
     EXPECT_EQ(pi.f_button_slownik->width(), 80);
-    pi.f_button_edit->click();
-    pi.f_button_slownik->click();
-    pi.f_button_mf->click();
+    panel.show();
+    userinput::ClickButton(pi.f_button_edit);
+    userinput::ClickButton(pi.f_button_slownik);
+    userinput::ClickButton(pi.f_button_mf);
     EXPECT_EQ(clicks, (QList<int>{0, 1, 2}));
     pi.Loginchange(false);
     EXPECT_FALSE(pi.f_button_edit->isEnabled());

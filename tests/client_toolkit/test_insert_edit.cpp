@@ -7,11 +7,13 @@
 #include "UMultiEdit.h"
 #include "thbxc_dbinsertedit.h"
 #include "uHBXL.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -279,11 +281,12 @@ TEST_F(InsertEdit, DictionaryButtonFillsTheEditorAndItsId) {
     EXPECT_EQ(f.name->dbi_sl, 7);
     pick.w->id = 0; // nothing picked: the editor stays
     f.name->SetvString(QStringLiteral("bez zmian"));
-    f.name->ButtonPress();
+    f.w.show();
+    userinput::ClickButton(f.name->Fbutton1);
     EXPECT_EQ(f.name->vString(), QStringLiteral("bez zmian"));
     pick.w->id = 2;
     pick.w->fraza = QStringLiteral("Nakrętki");
-    f.grupa->ButtonPress();
+    userinput::ClickButton(f.grupa->Fbutton1);
     EXPECT_EQ(pick.w->asked, (QList<int32_t>{7, 8}));
     EXPECT_EQ(f.grupa->vString(), QStringLiteral("Nakrętki"));
     EXPECT_EQ(HBXC_EditorTag(f.grupa), 2);

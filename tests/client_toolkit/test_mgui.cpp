@@ -5,6 +5,7 @@
 #include "tdtselector.h"
 #include "toolkit_test_app.h"
 #include "uMGUI.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 
@@ -42,7 +43,8 @@ TEST_F(Widgets, RangeButtonsReportZeroAtOnceThenTheClickedSlot) {
         b[0], b[1], b[2], b[3], b[4], b[5], b[6], [&](int t) { heard.push_back(t); }));
     EXPECT_EQ(heard, std::vector<int>({0}));
     EXPECT_EQ(ButtonScheme(b[0]), "csNeoGrass");
-    b[2]->click();
+    host.show();
+    userinput::ClickButton(b[2]);
     EXPECT_EQ(heard, std::vector<int>({0, 2}));
     EXPECT_EQ(ButtonScheme(b[0]), "csNeoSilver");
     EXPECT_EQ(ButtonScheme(b[2]), "csNeoGrass");
@@ -143,15 +145,16 @@ TEST_F(Widgets, SideMenuReportsActionsOrSlots) {
     m.goClick = [&](int n) { heard.push_back(n); };
     m.addBtn(0, 40, -1, 0, QStringLiteral("Lista"));
     m.addBtn(1, 40, -1, 7, QStringLiteral("Panele"));
-    m.vbtn[0]->click();
-    m.vbtn[1]->click();
+    p.show();
+    userinput::ClickButton(m.vbtn[0]);
+    userinput::ClickButton(m.vbtn[1]);
     EXPECT_EQ(heard, std::vector<int>({0, 7}));
     EXPECT_FALSE(m.IsOn(0));
     EXPECT_TRUE(m.IsOn(1));
     m.SetNr(1);
     EXPECT_EQ(heard.back(), 1); // SetNr reports the slot, not its action
     m.single_mode = true;
-    m.vbtn[0]->click();
+    userinput::ClickButton(m.vbtn[0]);
     EXPECT_TRUE(m.IsOn(1));
     EXPECT_FALSE(m.IsOn(0));
     m.SetEnable(0, false);
@@ -204,7 +207,8 @@ TEST_F(Widgets, RangeSwitchCopiesFromTheVisibleSelector) {
     EXPECT_EQ(events, 1);
     EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 2, 1));
     s.dtSelect1->SetBR();
-    s.s_button->click(); // to the date-time selector
+    p.show();
+    userinput::ClickButton(s.s_button); // to the date-time selector
     EXPECT_TRUE(s.dt_active);
     EXPECT_TRUE(s.p_rm->isHidden());
     EXPECT_EQ(events, 2);

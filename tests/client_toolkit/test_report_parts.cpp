@@ -15,6 +15,7 @@
 #include "uHBXC_DSA.h"
 #include "uHBXC_VDS.h"
 #include "uHBXC_dataobject.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -119,34 +120,34 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     shots::SaveImage(t.w.grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"));
 
     const QList<QPushButton*> b = t.pc->Buttons();
-    b[4]->click(); // 100 %
+    userinput::ClickButton(b[4]); // 100 %
     EXPECT_EQ(t.pv->Tag, 0);
     EXPECT_DOUBLE_EQ(t.pv->Zoom(), 1.0);
-    b[6]->click(); // zoom in
+    userinput::ClickButton(b[6]); // zoom in
     EXPECT_DOUBLE_EQ(t.pv->Zoom(), 1.25);
-    b[5]->click();
-    b[5]->click(); // zoom out twice
+    userinput::ClickButton(b[5]);
+    userinput::ClickButton(b[5]); // zoom out twice
     EXPECT_DOUBLE_EQ(t.pv->Zoom(), 0.75);
     // The report prepared again keeps the 100 % chosen last.
     t.pv->SetReport(rep.r.Prepare());
     t.pc->LastZoom();
     EXPECT_DOUBLE_EQ(t.pv->Zoom(), 1.0);
-    b[2]->click(); // whole page
+    userinput::ClickButton(b[2]); // whole page
     EXPECT_EQ(t.pv->Tag, 2);
     EXPECT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::WholePage);
     EXPECT_LE(t.pv->PageImage().height(), t.pv->height());
     t.pc->LastZoom();
     EXPECT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::WholePage);
-    b[3]->click(); // page width
+    userinput::ClickButton(b[3]); // page width
     EXPECT_EQ(t.pv->Tag, 1);
 
     EXPECT_EQ(t.pv->Page(), 0);
-    b[1]->click(); // previous on the first page stays
+    userinput::ClickButton(b[1]); // previous on the first page stays
     EXPECT_EQ(t.pv->Page(), 0);
     for (int i = 0; i < t.pv->PageCount() + 2; ++i)
-        b[0]->click();
+        userinput::ClickButton(b[0]);
     EXPECT_EQ(t.pv->Page(), t.pv->PageCount() - 1);
-    b[1]->click();
+    userinput::ClickButton(b[1]);
     EXPECT_EQ(t.pv->Page(), t.pv->PageCount() - 2);
 }
 
@@ -165,7 +166,8 @@ TEST(PreviewToolbar, PdfExportAndPrintAskFirst) {
     t.pv->AskPrint = [&](QPrinter&) { return false; };
     t.pc->Action(TPreviewController::aPdf);
     EXPECT_FALSE(QFile::exists(fn));
-    t.pc->Buttons()[8]->click();
+    t.w.show();
+    userinput::ClickButton(t.pc->Buttons()[8]);
     QFile f(fn);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");
@@ -239,30 +241,31 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     EXPECT_EQ(box->fid, 7);
     EXPECT_FALSE(box->f_image->pixmap().isNull());
 
+    panel.show();
     photos.next = 0; // the load window is cancelled
-    box->fbutton_add->click();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(photos.loads, 1);
     EXPECT_EQ(box->idd_out, 0);
     EXPECT_EQ(Photo(), 7);
     EXPECT_EQ(edits, 0);
 
     photos.next = 12;
-    box->fbutton_add->click();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(box->idd_out, 3);
     EXPECT_EQ(box->fid, 12);
     EXPECT_EQ(Photo(), 12);
     EXPECT_EQ(edits, 1);
-    box->ImageDoubleClick();
+    userinput::DoubleClick(box->f_image, box->f_image->rect().center());
     EXPECT_EQ(photos.big, (QList<int32_t>{12}));
     QDir().mkpath(ScreensDir());
     shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
 
     env.dialog->answer = false; // not confirmed
-    box->fbutton_delete->click();
+    userinput::ClickButton(box->fbutton_delete);
     EXPECT_EQ(box->idd_out, 0);
     EXPECT_EQ(Photo(), 12);
     env.dialog->answer = true;
-    box->fbutton_delete->click();
+    userinput::ClickButton(box->fbutton_delete);
     ASSERT_FALSE(env.dialog->shown.isEmpty());
     EXPECT_EQ(env.dialog->shown.last(), QStringLiteral("question: usunąć zdjęcie ?"));
     EXPECT_EQ(box->idd_out, 3);
@@ -278,11 +281,12 @@ TEST_F(PhotoBox, NoRowsOrRefusedNamesWriteNothing) {
     EXPECT_EQ(panel.size(), QSize(300, 300));
     Load(QStringLiteral("where ID = 0"));
     photos.next = 5;
-    box->AddClick();
+    panel.show();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(photos.loads, 0);
     Load(QString());
     box->foto_field = QStringLiteral("TOOL_ID = 99, NAME");
-    box->AddClick();
+    userinput::ClickButton(box->fbutton_add);
     EXPECT_EQ(box->idd_out, 0);
     EXPECT_EQ(Photo(), 7);
     EXPECT_EQ(edits, 0);
@@ -352,11 +356,11 @@ TEST(PictureWindow, LayoutDrawingAndClosing) {
     f.show();
     QDir().mkpath(ScreensDir());
     shots::Save(f, ScreensDir(), QStringLiteral("picture_window"));
-    f.XiButton1->click();
+    userinput::ClickButton(f.XiButton1);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     f.show();
-    f.XiButton_close->click();
+    userinput::ClickButton(f.XiButton_close);
     EXPECT_FALSE(f.isVisible());
 }
 

@@ -10,6 +10,7 @@
 #include "test_dialog.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -150,7 +151,8 @@ TEST_F(TitleBar, MenuButtons) {
     EXPECT_GE(bar.f_button_menu->width(), 80);                     // width 0 means 80
     EXPECT_EQ(bar.f_button_menu->geometry().right(), win.top->width() - 1);
     EXPECT_GE(bar.f_label->x(), 120);
-    bar.f_button_menu->click();
+    win.w.show();
+    userinput::ClickButton(bar.f_button_menu);
     EXPECT_EQ(menus, 1);
     bar.MenuButtonEnable(false);
     EXPECT_FALSE(bar.f_button_menu->isEnabled());
@@ -233,11 +235,11 @@ TEST_F(TitleBar, CloseAsksWhenTold) {
     bar.Make();
     win.w.show();
     dialog_->answer = false;
-    bar.f_button_close->click();
+    userinput::ClickButton(bar.f_button_close);
     EXPECT_TRUE(win.w.isVisible());
     EXPECT_EQ(dialog_->shown.back(), QStringLiteral("question: Zamknąć okno?"));
     dialog_->answer = true;
-    bar.f_button_close->click();
+    userinput::ClickButton(bar.f_button_close);
     EXPECT_FALSE(win.w.isVisible());
 }
 
@@ -247,17 +249,17 @@ TEST_F(TitleBar, ToolButtonsActions) {
     bar.use_tray = true;
     bar.Make();
     win.w.show();
-    bar.f_button_info->click();
+    userinput::ClickButton(bar.f_button_info);
     EXPECT_EQ(dialog_->splash, 1);
-    bar.f_button_foto->click();
+    userinput::ClickButton(bar.f_button_foto);
     EXPECT_EQ(bar.last_screenshot()->size(), win.w.size());
-    bar.f_button_maxi->click();
+    userinput::ClickButton(bar.f_button_maxi);
     EXPECT_TRUE(win.w.isMaximized());
-    bar.f_button_maxi->click();
+    userinput::ClickButton(bar.f_button_maxi);
     EXPECT_FALSE(win.w.isMaximized());
-    bar.f_button_size->click();
+    userinput::ClickButton(bar.f_button_size);
     EXPECT_EQ(win.w.size(), QSize(1280, 720));
-    bar.f_button_tray->click();
+    userinput::ClickButton(bar.f_button_tray);
     EXPECT_FALSE(win.w.isVisible());
 }
 

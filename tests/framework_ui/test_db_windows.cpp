@@ -12,6 +12,7 @@
 #include "uHBX_DIC_Forms.h"
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
+#include "user_input.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -98,10 +99,11 @@ TEST_F(DBWindows, TheSettingsFileChangesOnlyWhenConfirmed) {
         f.Setup(QStringLiteral("/old/vintu_mes.fdb"), QStringLiteral("x"), ini);
         ASSERT_TRUE(f.unlock->isVisibleTo(&f));
         EXPECT_TRUE(f.iniEditor->isReadOnly());
-        f.unlock->setChecked(true);
+        f.show();
+        userinput::ClickButton(f.unlock);
         f.iniEditor->setPlainText(QStringLiteral("[sql]\nbaza=/new/"));
         dialog->answer = yes;
-        f.OkClick();
+        userinput::ClickButton(f.bOK);
         QFile in(ini);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), yes ? QByteArray("[sql]\r\nbaza=/new/\r\n")
@@ -233,7 +235,9 @@ TEST_F(DBWindows, AnArchiveHoldsConsistentCopiesUnderBaza) {
     f.sourceFolder = dbtest::Folder();
     f.files = {QString(), QStringLiteral("fw_pack.fdb")};
     f.archiveName = QStringLiteral("plant");
-    f.cbStamp->setChecked(false);
+    f.show();
+    ASSERT_TRUE(f.cbStamp->isChecked());
+    userinput::ClickButton(f.cbStamp);
     f.target->setText(dir.path() + QStringLiteral("/nowhere"));
     EXPECT_FALSE(f.Pack());
     ASSERT_EQ(dialog->boxes.size(), 1);

@@ -8,6 +8,7 @@
 #include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "uHBX_DIC_Forms.h"
+#include "user_input.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -72,7 +73,7 @@ TEST_F(DicWindows, AddEditPickThroughThePickWindow) {
             auto* f = qobject_cast<THBX_DIC_FORM1*>(w);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->rows.Count(), 2);
-            f->bAdd->click();
+            userinput::ClickButton(f->bAdd);
         },
         QStringLiteral("fw_dic_pick"));
     Answer(
@@ -81,14 +82,14 @@ TEST_F(DicWindows, AddEditPickThroughThePickWindow) {
             ASSERT_NE(ed, nullptr);
             ed->eKod->setText(QStringLiteral("MT"));
             ed->eFraza->setText(QStringLiteral("Montaż"));
-            ed->bOK->click();
+            userinput::ClickButton(ed->bOK);
         },
         QStringLiteral("fw_dic_edit"));
     Answer([](QWidget* w) {
         auto* f = qobject_cast<THBX_DIC_FORM1*>(w);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->rows.Count(), 3);
-        f->bOK->click(); // the saved entry is the current one
+        userinput::ClickButton(f->bOK); // the saved entry is the current one
     });
     const THBX_DicPick p = dic->Pick(1);
     EXPECT_GT(p.id, 3);
@@ -109,9 +110,10 @@ TEST_F(DicWindows, EditingResetsTheColour) {
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->eFraza->text(), QStringLiteral("Spawalnia"));
         ed->eFraza->setText(QStringLiteral("Spawalnia 2"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
-    f.AddEdit(true);
+    f.show();
+    userinput::ClickButton(f.bEdit);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select fraza, kolor from zq_dict where id = 1")));
     EXPECT_EQ(conn->q.Fields(0).AsString(), QStringLiteral("Spawalnia 2"));
     EXPECT_EQ(conn->q.Fields(1).AsInteger(), 0);
@@ -125,7 +127,8 @@ TEST_F(DicWindows, TheEditorRequiresCodeAndPhrase) {
     THBX_DIC_FORM_EDIT ed;
     ed.Build();
     ed.eFraza->setText(QStringLiteral("X"));
-    ed.Accept();
+    ed.show();
+    userinput::ClickButton(ed.bOK);
     EXPECT_EQ(ed.Tag, 0);
     ASSERT_EQ(dialog->infos.size(), 1);
     EXPECT_EQ(dialog->infos[0], QStringLiteral("Pola Kod i Wydział są wymagane"));
@@ -137,10 +140,11 @@ TEST_F(DicWindows, DeleteAsksFirst) {
     Prepare(f, 1);
     f.SetCurrentId(2);
     dialog->answer = false;
-    f.Delete();
+    f.show();
+    userinput::ClickButton(f.bDelete);
     EXPECT_EQ(Count(1), 2);
     dialog->answer = true;
-    f.Delete();
+    userinput::ClickButton(f.bDelete);
     EXPECT_EQ(Count(1), 1);
     EXPECT_TRUE(dialog->shown.last().contains(QStringLiteral("Lakiernia")));
     EXPECT_EQ(f.rows.Count(), 1);
@@ -155,9 +159,10 @@ TEST_F(DicWindows, FiltersIgnoreCaseAndColourTheirBoxes) {
     f.eFrazaFiltr->setText(QStringLiteral("zzz"));
     EXPECT_EQ(f.rows.Count(), 0);
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xA4A4FFu);
-    f.Pick(); // nothing to pick: the window stays
+    f.show();
+    userinput::ClickButton(f.bOK); // nothing to pick: the window stays
     EXPECT_EQ(f.Tag, 0);
-    f.bClearFiltr->click();
+    userinput::ClickButton(f.bClearFiltr);
     EXPECT_EQ(f.rows.Count(), 2);
     EXPECT_EQ(f.eFrazaFiltr->property("filterColor").toUInt(), 0xFFFFFFu);
 }
@@ -207,9 +212,10 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
     ASSERT_EQ(dd.up.Count(), 2);
     EXPECT_EQ(dd.UpperId(), 2);
     EXPECT_EQ(dd.down.Count(), 0);
-    dd.Pick();
+    dd.show();
+    userinput::ClickButton(dd.bOK);
     EXPECT_EQ(dd.Tag, 0);
-    dd.gridUp->selectRow(1);
+    userinput::ClickCell(dd.gridUp, 1, 0);
     EXPECT_EQ(dd.UpperId(), 1);
     ASSERT_EQ(dd.down.Count(), 1);
     Screenshot(&dd, QStringLiteral("fw_dic_two_level"));
@@ -220,13 +226,13 @@ TEST_F(DicWindows, TheTwoLevelWindowFollowsTheUpperEntry) {
         auto* ed = qobject_cast<THBX_DIC_FORM_EDIT*>(w);
         ASSERT_NE(ed, nullptr);
         ed->eFraza->setText(QStringLiteral("Robot R2"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
     dd.AddEdit(true, false);
     ASSERT_EQ(dd.down.Count(), 2);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select id_o from zq_dict where fraza = 'Robot R2'")));
     EXPECT_EQ(conn->q.Fields(0).AsInteger(), 1);
-    dd.Pick();
+    userinput::ClickButton(dd.bOK);
     EXPECT_EQ(dd.Tag, 10);
     EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R2"));
 }
@@ -242,7 +248,7 @@ TEST_F(DicWindows, TheDictionaryMenuOpensTheChosenDictionary) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->nrsl, 2);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Stanowiska"));
-        f->bOK->click();
+        userinput::ClickButton(f->bOK);
     });
     dic->AllDicMenu();
     EXPECT_EQ(DicData.ret_fraza, QStringLiteral("Robot R1"));
@@ -284,7 +290,8 @@ TEST(DicBindings, APickFillsTheFieldOrTheChipAndNothingLeavesThemAsTheyWere) {
         field.SetvString(QStringLiteral("przed"));
         field.setProperty("Tag", 3);
         THBX_DIC_Bind::ToMultiEditBind(dic, 4, &field);
-        field.OnButtonClick(&field);
+        field.show();
+        userinput::ClickButton(field.Fbutton1);
         EXPECT_EQ(windows->picked_from, 4) << "the bound dictionary";
         EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
         EXPECT_EQ(field.property("Tag").toInt(), c.tag);

@@ -7,6 +7,7 @@
 #include "thbx_fotoid.h"
 #include "uHBX_Forms.h"
 #include "uHBX_FotoID_Forms.h"
+#include "user_input.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
@@ -196,7 +197,7 @@ TEST_F(FotoWindows, TheLoadWindowStoresTheCroppedPicture) {
     f.CropImage1->SetMargins(int(100 * s), int(75 * s), w - int(300 * s), h - int(225 * s));
     f.RefreshPreview();
     Screenshot(&f, QStringLiteral("fw_foto_load"));
-    f.Accept();
+    userinput::ClickButton(f.bOK);
     EXPECT_EQ(f.Tag, 10);
     ASSERT_GT(f.idd, 0);
     QByteArray stored;
@@ -219,13 +220,14 @@ TEST_F(FotoWindows, WithoutAnIdThePictureStaysInMemory) {
     THBX_FotoId_LoadForm f;
     f.foto = &foto;
     f.idd = -1;
-    f.Accept(); // no picture: nothing happens
+    f.show();
+    userinput::ClickButton(f.bOK); // no picture: nothing happens
     EXPECT_EQ(f.Tag, 0);
     QImage img(60, 60, QImage::Format_RGB32);
     img.fill(Qt::yellow);
     f.CropImage1->resize(300, 300);
     f.CropImage1->SetPicture(img);
-    f.Accept();
+    userinput::ClickButton(f.bOK);
     EXPECT_EQ(f.Tag, 10);
     EXPECT_FALSE(foto.JMemoryStream.isEmpty());
     EXPECT_TRUE(conn->Exec(QStringLiteral("select count(*) from FOTOG")));

@@ -10,6 +10,7 @@
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 
@@ -96,15 +97,16 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
             auto* ed = qobject_cast<THBX_USR_LIST_EDIT*>(w);
             ASSERT_NE(ed, nullptr);
             Fill(*ed, "Wiśniewski", "Piotr");
-            ed->bPass->click();
+            userinput::ClickButton(ed->bPass);
             EXPECT_EQ(ed->ePass->text(), QStringLiteral("########"));
-            ed->lPerm->item(1)->setCheckState(Qt::Checked);
+            userinput::ClickCell(ed->lPerm, 1, 0); // the row, then Space ticks it
+            QTest::keyClick(ed->lPerm, Qt::Key_Space);
             ed->ePin->setValue(77);
             Screenshot(ed, QStringLiteral("fw_users_add"));
-            ed->bOK->click();
+            userinput::ClickButton(ed->bOK);
         },
         QStringLiteral("fw_users_editor"));
-    list.Action(1);
+    userinput::ClickButton(list.UDV.fbutton_action_add);
     const int id = IdOf("Wiśniewski");
     ASSERT_GT(id, 2);
     EXPECT_EQ(list.CurrentId(), id);
@@ -123,9 +125,9 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
         EXPECT_EQ(ed->eNazwisko->text(), QStringLiteral("Wiśniewski"));
         EXPECT_TRUE(ed->ePass->text().isEmpty());
         ed->eFunkcja->setText(QStringLiteral("lider"));
-        ed->bOK->click();
+        userinput::ClickButton(ed->bOK);
     });
-    list.Action(2);
+    userinput::ClickButton(list.UDV.fbutton_action_edit);
     EXPECT_EQ(Column(id, "funkcja"), QStringLiteral("lider"));
     EXPECT_EQ(Column(id, "pass"), pass);
     EXPECT_NE(Column(id, "uc4"), QString()); // the PIN stays
@@ -133,7 +135,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
     // Delete after the question.
     SelectId(list, id);
     dialog->answer = true;
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Wiśniewski"), 0);
     ASSERT_FALSE(dialog->shown.isEmpty());
     EXPECT_TRUE(dialog->shown.last().contains(QStringLiteral("Wiśniewski")));
@@ -141,10 +143,11 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
 
 TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
     THBX_USR_LIST list(*usr);
+    list.show();
     list.Read();
     SelectId(list, 1);
     dialog->answer = true;
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Kowalski"), 1);
     ASSERT_EQ(dialog->warnings.size(), 1);
     EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
@@ -154,7 +157,7 @@ TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
         conn->Exec(QStringLiteral("update zq_users set profil = 0, status = 0 where id = 2")));
     list.Read();
     SelectId(list, 1);
-    list.Action(5);
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     EXPECT_EQ(IdOf("Kowalski"), 0);
 }
 
@@ -249,13 +252,15 @@ TEST_F(UserWindows, PermissionsGoThroughTheClipboard) {
     a.idd = 2;
     a.Build();
     dialog->popups = {0};
-    a.bClip->click();
+    a.show();
+    userinput::ClickButton(a.bClip);
     THBX_USR_LIST_EDIT b(*usr);
     b.mode = 0;
     b.Build();
     EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Unchecked);
     dialog->popups = {1};
-    b.bClip->click();
+    b.show();
+    userinput::ClickButton(b.bClip);
     EXPECT_EQ(b.lPerm->item(0)->checkState(), Qt::Checked);
 }
 
@@ -301,13 +306,15 @@ TEST_F(UserWindows, TheListShowsStatusesAndFiltersActiveUsers) {
     ASSERT_EQ(Rows(list), 2);
     SelectId(list, 2);
     EXPECT_EQ(list.UDV.DSA.FBN(1, QStringLiteral("STATUSN")), QStringLiteral("Nie pracuje"));
-    list.cbActive->setChecked(true);
+    list.show();
+    userinput::ClickButton(list.cbActive);
     ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(list.CurrentId(), 1);
     // The administrator's permission tab names the profile.
     EXPECT_TRUE(list.lPerm->HTML().contains(QStringLiteral("ADMINISTRATOR")));
     // The list's own refresh and buttons raise the same actions.
-    list.UDV.fbutton_action_delete->click();
+    list.show();
+    userinput::ClickButton(list.UDV.fbutton_action_delete);
     ASSERT_EQ(dialog->warnings.size(), 1); // the last active administrator stays
     EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("administratora")));
 }
@@ -358,7 +365,8 @@ TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
     usr->autologin_key_file = dir.path() + QStringLiteral("/autologin.key");
     {
         THBX_USR_AutoLoginSet f(*usr);
-        f.cbAuto->setChecked(true);
+        f.show();
+        userinput::ClickButton(f.cbAuto);
         f.ePass->setText(QStringLiteral("anna1")); // Nowak is not active
         EXPECT_FALSE(f.Save());
         ASSERT_EQ(dialog->warnings.size(), 1);
@@ -385,8 +393,10 @@ TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
     usr->CU.uprawnienia.fill(false);
     THBX_USR_Tester t(*usr);
     t.cProfil->setCurrentIndex(1);
-    t.lPerm->item(1)->setCheckState(Qt::Checked);
-    t.Apply();
+    t.show();
+    userinput::ClickCell(t.lPerm, 1, 0); // the row, then Space ticks it
+    QTest::keyClick(t.lPerm, Qt::Key_Space);
+    userinput::ClickButton(t.bOK);
     EXPECT_EQ(usr->CU.profil, 1);
     EXPECT_TRUE(usr->CU.uprawnienia[2]);
     EXPECT_FALSE(usr->CU.uprawnienia[1]);
@@ -409,7 +419,8 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     ASSERT_EQ(Rows(list), 1);
     EXPECT_EQ(list.CurrentId(), 2);
     Screenshot(&list, QStringLiteral("fw_users_department"));
-    list.fWydzial->Fbutton2->click();
+    list.show();
+    userinput::ClickButton(list.fWydzial->Fbutton2);
     EXPECT_EQ(Rows(list), 2);
 }
 
@@ -456,7 +467,8 @@ TEST(UserBindings, APickFillsTheFieldOrTheChipAndNobodyLeavesThemAsTheyWere) {
         int changes = 0;
         field.OnChangeV = [&changes](TMultiEdit*) { ++changes; };
         THBX_USR_Bind::ToMultiEditBind(usr, &field);
-        field.OnButtonClick(&field);
+        field.show();
+        userinput::ClickButton(field.Fbutton1);
         EXPECT_EQ(windows->captions, QStringList{QString()}) << "no caption";
         EXPECT_EQ(field.vString(), QString::fromUtf8(c.text));
         EXPECT_EQ(field.property("Tag").toInt(), c.tag);

@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
@@ -80,11 +81,12 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
         EXPECT_EQ(form.sg1->item(0, 2)->text(), QStringLiteral("2,50"));
         userinput::ClickButton(form.CheckBox2);
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("export_form"));
-        form.lp1->item(0)->setCheckState(Qt::Unchecked); // no id column
+        userinput::ClickCell(form.lp1, 0, 0); // no id column: the row, then Space unticks it
+        QTest::keyClick(form.lp1, Qt::Key_Space);
         EXPECT_TRUE(form.sg1->isColumnHidden(0));
         for (int b = 1; b <= 6; ++b)
             userinput::ClickButton(form.XiButton[size_t(b)]);
-        form.accept();
+        QTest::keyClick(&form, Qt::Key_Escape);
     });
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     model.CreateExport(HBXC_ExportSource(dsa, 1));
@@ -121,7 +123,7 @@ TEST_F(ExportForm, WritesEveryFormatFromTheListRows) {
     form.show();
     EXPECT_EQ(form.lp1->item(0)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(form.sg1->isColumnHidden(0));
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
@@ -143,17 +145,18 @@ TEST_F(ExportForm, OutputsComeFromTheWindowsOwnCopyOfTheRows) {
 
     // The list moves on while the window is open: the outputs keep to the preview.
     names = QStringList{QStringLiteral("inna"), QStringLiteral("lista"), QStringLiteral("dłuższa")};
-    form.lp1->item(0)->setCheckState(Qt::Unchecked);
+    userinput::ClickCell(form.lp1, 0, 0);
+    QTest::keyClick(form.lp1, Qt::Key_Space);
     userinput::ClickButton(form.XiButton[4]); // clipboard as text
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Nazwa\nprasa\ntokarka\n"));
     const TExportTable t = form.Table();
     EXPECT_EQ(t.header, QStringList({QStringLiteral("Nazwa")}));
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_EQ(t.rows[1].at(0).text, QStringLiteral("tokarka"));
-    form.lp1->item(0)->setCheckState(Qt::Checked);
+    QTest::keyClick(form.lp1, Qt::Key_Space); // the same row ticked again
     EXPECT_EQ(form.Table().rows[0].at(0).kind, TExportCell::Integer);
     EXPECT_EQ(reads, built); // no second read of the rows
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
@@ -170,7 +173,7 @@ TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
         form.AskFile = [&](const QString&, const QString&) { return path; };
         form.show();
         userinput::ClickButton(form.XiButton[1]);
-        form.accept();
+        QTest::keyClick(&form, Qt::Key_Escape);
     });
     dated.CreateExport(HBXC_ExportSource(dsa, 1));
     QString error;
@@ -209,7 +212,7 @@ TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     userinput::ClickButton(form.XiButton[2]);
     EXPECT_EQ(Bytes(out.path() + QStringLiteral("/empty.csv")),
               QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nazwa,Id,Ilość\r\n").toUtf8());
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
@@ -241,7 +244,7 @@ TEST_F(ExportForm, AsksBeforeOverwritingAndReportsAFailedWrite) {
     env.dialog->shown.clear();
     userinput::ClickButton(form.XiButton[6]);
     EXPECT_TRUE(env.dialog->shown.isEmpty());
-    form.reject();
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 } // namespace

@@ -282,10 +282,11 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     w.Make(env.db.get());
     ASSERT_TRUE(w.view.DSA.LocateId(1, 5));
     const int mcol = w.ViewColumn(QStringLiteral("M"));
-    w.view.GridDoubleClick(w.view.DSA.Current(1), mcol); // the mark column toggles
+    // A double click on the mark column toggles the mark.
+    userinput::DoubleClickCell(w.view.dbgrid, w.view.DSA.Current(1), mcol);
     EXPECT_EQ(w.actions.back(), 9);
     EXPECT_EQ(env.Mark(5), 1);
-    EXPECT_EQ(w.view.DSA.ID(1), 5); // the window stays on the row
+    EXPECT_EQ(w.view.DSA.ID(1), 5);             // the window stays on the row
     userinput::ClickButton(w.view.fcheckbox_m); // only marked rows
     EXPECT_EQ(w.view.MAsStr(QStringLiteral("T")), QStringLiteral("And T.M <>0"));
     EXPECT_EQ(w.view.DSA.View(1)->rowCount(), 1);
@@ -296,7 +297,7 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_EQ(env.Mark(5), 0);
 
     // A double-click elsewhere edits; Delete asks, and a row still in use is refused with 126.
-    w.view.GridDoubleClick(0, w.ViewColumn(QStringLiteral("NAZWA")));
+    userinput::DoubleClickCell(w.view.dbgrid, 0, w.ViewColumn(QStringLiteral("NAZWA")));
     EXPECT_EQ(w.actions.back(), 2);
     ASSERT_TRUE(w.view.DSA.LocateId(1, 2));
     env.dialog->answers = {true};
@@ -592,10 +593,16 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     ASSERT_EQ(w.view.vgrid->rowCount(), 2);
     const QRect cell = w.view.vgrid->visualRect(w.view.vgrid->model()->index(0, 0));
     w.actions.clear();
-    w.view.VGridClicked(cell.topLeft() + QPoint(8, cell.height() / 2));
+    // The pointer brought over the link, then the click.
+    QWidget* port = w.view.vgrid->viewport();
+    auto clickAt = [port](QPoint at) {
+        QTest::mouseMove(port, at);
+        userinput::Click(port, at);
+    };
+    clickAt(cell.topLeft() + QPoint(8, cell.height() / 2));
     EXPECT_EQ(w.view.last_anchor, QStringLiteral("order"));
     EXPECT_EQ(w.actions, std::vector<int>{18});
-    w.view.VGridClicked(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
+    clickAt(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
     EXPECT_EQ(w.actions.size(), 1u); // no link there
     shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
                      QStringLiteral("side_grid"));

@@ -147,7 +147,7 @@ TEST(MultiEdit, FloatBoolDateAndList) {
     ASSERT_TRUE(l.listMenu);
     ASSERT_EQ(l.listMenu->actions().size(), 2);
     EXPECT_EQ(clicks, 0); // the press itself raises nothing in this mode
-    l.listMenu->actions()[1]->trigger();
+    userinput::ClickMenuItem(l.listMenu, l.listMenu->actions()[1]);
     EXPECT_EQ(l.idd, 1);
     EXPECT_EQ(l.Fedit->text(), QStringLiteral("B & C"));
     EXPECT_EQ(clicks, 1);

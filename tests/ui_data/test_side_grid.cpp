@@ -4,6 +4,7 @@
 #include "test_app.h"
 #include "uHBXC_FRX.h"
 #include "uHBXL_Vgrid.h"
+#include "user_input.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -50,7 +51,10 @@ TEST(SideGrid, FillSeparatorLinksAndCommands) {
     vgridt.setPopupMenu(&menu, [&](int c) { commands.push_back(c); });
     ASSERT_EQ(menu.actions().size(), 4);
     EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("Całość dana do schowka"));
-    menu.actions()[3]->trigger();
+    // Opened where the grid's owner opens it, under the right click.
+    sg.show();
+    menu.popup(sg.viewport()->mapToGlobal(QPoint(20, 10)));
+    userinput::ClickMenuItem(&menu, menu.actions()[3]);
     EXPECT_EQ(commands, std::vector<int>{3});
     sg.setCurrentCell(0, 1);
     vgridt.VGridMenu(&sg, 3);

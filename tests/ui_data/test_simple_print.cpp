@@ -306,7 +306,8 @@ TEST(SimplePrint, ExportsInTheOtherFormatsByTheFileSuffix) {
 
     // The preview's button asks for the file and writes it.
     preview.AskExportFile = [&] { return dir.filePath(QStringLiteral("z_przycisku.csv")); };
-    preview.findChild<QPushButton*>(QStringLiteral("export"))->click();
+    preview.show();
+    userinput::ClickButton(preview.findChild<QPushButton*>(QStringLiteral("export")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("z_przycisku.csv"))));
 }
 

@@ -14,6 +14,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>
@@ -62,7 +63,7 @@ TEST(WindowedToolkit, InstallsTheFacadeTheValueDialogsAndTheExportWindow) {
     QTimer::singleShot(0, [&] {
         if (auto* f = qobject_cast<THBXC_Export_Form*>(QApplication::activeModalWidget())) {
             opened = f->metaObject()->className();
-            f->reject();
+            QTest::keyClick(f, Qt::Key_Escape);
         }
     });
     e.Fire();

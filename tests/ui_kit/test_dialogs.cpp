@@ -166,12 +166,13 @@ TEST_F(Dialogs, TimedMessageCountsTicks) {
     m->Timer1Timer();
     EXPECT_FALSE(m->isVisible());
     d.MSG_Warning(QStringLiteral("X zamyka"), 10);
-    m->XiButton_close->click();
+    userinput::ClickButton(m->XiButton_close);
     EXPECT_FALSE(m->isVisible());
     EXPECT_FALSE(m->Timer1.isActive());
 }
 
-// Chooses the action with that caption in the open pop-up menu (or closes it on nullptr).
+// Clicks the action with that caption in the open pop-up menu (or leaves it with Esc on
+// nullptr or a disabled one).
 std::function<void(QWidget*)> Choose(const char* caption, QStringList* seen = nullptr) {
     return [caption, seen](QWidget* w) {
         auto* m = qobject_cast<QMenu*>(w);
@@ -184,9 +185,9 @@ std::function<void(QWidget*)> Choose(const char* caption, QStringList* seen = nu
                 pick = a;
         }
         if (pick && pick->isEnabled())
-            m->setActiveAction(pick), QTest::keyClick(m, Qt::Key_Return);
+            userinput::ClickMenuItem(m, pick);
         else
-            m->close();
+            QTest::keyClick(m, Qt::Key_Escape);
     };
 }
 

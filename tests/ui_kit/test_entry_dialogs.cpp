@@ -46,7 +46,7 @@ std::function<void(QWidget*)> CalcKeys(const QString& keys, QString* display,
                 k = QStringLiteral("- / +");
             QPushButton* b = c->KeyButton(k);
             ASSERT_NE(b, nullptr) << k.toStdString();
-            b->click();
+            userinput::ClickButton(b);
         }
         if (display)
             *display = c->Entry->text();
@@ -198,7 +198,7 @@ TEST_F(Entry, TouchKeyboard) {
         [&](QWidget* w) {
             auto* k = static_cast<THBX_D_TKEY*>(w);
             for (const char* c : {"Z", "A", "Ż", "Ó", "Ł", "Spacja", "Ć"})
-                k->KeyButton(QString::fromUtf8(c))->click();
+                userinput::ClickButton(k->KeyButton(QString::fromUtf8(c)));
             masked = k->Edit1->echoMode() == QLineEdit::Password;
             Click("XiButton1")(w);
         },
@@ -209,7 +209,7 @@ TEST_F(Entry, TouchKeyboard) {
     d.touch_key_pass = true;
     Answer([&](QWidget* w) {
         auto* k = static_cast<THBX_D_TKEY*>(w);
-        k->KeyButton(QStringLiteral("1"))->click();
+        userinput::ClickButton(k->KeyButton(QStringLiteral("1")));
         masked = k->Edit1->echoMode() == QLineEdit::Password;
         Key(Qt::Key_Return)(w);
     });
@@ -218,7 +218,7 @@ TEST_F(Entry, TouchKeyboard) {
     EXPECT_FALSE(d.touch_key_pass); // one shot
 
     Answer([](QWidget* w) {
-        static_cast<THBX_D_TKEY*>(w)->KeyButton(QStringLiteral("Q"))->click();
+        userinput::ClickButton(static_cast<THBX_D_TKEY*>(w)->KeyButton(QStringLiteral("Q")));
         Click("XiButton2")(w);
     });
     EXPECT_EQ(d.GetTouchKey(QStringLiteral("x"), false), QString());
@@ -258,7 +258,8 @@ TEST_F(Entry, CheckList) {
             auto* l = w->findChild<QListWidget*>(QStringLiteral("HTMLCheckList1"));
             for (int i = 0; i < l->count(); ++i)
                 shown.append(l->item(i)->checkState() == Qt::Checked);
-            l->item(0)->setCheckState(Qt::Unchecked);
+            userinput::ClickCell(l, 0, 0); // the row, then Space ticks or unticks it
+            QTest::keyClick(l, Qt::Key_Space);
             Click("XiButton2")(w);
         },
         QStringLiteral("checklist"));
@@ -270,8 +271,10 @@ TEST_F(Entry, CheckList) {
         auto* l = w->findChild<QListWidget*>(QStringLiteral("HTMLCheckList1"));
         EXPECT_EQ(l->item(0)->text(), QStringLiteral("<b>M1</b> prasa")); // drawn marked up
         EXPECT_TRUE(qobject_cast<THBX_HTMLItemDelegate*>(l->itemDelegate()));
-        l->item(0)->setCheckState(Qt::Unchecked);
-        l->item(1)->setCheckState(Qt::Checked);
+        for (int row : {0, 1}) {
+            userinput::ClickCell(l, row, 0);
+            QTest::keyClick(l, Qt::Key_Space);
+        }
         Click("XiButton1")(w);
     });
     EXPECT_TRUE(d.CheckList(400, 300));

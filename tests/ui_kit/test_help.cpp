@@ -216,7 +216,7 @@ TEST_F(HelpWindows, SplashAndAbout) {
     EXPECT_EQ(s->width(), 400);
     EXPECT_TRUE(s->XiButton1->isVisible());
     Screenshot(s, QStringLiteral("about"));
-    s->Label2->click(); // ">>" shows the whole start log
+    userinput::ClickButton(s->Label2); // ">>" shows the whole start log
     EXPECT_EQ(s->width(), 710);
     EXPECT_TRUE(s->Memo1->toPlainText().contains(QStringLiteral("baza otwarta")));
     d.SplashShow(true); // the about action toggles

@@ -13,8 +13,10 @@
 
 #include "platform/clock.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QSpinBox>
 
 #include <gtest/gtest.h>
@@ -44,9 +46,10 @@ TEST_F(Pickers, MonthListKeepsTheTimeAndClampsTheDay) {
     THBX_D_DTF1 f;
     f.start_DateTime = DT(2024, 1, 31, 10, 15, 0);
     f.Build();
-    f.Side->MonthClick(2);
+    f.show();
+    userinput::ClickCell(f.Side->Months, 1, 0); // February
     EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 29, 10, 15, 0)));
-    f.Side->MonthDoubleClick(2);
+    userinput::DoubleClickCell(f.Side->Months, 1, 0);
     EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 1)));
 }
 
@@ -54,7 +57,7 @@ TEST_F(Pickers, TodayKeepsTheStartTime) {
     Answer(
         [](QWidget* w) {
             auto* f = static_cast<THBX_D_DTF1*>(w);
-            f->Side->TodayButton->click();
+            userinput::ClickButton(f->Side->TodayButton);
             Click("XiButton1")(w);
         },
         QStringLiteral("picker_day"));
@@ -73,7 +76,8 @@ TEST_F(Pickers, RangeEndOfMonthAndRefusedRange) {
     f.stop_DateTime = DT(2023, 1, 20);
     f.Build();
     f.To->Year->setValue(2023);
-    f.To->MonthDoubleClick(2);
+    f.show();
+    userinput::DoubleClickCell(f.To->Months, 1, 0); // February
     EXPECT_TRUE(Near(f.To->Value(false), DT(2023, 2, 28, 23, 59, 59)));
 
     QString warning;

@@ -5,6 +5,7 @@
 
 #include "test_db_fixture.h"
 #include "ui_driver.h"
+#include "user_input.h"
 
 #include <QtWidgets/QPlainTextEdit>
 
@@ -88,8 +89,8 @@ TEST(ScriptRunner, RunsEachBlockAndLogsTheError) {
     QString log;
     Answer([&](QWidget* w) {
         auto* run = w->findChild<QPushButton*>(QStringLiteral("XiButton1"));
-        run->click();
-        run->click(); // a run can be repeated
+        userinput::ClickButton(run);
+        userinput::ClickButton(run); // a run can be repeated
         log = box.Memo2->toPlainText();
         Screenshot(w, QStringLiteral("sql_script_runner"));
         Click("XiButton2")(w);

@@ -7,6 +7,7 @@
 #include "test_app.h"
 #include "thbx_dialog_window.h"
 #include "uHBX_CORE.h"
+#include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -146,7 +147,7 @@ inline std::function<void(QWidget*)> Click(const char* objectName) {
             w->close();
             return;
         }
-        b->click();
+        userinput::ClickButton(b);
     };
 }
 
