@@ -4,6 +4,7 @@
 // the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
@@ -75,10 +76,10 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
     EXPECT_EQ(f.sg_op->item(0, 1)->text(), QStringLiteral("Maszyna"));
     const int events = f.EV->Count();
     const int before = f.refreshes;
-    f.XiButton_ev[2]->click();
+    userinput::ClickButton(f.XiButton_ev[2]);
     EXPECT_EQ(f.gmode, 2);
     EXPECT_EQ(f.refreshes, before); // only the events were reloaded
-    f.XiButton_ev[0]->click();
+    userinput::ClickButton(f.XiButton_ev[0]);
     EXPECT_EQ(f.EV->Count(), events);
     Screen(f, "TMRP_B_OP.png");
 }
@@ -230,7 +231,7 @@ TEST_F(Windows, TheOrderSummaryHasItsWasteRowAndTheRefreshLoadsNotificationsOnly
     EXPECT_EQ(f.EV->Count(), 3);
     f.CheckBox1Click();
     EXPECT_EQ(f.EV->Count(), 4);
-    f.XiButton_ev[0]->click();
+    userinput::ClickButton(f.XiButton_ev[0]);
     EXPECT_EQ(f.EV->Count(), 3);
     f.CheckBox1->setChecked(false);
     f.CheckBox1Click();

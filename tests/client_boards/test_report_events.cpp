@@ -4,6 +4,7 @@
 // comment that reloads nothing, and a screenshot.
 
 #include "boards_test.h"
+#include "modal_keys.h"
 #include "screenshot.h"
 
 #include "UMultiFiltr.h"
@@ -144,10 +145,7 @@ TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {
         reload();
     };
     const auto before = MPO_Factory.beforeModal;
-    MPO_Factory.beforeModal = [](QWidget* w) {
-        if (auto* d = qobject_cast<QDialog*>(w))
-            QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
-    };
+    MPO_Factory.beforeModal = [](QWidget* w) { modalkeys::EscWhenShown(w); };
     const int runs = v.Guard().Runs();
     v.XiButton13Click();
     MPO_Factory.beforeModal = before;

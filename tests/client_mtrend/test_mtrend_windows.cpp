@@ -4,6 +4,7 @@
 // window keeps however it ends. Each window's picture goes to screens/.
 
 #include "mtrend_env.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include "grid_sizes.h"
@@ -261,17 +262,17 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             // The 2- to 4-pixel gaps between the column groups at their widths.
             EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
-            tab->XiButton5[31]->click();
+            userinput::ClickButton(tab->XiButton5[31]);
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
-            tab->XiButton5[2]->click();
+            userinput::ClickButton(tab->XiButton5[2]);
             EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
-            tab->XiButton6->click();
-            tab->XiButton5[1]->click();
+            userinput::ClickButton(tab->XiButton6);
+            userinput::ClickButton(tab->XiButton5[1]);
             Shot(*tab, "TMPI_TrendHD_MC_tab");
             tab->close();
         });
     };
-    w.XiButton2->click();
+    userinput::ClickButton(w.XiButton2);
     EXPECT_EQ(shown, 1);
     THBX_Exporter::InstallWindow(nullptr);
     ASSERT_EQ(exported.rows.size(), 744u) << "every grid row";

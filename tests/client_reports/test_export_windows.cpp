@@ -5,6 +5,7 @@
 // window; screenshots into the build folder's screens/.
 
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "test_dialog.h"
 #include "window_endings.h"
@@ -64,13 +65,15 @@ protected:
     static int32_t AddScript(TMRP_script& w, const QString& name, const QStringList& text) {
         w.ExecHeader = [&](TMRP_script__list_edit& d) {
             d.MultiEdit_name->SetvString(name);
-            d.Button_ok->click();
+            d.show();
+            userinput::ClickButton(d.Button_ok);
         };
         w.XiButton1Click(0);
         const int32_t id = w.CurrentId();
         w.ExecEditor = [&](TMRP_script_edit& e) {
             e.SetText(text);
-            e.Button_ok->click();
+            e.show();
+            userinput::ClickButton(e.Button_ok);
         };
         w.XiButton3Click();
         return id;
@@ -105,14 +108,18 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     EXPECT_TRUE(w.XiButton10->isEnabled());
 
     // Cancelled header dialog: nothing changes.
-    w.ExecHeader = [](TMRP_script__list_edit& d) { d.Button_anuluj->click(); };
+    w.ExecHeader = [](TMRP_script__list_edit& d) {
+        d.show();
+        userinput::ClickButton(d.Button_anuluj);
+    };
     w.XiButton1Click(0);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
     w.ExecHeader = [](TMRP_script__list_edit& d) {
         EXPECT_EQ(d.windowTitle(), "edytuj nagłówek skryptu");
         EXPECT_EQ(d.MultiEdit_name->vString(), "Grupa");
         d.MultiEdit_name->SetvString(QStringLiteral("Hala"));
-        d.Button_ok->click();
+        d.show();
+        userinput::ClickButton(d.Button_ok);
     };
     w.XiButton1Click(1);
     EXPECT_EQ(Names(w), QStringList{"Hala"});
@@ -121,7 +128,8 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     // An editor closed with "Anuluj" saves nothing.
     w.ExecEditor = [](TMRP_script_edit& e) {
         e.SetText({"[config]"});
-        e.Button_anuluj->click();
+        e.show();
+        userinput::ClickButton(e.Button_anuluj);
     };
     w.XiButton3Click();
     EXPECT_EQ(SCEXP.mastermap, TMRP_script_edit::SkeletonLines());

@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 #include "tdtselector.h"
@@ -69,7 +70,8 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
     EXPECT_EQ(Field(w, 0, "ur_tp"), "");
     EXPECT_EQ(w.aw_c_sum, 0);
     EXPECT_EQ(w.T(5400), "01:30:00");
-    w.CheckBox1->click(); // hours: rebuilt
+    w.show();
+    userinput::ClickButton(w.CheckBox1); // hours: rebuilt
     EXPECT_EQ(w.T(5400), "1.50 h");
     EXPECT_EQ(Field(w, 0, "mh"), "2.00 h");
     EXPECT_EQ(w.T(0), "");
@@ -116,7 +118,8 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     w.resize(1300, 700);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SETUP_Grupa"));
 
-    w.XiButton1->click(); // "Lista przezbrojeń": the group's changeover list
+    w.show();
+    userinput::ClickButton(w.XiButton1); // "Lista przezbrojeń": the group's changeover list
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.ev_list_pz(1)");
 
     // From day 5 on: order 101 began before the range.

@@ -2,9 +2,11 @@
 // runs at once, the host's range only makes the refresh button blink, the grid's colours, the
 // sorts that keep the top row, the time formats, and the buttons enabled by the first run.
 
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "test_dialog.h"
 #include "thbx_stringgrid.h"
@@ -126,7 +128,8 @@ TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
     shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa"));
 
     // The host's range only makes the refresh button blink.
-    v.ranges[5]->click();
+    v.show();
+    userinput::ClickButton(v.ranges[5]);
     EXPECT_EQ(v.range_mode, kGdppCustomRange);
     EXPECT_EQ(v.Guard().Runs(), 1);
 }
@@ -221,7 +224,7 @@ TEST_F(GroupViews, TheReportFactoryOpensTheGroupWindowsWithTheirFields) {
             seen << QStringLiteral("ur %1").arg(u->grupa_nr);
         else if (auto* s = dynamic_cast<TMRP_S_SETUP_Grupa*>(d))
             seen << QStringLiteral("setup %1").arg(s->grupa_nr);
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields) {
         TMRP_Open o;
@@ -250,7 +253,8 @@ TEST_F(GroupViews, TheExportFollowsTheSortOfTheGrid) {
         for (int r = 0; r < ex.DS.rowCount(); ++r)
             names << ex.DS.value(r, QStringLiteral("maszyna")).toString();
     });
-    v.XiButton_export->click();
+    v.show();
+    userinput::ClickButton(v.XiButton_export);
     THBX_Exporter::InstallWindow(nullptr);
     EXPECT_EQ(names, (QStringList{"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}));
     ASSERT_EQ(labels.size(), 21);
@@ -706,7 +710,8 @@ TEST_F(GroupViewsUR, TheMenuTheButtonsAndThePrintOpenTheirWindows) {
     EXPECT_EQ(log.Calls().size(), before);
     v.sg1ButtonClick(grurcol::kCmms, 5);
     EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
-    v.XiButton_alist->click();
+    v.show();
+    userinput::ClickButton(v.XiButton_alist);
     EXPECT_EQ(log.Last(), "TMRP_Factory.ev_list_ur(1)");
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(log.Last(), "TMRP_Factory.UR_Grupa(1)");
@@ -781,7 +786,8 @@ TEST_F(GroupViews, TheListReportPrintsTheMembersInTheGridsOrder) {
         shown = r;
         ++shows;
     };
-    v.XiButton_print->click();
+    v.show();
+    userinput::ClickButton(v.XiButton_print);
     ASSERT_EQ(shows, 1);
     ASSERT_EQ(shown.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa_list"));

@@ -5,6 +5,7 @@
 
 #include "test_app.h"
 #include "test_dialog.h"
+#include "user_input.h"
 
 #include "thbx_titlebar.h"
 #include "uMES_FacadeLog.h"
@@ -290,11 +291,11 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
 TEST_F(ReportHosts, PrintAndExportGoToTheActiveViewOnly) {
     auto h = Open<TMRP_Host_SV>(kSV);
     Journal().clear();
-    h->XiButton_print->click();
+    userinput::ClickButton(h->XiButton_print);
     EXPECT_EQ(Journal(), (QStringList{"TMRP_D_EV: print 0"}));
-    h->PGC->setCurrentIndex(1);
+    userinput::ClickTab(h->PGC, h->PGC->widget(1));
     Journal().clear();
-    h->XiButton_export->click();
+    userinput::ClickButton(h->XiButton_export);
     EXPECT_EQ(Journal(), (QStringList{"TMRP_D_TASK: export 0"}));
 }
 
@@ -445,7 +446,7 @@ TEST_P(FullHDReportMenus, EachButtonCallsItsReport) {
     EXPECT_EQ(MenuTexts(h->wfmenu_s).size(), c.calls.size());
     TMesFacadeLog::Instance().Clear();
     for (int i = 0; i < c.calls.size(); ++i)
-        h->wfmenu_s->vbtn[size_t(i)]->click();
+        userinput::ClickButton(h->wfmenu_s->vbtn[size_t(i)]);
     QStringList calls;
     for (int i = 0; i < int(TMesFacadeLog::Instance().Calls().size()); ++i) {
         const TMesFacadeCall& f = TMesFacadeLog::Instance().Calls()[size_t(i)];
@@ -481,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportHosts, TheStandardGroupHostOpensTheTimeAxisAndItsTwoReports) {
     auto h = Open<TMRP_Host_Grupa>(kGroup);
     EXPECT_EQ(h->title_bar->getCaption(), slang(700) + "  Hala <B>");
-    h->XiButton3->click();
+    userinput::ClickButton(h->XiButton3);
     dialog_->answers = {0, 1};
     h->OtherReports();
     h->OtherReports();

@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "treport_render.h"
 #include "uHBX_CORE.h"
@@ -167,10 +168,12 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     // The switches redraw the histogram without asking the engine.
     v.wpp.hd.RQ.nrsv = -1;
     const QImage before = v.Image_oee;
-    v.CheckBox[4]->click();
+    v.show();
+    userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(1)); // the histogram's page
+    userinput::ClickButton(v.CheckBox[4]);
     EXPECT_NE(v.Image_oee, before);
     EXPECT_EQ(v.wpp.hd.RQ.nrsv, -1);
-    v.CheckBox[4]->click();
+    userinput::ClickButton(v.CheckBox[4]);
     const QString screens = OutDir("screens");
     for (int tab = 0; tab < 3; ++tab) {
         v.AdvPageControl1->setCurrentIndex(tab);
