@@ -229,12 +229,14 @@ TEST_F(Windows, TheOrderSummaryHasItsWasteRowAndTheRefreshLoadsNotificationsOnly
     // Order 101 has three notifications (p = 1) and one other event: the refresh and the mode
     // buttons load the notifications whatever the box shows, the box itself every event.
     EXPECT_EQ(f.EV->Count(), 3);
-    f.CheckBox1Click();
+    ASSERT_TRUE(f.CheckBox1->isChecked());
+    userinput::ClickButton(f.CheckBox1); // off: the notifications
+    EXPECT_EQ(f.EV->Count(), 3);
+    userinput::ClickButton(f.CheckBox1); // on: every event
     EXPECT_EQ(f.EV->Count(), 4);
     userinput::ClickButton(f.XiButton_ev[0]);
     EXPECT_EQ(f.EV->Count(), 3);
-    f.CheckBox1->setChecked(false);
-    f.CheckBox1Click();
+    userinput::ClickButton(f.CheckBox1); // off again
     EXPECT_EQ(f.EV->Count(), 3);
     cfg_sv[size_t(rfix::kSvA)].FC.use_odpad = false;
     f.Refresh();

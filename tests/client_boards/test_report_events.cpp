@@ -6,6 +6,7 @@
 #include "boards_test.h"
 #include "modal_keys.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
@@ -147,7 +148,8 @@ TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {
     const auto before = MPO_Factory.beforeModal;
     MPO_Factory.beforeModal = [](QWidget* w) { modalkeys::EscWhenShown(w); };
     const int runs = v.Guard().Runs();
-    v.XiButton13Click();
+    v.show();
+    userinput::ClickButton(v.XiButton13);
     MPO_Factory.beforeModal = before;
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(v.Guard().Runs(), runs);

@@ -324,7 +324,8 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     };
     v.PreviewWindow = [&](const vrep::TPreparedReport&) { ++lists; };
     THBX_Exporter::InstallWindow([&](THBX_Exporter&) { ++exports; });
-    v.PageControl1->setCurrentIndex(1);
+    v.show();
+    userinput::ClickTab(v.PageControl1, v.PageControl1->widget(1));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     v.FormCommand(QStringLiteral("export"), 0, 0);
     EXPECT_EQ(printed + lists + exports, 0) << "nothing to print before the first run";
@@ -334,7 +335,7 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(lists, 0);
-    v.PageControl1->setCurrentIndex(0);
+    userinput::ClickTab(v.PageControl1, v.PageControl1->widget(0));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(lists, 1);
     v.FormCommand(QStringLiteral("export"), 0, 0);

@@ -340,18 +340,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportHosts, SwitchingToTheMonthViewAndBack) {
     auto h = Open<TMRP_Host_SV>(kSV);
     ASSERT_EQ(Pages(*h).indexOf("TMRP_D_MC"), 4);
-    h->PGC->setCurrentIndex(4);
+    userinput::ClickTab(h->PGC, h->PGC->widget(4));
     EXPECT_EQ(h->multiDT->mode, 3);
     EXPECT_FALSE(h->XiButton_print->isEnabled());
     EXPECT_FALSE(h->XiButton_export->isEnabled());
-    h->PGC->setCurrentIndex(0);
+    userinput::ClickTab(h->PGC, h->PGC->widget(0));
     EXPECT_EQ(h->multiDT->mode, 2);
     EXPECT_FALSE(h->multiDT->s_button->isEnabled());
     EXPECT_TRUE(h->XiButton_print->isEnabled());
     EXPECT_TRUE(h->XiButton_export->isEnabled());
     // A view whose code is not in the table leaves the selector and switches both buttons off.
     Codes()["TMRP_D_TASK"] = "NEW";
-    h->PGC->setCurrentIndex(1);
+    userinput::ClickTab(h->PGC, h->PGC->widget(1));
     EXPECT_EQ(h->multiDT->mode, 2);
     EXPECT_FALSE(h->XiButton_print->isEnabled());
     EXPECT_FALSE(h->XiButton_export->isEnabled());

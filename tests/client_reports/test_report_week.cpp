@@ -161,14 +161,14 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_EQ(v.Label1->text(), HBX.LANG->fraza(727));
     EXPECT_EQ(v.Guard().Runs(), 0);
     // Today is 5 December 2026: the week of 30 November.
-    v.XiButton1Click(0);
+    v.show();
+    userinput::ClickButton(v.XiButton1);
     EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 30")))
         << v.Label1->text().toStdString();
     EXPECT_TRUE(v.wpp.dane[1][1].ok);
     // The switches redraw the histogram without asking the engine.
     v.wpp.hd.RQ.nrsv = -1;
     const QImage before = v.Image_oee;
-    v.show();
     userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(1)); // the histogram's page
     userinput::ClickButton(v.CheckBox[4]);
     EXPECT_NE(v.Image_oee, before);
