@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "toolbar_input.h"
 #include "user_input.h"
 
 #include "UQXDBGrid.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -159,13 +161,20 @@ TEST_F(OnOffReport, PrintOpensThePreviewWithItsToolbar) {
     int shown = 0;
     MRP_Windows.beforeModal = [&](QDialog* d) {
         ++shown;
-        modalkeys::EscWhenShown(d);
         auto* pv = dynamic_cast<TMRP_S_Preview*>(d);
-        ASSERT_TRUE(pv);
+        if (!pv) {
+            ADD_FAILURE() << "not the preview";
+            modalkeys::EscWhenShown(d);
+            return;
+        }
         EXPECT_EQ(pv->pvc->Buttons().size(), 10); // pages, zoom, set-up, PDF, print
         EXPECT_EQ(pv->frxPreview1->PageCount(), 1);
         pv->frxPreview1->AskPdfFile = [] { return rpdf::ReportPdfPath("TMRP_S_OnOff"); };
-        pv->pvc->Action(TPreviewController::aPdf);
+        // The PDF button of the shown preview, then Esc.
+        QTimer::singleShot(0, pv, [pv] {
+            toolbar::Click(*pv->pvc, TPreviewController::aPdf);
+            modalkeys::Esc(pv);
+        });
     };
     userinput::ClickButton(w.XiButton_print);
     MRP_Windows.beforeModal = nullptr;

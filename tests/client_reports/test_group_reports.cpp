@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "toolbar_input.h"
 #include "user_input.h"
 
 #include "platform/inifile.h"
@@ -244,9 +245,10 @@ TEST_F(LongGroup, TheMaintenanceReportOfALongGroupTurnsPages) {
     ASSERT_EQ(w.vds.Source().rowCount(), kCount);
     ASSERT_EQ(w.preview->PageCount(), 2);
     EXPECT_EQ(w.pvc->Buttons().size(), 10);
-    w.pvc->Action(TPreviewController::aNext);
+    w.show();
+    toolbar::Click(*w.pvc, TPreviewController::aNext);
     EXPECT_EQ(w.preview->Page(), 1);
-    w.pvc->Action(TPreviewController::aPrior);
+    toolbar::Click(*w.pvc, TPreviewController::aPrior);
     EXPECT_EQ(w.preview->Page(), 0);
     EXPECT_EQ(w.title_bar->getCaption(), slang(703) + QStringLiteral(" Hala B"));
     ASSERT_TRUE(
