@@ -108,7 +108,8 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         w.show();
         QApplication::processEvents();
         EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_chlist")));
-        w.reject();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        ASSERT_FALSE(w.isVisible());
         bool missing = false;
         const QString text = PdfText(pdf, &missing);
         if (!missing) {

@@ -5,6 +5,7 @@
 // the selected order, the export with and without the statistics rows, re-sorting without a
 // query, a close and a period change during a run; its window goes to screens/.
 
+#include "modal_keys.h"
 #include "reports_test.h"
 #include "screenshot.h"
 
@@ -345,7 +346,7 @@ TEST_F(ProductAnalysisWindow, ClosingDuringARunStopsAtTheNextOrderAndFreesAfterI
                 return;
             progress << t;
             if (progress.back() == QStringLiteral("scan 1"))
-                w->reject(); // the first order is done, the second one is next
+                modalkeys::Esc(w); // the first order is done, the second one is next
         });
     };
     TMRP_Open o;

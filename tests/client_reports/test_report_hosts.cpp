@@ -269,7 +269,7 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
     EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"FormBuild", "nrsv 7", "tabactive 0", "refresh 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"FormBuild", "nrsv 7"}));
     Journal().clear();
-    h->WFMenuClick(3);
+    userinput::ClickButton(h->WFMenu->vbtn[3]);
     EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"tabdeactive 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"tabactive 0", "refresh 0"}));
     // A range change refreshes the active view at once, the others when next shown.
@@ -380,7 +380,8 @@ TEST_F(ReportHosts, AnInnerMachineHostGivesTheOuterGroupHostItsPartsBack) {
         EXPECT_EQ(MRP_Host_B.multiDT, inner->multiDT);
         EXPECT_EQ(MRP_Host_B.btn_print, inner->XiButton_print);
         EXPECT_EQ(MRP_Host_B.tinfolabel, nullptr);
-        inner->reject();
+        QTest::keyClick(inner.get(), Qt::Key_Escape);
+        EXPECT_FALSE(inner->isVisible());
         EXPECT_EQ(MRP_Host_B.multiDT, outer->multiDT);
     }
     EXPECT_EQ(MRP_Host_B.multiDT, outer->multiDT);
@@ -388,11 +389,11 @@ TEST_F(ReportHosts, AnInnerMachineHostGivesTheOuterGroupHostItsPartsBack) {
     EXPECT_EQ(MRP_Host_B.btn_export, outer->XiButton_export);
     EXPECT_EQ(MRP_Host_B.tinfolabel, outer->Label4);
     // The outer host's page change still drives its own selector and buttons.
-    outer->WFMenuClick(5); // the day view
+    userinput::ClickButton(outer->WFMenu->vbtn[5]); // the day view
     EXPECT_EQ(outer->multiDT->mode, 3);
     EXPECT_EQ(outer->Label4->text(), "Day Only");
     EXPECT_FALSE(outer->XiButton_print->isEnabled());
-    outer->WFMenuClick(0);
+    userinput::ClickButton(outer->WFMenu->vbtn[0]);
     EXPECT_EQ(outer->multiDT->mode, 2);
     EXPECT_TRUE(outer->XiButton_print->isEnabled());
     outer.reset();
