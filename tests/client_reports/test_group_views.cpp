@@ -2,6 +2,7 @@
 // runs at once, the host's range only makes the refresh button blink, the grid's colours, the
 // sorts that keep the top row, the time formats, and the buttons enabled by the first run.
 
+#include "grid_input.h"
 #include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -482,7 +483,9 @@ TEST_F(GroupViews, TheSummaryViewsMenuOpensOnlyFromMemberRows) {
         v.sg1AnchorClick(r, QStringLiteral("MENU")); // header and summary rows: nothing
     v.sg1AnchorClick(5, QStringLiteral("other"));
     EXPECT_TRUE(menu->menus.empty());
-    v.sg1AnchorClick(5, QStringLiteral("MENU"));
+    v.resize(1600, 600);
+    v.show();
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU"));
     ASSERT_EQ(menu->menus.size(), 1u);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.hostSV(1)");
     HBX.InstallDialog(std::make_unique<THBX_Dialog>());
@@ -690,28 +693,30 @@ TEST_F(GroupViewsUR, TheMenuTheButtonsAndThePrintOpenTheirWindows) {
     TMesFacadeLog& log = TMesFacadeLog::Instance();
 
     menu->answers = {0, 3, 0};
-    v.sg1AnchorClick(5, QStringLiteral("MENU")); // machine 1: CMMS
+    v.resize(1600, 600);
+    v.show();
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU")); // machine 1: CMMS
     ASSERT_EQ(menu->menus.size(), 1u);
     EXPECT_EQ(menu->menus[0].ItemNames[0], "CMMS");
     EXPECT_TRUE(menu->menus[0].ItemEnabled[0]);
     EXPECT_EQ(menu->menus[0].ItemNames[1], slang(406));
     EXPECT_EQ(menu->menus[0].ItemNames[4], slang(631) + QStringLiteral(" Prasa 1"));
     EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
-    v.sg1AnchorClick(5, QStringLiteral("MENU")); // the machine's report host
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU")); // the machine's report host
     EXPECT_EQ(log.Last(), "TMRP_Factory.hostSV(1)");
     const size_t before = log.Calls().size();
-    v.sg1AnchorClick(7, QStringLiteral("MENU")); // machine 7 is not linked: CMMS does nothing
+    gridinput::ClickLink(v.sg1, 7,
+                         QStringLiteral("MENU")); // machine 7 is not linked: CMMS does nothing
     EXPECT_FALSE(menu->menus.back().ItemEnabled[0]);
     EXPECT_EQ(log.Calls().size(), before);
     for (int r = 0; r < grurcol::kFixedRows; ++r)
         v.sg1AnchorClick(r, QStringLiteral("MENU"));
     EXPECT_EQ(menu->menus.size(), 3u);
 
-    v.sg1ButtonClick(grurcol::kCmms, 6); // no button for machine 2
+    userinput::ClickCell(v.sg1, 6, grurcol::kCmms); // no button for machine 2
     EXPECT_EQ(log.Calls().size(), before);
-    v.sg1ButtonClick(grurcol::kCmms, 5);
+    userinput::ClickCell(v.sg1, 5, grurcol::kCmms);
     EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
-    v.show();
     userinput::ClickButton(v.XiButton_alist);
     EXPECT_EQ(log.Last(), "TMRP_Factory.ev_list_ur(1)");
     v.FormCommand(QStringLiteral("print"), 0, 0);
