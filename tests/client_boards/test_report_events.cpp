@@ -94,7 +94,8 @@ TEST_F(ReportEvents, FiltersCombine) {
         v.id_t = c.order;
         v.id_u = c.user;
         v.id_o = c.op;
-        v.EventGroupClick(c.mode);
+        v.show();
+        userinput::ClickButton(v.XiButton_ev[size_t(c.mode)]);
         EXPECT_EQ(Ids(v), c.ids);
         // The filters stay across refreshes.
         v.FormCommand(QStringLiteral("refresh"), 0, 0);
@@ -107,7 +108,8 @@ TEST_F(ReportEvents, SubjectCommandsAndTheOnOffButton) {
     v.FormBuild();
     EXPECT_EQ(v.FormCFG(), QStringLiteral("EV"));
     // Before a subject a mode-group change asks nothing.
-    v.EventGroupClick(2);
+    v.show();
+    userinput::ClickButton(v.XiButton_ev[2]);
     EXPECT_EQ(v.Guard().Runs(), 0);
     EXPECT_FALSE(v.init_ok);
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
