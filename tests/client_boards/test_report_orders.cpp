@@ -7,6 +7,7 @@
 #include "boards_test.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include "UMultiFiltr.h"
@@ -175,6 +176,22 @@ TEST_F(ReportOrders, ListPerRangeKindForMachineAndGroup) {
         v.FormCommand(QStringLiteral("refresh"), 0, 0);
         EXPECT_EQ(Ids(v), c.ids);
         EXPECT_TRUE(v.data_ok);
+    }
+}
+
+// Each button over the events of the chosen order shows its own mode group.
+TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
+    TMRP_D_TASK v;
+    v.resize(1300, 800);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    ASSERT_TRUE(v.data_ok);
+    v.show();
+    userinput::ClickTab(v.AdvPageControl1, v.XiButton_ev[0]->parentWidget()); // the events
+    for (int group : {3, 6, 0}) {
+        userinput::ClickButton(v.XiButton_ev[size_t(group)]);
+        EXPECT_EQ(v.gmode, group);
     }
 }
 
