@@ -350,7 +350,8 @@ TEST_F(GroupLists, EachListExportsItsIntervalsWithTheirCells) {
             next = path;
             form.ComboBox1->setCurrentIndex(1); // seconds
             userinput::ClickButton(form.XiButton[2]);
-            form.accept();
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
         });
         w.show();
         userinput::ClickButton(w.XiButton1);

@@ -176,7 +176,7 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     userinput::ClickButton(v.CheckBox[4]);
     const QString screens = OutDir("screens");
     for (int tab = 0; tab < 3; ++tab) {
-        v.AdvPageControl1->setCurrentIndex(tab);
+        userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(tab));
         EXPECT_TRUE(v.grab().save(screens + QStringLiteral("/TMRP_D_Week_tab%1.png").arg(tab)));
         v.FormCommand(QStringLiteral("print"), 0, 0);
     }
