@@ -50,6 +50,7 @@ TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
         XiButton_ev[size_t(i)] =
             new QPushButton(i == 0 ? QStringLiteral("ALL") : QString::number(i), top);
         XiButton_ev[size_t(i)]->setObjectName(QStringLiteral("XiButton_ev%1").arg(i));
+        XiButton_ev[size_t(i)]->setProperty("Tag", i); // the mode group the menu reports
         XiButton_ev[size_t(i)]->setFixedSize(i == 0 ? 44 : 30, 28);
         th->addWidget(XiButton_ev[size_t(i)]);
     }

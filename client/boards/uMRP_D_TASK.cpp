@@ -153,6 +153,7 @@ TMRP_D_TASK::TMRP_D_TASK() : TMRP_D_Base(QStringLiteral("TSK")) {
     for (int i = 0; i < 7; ++i) {
         XiButton_ev[size_t(i)] =
             new QPushButton(i == 0 ? QStringLiteral("ALL") : QString::number(i), evTab);
+        XiButton_ev[size_t(i)]->setProperty("Tag", i); // the mode group the menu reports
         XiButton_ev[size_t(i)]->setFixedSize(i == 0 ? 44 : 30, 26);
         evBar->addWidget(XiButton_ev[size_t(i)]);
     }

@@ -5,6 +5,7 @@
 
 #include "boards_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "thbx_d_bmp.h"
 #include "tmescanvas.h"
@@ -179,7 +180,7 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
         w.LoadWeek(clock_.Now());
         EXPECT_EQ(w.sg_task->rowCount(), 3); // the header, 104 ended in the week, 102 open
         EXPECT_FALSE(w.Loading());
-        w.XiButton_ds[1]->click();
+        userinput::ClickButton(w.XiButton_ds[1]);
         EXPECT_EQ(w.AdvPageControl1->currentIndex(), 1);
         QApplication::processEvents();
         EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_day")));

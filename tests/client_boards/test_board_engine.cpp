@@ -4,6 +4,7 @@
 // hours, and the operators, events and orders lists.
 
 #include "boards_test.h"
+#include "user_input.h"
 
 #include "tmescanvas.h"
 #include "uHBXL.h"
@@ -146,9 +147,11 @@ TEST_F(Engine, ADayButtonBecomesTheBoardDayTheWeekButtonKeepsIt) {
     e_->SetWeekByDate(At(2026, 11, 25)); // seen from "today": every day enabled
     QStringList clicked;
     e_->onBtn = [&](QPushButton* b) { clicked << b->property("Tag").toString(); };
-    buttons_[3]->click();
+    buttons_[3]->show();
+    buttons_[0]->show();
+    userinput::ClickButton(buttons_[3].get());
     EXPECT_EQ(e_->nr_btn, 3);
-    buttons_[0]->click();
+    userinput::ClickButton(buttons_[0].get());
     EXPECT_EQ(e_->nr_btn, 3);
     EXPECT_EQ(clicked, (QStringList{"3", "0"}));
     EXPECT_EQ(ButtonScheme(buttons_[3].get()), QStringLiteral("csNeoSky"));

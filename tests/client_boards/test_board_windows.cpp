@@ -4,6 +4,7 @@
 // the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
@@ -75,10 +76,10 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
     EXPECT_EQ(f.sg_op->item(0, 1)->text(), QStringLiteral("Maszyna"));
     const int events = f.EV->Count();
     const int before = f.refreshes;
-    f.XiButton_ev[2]->click();
+    userinput::ClickButton(f.XiButton_ev[2]);
     EXPECT_EQ(f.gmode, 2);
     EXPECT_EQ(f.refreshes, before); // only the events were reloaded
-    f.XiButton_ev[0]->click();
+    userinput::ClickButton(f.XiButton_ev[0]);
     EXPECT_EQ(f.EV->Count(), events);
     Screen(f, "TMRP_B_OP.png");
 }
@@ -228,12 +229,14 @@ TEST_F(Windows, TheOrderSummaryHasItsWasteRowAndTheRefreshLoadsNotificationsOnly
     // Order 101 has three notifications (p = 1) and one other event: the refresh and the mode
     // buttons load the notifications whatever the box shows, the box itself every event.
     EXPECT_EQ(f.EV->Count(), 3);
-    f.CheckBox1Click();
-    EXPECT_EQ(f.EV->Count(), 4);
-    f.XiButton_ev[0]->click();
+    ASSERT_TRUE(f.CheckBox1->isChecked());
+    userinput::ClickButton(f.CheckBox1); // off: the notifications
     EXPECT_EQ(f.EV->Count(), 3);
-    f.CheckBox1->setChecked(false);
-    f.CheckBox1Click();
+    userinput::ClickButton(f.CheckBox1); // on: every event
+    EXPECT_EQ(f.EV->Count(), 4);
+    userinput::ClickButton(f.XiButton_ev[0]);
+    EXPECT_EQ(f.EV->Count(), 3);
+    userinput::ClickButton(f.CheckBox1); // off again
     EXPECT_EQ(f.EV->Count(), 3);
     cfg_sv[size_t(rfix::kSvA)].FC.use_odpad = false;
     f.Refresh();

@@ -4,7 +4,9 @@
 // comment that reloads nothing, and a screenshot.
 
 #include "boards_test.h"
+#include "modal_keys.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
@@ -92,7 +94,8 @@ TEST_F(ReportEvents, FiltersCombine) {
         v.id_t = c.order;
         v.id_u = c.user;
         v.id_o = c.op;
-        v.EventGroupClick(c.mode);
+        v.show();
+        userinput::ClickButton(v.XiButton_ev[size_t(c.mode)]);
         EXPECT_EQ(Ids(v), c.ids);
         // The filters stay across refreshes.
         v.FormCommand(QStringLiteral("refresh"), 0, 0);
@@ -105,7 +108,8 @@ TEST_F(ReportEvents, SubjectCommandsAndTheOnOffButton) {
     v.FormBuild();
     EXPECT_EQ(v.FormCFG(), QStringLiteral("EV"));
     // Before a subject a mode-group change asks nothing.
-    v.EventGroupClick(2);
+    v.show();
+    userinput::ClickButton(v.XiButton_ev[2]);
     EXPECT_EQ(v.Guard().Runs(), 0);
     EXPECT_FALSE(v.init_ok);
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
@@ -144,12 +148,10 @@ TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {
         reload();
     };
     const auto before = MPO_Factory.beforeModal;
-    MPO_Factory.beforeModal = [](QWidget* w) {
-        if (auto* d = qobject_cast<QDialog*>(w))
-            QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
-    };
+    MPO_Factory.beforeModal = [](QWidget* w) { modalkeys::EscWhenShown(w); };
     const int runs = v.Guard().Runs();
-    v.XiButton13Click();
+    v.show();
+    userinput::ClickButton(v.XiButton13);
     MPO_Factory.beforeModal = before;
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(v.Guard().Runs(), runs);

@@ -7,6 +7,7 @@
 #include "boards_test.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include "UMultiFiltr.h"
@@ -58,6 +59,13 @@ protected:
         MRP_Host_B.multiDT = nullptr;
         holder_.reset();
         BoardsTest::TearDown();
+    }
+    // The view built at its size and refreshed on machine 1's orders.
+    static void OnMachine(TMRP_D_TASK& v) {
+        v.resize(1300, 800);
+        v.FormBuild();
+        v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
     }
     std::unique_ptr<QWidget> holder_;
     TMesMultiTimeSelector* sel_ = nullptr;
@@ -178,12 +186,22 @@ TEST_F(ReportOrders, ListPerRangeKindForMachineAndGroup) {
     }
 }
 
+// Each button over the events of the chosen order shows its own mode group.
+TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
+    TMRP_D_TASK v;
+    OnMachine(v);
+    ASSERT_TRUE(v.data_ok);
+    v.show();
+    userinput::ClickTab(v.AdvPageControl1, v.XiButton_ev[0]->parentWidget()); // the events
+    for (int group : {3, 6, 0}) {
+        userinput::ClickButton(v.XiButton_ev[size_t(group)]);
+        EXPECT_EQ(v.gmode, group);
+    }
+}
+
 TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     TMRP_D_TASK v;
-    v.resize(1300, 800);
-    v.FormBuild();
-    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
-    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    OnMachine(v);
     ASSERT_EQ(Ids(v), (QList<int>{101, 102}));
     // A machine host shows no machine column.
     const int sSV = v.DV.DSA.Rows(1)->FieldIndex(QStringLiteral("SSV"));
@@ -238,10 +256,7 @@ QStringList SideRows(const TMRP_D_TASK& v) {
 
 TEST_F(ReportOrders, TheSideGridHoldsTheOrdersNameAndParameterRows) {
     TMRP_D_TASK v;
-    v.resize(1300, 800);
-    v.FormBuild();
-    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
-    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    OnMachine(v);
     v.askId = [] { return 101; };
     v.dv_action(16);
     ASSERT_EQ(Ids(v), (QList<int>{101}));

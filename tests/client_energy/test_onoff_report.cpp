@@ -2,9 +2,12 @@
 // database server's clock: the 7-day edge, machine and group layouts, the event names with
 // rows outside the configured texts, the row colours, an empty group, the printouts read back.
 
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "toolbar_input.h"
+#include "user_input.h"
 
 #include "UQXDBGrid.h"
 #include "test_dialog.h"
@@ -21,6 +24,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -158,14 +162,21 @@ TEST_F(OnOffReport, PrintOpensThePreviewWithItsToolbar) {
     MRP_Windows.beforeModal = [&](QDialog* d) {
         ++shown;
         auto* pv = dynamic_cast<TMRP_S_Preview*>(d);
-        ASSERT_TRUE(pv);
+        if (!pv) {
+            ADD_FAILURE() << "not the preview";
+            modalkeys::EscWhenShown(d);
+            return;
+        }
         EXPECT_EQ(pv->pvc->Buttons().size(), 10); // pages, zoom, set-up, PDF, print
         EXPECT_EQ(pv->frxPreview1->PageCount(), 1);
         pv->frxPreview1->AskPdfFile = [] { return rpdf::ReportPdfPath("TMRP_S_OnOff"); };
-        pv->pvc->Action(TPreviewController::aPdf);
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        // The PDF button of the shown preview, then Esc.
+        QTimer::singleShot(0, pv, [pv] {
+            toolbar::Click(*pv->pvc, TPreviewController::aPdf);
+            modalkeys::Esc(pv);
+        });
     };
-    w.XiButton_print->click();
+    userinput::ClickButton(w.XiButton_print);
     MRP_Windows.beforeModal = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(rpdf::LayoutOk(rpdf::ReportPdfPath("TMRP_S_OnOff")));

@@ -4,6 +4,7 @@
 // back with pdftotext, the year summary's export, the OEE cells of months with and without
 // ordered time on the page, screenshots into screens/.
 
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 
@@ -262,7 +263,7 @@ TEST_F(YearReports, TheFactoryOpensThem) {
     QStringList seen;
     MRP_Windows.beforeModal = [&](QDialog* d) {
         seen << d->objectName();
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     TMRP_Open o;
     for (const char* w : {"TMRP_S_Power", "TMRP_S_Year"}) {

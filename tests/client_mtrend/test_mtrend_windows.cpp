@@ -4,6 +4,7 @@
 // window keeps however it ends. Each window's picture goes to screens/.
 
 #include "mtrend_env.h"
+#include "user_input.h"
 #include "window_endings.h"
 
 #include "grid_sizes.h"
@@ -100,17 +101,17 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora")) << w.HTMLabel2->HTML();
     EXPECT_TRUE(w.CursorText().contains("Kowal Jan")) << w.CursorText();
     EXPECT_TRUE(w.CursorText().contains("0.50 kWh")) << w.CursorText();
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(7), 130));
     w.ShowCursor(X(7), 150);
     EXPECT_EQ(w.cr_task, 901);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(7), 150));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(56)|TMRP_Factory.raport_zlecenie(901)");
 
     TMesFacadeLog::Instance().Clear();
     w.ShowCursor(X(8), 130); // no data: nothing selected, no report
     EXPECT_EQ(w.cr_operator, 0);
     EXPECT_TRUE(w.CursorText().contains("BRAK DANYCH"));
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(8), 130));
     EXPECT_EQ(Calls(), QString());
     w.ShowCursor(8, 130); // left of the first hour
     EXPECT_FALSE(w.Panel_mark->isVisibleTo(w.ch));
@@ -118,7 +119,7 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
 
     // Overview: a click at x 38 of the picture scrolls to hour 38's neighbourhood.
     w.Image1MouseMove(38);
-    w.Image1Click();
+    QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(38, 50));
     EXPECT_EQ(w.Panel_mark->x(), 191);
     // Selector A index 1 draws the failure share in red: hour 7's bar.
     w.AdvOfficeComboBox1->setCurrentIndex(1);
@@ -144,9 +145,9 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     w.nrsv = kSv;
     Open(w);
     w.ShowCursor(X(7), 130);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(7), 130));
     w.ShowCursor(X(7), 150);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(7), 150));
     MPI_TrendReports() = recorders;
     MRP_Windows.InstallOpener(nullptr);
     MRP_Windows.InstallFactory(nullptr);
@@ -197,11 +198,11 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     ASSERT_TRUE(w.recompute);
     EXPECT_TRUE(w.Label_l->text().contains("początek/koniec"));
     w.ShowCursor(X(6), 300); // the later point first
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(6), 300));
     EXPECT_TRUE(w.cr_f);
     EXPECT_TRUE(w.Label_l->text().contains("koniec zakresu"));
     w.ShowCursor(X(2), 300);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(2), 300));
     EXPECT_FALSE(w.cr_f);
     const QString r = w.HTMLabel_range->HTML();
     // Hours 2..5 (the later hour excluded): cycles 101 + 102 + 103 + 104.
@@ -215,13 +216,13 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
 
     // An operator under the mouse opens the full-HD report instead of marking.
     w.ShowCursor(X(3), 130);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(3), 130));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator_hds(55)");
     EXPECT_FALSE(w.cr_f);
     // Both points in one hour: nothing summed.
     w.ShowCursor(X(3), 300);
-    w.Panel_markDblClick();
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(3), 300));
+    userinput::DoubleClick(w.ch, QPoint(X(3), 300));
     EXPECT_TRUE(w.HTMLabel_range->HTML().contains("cykli<ind=\"130\">0<br>"));
     // A change of month keeps the first point and waits for the second.
     w.rm->cbmc->setCurrentIndex(1);
@@ -261,17 +262,17 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             // The 2- to 4-pixel gaps between the column groups at their widths.
             EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
-            tab->XiButton5[31]->click();
+            userinput::ClickButton(tab->XiButton5[31]);
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
-            tab->XiButton5[2]->click();
+            userinput::ClickButton(tab->XiButton5[2]);
             EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
-            tab->XiButton6->click();
-            tab->XiButton5[1]->click();
+            userinput::ClickButton(tab->XiButton6);
+            userinput::ClickButton(tab->XiButton5[1]);
             Shot(*tab, "TMPI_TrendHD_MC_tab");
             tab->close();
         });
     };
-    w.XiButton2->click();
+    userinput::ClickButton(w.XiButton2);
     EXPECT_EQ(shown, 1);
     THBX_Exporter::InstallWindow(nullptr);
     ASSERT_EQ(exported.rows.size(), 744u) << "every grid row";
@@ -352,7 +353,7 @@ TEST_F(TrendWindows, TheAggregateWindowOffersWorkAndFailureAndATallEnergyRow) {
     EXPECT_FALSE(w.CursorText().contains("Produkt")) << w.CursorText();
     EXPECT_TRUE(w.CursorText().contains("1.50 kWh")) << w.CursorText();
     w.ShowCursor(X(1), 130);
-    w.Panel_markDblClick();
+    userinput::DoubleClick(w.ch, QPoint(X(1), 130));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(55)");
     Shot(w, "TMPI_TrendAG_MC");
 }

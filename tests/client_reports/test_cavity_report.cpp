@@ -6,8 +6,10 @@
 // lines, the grid, the rerun after a change during a run, the stop on a close, the printout as
 // a PDF read back with pdftotext and the screenshots.
 
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "thbx_stringgrid.h"
 #include "treport_render.h"
@@ -83,7 +85,7 @@ protected:
                            "k_crr) values (?, ?, 3, ?, ?, ?, 3600, ?, ?)"),
             {id, tool, FIB_ToTimestamp(b), FIB_ToTimestamp(b + 1.0 / 24), cx, kbase, kcrr}));
     }
-    // The window of the mode, first built for the current month, then for February 2024.
+    // The window of the mode, shown, first built for the current month, then for February 2024.
     static std::unique_ptr<TMRP_S_CVM> Open(int mode) {
         auto w = std::make_unique<TMRP_S_CVM>();
         w->SetField(QStringLiteral("mode"), mode);
@@ -91,6 +93,7 @@ protected:
                     mode == 1 ? kTool : rfix::kSvC);
         w->FirstActivation();
         Select(*w, 2024, 2);
+        w->show(); // its switch is clicked
         return w;
     }
     static void Select(TMRP_S_CVM& w, int y, int mc) {
@@ -207,7 +210,7 @@ TEST_F(CavityReport, TheYearHasTwelveMonthsEachWithItsLastDay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto w = Open(c.mode);
-        w->CheckBox1->click();
+        userinput::ClickButton(w->CheckBox1);
         EXPECT_TRUE(w->only_year);
         EXPECT_EQ(w->buckets, 12);
         EXPECT_EQ(w->sg1->Cell(0, 0), slang(24));
@@ -239,7 +242,7 @@ TEST_F(CavityReport, ToolWorkBeginningAtMidnightCountsInOneBucket) {
         SCOPED_TRACE(c.name);
         auto w = Open(1);
         if (c.year)
-            w->CheckBox1->click();
+            userinput::ClickButton(w->CheckBox1);
         EXPECT_TRUE(w->lastError.isEmpty()) << w->lastError.toStdString();
         for (const QStringList& r : c.rows)
             EXPECT_EQ(Row(*w, r[0].toInt()), r);
@@ -250,7 +253,7 @@ TEST_F(CavityReport, AChangeDuringARunRunsItOnceMoreAndACloseStopsIt) {
     auto w = Open(1);
     const int runs = w->Guard().Runs();
     // The switch is clicked while the month runs (between its buckets).
-    QTimer::singleShot(0, w.get(), [&] { w->CheckBox1->click(); });
+    QTimer::singleShot(0, w.get(), [&] { userinput::ClickButton(w->CheckBox1); });
     w->CreateReport();
     EXPECT_EQ(w->Guard().Runs(), runs + 2);
     EXPECT_EQ(w->buckets, 12);
@@ -258,7 +261,7 @@ TEST_F(CavityReport, AChangeDuringARunRunsItOnceMoreAndACloseStopsIt) {
     EXPECT_FALSE(w->Guard().Running());
 
     // A close during the run stops it at the next bucket.
-    QTimer::singleShot(0, w.get(), [&] { w->reject(); });
+    QTimer::singleShot(0, w.get(), [&] { QTest::keyClick(w.get(), Qt::Key_Escape); });
     w->CreateReport();
     EXPECT_TRUE(w->Guard().Stopped());
     EXPECT_EQ(w->Label1->text(), QStringLiteral("D:1"));
@@ -303,7 +306,7 @@ TEST_F(CavityReport, TheReportFactoryOpensTheCavityOperatorAndChecklistWindows) 
             seen << QStringLiteral("user %1 %2").arg(u->user_id).arg(u->Report != nullptr);
         else
             seen << d->objectName();
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields,
                          bool build) {

@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
@@ -77,6 +78,7 @@ TEST_F(Checklist, TheGroupsMachinesWithTheirLiveProductAndOrderByTheCheckBoxes) 
     };
     TMRP_S_chlist w;
     w.FirstActivation();
+    w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lista pomocnicza dla grupy Hala A"));
     EXPECT_TRUE(w.CheckBox2->isChecked()); // both on by default
     EXPECT_TRUE(w.CheckBox3->isChecked());
@@ -84,7 +86,7 @@ TEST_F(Checklist, TheGroupsMachinesWithTheirLiveProductAndOrderByTheCheckBoxes) 
         SCOPED_TRACE(c.name);
         w.CheckBox2->setChecked(c.product);
         w.CheckBox3->setChecked(c.order);
-        w.XiButton1->click();
+        userinput::ClickButton(w.XiButton1);
         EXPECT_EQ(Rows(w), c.rows);
     }
 }
@@ -97,7 +99,8 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         w.ed[1]->setText(QStringLiteral("[Page]"));
         w.ed[3]->setText(QString::fromUtf8("Czystość"));
         w.CheckBox3->setChecked(false);
-        w.XiButton1->click();
+        w.show();
+        userinput::ClickButton(w.XiButton1);
         const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_chlist"));
         ASSERT_TRUE(rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_chlist"),
                                         w.ReportName));
@@ -105,7 +108,8 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         w.show();
         QApplication::processEvents();
         EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_chlist")));
-        w.reject();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        ASSERT_FALSE(w.isVisible());
         bool missing = false;
         const QString text = PdfText(pdf, &missing);
         if (!missing) {

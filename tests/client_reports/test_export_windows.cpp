@@ -5,6 +5,7 @@
 // window; screenshots into the build folder's screens/.
 
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "test_dialog.h"
 #include "window_endings.h"
@@ -60,19 +61,23 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
     }
-    // Adds a script through the header dialog and the editor; answers its id.
+    // Adds a script through the header dialog and the editor, their buttons pressed on the shown
+    // window; answers its id.
     static int32_t AddScript(TMRP_script& w, const QString& name, const QStringList& text) {
+        w.show();
         w.ExecHeader = [&](TMRP_script__list_edit& d) {
             d.MultiEdit_name->SetvString(name);
-            d.Button_ok->click();
+            d.show();
+            userinput::ClickButton(d.Button_ok);
         };
-        w.XiButton1Click(0);
+        userinput::ClickButton(w.XiButton1);
         const int32_t id = w.CurrentId();
         w.ExecEditor = [&](TMRP_script_edit& e) {
             e.SetText(text);
-            e.Button_ok->click();
+            e.show();
+            userinput::ClickButton(e.Button_ok);
         };
-        w.XiButton3Click();
+        userinput::ClickButton(w.XiButton3);
         return id;
     }
     static QStringList Names(TMRP_script& w) {
@@ -105,29 +110,34 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     EXPECT_TRUE(w.XiButton10->isEnabled());
 
     // Cancelled header dialog: nothing changes.
-    w.ExecHeader = [](TMRP_script__list_edit& d) { d.Button_anuluj->click(); };
-    w.XiButton1Click(0);
+    w.ExecHeader = [](TMRP_script__list_edit& d) {
+        d.show();
+        userinput::ClickButton(d.Button_anuluj);
+    };
+    userinput::ClickButton(w.XiButton1);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
     w.ExecHeader = [](TMRP_script__list_edit& d) {
         EXPECT_EQ(d.windowTitle(), "edytuj nagłówek skryptu");
         EXPECT_EQ(d.MultiEdit_name->vString(), "Grupa");
         d.MultiEdit_name->SetvString(QStringLiteral("Hala"));
-        d.Button_ok->click();
+        d.show();
+        userinput::ClickButton(d.Button_ok);
     };
-    w.XiButton1Click(1);
+    userinput::ClickButton(w.XiButton2);
     EXPECT_EQ(Names(w), QStringList{"Hala"});
     EXPECT_EQ(w.CurrentId(), id);
 
     // An editor closed with "Anuluj" saves nothing.
     w.ExecEditor = [](TMRP_script_edit& e) {
         e.SetText({"[config]"});
-        e.Button_anuluj->click();
+        e.show();
+        userinput::ClickButton(e.Button_anuluj);
     };
-    w.XiButton3Click();
+    userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(SCEXP.mastermap, TMRP_script_edit::SkeletonLines());
 
     dialog_->answer = true;
-    w.XiButton4Click();
+    userinput::ClickButton(w.XiButton4);
     EXPECT_TRUE(Names(w).isEmpty());
 }
 
@@ -145,9 +155,9 @@ TEST_F(Windows, ARunFillsTheGridAndASecondGenerujIsIgnored) {
     bool busySeen = false;
     QTimer::singleShot(0, &w, [&] {
         busySeen = w.running && !w.XiButton10->isEnabled() && !w.save_bar->buttons[1]->isEnabled();
-        w.XiButton10Click();
+        w.XiButton10Click(); // past the disabled button: the run itself refuses a second one
     });
-    w.XiButton10Click();
+    userinput::ClickButton(w.XiButton10);
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(w.XiButton10->isEnabled());
     ASSERT_EQ(w.sg1->rowCount(), 5);
@@ -223,14 +233,14 @@ TEST_F(Windows, AProductRunWithoutAProductIsRefused) {
     w.GetData();
     AddScript(w, QStringLiteral("Produkt"), {"[config]", "mode=3", "[c1]", "name=id", "data=102"});
     EXPECT_FALSE(w.MultiEdit_produkt->isHidden());
-    w.XiButton10Click();
+    userinput::ClickButton(w.XiButton10);
     EXPECT_EQ(dialog_->warnings, QStringList{"Nie wybrano produktu"});
     TMRP_script::PickProduct = [](int32_t& id, QString& name) {
         id = 201;
         name = QStringLiteral("Wałek");
         return true;
     };
-    w.MultiEdit_produktButtonClick();
+    userinput::ClickButton(w.MultiEdit_produktButton);
     TMRP_script::PickProduct = nullptr;
     EXPECT_EQ(w.id_product, 201);
     EXPECT_EQ(w.MultiEdit_produkt->text(), "Wałek");
@@ -255,7 +265,8 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     EXPECT_EQ(w.lp2->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(w.lp2->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(Pivot_pp.sv_key, "1");
-    w.XiButton3Click();
+    w.show();
+    userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(Pivot_pp.sv_key, "1,2,7,50");
     w.rmds->cbr->setCurrentIndex(2026 - 2015);
     w.rmds->cbmc->setCurrentIndex(10);
@@ -264,7 +275,7 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     w.AdvRangeSlider1->SetValues(15, 15);
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 15 do 15");
     w.ComboBox_tf->setCurrentIndex(2);
-    w.XiButton10Click();
+    userinput::ClickButton(w.XiButton10);
     EXPECT_EQ(w.label_state->text(), "----");
     // Machines 1 and 2: shifts 1 and 2 with an operator, 3 without; 7 and 50 on shift 1.
     EXPECT_EQ(w.sg1->rowCount(), 1 + 6 + 2);
@@ -343,7 +354,7 @@ TEST_F(Windows, TheDayRangeIsOneSliderWhoseStartNeverPassesItsEnd) {
     }
     drag(s->ThumbCenter(T::Low), day(5));
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 5 do 28");
-    w.XiButton10Click();
+    userinput::ClickButton(w.XiButton10);
     EXPECT_EQ(Pivot_pp.d_start, 5);
     EXPECT_EQ(Pivot_pp.d_stop, 28);
     Shot(w, "TMRP_Pivot_days");

@@ -6,6 +6,7 @@
 #include "grid_sizes.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "uHBXC_Export_Form.h"
@@ -231,7 +232,7 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
     EXPECT_EQ(gridsizes::Widths(w.sg, 4)[0], 5);
     EXPECT_EQ(gridsizes::Widths(w.sg, 4)[3], 12);
     // Without the box: the failure only.
-    w.CheckBox1->click();
+    userinput::ClickButton(w.CheckBox1);
     EXPECT_EQ(w.sg->rowCount(), 2);
 
     TMRP_S_SVList pz;
@@ -345,13 +346,15 @@ TEST_F(GroupLists, EachListExportsItsIntervalsWithTheirCells) {
             form.AskFile = [&](const QString&, const QString&) { return next; };
             form.show();
             EXPECT_TRUE(form.ComboBox1->isVisible()) << "the time format is offered";
-            form.XiButton[2]->click(); // CSV
+            userinput::ClickButton(form.XiButton[2]); // CSV
             next = path;
             form.ComboBox1->setCurrentIndex(1); // seconds
-            form.XiButton[2]->click();
-            form.accept();
+            userinput::ClickButton(form.XiButton[2]);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_FALSE(form.isVisible());
         });
-        w.XiButton1->click();
+        w.show();
+        userinput::ClickButton(w.XiButton1);
         THBX_Exporter::InstallWindow(nullptr);
         ASSERT_EQ(windows, 1);
         const std::vector<QStringList> timed = ReadCsv(asTime);

@@ -6,6 +6,8 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "toolbar_input.h"
+#include "user_input.h"
 
 #include "platform/inifile.h"
 #include "tdtselector.h"
@@ -69,7 +71,8 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
     EXPECT_EQ(Field(w, 0, "ur_tp"), "");
     EXPECT_EQ(w.aw_c_sum, 0);
     EXPECT_EQ(w.T(5400), "01:30:00");
-    w.CheckBox1->click(); // hours: rebuilt
+    w.show();
+    userinput::ClickButton(w.CheckBox1); // hours: rebuilt
     EXPECT_EQ(w.T(5400), "1.50 h");
     EXPECT_EQ(Field(w, 0, "mh"), "2.00 h");
     EXPECT_EQ(w.T(0), "");
@@ -116,7 +119,8 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     w.resize(1300, 700);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SETUP_Grupa"));
 
-    w.XiButton1->click(); // "Lista przezbrojeń": the group's changeover list
+    w.show();
+    userinput::ClickButton(w.XiButton1); // "Lista przezbrojeń": the group's changeover list
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.ev_list_pz(1)");
 
     // From day 5 on: order 101 began before the range.
@@ -241,9 +245,10 @@ TEST_F(LongGroup, TheMaintenanceReportOfALongGroupTurnsPages) {
     ASSERT_EQ(w.vds.Source().rowCount(), kCount);
     ASSERT_EQ(w.preview->PageCount(), 2);
     EXPECT_EQ(w.pvc->Buttons().size(), 10);
-    w.pvc->Action(TPreviewController::aNext);
+    w.show();
+    toolbar::Click(*w.pvc, TPreviewController::aNext);
     EXPECT_EQ(w.preview->Page(), 1);
-    w.pvc->Action(TPreviewController::aPrior);
+    toolbar::Click(*w.pvc, TPreviewController::aPrior);
     EXPECT_EQ(w.preview->Page(), 0);
     EXPECT_EQ(w.title_bar->getCaption(), slang(703) + QStringLiteral(" Hala B"));
     ASSERT_TRUE(

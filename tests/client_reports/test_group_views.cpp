@@ -2,9 +2,12 @@
 // runs at once, the host's range only makes the refresh button blink, the grid's colours, the
 // sorts that keep the top row, the time formats, and the buttons enabled by the first run.
 
+#include "grid_input.h"
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "test_dialog.h"
 #include "thbx_stringgrid.h"
@@ -126,7 +129,8 @@ TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
     shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa"));
 
     // The host's range only makes the refresh button blink.
-    v.ranges[5]->click();
+    v.show();
+    userinput::ClickButton(v.ranges[5]);
     EXPECT_EQ(v.range_mode, kGdppCustomRange);
     EXPECT_EQ(v.Guard().Runs(), 1);
 }
@@ -221,7 +225,7 @@ TEST_F(GroupViews, TheReportFactoryOpensTheGroupWindowsWithTheirFields) {
             seen << QStringLiteral("ur %1").arg(u->grupa_nr);
         else if (auto* s = dynamic_cast<TMRP_S_SETUP_Grupa*>(d))
             seen << QStringLiteral("setup %1").arg(s->grupa_nr);
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     const auto open = [](const char* w, std::vector<std::pair<QString, QVariant>> fields) {
         TMRP_Open o;
@@ -250,7 +254,8 @@ TEST_F(GroupViews, TheExportFollowsTheSortOfTheGrid) {
         for (int r = 0; r < ex.DS.rowCount(); ++r)
             names << ex.DS.value(r, QStringLiteral("maszyna")).toString();
     });
-    v.XiButton_export->click();
+    v.show();
+    userinput::ClickButton(v.XiButton_export);
     THBX_Exporter::InstallWindow(nullptr);
     EXPECT_EQ(names, (QStringList{"Prasa 1", "Linia 50", "Wtryskarka 7", "Prasa 2"}));
     ASSERT_EQ(labels.size(), 21);
@@ -320,7 +325,8 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     };
     v.PreviewWindow = [&](const vrep::TPreparedReport&) { ++lists; };
     THBX_Exporter::InstallWindow([&](THBX_Exporter&) { ++exports; });
-    v.PageControl1->setCurrentIndex(1);
+    v.show();
+    userinput::ClickTab(v.PageControl1, v.PageControl1->widget(1));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     v.FormCommand(QStringLiteral("export"), 0, 0);
     EXPECT_EQ(printed + lists + exports, 0) << "nothing to print before the first run";
@@ -330,7 +336,7 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(lists, 0);
-    v.PageControl1->setCurrentIndex(0);
+    userinput::ClickTab(v.PageControl1, v.PageControl1->widget(0));
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(lists, 1);
     v.FormCommand(QStringLiteral("export"), 0, 0);
@@ -477,7 +483,9 @@ TEST_F(GroupViews, TheSummaryViewsMenuOpensOnlyFromMemberRows) {
         v.sg1AnchorClick(r, QStringLiteral("MENU")); // header and summary rows: nothing
     v.sg1AnchorClick(5, QStringLiteral("other"));
     EXPECT_TRUE(menu->menus.empty());
-    v.sg1AnchorClick(5, QStringLiteral("MENU"));
+    v.resize(1600, 600);
+    v.show();
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU"));
     ASSERT_EQ(menu->menus.size(), 1u);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.hostSV(1)");
     HBX.InstallDialog(std::make_unique<THBX_Dialog>());
@@ -685,28 +693,31 @@ TEST_F(GroupViewsUR, TheMenuTheButtonsAndThePrintOpenTheirWindows) {
     TMesFacadeLog& log = TMesFacadeLog::Instance();
 
     menu->answers = {0, 3, 0};
-    v.sg1AnchorClick(5, QStringLiteral("MENU")); // machine 1: CMMS
+    v.resize(1600, 600);
+    v.show();
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU")); // machine 1: CMMS
     ASSERT_EQ(menu->menus.size(), 1u);
     EXPECT_EQ(menu->menus[0].ItemNames[0], "CMMS");
     EXPECT_TRUE(menu->menus[0].ItemEnabled[0]);
     EXPECT_EQ(menu->menus[0].ItemNames[1], slang(406));
     EXPECT_EQ(menu->menus[0].ItemNames[4], slang(631) + QStringLiteral(" Prasa 1"));
     EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
-    v.sg1AnchorClick(5, QStringLiteral("MENU")); // the machine's report host
+    gridinput::ClickLink(v.sg1, 5, QStringLiteral("MENU")); // the machine's report host
     EXPECT_EQ(log.Last(), "TMRP_Factory.hostSV(1)");
     const size_t before = log.Calls().size();
-    v.sg1AnchorClick(7, QStringLiteral("MENU")); // machine 7 is not linked: CMMS does nothing
+    gridinput::ClickLink(v.sg1, 7,
+                         QStringLiteral("MENU")); // machine 7 is not linked: CMMS does nothing
     EXPECT_FALSE(menu->menus.back().ItemEnabled[0]);
     EXPECT_EQ(log.Calls().size(), before);
     for (int r = 0; r < grurcol::kFixedRows; ++r)
         v.sg1AnchorClick(r, QStringLiteral("MENU"));
     EXPECT_EQ(menu->menus.size(), 3u);
 
-    v.sg1ButtonClick(grurcol::kCmms, 6); // no button for machine 2
+    userinput::ClickCell(v.sg1, 6, grurcol::kCmms); // no button for machine 2
     EXPECT_EQ(log.Calls().size(), before);
-    v.sg1ButtonClick(grurcol::kCmms, 5);
+    userinput::ClickCell(v.sg1, 5, grurcol::kCmms);
     EXPECT_EQ(log.Last(), "TMCMMS_Factory.view(1)");
-    v.XiButton_alist->click();
+    userinput::ClickButton(v.XiButton_alist);
     EXPECT_EQ(log.Last(), "TMRP_Factory.ev_list_ur(1)");
     v.FormCommand(QStringLiteral("print"), 0, 0);
     EXPECT_EQ(log.Last(), "TMRP_Factory.UR_Grupa(1)");
@@ -781,7 +792,8 @@ TEST_F(GroupViews, TheListReportPrintsTheMembersInTheGridsOrder) {
         shown = r;
         ++shows;
     };
-    v.XiButton_print->click();
+    v.show();
+    userinput::ClickButton(v.XiButton_print);
     ASSERT_EQ(shows, 1);
     ASSERT_EQ(shown.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa_list"));

@@ -5,8 +5,10 @@
 // the selected order, the export with and without the statistics rows, re-sorting without a
 // query, a close and a period change during a run; its window goes to screens/.
 
+#include "modal_keys.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
@@ -228,17 +230,19 @@ TEST_F(ProductAnalysisWindow, ShowsTheProductsOrdersAndTheSelectedOne) {
     EXPECT_EQ(w.rid, 104u);
     EXPECT_TRUE(w.HTMLabel_task->HTML().contains(QStringLiteral("ZL-104")));
     EXPECT_TRUE(w.HTMLabel_task->HTML().contains(QStringLiteral("<a href=\"PTR\">")));
-    w.HTMLabel_taskAnchorClick(QStringLiteral("TR"));
+    w.resize(1400, 900);
+    w.show();
+    userinput::ClickAnchor(w.HTMLabel_task, QStringLiteral("TR"));
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_zlecenie_hds(104)");
-    w.sgp->setCurrentCell(6, 0);
-    w.HTMLabel_taskAnchorClick(QStringLiteral("PTR"));
+    userinput::ClickCell(w.sgp, 6, 0);
+    userinput::ClickAnchor(w.HTMLabel_task, QStringLiteral("PTR"));
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_zlecenie_step(103)");
     // A statistics row holds no order: nothing to open.
-    w.sgp->setCurrentCell(2, 0);
+    userinput::ClickCell(w.sgp, 2, 0);
     EXPECT_EQ(w.HTMLabel_task->HTML(), QStringLiteral("--------"));
     EXPECT_EQ(w.rid, 0u);
     const size_t calls = TMesFacadeLog::Instance().Calls().size();
-    w.HTMLabel_taskAnchorClick(QStringLiteral("TR"));
+    w.HTMLabel_taskAnchorClick(QStringLiteral("TR")); // no link is shown: past the label
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
     EXPECT_TRUE(TMRP_S_Product_Analiza::InfoText().startsWith(
         QString::fromUtf8("uwaga, skanowane są max 200 zleceń <br><br>ACT 1 (EWT)")));
@@ -345,7 +349,7 @@ TEST_F(ProductAnalysisWindow, ClosingDuringARunStopsAtTheNextOrderAndFreesAfterI
                 return;
             progress << t;
             if (progress.back() == QStringLiteral("scan 1"))
-                w->reject(); // the first order is done, the second one is next
+                modalkeys::Esc(w); // the first order is done, the second one is next
         });
     };
     TMRP_Open o;

@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "thbxc_preview.h"
@@ -106,7 +107,8 @@ TEST_F(ProductReport, BothProductWindowsSwitchFromTheYearToTheCalendar) {
         };
         EXPECT_TRUE(startsOn(plat::EncodeDate(2026, 1, 1)));
         EXPECT_GT(w->hd->RQ.time_stop, plat::EncodeDate(2026, 12, 31));
-        dt.s_button->click();
+        w->show();
+        userinput::ClickButton(dt.s_button);
         EXPECT_FALSE(dt.dt_active);
         EXPECT_FALSE(dt.p_rm->isHidden());
         EXPECT_TRUE(dt.p_dts->isHidden());

@@ -10,6 +10,7 @@
 #include "reports_test.h"
 #include "screenshot.h"
 #include "thbxc_preview.h"
+#include "user_input.h"
 
 #include "thbx_htmlabel.h"
 #include "tmescanvas.h"
@@ -429,7 +430,8 @@ TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
         SVGrupa.nazwa = QStringLiteral("Hala A");
         v.FormBuild();
         v.FormCommand(QLatin1String(c.group ? "group" : "nrsv"), c.nr, 0);
-        v.XiButton1->click();
+        v.show();
+        userinput::ClickButton(v.XiButton1);
         ASSERT_EQ(v.vds.VDS->RecordCount(), int(c.ids.size()));
         EXPECT_EQ(v.requests, int(c.ids.size()));
         for (size_t i = 0; i < c.ids.size(); ++i)
@@ -455,13 +457,14 @@ TEST_F(DetailViews, TheProductsStatementPrintsAndARangeWithoutBarsHasNoRows) {
     v.resize(900, 700);
     v.FormBuild();
     v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
-    v.XiButton1->click();
+    v.show();
+    userinput::ClickButton(v.XiButton1);
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_product");
     EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(790), QStringLiteral("Prasa 1"), QStringLiteral("201"),
                              QString::fromUtf8("Wałek")}));
     Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
           plat::EncodeDateTime(2026, 10, 31, 23, 59, 59, 0), QStringLiteral("październik"));
-    v.XiButton1->click();
+    userinput::ClickButton(v.XiButton1);
     EXPECT_EQ(v.vds.VDS->RecordCount(), 0);
 }
 
@@ -483,7 +486,8 @@ void BuildDay(TMRP_D_Day& v) {
     v.resize(1100, 700);
     v.FormBuild();
     v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
-    v.XiButton1->click();
+    v.show();
+    userinput::ClickButton(v.XiButton1);
     SVGrupa.nr = before;
 }
 
@@ -613,7 +617,8 @@ TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
     for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
         v->FormBuild();
         v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
-        v->XiButton1->click();
+        v->show();
+        userinput::ClickButton(v->XiButton1);
         EXPECT_EQ(v->vds.VDS->RecordCount(), 0);
         EXPECT_EQ(v->report.Prepare().pages.size(), 1u);
         EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
@@ -709,9 +714,11 @@ TEST_F(DetailViews, TheToolsGridShowsMountedToolsAndRunningOrders) {
     EXPECT_EQ(g->cellWidget(2, TMRP_D_Tools::kColCV), nullptr);
     EXPECT_EQ(g->cellWidget(3, TMRP_D_Tools::kColCV), nullptr);
     // The buttons open the tool report of the mounted tool and the cavity report.
-    CellButton(g, 1, TMRP_D_Tools::kColToolButton)->click();
+    v.resize(1600, 500);
+    v.show();
+    userinput::ClickButton(CellButton(g, 1, TMRP_D_Tools::kColToolButton));
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.raport_tool(301)");
-    CellButton(g, 1, TMRP_D_Tools::kColCV)->click();
+    userinput::ClickButton(CellButton(g, 1, TMRP_D_Tools::kColCV));
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.MonthCVReport(1)");
     // "refresh" does not reload.
     SVDataCrr[size_t(rfix::kSvB)].Task.tool_id = 0;

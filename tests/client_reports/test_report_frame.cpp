@@ -4,6 +4,7 @@
 // report's key; the factory's registry opens a registered frame; the PDF export offers a safe
 // file name made from the report's name.
 
+#include "modal_keys.h"
 #include "reports_test.h"
 #include "screenshot.h"
 #include "test_dialog.h"
@@ -147,7 +148,7 @@ TEST_F(ReportFrame, TheRegistryOpensARegisteredFrame) {
     // Closed from its own build, which runs in the modal window's event loop.
     TFrameProbe::built = [&](TFrameProbe* f) {
         ++opened;
-        QTimer::singleShot(0, f, [f] { f->reject(); });
+        QTimer::singleShot(0, f, [f] { modalkeys::Esc(f); });
     };
     TMRP_Open o;
     o.window = QStringLiteral("TFrameProbe");

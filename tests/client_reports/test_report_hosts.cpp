@@ -5,6 +5,7 @@
 
 #include "test_app.h"
 #include "test_dialog.h"
+#include "user_input.h"
 
 #include "thbx_titlebar.h"
 #include "uMES_FacadeLog.h"
@@ -268,7 +269,7 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
     EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"FormBuild", "nrsv 7", "tabactive 0", "refresh 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"FormBuild", "nrsv 7"}));
     Journal().clear();
-    h->WFMenuClick(3);
+    userinput::ClickButton(h->WFMenu->vbtn[3]);
     EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"tabdeactive 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"tabactive 0", "refresh 0"}));
     // A range change refreshes the active view at once, the others when next shown.
@@ -290,11 +291,11 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
 TEST_F(ReportHosts, PrintAndExportGoToTheActiveViewOnly) {
     auto h = Open<TMRP_Host_SV>(kSV);
     Journal().clear();
-    h->XiButton_print->click();
+    userinput::ClickButton(h->XiButton_print);
     EXPECT_EQ(Journal(), (QStringList{"TMRP_D_EV: print 0"}));
-    h->PGC->setCurrentIndex(1);
+    userinput::ClickTab(h->PGC, h->PGC->widget(1));
     Journal().clear();
-    h->XiButton_export->click();
+    userinput::ClickButton(h->XiButton_export);
     EXPECT_EQ(Journal(), (QStringList{"TMRP_D_TASK: export 0"}));
 }
 
@@ -339,18 +340,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportHosts, SwitchingToTheMonthViewAndBack) {
     auto h = Open<TMRP_Host_SV>(kSV);
     ASSERT_EQ(Pages(*h).indexOf("TMRP_D_MC"), 4);
-    h->PGC->setCurrentIndex(4);
+    userinput::ClickTab(h->PGC, h->PGC->widget(4));
     EXPECT_EQ(h->multiDT->mode, 3);
     EXPECT_FALSE(h->XiButton_print->isEnabled());
     EXPECT_FALSE(h->XiButton_export->isEnabled());
-    h->PGC->setCurrentIndex(0);
+    userinput::ClickTab(h->PGC, h->PGC->widget(0));
     EXPECT_EQ(h->multiDT->mode, 2);
     EXPECT_FALSE(h->multiDT->s_button->isEnabled());
     EXPECT_TRUE(h->XiButton_print->isEnabled());
     EXPECT_TRUE(h->XiButton_export->isEnabled());
     // A view whose code is not in the table leaves the selector and switches both buttons off.
     Codes()["TMRP_D_TASK"] = "NEW";
-    h->PGC->setCurrentIndex(1);
+    userinput::ClickTab(h->PGC, h->PGC->widget(1));
     EXPECT_EQ(h->multiDT->mode, 2);
     EXPECT_FALSE(h->XiButton_print->isEnabled());
     EXPECT_FALSE(h->XiButton_export->isEnabled());
@@ -379,7 +380,8 @@ TEST_F(ReportHosts, AnInnerMachineHostGivesTheOuterGroupHostItsPartsBack) {
         EXPECT_EQ(MRP_Host_B.multiDT, inner->multiDT);
         EXPECT_EQ(MRP_Host_B.btn_print, inner->XiButton_print);
         EXPECT_EQ(MRP_Host_B.tinfolabel, nullptr);
-        inner->reject();
+        QTest::keyClick(inner.get(), Qt::Key_Escape);
+        EXPECT_FALSE(inner->isVisible());
         EXPECT_EQ(MRP_Host_B.multiDT, outer->multiDT);
     }
     EXPECT_EQ(MRP_Host_B.multiDT, outer->multiDT);
@@ -387,11 +389,11 @@ TEST_F(ReportHosts, AnInnerMachineHostGivesTheOuterGroupHostItsPartsBack) {
     EXPECT_EQ(MRP_Host_B.btn_export, outer->XiButton_export);
     EXPECT_EQ(MRP_Host_B.tinfolabel, outer->Label4);
     // The outer host's page change still drives its own selector and buttons.
-    outer->WFMenuClick(5); // the day view
+    userinput::ClickButton(outer->WFMenu->vbtn[5]); // the day view
     EXPECT_EQ(outer->multiDT->mode, 3);
     EXPECT_EQ(outer->Label4->text(), "Day Only");
     EXPECT_FALSE(outer->XiButton_print->isEnabled());
-    outer->WFMenuClick(0);
+    userinput::ClickButton(outer->WFMenu->vbtn[0]);
     EXPECT_EQ(outer->multiDT->mode, 2);
     EXPECT_TRUE(outer->XiButton_print->isEnabled());
     outer.reset();
@@ -445,7 +447,7 @@ TEST_P(FullHDReportMenus, EachButtonCallsItsReport) {
     EXPECT_EQ(MenuTexts(h->wfmenu_s).size(), c.calls.size());
     TMesFacadeLog::Instance().Clear();
     for (int i = 0; i < c.calls.size(); ++i)
-        h->wfmenu_s->vbtn[size_t(i)]->click();
+        userinput::ClickButton(h->wfmenu_s->vbtn[size_t(i)]);
     QStringList calls;
     for (int i = 0; i < int(TMesFacadeLog::Instance().Calls().size()); ++i) {
         const TMesFacadeCall& f = TMesFacadeLog::Instance().Calls()[size_t(i)];
@@ -481,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportHosts, TheStandardGroupHostOpensTheTimeAxisAndItsTwoReports) {
     auto h = Open<TMRP_Host_Grupa>(kGroup);
     EXPECT_EQ(h->title_bar->getCaption(), slang(700) + "  Hala <B>");
-    h->XiButton3->click();
+    userinput::ClickButton(h->XiButton3);
     dialog_->answers = {0, 1};
     h->OtherReports();
     h->OtherReports();

@@ -7,6 +7,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "thbxc_preview.h"
 #include "tmescanvas.h"
@@ -52,7 +53,8 @@ protected:
     static void Build(TMRP_D_MC& v, int sv, bool only) {
         v.FormCommand(QStringLiteral("nrsv"), sv, 0);
         v.CheckBox1->setChecked(only);
-        v.XiButton1->click();
+        v.show();
+        userinput::ClickButton(v.XiButton1);
     }
     static QString Cell(const TMRP_D_MC& v, int day, int zmiana, const char* field) {
         const THBX_MemTable& t = *v.vds.VDS;

@@ -3,6 +3,7 @@
 // and the refresh button's modes with the busy flag, also when a refresh fails.
 
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "test_print.h"
@@ -251,7 +252,8 @@ TEST_F(Tools, TheRefreshButtonsModes) {
     EXPECT_EQ(br.scheme, "csNeoSilver");
     br.Blink();
     EXPECT_EQ(br.scheme, "csNeoRose");
-    button.click();
+    button.show();
+    userinput::ClickButton(&button);
     EXPECT_EQ(br.scheme, "csNeoGrass");
     EXPECT_FALSE(br.timer1.isActive());
 }

@@ -4,6 +4,7 @@
 // modes; and the shift summary record with the per-shift request on the report fixture.
 
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "thbx_wf.h"
 #include "thbxc_preview.h"
@@ -203,7 +204,8 @@ TEST_F(ReportViews, PreviewRefreshFollowsTheARBox) {
             EXPECT_EQ(v.built, c.builtAfterRefreshes[i]) << "refresh " << i;
         }
         EXPECT_EQ(v.BTN_R->timer1.isActive(), !c.ar);
-        v.XiButton1->click();
+        v.show();
+        userinput::ClickButton(v.XiButton1);
         EXPECT_EQ(v.built, c.builtAfterPress);
         EXPECT_FALSE(sql_wait_reports);
         EXPECT_EQ(v.preview->PageCount(), 1);

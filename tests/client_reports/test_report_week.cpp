@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "user_input.h"
 
 #include "treport_render.h"
 #include "uHBX_CORE.h"
@@ -160,20 +161,22 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_EQ(v.Label1->text(), HBX.LANG->fraza(727));
     EXPECT_EQ(v.Guard().Runs(), 0);
     // Today is 5 December 2026: the week of 30 November.
-    v.XiButton1Click(0);
+    v.show();
+    userinput::ClickButton(v.XiButton1);
     EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 30")))
         << v.Label1->text().toStdString();
     EXPECT_TRUE(v.wpp.dane[1][1].ok);
     // The switches redraw the histogram without asking the engine.
     v.wpp.hd.RQ.nrsv = -1;
     const QImage before = v.Image_oee;
-    v.CheckBox[4]->click();
+    userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(1)); // the histogram's page
+    userinput::ClickButton(v.CheckBox[4]);
     EXPECT_NE(v.Image_oee, before);
     EXPECT_EQ(v.wpp.hd.RQ.nrsv, -1);
-    v.CheckBox[4]->click();
+    userinput::ClickButton(v.CheckBox[4]);
     const QString screens = OutDir("screens");
     for (int tab = 0; tab < 3; ++tab) {
-        v.AdvPageControl1->setCurrentIndex(tab);
+        userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(tab));
         EXPECT_TRUE(v.grab().save(screens + QStringLiteral("/TMRP_D_Week_tab%1.png").arg(tab)));
         v.FormCommand(QStringLiteral("print"), 0, 0);
     }

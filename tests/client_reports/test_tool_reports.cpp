@@ -4,9 +4,11 @@
 // empty cells where there is no product, the photos, the reports as PDFs read back with
 // pdftotext and the windows' pictures.
 
+#include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "tdtselector.h"
 #include "thbx_fotoid.h"
@@ -155,12 +157,13 @@ TEST_F(ToolReports, TheCardTheInspectionLabelAndTheCavityButton) {
                                                         {"v_time", "2026-01-01(Cz) 00:00:00"}};
     for (const auto& [name, want] : vars)
         EXPECT_EQ(Var(w.frxReport1, name), QString::fromUtf8(want)) << name;
+    w.show();
     TMesFacadeLog::Instance().Clear();
-    w.XiButton5->click();
+    userinput::ClickButton(w.XiButton5);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.MonthCVTool(330)");
     // Checking the box rebuilds over the period since the inspection.
     const int built = w.builds;
-    w.CheckBox1->click();
+    userinput::ClickButton(w.CheckBox1);
     EXPECT_EQ(w.builds, built + 1);
     EXPECT_NEAR(w.period_start, Day(20, 12), 1e-6);
     EXPECT_EQ(w.period_stop, Today());
@@ -279,10 +282,11 @@ TEST_F(ToolReports, TheOverviewPrintsItsLinesAndTheFactoryOpensBothReports) {
     List({330, 331, 332});
     TMRP_S_ToolsG w;
     w.FirstActivation();
+    w.show();
     const int built = w.builds;
-    w.CheckBox1->click();
+    userinput::ClickButton(w.CheckBox1);
     EXPECT_EQ(w.builds, built + 1);
-    w.CheckBox1->click();
+    userinput::ClickButton(w.CheckBox1);
     EXPECT_EQ(Var(w.frxReport1, "v_header"), QStringLiteral("Raport dla grupy narzędzi"));
     const vrep::TPreparedReport p = w.frxReport1.Prepare();
     ASSERT_GE(p.pages.size(), 1u);
@@ -299,7 +303,7 @@ TEST_F(ToolReports, TheOverviewPrintsItsLinesAndTheFactoryOpensBothReports) {
             seen << QStringLiteral("tool %1").arg(t->idt);
         else if (dynamic_cast<TMRP_S_ToolsG*>(d))
             seen << QStringLiteral("overview");
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     TMRP_Open o;
     o.window = QStringLiteral("TMRP_S_Tools");

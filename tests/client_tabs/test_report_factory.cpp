@@ -3,7 +3,9 @@
 // cancel opens nothing; the default opening of a registered window and of a missing one; and
 // the real full-HD machine host opened, built and closed through the factory.
 
+#include "../client_reports/modal_keys.h"
 #include "operator_test_app.h"
+#include "user_input.h"
 
 #include "uMES_FacadeLog.h"
 #include "uMRP_EnergyInstall.h"
@@ -25,7 +27,10 @@
 #include "uMRP_S_User.h"
 #include "uMRP_S_chlist.h"
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
@@ -173,12 +178,15 @@ TEST_F(ReportFactory, TheOperatorPickerOpensTheChosenUsersReportAndNothingWhenCa
     HBX.USR->InstallWindows(std::make_unique<THBX_USR_Windows>());
 }
 
-// A window of the tests: what it was given, in order.
+// A window of the tests: what it was given, in order; its "OK" ends it.
 class TFakeReport : public QDialog, public IMRP_Window {
 public:
-    explicit TFakeReport(QStringList* l) : log(l) {}
+    explicit TFakeReport(QStringList* l) : log(l) {
+        connect(&ok, &QPushButton::clicked, this, &QDialog::accept);
+    }
     ~TFakeReport() override { *log << "freed"; }
     QStringList* log;
+    QPushButton ok{QStringLiteral("OK"), this};
     void SetField(const QString& n, const QVariant& v) override { *log << n + "=" + v.toString(); }
     void BuildForm() override { *log << "BuildForm"; }
     QDialog* Dialog() override { return this; }
@@ -190,7 +198,10 @@ TEST_F(ReportFactory, TheDefaultOpeningSetsBuildsShowsAndFreesOrRecordsAMissingW
     MRP_Windows.Register("TMRP_S_Task", [&log] { return std::make_unique<TFakeReport>(&log); });
     MRP_Windows.beforeModal = [&log](QDialog* d) {
         log << "shown";
-        QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
+        QTimer::singleShot(0, d, [d] {
+            EXPECT_EQ(QApplication::activeModalWidget(), d);
+            userinput::ClickButton(&static_cast<TFakeReport*>(d)->ok);
+        });
     };
     MRP_Factory.raport_zlecenie(901);
     EXPECT_EQ(log, (QStringList{"task_id=901", "BuildForm", "shown", "freed"}));
@@ -213,7 +224,7 @@ TEST_F(ReportFactory, TheFullHDClientOpensTheFullHDMachineHostBuiltForItsMachine
             pages = h->PGC->count();
             EXPECT_EQ(h->nrsv, 3);
         }
-        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        modalkeys::EscWhenShown(d);
     };
     MRP_Factory.hostSV(3);
     EXPECT_EQ(seen, "TMRP_HostHD_SV");
