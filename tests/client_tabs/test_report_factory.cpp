@@ -3,7 +3,7 @@
 // cancel opens nothing; the default opening of a registered window and of a missing one; and
 // the real full-HD machine host opened, built and closed through the factory.
 
-#include "../client_reports/modal_keys.h"
+#include "modal_keys.h"
 #include "operator_test_app.h"
 #include "user_input.h"
 
