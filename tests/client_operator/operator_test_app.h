@@ -6,6 +6,7 @@
 #include "test_dialog.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Link.h"
+#include "user_input.h"
 
 #include "mes_phrases.h"
 #include "thbx_usr.h"
@@ -131,6 +132,12 @@ protected:
         s.nazwa = MesToolRef().Status.GetName(nr, true);
         s.bgColor = MesToolRef().Status.getBGColor(nr);
         s.Color = MesToolRef().Status.getColor(nr);
+    }
+
+    // A person sees the window before clicking in it.
+    static void Show(QWidget& w) {
+        w.show();
+        QApplication::processEvents();
     }
 
     // Every modal window the facade opens gets act() once it runs, then is closed.

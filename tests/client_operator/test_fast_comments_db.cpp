@@ -148,7 +148,7 @@ TEST_F(FastCommentsPicker, ThePickerIsADataViewWithTheHiddenIdAndTheCommentColum
     EXPECT_EQ(f.XiButton1->text(), slang(1));
     EXPECT_TRUE(shots::Save(f, OperatorScreensDir(), QStringLiteral("TMPO_FastComments")));
     ASSERT_TRUE(f.UDV->DSA.LocateId(1, 2));
-    f.XiButton1->click();
+    userinput::ClickButton(f.XiButton1);
     EXPECT_EQ(f.Tag, 10);
     EXPECT_EQ(f.retstr, QStringLiteral("Wymiana narzędzia"));
     EXPECT_EQ(f.topic, 4);
@@ -158,7 +158,7 @@ TEST_F(FastCommentsPicker, AFastCommentChosenTwiceIsAddedTwice) {
     OnModal([](QWidget* w) {
         auto* f = static_cast<TMPO_FastComments*>(w);
         f->UDV->DSA.LocateId(1, 2);
-        f->XiButton1->click();
+        userinput::ClickButton(f->XiButton1);
     });
     TMPO_ActionComment d;
     d.nrsv = kSV;
@@ -170,7 +170,8 @@ TEST_F(FastCommentsPicker, AFastCommentChosenTwiceIsAddedTwice) {
     // From an empty list nothing is chosen, and a cancel chooses nothing either.
     ASSERT_TRUE(db_->Exec("delete from CFG_COMMENTS_FAST"));
     EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
-    OnModal([](QWidget* w) { static_cast<TMPO_FastComments*>(w)->XiButton2->click(); });
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_FastComments*>(w)->XiButton2); });
     EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
 }
 

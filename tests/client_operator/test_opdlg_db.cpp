@@ -282,8 +282,9 @@ TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers
     EXPECT_EQ(r.technologia, QStringLiteral("T-1"));
     // A cancelled pick changes nothing.
     TaskFactory.beforeModal = [](QWidget* w) {
-        QTimer::singleShot(0, w,
-                           [w] { static_cast<TMPO_Task_Product*>(w)->XiButton_anuluj->click(); });
+        QTimer::singleShot(0, w, [w] {
+            userinput::ClickButton(static_cast<TMPO_Task_Product*>(w)->XiButton_anuluj);
+        });
     };
     EXPECT_FALSE(TaskFactory.get_product(kSV));
     EXPECT_EQ(r.product_id, 2);
@@ -344,7 +345,7 @@ TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
         d->resize(700, 300);
         EXPECT_TRUE(
             shots::Save(*d, OperatorScreensDir(), QStringLiteral("TMPO_Task_Product_Data")));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
     TMPO_Task_Product d;
     d.nrsv = kSV;
@@ -370,9 +371,9 @@ TEST_F(Dialogs, TheLinkedOnlyChoiceIsKeptInTheUserSettings) {
         d.show();
         EXPECT_FALSE(d.CheckBox1->isChecked());
         EXPECT_EQ(Ids(*d.DV), (std::vector<int>{1, 2, 5, 6}));
-        d.CheckBox1->setChecked(true);
+        userinput::ClickButton(d.CheckBox1);
         EXPECT_EQ(Ids(*d.DV), (std::vector<int>{1, 5}));
-        d.XiButton_anuluj->click();
+        userinput::ClickButton(d.XiButton_anuluj);
     }
     EXPECT_TRUE(
         HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("popp"), QStringLiteral("cb1"), false));
@@ -428,7 +429,7 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
         TMPO_Tool_Ex d;
         d.nrsv = kSV;
         d.show();
-        d.XiButton1->click();
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
         EXPECT_TRUE(d.isVisible());
         d.close();
@@ -444,7 +445,7 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
     d.Memo1->setPlainText(QStringLiteral("wyszczerbiony"));
     Shot(d, 1100, 700);
     d.show();
-    d.XiButton1->click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 50, 1, QStringLiteral("wyszczerbiony"), 1, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);

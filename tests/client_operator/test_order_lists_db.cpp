@@ -110,7 +110,7 @@ protected:
         OnModal([mode](QWidget* w) {
             auto* a = static_cast<TMPO_ActionComment*>(w);
             EXPECT_EQ(a->mode, mode);
-            a->XiButton1->click();
+            userinput::ClickButton(a->XiButton1);
         });
     }
 
@@ -200,7 +200,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
         ++step;
         QTimer::singleShot(0, w, [this, w, &step] {
             if (step == 1) {
-                static_cast<TMPO_Task_Task*>(w)->XiButton3->click();
+                userinput::ClickButton(static_cast<TMPO_Task_Task*>(w)->XiButton3);
                 return;
             }
             if (step == 2) {
@@ -217,7 +217,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
                 d2->RowAction();
                 return;
             }
-            static_cast<TMPO_ActionComment*>(w)->XiButton1->click();
+            userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1);
         });
     };
     cfg_model[size_t(kModel)].task.task_anysv = true;
@@ -237,10 +237,11 @@ TEST_F(OrderLists, ASuspendedOrderIsResumedFromItsList) {
     TMPO_Task_RestoreList d;
     d.nrsv = kSV;
     ASSERT_TRUE(d.OpenList());
+    Show(d);
     EXPECT_EQ(Ids(d), (std::vector<int>{31, 34})); // by name, descending
     d.Edit1->setText(QStringLiteral("ab"));
     EXPECT_EQ(Ids(d), std::vector<int>{34});
-    d.XiButton_x->click();
+    userinput::ClickButton(d.XiButton_x);
     EXPECT_EQ(d.RowCount(), 2);
     Shot(d, "TMPO_Task_RestoreList");
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 31));
@@ -371,7 +372,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
         EXPECT_EQ(b->mode, 1);
         EXPECT_EQ(b->bdid, 6); // the newest row comes first
         b->Edit1->setValue(2);
-        b->XiButton1->click();
+        userinput::ClickButton(b->XiButton1);
     });
     k.PlusClick(0);
     ASSERT_EQ(sent_.size(), 2u);

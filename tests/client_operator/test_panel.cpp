@@ -97,6 +97,7 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     SetStatus(kSV, 6);
     TMPO_Host_Status tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(tab.btns[size_t(i)]->isEnabled(), i != 6) << i;
         EXPECT_EQ(tab.btns[size_t(i)]->text(), MesToolRef().Status.GetName(i, true));
@@ -105,9 +106,9 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 0);
         d->Memo1->setPlainText(QStringLiteral("wymiana"));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.btns[2]->click();
+    userinput::ClickButton(tab.btns[2]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 2, QStringLiteral("wymiana"), 0, 0, 0, true}));
     // The machine changed: the next tick follows it.
@@ -116,8 +117,9 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     EXPECT_FALSE(tab.btns[2]->isEnabled());
     EXPECT_TRUE(tab.btns[6]->isEnabled());
     // A cancelled dialog sends nothing.
-    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton2->click(); });
-    tab.btns[4]->click();
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton2); });
+    userinput::ClickButton(tab.btns[4]);
     EXPECT_EQ(sent_.size(), 1u);
 }
 
@@ -136,6 +138,7 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
     SetStatus(kSV, 5, 3);
     TMPO_Host_StatusR tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.shown_base, 5);
     int shown = 0;
     for (QPushButton* b : tab.btnsr)
@@ -145,7 +148,7 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
             ++shown;
         }
     EXPECT_EQ(shown, 10);
-    tab.btns[0]->click(); // base 0: the list changes, the machine not
+    userinput::ClickButton(tab.btns[0]); // base 0: the list changes, the machine not
     EXPECT_EQ(tab.shown_base, 0);
     EXPECT_TRUE(tab.btnsr[0]->isVisibleTo(&tab));
     EXPECT_EQ(tab.btnsr[0]->text(), QStringLiteral("Przerwa"));
@@ -155,9 +158,9 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 1);
         EXPECT_EQ(d->nr, 12);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.btnsr[0]->click();
+    userinput::ClickButton(tab.btnsr[0]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 2);
     EXPECT_EQ(sent_[0].p1, 12);
@@ -334,7 +337,8 @@ TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
     EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zamknięcia"));
     EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zawieszenia"));
     SVDataCrr[size_t(kSV)].Task.id = 31;
-    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton1->click(); });
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1); });
     EXPECT_TRUE(MPO_Factory.TaskSuspend(kSV));
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 26);

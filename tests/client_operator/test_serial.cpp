@@ -179,8 +179,8 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     EXPECT_TRUE(d.Busy());
     EXPECT_TRUE(d.Panel_info->text().startsWith(slang(358) + " "));
     // The dialog's own buttons are ignored while it works.
-    d.XiButton1->click();
-    d.XiButton->click();
+    userinput::ClickButton(d.XiButton1);
+    userinput::ClickButton(d.XiButton);
     EXPECT_TRUE(d.isVisible());
     clock_.AdvanceMs(TMPO_OP_SPM::kStepMs - 1);
     d.Step();
@@ -207,12 +207,13 @@ TEST_F(Serial, TheTakeOverListOpensFromTheSerialDialogAndCancelSendsNothing) {
         ASSERT_TRUE(l);
         EXPECT_EQ(l->CheckListBox1->count(), 3);
         l->SetChecked(1, true);
-        l->XiButton->click();
+        userinput::ClickButton(l->XiButton);
         ++lists;
     });
     TMPO_OP_Seryjne d;
     d.grupa = kGroup;
-    d.XiButton_spm->click();
+    Show(d);
+    userinput::ClickButton(d.XiButton_spm);
     EXPECT_EQ(lists, 1);
     EXPECT_TRUE(sent_.empty());
 }

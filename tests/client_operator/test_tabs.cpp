@@ -70,6 +70,7 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     SVDataCrr[size_t(kSV)].UUser[0] = {7, 0, QStringLiteral("Nowak <Anna>")};
     TMPO_HOST_Maszyna tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_TRUE(tab.Panel_operator->isVisibleTo(&tab));
     EXPECT_TRUE(tab.Panel_ur->isVisibleTo(&tab));
     EXPECT_FALSE(tab.Panel_setup->isVisibleTo(&tab));
@@ -78,11 +79,11 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     EXPECT_TRUE(tab.HTMLabel1->HTML().contains("Nowak &lt;Anna&gt;"));
     EXPECT_FALSE(tab.XiButton_kb->isVisibleTo(&tab));
     dialog_->calcs = {0, std::nullopt, -3, 5};
-    tab.XiButton_odpad->click(); // 0
-    tab.XiButton_odpad->click(); // cancelled
+    userinput::ClickButton(tab.XiButton_odpad); // 0
+    userinput::ClickButton(tab.XiButton_odpad); // cancelled
     EXPECT_TRUE(sent_.empty());
-    tab.XiButton_odpad->click();
-    tab.XiButton_mprodukt->click();
+    userinput::ClickButton(tab.XiButton_odpad);
+    userinput::ClickButton(tab.XiButton_mprodukt);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 35, 1, QString(), -3, 0, 0, false}));
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 40, 0, QString(), 0, 0, 5, true}));
@@ -91,9 +92,9 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 10);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton_ur_on->click();
+    userinput::ClickButton(tab.XiButton_ur_on);
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[2], (TMPO_Command{kSV, 10, 7, QString(), 12, 0, 0, true}));
     Shot(tab, "TMPO_HOST_Maszyna");
@@ -114,6 +115,7 @@ TEST_F(Tabs, TheAndonTabDrawsTheCallAndItsLongCallFrame) {
     TMPO_Host_Andon tab;
     tab.FormBuild();
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.XiButton[3]->text(), QStringLiteral("Jakość"));
     EXPECT_FALSE(tab.XiButton[4]->isVisibleTo(&tab));
     EXPECT_FALSE(tab.XiButton[0]->isEnabled());
@@ -133,9 +135,9 @@ TEST_F(Tabs, TheAndonTabDrawsTheCallAndItsLongCallFrame) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 2);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton[5]->click();
+    userinput::ClickButton(tab.XiButton[5]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 30, 0, QString(), 1, 0, 0, true}));
     st.andonChangeSec = 1801;
@@ -185,32 +187,33 @@ TEST_F(Tabs, TheMarketTabWaitsAfterASendAndCancelResendsTheCount) {
     }
     TMPO_Host_Market tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.Label2->text(), QStringLiteral("Market: Linia A"));
     EXPECT_EQ(tab.SG1->item(4, 2)->text(), QStringLiteral("30"));
     EXPECT_FALSE(tab.SG1->cellWidget(2, 4)); // a component without a name: an empty row
     auto* add = qobject_cast<QPushButton*>(tab.SG1->cellWidget(1, 4));
     ASSERT_TRUE(add);
     EXPECT_EQ(add->text(), QStringLiteral("+50"));
-    add->click();
-    add->click(); // during the wait: ignored
+    userinput::ClickButton(add);
+    userinput::ClickButton(add); // during the wait: ignored
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 100, 50, QString(), 1, 0, 0, false}));
     clock.AdvanceMs(700);
     auto* set = qobject_cast<QPushButton*>(tab.SG1->cellWidget(4, 5));
     ASSERT_TRUE(set);
     dialog_->calcs = {std::nullopt};
-    set->click(); // cancelled: the count shown goes again
+    userinput::ClickButton(set); // cancelled: the count shown goes again
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 101, 120, QString(), 4, 0, 0, false}));
     EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Nowa wartość dla Podkładki"));
     clock.AdvanceMs(700);
     dialog_->calcs = {-5};
-    set->click(); // negative: nothing, but the wait all the same
+    userinput::ClickButton(set); // negative: nothing, but the wait all the same
     EXPECT_EQ(sent_.size(), 2u);
     EXPECT_TRUE(tab.wait.Busy());
     clock.AdvanceMs(700);
     dialog_->calcs = {0};
-    set->click();
+    userinput::ClickButton(set);
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[2].p1, 0);
     // The timer goes on during a wait.
@@ -232,6 +235,7 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
     RunningOrder(0);
     TMPO_Host_Zlecenie tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_FALSE(tab.Panel_b->isVisibleTo(&tab));
     EXPECT_TRUE(tab.XiButton4->isVisibleTo(&tab));
     OnModal([](QWidget* w) {
@@ -241,9 +245,9 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
         EXPECT_EQ(d->sKr->valueFloat(), 2.0);       // 2.5 rounded to even
         d->sKr->setValueFloat(4);
         d->Memo1->setPlainText(QStringLiteral("nowa seria"));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton4->click();
+    userinput::ClickButton(tab.XiButton4);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0],
               (TMPO_Command{kSV, 28, 4, QStringLiteral("nowa seria"), 0, 0, 12.5f, true}));
@@ -261,6 +265,7 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     SVDataCrr[size_t(kSV)].Task.tool_id = 3;
     TMPO_Host_Zlecenie tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.HTMLabel1->HTML(), SVA[kSV].Task.p_html_name);
     EXPECT_FALSE(tab.XiButton_nz->isEnabled());
     EXPECT_TRUE(tab.XiButton_nze->isEnabled());
@@ -270,7 +275,7 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     EXPECT_FALSE(tab.XiButton_ki->isEnabled());
     EXPECT_EQ(tab.Label1->text(), QStringLiteral("Matryca 12"));
     TMesFacadeLog::Instance().Clear();
-    tab.XiButton3->click();
+    userinput::ClickButton(tab.XiButton3);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.TaskMenadzer(3)"));
     // The parameter buttons open the parameter dialog with their Tag.
     OnModal([](QWidget* w) {
@@ -278,9 +283,9 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
         EXPECT_EQ(d->nr_par, 1);
         EXPECT_DOUBLE_EQ(d->spin->valueFloat(), 12.5);
         d->spin->setValueFloat(11.75);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.params[1]->click();
+    userinput::ClickButton(tab.params[1]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 22, 1, QString(), 0, 0, 11.75f, true}));
     Shot(tab, "TMPO_Host_Zlecenie");
@@ -342,11 +347,12 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     d.mode = 1;
     d.bdid = 812;
     d.Setup();
+    Show(d);
     for (auto [grams, pieces] : {std::pair{"250", 2}, std::pair{"350", 4}, std::pair{"99,9", 1}}) {
         d.Edit2->setText(QString::fromLatin1(grams));
         EXPECT_EQ(d.Edit1->value(), pieces) << grams;
     }
-    d.XiButton_p1->click();
+    userinput::ClickButton(d.XiButton_p1);
     EXPECT_EQ(d.Edit1->value(), 2);
     d.Memo1->setPlainText(QStringLiteral("pęknięcia"));
     Shot(d, "TMPO_Braki");
@@ -391,7 +397,7 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
         d->CalcClick(1); // cancelled: 0 stays
         EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Dodaj braki dla Wgniecenia"));
         d->Memo1->setPlainText(QStringLiteral("zmiana"));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
     MPO_Factory.Braki(kSV);
     EXPECT_EQ(modals_, 1);
@@ -419,7 +425,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
         EXPECT_EQ(bw->obraki, 4);
         EXPECT_EQ(bw->Label_wynik->text(), QStringLiteral("Wyliczona ilość braków: 4"));
         Shot(*bw, "TMPO_Braki_Klasyfikacja_bw");
-        bw->XiButton1->click();
+        userinput::ClickButton(bw->XiButton1);
     });
     d.WeightClick(0);
     EXPECT_EQ(d.rows[0].qty->value(), 4);
@@ -427,7 +433,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
         bw->Setup();
         bw->Edit2->setText(QStringLiteral("150"));
-        bw->XiButton2->click(); // "NIE": nothing taken
+        userinput::ClickButton(bw->XiButton2); // "NIE": nothing taken
     });
     d.WeightClick(0);
     EXPECT_EQ(d.rows[0].qty->value(), 4);
