@@ -163,8 +163,9 @@ TEST_F(FastCommentsPicker, AFastCommentChosenTwiceIsAddedTwice) {
     TMPO_ActionComment d;
     d.nrsv = kSV;
     d.Build();
-    d.XiButton3Click();
-    d.XiButton3Click();
+    Show(d);
+    userinput::ClickButton(d.XiButton3);
+    userinput::ClickButton(d.XiButton3);
     EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("Wymiana narzędzia\nWymiana narzędzia"));
     EXPECT_EQ(MPO_Factory.comment_topic_ret, 4);
     // From an empty list nothing is chosen, and a cancel chooses nothing either.

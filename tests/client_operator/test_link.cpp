@@ -81,8 +81,9 @@ TEST_F(PanelLink, AnOpenedPanelGreetsTwiceAndAStatusChangeCarriesTheCommentAndTh
     d.mode = 0;
     d.nr = 5;
     d.Build();
+    Show(d);
     d.Memo1->setPlainText(QStringLiteral("zawór\nprzeciek"));
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     const auto all = Records(3);
     ASSERT_EQ(all.size(), 3u);
     const TMesTcpNcommand& r = all[2];
@@ -102,7 +103,8 @@ TEST_F(PanelLink, ASystemUserSessionSendsUserZero) {
     d.mode = 10;
     d.nr = 10;
     d.Build();
-    d.XiButton1Click();
+    Show(d);
+    userinput::ClickButton(d.XiButton1);
     const auto r = Records(1);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].command, 10);

@@ -5,6 +5,7 @@
 // source of the group and the wear record; the settings grid's rows, cells, buttons, updates
 // and station commands. Pictures of the windows go into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
@@ -182,10 +183,11 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     TMPO_Task_Product d;
     d.nrsv = kSV;
     d.mode_sel = true;
+    Show(d);
     ASSERT_TRUE(d.ds1_getData());
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 1));
     d.retData.sv = 99; // not a product column: stays
-    d.RowAction();
+    DoubleClickCurrentRow(*d.DV);
     EXPECT_EQ(modals_, 0);
     EXPECT_EQ(d.Tag, 10);
     const TMesTaskRec& r = d.retData;
@@ -314,11 +316,12 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
         d.p_name = QStringLiteral("Wałek <A>");
         d.p_id = 5;
         d.build();
+        Show(d);
         EXPECT_TRUE(d.HTMLabel1->text().contains(QString::fromUtf8("<b>Wałek &lt;A&gt;</b>")));
         EXPECT_EQ(d.Panel_target->isVisibleTo(&d), c.target);
         d.Edit1->setText(QString::fromUtf8(c.number));
         d.s_target->setValueInt(c.value);
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         if (c.note) {
             EXPECT_TRUE(sent_.empty());
             EXPECT_TRUE(dialog_->logged.last().contains(QString::fromUtf8(c.note)));
@@ -352,7 +355,7 @@ TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
     Shot(d, 1100, 700);
     d.show();
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
-    d.RowAction();
+    DoubleClickCurrentRow(*d.DV);
     EXPECT_EQ(modals_, 1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 1, QStringLiteral("ZL-7"), 2, 100, 0, true}));

@@ -4,6 +4,7 @@
 // manual order's stored row and its command, a refused insert, and the production rows of
 // the correction list with their period, filter, times and the wait before the reload.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
@@ -35,17 +36,6 @@
 #include <memory>
 
 namespace {
-
-// A person's double click on the current row of a list window's grid.
-void DoubleClickCurrentRow(THBXC_DataViewSimple& v) {
-    TQXDBGrid* g = v.dbgrid;
-    int col = 0;
-    while (col < g->model()->columnCount() && g->isColumnHidden(col))
-        ++col;
-    const QRect r = g->visualRect(g->model()->index(v.DSA.Current(1), col));
-    ASSERT_TRUE(r.isValid());
-    userinput::DoubleClick(g->viewport(), r.center());
-}
 
 const QString& DatabasePath() {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("operator_orders.fdb"),
@@ -214,7 +204,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
                 EXPECT_TRUE(
                     shots::Save(*d2, OperatorScreensDir(), QStringLiteral("TMPO_Task_Task2")));
                 ASSERT_TRUE(d2->DV->DSA.LocateId(1, 7));
-                d2->RowAction();
+                DoubleClickCurrentRow(*d2->DV);
                 return;
             }
             userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1);
@@ -244,9 +234,10 @@ TEST_F(OrderLists, ASuspendedOrderIsResumedFromItsList) {
     userinput::ClickButton(d.XiButton_x);
     EXPECT_EQ(d.RowCount(), 2);
     Shot(d, "TMPO_Task_RestoreList");
+    Show(d);
     ASSERT_TRUE(d.DV->DSA.LocateId(1, 31));
     ConfirmAction(6);
-    d.RowAction();
+    DoubleClickCurrentRow(*d.DV);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 27, 31, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -259,9 +250,10 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     TMPO_Task_Manual d;
     d.nrsv = kSV;
     d.BuildForm();
+    Show(d);
     d.Edit_nazwa->setText(QStringLiteral("ZL-M1"));
     d.Edit_product->setText(QStringLiteral("WAŁEK"));
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(d.Tag, 10);
     const int32_t id = sent_[0].p2;
@@ -289,8 +281,9 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     TMPO_Task_Manual r;
     r.nrsv = kSV;
     r.BuildForm();
+    Show(r);
     r.Edit_nazwa->setText(QStringLiteral("ODMOWA"));
-    r.XiButton1Click();
+    userinput::ClickButton(r.XiButton1);
     EXPECT_EQ(sent_.size(), 1u);
     EXPECT_EQ(r.Tag, 0);
     EXPECT_NE(r.result(), QDialog::Accepted);
@@ -325,6 +318,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     d.kprodukt = true;
     d.BuildForm();
     d.GetData();
+    Show(d);
     auto ids = [&d] {
         std::vector<int> out;
         for (const TMPO_KorektaRow& r : d.listed)
@@ -337,23 +331,25 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     EXPECT_EQ(d.SG1->item(1, 4)->text(), QStringLiteral("Nowak Anna"));
     EXPECT_EQ(d.SG1->item(1, 5)->text(), QStringLiteral("ZL-5"));
     EXPECT_EQ(d.SG1->item(1, 6)->text(), QStringLiteral("1 234.5"));
-    d.CheckBox2->setChecked(false);
+    userinput::ClickButton(d.CheckBox2);
     EXPECT_EQ(ids(), (std::vector<int>{2, 1}));
     EXPECT_FALSE(d.SG1->cellWidget(1, 9)); // no work: no "+"
-    d.CheckBox2->setChecked(true);
+    userinput::ClickButton(d.CheckBox2);
     d.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(ids(), (std::vector<int>{1, 3}));
     Shot(d, "TMPO_BrakiKorekta");
+    Show(d);
     // A produced-count correction, the list kept open: a second "+" waits with the list.
-    d.CheckBox1->setChecked(false);
+    userinput::ClickButton(d.CheckBox1);
+    ASSERT_FALSE(d.CheckBox1->isChecked());
     dialog_->calcs = {0, 12};
-    d.PlusClick(0); // 0: nothing, no wait
+    ClickCellButton(d.SG1, 1, 9); // 0: nothing, no wait
     EXPECT_TRUE(sent_.empty());
     EXPECT_FALSE(d.reload_pending);
-    d.PlusClick(0);
+    ClickCellButton(d.SG1, 1, 9);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 41, 0, QString(), 1, 0, 12, true}));
-    d.PlusClick(1);
+    ClickCellButton(d.SG1, 2, 9);
     EXPECT_EQ(sent_.size(), 1u);
     row(6, kSV, 0, now - 1.0 / 24, 50);
     clock.AdvanceMs(999);
@@ -367,6 +363,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     k.nrsv = kSV;
     k.BuildForm();
     k.GetData();
+    Show(k);
     OnModal([](QWidget* w) {
         auto* b = static_cast<TMPO_Braki*>(w);
         EXPECT_EQ(b->mode, 1);
@@ -374,7 +371,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
         b->Edit1->setValue(2);
         userinput::ClickButton(b->XiButton1);
     });
-    k.PlusClick(0);
+    ClickCellButton(k.SG1, 1, 9);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 36, 0, QString(), 6, 0, 2, true}));
     EXPECT_EQ(k.result(), QDialog::Accepted);

@@ -36,19 +36,20 @@ TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     d.mode = 0;
     d.nr = 5;
     d.Build();
+    Show(d);
     EXPECT_TRUE(d.status_req);
     EXPECT_EQ(d.crr_status, 6);
     EXPECT_EQ(d.XiButton1->text(), slang(1));
     for (const char* t : {"", "x"}) {
         d.Memo1->setPlainText(QString::fromUtf8(t));
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty()) << t;
         EXPECT_EQ(d.Tag, 0);
     }
     EXPECT_EQ(dialog_->Count(QStringLiteral("message")), 2);
     EXPECT_TRUE(dialog_->logged.last().contains(slang(339)));
     d.Memo1->setPlainText(QStringLiteral("ok\nzawór"));
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\nzawór"), 0, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -63,7 +64,8 @@ TEST_F(Panel, StatusesBelowFourAndWorkNeverNeedAComment) {
         d.mode = 0;
         d.nr = s;
         d.Build();
-        d.XiButton1Click();
+        Show(d);
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u) << s;
         EXPECT_EQ(sent_[0].p1, s);
         EXPECT_TRUE(sent_[0].note.isEmpty());
@@ -76,8 +78,9 @@ TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
     d.mode = 10;
     d.nr = 13;
     d.Build();
+    Show(d);
     EXPECT_TRUE(d.HTMLabel1->HTML().isEmpty());
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 10);
     EXPECT_EQ(sent_[0].p1, 7);
@@ -88,7 +91,8 @@ TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
     e.nrsv = kSV;
     e.mode = 8;
     e.Build();
-    e.XiButton1Click();
+    Show(e);
+    userinput::ClickButton(e.XiButton1);
     EXPECT_TRUE(sent_.empty());
     EXPECT_EQ(e.Tag, 10);
 }
@@ -170,20 +174,22 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     {
         TMPO_Comments d;
         d.nrsv = kSV;
+        Show(d);
         ASSERT_EQ(d.ListBox1->count(), 8);
         EXPECT_EQ(d.ListBox1->currentRow(), 0);
         d.Memo1->setPlainText(QString(300, QLatin1Char('a')));
         EXPECT_EQ(d.Memo1->toPlainText().size(), 250); // typing stops at 250
         d.Memo1->setPlainText(QStringLiteral("abc"));
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
     }
     {
         TMPO_Comments d;
         d.nrsv = kSV;
-        d.ListBox1->setCurrentRow(3);
+        Show(d);
+        userinput::ClickCell(d.ListBox1, 3, 0);
         d.Memo1->setPlainText(QStringLiteral("abcd"));
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u);
         EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 0, 0, QStringLiteral("abcd"), 3, 0, 0, true}));
     }
@@ -194,10 +200,11 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         d.mode = mode;
         d.ev_id = 55;
         d.BuildForm();
+        Show(d);
         EXPECT_EQ(d.CheckBox1->isVisibleTo(&d), mode == 0);
         d.CheckBox1->setChecked(true);
         const size_t before = sent_.size();
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         // An empty comment on an event sends nothing; the other modes send without a text.
         // Only a sent event comment confirms, so every one of these ends with Tag 0.
         EXPECT_EQ(sent_.size() - before, mode == 0 ? 0u : 1u) << "mode " << mode;
@@ -212,9 +219,10 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     e.nrsv = kSV;
     e.ev_id = 55;
     e.BuildForm();
-    e.CheckBox1->setChecked(true);
+    Show(e);
+    userinput::ClickButton(e.CheckBox1);
     e.Memo1->setPlainText(QStringLiteral("pilne"));
-    e.XiButton1Click();
+    userinput::ClickButton(e.XiButton1);
     EXPECT_EQ(e.Tag, 10);
     EXPECT_EQ(sent_.back(), (TMPO_Command{kSV, 60, 55, QStringLiteral("pilne"), 2, 0, 0, true}));
 }
@@ -244,11 +252,13 @@ TEST_F(Panel, TheHostBuildsTheTabsOfTheModelAndSaysHelloTwice) {
         dynamic_cast<TMPO_Host_Status*>(THBX_WF::FormOfSheet(host.AdvPageControl1->widget(0)));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->nrsv, kSV);
-    host.Image_0Click(3);
+    Show(host);
+    userinput::Click(host.mimg[3], host.mimg[3]->rect().center());
     EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
     EXPECT_TRUE(host.mbtn[3]->bState);
     EXPECT_FALSE(host.mbtn[0]->bState);
-    host.Image_0Click(5); // no button there: only the highlight goes
+    // No button there: only the highlight goes.
+    userinput::Click(host.mimg[5], host.mimg[5]->rect().center());
     EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
     for (TPMetroButton* b : host.mbtn) {
         if (b) {

@@ -172,7 +172,7 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     d.show();
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(d, OperatorScreensDir(), QStringLiteral("TMPO_OP_SPM")));
-    d.OkClick();
+    userinput::ClickButton(d.XiButton1);
     auto takeOver = [](int sv) { return TMPO_Command{sv, 10, 7, QString(), 10, 0, 0, false}; };
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], takeOver(kSV));

@@ -2,6 +2,7 @@
 // sends, the waits after a send, the defect dialogs' sums and weights, the order parameter
 // dialogs, and a picture of every tab and dialog in the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "thbx_htmlabel.h"
 #include "thbxspin.h"
@@ -356,7 +357,7 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     EXPECT_EQ(d.Edit1->value(), 2);
     d.Memo1->setPlainText(QStringLiteral("pęknięcia"));
     Shot(d, "TMPO_Braki");
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 36, 0, QStringLiteral("pęknięcia"), 812, 0, 2, true}));
     // A quantity of 0 sends nothing.
@@ -364,7 +365,8 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     TMPO_Braki z;
     z.nrsv = kSV;
     z.Setup();
-    z.XiButton1Click();
+    Show(z);
+    userinput::ClickButton(z.XiButton1);
     EXPECT_TRUE(sent_.empty());
 }
 
@@ -386,15 +388,16 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
         EXPECT_EQ(d->rows[1].code, 14);
         EXPECT_EQ(d->rows[2].name, QStringLiteral("Pęcherze"));
         EXPECT_FALSE(d->SG1->isColumnHidden(6)); // weight entry offered
-        d->MinusClick(0);
+        ClickCellButton(d->SG1, 1, 4);           // "-"
         EXPECT_EQ(d->rows[0].qty->value(), 0);
-        d->PlusClick(0);
-        d->PlusClick(0);
+        ClickCellButton(d->SG1, 1, 3); // "+"
+        ClickCellButton(d->SG1, 1, 3);
         d->rows[2].qty->setValue(3); // typed
         EXPECT_EQ(d->suma, 5);
         EXPECT_TRUE(d->Label_suma->text().endsWith(": 5"));
         dialog_->calcs = {std::nullopt};
-        d->CalcClick(1); // cancelled: 0 stays
+        ClickCellButton(d->SG1, 2, 2); // "CALC" cancelled: 0 stays
+        ASSERT_FALSE(dialog_->calcCaptions.isEmpty()) << "no calculator asked";
         EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Dodaj braki dla Wgniecenia"));
         d->Memo1->setPlainText(QStringLiteral("zmiana"));
         userinput::ClickButton(d->XiButton1);
@@ -417,6 +420,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
     TMPO_Braki_Klasyfikacja d;
     d.nrsv = kSV;
     d.Setup();
+    Show(d);
     ASSERT_EQ(d.rows.size(), 1u);
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
@@ -427,7 +431,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
         Shot(*bw, "TMPO_Braki_Klasyfikacja_bw");
         userinput::ClickButton(bw->XiButton1);
     });
-    d.WeightClick(0);
+    ClickCellButton(d.SG1, 1, 6); // "W"
     EXPECT_EQ(d.rows[0].qty->value(), 4);
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
@@ -435,12 +439,12 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
         bw->Edit2->setText(QStringLiteral("150"));
         userinput::ClickButton(bw->XiButton2); // "NIE": nothing taken
     });
-    d.WeightClick(0);
+    ClickCellButton(d.SG1, 1, 6); // "W"
     EXPECT_EQ(d.rows[0].qty->value(), 4);
     Shot(d, "TMPO_Braki_Klasyfikacja");
     // A total of 0 closes without a command.
     d.rows[0].qty->setValue(0);
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(d.Tag, 0);
     EXPECT_TRUE(sent_.empty());
 }
@@ -458,6 +462,7 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
         d.nrsv = kSV;
         d.nr_par = c.nr;
         d.FormBuild();
+        Show(d);
         EXPECT_DOUBLE_EQ(d.spin->valueFloat(), c.start) << c.nr;
         d.spin->setValueFloat(c.value);
         if (c.nr == 0) {
@@ -465,7 +470,7 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
                 << d.HTMLabel1->HTML().toStdString();
             Shot(d, "TMPO_Task_Params");
         }
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u);
         EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 22, c.nr, QString(), 0, 0, float(c.value), true}));
     }
@@ -474,7 +479,8 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
     other.nrsv = kSV;
     other.nr_par = 7;
     other.FormBuild();
-    other.XiButton1Click();
+    Show(other);
+    userinput::ClickButton(other.XiButton1);
     EXPECT_TRUE(sent_.empty());
 }
 
@@ -494,6 +500,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
     TMPO_Task_Manual d;
     d.nrsv = kSV;
     d.BuildForm();
+    Show(d);
     EXPECT_TRUE(d.Panel_target->isVisibleTo(&d));
     EXPECT_FALSE(d.Panel_gram->isVisibleTo(&d));
     // The tool picker's multiplicity and cycle time replace the spins' values.
@@ -509,7 +516,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
         }
     };
     ToolFactory.InstallWindows(std::make_unique<TPicker>());
-    d.ToolClick();
+    userinput::ClickButton(d.XiButton_tool);
     ToolFactory.InstallWindows(nullptr);
     EXPECT_EQ(d.Edit_tool->text(), QStringLiteral("Forma 5"));
     const TMesTaskRec r = d.Record();
@@ -521,7 +528,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
     // Without a target the dialog says so and stays.
     int stored = 0;
     d.store = [&stored](const TMesTaskRec&, QString&) { return ++stored; };
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(stored, 0);
     EXPECT_TRUE(dialog_->warnings.join("|").contains(slang(493)));
     Shot(d, "TMPO_Task_Manual");
