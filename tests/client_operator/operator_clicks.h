@@ -1,12 +1,19 @@
 #pragma once
-// A person's clicks on the operator windows' lists: a double click on a list window's current
-// row, and a click on the button a grid shows in one of its cells.
+// A person's clicks on the operator windows' lists and boxes: a double click on a list
+// window's current row, a click on the button a grid shows in one of its cells, and a click on
+// the tick of a group box's title, a list row's tick or a radio button's circle.
 
 #include "user_input.h"
 
 #include "UQXDBGrid.h"
 #include "uHBXC_dataView.h"
 
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionGroupBox>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -28,4 +35,48 @@ inline void ClickCellButton(QTableWidget* t, int row, int col) {
     auto* b = qobject_cast<QAbstractButton*>(t->cellWidget(row, col));
     ASSERT_NE(b, nullptr) << "no button in cell " << row << "," << col;
     userinput::ClickButton(b);
+}
+
+// A click on the tick box in a checkable group box's title.
+inline void ClickGroupBoxTick(QGroupBox* g) {
+    ASSERT_TRUE(g->isCheckable());
+    ASSERT_TRUE(g->isVisibleTo(g->window()));
+    QStyleOptionGroupBox o;
+    o.initFrom(g);
+    o.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    o.text = g->title();
+    o.features = QStyleOptionFrame::None;
+    const QRect r =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxCheckBox, g);
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(g, Qt::LeftButton, {}, r.center());
+}
+
+// A click on a radio button's circle: a button its layout stretches takes a click only on its
+// circle and caption, not in the empty middle of the row.
+inline void ClickRadio(QAbstractButton* b) {
+    auto* r = qobject_cast<QRadioButton*>(b);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisibleTo(r->window()));
+    QStyleOptionButton o;
+    o.initFrom(r);
+    const QRect at = r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, r);
+    QTest::mouseClick(r, Qt::LeftButton, {}, at.center());
+}
+
+// A click on the tick box of a row of a list with ticked rows.
+inline void ClickItemTick(QListWidget* v, int row) {
+    QListWidgetItem* it = v->item(row);
+    ASSERT_NE(it, nullptr);
+    v->scrollToItem(it);
+    QStyleOptionViewItem o;
+    o.initFrom(v->viewport());
+    o.widget = v;
+    o.rect = v->visualItemRect(it);
+    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    o.text = it->text();
+    o.checkState = it->checkState();
+    const QRect tick = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, v);
+    ASSERT_TRUE(v->viewport()->rect().contains(tick.center()));
+    userinput::Click(v->viewport(), tick.center());
 }

@@ -4,6 +4,7 @@
 // message board: visibility by group and validity, add and edit through the editor with the
 // validity counted from the save, the login and permission checks and the delete question.
 
+#include "operator_clicks.h"
 #include "operator_db.h"
 
 #include "thbx_htmlabel.h"
@@ -212,7 +213,7 @@ TEST_F(CardDb, TheCardShowsFreshDataWithEscapedTextsAndEditLines) {
         EXPECT_EQ(w.Label_andon->text(), QStringLiteral("P1"));
         EXPECT_EQ(w.Label1->text(), cfg_sv[size_t(kSV)].nazwa);
         Shot(w, "TMPI_SVINFO");
-        w.AdvPageControl1->setCurrentIndex(2);
+        userinput::ClickTab(w.AdvPageControl1, w.AdvPageControl1->widget(2));
         Shot(w, "TMPI_SVINFO_cards");
     }
     ASSERT_TRUE(conn_->Exec(QStringLiteral("update SV_KINFO set K2 = 'b2' where ID = ?"), {kSV}));
@@ -347,8 +348,8 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
                       QStringLiteral("Komunikat tylko dla grupy Tłocznia <A>"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 1);
             d->Memo1->setPlainText(QStringLiteral("Przegląd o 12:00"));
-            d->RadioGroup1->button(3)->setChecked(true);
-            d->GroupBox1->setChecked(true);
+            ClickRadio(d->RadioGroup1->button(3));
+            ClickGroupBoxTick(d->GroupBox1);
             Shot(*d, "TMPI_Message_Add");
             userinput::ClickButton(d->XiButton1);
         });

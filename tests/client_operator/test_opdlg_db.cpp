@@ -521,6 +521,12 @@ protected:
         return d.sg1->cellWidget(r, c) != nullptr;
     }
 
+    // The grid's button in the cell clicked, and the work it queues done.
+    static void Press(TMPO_SV_Set& d, int r, int c) {
+        ClickCellButton(d.sg1, r, c);
+        QApplication::processEvents();
+    }
+
     std::deque<int32_t> picks_;
 };
 
@@ -585,7 +591,7 @@ TEST_F(LocalSettings, EachButtonWritesItsColumnAndTellsTheStation) {
         sent_.clear();
         picks_ = c.picks;
         const int questions = int(dialog_->shown.size());
-        d->ButtonClick(1, c.col);
+        Press(*d, 1, c.col);
         EXPECT_EQ(SvCfg(kSV, c.field), c.value);
         EXPECT_EQ(sent_, c.sent);
         EXPECT_EQ(Cell(*d, 1, c.cell), QString::fromUtf8(c.shown));
@@ -597,8 +603,8 @@ TEST_F(LocalSettings, EachButtonWritesItsColumnAndTellsTheStation) {
 TEST_F(LocalSettings, TheDefaultPickersAreTheCataloguesAndAMissingRowStaysUnchanged) {
     auto d = std::make_unique<TMPO_SV_Set>();
     d->show();
-    d->ButtonClick(1, 13);
-    d->ButtonClick(1, 18);
+    Press(*d, 1, 13);
+    Press(*d, 1, 18);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.market_get()"));
     ASSERT_GE(TMesFacadeLog::Instance().Calls().size(), 2u);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls()[0].name, QStringLiteral("TToolFactory.Grupy_ex"));
@@ -608,7 +614,7 @@ TEST_F(LocalSettings, TheDefaultPickersAreTheCataloguesAndAMissingRowStaysUnchan
     // Machine 7 has no row: nothing to update, and the grid shows it as it was.
     ASSERT_EQ(d->MachineOfRow(3), 7);
     EXPECT_FALSE(HasButton(*d, 3, 13));
-    d->ButtonClick(3, 4);
+    Press(*d, 3, 4);
     EXPECT_EQ(SvCfg(7, "e_mail"), -1);
     EXPECT_EQ(Cell(*d, 3, 3), QStringLiteral("off"));
 }

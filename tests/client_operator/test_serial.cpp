@@ -4,6 +4,7 @@
 // simulated clock, with the dialog's own buttons ignored meanwhile. Pictures of both dialogs go
 // into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "uMPO_OP_SPM.h"
@@ -167,10 +168,10 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     EXPECT_EQ(d.idt[0], kSV);
     EXPECT_EQ(d.idt[1], 4);
     EXPECT_EQ(d.idt[2], 6);
-    d.SetChecked(0, true);
-    d.SetChecked(2, true);
     d.show();
     QApplication::processEvents();
+    ClickItemTick(d.CheckListBox1, 0);
+    ClickItemTick(d.CheckListBox1, 2);
     EXPECT_TRUE(shots::Save(d, OperatorScreensDir(), QStringLiteral("TMPO_OP_SPM")));
     userinput::ClickButton(d.XiButton1);
     auto takeOver = [](int sv) { return TMPO_Command{sv, 10, 7, QString(), 10, 0, 0, false}; };
@@ -206,7 +207,8 @@ TEST_F(Serial, TheTakeOverListOpensFromTheSerialDialogAndCancelSendsNothing) {
         auto* l = dynamic_cast<TMPO_OP_SPM*>(w);
         ASSERT_TRUE(l);
         EXPECT_EQ(l->CheckListBox1->count(), 3);
-        l->SetChecked(1, true);
+        ClickItemTick(l->CheckListBox1, 1);
+        EXPECT_EQ(l->CheckListBox1->item(1)->checkState(), Qt::Checked);
         userinput::ClickButton(l->XiButton);
         ++lists;
     });
