@@ -4,6 +4,7 @@
 // captions and pictures of package and cycle mode, and the place the window keeps however it
 // ends.
 
+#include "operator_clicks.h"
 #include "operator_db.h"
 #include "screenshot.h"
 #include "window_endings.h"
@@ -157,7 +158,7 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     const QString sql = w.DVS->DSA.A[1].DS->SelectSQL.join(QString());
     for (const Case& c : cases) {
         w.MultiEdit1->setValue(c.ref);
-        w.ComboBox1->setCurrentIndex(c.format);
+        ChooseComboItem(w.ComboBox1, c.format);
         EXPECT_EQ(w.CellText(r, QStringLiteral("cTc")), QLatin1String(c.tc)) << c.name;
         EXPECT_EQ(w.CellText(r, QStringLiteral("cDelta")), QLatin1String(c.delta)) << c.name;
         EXPECT_EQ(w.CellText(r, QStringLiteral("cPP")), QLatin1String(c.pp)) << c.name;
@@ -167,7 +168,7 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     EXPECT_EQ(w.CellText(RowOf(w, 90), QStringLiteral("cSuma")), QString()); // 0 is empty
     // The formats only redraw: the rows are still those of the one read.
     EXPECT_EQ(w.DVS->DSA.A[1].DS->SelectSQL.join(QString()), sql);
-    w.ComboBox1->setCurrentIndex(icfDuration);
+    ChooseComboItem(w.ComboBox1, icfDuration);
     Select(w, 80);
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(w, OperatorScreensDir(), QStringLiteral("TMPI_IC")));
@@ -182,7 +183,8 @@ TEST_F(CycleInspector, ListsOldestFirstAndOpensOnTheNewestRecord) {
     TMPI_IC w;
     w.nrsv = kSV;
     w.BuildForm();
-    w.ComboBox1->setCurrentIndex(icfSeconds);
+    Show(w);
+    ChooseComboItem(w.ComboBox1, icfSeconds);
     // Each range as the list shows it: cycle times top to bottom, the breaks of the first and
     // the last row, and the cycle time of the record the list stands on.
     struct Case {

@@ -444,7 +444,7 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
     ASSERT_EQ(d.RowCount(), 1);
     EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(d.ComboBox1->itemText(1), slang(823));
-    d.ComboBox1->setCurrentIndex(1);
+    ChooseComboItem(d.ComboBox1, 1);
     d.Memo1->setPlainText(QStringLiteral("wyszczerbiony"));
     Shot(d, 1100, 700);
     d.show();

@@ -335,7 +335,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     EXPECT_EQ(ids(), (std::vector<int>{2, 1}));
     EXPECT_FALSE(d.SG1->cellWidget(1, 9)); // no work: no "+"
     userinput::ClickButton(d.CheckBox2);
-    d.ComboBox1->setCurrentIndex(1);
+    ChooseComboItem(d.ComboBox1, 1);
     EXPECT_EQ(ids(), (std::vector<int>{1, 3}));
     Shot(d, "TMPO_BrakiKorekta");
     Show(d);
