@@ -1,6 +1,6 @@
 #pragma once
-// A person's clicks on the operator windows' lists and boxes: a double click on a list
-// window's current row, a click on the button a grid shows in one of its cells, and a click on
+// A person's clicks on the operator windows' lists and boxes: a click or double click on a
+// list window's row, a click on the button a grid shows in one of its cells, and a click on
 // the tick of a group box's title, a list row's tick or a radio button's circle, and a pick
 // from a drop-down list.
 
@@ -22,15 +22,43 @@
 
 #include <algorithm>
 
-// A double click on the current row of a list window's grid, on its first shown column.
-inline void DoubleClickCurrentRow(THBXC_DataViewSimple& v) {
+// The cell of the record with the id in a list window's grid, on its first shown column, as
+// the grid shows it; an invalid rect when no row holds it.
+inline QRect RowCell(THBXC_DataViewSimple& v, int32_t id) {
     TQXDBGrid* g = v.dbgrid;
     int col = 0;
     while (col < g->model()->columnCount() && g->isColumnHidden(col))
         ++col;
-    const QRect r = g->visualRect(g->model()->index(v.DSA.Current(1), col));
-    ASSERT_TRUE(r.isValid());
-    userinput::DoubleClick(g->viewport(), r.center());
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (v.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id) {
+            const QModelIndex i = g->model()->index(r, col);
+            g->scrollTo(i);
+            return g->visualRect(i);
+        }
+    return QRect();
+}
+
+// The cell once a window just shown has laid its grid out; false when no row shows it.
+inline bool ShownRowCell(THBXC_DataViewSimple& v, int32_t id, QRect& r) {
+    return QTest::qWaitFor([&] {
+        r = RowCell(v, id);
+        return r.isValid() && v.dbgrid->viewport()->rect().contains(r.center());
+    });
+}
+
+// A click on the row of the record with the id, which makes it the list's current row.
+inline void ClickRowOf(THBXC_DataViewSimple& v, int32_t id) {
+    QRect r;
+    ASSERT_TRUE(ShownRowCell(v, id, r)) << "no row shows record " << id;
+    userinput::Click(v.dbgrid->viewport(), r.center());
+    ASSERT_EQ(v.DSA.ID(1), id);
+}
+
+// A double click on the row of the record with the id.
+inline void DoubleClickRowOf(THBXC_DataViewSimple& v, int32_t id) {
+    QRect r;
+    ASSERT_TRUE(ShownRowCell(v, id, r)) << "no row shows record " << id;
+    userinput::DoubleClick(v.dbgrid->viewport(), r.center());
 }
 
 // A click on the button in the grid's cell, scrolled into view first as a person scrolls.

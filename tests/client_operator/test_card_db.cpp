@@ -431,7 +431,7 @@ TEST_F(MessageDb, ARefusedOrLostSaveLocatesNothing) {
     TMPI_Message b;
     b.show();
     QApplication::processEvents();
-    ASSERT_TRUE(b.DV->DSA.LocateId(1, id));
+    ClickRowOf(*b.DV, id);
     TpFIBDatabase closed;
     closed.DBName = dbtest::Folder() + QStringLiteral("no_such.fdb");
     closed.DBParams = dbtest::EmbeddedParams();

@@ -113,9 +113,9 @@ protected:
     static QString Header(const TMPI_IC& w, const char* field) {
         return w.TDO.F[size_t(w.TDO.SlotOf(QLatin1String(field)))].FName;
     }
+    // A click on the row of the record with that cycle time.
     static void Select(TMPI_IC& w, int tc) {
-        ASSERT_TRUE(w.DVS->DSA.LocateId(
-            1, w.DVS->DSA.ValueAt(1, RowOf(w, tc), QStringLiteral("ID")).toInt()));
+        ClickRowOf(*w.DVS, w.DVS->DSA.ValueAt(1, RowOf(w, tc), QStringLiteral("ID")).toInt());
     }
 };
 
@@ -223,6 +223,7 @@ TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
     w.nrsv = kSV;
     w.BuildForm();
     ASSERT_TRUE(w.ds1_getData());
+    Show(w);
     EXPECT_TRUE(w.as_pakiet);
     EXPECT_EQ(Header(w, "cs"), QStringLiteral("cykli w pakiecie"));
     EXPECT_EQ(Header(w, "cTc"), slang(835));

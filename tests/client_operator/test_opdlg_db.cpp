@@ -185,9 +185,8 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     d.mode_sel = true;
     Show(d);
     ASSERT_TRUE(d.ds1_getData());
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 1));
     d.retData.sv = 99; // not a product column: stays
-    DoubleClickCurrentRow(*d.DV);
+    DoubleClickRowOf(*d.DV, 1);
     EXPECT_EQ(modals_, 0);
     EXPECT_EQ(d.Tag, 10);
     const TMesTaskRec& r = d.retData;
@@ -354,8 +353,7 @@ TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
     d.nrsv = kSV;
     Shot(d, 1100, 700);
     d.show();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
-    DoubleClickCurrentRow(*d.DV);
+    DoubleClickRowOf(*d.DV, 2);
     EXPECT_EQ(modals_, 1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 1, QStringLiteral("ZL-7"), 2, 100, 0, true}));

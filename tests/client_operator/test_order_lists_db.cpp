@@ -142,10 +142,11 @@ TEST_F(OrderLists, TheWaitingListFollowsThePlantsOrderAndTheFilter) {
     d.nrsv = kSV;
     d.BuildForm();
     d.OpenList();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 1));
+    Show(d);
+    ClickRowOf(*d.DV, 1);
     EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("pierwsza partia"));
     EXPECT_TRUE(d.XiButton_ki->isEnabled());
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 3));
+    ClickRowOf(*d.DV, 3);
     EXPECT_FALSE(d.XiButton_ki->isEnabled());
     Shot(d, "TMPO_Task_Task");
 }
@@ -161,8 +162,7 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
         EXPECT_FALSE(v.XiButton3->isVisibleTo(&v));
         v.OpenList();
         v.show();
-        ASSERT_TRUE(v.DV->DSA.LocateId(1, 2));
-        DoubleClickCurrentRow(*v.DV);
+        DoubleClickRowOf(*v.DV, 2);
         EXPECT_EQ(modals_, 0);
         EXPECT_TRUE(sent_.empty());
     }
@@ -172,9 +172,8 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
     EXPECT_TRUE(d.XiButton3->isVisibleTo(&d));
     d.OpenList();
     d.show();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
     ConfirmAction(4);
-    DoubleClickCurrentRow(*d.DV);
+    DoubleClickRowOf(*d.DV, 2);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 2, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -203,8 +202,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
                           cfg_sv[size_t(kSV)].nazwa);
                 EXPECT_TRUE(
                     shots::Save(*d2, OperatorScreensDir(), QStringLiteral("TMPO_Task_Task2")));
-                ASSERT_TRUE(d2->DV->DSA.LocateId(1, 7));
-                DoubleClickCurrentRow(*d2->DV);
+                DoubleClickRowOf(*d2->DV, 7);
                 return;
             }
             userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1);
@@ -235,9 +233,8 @@ TEST_F(OrderLists, ASuspendedOrderIsResumedFromItsList) {
     EXPECT_EQ(d.RowCount(), 2);
     Shot(d, "TMPO_Task_RestoreList");
     Show(d);
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 31));
     ConfirmAction(6);
-    DoubleClickCurrentRow(*d.DV);
+    DoubleClickRowOf(*d.DV, 31);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 27, 31, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
