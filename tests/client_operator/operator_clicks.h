@@ -2,13 +2,14 @@
 // A person's clicks on the operator windows' lists and boxes: a click or double click on a
 // list window's row, a click on the button a grid shows in one of its cells, and a click on
 // the tick of a group box's title, a list row's tick or a radio button's circle, and a pick
-// from a drop-down list.
+// from a drop-down list; and typing into an edit.
 
 #include "user_input.h"
 
 #include "UQXDBGrid.h"
 #include "uHBXC_dataView.h"
 
+#include <QtCore/QString>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QListWidget>
@@ -143,4 +144,22 @@ inline void ChooseComboItem(QComboBox* c, int index) {
     userinput::Click(port, at);
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list stays open";
     ASSERT_EQ(c->currentIndex(), index);
+}
+
+// Typing text over what an edit holds: everything selected, then the text key by key (a line
+// break with the Enter key), each character with its own text, also those that no key of a
+// plain keyboard gives.
+inline void TypeText(QWidget* w, const QString& text) {
+    ASSERT_TRUE(w->isVisibleTo(w->window()));
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(w, Qt::Key_Delete);
+        return;
+    }
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }

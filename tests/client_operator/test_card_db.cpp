@@ -116,7 +116,8 @@ TEST_F(CardDb, EditingTheSecondTextStampsOnlyIt) {
         EXPECT_TRUE(d->HTMLabel[0]->text().contains(MPO_KInfoDateText(old)));
         Shot(*d, "TMPO_KInfo");
         clock_.Set(kNow + 0.5);
-        d->Memo[1]->setPlainText(QStringLiteral("dwa i pół"));
+        userinput::ClickTab(d->PageControl1, d->PageControl1->widget(1));
+        TypeText(d->Memo[1], QStringLiteral("dwa i pół"));
         userinput::ClickButton(d->XiButton1);
         EXPECT_EQ(d->Tag, 10);
     });
@@ -147,7 +148,7 @@ TEST_F(CardDb, ARefusedSaveKeepsTheEditorOpenWithItsTexts) {
     d.nrsv = kSV;
     d.show();
     QApplication::processEvents();
-    d.Memo[0]->setPlainText(QStringLiteral("nowy tekst"));
+    TypeText(d.Memo[0], QStringLiteral("nowy tekst"));
     TpFIBDatabase closed;
     closed.DBName = dbtest::Folder() + QStringLiteral("no_such.fdb");
     closed.DBParams = dbtest::EmbeddedParams();
@@ -172,7 +173,7 @@ TEST_F(CardDb, AMachineWithoutARowShowsDefaultsAndChangesNothing) {
     QApplication::processEvents();
     EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("Kontakty"));
     EXPECT_TRUE(d.Memo[0]->toPlainText().isEmpty());
-    d.Memo[0]->setPlainText(QStringLiteral("x"));
+    TypeText(d.Memo[0], QStringLiteral("x"));
     userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(d.Tag, 10);
     EXPECT_TRUE(dialog_->stops.isEmpty());
@@ -347,7 +348,7 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
             EXPECT_EQ(d->GroupBox1->title(),
                       QStringLiteral("Komunikat tylko dla grupy Tłocznia <A>"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 1);
-            d->Memo1->setPlainText(QStringLiteral("Przegląd o 12:00"));
+            TypeText(d->Memo1, QStringLiteral("Przegląd o 12:00"));
             ClickRadio(d->RadioGroup1->button(3));
             ClickGroupBoxTick(d->GroupBox1);
             Shot(*d, "TMPI_Message_Add");
@@ -378,7 +379,7 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
             EXPECT_EQ(d->Memo1->toPlainText(), QStringLiteral("Przegląd o 12:00"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 3);
             EXPECT_TRUE(d->GroupBox1->isChecked());
-            d->Memo1->setPlainText(QStringLiteral("Przegląd o 13:00"));
+            TypeText(d->Memo1, QStringLiteral("Przegląd o 13:00"));
             userinput::ClickButton(d->XiButton1);
         });
     };
@@ -439,7 +440,7 @@ TEST_F(MessageDb, ARefusedOrLostSaveLocatesNothing) {
     b.beforeEdit = [&](TMPI_Message_Add* d) {
         QTimer::singleShot(0, d, [&, d] {
             HBX.DB->BaseDataBase = &closed;
-            d->Memo1->setPlainText(QStringLiteral("poprawiony"));
+            TypeText(d->Memo1, QStringLiteral("poprawiony"));
             userinput::ClickButton(d->XiButton1);
             HBX.DB->BaseDataBase = &conn_->db;
             EXPECT_TRUE(d->isVisible());

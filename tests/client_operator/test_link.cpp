@@ -2,6 +2,7 @@
 // greeting records of an opened panel, a status change with its comment, and the records of
 // the working tabs' buttons and dialogs, byte for byte.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Host.h"
@@ -82,7 +83,7 @@ TEST_F(PanelLink, AnOpenedPanelGreetsTwiceAndAStatusChangeCarriesTheCommentAndTh
     d.nr = 5;
     d.Build();
     Show(d);
-    d.Memo1->setPlainText(QStringLiteral("zawór\nprzeciek"));
+    TypeText(d.Memo1, QStringLiteral("zawór\nprzeciek"));
     userinput::ClickButton(d.XiButton1);
     const auto all = Records(3);
     ASSERT_EQ(all.size(), 3u);

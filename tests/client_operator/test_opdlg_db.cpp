@@ -318,7 +318,7 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
         Show(d);
         EXPECT_TRUE(d.HTMLabel1->text().contains(QString::fromUtf8("<b>Wałek &lt;A&gt;</b>")));
         EXPECT_EQ(d.Panel_target->isVisibleTo(&d), c.target);
-        d.Edit1->setText(QString::fromUtf8(c.number));
+        TypeText(d.Edit1, QString::fromUtf8(c.number));
         d.s_target->setValueInt(c.value);
         userinput::ClickButton(d.XiButton1);
         if (c.note) {
@@ -342,7 +342,7 @@ TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
         ASSERT_TRUE(d);
         EXPECT_EQ(d->p_id, 2);
         EXPECT_EQ(d->p_name, QStringLiteral("Tuleja"));
-        d->Edit1->setText(QStringLiteral("ZL-7"));
+        TypeText(d->Edit1, QStringLiteral("ZL-7"));
         d->s_target->setValueInt(100);
         d->resize(700, 300);
         EXPECT_TRUE(
@@ -410,7 +410,7 @@ TEST_F(Dialogs, TheConsumableToolsComeFromTheGroupTheModelNames) {
         TMPO_Tool_Ex d;
         d.nrsv = kSV;
         d.show();
-        d.Edit1->setText(QString::fromUtf8(c.filter));
+        TypeText(d.Edit1, QString::fromUtf8(c.filter));
         std::vector<int> tools;
         for (int r = 0; r < d.RowCount(); ++r)
             tools.push_back(d.DV->DSA.ValueAt(1, r, QStringLiteral("TID")).toInt());
@@ -443,7 +443,7 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
     EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(d.ComboBox1->itemText(1), slang(823));
     ChooseComboItem(d.ComboBox1, 1);
-    d.Memo1->setPlainText(QStringLiteral("wyszczerbiony"));
+    TypeText(d.Memo1, QStringLiteral("wyszczerbiony"));
     Shot(d, 1100, 700);
     d.show();
     userinput::ClickButton(d.XiButton1);

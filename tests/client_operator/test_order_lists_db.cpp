@@ -134,7 +134,8 @@ TEST_F(OrderLists, TheWaitingListFollowsThePlantsOrderAndTheFilter) {
         d.nrsv = kSV;
         d.BuildForm();
         ASSERT_TRUE(d.OpenList());
-        d.Edit1->setText(QString::fromUtf8(c.filter));
+        Show(d);
+        TypeText(d.Edit1, QString::fromUtf8(c.filter));
         EXPECT_EQ(Ids(d), c.ids);
     }
     masterCFG.task_sort = 1;
@@ -227,7 +228,7 @@ TEST_F(OrderLists, ASuspendedOrderIsResumedFromItsList) {
     ASSERT_TRUE(d.OpenList());
     Show(d);
     EXPECT_EQ(Ids(d), (std::vector<int>{31, 34})); // by name, descending
-    d.Edit1->setText(QStringLiteral("ab"));
+    TypeText(d.Edit1, QStringLiteral("ab"));
     EXPECT_EQ(Ids(d), std::vector<int>{34});
     userinput::ClickButton(d.XiButton_x);
     EXPECT_EQ(d.RowCount(), 2);
@@ -248,8 +249,8 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     d.nrsv = kSV;
     d.BuildForm();
     Show(d);
-    d.Edit_nazwa->setText(QStringLiteral("ZL-M1"));
-    d.Edit_product->setText(QStringLiteral("WAŁEK"));
+    TypeText(d.Edit_nazwa, QStringLiteral("ZL-M1"));
+    TypeText(d.Edit_product, QStringLiteral("WAŁEK"));
     userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(d.Tag, 10);
@@ -279,7 +280,7 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     r.nrsv = kSV;
     r.BuildForm();
     Show(r);
-    r.Edit_nazwa->setText(QStringLiteral("ODMOWA"));
+    TypeText(r.Edit_nazwa, QStringLiteral("ODMOWA"));
     userinput::ClickButton(r.XiButton1);
     EXPECT_EQ(sent_.size(), 1u);
     EXPECT_EQ(r.Tag, 0);

@@ -2,6 +2,7 @@
 // dialogs, the host with its tabs and side buttons, and the facade's timed login and
 // single-machine switch. The last test writes the panel into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "thbx_htmlabel.h"
@@ -41,14 +42,14 @@ TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     EXPECT_EQ(d.crr_status, 6);
     EXPECT_EQ(d.XiButton1->text(), slang(1));
     for (const char* t : {"", "x"}) {
-        d.Memo1->setPlainText(QString::fromUtf8(t));
+        TypeText(d.Memo1, QString::fromUtf8(t));
         userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty()) << t;
         EXPECT_EQ(d.Tag, 0);
     }
     EXPECT_EQ(dialog_->Count(QStringLiteral("message")), 2);
     EXPECT_TRUE(dialog_->logged.last().contains(slang(339)));
-    d.Memo1->setPlainText(QStringLiteral("ok\nzawór"));
+    TypeText(d.Memo1, QStringLiteral("ok\nzawór"));
     userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\nzawór"), 0, 0, 0, true}));
@@ -109,7 +110,7 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 0);
-        d->Memo1->setPlainText(QStringLiteral("wymiana"));
+        TypeText(d->Memo1, QStringLiteral("wymiana"));
         userinput::ClickButton(d->XiButton1);
     });
     userinput::ClickButton(tab.btns[2]);
@@ -177,9 +178,9 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         Show(d);
         ASSERT_EQ(d.ListBox1->count(), 8);
         EXPECT_EQ(d.ListBox1->currentRow(), 0);
-        d.Memo1->setPlainText(QString(300, QLatin1Char('a')));
+        TypeText(d.Memo1, QString(300, QLatin1Char('a')));
         EXPECT_EQ(d.Memo1->toPlainText().size(), 250); // typing stops at 250
-        d.Memo1->setPlainText(QStringLiteral("abc"));
+        TypeText(d.Memo1, QStringLiteral("abc"));
         userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
     }
@@ -188,7 +189,7 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         d.nrsv = kSV;
         Show(d);
         userinput::ClickCell(d.ListBox1, 3, 0);
-        d.Memo1->setPlainText(QStringLiteral("abcd"));
+        TypeText(d.Memo1, QStringLiteral("abcd"));
         userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u);
         EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 0, 0, QStringLiteral("abcd"), 3, 0, 0, true}));
@@ -221,7 +222,7 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     e.BuildForm();
     Show(e);
     userinput::ClickButton(e.CheckBox1);
-    e.Memo1->setPlainText(QStringLiteral("pilne"));
+    TypeText(e.Memo1, QStringLiteral("pilne"));
     userinput::ClickButton(e.XiButton1);
     EXPECT_EQ(e.Tag, 10);
     EXPECT_EQ(sent_.back(), (TMPO_Command{kSV, 60, 55, QStringLiteral("pilne"), 2, 0, 0, true}));

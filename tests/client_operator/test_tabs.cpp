@@ -245,7 +245,7 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
         EXPECT_FALSE(d->Panel_occ->isVisibleTo(d)); // hidden, keeps the order's value
         EXPECT_EQ(d->sKr->valueFloat(), 2.0);       // 2.5 rounded to even
         d->sKr->setValueFloat(4);
-        d->Memo1->setPlainText(QStringLiteral("nowa seria"));
+        TypeText(d->Memo1, QStringLiteral("nowa seria"));
         userinput::ClickButton(d->XiButton1);
     });
     userinput::ClickButton(tab.XiButton4);
@@ -350,12 +350,12 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     d.Setup();
     Show(d);
     for (auto [grams, pieces] : {std::pair{"250", 2}, std::pair{"350", 4}, std::pair{"99,9", 1}}) {
-        d.Edit2->setText(QString::fromLatin1(grams));
+        TypeText(d.Edit2, QString::fromLatin1(grams));
         EXPECT_EQ(d.Edit1->value(), pieces) << grams;
     }
     userinput::ClickButton(d.XiButton_p1);
     EXPECT_EQ(d.Edit1->value(), 2);
-    d.Memo1->setPlainText(QStringLiteral("pęknięcia"));
+    TypeText(d.Memo1, QStringLiteral("pęknięcia"));
     Shot(d, "TMPO_Braki");
     userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
@@ -399,7 +399,7 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
         ClickCellButton(d->SG1, 2, 2); // "CALC" cancelled: 0 stays
         ASSERT_FALSE(dialog_->calcCaptions.isEmpty()) << "no calculator asked";
         EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Dodaj braki dla Wgniecenia"));
-        d->Memo1->setPlainText(QStringLiteral("zmiana"));
+        TypeText(d->Memo1, QStringLiteral("zmiana"));
         userinput::ClickButton(d->XiButton1);
     });
     MPO_Factory.Braki(kSV);
@@ -425,7 +425,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
         bw->Setup();
-        bw->Edit2->setText(QStringLiteral("350"));
+        TypeText(bw->Edit2, QStringLiteral("350"));
         EXPECT_EQ(bw->obraki, 4);
         EXPECT_EQ(bw->Label_wynik->text(), QStringLiteral("Wyliczona ilość braków: 4"));
         Shot(*bw, "TMPO_Braki_Klasyfikacja_bw");
@@ -436,7 +436,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
         bw->Setup();
-        bw->Edit2->setText(QStringLiteral("150"));
+        TypeText(bw->Edit2, QStringLiteral("150"));
         userinput::ClickButton(bw->XiButton2); // "NIE": nothing taken
     });
     ClickCellButton(d.SG1, 1, 6); // "W"
