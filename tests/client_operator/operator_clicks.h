@@ -2,11 +2,13 @@
 // A person's clicks on the operator windows' lists and boxes: a click or double click on a
 // list window's row, a click on the button a grid shows in one of its cells, and a click on
 // the tick of a group box's title, a list row's tick or a radio button's circle, and a pick
-// from a drop-down list; and typing into an edit.
+// from a drop-down list; typing into an edit and a number entered with a field's calculator.
 
+#include "operator_test_app.h"
 #include "user_input.h"
 
 #include "UQXDBGrid.h"
+#include "thbxspin.h"
 #include "uHBXC_dataView.h"
 
 #include <QtCore/QString>
@@ -162,4 +164,16 @@ inline void TypeText(QWidget* w, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// A number entered in a large numeric field through its calculator button, the scripted
+// calculator answering it.
+inline void EnterInSpin(TCalcDialog& calc, THBXSpin* s, double v) {
+    ASSERT_NE(s->fbutton_calc, nullptr);
+    if (s->asFloat)
+        calc.calcFloats.push_back(v);
+    else
+        calc.calcs.push_back(int32_t(v));
+    userinput::ClickButton(s->fbutton_calc);
+    ASSERT_EQ(s->valueFloat(), v);
 }

@@ -157,7 +157,7 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     };
     const QString sql = w.DVS->DSA.A[1].DS->SelectSQL.join(QString());
     for (const Case& c : cases) {
-        w.MultiEdit1->setValue(c.ref);
+        TypeText(w.MultiEdit1, QString::number(c.ref));
         ChooseComboItem(w.ComboBox1, c.format);
         EXPECT_EQ(w.CellText(r, QStringLiteral("cTc")), QLatin1String(c.tc)) << c.name;
         EXPECT_EQ(w.CellText(r, QStringLiteral("cDelta")), QLatin1String(c.delta)) << c.name;

@@ -319,7 +319,8 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
         EXPECT_TRUE(d.HTMLabel1->text().contains(QString::fromUtf8("<b>Wałek &lt;A&gt;</b>")));
         EXPECT_EQ(d.Panel_target->isVisibleTo(&d), c.target);
         TypeText(d.Edit1, QString::fromUtf8(c.number));
-        d.s_target->setValueInt(c.value);
+        if (c.value != 0) // the field starts at 0, and a model without a target hides it
+            EnterInSpin(*dialog_, d.s_target, c.value);
         userinput::ClickButton(d.XiButton1);
         if (c.note) {
             EXPECT_TRUE(sent_.empty());
@@ -337,13 +338,13 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
 TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
     Products();
     cfg_model[size_t(kModel)].task.zamowienie = true;
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = dynamic_cast<TMPO_Task_Product_Data*>(w);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->p_id, 2);
         EXPECT_EQ(d->p_name, QStringLiteral("Tuleja"));
         TypeText(d->Edit1, QStringLiteral("ZL-7"));
-        d->s_target->setValueInt(100);
+        EnterInSpin(*dialog_, d->s_target, 100);
         d->resize(700, 300);
         EXPECT_TRUE(
             shots::Save(*d, OperatorScreensDir(), QStringLiteral("TMPO_Task_Product_Data")));

@@ -366,7 +366,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
         auto* b = static_cast<TMPO_Braki*>(w);
         EXPECT_EQ(b->mode, 1);
         EXPECT_EQ(b->bdid, 6); // the newest row comes first
-        b->Edit1->setValue(2);
+        TypeText(b->Edit1, QStringLiteral("2"));
         userinput::ClickButton(b->XiButton1);
     });
     ClickCellButton(k.SG1, 1, 9);

@@ -239,12 +239,12 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
     Show(tab);
     EXPECT_FALSE(tab.Panel_b->isVisibleTo(&tab));
     EXPECT_TRUE(tab.XiButton4->isVisibleTo(&tab));
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = static_cast<TMPO_Task_SubTask*>(w);
         EXPECT_TRUE(d->Panel_kr->isVisibleTo(d));
         EXPECT_FALSE(d->Panel_occ->isVisibleTo(d)); // hidden, keeps the order's value
         EXPECT_EQ(d->sKr->valueFloat(), 2.0);       // 2.5 rounded to even
-        d->sKr->setValueFloat(4);
+        EnterInSpin(*dialog_, d->sKr, 4);
         TypeText(d->Memo1, QStringLiteral("nowa seria"));
         userinput::ClickButton(d->XiButton1);
     });
@@ -279,11 +279,11 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     userinput::ClickButton(tab.XiButton3);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.TaskMenadzer(3)"));
     // The parameter buttons open the parameter dialog with their Tag.
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = static_cast<TMPO_Task_Params*>(w);
         EXPECT_EQ(d->nr_par, 1);
         EXPECT_DOUBLE_EQ(d->spin->valueFloat(), 12.5);
-        d->spin->setValueFloat(11.75);
+        EnterInSpin(*dialog_, d->spin, 11.75);
         userinput::ClickButton(d->XiButton1);
     });
     userinput::ClickButton(tab.params[1]);
@@ -392,7 +392,7 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
         EXPECT_EQ(d->rows[0].qty->value(), 0);
         ClickCellButton(d->SG1, 1, 3); // "+"
         ClickCellButton(d->SG1, 1, 3);
-        d->rows[2].qty->setValue(3); // typed
+        TypeText(d->rows[2].qty, QStringLiteral("3"));
         EXPECT_EQ(d->suma, 5);
         EXPECT_TRUE(d->Label_suma->text().endsWith(": 5"));
         dialog_->calcs = {std::nullopt};
@@ -443,7 +443,7 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
     EXPECT_EQ(d.rows[0].qty->value(), 4);
     Shot(d, "TMPO_Braki_Klasyfikacja");
     // A total of 0 closes without a command.
-    d.rows[0].qty->setValue(0);
+    TypeText(d.rows[0].qty, QStringLiteral("0"));
     userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(d.Tag, 0);
     EXPECT_TRUE(sent_.empty());
@@ -464,7 +464,7 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
         d.FormBuild();
         Show(d);
         EXPECT_DOUBLE_EQ(d.spin->valueFloat(), c.start) << c.nr;
-        d.spin->setValueFloat(c.value);
+        EnterInSpin(*dialog_, d.spin, c.value);
         if (c.nr == 0) {
             EXPECT_TRUE(d.HTMLabel1->HTML().endsWith(": 1 200"))
                 << d.HTMLabel1->HTML().toStdString();
