@@ -174,7 +174,7 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     EXPECT_TRUE(shots::Save(w, OperatorScreensDir(), QStringLiteral("TMPI_IC")));
     EXPECT_GT(w.cc.ST.procent_w[2], 0.f); // the split of the selected record
     // The date-time selector holds the month: switching to it reads the month.
-    w.multiDT->Switch();
+    userinput::ClickButton(w.multiDT->s_button);
     EXPECT_EQ(w.RowCount(), 3);
 }
 

@@ -203,7 +203,10 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         d.BuildForm();
         Show(d);
         EXPECT_EQ(d.CheckBox1->isVisibleTo(&d), mode == 0);
-        d.CheckBox1->setChecked(true);
+        if (d.CheckBox1->isVisibleTo(&d))
+            userinput::ClickButton(d.CheckBox1);
+        else
+            d.CheckBox1->setChecked(true); // these modes hide the tick: set all the same
         const size_t before = sent_.size();
         userinput::ClickButton(d.XiButton1);
         // An empty comment on an event sends nothing; the other modes send without a text.
