@@ -246,20 +246,9 @@ TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers
             auto* d = dynamic_cast<TMPO_Task_Product*>(w);
             ASSERT_NE(d, nullptr);
             EXPECT_TRUE(d->mode_sel);
-            TQXDBGrid* grid = d->DV->dbgrid;
-            int row = -1;
-            for (int i = 0; i < d->RowCount(); ++i)
-                if (d->DV->DSA.ValueAt(1, i, QStringLiteral("ID")).toInt() == 2)
-                    row = i;
-            ASSERT_GE(row, 0);
-            int col = 0;
-            while (grid->isColumnHidden(col))
-                ++col;
-            const QRect at = grid->visualRect(grid->model()->index(row, col));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at.center());
-            if (d->isVisible())
-                d->reject();
+            DoubleClickRowOf(*d->DV, 2);
+            if (d->isVisible()) // the double click did not choose: Esc, so the test goes on
+                QTest::keyClick(d, Qt::Key_Escape);
         });
     };
     ASSERT_TRUE(TaskFactory.get_product(kSV));
