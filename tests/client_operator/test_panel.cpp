@@ -38,6 +38,7 @@ TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     d.nr = 5;
     d.Build();
     Show(d);
+    EXPECT_TRUE(shots::Save(d, OperatorScreensDir()));
     EXPECT_TRUE(d.status_req);
     EXPECT_EQ(d.crr_status, 6);
     EXPECT_EQ(d.XiButton1->text(), slang(1));
@@ -103,6 +104,7 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     TMPO_Host_Status tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
     Show(tab);
+    EXPECT_TRUE(shots::Save(tab, OperatorScreensDir()));
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(tab.btns[size_t(i)]->isEnabled(), i != 6) << i;
         EXPECT_EQ(tab.btns[size_t(i)]->text(), MesToolRef().Status.GetName(i, true));
@@ -144,6 +146,7 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
     TMPO_Host_StatusR tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
     Show(tab);
+    EXPECT_TRUE(shots::Save(tab, OperatorScreensDir()));
     EXPECT_EQ(tab.shown_base, 5);
     int shown = 0;
     for (QPushButton* b : tab.btnsr)
@@ -176,6 +179,7 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         TMPO_Comments d;
         d.nrsv = kSV;
         Show(d);
+        EXPECT_TRUE(shots::Save(d, OperatorScreensDir()));
         ASSERT_EQ(d.ListBox1->count(), 8);
         EXPECT_EQ(d.ListBox1->currentRow(), 0);
         TypeText(d.Memo1, QString(300, QLatin1Char('a')));
@@ -224,6 +228,7 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     e.ev_id = 55;
     e.BuildForm();
     Show(e);
+    EXPECT_TRUE(shots::Save(e, OperatorScreensDir()));
     userinput::ClickButton(e.CheckBox1);
     TypeText(e.Memo1, QStringLiteral("pilne"));
     userinput::ClickButton(e.XiButton1);
