@@ -1,8 +1,8 @@
 #pragma once
-// A person's clicks on the operator windows' lists and boxes: a click or double click on a
-// list window's row, a click on the button a grid shows in one of its cells, and a click on
-// the tick of a group box's title, a list row's tick or a radio button's circle, and a pick
-// from a drop-down list; typing into an edit and a number entered with a field's calculator.
+// What a person does in the operator windows beyond pressing a button: clicks and double clicks
+// on a list window's row, a click on a button a grid shows in a cell, on a group box's, a list
+// row's or a radio button's tick, a pick from a drop-down list, typing into an edit, and a number
+// entered with a large field's calculator.
 
 #include "operator_test_app.h"
 #include "user_input.h"
