@@ -6,6 +6,7 @@
 #include "test_dialog.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Link.h"
+#include "user_input.h"
 
 #include "mes_phrases.h"
 #include "thbx_usr.h"
@@ -32,22 +33,33 @@
 #include <optional>
 #include <vector>
 
-// The test dialog with a scripted large calculator: each call takes the next answer, nullopt
-// (or none left) being a cancel, which answers the start value.
+// The test dialog with a scripted large calculator, whole and decimal: each call takes the next
+// answer, nullopt (or none left) being a cancel, which answers the start value.
 class TCalcDialog : public TTestDialog {
 public:
     std::deque<std::optional<int32_t>> calcs;
+    std::deque<std::optional<double>> calcFloats;
     QStringList calcCaptions;
     QList<int32_t> calcStarts;
 
     int32_t bigCalcInt(const QString& wn, int32_t aStartValue) override {
         calcCaptions << wn;
         calcStarts << aStartValue;
-        if (calcs.empty())
-            return aStartValue;
-        const std::optional<int32_t> v = calcs.front();
-        calcs.pop_front();
-        return v ? *v : aStartValue;
+        return Next(calcs, aStartValue);
+    }
+
+    double bigCalcFloat(const QString& wn, double aStartValue) override {
+        calcCaptions << wn;
+        return Next(calcFloats, aStartValue);
+    }
+
+private:
+    template <class T> static T Next(std::deque<std::optional<T>>& answers, T start) {
+        if (answers.empty())
+            return start;
+        const std::optional<T> v = answers.front();
+        answers.pop_front();
+        return v ? *v : start;
     }
 };
 
@@ -131,6 +143,12 @@ protected:
         s.nazwa = MesToolRef().Status.GetName(nr, true);
         s.bgColor = MesToolRef().Status.getBGColor(nr);
         s.Color = MesToolRef().Status.getColor(nr);
+    }
+
+    // A person sees the window before clicking in it.
+    static void Show(QWidget& w) {
+        w.show();
+        QApplication::processEvents();
     }
 
     // Every modal window the facade opens gets act() once it runs, then is closed.

@@ -4,6 +4,7 @@
 // message board: visibility by group and validity, add and edit through the editor with the
 // validity counted from the save, the login and permission checks and the delete question.
 
+#include "operator_clicks.h"
 #include "operator_db.h"
 
 #include "thbx_htmlabel.h"
@@ -115,8 +116,9 @@ TEST_F(CardDb, EditingTheSecondTextStampsOnlyIt) {
         EXPECT_TRUE(d->HTMLabel[0]->text().contains(MPO_KInfoDateText(old)));
         Shot(*d, "TMPO_KInfo");
         clock_.Set(kNow + 0.5);
-        d->Memo[1]->setPlainText(QStringLiteral("dwa i pół"));
-        d->XiButton1->click();
+        userinput::ClickTab(d->PageControl1, d->PageControl1->widget(1));
+        TypeText(d->Memo[1], QStringLiteral("dwa i pół"));
+        userinput::ClickButton(d->XiButton1);
         EXPECT_EQ(d->Tag, 10);
     });
     MPO_Factory.EdytorKartyInfo(kSV);
@@ -146,19 +148,19 @@ TEST_F(CardDb, ARefusedSaveKeepsTheEditorOpenWithItsTexts) {
     d.nrsv = kSV;
     d.show();
     QApplication::processEvents();
-    d.Memo[0]->setPlainText(QStringLiteral("nowy tekst"));
+    TypeText(d.Memo[0], QStringLiteral("nowy tekst"));
     TpFIBDatabase closed;
     closed.DBName = dbtest::Folder() + QStringLiteral("no_such.fdb");
     closed.DBParams = dbtest::EmbeddedParams();
     HBX.DB->BaseDataBase = &closed;
-    d.XiButton1->click();
+    userinput::ClickButton(d.XiButton1);
     HBX.DB->BaseDataBase = &conn_->db;
     EXPECT_EQ(d.Tag, 0);
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.Memo[0]->toPlainText(), QStringLiteral("nowy tekst"));
     ASSERT_EQ(dialog_->stops.size(), 1);
     EXPECT_FALSE(dialog_->stops[0].isEmpty());
-    d.XiButton1->click(); // the database is back: saved
+    userinput::ClickButton(d.XiButton1); // the database is back: saved
     EXPECT_EQ(d.Tag, 10);
     EXPECT_EQ(Value(QStringLiteral("select K1 from SV_KINFO where ID = ?"), {kSV}).AsString(),
               QStringLiteral("nowy tekst"));
@@ -171,8 +173,8 @@ TEST_F(CardDb, AMachineWithoutARowShowsDefaultsAndChangesNothing) {
     QApplication::processEvents();
     EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("Kontakty"));
     EXPECT_TRUE(d.Memo[0]->toPlainText().isEmpty());
-    d.Memo[0]->setPlainText(QStringLiteral("x"));
-    d.XiButton1->click();
+    TypeText(d.Memo[0], QStringLiteral("x"));
+    userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(d.Tag, 10);
     EXPECT_TRUE(dialog_->stops.isEmpty());
     EXPECT_EQ(
@@ -212,7 +214,7 @@ TEST_F(CardDb, TheCardShowsFreshDataWithEscapedTextsAndEditLines) {
         EXPECT_EQ(w.Label_andon->text(), QStringLiteral("P1"));
         EXPECT_EQ(w.Label1->text(), cfg_sv[size_t(kSV)].nazwa);
         Shot(w, "TMPI_SVINFO");
-        w.AdvPageControl1->setCurrentIndex(2);
+        userinput::ClickTab(w.AdvPageControl1, w.AdvPageControl1->widget(2));
         Shot(w, "TMPI_SVINFO_cards");
     }
     ASSERT_TRUE(conn_->Exec(QStringLiteral("update SV_KINFO set K2 = 'b2' where ID = ?"), {kSV}));
@@ -321,9 +323,9 @@ TEST_F(MessageDb, VisibilityFollowsTheGroupAndTheValidity) {
     };
     for (const Case& c : cases) {
         if (b.CheckBox1->isChecked() != c.expired)
-            b.CheckBox1->click();
+            userinput::ClickButton(b.CheckBox1);
         if (b.CheckBox2->isChecked() != c.allGroups)
-            b.CheckBox2->click();
+            userinput::ClickButton(b.CheckBox2);
         EXPECT_EQ(Ids(b), c.ids) << c.name;
     }
     // The calculated columns: days and the group's name.
@@ -346,14 +348,14 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
             EXPECT_EQ(d->GroupBox1->title(),
                       QStringLiteral("Komunikat tylko dla grupy Tłocznia <A>"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 1);
-            d->Memo1->setPlainText(QStringLiteral("Przegląd o 12:00"));
-            d->RadioGroup1->button(3)->setChecked(true);
-            d->GroupBox1->setChecked(true);
+            TypeText(d->Memo1, QStringLiteral("Przegląd o 12:00"));
+            ClickRadio(d->RadioGroup1->button(3));
+            ClickGroupBoxTick(d->GroupBox1);
             Shot(*d, "TMPI_Message_Add");
-            d->XiButton1->click();
+            userinput::ClickButton(d->XiButton1);
         });
     };
-    b.XiButton_add->click();
+    userinput::ClickButton(b.XiButton_add);
     ASSERT_EQ(b.RowCount(), 1);
     const int32_t id = b.DV->DSA.ID(1);
     EXPECT_NE(id, 0);
@@ -377,11 +379,11 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
             EXPECT_EQ(d->Memo1->toPlainText(), QStringLiteral("Przegląd o 12:00"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 3);
             EXPECT_TRUE(d->GroupBox1->isChecked());
-            d->Memo1->setPlainText(QStringLiteral("Przegląd o 13:00"));
-            d->XiButton1->click();
+            TypeText(d->Memo1, QStringLiteral("Przegląd o 13:00"));
+            userinput::ClickButton(d->XiButton1);
         });
     };
-    b.XiButton_edit->click();
+    userinput::ClickButton(b.XiButton_edit);
     EXPECT_EQ(b.DV->DSA.ID(1), id);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MESSAGES")).AsInteger(), 1);
     ASSERT_TRUE(
@@ -400,23 +402,23 @@ TEST_F(MessageDb, ChangesNeedALoginAndThePermission) {
     int editors = 0;
     b.beforeEdit = [&](TMPI_Message_Add* d) {
         ++editors;
-        QTimer::singleShot(0, d, [d] { d->XiButton2->click(); });
+        QTimer::singleShot(0, d, [d] { userinput::ClickButton(d->XiButton2); });
     };
     HBX.USR->CU.uprawnienia.fill(false);
-    b.XiButton_add->click();
-    b.XiButton_del->click();
+    userinput::ClickButton(b.XiButton_add);
+    userinput::ClickButton(b.XiButton_del);
     EXPECT_EQ(editors, 0);
     EXPECT_EQ(dialog_->warnings.size(), 2);
 
     HBX.USR->wyloguj(); // the timed login is asked and fails: no password given
-    b.XiButton_edit->click();
+    userinput::ClickButton(b.XiButton_edit);
     EXPECT_EQ(editors, 0);
 
     LogIn(7);
-    b.XiButton_edit->click(); // cancelled: nothing saved, nothing reloaded
+    userinput::ClickButton(b.XiButton_edit); // cancelled: nothing saved, nothing reloaded
     EXPECT_EQ(editors, 1);
     dialog_->answer = true;
-    b.XiButton_del->click();
+    userinput::ClickButton(b.XiButton_del);
     ASSERT_FALSE(dialog_->shown.isEmpty());
     EXPECT_TRUE(
         dialog_->shown.last().contains(QStringLiteral("&lt;b&gt;uwaga&lt;/b&gt; &amp; koniec")));
@@ -430,7 +432,7 @@ TEST_F(MessageDb, ARefusedOrLostSaveLocatesNothing) {
     TMPI_Message b;
     b.show();
     QApplication::processEvents();
-    ASSERT_TRUE(b.DV->DSA.LocateId(1, id));
+    ClickRowOf(*b.DV, id);
     TpFIBDatabase closed;
     closed.DBName = dbtest::Folder() + QStringLiteral("no_such.fdb");
     closed.DBParams = dbtest::EmbeddedParams();
@@ -438,26 +440,26 @@ TEST_F(MessageDb, ARefusedOrLostSaveLocatesNothing) {
     b.beforeEdit = [&](TMPI_Message_Add* d) {
         QTimer::singleShot(0, d, [&, d] {
             HBX.DB->BaseDataBase = &closed;
-            d->Memo1->setPlainText(QStringLiteral("poprawiony"));
-            d->XiButton1->click();
+            TypeText(d->Memo1, QStringLiteral("poprawiony"));
+            userinput::ClickButton(d->XiButton1);
             HBX.DB->BaseDataBase = &conn_->db;
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(d->Tag, 0);
             EXPECT_EQ(d->Memo1->toPlainText(), QStringLiteral("poprawiony"));
-            d->XiButton2->click();
+            userinput::ClickButton(d->XiButton2);
         });
     };
-    b.XiButton_edit->click();
+    userinput::ClickButton(b.XiButton_edit);
     EXPECT_EQ(dialog_->stops.size(), 1);
     // The message is deleted elsewhere meanwhile: the update writes nothing, nothing is found.
     b.beforeEdit = [&](TMPI_Message_Add* d) {
         QTimer::singleShot(0, d, [&, d] {
             ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from MESSAGES where ID = ?"), {id}));
-            d->XiButton1->click();
+            userinput::ClickButton(d->XiButton1);
             EXPECT_EQ(d->idd_out, 0);
         });
     };
-    b.XiButton_edit->click();
+    userinput::ClickButton(b.XiButton_edit);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MESSAGES")).AsInteger(), 0);
 }
 

@@ -4,6 +4,7 @@
 // captions and pictures of package and cycle mode, and the place the window keeps however it
 // ends.
 
+#include "operator_clicks.h"
 #include "operator_db.h"
 #include "screenshot.h"
 #include "window_endings.h"
@@ -112,9 +113,9 @@ protected:
     static QString Header(const TMPI_IC& w, const char* field) {
         return w.TDO.F[size_t(w.TDO.SlotOf(QLatin1String(field)))].FName;
     }
+    // A click on the row of the record with that cycle time.
     static void Select(TMPI_IC& w, int tc) {
-        ASSERT_TRUE(w.DVS->DSA.LocateId(
-            1, w.DVS->DSA.ValueAt(1, RowOf(w, tc), QStringLiteral("ID")).toInt()));
+        ClickRowOf(*w.DVS, w.DVS->DSA.ValueAt(1, RowOf(w, tc), QStringLiteral("ID")).toInt());
     }
 };
 
@@ -156,8 +157,8 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     };
     const QString sql = w.DVS->DSA.A[1].DS->SelectSQL.join(QString());
     for (const Case& c : cases) {
-        w.MultiEdit1->setValue(c.ref);
-        w.ComboBox1->setCurrentIndex(c.format);
+        TypeText(w.MultiEdit1, QString::number(c.ref));
+        ChooseComboItem(w.ComboBox1, c.format);
         EXPECT_EQ(w.CellText(r, QStringLiteral("cTc")), QLatin1String(c.tc)) << c.name;
         EXPECT_EQ(w.CellText(r, QStringLiteral("cDelta")), QLatin1String(c.delta)) << c.name;
         EXPECT_EQ(w.CellText(r, QStringLiteral("cPP")), QLatin1String(c.pp)) << c.name;
@@ -167,13 +168,13 @@ TEST_F(CycleInspector, TheMonthsRecordsInEveryFormatWithoutANewQuery) {
     EXPECT_EQ(w.CellText(RowOf(w, 90), QStringLiteral("cSuma")), QString()); // 0 is empty
     // The formats only redraw: the rows are still those of the one read.
     EXPECT_EQ(w.DVS->DSA.A[1].DS->SelectSQL.join(QString()), sql);
-    w.ComboBox1->setCurrentIndex(icfDuration);
+    ChooseComboItem(w.ComboBox1, icfDuration);
     Select(w, 80);
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(w, OperatorScreensDir(), QStringLiteral("TMPI_IC")));
     EXPECT_GT(w.cc.ST.procent_w[2], 0.f); // the split of the selected record
     // The date-time selector holds the month: switching to it reads the month.
-    w.multiDT->Switch();
+    userinput::ClickButton(w.multiDT->s_button);
     EXPECT_EQ(w.RowCount(), 3);
 }
 
@@ -182,7 +183,8 @@ TEST_F(CycleInspector, ListsOldestFirstAndOpensOnTheNewestRecord) {
     TMPI_IC w;
     w.nrsv = kSV;
     w.BuildForm();
-    w.ComboBox1->setCurrentIndex(icfSeconds);
+    Show(w);
+    ChooseComboItem(w.ComboBox1, icfSeconds);
     // Each range as the list shows it: cycle times top to bottom, the breaks of the first and
     // the last row, and the cycle time of the record the list stands on.
     struct Case {
@@ -221,6 +223,7 @@ TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
     w.nrsv = kSV;
     w.BuildForm();
     ASSERT_TRUE(w.ds1_getData());
+    Show(w);
     EXPECT_TRUE(w.as_pakiet);
     EXPECT_EQ(Header(w, "cs"), QStringLiteral("cykli w pakiecie"));
     EXPECT_EQ(Header(w, "cTc"), slang(835));

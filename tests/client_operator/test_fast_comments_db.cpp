@@ -3,6 +3,7 @@
 // as a data view with the hidden id and the column "Komentarz", and a comment chosen twice in
 // the action dialog.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
@@ -147,8 +148,8 @@ TEST_F(FastCommentsPicker, ThePickerIsADataViewWithTheHiddenIdAndTheCommentColum
     EXPECT_EQ(grid->font().pointSize(), 34);
     EXPECT_EQ(f.XiButton1->text(), slang(1));
     EXPECT_TRUE(shots::Save(f, OperatorScreensDir(), QStringLiteral("TMPO_FastComments")));
-    ASSERT_TRUE(f.UDV->DSA.LocateId(1, 2));
-    f.XiButton1->click();
+    ClickRowOf(*f.UDV, 2);
+    userinput::ClickButton(f.XiButton1);
     EXPECT_EQ(f.Tag, 10);
     EXPECT_EQ(f.retstr, QStringLiteral("Wymiana narzędzia"));
     EXPECT_EQ(f.topic, 4);
@@ -157,20 +158,24 @@ TEST_F(FastCommentsPicker, ThePickerIsADataViewWithTheHiddenIdAndTheCommentColum
 TEST_F(FastCommentsPicker, AFastCommentChosenTwiceIsAddedTwice) {
     OnModal([](QWidget* w) {
         auto* f = static_cast<TMPO_FastComments*>(w);
-        f->UDV->DSA.LocateId(1, 2);
-        f->XiButton1->click();
+        ClickRowOf(*f->UDV, 2);
+        userinput::ClickButton(f->XiButton1);
     });
     TMPO_ActionComment d;
     d.nrsv = kSV;
     d.Build();
-    d.XiButton3Click();
-    d.XiButton3Click();
+    Show(d);
+    userinput::ClickButton(d.XiButton3);
+    userinput::ClickButton(d.XiButton3);
     EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("Wymiana narzędzia\nWymiana narzędzia"));
     EXPECT_EQ(MPO_Factory.comment_topic_ret, 4);
     // From an empty list nothing is chosen, and a cancel chooses nothing either.
     ASSERT_TRUE(db_->Exec("delete from CFG_COMMENTS_FAST"));
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_FastComments*>(w)->XiButton1); });
     EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
-    OnModal([](QWidget* w) { static_cast<TMPO_FastComments*>(w)->XiButton2->click(); });
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_FastComments*>(w)->XiButton2); });
     EXPECT_TRUE(MPO_Factory.GetFastComments(kSV).isEmpty());
 }
 

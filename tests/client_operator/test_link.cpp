@@ -2,6 +2,7 @@
 // greeting records of an opened panel, a status change with its comment, and the records of
 // the working tabs' buttons and dialogs, byte for byte.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Host.h"
@@ -81,8 +82,9 @@ TEST_F(PanelLink, AnOpenedPanelGreetsTwiceAndAStatusChangeCarriesTheCommentAndTh
     d.mode = 0;
     d.nr = 5;
     d.Build();
-    d.Memo1->setPlainText(QStringLiteral("zawór\nprzeciek"));
-    d.XiButton1Click();
+    Show(d);
+    TypeText(d.Memo1, QStringLiteral("zawór\nprzeciek"));
+    userinput::ClickButton(d.XiButton1);
     const auto all = Records(3);
     ASSERT_EQ(all.size(), 3u);
     const TMesTcpNcommand& r = all[2];
@@ -102,7 +104,8 @@ TEST_F(PanelLink, ASystemUserSessionSendsUserZero) {
     d.mode = 10;
     d.nr = 10;
     d.Build();
-    d.XiButton1Click();
+    Show(d);
+    userinput::ClickButton(d.XiButton1);
     const auto r = Records(1);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].command, 10);

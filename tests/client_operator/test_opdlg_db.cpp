@@ -5,6 +5,7 @@
 // source of the group and the wear record; the settings grid's rows, cells, buttons, updates
 // and station commands. Pictures of the windows go into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
@@ -182,10 +183,10 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     TMPO_Task_Product d;
     d.nrsv = kSV;
     d.mode_sel = true;
+    Show(d);
     ASSERT_TRUE(d.ds1_getData());
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 1));
     d.retData.sv = 99; // not a product column: stays
-    d.RowAction();
+    DoubleClickRowOf(*d.DV, 1);
     EXPECT_EQ(modals_, 0);
     EXPECT_EQ(d.Tag, 10);
     const TMesTaskRec& r = d.retData;
@@ -245,20 +246,9 @@ TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers
             auto* d = dynamic_cast<TMPO_Task_Product*>(w);
             ASSERT_NE(d, nullptr);
             EXPECT_TRUE(d->mode_sel);
-            TQXDBGrid* grid = d->DV->dbgrid;
-            int row = -1;
-            for (int i = 0; i < d->RowCount(); ++i)
-                if (d->DV->DSA.ValueAt(1, i, QStringLiteral("ID")).toInt() == 2)
-                    row = i;
-            ASSERT_GE(row, 0);
-            int col = 0;
-            while (grid->isColumnHidden(col))
-                ++col;
-            const QRect at = grid->visualRect(grid->model()->index(row, col));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at.center());
-            if (d->isVisible())
-                d->reject();
+            DoubleClickRowOf(*d->DV, 2);
+            if (d->isVisible()) // the double click did not choose: Esc, so the test goes on
+                QTest::keyClick(d, Qt::Key_Escape);
         });
     };
     ASSERT_TRUE(TaskFactory.get_product(kSV));
@@ -282,8 +272,9 @@ TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers
     EXPECT_EQ(r.technologia, QStringLiteral("T-1"));
     // A cancelled pick changes nothing.
     TaskFactory.beforeModal = [](QWidget* w) {
-        QTimer::singleShot(0, w,
-                           [w] { static_cast<TMPO_Task_Product*>(w)->XiButton_anuluj->click(); });
+        QTimer::singleShot(0, w, [w] {
+            userinput::ClickButton(static_cast<TMPO_Task_Product*>(w)->XiButton_anuluj);
+        });
     };
     EXPECT_FALSE(TaskFactory.get_product(kSV));
     EXPECT_EQ(r.product_id, 2);
@@ -313,11 +304,13 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
         d.p_name = QStringLiteral("Wałek <A>");
         d.p_id = 5;
         d.build();
+        Show(d);
         EXPECT_TRUE(d.HTMLabel1->text().contains(QString::fromUtf8("<b>Wałek &lt;A&gt;</b>")));
         EXPECT_EQ(d.Panel_target->isVisibleTo(&d), c.target);
-        d.Edit1->setText(QString::fromUtf8(c.number));
-        d.s_target->setValueInt(c.value);
-        d.XiButton1Click();
+        TypeText(d.Edit1, QString::fromUtf8(c.number));
+        if (c.value != 0) // the field starts at 0, and a model without a target hides it
+            EnterInSpin(*dialog_, d.s_target, c.value);
+        userinput::ClickButton(d.XiButton1);
         if (c.note) {
             EXPECT_TRUE(sent_.empty());
             EXPECT_TRUE(dialog_->logged.last().contains(QString::fromUtf8(c.note)));
@@ -334,24 +327,23 @@ TEST_F(Dialogs, TheOrderNumberAndTargetAreCheckedBeforeTheOrderStarts) {
 TEST_F(Dialogs, StartingFromTheListSendsTheOrderAndClosesBoth) {
     Products();
     cfg_model[size_t(kModel)].task.zamowienie = true;
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = dynamic_cast<TMPO_Task_Product_Data*>(w);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->p_id, 2);
         EXPECT_EQ(d->p_name, QStringLiteral("Tuleja"));
-        d->Edit1->setText(QStringLiteral("ZL-7"));
-        d->s_target->setValueInt(100);
+        TypeText(d->Edit1, QStringLiteral("ZL-7"));
+        EnterInSpin(*dialog_, d->s_target, 100);
         d->resize(700, 300);
         EXPECT_TRUE(
             shots::Save(*d, OperatorScreensDir(), QStringLiteral("TMPO_Task_Product_Data")));
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
     TMPO_Task_Product d;
     d.nrsv = kSV;
     Shot(d, 1100, 700);
     d.show();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
-    d.RowAction();
+    DoubleClickRowOf(*d.DV, 2);
     EXPECT_EQ(modals_, 1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 1, QStringLiteral("ZL-7"), 2, 100, 0, true}));
@@ -370,9 +362,9 @@ TEST_F(Dialogs, TheLinkedOnlyChoiceIsKeptInTheUserSettings) {
         d.show();
         EXPECT_FALSE(d.CheckBox1->isChecked());
         EXPECT_EQ(Ids(*d.DV), (std::vector<int>{1, 2, 5, 6}));
-        d.CheckBox1->setChecked(true);
+        userinput::ClickButton(d.CheckBox1);
         EXPECT_EQ(Ids(*d.DV), (std::vector<int>{1, 5}));
-        d.XiButton_anuluj->click();
+        userinput::ClickButton(d.XiButton_anuluj);
     }
     EXPECT_TRUE(
         HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("popp"), QStringLiteral("cb1"), false));
@@ -408,7 +400,7 @@ TEST_F(Dialogs, TheConsumableToolsComeFromTheGroupTheModelNames) {
         TMPO_Tool_Ex d;
         d.nrsv = kSV;
         d.show();
-        d.Edit1->setText(QString::fromUtf8(c.filter));
+        TypeText(d.Edit1, QString::fromUtf8(c.filter));
         std::vector<int> tools;
         for (int r = 0; r < d.RowCount(); ++r)
             tools.push_back(d.DV->DSA.ValueAt(1, r, QStringLiteral("TID")).toInt());
@@ -428,7 +420,7 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
         TMPO_Tool_Ex d;
         d.nrsv = kSV;
         d.show();
-        d.XiButton1->click();
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
         EXPECT_TRUE(d.isVisible());
         d.close();
@@ -440,11 +432,11 @@ TEST_F(Dialogs, OkRecordsTheWornOrDamagedToolAndAnEmptyListSendsNothing) {
     ASSERT_EQ(d.RowCount(), 1);
     EXPECT_EQ(d.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(d.ComboBox1->itemText(1), slang(823));
-    d.ComboBox1->setCurrentIndex(1);
-    d.Memo1->setPlainText(QStringLiteral("wyszczerbiony"));
+    ChooseComboItem(d.ComboBox1, 1);
+    TypeText(d.Memo1, QStringLiteral("wyszczerbiony"));
     Shot(d, 1100, 700);
     d.show();
-    d.XiButton1->click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 50, 1, QStringLiteral("wyszczerbiony"), 1, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -517,6 +509,12 @@ protected:
         return d.sg1->cellWidget(r, c) != nullptr;
     }
 
+    // The grid's button in the cell clicked, and the work it queues done.
+    static void Press(TMPO_SV_Set& d, int r, int c) {
+        ClickCellButton(d.sg1, r, c);
+        QApplication::processEvents();
+    }
+
     std::deque<int32_t> picks_;
 };
 
@@ -581,7 +579,7 @@ TEST_F(LocalSettings, EachButtonWritesItsColumnAndTellsTheStation) {
         sent_.clear();
         picks_ = c.picks;
         const int questions = int(dialog_->shown.size());
-        d->ButtonClick(1, c.col);
+        Press(*d, 1, c.col);
         EXPECT_EQ(SvCfg(kSV, c.field), c.value);
         EXPECT_EQ(sent_, c.sent);
         EXPECT_EQ(Cell(*d, 1, c.cell), QString::fromUtf8(c.shown));
@@ -593,8 +591,8 @@ TEST_F(LocalSettings, EachButtonWritesItsColumnAndTellsTheStation) {
 TEST_F(LocalSettings, TheDefaultPickersAreTheCataloguesAndAMissingRowStaysUnchanged) {
     auto d = std::make_unique<TMPO_SV_Set>();
     d->show();
-    d->ButtonClick(1, 13);
-    d->ButtonClick(1, 18);
+    Press(*d, 1, 13);
+    Press(*d, 1, 18);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.market_get()"));
     ASSERT_GE(TMesFacadeLog::Instance().Calls().size(), 2u);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls()[0].name, QStringLiteral("TToolFactory.Grupy_ex"));
@@ -604,7 +602,7 @@ TEST_F(LocalSettings, TheDefaultPickersAreTheCataloguesAndAMissingRowStaysUnchan
     // Machine 7 has no row: nothing to update, and the grid shows it as it was.
     ASSERT_EQ(d->MachineOfRow(3), 7);
     EXPECT_FALSE(HasButton(*d, 3, 13));
-    d->ButtonClick(3, 4);
+    Press(*d, 3, 4);
     EXPECT_EQ(SvCfg(7, "e_mail"), -1);
     EXPECT_EQ(Cell(*d, 3, 3), QStringLiteral("off"));
 }

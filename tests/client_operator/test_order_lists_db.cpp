@@ -4,6 +4,7 @@
 // manual order's stored row and its command, a refused insert, and the production rows of
 // the correction list with their period, filter, times and the wait before the reload.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "test_db_fixture.h"
@@ -35,17 +36,6 @@
 #include <memory>
 
 namespace {
-
-// A person's double click on the current row of a list window's grid.
-void DoubleClickCurrentRow(THBXC_DataViewSimple& v) {
-    TQXDBGrid* g = v.dbgrid;
-    int col = 0;
-    while (col < g->model()->columnCount() && g->isColumnHidden(col))
-        ++col;
-    const QRect r = g->visualRect(g->model()->index(v.DSA.Current(1), col));
-    ASSERT_TRUE(r.isValid());
-    userinput::DoubleClick(g->viewport(), r.center());
-}
 
 const QString& DatabasePath() {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("operator_orders.fdb"),
@@ -110,7 +100,7 @@ protected:
         OnModal([mode](QWidget* w) {
             auto* a = static_cast<TMPO_ActionComment*>(w);
             EXPECT_EQ(a->mode, mode);
-            a->XiButton1->click();
+            userinput::ClickButton(a->XiButton1);
         });
     }
 
@@ -144,7 +134,8 @@ TEST_F(OrderLists, TheWaitingListFollowsThePlantsOrderAndTheFilter) {
         d.nrsv = kSV;
         d.BuildForm();
         ASSERT_TRUE(d.OpenList());
-        d.Edit1->setText(QString::fromUtf8(c.filter));
+        Show(d);
+        TypeText(d.Edit1, QString::fromUtf8(c.filter));
         EXPECT_EQ(Ids(d), c.ids);
     }
     masterCFG.task_sort = 1;
@@ -152,10 +143,11 @@ TEST_F(OrderLists, TheWaitingListFollowsThePlantsOrderAndTheFilter) {
     d.nrsv = kSV;
     d.BuildForm();
     d.OpenList();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 1));
+    Show(d);
+    ClickRowOf(*d.DV, 1);
     EXPECT_EQ(d.Memo1->toPlainText(), QStringLiteral("pierwsza partia"));
     EXPECT_TRUE(d.XiButton_ki->isEnabled());
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 3));
+    ClickRowOf(*d.DV, 3);
     EXPECT_FALSE(d.XiButton_ki->isEnabled());
     Shot(d, "TMPO_Task_Task");
 }
@@ -171,8 +163,7 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
         EXPECT_FALSE(v.XiButton3->isVisibleTo(&v));
         v.OpenList();
         v.show();
-        ASSERT_TRUE(v.DV->DSA.LocateId(1, 2));
-        DoubleClickCurrentRow(*v.DV);
+        DoubleClickRowOf(*v.DV, 2);
         EXPECT_EQ(modals_, 0);
         EXPECT_TRUE(sent_.empty());
     }
@@ -182,9 +173,8 @@ TEST_F(OrderLists, AStartedWaitingOrderGoesThroughTheActionDialogUnlessViewOnly)
     EXPECT_TRUE(d.XiButton3->isVisibleTo(&d));
     d.OpenList();
     d.show();
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 2));
     ConfirmAction(4);
-    DoubleClickCurrentRow(*d.DV);
+    DoubleClickRowOf(*d.DV, 2);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 20, 2, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -200,7 +190,7 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
         ++step;
         QTimer::singleShot(0, w, [this, w, &step] {
             if (step == 1) {
-                static_cast<TMPO_Task_Task*>(w)->XiButton3->click();
+                userinput::ClickButton(static_cast<TMPO_Task_Task*>(w)->XiButton3);
                 return;
             }
             if (step == 2) {
@@ -213,11 +203,10 @@ TEST_F(OrderLists, ASiblingsWaitingOrderStartsOnThePanelsMachine) {
                           cfg_sv[size_t(kSV)].nazwa);
                 EXPECT_TRUE(
                     shots::Save(*d2, OperatorScreensDir(), QStringLiteral("TMPO_Task_Task2")));
-                ASSERT_TRUE(d2->DV->DSA.LocateId(1, 7));
-                d2->RowAction();
+                DoubleClickRowOf(*d2->DV, 7);
                 return;
             }
-            static_cast<TMPO_ActionComment*>(w)->XiButton1->click();
+            userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1);
         });
     };
     cfg_model[size_t(kModel)].task.task_anysv = true;
@@ -237,15 +226,16 @@ TEST_F(OrderLists, ASuspendedOrderIsResumedFromItsList) {
     TMPO_Task_RestoreList d;
     d.nrsv = kSV;
     ASSERT_TRUE(d.OpenList());
+    Show(d);
     EXPECT_EQ(Ids(d), (std::vector<int>{31, 34})); // by name, descending
-    d.Edit1->setText(QStringLiteral("ab"));
+    TypeText(d.Edit1, QStringLiteral("ab"));
     EXPECT_EQ(Ids(d), std::vector<int>{34});
-    d.XiButton_x->click();
+    userinput::ClickButton(d.XiButton_x);
     EXPECT_EQ(d.RowCount(), 2);
     Shot(d, "TMPO_Task_RestoreList");
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 31));
+    Show(d);
     ConfirmAction(6);
-    d.RowAction();
+    DoubleClickRowOf(*d.DV, 31);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 27, 31, QString(), 2, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -258,9 +248,10 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     TMPO_Task_Manual d;
     d.nrsv = kSV;
     d.BuildForm();
-    d.Edit_nazwa->setText(QStringLiteral("ZL-M1"));
-    d.Edit_product->setText(QStringLiteral("WAŁEK"));
-    d.XiButton1Click();
+    Show(d);
+    TypeText(d.Edit_nazwa, QStringLiteral("ZL-M1"));
+    TypeText(d.Edit_product, QStringLiteral("WAŁEK"));
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(d.Tag, 10);
     const int32_t id = sent_[0].p2;
@@ -288,8 +279,9 @@ TEST_F(OrderLists, TheManualOrdersRowAndCommandCarryOneIdAndARefusalSendsNothing
     TMPO_Task_Manual r;
     r.nrsv = kSV;
     r.BuildForm();
-    r.Edit_nazwa->setText(QStringLiteral("ODMOWA"));
-    r.XiButton1Click();
+    Show(r);
+    TypeText(r.Edit_nazwa, QStringLiteral("ODMOWA"));
+    userinput::ClickButton(r.XiButton1);
     EXPECT_EQ(sent_.size(), 1u);
     EXPECT_EQ(r.Tag, 0);
     EXPECT_NE(r.result(), QDialog::Accepted);
@@ -324,6 +316,7 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     d.kprodukt = true;
     d.BuildForm();
     d.GetData();
+    Show(d);
     auto ids = [&d] {
         std::vector<int> out;
         for (const TMPO_KorektaRow& r : d.listed)
@@ -336,23 +329,25 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     EXPECT_EQ(d.SG1->item(1, 4)->text(), QStringLiteral("Nowak Anna"));
     EXPECT_EQ(d.SG1->item(1, 5)->text(), QStringLiteral("ZL-5"));
     EXPECT_EQ(d.SG1->item(1, 6)->text(), QStringLiteral("1 234.5"));
-    d.CheckBox2->setChecked(false);
+    userinput::ClickButton(d.CheckBox2);
     EXPECT_EQ(ids(), (std::vector<int>{2, 1}));
     EXPECT_FALSE(d.SG1->cellWidget(1, 9)); // no work: no "+"
-    d.CheckBox2->setChecked(true);
-    d.ComboBox1->setCurrentIndex(1);
+    userinput::ClickButton(d.CheckBox2);
+    ChooseComboItem(d.ComboBox1, 1);
     EXPECT_EQ(ids(), (std::vector<int>{1, 3}));
     Shot(d, "TMPO_BrakiKorekta");
+    Show(d);
     // A produced-count correction, the list kept open: a second "+" waits with the list.
-    d.CheckBox1->setChecked(false);
+    userinput::ClickButton(d.CheckBox1);
+    ASSERT_FALSE(d.CheckBox1->isChecked());
     dialog_->calcs = {0, 12};
-    d.PlusClick(0); // 0: nothing, no wait
+    ClickCellButton(d.SG1, 1, 9); // 0: nothing, no wait
     EXPECT_TRUE(sent_.empty());
     EXPECT_FALSE(d.reload_pending);
-    d.PlusClick(0);
+    ClickCellButton(d.SG1, 1, 9);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 41, 0, QString(), 1, 0, 12, true}));
-    d.PlusClick(1);
+    ClickCellButton(d.SG1, 2, 9);
     EXPECT_EQ(sent_.size(), 1u);
     row(6, kSV, 0, now - 1.0 / 24, 50);
     clock.AdvanceMs(999);
@@ -366,14 +361,15 @@ TEST_F(OrderLists, TheCorrectionListShowsRecentProductionRowsAndWaitsBeforeTheRe
     k.nrsv = kSV;
     k.BuildForm();
     k.GetData();
+    Show(k);
     OnModal([](QWidget* w) {
         auto* b = static_cast<TMPO_Braki*>(w);
         EXPECT_EQ(b->mode, 1);
         EXPECT_EQ(b->bdid, 6); // the newest row comes first
-        b->Edit1->setValue(2);
-        b->XiButton1->click();
+        TypeText(b->Edit1, QStringLiteral("2"));
+        userinput::ClickButton(b->XiButton1);
     });
-    k.PlusClick(0);
+    ClickCellButton(k.SG1, 1, 9);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 36, 0, QString(), 6, 0, 2, true}));
     EXPECT_EQ(k.result(), QDialog::Accepted);

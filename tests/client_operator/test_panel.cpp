@@ -2,6 +2,7 @@
 // dialogs, the host with its tabs and side buttons, and the facade's timed login and
 // single-machine switch. The last test writes the panel into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "thbx_htmlabel.h"
@@ -36,19 +37,21 @@ TEST_F(Panel, TheActionDialogRefusesAShortRequiredCommentAndSendsTheStatus) {
     d.mode = 0;
     d.nr = 5;
     d.Build();
+    Show(d);
+    EXPECT_TRUE(shots::Save(d, OperatorScreensDir()));
     EXPECT_TRUE(d.status_req);
     EXPECT_EQ(d.crr_status, 6);
     EXPECT_EQ(d.XiButton1->text(), slang(1));
     for (const char* t : {"", "x"}) {
-        d.Memo1->setPlainText(QString::fromUtf8(t));
-        d.XiButton1Click();
+        TypeText(d.Memo1, QString::fromUtf8(t));
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty()) << t;
         EXPECT_EQ(d.Tag, 0);
     }
     EXPECT_EQ(dialog_->Count(QStringLiteral("message")), 2);
     EXPECT_TRUE(dialog_->logged.last().contains(slang(339)));
-    d.Memo1->setPlainText(QStringLiteral("ok\nzawór"));
-    d.XiButton1Click();
+    TypeText(d.Memo1, QStringLiteral("ok\nzawór"));
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 5, QStringLiteral("ok\nzawór"), 0, 0, 0, true}));
     EXPECT_EQ(d.Tag, 10);
@@ -63,7 +66,8 @@ TEST_F(Panel, StatusesBelowFourAndWorkNeverNeedAComment) {
         d.mode = 0;
         d.nr = s;
         d.Build();
-        d.XiButton1Click();
+        Show(d);
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u) << s;
         EXPECT_EQ(sent_[0].p1, s);
         EXPECT_TRUE(sent_[0].note.isEmpty());
@@ -76,8 +80,9 @@ TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
     d.mode = 10;
     d.nr = 13;
     d.Build();
+    Show(d);
     EXPECT_TRUE(d.HTMLabel1->HTML().isEmpty());
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 10);
     EXPECT_EQ(sent_[0].p1, 7);
@@ -88,7 +93,8 @@ TEST_F(Panel, ModeTenSendsTheLoggedInUserAndNoQuestion) {
     e.nrsv = kSV;
     e.mode = 8;
     e.Build();
-    e.XiButton1Click();
+    Show(e);
+    userinput::ClickButton(e.XiButton1);
     EXPECT_TRUE(sent_.empty());
     EXPECT_EQ(e.Tag, 10);
 }
@@ -97,6 +103,8 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     SetStatus(kSV, 6);
     TMPO_Host_Status tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
+    EXPECT_TRUE(shots::Save(tab, OperatorScreensDir()));
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(tab.btns[size_t(i)]->isEnabled(), i != 6) << i;
         EXPECT_EQ(tab.btns[size_t(i)]->text(), MesToolRef().Status.GetName(i, true));
@@ -104,10 +112,10 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 0);
-        d->Memo1->setPlainText(QStringLiteral("wymiana"));
-        d->XiButton1->click();
+        TypeText(d->Memo1, QStringLiteral("wymiana"));
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.btns[2]->click();
+    userinput::ClickButton(tab.btns[2]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 1, 2, QStringLiteral("wymiana"), 0, 0, 0, true}));
     // The machine changed: the next tick follows it.
@@ -116,8 +124,9 @@ TEST_F(Panel, TheStatusTabDisablesTheCurrentStatusAndOpensTheActionDialog) {
     EXPECT_FALSE(tab.btns[2]->isEnabled());
     EXPECT_TRUE(tab.btns[6]->isEnabled());
     // A cancelled dialog sends nothing.
-    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton2->click(); });
-    tab.btns[4]->click();
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton2); });
+    userinput::ClickButton(tab.btns[4]);
     EXPECT_EQ(sent_.size(), 1u);
 }
 
@@ -136,6 +145,8 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
     SetStatus(kSV, 5, 3);
     TMPO_Host_StatusR tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
+    EXPECT_TRUE(shots::Save(tab, OperatorScreensDir()));
     EXPECT_EQ(tab.shown_base, 5);
     int shown = 0;
     for (QPushButton* b : tab.btnsr)
@@ -145,7 +156,7 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
             ++shown;
         }
     EXPECT_EQ(shown, 10);
-    tab.btns[0]->click(); // base 0: the list changes, the machine not
+    userinput::ClickButton(tab.btns[0]); // base 0: the list changes, the machine not
     EXPECT_EQ(tab.shown_base, 0);
     EXPECT_TRUE(tab.btnsr[0]->isVisibleTo(&tab));
     EXPECT_EQ(tab.btnsr[0]->text(), QStringLiteral("Przerwa"));
@@ -155,9 +166,9 @@ TEST_F(Panel, TheReasonTabShowsTheReasonsOfTheChosenBaseStatus) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 1);
         EXPECT_EQ(d->nr, 12);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.btnsr[0]->click();
+    userinput::ClickButton(tab.btnsr[0]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 2);
     EXPECT_EQ(sent_[0].p1, 12);
@@ -167,20 +178,23 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     {
         TMPO_Comments d;
         d.nrsv = kSV;
+        Show(d);
+        EXPECT_TRUE(shots::Save(d, OperatorScreensDir()));
         ASSERT_EQ(d.ListBox1->count(), 8);
         EXPECT_EQ(d.ListBox1->currentRow(), 0);
-        d.Memo1->setPlainText(QString(300, QLatin1Char('a')));
+        TypeText(d.Memo1, QString(300, QLatin1Char('a')));
         EXPECT_EQ(d.Memo1->toPlainText().size(), 250); // typing stops at 250
-        d.Memo1->setPlainText(QStringLiteral("abc"));
-        d.XiButton1Click();
+        TypeText(d.Memo1, QStringLiteral("abc"));
+        userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
     }
     {
         TMPO_Comments d;
         d.nrsv = kSV;
-        d.ListBox1->setCurrentRow(3);
-        d.Memo1->setPlainText(QStringLiteral("abcd"));
-        d.XiButton1Click();
+        Show(d);
+        userinput::ClickCell(d.ListBox1, 3, 0);
+        TypeText(d.Memo1, QStringLiteral("abcd"));
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u);
         EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 0, 0, QStringLiteral("abcd"), 3, 0, 0, true}));
     }
@@ -191,10 +205,14 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         d.mode = mode;
         d.ev_id = 55;
         d.BuildForm();
+        Show(d);
         EXPECT_EQ(d.CheckBox1->isVisibleTo(&d), mode == 0);
-        d.CheckBox1->setChecked(true);
+        if (d.CheckBox1->isVisibleTo(&d))
+            userinput::ClickButton(d.CheckBox1);
+        else
+            d.CheckBox1->setChecked(true); // these modes hide the tick: set all the same
         const size_t before = sent_.size();
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         // An empty comment on an event sends nothing; the other modes send without a text.
         // Only a sent event comment confirms, so every one of these ends with Tag 0.
         EXPECT_EQ(sent_.size() - before, mode == 0 ? 0u : 1u) << "mode " << mode;
@@ -209,9 +227,11 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     e.nrsv = kSV;
     e.ev_id = 55;
     e.BuildForm();
-    e.CheckBox1->setChecked(true);
-    e.Memo1->setPlainText(QStringLiteral("pilne"));
-    e.XiButton1Click();
+    Show(e);
+    EXPECT_TRUE(shots::Save(e, OperatorScreensDir()));
+    userinput::ClickButton(e.CheckBox1);
+    TypeText(e.Memo1, QStringLiteral("pilne"));
+    userinput::ClickButton(e.XiButton1);
     EXPECT_EQ(e.Tag, 10);
     EXPECT_EQ(sent_.back(), (TMPO_Command{kSV, 60, 55, QStringLiteral("pilne"), 2, 0, 0, true}));
 }
@@ -241,11 +261,13 @@ TEST_F(Panel, TheHostBuildsTheTabsOfTheModelAndSaysHelloTwice) {
         dynamic_cast<TMPO_Host_Status*>(THBX_WF::FormOfSheet(host.AdvPageControl1->widget(0)));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->nrsv, kSV);
-    host.Image_0Click(3);
+    Show(host);
+    userinput::Click(host.mimg[3], host.mimg[3]->rect().center());
     EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
     EXPECT_TRUE(host.mbtn[3]->bState);
     EXPECT_FALSE(host.mbtn[0]->bState);
-    host.Image_0Click(5); // no button there: only the highlight goes
+    // No button there: only the highlight goes.
+    userinput::Click(host.mimg[5], host.mimg[5]->rect().center());
     EXPECT_EQ(host.AdvPageControl1->currentIndex(), 3);
     for (TPMetroButton* b : host.mbtn) {
         if (b) {
@@ -334,7 +356,8 @@ TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
     EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zamknięcia"));
     EXPECT_TRUE(dialog_->logged.join("|").contains("brak zlecenia do zawieszenia"));
     SVDataCrr[size_t(kSV)].Task.id = 31;
-    OnModal([](QWidget* w) { static_cast<TMPO_ActionComment*>(w)->XiButton1->click(); });
+    OnModal(
+        [](QWidget* w) { userinput::ClickButton(static_cast<TMPO_ActionComment*>(w)->XiButton1); });
     EXPECT_TRUE(MPO_Factory.TaskSuspend(kSV));
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0].command, 26);

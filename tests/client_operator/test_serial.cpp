@@ -4,6 +4,7 @@
 // simulated clock, with the dialog's own buttons ignored meanwhile. Pictures of both dialogs go
 // into the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
 #include "uMPO_OP_SPM.h"
@@ -167,20 +168,20 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     EXPECT_EQ(d.idt[0], kSV);
     EXPECT_EQ(d.idt[1], 4);
     EXPECT_EQ(d.idt[2], 6);
-    d.SetChecked(0, true);
-    d.SetChecked(2, true);
     d.show();
     QApplication::processEvents();
+    ClickItemTick(d.CheckListBox1, 0);
+    ClickItemTick(d.CheckListBox1, 2);
     EXPECT_TRUE(shots::Save(d, OperatorScreensDir(), QStringLiteral("TMPO_OP_SPM")));
-    d.OkClick();
+    userinput::ClickButton(d.XiButton1);
     auto takeOver = [](int sv) { return TMPO_Command{sv, 10, 7, QString(), 10, 0, 0, false}; };
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], takeOver(kSV));
     EXPECT_TRUE(d.Busy());
     EXPECT_TRUE(d.Panel_info->text().startsWith(slang(358) + " "));
     // The dialog's own buttons are ignored while it works.
-    d.XiButton1->click();
-    d.XiButton->click();
+    userinput::ClickButton(d.XiButton1);
+    userinput::ClickButton(d.XiButton);
     EXPECT_TRUE(d.isVisible());
     clock_.AdvanceMs(TMPO_OP_SPM::kStepMs - 1);
     d.Step();
@@ -206,13 +207,15 @@ TEST_F(Serial, TheTakeOverListOpensFromTheSerialDialogAndCancelSendsNothing) {
         auto* l = dynamic_cast<TMPO_OP_SPM*>(w);
         ASSERT_TRUE(l);
         EXPECT_EQ(l->CheckListBox1->count(), 3);
-        l->SetChecked(1, true);
-        l->XiButton->click();
+        ClickItemTick(l->CheckListBox1, 1);
+        EXPECT_EQ(l->CheckListBox1->item(1)->checkState(), Qt::Checked);
+        userinput::ClickButton(l->XiButton);
         ++lists;
     });
     TMPO_OP_Seryjne d;
     d.grupa = kGroup;
-    d.XiButton_spm->click();
+    Show(d);
+    userinput::ClickButton(d.XiButton_spm);
     EXPECT_EQ(lists, 1);
     EXPECT_TRUE(sent_.empty());
 }

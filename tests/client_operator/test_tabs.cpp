@@ -2,6 +2,7 @@
 // sends, the waits after a send, the defect dialogs' sums and weights, the order parameter
 // dialogs, and a picture of every tab and dialog in the build folder's screens/.
 
+#include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "thbx_htmlabel.h"
 #include "thbxspin.h"
@@ -70,6 +71,7 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     SVDataCrr[size_t(kSV)].UUser[0] = {7, 0, QStringLiteral("Nowak <Anna>")};
     TMPO_HOST_Maszyna tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_TRUE(tab.Panel_operator->isVisibleTo(&tab));
     EXPECT_TRUE(tab.Panel_ur->isVisibleTo(&tab));
     EXPECT_FALSE(tab.Panel_setup->isVisibleTo(&tab));
@@ -78,11 +80,11 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     EXPECT_TRUE(tab.HTMLabel1->HTML().contains("Nowak &lt;Anna&gt;"));
     EXPECT_FALSE(tab.XiButton_kb->isVisibleTo(&tab));
     dialog_->calcs = {0, std::nullopt, -3, 5};
-    tab.XiButton_odpad->click(); // 0
-    tab.XiButton_odpad->click(); // cancelled
+    userinput::ClickButton(tab.XiButton_odpad); // 0
+    userinput::ClickButton(tab.XiButton_odpad); // cancelled
     EXPECT_TRUE(sent_.empty());
-    tab.XiButton_odpad->click();
-    tab.XiButton_mprodukt->click();
+    userinput::ClickButton(tab.XiButton_odpad);
+    userinput::ClickButton(tab.XiButton_mprodukt);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 35, 1, QString(), -3, 0, 0, false}));
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 40, 0, QString(), 0, 0, 5, true}));
@@ -91,9 +93,9 @@ TEST_F(Tabs, TheMachineTabShowsPeopleAndSendsQuantities) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 10);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton_ur_on->click();
+    userinput::ClickButton(tab.XiButton_ur_on);
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[2], (TMPO_Command{kSV, 10, 7, QString(), 12, 0, 0, true}));
     Shot(tab, "TMPO_HOST_Maszyna");
@@ -114,6 +116,7 @@ TEST_F(Tabs, TheAndonTabDrawsTheCallAndItsLongCallFrame) {
     TMPO_Host_Andon tab;
     tab.FormBuild();
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.XiButton[3]->text(), QStringLiteral("Jakość"));
     EXPECT_FALSE(tab.XiButton[4]->isVisibleTo(&tab));
     EXPECT_FALSE(tab.XiButton[0]->isEnabled());
@@ -133,9 +136,9 @@ TEST_F(Tabs, TheAndonTabDrawsTheCallAndItsLongCallFrame) {
     OnModal([](QWidget* w) {
         auto* d = static_cast<TMPO_ActionComment*>(w);
         EXPECT_EQ(d->mode, 2);
-        d->XiButton1->click();
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton[5]->click();
+    userinput::ClickButton(tab.XiButton[5]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 30, 0, QString(), 1, 0, 0, true}));
     st.andonChangeSec = 1801;
@@ -185,32 +188,33 @@ TEST_F(Tabs, TheMarketTabWaitsAfterASendAndCancelResendsTheCount) {
     }
     TMPO_Host_Market tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.Label2->text(), QStringLiteral("Market: Linia A"));
     EXPECT_EQ(tab.SG1->item(4, 2)->text(), QStringLiteral("30"));
     EXPECT_FALSE(tab.SG1->cellWidget(2, 4)); // a component without a name: an empty row
     auto* add = qobject_cast<QPushButton*>(tab.SG1->cellWidget(1, 4));
     ASSERT_TRUE(add);
     EXPECT_EQ(add->text(), QStringLiteral("+50"));
-    add->click();
-    add->click(); // during the wait: ignored
+    userinput::ClickButton(add);
+    userinput::ClickButton(add); // during the wait: ignored
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 100, 50, QString(), 1, 0, 0, false}));
     clock.AdvanceMs(700);
     auto* set = qobject_cast<QPushButton*>(tab.SG1->cellWidget(4, 5));
     ASSERT_TRUE(set);
     dialog_->calcs = {std::nullopt};
-    set->click(); // cancelled: the count shown goes again
+    userinput::ClickButton(set); // cancelled: the count shown goes again
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1], (TMPO_Command{kSV, 101, 120, QString(), 4, 0, 0, false}));
     EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Nowa wartość dla Podkładki"));
     clock.AdvanceMs(700);
     dialog_->calcs = {-5};
-    set->click(); // negative: nothing, but the wait all the same
+    userinput::ClickButton(set); // negative: nothing, but the wait all the same
     EXPECT_EQ(sent_.size(), 2u);
     EXPECT_TRUE(tab.wait.Busy());
     clock.AdvanceMs(700);
     dialog_->calcs = {0};
-    set->click();
+    userinput::ClickButton(set);
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[2].p1, 0);
     // The timer goes on during a wait.
@@ -232,18 +236,19 @@ TEST_F(Tabs, TheOrderTabOfAPseudoOrderShowsOnlyTheResetAndSendsIt) {
     RunningOrder(0);
     TMPO_Host_Zlecenie tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_FALSE(tab.Panel_b->isVisibleTo(&tab));
     EXPECT_TRUE(tab.XiButton4->isVisibleTo(&tab));
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = static_cast<TMPO_Task_SubTask*>(w);
         EXPECT_TRUE(d->Panel_kr->isVisibleTo(d));
         EXPECT_FALSE(d->Panel_occ->isVisibleTo(d)); // hidden, keeps the order's value
         EXPECT_EQ(d->sKr->valueFloat(), 2.0);       // 2.5 rounded to even
-        d->sKr->setValueFloat(4);
-        d->Memo1->setPlainText(QStringLiteral("nowa seria"));
-        d->XiButton1->click();
+        EnterInSpin(*dialog_, d->sKr, 4);
+        TypeText(d->Memo1, QStringLiteral("nowa seria"));
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.XiButton4->click();
+    userinput::ClickButton(tab.XiButton4);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0],
               (TMPO_Command{kSV, 28, 4, QStringLiteral("nowa seria"), 0, 0, 12.5f, true}));
@@ -261,6 +266,7 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     SVDataCrr[size_t(kSV)].Task.tool_id = 3;
     TMPO_Host_Zlecenie tab;
     tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
     EXPECT_EQ(tab.HTMLabel1->HTML(), SVA[kSV].Task.p_html_name);
     EXPECT_FALSE(tab.XiButton_nz->isEnabled());
     EXPECT_TRUE(tab.XiButton_nze->isEnabled());
@@ -270,17 +276,17 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     EXPECT_FALSE(tab.XiButton_ki->isEnabled());
     EXPECT_EQ(tab.Label1->text(), QStringLiteral("Matryca 12"));
     TMesFacadeLog::Instance().Clear();
-    tab.XiButton3->click();
+    userinput::ClickButton(tab.XiButton3);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TTaskFactory.TaskMenadzer(3)"));
     // The parameter buttons open the parameter dialog with their Tag.
-    OnModal([](QWidget* w) {
+    OnModal([this](QWidget* w) {
         auto* d = static_cast<TMPO_Task_Params*>(w);
         EXPECT_EQ(d->nr_par, 1);
         EXPECT_DOUBLE_EQ(d->spin->valueFloat(), 12.5);
-        d->spin->setValueFloat(11.75);
-        d->XiButton1->click();
+        EnterInSpin(*dialog_, d->spin, 11.75);
+        userinput::ClickButton(d->XiButton1);
     });
-    tab.params[1]->click();
+    userinput::ClickButton(tab.params[1]);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 22, 1, QString(), 0, 0, 11.75f, true}));
     Shot(tab, "TMPO_Host_Zlecenie");
@@ -342,15 +348,16 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     d.mode = 1;
     d.bdid = 812;
     d.Setup();
+    Show(d);
     for (auto [grams, pieces] : {std::pair{"250", 2}, std::pair{"350", 4}, std::pair{"99,9", 1}}) {
-        d.Edit2->setText(QString::fromLatin1(grams));
+        TypeText(d.Edit2, QString::fromLatin1(grams));
         EXPECT_EQ(d.Edit1->value(), pieces) << grams;
     }
-    d.XiButton_p1->click();
+    userinput::ClickButton(d.XiButton_p1);
     EXPECT_EQ(d.Edit1->value(), 2);
-    d.Memo1->setPlainText(QStringLiteral("pęknięcia"));
+    TypeText(d.Memo1, QStringLiteral("pęknięcia"));
     Shot(d, "TMPO_Braki");
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 36, 0, QStringLiteral("pęknięcia"), 812, 0, 2, true}));
     // A quantity of 0 sends nothing.
@@ -358,7 +365,8 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
     TMPO_Braki z;
     z.nrsv = kSV;
     z.Setup();
-    z.XiButton1Click();
+    Show(z);
+    userinput::ClickButton(z.XiButton1);
     EXPECT_TRUE(sent_.empty());
 }
 
@@ -380,18 +388,19 @@ TEST_F(Tabs, TheClassificationListsTheModelsCodesAndSendsTheirSum) {
         EXPECT_EQ(d->rows[1].code, 14);
         EXPECT_EQ(d->rows[2].name, QStringLiteral("Pęcherze"));
         EXPECT_FALSE(d->SG1->isColumnHidden(6)); // weight entry offered
-        d->MinusClick(0);
+        ClickCellButton(d->SG1, 1, 4);           // "-"
         EXPECT_EQ(d->rows[0].qty->value(), 0);
-        d->PlusClick(0);
-        d->PlusClick(0);
-        d->rows[2].qty->setValue(3); // typed
+        ClickCellButton(d->SG1, 1, 3); // "+"
+        ClickCellButton(d->SG1, 1, 3);
+        TypeText(d->rows[2].qty, QStringLiteral("3"));
         EXPECT_EQ(d->suma, 5);
         EXPECT_TRUE(d->Label_suma->text().endsWith(": 5"));
         dialog_->calcs = {std::nullopt};
-        d->CalcClick(1); // cancelled: 0 stays
+        ClickCellButton(d->SG1, 2, 2); // "CALC" cancelled: 0 stays
+        ASSERT_FALSE(dialog_->calcCaptions.isEmpty()) << "no calculator asked";
         EXPECT_EQ(dialog_->calcCaptions.last(), QStringLiteral("Dodaj braki dla Wgniecenia"));
-        d->Memo1->setPlainText(QStringLiteral("zmiana"));
-        d->XiButton1->click();
+        TypeText(d->Memo1, QStringLiteral("zmiana"));
+        userinput::ClickButton(d->XiButton1);
     });
     MPO_Factory.Braki(kSV);
     EXPECT_EQ(modals_, 1);
@@ -411,30 +420,31 @@ TEST_F(Tabs, TheWeightDialogGivesTheClassificationItsPieces) {
     TMPO_Braki_Klasyfikacja d;
     d.nrsv = kSV;
     d.Setup();
+    Show(d);
     ASSERT_EQ(d.rows.size(), 1u);
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
         bw->Setup();
-        bw->Edit2->setText(QStringLiteral("350"));
+        TypeText(bw->Edit2, QStringLiteral("350"));
         EXPECT_EQ(bw->obraki, 4);
         EXPECT_EQ(bw->Label_wynik->text(), QStringLiteral("Wyliczona ilość braków: 4"));
         Shot(*bw, "TMPO_Braki_Klasyfikacja_bw");
-        bw->XiButton1->click();
+        userinput::ClickButton(bw->XiButton1);
     });
-    d.WeightClick(0);
+    ClickCellButton(d.SG1, 1, 6); // "W"
     EXPECT_EQ(d.rows[0].qty->value(), 4);
     OnModal([](QWidget* w) {
         auto* bw = static_cast<TMPO_Braki_Klasyfikacja_bw*>(w);
         bw->Setup();
-        bw->Edit2->setText(QStringLiteral("150"));
-        bw->XiButton2->click(); // "NIE": nothing taken
+        TypeText(bw->Edit2, QStringLiteral("150"));
+        userinput::ClickButton(bw->XiButton2); // "NIE": nothing taken
     });
-    d.WeightClick(0);
+    ClickCellButton(d.SG1, 1, 6); // "W"
     EXPECT_EQ(d.rows[0].qty->value(), 4);
     Shot(d, "TMPO_Braki_Klasyfikacja");
     // A total of 0 closes without a command.
-    d.rows[0].qty->setValue(0);
-    d.XiButton1Click();
+    TypeText(d.rows[0].qty, QStringLiteral("0"));
+    userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(d.Tag, 0);
     EXPECT_TRUE(sent_.empty());
 }
@@ -452,14 +462,15 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
         d.nrsv = kSV;
         d.nr_par = c.nr;
         d.FormBuild();
+        Show(d);
         EXPECT_DOUBLE_EQ(d.spin->valueFloat(), c.start) << c.nr;
-        d.spin->setValueFloat(c.value);
+        EnterInSpin(*dialog_, d.spin, c.value);
         if (c.nr == 0) {
             EXPECT_TRUE(d.HTMLabel1->HTML().endsWith(": 1 200"))
                 << d.HTMLabel1->HTML().toStdString();
             Shot(d, "TMPO_Task_Params");
         }
-        d.XiButton1Click();
+        userinput::ClickButton(d.XiButton1);
         ASSERT_EQ(sent_.size(), 1u);
         EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 22, c.nr, QString(), 0, 0, float(c.value), true}));
     }
@@ -468,7 +479,8 @@ TEST_F(Tabs, TheParameterDialogSendsTheTargetAsAFloat) {
     other.nrsv = kSV;
     other.nr_par = 7;
     other.FormBuild();
-    other.XiButton1Click();
+    Show(other);
+    userinput::ClickButton(other.XiButton1);
     EXPECT_TRUE(sent_.empty());
 }
 
@@ -488,6 +500,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
     TMPO_Task_Manual d;
     d.nrsv = kSV;
     d.BuildForm();
+    Show(d);
     EXPECT_TRUE(d.Panel_target->isVisibleTo(&d));
     EXPECT_FALSE(d.Panel_gram->isVisibleTo(&d));
     // The tool picker's multiplicity and cycle time replace the spins' values.
@@ -503,7 +516,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
         }
     };
     ToolFactory.InstallWindows(std::make_unique<TPicker>());
-    d.ToolClick();
+    userinput::ClickButton(d.XiButton_tool);
     ToolFactory.InstallWindows(nullptr);
     EXPECT_EQ(d.Edit_tool->text(), QStringLiteral("Forma 5"));
     const TMesTaskRec r = d.Record();
@@ -515,7 +528,7 @@ TEST_F(Tabs, ScreenshotsOfTheResetAndManualOrderDialogs) {
     // Without a target the dialog says so and stays.
     int stored = 0;
     d.store = [&stored](const TMesTaskRec&, QString&) { return ++stored; };
-    d.XiButton1Click();
+    userinput::ClickButton(d.XiButton1);
     EXPECT_EQ(stored, 0);
     EXPECT_TRUE(dialog_->warnings.join("|").contains(slang(493)));
     Shot(d, "TMPO_Task_Manual");

@@ -1,0 +1,179 @@
+#pragma once
+// What a person does in the operator windows beyond pressing a button: clicks and double clicks
+// on a list window's row, a click on a button a grid shows in a cell, on a group box's, a list
+// row's or a radio button's tick, a pick from a drop-down list, typing into an edit, and a number
+// entered with a large field's calculator.
+
+#include "operator_test_app.h"
+#include "user_input.h"
+
+#include "UQXDBGrid.h"
+#include "thbxspin.h"
+#include "uHBXC_dataView.h"
+
+#include <QtCore/QString>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionGroupBox>
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The cell of the record with the id in a list window's grid, on its first shown column, as
+// the grid shows it; an invalid rect when no row holds it.
+inline QRect RowCell(THBXC_DataViewSimple& v, int32_t id) {
+    TQXDBGrid* g = v.dbgrid;
+    int col = 0;
+    while (col < g->model()->columnCount() && g->isColumnHidden(col))
+        ++col;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (v.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id) {
+            const QModelIndex i = g->model()->index(r, col);
+            g->scrollTo(i);
+            return g->visualRect(i);
+        }
+    return QRect();
+}
+
+// The cell once a window just shown has laid its grid out; false when no row shows it.
+inline bool ShownRowCell(THBXC_DataViewSimple& v, int32_t id, QRect& r) {
+    return QTest::qWaitFor([&] {
+        r = RowCell(v, id);
+        return r.isValid() && v.dbgrid->viewport()->rect().contains(r.center());
+    });
+}
+
+// A click on the row of the record with the id, which makes it the list's current row.
+inline void ClickRowOf(THBXC_DataViewSimple& v, int32_t id) {
+    QRect r;
+    ASSERT_TRUE(ShownRowCell(v, id, r)) << "no row shows record " << id;
+    userinput::Click(v.dbgrid->viewport(), r.center());
+    ASSERT_EQ(v.DSA.ID(1), id);
+}
+
+// A double click on the row of the record with the id.
+inline void DoubleClickRowOf(THBXC_DataViewSimple& v, int32_t id) {
+    QRect r;
+    ASSERT_TRUE(ShownRowCell(v, id, r)) << "no row shows record " << id;
+    userinput::DoubleClick(v.dbgrid->viewport(), r.center());
+}
+
+// A click on the button in the grid's cell, scrolled into view first as a person scrolls.
+inline void ClickCellButton(QTableWidget* t, int row, int col) {
+    t->scrollTo(t->model()->index(row, col));
+    auto* b = qobject_cast<QAbstractButton*>(t->cellWidget(row, col));
+    ASSERT_NE(b, nullptr) << "no button in cell " << row << "," << col;
+    userinput::ClickButton(b);
+}
+
+// A click on the tick box in a checkable group box's title.
+inline void ClickGroupBoxTick(QGroupBox* g) {
+    ASSERT_TRUE(g->isCheckable());
+    ASSERT_TRUE(g->isVisibleTo(g->window()));
+    QStyleOptionGroupBox o;
+    o.initFrom(g);
+    o.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    o.text = g->title();
+    o.features = QStyleOptionFrame::None;
+    const QRect r =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxCheckBox, g);
+    ASSERT_FALSE(r.isEmpty());
+    QTest::mouseClick(g, Qt::LeftButton, {}, r.center());
+}
+
+// A click on a radio button's circle: a button its layout stretches takes a click only on its
+// circle and caption, not in the empty middle of the row.
+inline void ClickRadio(QAbstractButton* b) {
+    auto* r = qobject_cast<QRadioButton*>(b);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->isVisibleTo(r->window()));
+    QStyleOptionButton o;
+    o.initFrom(r);
+    const QRect at = r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, r);
+    QTest::mouseClick(r, Qt::LeftButton, {}, at.center());
+}
+
+// A click on the tick box of a row of a list with ticked rows.
+inline void ClickItemTick(QListWidget* v, int row) {
+    QListWidgetItem* it = v->item(row);
+    ASSERT_NE(it, nullptr);
+    v->scrollToItem(it);
+    QStyleOptionViewItem o;
+    o.initFrom(v->viewport());
+    o.widget = v;
+    o.rect = v->visualItemRect(it);
+    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    o.text = it->text();
+    o.checkState = it->checkState();
+    const QRect tick = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, v);
+    ASSERT_TRUE(v->viewport()->rect().contains(tick.center()));
+    userinput::Click(v->viewport(), tick.center());
+}
+
+// A pick from a drop-down list: a click on the box opens its list, a click on the item
+// chooses it and closes the list.
+inline void ChooseComboItem(QComboBox* c, int index) {
+    ASSERT_TRUE(c->isVisibleTo(c->window()));
+    ASSERT_TRUE(c->isEnabled());
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+    QAbstractItemView* list = c->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+    // An item wider than the list is clicked on the part of it that the list shows.
+    QWidget* port = list->viewport();
+    QPoint at;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QRect r = list->visualRect(list->model()->index(index, c->modelColumn()));
+        at = QPoint(std::min(r.center().x(), port->width() / 2), r.center().y());
+        return !r.isEmpty() && port->rect().contains(at);
+    })) << "item "
+        << index << " is not shown";
+    // The pointer travels over the list to the item before the click, as a hand does: the list
+    // takes no click until the pointer has left the spot that opened it.
+    const QPoint opened = port->mapFromGlobal(c->mapToGlobal(c->rect().center()));
+    const QRect inside = port->rect().adjusted(2, 2, -2, -2);
+    QPoint far = inside.topLeft();
+    for (const QPoint p : {inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
+        if ((p - opened).manhattanLength() > (far - opened).manhattanLength())
+            far = p;
+    QTest::mouseMove(port, far);
+    QTest::mouseMove(port, at);
+    userinput::Click(port, at);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list stays open";
+    ASSERT_EQ(c->currentIndex(), index);
+}
+
+// Typing text over what an edit holds: everything selected, then the text key by key (a line
+// break with the Enter key), each character with its own text, also those that no key of a
+// plain keyboard gives.
+inline void TypeText(QWidget* w, const QString& text) {
+    ASSERT_TRUE(w->isVisibleTo(w->window()));
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(w, Qt::Key_Delete);
+        return;
+    }
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// A number entered in a large numeric field through its calculator button, the scripted
+// calculator answering it.
+inline void EnterInSpin(TCalcDialog& calc, THBXSpin* s, double v) {
+    ASSERT_NE(s->fbutton_calc, nullptr);
+    if (s->asFloat)
+        calc.calcFloats.push_back(v);
+    else
+        calc.calcs.push_back(int32_t(v));
+    userinput::ClickButton(s->fbutton_calc);
+    ASSERT_EQ(s->valueFloat(), v);
+}
