@@ -87,18 +87,6 @@ inline void ClickGroupBoxTick(QGroupBox* g) {
     QTest::mouseClick(g, Qt::LeftButton, {}, r.center());
 }
 
-// A click on a radio button's circle: a button its layout stretches takes a click only on its
-// circle and caption, not in the empty middle of the row.
-inline void ClickRadio(QAbstractButton* b) {
-    auto* r = qobject_cast<QRadioButton*>(b);
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(r->isVisibleTo(r->window()));
-    QStyleOptionButton o;
-    o.initFrom(r);
-    const QRect at = r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, r);
-    QTest::mouseClick(r, Qt::LeftButton, {}, at.center());
-}
-
 // A click on the tick box of a row of a list with ticked rows.
 inline void ClickItemTick(QListWidget* v, int row) {
     QListWidgetItem* it = v->item(row);

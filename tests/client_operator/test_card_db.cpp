@@ -349,7 +349,7 @@ TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {
                       QStringLiteral("Komunikat tylko dla grupy Tłocznia <A>"));
             EXPECT_EQ(d->RadioGroup1->checkedId(), 1);
             TypeText(d->Memo1, QStringLiteral("Przegląd o 12:00"));
-            ClickRadio(d->RadioGroup1->button(3));
+            userinput::ClickButton(d->RadioGroup1->button(3));
             ClickGroupBoxTick(d->GroupBox1);
             Shot(*d, "TMPI_Message_Add");
             userinput::ClickButton(d->XiButton1);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTabBar>
@@ -43,15 +44,20 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseRelease(hit, b, {}, at);
 }
 
-// A click on a button where a person clicks it: a check box on its box, others in the middle;
+// A click on a button where a person clicks it: a check box or radio button on its box,
+// others in the middle;
 // never on a button its window hides.
 inline void ClickButton(QAbstractButton* b) {
     ASSERT_TRUE(b->isVisibleTo(b->window())) << b->objectName().toStdString() << " is hidden";
     QPoint at = b->rect().center();
-    if (auto* c = qobject_cast<QCheckBox*>(b)) {
+    if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+        // A check box or radio button stretched by its layout takes clicks on its box and
+        // caption only.
         QStyleOptionButton o;
-        o.initFrom(c);
-        at = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).center();
+        o.initFrom(b);
+        const auto box = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxIndicator
+                                                      : QStyle::SE_RadioButtonIndicator;
+        at = b->style()->subElementRect(box, &o, b).center();
     }
     QTest::mouseClick(b, Qt::LeftButton, {}, at);
 }
