@@ -21,6 +21,7 @@
 #include "uMES_Script.h"
 #include "uMPO_Factory.h"
 #include "uScript_Edit.h"
+#include "user_input.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QTextBlock>
@@ -76,14 +77,21 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Fast comments
 
+// The editor shown, as its exec() shows it.
+void Shown(QWidget& d) {
+    d.show();
+    QApplication::processEvents();
+}
+
 // Fills the dialog as a user would: the text, the first topic, the model the picker answers.
 void FillComment(TDef_FastComments_Edit& d, const QString& text, int32_t model) {
+    Shown(d);
     d.MultiEdit_text->SetvString(text);
     if (model != 0) {
         TK_WF.openers.lista_modeli_get = [model] { return model; };
-        d.ModelButtonClick();
+        userinput::ClickButton(d.MultiEdit_model->Fbutton1);
     } else {
-        d.Button_model_x->click();
+        userinput::ClickButton(d.Button_model_x);
     }
 }
 
@@ -110,9 +118,10 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
             d.MultiEdit_topic->SetIDSList(1);
             if (a.model != 0)
                 Screenshot(&d, QStringLiteral("TDef_FastComments_Edit"));
-            EXPECT_TRUE(d.OK());
+            userinput::ClickButton(d.Button_ok);
+            EXPECT_FALSE(d.isVisible());
         };
-        list.XiButton_add->click();
+        userinput::ClickButton(list.XiButton_add);
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("TEXT")), QString::fromUtf8(a.text));
         EXPECT_EQ(list.DVS->DSA.FBNI(1, QStringLiteral("MODEL")), a.model);
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("SMODEL")), QString::fromUtf8(a.shown));
@@ -134,12 +143,14 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
         list.ExecEditor = [&](TDef_FastComments_Edit& d) {
             if (withText)
                 d.MultiEdit_text->SetvString(QStringLiteral("bez tematu"));
-            EXPECT_FALSE(d.OK());
+            Shown(d);
+            userinput::ClickButton(d.Button_ok);
+            EXPECT_TRUE(d.isVisible());
             EXPECT_TRUE(d.MultiEdit_topic->Fedit->text().isEmpty());
             EXPECT_EQ(d.idd_out, 0);
-            d.Cancel();
+            userinput::ClickButton(d.Button_anuluj);
         };
-        list.XiButton_add->click();
+        userinput::ClickButton(list.XiButton_add);
     }
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 2);
 
@@ -152,20 +163,23 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
         EXPECT_EQ(d.MultiEdit_text->vString(), list.DVS->DSA.FBN(1, QStringLiteral("TEXT")));
         EXPECT_EQ(d.MultiEdit_topic->idd, 1);
         EXPECT_EQ(d.MultiEdit_topic->Fedit->text(), HBX.LD->FN(2, 1));
+        Shown(d);
         d.MultiEdit_text->SetvString(QStringLiteral("zmienione"));
-        d.Cancel();
+        userinput::ClickButton(d.Button_anuluj);
     };
-    list.XiButton_edit->click();
+    userinput::ClickButton(list.XiButton_edit);
     EXPECT_EQ(list.reloads, reloads);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where TEXT = ?"),
                     {QStringLiteral("zmienione")}),
               0);
     list.ExecEditor = [&](TDef_FastComments_Edit& d) {
+        Shown(d);
         d.MultiEdit_text->SetvString(QStringLiteral("zmienione"));
-        d.Button_model_x->click();
-        EXPECT_TRUE(d.OK());
+        userinput::ClickButton(d.Button_model_x);
+        userinput::ClickButton(d.Button_ok);
+        EXPECT_FALSE(d.isVisible());
     };
-    list.XiButton_edit->click();
+    userinput::ClickButton(list.XiButton_edit);
     EXPECT_EQ(list.reloads, reloads + 1);
     EXPECT_EQ(list.DVS->DSA.ID(1), id);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where TEXT = ? and "
@@ -175,10 +189,10 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
 
     // Deleting asks with the row's text; a no keeps it.
     dialog->answer = false;
-    list.XiButton_del->click();
+    userinput::ClickButton(list.XiButton_del);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 2);
     dialog->answer = true;
-    list.XiButton_del->click();
+    userinput::ClickButton(list.XiButton_del);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where ID = ?"), {id}),
               0);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 1);
@@ -418,9 +432,9 @@ TEST_F(KDialogs, DBMenagerBackupRestoresIntoADatabaseThatOpens) {
 
 TEST_F(KDialogs, DBMenagerInformationPages) {
     TK_DBMenager w;
-    w.show();
-    w.Button_registers->click();
-    w.Button_dbinfo->click();
+    Shown(w);
+    userinput::ClickButton(w.Button_registers);
+    userinput::ClickButton(w.Button_dbinfo);
     const QString regs = w.HTMLabel_registers->HTML();
     EXPECT_TRUE(regs.contains(QStringLiteral("główny rejestr - ilość rekordów<ind=\"230\">")));
     EXPECT_TRUE(regs.contains(QStringLiteral("rejestr inspektora cykli")));
@@ -441,7 +455,8 @@ TEST_F(KDialogs, DBMenagerDeletions) {
                                               "(gen_id(GEN_SV_COMMENTS_ID, 1), ?, 'x')"),
                                {sv}));
     TK_DBMenager w;
-    w.pgc->setCurrentIndex(2);
+    Shown(w);
+    userinput::ClickTab(w.pgc, w.pgc->widget(2)); // "Kasowanie danych"
     std::vector<int32_t> calls;
     w.OnDeleted = [&calls](int32_t sv, bool ok) {
         EXPECT_TRUE(ok) << sv;
@@ -453,15 +468,15 @@ TEST_F(KDialogs, DBMenagerDeletions) {
 
     // The spin at 0 asks nothing.
     w.Spin_sv->setValue(0);
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     EXPECT_TRUE(dialog->shown.isEmpty());
     // One machine, after two questions: only its rows go, the spin returns to 0.
     w.Spin_sv->setValue(2);
     dialog->answer = false;
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     EXPECT_EQ(comments(2), 2);
     dialog->answer = true;
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     ASSERT_EQ(Questions().size(), 3);
     EXPECT_EQ(Questions()[0], Questions()[1]); // the no at the first question
     EXPECT_TRUE(Questions()[1].startsWith(
@@ -479,8 +494,10 @@ TEST_F(KDialogs, DBMenagerDeletions) {
         missing.DBParams = dbtest::EmbeddedParams();
         TK_DBMenager bad;
         bad.db = &missing;
+        Shown(bad);
+        userinput::ClickTab(bad.pgc, bad.pgc->widget(2));
         bad.Spin_sv->setValue(5);
-        bad.Button_delete_sv->click();
+        userinput::ClickButton(bad.Button_delete_sv);
         EXPECT_EQ(bad.failures, 1);
         EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały usunięte")));
         EXPECT_EQ(bad.Spin_sv->value(), 0);
@@ -489,11 +506,11 @@ TEST_F(KDialogs, DBMenagerDeletions) {
     // A wrong word deletes nothing; so does a no.
     calls.clear();
     dialog->answers = {QStringLiteral("wipeboard")};
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("złe haslo kasowania")));
     dialog->answers = {QStringLiteral("WIPEBOARD")};
     dialog->answer = false;
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(comments(512), 1);
     Screenshot(&w, QStringLiteral("TK_DBMenager_wipe"));
@@ -501,7 +518,7 @@ TEST_F(KDialogs, DBMenagerDeletions) {
     // The word and two yeses: every machine 1..512, in order.
     dialog->answers = {QStringLiteral("WIPEBOARD")};
     dialog->answer = true;
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     std::vector<int32_t> all(TK_DBMenager::kMaxSV);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(calls, all);

@@ -4,6 +4,7 @@
 // the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "QGridParams.h"
 #include "grid_sizes.h"
@@ -107,13 +108,15 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
             if (b->text() != QStringLiteral("?") || !b->isVisible())
                 continue;
             dialog->helps.clear();
-            b->click();
+            userinput::ClickButton(b);
             if (dialog->helps.size() == 1 && !helps.contains(dialog->helps.at(0)))
                 helps << dialog->helps.at(0);
         }
     };
+    e->show();
+    QApplication::processEvents();
     for (int p = 0; p < pages.size(); ++p) {
-        e->pageList->setCurrentRow(p);
+        userinput::ClickCell(e->pageList, p, 0);
         Screenshot(e.get(),
                    QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
         clickHelps(e.get());

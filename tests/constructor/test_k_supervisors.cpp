@@ -162,7 +162,7 @@ TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
     EXPECT_TRUE(w.Taken(70) == false); // 70 has no button; the script sets it
     EXPECT_TRUE(w.Taken(4));           // AS1
     EXPECT_FALSE(w.Taken(5));
-    w.buttons.at(17)->click();
+    userinput::ClickButton(w.buttons.at(17));
     EXPECT_EQ(w.nrwe, 17);
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
 }

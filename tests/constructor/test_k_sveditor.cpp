@@ -4,6 +4,7 @@
 // with the help buttons it shows.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "uHBXL_FIB.h"
 #include "uMES_Info_Graph.h"
@@ -155,8 +156,10 @@ TEST_F(KSVEditor, EachPageIsPicturedWithItsHelpButtons) {
     auto e = Editor(1);
     e->resize(1300, 760);
     QList<int> shown;
+    e->show();
+    QApplication::processEvents();
     for (int p = 0; p < 6; ++p) {
-        e->list->setCurrentRow(p);
+        userinput::ClickCell(e->list, p, 0);
         Screenshot(e.get(), QStringLiteral("TNADZORCA_EDIT_%1").arg(p + 1));
         // The help buttons a person sees on this page open its mini-help pages.
         for (QPushButton* b : e->pages->widget(p)->findChildren<QPushButton*>()) {
@@ -164,7 +167,7 @@ TEST_F(KSVEditor, EachPageIsPicturedWithItsHelpButtons) {
                 b->objectName() == QStringLiteral("help101"))
                 continue;
             dialog->helps.clear();
-            b->click();
+            userinput::ClickButton(b);
             ASSERT_EQ(dialog->helps.size(), 1);
             shown << dialog->helps.at(0);
         }

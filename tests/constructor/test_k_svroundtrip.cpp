@@ -7,6 +7,7 @@
 // stored picture.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "thbx_imagereader.h"
 #include "uAsystent_edit.h"
@@ -140,7 +141,9 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
             w.nrsv = nrsv;
             w.gknr = gknr;
             w.Colour();
-            w.buttons.at(60)->click();
+            w.show();
+            QApplication::processEvents();
+            userinput::ClickButton(w.buttons.at(60));
             return w.nrwe;
         };
         TK_WF.openers.sv_edit = [&](int32_t nr, const QString& prefix) {

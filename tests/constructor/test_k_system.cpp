@@ -4,6 +4,7 @@
 // their pictures in screens/.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "tmescanvas.h"
 #include "uGlobalSet.h"
@@ -214,14 +215,16 @@ TEST_F(KSystem, TheDatabaseButtonAsksBeforeTheManagerOpens) {
         if (b->text() == U("Administracja bazą danych"))
             button = b;
     ASSERT_NE(button, nullptr);
+    page.show();
+    QApplication::processEvents();
     dialog->answer = false;
-    button->click();
+    userinput::ClickButton(button);
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(dialog->shown.size(), 1);
     EXPECT_TRUE(dialog->shown.at(0).contains(
         U("Zachowaj uwagę używając menadzera baz danych<br>Kontynuować ?")));
     dialog->answer = true;
-    button->click();
+    userinput::ClickButton(button);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(dialog->shown.size(), 2);
 }
@@ -332,7 +335,9 @@ TEST_F(KSystem, TheGroupsPageListsGroupsMembersAndPlans) {
     page.EditSelected();
     EXPECT_EQ(edited, 2);
     plan1 = qobject_cast<QPushButton*>(page.sg1->cellWidget(49, 4));
-    plan1->click();
+    page.sg1->scrollTo(page.sg1->model()->index(49, 4)); // as a person scrolls to its row
+    QApplication::processEvents();
+    userinput::ClickButton(plan1);
     EXPECT_EQ(planned, 50);
 
     page.Edit1->setText(QStringLiteral("hala"));
