@@ -29,6 +29,7 @@
 #include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
 #include "uTask_Menager_Edit.h"
+#include "user_input.h"
 
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Task_Task.h"
@@ -131,7 +132,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         if (auto* action = dynamic_cast<TMPO_ActionComment*>(w)) {
             QTimer::singleShot(0, action, [action] {
                 action->Memo1->setPlainText(QStringLiteral("Awaria zaworu"));
-                action->XiButton1->click();
+                userinput::ClickButton(action->XiButton1);
             });
             return;
         }
@@ -148,12 +149,12 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
                 if (r->isVisibleTo(tab) && r->property("Tag").toInt() == slot)
                     b = r;
             ASSERT_TRUE(b);
-            b->click();
+            userinput::ClickButton(b);
             // The station applies it; the next reply for this machine brings it back.
             WaitFor([slot] { return SVData[size_t(kMachine)].NrStatusR == slot; }, 30000);
             tab->Timer1Timer();
             reasonDisabled = !b->isEnabled();
-            host->accept();
+            userinput::ClickButton(host->XiButton1); // "OK"
         });
     };
     // The menu's second entry opens the operator panel.
@@ -202,17 +203,23 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     MPO_Factory.beforeModal = [&waitingId](QWidget* w) {
         QTimer::singleShot(0, w, [w, &waitingId] {
             if (auto* a = dynamic_cast<TMPO_ActionComment*>(w)) {
-                a->XiButton1->click();
+                userinput::ClickButton(a->XiButton1);
             } else if (auto* k = dynamic_cast<TMPO_Braki_Klasyfikacja*>(w)) {
                 if (!k->rows.empty())
                     k->rows[0].qty->setValue(3);
-                k->XiButton1->click();
+                userinput::ClickButton(k->XiButton1);
             } else if (auto* b = dynamic_cast<TMPO_Braki*>(w)) {
                 b->Edit1->setValue(3);
-                b->XiButton1->click();
+                userinput::ClickButton(b->XiButton1);
             } else if (auto* t = dynamic_cast<TMPO_Task_Task*>(w)) {
-                if (t->DV && t->DV->DSA.LocateId(1, waitingId))
-                    t->RowAction();
+                if (t->DV && t->DV->DSA.LocateId(1, waitingId)) {
+                    // A double click on the order's row starts it.
+                    TQXDBGrid* grid = t->DV->dbgrid;
+                    int col = 0;
+                    while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+                        ++col;
+                    userinput::DoubleClickCell(grid, grid->currentIndex().row(), col);
+                }
             }
             if (w->isVisible())
                 w->close();
@@ -221,12 +228,14 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     TMPO_Host_Andon andon;
     andon.FormBuild();
     andon.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    andon.XiButton[1]->click(); // technical help
+    andon.show();
+    QApplication::processEvents();
+    userinput::ClickButton(andon.XiButton[1]); // technical help
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000));
     andon.Timer1Timer();
     EXPECT_TRUE(andon.XiButton[5]->isEnabled());
     EXPECT_FALSE(andon.XiButton[0]->isEnabled());
-    andon.XiButton[5]->click(); // cancel
+    userinput::ClickButton(andon.XiButton[5]); // cancel
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 0; }, 30000));
     andon.Timer1Timer();
     EXPECT_TRUE(andon.XiButton[0]->isEnabled());
@@ -234,7 +243,9 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     const float defectsBefore = SVData[size_t(kMachine)].ct[0].dt_s[0];
     TMPO_HOST_Maszyna machine;
     machine.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    machine.XiButton_braki->click();
+    machine.show();
+    QApplication::processEvents();
+    userinput::ClickButton(machine.XiButton_braki);
     EXPECT_TRUE(WaitFor(
         [defectsBefore] { return SVData[size_t(kMachine)].ct[0].dt_s[0] >= defectsBefore + 3; },
         30000));

@@ -14,6 +14,7 @@
 #include "uMPO_Factory.h"
 #include "uMPO_OP_SPM.h"
 #include "uMPO_OP_Seryjne.h"
+#include "user_input.h"
 
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
@@ -105,14 +106,14 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     listed.push_back(spm->idt[size_t(i)]);
                 spm->SetChecked(1, true); // machines 2 and 3
                 spm->SetChecked(2, true);
-                spm->XiButton1->click();
+                userinput::ClickButton(spm->XiButton1);
             });
             return;
         }
         auto* d = dynamic_cast<TMPO_OP_Seryjne*>(w);
         ASSERT_TRUE(d);
         QTimer::singleShot(0, d, [&, d] {
-            d->XiButton_on->click();
+            userinput::ClickButton(d->XiButton_on);
             worked = WaitFor(
                 [work] {
                     return AllMembers([work](int sv) {
@@ -121,7 +122,7 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     });
                 },
                 40000);
-            d->XiButton_off->click();
+            userinput::ClickButton(d->XiButton_off);
             stopped = WaitFor(
                 [stop] {
                     return AllMembers([stop](int sv) {
@@ -130,8 +131,8 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     });
                 },
                 40000);
-            d->XiButton_spm->click();
-            d->XiButton1->click();
+            userinput::ClickButton(d->XiButton_spm);
+            userinput::ClickButton(d->XiButton1);
         });
     };
     MES_MSHD_pp.MenuAction(20);

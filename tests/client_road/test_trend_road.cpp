@@ -16,6 +16,7 @@
 #include "uMPO_ActionComment.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host_Andon.h"
+#include "user_input.h"
 
 #include "thbx_usr.h"
 #include "tsvgrupa.h"
@@ -134,7 +135,7 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     MPO_Factory.beforeModal = [](QWidget* w) {
         QTimer::singleShot(0, w, [w] {
             if (auto* a = dynamic_cast<TMPO_ActionComment*>(w))
-                a->XiButton1->click();
+                userinput::ClickButton(a->XiButton1);
             if (w->isVisible())
                 w->close();
         });
@@ -143,7 +144,9 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     TMPO_Host_Andon call;
     call.FormBuild();
     call.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    call.XiButton[1]->click(); // technical help
+    call.show();
+    QApplication::processEvents();
+    userinput::ClickButton(call.XiButton[1]); // technical help
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000))
         << dialog->logged.join(QLatin1Char('\n')).toStdString() << station_.readAll().constData();
     ASSERT_TRUE(WaitFor([&callOf] { return callOf() != nullptr; }, 30000))
