@@ -299,10 +299,16 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     EXPECT_EQ(s.ListBox1->count(), 3);
     EXPECT_EQ(s.Label_list->text(), QStringLiteral("   ") + SVGrupa.nazwa);
     EXPECT_EQ(s.ListBox1->currentRow(), 1);
-    s.ListClick(2);
+    userinput::ClickButton(s.XiButton7); // the machine list opens
+    ASSERT_TRUE(s.ListBox1->isVisible());
+    userinput::ClickCell(s.ListBox1, 2, 0);
     EXPECT_EQ(s.nrsv, 53);
     EXPECT_EQ(s.ListBox1->currentRow(), 2);
-    s.ListClick(7);
+    userinput::ClickButton(s.XiButton7);
+    ASSERT_TRUE(s.ListBox1->isVisible());
+    const QRect last = s.ListBox1->visualItemRect(s.ListBox1->item(2));
+    ASSERT_LT(last.bottom() + 5, s.ListBox1->viewport()->height());
+    userinput::Click(s.ListBox1->viewport(), QPoint(last.center().x(), last.bottom() + 5));
     EXPECT_EQ(s.nrsv, 53) << "a click outside the list changes nothing";
     s.reject();
 }

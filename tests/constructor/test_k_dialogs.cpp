@@ -211,9 +211,9 @@ TEST_F(KDialogs, MailListsRoundTrip) {
         w.names[0]->setText(QStringLiteral("Utrzymanie ruchu"));
         w.memos[2]->setPlainText(QStringLiteral("kierownik@zaklad.pl\nnie adres"));
         w.names[1]->clear(); // an empty name stays empty
-        w.pgc->setCurrentIndex(2);
+        userinput::ClickTab(w.pgc, w.pgc->widget(2));
         Screenshot(&w, QStringLiteral("TMES_MList"));
-        w.OkClick();
+        userinput::ClickButton(w.Button_ok);
         EXPECT_EQ(w.Tag, 10);
     }
     ASSERT_TRUE(conn->Exec(QStringLiteral("select mlist1, mlist1n, mlist2n, mlist3 from cfg_ml "
@@ -237,8 +237,8 @@ TEST_F(KDialogs, MailListsRoundTrip) {
     missing.DBName = home_->path() + QStringLiteral("/missing.fdb");
     missing.DBParams = dbtest::EmbeddedParams();
     again.db = &missing;
-    again.show();
-    again.OkClick();
+    Shown(again);
+    userinput::ClickButton(again.Button_ok);
     EXPECT_EQ(again.Tag, 0);
     EXPECT_TRUE(again.isVisible());
     EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały zapisane")));
@@ -531,6 +531,8 @@ TEST_F(KDialogs, DBMenagerDeletions) {
 
 TEST_F(KDialogs, DBMenagerHiddenLabels) {
     TK_DBMenager w;
+    Shown(w);
+    userinput::ClickTab(w.pgc, w.Label_sm->parentWidget());
     struct Case {
         const char* name;
         QString digest;
@@ -548,7 +550,7 @@ TEST_F(KDialogs, DBMenagerHiddenLabels) {
         dialog->infos.clear();
         w.maintenanceDigest = c.digest;
         dialog->answers = {QString::fromUtf8(c.typed)};
-        w.SmDoubleClick();
+        userinput::DoubleClick(w.Label_sm, w.Label_sm->rect().center());
         EXPECT_EQ(dialog->infos.size(), c.reports ? 1 : 0);
         if (c.reports) {
             EXPECT_TRUE(dialog->infos[0].startsWith(QStringLiteral("gggg")));
