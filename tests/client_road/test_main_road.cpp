@@ -110,16 +110,17 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
     EXPECT_TRUE(list->sg1->item(1, 10)->text().contains("Prasa 1"));
     form.show();
-    form.PGC->setCurrentIndex(0);
+    QApplication::processEvents();
+    userinput::ClickTab(form.PGC, form.PGC->widget(0));
     WaitFor([] { return false; }, 1200); // a few repaints
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     EXPECT_TRUE(
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_list")));
-    form.PGC->setCurrentIndex(1);
+    userinput::ClickTab(form.PGC, form.PGC->widget(1));
     WaitFor([] { return false; }, 1200);
     EXPECT_TRUE(
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_tiles")));
-    form.PGC->setCurrentIndex(0);
+    userinput::ClickTab(form.PGC, form.PGC->widget(0));
 
     // From the list's menu: "Panel operatora"; the login asks for the password.
     const std::vector<int> reasons = MPO_ReasonSlots(kMachine, 5);
@@ -143,7 +144,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
             auto* tab = dynamic_cast<TMPO_Host_StatusR*>(
                 THBX_WF::FormOfSheet(host->AdvPageControl1->widget(0)));
             ASSERT_TRUE(tab);
-            tab->ShowReasons(5);
+            userinput::ClickButton(tab->btns[5]); // the failures' reasons
             QPushButton* b = nullptr;
             for (QPushButton* r : tab->btnsr)
                 if (r->isVisibleTo(tab) && r->property("Tag").toInt() == slot)
@@ -164,7 +165,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     auto menu = std::make_unique<TMenuAnswer>();
     menu->answers = {QString::fromLatin1(kPassword)};
     HBX.InstallDialog(std::move(menu));
-    list->sg1AnchorClick(1, QStringLiteral("MENU"));
+    userinput::ClickCell(list->sg1, 1, TMES_MS_D_SVLista::kColMenu);
     MPO_Factory.beforeModal = nullptr;
 
     EXPECT_EQ(polledDuring, kMachine);
@@ -257,10 +258,13 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         editor.mode = 0;
         editor.nrsv = kMachine;
         editor.BuildForm();
-        editor.Edit_nr->setText(QStringLiteral("zl-e2e"));
+        editor.show();
+        QApplication::processEvents();
+        QTest::keyClicks(editor.Edit_nr, QStringLiteral("zl-e2e"));
         editor.MultiEdit_target->SetvInt(100);
-        ASSERT_TRUE(editor.OK());
+        userinput::ClickButton(editor.Button_ok);
         waitingId = editor.idd_out;
+        ASSERT_NE(waitingId, 0) << "the order is stored";
     }
     const auto waiting = Rows(QStringLiteral("select id from task_waiting where sv = :sv and "
                                              "name = 'ZL-E2E' and mode = 0"));
