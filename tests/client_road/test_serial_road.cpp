@@ -19,6 +19,7 @@
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
+#include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
@@ -135,7 +136,16 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
             userinput::ClickButton(d->XiButton1);
         });
     };
-    MES_MSHD_pp.MenuAction(20);
+    // The serial operations' button of the main window's menu column.
+    form.show();
+    QApplication::processEvents();
+    QPushButton* serial = nullptr;
+    for (QPushButton* b : form.Panel_menu_base->findChildren<QPushButton*>())
+        if (b->property("Tag").toInt() == 20)
+            serial = b;
+    ASSERT_TRUE(serial);
+    EXPECT_EQ(serial->text(), slang(335));
+    userinput::ClickButton(serial);
     MPO_Factory.beforeModal = nullptr;
     EXPECT_TRUE(worked) << station_.readAll().constData();
     EXPECT_TRUE(stopped) << station_.readAll().constData();
