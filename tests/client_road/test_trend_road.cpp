@@ -13,6 +13,7 @@
 #include "uMES_MS_D_Trend.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMGUI.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host_Andon.h"
@@ -63,7 +64,10 @@ protected:
         const auto& pages = MES_MSHD_pp.pages;
         const auto it = std::find(pages.begin(), pages.end(), slot);
         ASSERT_NE(it, pages.end());
-        MES_MSHD_pp.wfn_action(int(it - pages.begin()));
+        // The view's button of the main window's view menu.
+        QPushButton* b = MES_MSHD_pp.WFMenu->vbtn[size_t(it - pages.begin())];
+        ASSERT_TRUE(b);
+        userinput::ClickButton(b);
         WaitFor([] { return false; }, 1200); // a few timer steps and repaints
     }
 
