@@ -4,6 +4,7 @@
 // the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "user_input.h"
 
 #include "QGridParams.h"
@@ -312,7 +313,7 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
     EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
     EXPECT_EQ(StoredBytes(), theirs);
     EXPECT_EQ(e->KeyValue(QStringLiteral("mptime")), 99); // the edit is still there
-    e->Anuluj();
+    ktest::Press(*e, QStringLiteral("Anuluj"));
     EXPECT_EQ(e->result(), 0);
     EXPECT_EQ(MES_CFG_Set.masterini.ReadInteger(QStringLiteral("M3"), QStringLiteral("mptime"), 0),
               7);

@@ -2,6 +2,7 @@
 // supervisor picker's rows by group or in use, on an embedded database holding a small plant.
 
 #include "k_fixture.h"
+#include "k_press.h"
 
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
@@ -133,11 +134,13 @@ TEST_F(KSupervisors, TheSeriesWindowStoresTheRunOrRefusesIt) {
     w.SpinEdit_in->setValue(10);
     w.SpinEdit_kin->setValue(3);
     w.Edit1->setText(QStringLiteral("Nowa $"));
-    EXPECT_FALSE(w.Wykonaj());
+    ktest::Press(w, QStringLiteral("Wykonaj"));
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dialog->stops.value(0), QStringLiteral("nie wybrano modelu !"));
     w.SetModel(3);
     w.SetIcon(9);
-    ASSERT_TRUE(w.Wykonaj());
+    ktest::Press(w, QStringLiteral("Wykonaj"));
+    ASSERT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
     // Stored and reloaded: slots 5..7 were tried and 7 was in use.
     const TMesIni st = Stored();

@@ -4,6 +4,7 @@
 // with the help buttons it shows.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "user_input.h"
 
 #include "uHBXL_FIB.h"
@@ -96,7 +97,7 @@ TEST_F(KSVEditor, TheInputPickersFillTheirSpinsAndCancelLeavesThem) {
     EXPECT_EQ(e->Value(QStringLiteral("ing")).number, 33);
     EXPECT_EQ(asked, 6);
     EXPECT_EQ(e->gcfg->CFGSV.we.weG, 33); // the diagram follows
-    e->Anuluj();
+    ktest::Press(*e, QStringLiteral("Anuluj"));
     EXPECT_EQ(Key(1, "ing"), QStringLiteral("-"));
 }
 
@@ -144,7 +145,7 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
         e->SetValue(QStringLiteral("name"), [n](TSEditValue& v) { v.text = QString(n, u'x'); });
     EXPECT_EQ(e->pictureReads, reads);
     EXPECT_EQ(e->Image_sv->pixmap().size(), QSize(191, 100));
-    e->Anuluj(); // the picture stays
+    ktest::Press(*e, QStringLiteral("Anuluj")); // the picture stays
     QByteArray bytes;
     ASSERT_TRUE(
         myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("g"), bytes));

@@ -4,6 +4,7 @@
 // their pictures in screens/.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "user_input.h"
 
 #include "tmescanvas.h"
@@ -421,7 +422,7 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     EXPECT_FALSE(e.OK());
     EXPECT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(cfg_grupa[1].lsv[1].id, 1) << "the loaded members stay";
-    e.Anuluj();
+    ktest::Press(e, QStringLiteral("Anuluj"));
     EXPECT_EQ(
         MES_CFG_Set.masterini.ReadString(QStringLiteral("G1"), QStringLiteral("listax"), QString()),
         QStringLiteral("1,2,0,0,5"));
