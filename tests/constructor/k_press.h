@@ -2,6 +2,7 @@
 // A click on a constructor window's own button, found by its name, with the window shown as
 // its exec() shows it.
 
+#include "uHBX_D.h"
 #include "user_input.h"
 
 #include <QtWidgets/QApplication>
@@ -18,6 +19,12 @@ inline void Press(QWidget& w, const QString& button) {
     auto* b = w.findChild<QPushButton*>(button);
     ASSERT_NE(b, nullptr) << button.toStdString();
     userinput::ClickButton(b);
+}
+
+// Presses the window's OK: true when the window took it and closed accepted.
+template <class D> bool PressOK(D& d) {
+    Press(d, QStringLiteral("OK"));
+    return d.result() == THBX_Dialog::kAccepted && !d.isVisible();
 }
 
 } // namespace ktest

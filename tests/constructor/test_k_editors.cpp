@@ -81,7 +81,7 @@ TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     EXPECT_EQ(e->KbId(1), 2);
     EXPECT_EQ(e->sgsr->Cell(2, 8), U("Czekanie <b>"));
     EXPECT_EQ(e->sgsr->Cell(3, 8), U("Awaria"));
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
     const TMesIni after = Stored();
     EXPECT_EQ(WithoutStamp(after), WithoutStamp(before));
@@ -94,7 +94,7 @@ TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     };
     const QByteArray stamped = StoredBytes();
     auto again = Editor(3);
-    ASSERT_TRUE(again->OK());
+    ASSERT_TRUE(ktest::PressOK(*again));
     EXPECT_EQ(withoutTime(StoredBytes()), withoutTime(stamped));
 }
 
@@ -186,7 +186,7 @@ TEST_F(KEditors, AnEmptiedReasonRowDeletesItsKeysAndAnUncodedRowHasNoCode) {
     e->SrUsun(4);
     EXPECT_EQ(e->SrId(4), 0);
     e->SrKod(8, 0);
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("sri3")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("srin3")));
@@ -241,7 +241,7 @@ TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
         auto e = Editor(3);
         c.set(*this, *e);
         dialog->logged.clear();
-        EXPECT_FALSE(e->OK());
+        EXPECT_FALSE(ktest::PressOK(*e));
         EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
         EXPECT_TRUE(dialog->logged.join(u'\n').contains(U(c.text)))
             << dialog->logged.join(u'\n').toStdString();
@@ -288,7 +288,7 @@ TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
         return true;
     };
     e->DomyslnyProfil();
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     QStringList keys = ini.ReadSectionValues(QStringLiteral("M3"));
     keys.sort();
@@ -308,7 +308,7 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
     QString error;
     ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(other), &error));
     const QByteArray theirs = StoredBytes();
-    EXPECT_FALSE(e->OK());
+    EXPECT_FALSE(ktest::PressOK(*e));
     EXPECT_TRUE(e->isVisible() || e->result() != THBX_Dialog::kAccepted);
     EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
     EXPECT_EQ(StoredBytes(), theirs);
@@ -327,7 +327,7 @@ TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
     e->ZeSchowka();
     EXPECT_EQ(e->SrId(4), 5);
     EXPECT_EQ(e->SrId(25), 6); // a slot the copy leaves empty keeps what it showed
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("M9"), QStringLiteral("name"), QString()),
               U("Wtryskarka"));
@@ -348,7 +348,7 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
     TSEditValue v = a.sOB->Value(s);
     v.index = 0;
     a.sOB->SetValue(s, v);
-    ASSERT_TRUE(a.OK());
+    ASSERT_TRUE(ktest::PressOK(a));
     TMODEL_2_EDYTOR c;
     c.nr = 5;
     c.mode = 2;
