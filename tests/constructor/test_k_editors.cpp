@@ -358,7 +358,7 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
     EXPECT_EQ(w.number, 7);
     w.number = 1;
     c.sOB->SetValue(n, w);
-    ASSERT_TRUE(c.OK());
+    ASSERT_TRUE(ktest::PressOK(c));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M4"), QStringLiteral("stmodet1")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M5"), QStringLiteral("nas")));
@@ -403,7 +403,7 @@ TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
     StorePlant(ini.Lines());
     TDefEdit_StatusR r;
     ASSERT_EQ(r.Rows().size(), 2u);
-    ASSERT_TRUE(r.OK());
+    ASSERT_TRUE(ktest::PressOK(r));
     EXPECT_EQ(Stored().ReadInteger(QStringLiteral("dsr"), QStringLiteral("id2"), 0), 6);
 }
 
@@ -421,7 +421,7 @@ TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
     EXPECT_EQ(rows[3].id, 14);
     w.grid->SetCell(1, 3, QStringLiteral("Brak materiału"));
     w.grid->GP_Set.cbi[3][3] = 4;
-    ASSERT_TRUE(w.OK());
+    ASSERT_TRUE(ktest::PressOK(w));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("dsrID"), QStringLiteral("id"), 0), 14);
     EXPECT_EQ(ini.ReadString(QStringLiteral("dsr"), QStringLiteral("n3"), QString()),
@@ -570,7 +570,7 @@ TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {
         e.SetMode(c.mode == 0 ? 1 : 0);
         QTest::mouseClick(item, Qt::LeftButton);
         EXPECT_EQ(e.tryb->checkedId(), c.mode);
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         const TMesIni& ini = MES_CFG_Set.masterini;
         EXPECT_EQ(ini.ReadString(QStringLiteral("M3"), QStringLiteral("name"), QStringLiteral("?")),
                   U(c.newName));

@@ -264,7 +264,7 @@ TEST_F(KAssistant, TheKwhRuleBlocksTheSaveUnlessTheSupervisorsInputIsScripted) {
         auto e = Editor(1);
         e->SetSV(c.sv);
         e->SetValue("kwinuse", [](TSEditValue& v) { v.checked = true; });
-        EXPECT_EQ(e->OK(), c.saved);
+        EXPECT_EQ(ktest::PressOK(*e), c.saved);
         EXPECT_EQ(dialog->stops.isEmpty(), c.saved);
         EXPECT_EQ(Key(1, "kwinuse"), c.saved ? QStringLiteral("1") : QStringLiteral("-"));
         EXPECT_EQ(Key(1, "asv"), c.saved ? QString::number(c.sv) : QStringLiteral("1"));
@@ -287,7 +287,7 @@ TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
     e->SetValue("on1", [](TSEditValue& v) { v.checked = true; });
     e->SetValue("ingk", [](TSEditValue& v) { v.number = 1; });
     e->SetSV(0);
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     for (const char* k : {"asv", "on1", "ingk"})
         EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
     EXPECT_EQ(Key(1, "mode"), QStringLiteral("8"));

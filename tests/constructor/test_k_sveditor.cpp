@@ -58,7 +58,7 @@ TEST_F(KSVEditor, DefaultsLeaveNoKeyAndItsOwnKeysAreWrittenOrDeleted) {
     e->SetValue(QStringLiteral("name"), [](TSEditValue& v) { v.text = QStringLiteral("Tłok"); });
     e->SetValue(QStringLiteral("maila2"), [](TSEditValue& v) { v.index = 6; });
     e->SetValue(QStringLiteral("fton"), [](TSEditValue& v) { v.number = 12; });
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
     struct Case {
         const char* key;

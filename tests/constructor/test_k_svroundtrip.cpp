@@ -7,6 +7,7 @@
 // stored picture.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "user_input.h"
 
 #include "thbx_imagereader.h"
@@ -162,7 +163,7 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
             e.SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 1; });
             e.SetModel(model);
             EXPECT_TRUE(e.Grafika(bmp));
-            return e.OK();
+            return ktest::PressOK(e);
         };
         TKSVList page;
         page.query = &c.q;
@@ -189,7 +190,7 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
         e.SetValue("ingk", [](TSEditValue& v) { v.number = 3; });
         e.WybierzWe();
         e.SetSV(sv);
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         TK_WF.openers = {};
         TK_WF.query = nullptr;
         MES_CFG_Set.SetQuery(nullptr);

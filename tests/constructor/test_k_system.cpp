@@ -372,7 +372,7 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     e.SetRow(0, {9, true});
     e.sg1->setCurrentCell(0, 0);
     e.MoveUp(); // not from the first row
-    ASSERT_TRUE(e.OK());
+    ASSERT_TRUE(ktest::PressOK(e));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("G3"), QStringLiteral("listax"), QString()),
               QStringLiteral("9,4,4,12,6"));
@@ -401,7 +401,7 @@ TEST_F(KSystem, AShrunkListLeavesNoOldMembersAlsoOutOfUse) {
             v.checked = c.use;
             return v;
         }());
-        ASSERT_TRUE(e.OK()) << c.name;
+        ASSERT_TRUE(ktest::PressOK(e)) << c.name;
         EXPECT_EQ(cfg_grupa[1].use, c.use) << c.name;
         for (int k = 2; k <= 100; ++k)
             EXPECT_EQ(cfg_grupa[1].lsv[size_t(k)].id, 0) << c.name << " position " << k;
@@ -419,7 +419,7 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     QString error;
     ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(ktest::PlantLines()), &error));
     e.SetRow(0, {}); // the list now ends at once
-    EXPECT_FALSE(e.OK());
+    EXPECT_FALSE(ktest::PressOK(e));
     EXPECT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(cfg_grupa[1].lsv[1].id, 1) << "the loaded members stay";
     ktest::Press(e, QStringLiteral("Anuluj"));
