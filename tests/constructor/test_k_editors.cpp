@@ -413,8 +413,8 @@ TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
 TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
     TDefEdit_StatusR w;
     Screenshot(&w, QStringLiteral("TDefEdit_StatusR"));
-    w.Dodaj();
-    w.Dodaj();
+    ktest::Press(w, QStringLiteral("Dodaj"));
+    ktest::Press(w, QStringLiteral("Dodaj"));
     std::vector<TDefRow> rows = w.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 13);
@@ -457,18 +457,18 @@ TEST_F(KEditors, TheReasonTableIsRewrittenWholeOrNotAtAll) {
 TEST_F(KEditors, DefinitionsInUseAreNotDeleted) {
     TDefEdit_StatusR r;
     r.SetCurrent(2); // id 6: slot 25 of model 9
-    r.Usun();
+    ktest::Press(r, QStringLiteral("Usuń"));
     EXPECT_EQ(r.Rows().size(), 2u);
     EXPECT_TRUE(dialog->warnings.join(u'\n').contains(
         U("Status jest używany w modelu i nie można go usunąć")));
     TDef_KB_Edit k;
     Screenshot(&k, QStringLiteral("TDef_KB_Edit"));
     k.SetCurrent(2); // id 4: the waste category of model 9
-    k.Usun();
+    ktest::Press(k, QStringLiteral("Usuń"));
     EXPECT_EQ(k.Rows().size(), 2u);
     dialog->answer = true;
-    r.Dodaj();
-    r.Usun(); // a new reason is used nowhere
+    ktest::Press(r, QStringLiteral("Dodaj"));
+    ktest::Press(r, QStringLiteral("Usuń")); // a new reason is used nowhere
     EXPECT_EQ(r.Rows().size(), 2u);
 }
 
@@ -484,7 +484,7 @@ TEST_F(KEditors, AFullListTakesNoMoreReasons) {
     StorePlant(ini.Lines());
     TDefEdit_StatusR r;
     ASSERT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
-    r.Dodaj();
+    ktest::Press(r, QStringLiteral("Dodaj"));
     EXPECT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
     EXPECT_EQ(dialog->warnings.size(), 1);
 }

@@ -200,8 +200,8 @@ TEST_F(KPlantData, ACategoryIdPast200IsPickedAndStoredAsItIs) {
         TDef_KB_Edit k;
         dialog->answer = true;
         k.SetCurrent(100);
-        k.Usun();
-        k.Dodaj();
+        ktest::Press(k, QStringLiteral("Usuń"));
+        ktest::Press(k, QStringLiteral("Dodaj"));
         ASSERT_EQ(k.Rows().back().id, 201);
         ASSERT_TRUE(ktest::PressOK(k));
     }

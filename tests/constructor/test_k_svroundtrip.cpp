@@ -177,7 +177,8 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
         series.SpinEdit_in->setValue(20);
         series.SpinEdit_kin->setValue(2);
         series.Edit1->setText(QStringLiteral("Seria $"));
-        ASSERT_TRUE(series.Wykonaj());
+        ktest::Press(series, QStringLiteral("Wykonaj"));
+        ASSERT_EQ(series.result(), THBX_Dialog::kAccepted);
         s1 = free[1];
         s2 = free[2];
 
