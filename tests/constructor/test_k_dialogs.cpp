@@ -22,6 +22,7 @@
 #include "uMPO_Factory.h"
 #include "uScript_Edit.h"
 #include "user_input.h"
+#include "window_endings.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QTextBlock>
@@ -283,7 +284,8 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     w.Memo->setPlainText(QStringLiteral("Procedure TASK;\nBegin\n  SetKIn(1, 2, true);\n\n"
                                         "  x := := 3;\nEnd;\n\nBegin\nEnd.\n"));
     EXPECT_TRUE(w.echanged);
-    EXPECT_FALSE(w.SaveClick(1));
+    userinput::ClickButton(w.Button_save);
+    EXPECT_TRUE(w.echanged) << "nothing stored";
     EXPECT_TRUE(dialog->stops.join(QString()).contains(QStringLiteral("Błędy w skrypcie")));
     EXPECT_TRUE(w.Memo_error->toPlainText().startsWith(QStringLiteral("W:5 K:")))
         << w.Memo_error->toPlainText().toStdString();
@@ -321,8 +323,10 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     const QString good = QStringLiteral("Procedure TASK;\nBegin\n  SetKIn(1, 2, true);\nEnd;\n\n"
                                         "Begin\nEnd.\n");
     w.Memo->setPlainText(good);
-    w.CheckBox_use->setChecked(true);
-    ASSERT_TRUE(w.SaveClick(1));
+    userinput::ClickButton(w.CheckBox_use);
+    ASSERT_TRUE(w.CheckBox_use->isChecked());
+    userinput::ClickButton(w.Button_save);
+    ASSERT_FALSE(w.echanged) << "stored";
     EXPECT_EQ(w.Memo_error->toPlainText(), QStringLiteral("script_ok"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.echanged);
@@ -332,7 +336,7 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     EXPECT_EQ(masterCFG.script, good);
 
     const int boxes = int(dialog->shown.size());
-    w.reject();
+    endings::Esc(w);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(int(dialog->shown.size()), boxes);
 }
@@ -348,12 +352,14 @@ TEST_F(KDialogs, ScriptEditorCloseQuestionAndSwitchOff) {
     EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("Begin\nEnd.\n"));
     w.Memo->appendPlainText(QStringLiteral("// uwaga"));
     dialog->answer = false; // "no": stays open
-    w.reject();
+    endings::Esc(w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Questions(), QStringList{QStringLiteral("Nie zapisałeś zmian. Wyjść bez zapisu ?")});
     // Unticked and saved with OK: the switch goes off together with the text.
-    w.CheckBox_use->setChecked(false);
-    ASSERT_TRUE(w.SaveClick(0));
+    userinput::ClickButton(w.CheckBox_use);
+    ASSERT_FALSE(w.CheckBox_use->isChecked());
+    userinput::ClickButton(w.Button_ok);
+    ASSERT_FALSE(w.echanged) << "stored";
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_CFG where id = 1 and script_use = 0 "
                                    "and script like '%uwaga%'")),
