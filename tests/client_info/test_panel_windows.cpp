@@ -8,6 +8,7 @@
 #include "info_test_app.h"
 
 #include "fake_station.h"
+#include "grid_sizes.h"
 #include "test_db_fixture.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
@@ -17,6 +18,7 @@
 #include "uMPI_Panels.h"
 #include "uMPO_CommentComments.h"
 #include "uTask_CardNote.h"
+#include "user_input.h"
 
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
@@ -246,10 +248,10 @@ TEST_F(PanelWindows, TheChartWindowSurvivesARestart) {
         w.nrsv = 51;
         w.show();
         EXPECT_EQ(w.ChartWindowIndex(), 0);
-        w.AdvOfficeRadioGroup1->button(2)->click();
         EXPECT_EQ(w.PIPP->toffset, 1) << "not on the cycle page: nothing drawn yet";
+        // The chart's window choice stands on the cycle page.
         w.SelectPage(TMPI_PanelBase::kCycle);
-        w.AdvOfficeRadioGroup1->button(2)->click();
+        userinput::ClickButton(w.AdvOfficeRadioGroup1->button(2));
         EXPECT_EQ(w.PIPP->toffset, TTREND_performance::WindowStart(2)) << "reloaded at once";
         w.reject();
     }
@@ -275,19 +277,19 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     w.nrsv = 51;
     w.show();
     EXPECT_EQ(MESTCP_klient.get_one_sv, 51);
-    w.XiButton2->click();
+    userinput::ClickButton(w.XiButton2);
     EXPECT_EQ(w.nrsv, 52);
     EXPECT_EQ(w.PIPP->nrsv, 52);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 52);
     EXPECT_EQ(w.Label_name->text(), QStringLiteral("Wtryskarka 52"));
     EXPECT_EQ(w.Label_sv->text(), QStringLiteral("sv52  [0,0]"));
-    w.XiButton1->click();
-    w.XiButton1->click();
+    userinput::ClickButton(w.XiButton1);
+    userinput::ClickButton(w.XiButton1);
     EXPECT_EQ(w.nrsv, 51) << "the first machine stays at the start of the list";
     menu_->menuAnswers = {2, -1};
-    w.XiButton3->click();
+    userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(w.nrsv, 53);
-    w.XiButton3->click();
+    userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(w.nrsv, 53) << "a dismissed pop-up keeps the machine";
     w.reject();
 
@@ -297,10 +299,16 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     EXPECT_EQ(s.ListBox1->count(), 3);
     EXPECT_EQ(s.Label_list->text(), QStringLiteral("   ") + SVGrupa.nazwa);
     EXPECT_EQ(s.ListBox1->currentRow(), 1);
-    s.ListClick(2);
+    userinput::ClickButton(s.XiButton7); // the machine list opens
+    ASSERT_TRUE(s.ListBox1->isVisible());
+    userinput::ClickCell(s.ListBox1, 2, 0);
     EXPECT_EQ(s.nrsv, 53);
     EXPECT_EQ(s.ListBox1->currentRow(), 2);
-    s.ListClick(7);
+    userinput::ClickButton(s.XiButton7);
+    ASSERT_TRUE(s.ListBox1->isVisible());
+    const QRect last = s.ListBox1->visualItemRect(s.ListBox1->item(2));
+    ASSERT_LT(last.bottom() + 5, s.ListBox1->viewport()->height());
+    userinput::Click(s.ListBox1->viewport(), QPoint(last.center().x(), last.bottom() + 5));
     EXPECT_EQ(s.nrsv, 53) << "a click outside the list changes nothing";
     s.reject();
 }
@@ -374,6 +382,9 @@ TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
         ASSERT_TRUE(w.SelectPage(TMPI_PanelBase::kOrder));
         QCoreApplication::processEvents();
         EXPECT_EQ(w.sgt->columnCount(), 5) << "the suspended and the waiting order, not the hidden";
+        // The margin, the last order's card, the narrow gap and the first card, as shown.
+        const int wide = TTask_Table_pp::kCardWidth;
+        EXPECT_EQ(gridsizes::Widths(w.sgt, 4), std::vector<int>({5, wide, 5, wide}));
         struct TCase {
             const char* name;
             int col;
@@ -412,12 +423,12 @@ TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
         EXPECT_FALSE(hover(2));
         Screenshot(&w, QStringLiteral("TMPI_PanelHD1_cards"));
         menu_->menus.clear();
-        emit w.sgt->cellDoubleClicked(0, 4);
+        userinput::DoubleClickCell(w.sgt, 0, 4);
         ASSERT_EQ(menu_->menus.size(), 1u) << "the waiting order's pop-up";
         const auto& items = menu_->menus[0].ItemNames;
         EXPECT_NE(std::find(items.begin(), items.end(), QStringLiteral("TaskMenager ")),
                   items.end());
-        emit w.sgt->cellDoubleClicked(0, 2);
+        userinput::DoubleClickCell(w.sgt, 0, 2);
         EXPECT_EQ(menu_->menus.size(), 1u) << "the gap column has no card";
         w.LoadMachine(52);
         EXPECT_EQ(w.sgt->columnCount(), 4);
@@ -578,13 +589,13 @@ TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
         w.show();
         w.wait.Start(900);
         EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
-        w.XiButton8->click();
+        userinput::ClickButton(w.XiButton8);
         EXPECT_EQ(w.nrsv, 51) << "no machine switch while waiting";
         clock.AdvanceMs(899);
         EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
         clock.AdvanceMs(1);
         EXPECT_TRUE(w.SelectPage(TMPI_PanelBase::kStatus));
-        w.XiButton8->click();
+        userinput::ClickButton(w.XiButton8);
         EXPECT_EQ(w.nrsv, 52);
         w.reject();
     }
@@ -616,6 +627,9 @@ TEST_F(PanelWindows, ACommentedEventIsReadAgainAndSelectedAfterTheWait) {
         w.nrsv = 51;
         w.show();
         QCoreApplication::processEvents();
+        // The events page, which its tile opens, with the comment button.
+        QTest::mouseClick(w.tileImages[TMPI_PanelBase::kEvents], Qt::LeftButton);
+        ASSERT_EQ(w.CurrentPage(), TMPI_PanelBase::kEvents);
         ASSERT_TRUE(w.mes_ev);
         ASSERT_EQ(w.mes_ev->Count(), 3);
         ASSERT_TRUE(w.mes_ev->FindId(902));
@@ -627,10 +641,10 @@ TEST_F(PanelWindows, ACommentedEventIsReadAgainAndSelectedAfterTheWait) {
                 ASSERT_TRUE(c);
                 EXPECT_EQ(c->ev_id, 902);
                 c->Memo1->setPlainText(QStringLiteral("Sprawdzone"));
-                c->XiButton1->click();
+                userinput::ClickButton(c->XiButton1);
             });
         };
-        w.XiButton_evcomment->click();
+        userinput::ClickButton(w.XiButton_evcomment);
         MPO_Factory.beforeModal = nullptr;
         ASSERT_EQ(dialogs, 1);
         ASSERT_EQ(sent_.size(), 1u);

@@ -29,6 +29,7 @@
 #include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
 #include "uTask_Menager_Edit.h"
+#include "user_input.h"
 
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Task_Task.h"
@@ -109,16 +110,17 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
     EXPECT_TRUE(list->sg1->item(1, 10)->text().contains("Prasa 1"));
     form.show();
-    form.PGC->setCurrentIndex(0);
+    QApplication::processEvents();
+    userinput::ClickTab(form.PGC, form.PGC->widget(0));
     WaitFor([] { return false; }, 1200); // a few repaints
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     EXPECT_TRUE(
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_list")));
-    form.PGC->setCurrentIndex(1);
+    userinput::ClickTab(form.PGC, form.PGC->widget(1));
     WaitFor([] { return false; }, 1200);
     EXPECT_TRUE(
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_tiles")));
-    form.PGC->setCurrentIndex(0);
+    userinput::ClickTab(form.PGC, form.PGC->widget(0));
 
     // From the list's menu: "Panel operatora"; the login asks for the password.
     const std::vector<int> reasons = MPO_ReasonSlots(kMachine, 5);
@@ -131,7 +133,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         if (auto* action = dynamic_cast<TMPO_ActionComment*>(w)) {
             QTimer::singleShot(0, action, [action] {
                 action->Memo1->setPlainText(QStringLiteral("Awaria zaworu"));
-                action->XiButton1->click();
+                userinput::ClickButton(action->XiButton1);
             });
             return;
         }
@@ -142,18 +144,18 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
             auto* tab = dynamic_cast<TMPO_Host_StatusR*>(
                 THBX_WF::FormOfSheet(host->AdvPageControl1->widget(0)));
             ASSERT_TRUE(tab);
-            tab->ShowReasons(5);
+            userinput::ClickButton(tab->btns[5]); // the failures' reasons
             QPushButton* b = nullptr;
             for (QPushButton* r : tab->btnsr)
                 if (r->isVisibleTo(tab) && r->property("Tag").toInt() == slot)
                     b = r;
             ASSERT_TRUE(b);
-            b->click();
+            userinput::ClickButton(b);
             // The station applies it; the next reply for this machine brings it back.
             WaitFor([slot] { return SVData[size_t(kMachine)].NrStatusR == slot; }, 30000);
             tab->Timer1Timer();
             reasonDisabled = !b->isEnabled();
-            host->accept();
+            userinput::ClickButton(host->XiButton1); // "OK"
         });
     };
     // The menu's second entry opens the operator panel.
@@ -163,7 +165,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     auto menu = std::make_unique<TMenuAnswer>();
     menu->answers = {QString::fromLatin1(kPassword)};
     HBX.InstallDialog(std::move(menu));
-    list->sg1AnchorClick(1, QStringLiteral("MENU"));
+    userinput::ClickCell(list->sg1, 1, TMES_MS_D_SVLista::kColMenu);
     MPO_Factory.beforeModal = nullptr;
 
     EXPECT_EQ(polledDuring, kMachine);
@@ -202,17 +204,23 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     MPO_Factory.beforeModal = [&waitingId](QWidget* w) {
         QTimer::singleShot(0, w, [w, &waitingId] {
             if (auto* a = dynamic_cast<TMPO_ActionComment*>(w)) {
-                a->XiButton1->click();
+                userinput::ClickButton(a->XiButton1);
             } else if (auto* k = dynamic_cast<TMPO_Braki_Klasyfikacja*>(w)) {
                 if (!k->rows.empty())
                     k->rows[0].qty->setValue(3);
-                k->XiButton1->click();
+                userinput::ClickButton(k->XiButton1);
             } else if (auto* b = dynamic_cast<TMPO_Braki*>(w)) {
                 b->Edit1->setValue(3);
-                b->XiButton1->click();
+                userinput::ClickButton(b->XiButton1);
             } else if (auto* t = dynamic_cast<TMPO_Task_Task*>(w)) {
-                if (t->DV && t->DV->DSA.LocateId(1, waitingId))
-                    t->RowAction();
+                if (t->DV && t->DV->DSA.LocateId(1, waitingId)) {
+                    // A double click on the order's row starts it.
+                    TQXDBGrid* grid = t->DV->dbgrid;
+                    int col = 0;
+                    while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+                        ++col;
+                    userinput::DoubleClickCell(grid, grid->currentIndex().row(), col);
+                }
             }
             if (w->isVisible())
                 w->close();
@@ -221,12 +229,14 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     TMPO_Host_Andon andon;
     andon.FormBuild();
     andon.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    andon.XiButton[1]->click(); // technical help
+    andon.show();
+    QApplication::processEvents();
+    userinput::ClickButton(andon.XiButton[1]); // technical help
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000));
     andon.Timer1Timer();
     EXPECT_TRUE(andon.XiButton[5]->isEnabled());
     EXPECT_FALSE(andon.XiButton[0]->isEnabled());
-    andon.XiButton[5]->click(); // cancel
+    userinput::ClickButton(andon.XiButton[5]); // cancel
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 0; }, 30000));
     andon.Timer1Timer();
     EXPECT_TRUE(andon.XiButton[0]->isEnabled());
@@ -234,7 +244,9 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     const float defectsBefore = SVData[size_t(kMachine)].ct[0].dt_s[0];
     TMPO_HOST_Maszyna machine;
     machine.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    machine.XiButton_braki->click();
+    machine.show();
+    QApplication::processEvents();
+    userinput::ClickButton(machine.XiButton_braki);
     EXPECT_TRUE(WaitFor(
         [defectsBefore] { return SVData[size_t(kMachine)].ct[0].dt_s[0] >= defectsBefore + 3; },
         30000));
@@ -246,10 +258,13 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         editor.mode = 0;
         editor.nrsv = kMachine;
         editor.BuildForm();
-        editor.Edit_nr->setText(QStringLiteral("zl-e2e"));
+        editor.show();
+        QApplication::processEvents();
+        QTest::keyClicks(editor.Edit_nr, QStringLiteral("zl-e2e"));
         editor.MultiEdit_target->SetvInt(100);
-        ASSERT_TRUE(editor.OK());
+        userinput::ClickButton(editor.Button_ok);
         waitingId = editor.idd_out;
+        ASSERT_NE(waitingId, 0) << "the order is stored";
     }
     const auto waiting = Rows(QStringLiteral("select id from task_waiting where sv = :sv and "
                                              "name = 'ZL-E2E' and mode = 0"));

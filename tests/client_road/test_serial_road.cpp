@@ -14,10 +14,12 @@
 #include "uMPO_Factory.h"
 #include "uMPO_OP_SPM.h"
 #include "uMPO_OP_Seryjne.h"
+#include "user_input.h"
 
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
+#include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
@@ -105,14 +107,14 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     listed.push_back(spm->idt[size_t(i)]);
                 spm->SetChecked(1, true); // machines 2 and 3
                 spm->SetChecked(2, true);
-                spm->XiButton1->click();
+                userinput::ClickButton(spm->XiButton1);
             });
             return;
         }
         auto* d = dynamic_cast<TMPO_OP_Seryjne*>(w);
         ASSERT_TRUE(d);
         QTimer::singleShot(0, d, [&, d] {
-            d->XiButton_on->click();
+            userinput::ClickButton(d->XiButton_on);
             worked = WaitFor(
                 [work] {
                     return AllMembers([work](int sv) {
@@ -121,7 +123,7 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     });
                 },
                 40000);
-            d->XiButton_off->click();
+            userinput::ClickButton(d->XiButton_off);
             stopped = WaitFor(
                 [stop] {
                     return AllMembers([stop](int sv) {
@@ -130,11 +132,20 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
                     });
                 },
                 40000);
-            d->XiButton_spm->click();
-            d->XiButton1->click();
+            userinput::ClickButton(d->XiButton_spm);
+            userinput::ClickButton(d->XiButton1);
         });
     };
-    MES_MSHD_pp.MenuAction(20);
+    // The serial operations' button of the main window's menu column.
+    form.show();
+    QApplication::processEvents();
+    QPushButton* serial = nullptr;
+    for (QPushButton* b : form.Panel_menu_base->findChildren<QPushButton*>())
+        if (b->property("Tag").toInt() == 20)
+            serial = b;
+    ASSERT_TRUE(serial);
+    EXPECT_EQ(serial->text(), slang(335));
+    userinput::ClickButton(serial);
     MPO_Factory.beforeModal = nullptr;
     EXPECT_TRUE(worked) << station_.readAll().constData();
     EXPECT_TRUE(stopped) << station_.readAll().constData();

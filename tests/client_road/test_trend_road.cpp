@@ -13,9 +13,11 @@
 #include "uMES_MS_D_Trend.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
+#include "uMGUI.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Factory.h"
 #include "uMPO_Host_Andon.h"
+#include "user_input.h"
 
 #include "thbx_usr.h"
 #include "tsvgrupa.h"
@@ -62,7 +64,10 @@ protected:
         const auto& pages = MES_MSHD_pp.pages;
         const auto it = std::find(pages.begin(), pages.end(), slot);
         ASSERT_NE(it, pages.end());
-        MES_MSHD_pp.wfn_action(int(it - pages.begin()));
+        // The view's button of the main window's view menu.
+        QPushButton* b = MES_MSHD_pp.WFMenu->vbtn[size_t(it - pages.begin())];
+        ASSERT_TRUE(b);
+        userinput::ClickButton(b);
         WaitFor([] { return false; }, 1200); // a few timer steps and repaints
     }
 
@@ -134,7 +139,7 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     MPO_Factory.beforeModal = [](QWidget* w) {
         QTimer::singleShot(0, w, [w] {
             if (auto* a = dynamic_cast<TMPO_ActionComment*>(w))
-                a->XiButton1->click();
+                userinput::ClickButton(a->XiButton1);
             if (w->isVisible())
                 w->close();
         });
@@ -143,7 +148,9 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     TMPO_Host_Andon call;
     call.FormBuild();
     call.FormCommand(QStringLiteral("svn"), kMachine, 0);
-    call.XiButton[1]->click(); // technical help
+    call.show();
+    QApplication::processEvents();
+    userinput::ClickButton(call.XiButton[1]); // technical help
     ASSERT_TRUE(WaitFor([] { return SVData[size_t(kMachine)].Andon_status == 2; }, 30000))
         << dialog->logged.join(QLatin1Char('\n')).toStdString() << station_.readAll().constData();
     ASSERT_TRUE(WaitFor([&callOf] { return callOf() != nullptr; }, 30000))

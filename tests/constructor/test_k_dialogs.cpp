@@ -21,6 +21,8 @@
 #include "uMES_Script.h"
 #include "uMPO_Factory.h"
 #include "uScript_Edit.h"
+#include "user_input.h"
+#include "window_endings.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QTextBlock>
@@ -76,14 +78,21 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Fast comments
 
+// The editor shown, as its exec() shows it.
+void Shown(QWidget& d) {
+    d.show();
+    QApplication::processEvents();
+}
+
 // Fills the dialog as a user would: the text, the first topic, the model the picker answers.
 void FillComment(TDef_FastComments_Edit& d, const QString& text, int32_t model) {
+    Shown(d);
     d.MultiEdit_text->SetvString(text);
     if (model != 0) {
         TK_WF.openers.lista_modeli_get = [model] { return model; };
-        d.ModelButtonClick();
+        userinput::ClickButton(d.MultiEdit_model->Fbutton1);
     } else {
-        d.Button_model_x->click();
+        userinput::ClickButton(d.Button_model_x);
     }
 }
 
@@ -110,9 +119,10 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
             d.MultiEdit_topic->SetIDSList(1);
             if (a.model != 0)
                 Screenshot(&d, QStringLiteral("TDef_FastComments_Edit"));
-            EXPECT_TRUE(d.OK());
+            userinput::ClickButton(d.Button_ok);
+            EXPECT_FALSE(d.isVisible());
         };
-        list.XiButton_add->click();
+        userinput::ClickButton(list.XiButton_add);
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("TEXT")), QString::fromUtf8(a.text));
         EXPECT_EQ(list.DVS->DSA.FBNI(1, QStringLiteral("MODEL")), a.model);
         EXPECT_EQ(list.DVS->DSA.FBN(1, QStringLiteral("SMODEL")), QString::fromUtf8(a.shown));
@@ -134,12 +144,14 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
         list.ExecEditor = [&](TDef_FastComments_Edit& d) {
             if (withText)
                 d.MultiEdit_text->SetvString(QStringLiteral("bez tematu"));
-            EXPECT_FALSE(d.OK());
+            Shown(d);
+            userinput::ClickButton(d.Button_ok);
+            EXPECT_TRUE(d.isVisible());
             EXPECT_TRUE(d.MultiEdit_topic->Fedit->text().isEmpty());
             EXPECT_EQ(d.idd_out, 0);
-            d.Cancel();
+            userinput::ClickButton(d.Button_anuluj);
         };
-        list.XiButton_add->click();
+        userinput::ClickButton(list.XiButton_add);
     }
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 2);
 
@@ -152,20 +164,23 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
         EXPECT_EQ(d.MultiEdit_text->vString(), list.DVS->DSA.FBN(1, QStringLiteral("TEXT")));
         EXPECT_EQ(d.MultiEdit_topic->idd, 1);
         EXPECT_EQ(d.MultiEdit_topic->Fedit->text(), HBX.LD->FN(2, 1));
+        Shown(d);
         d.MultiEdit_text->SetvString(QStringLiteral("zmienione"));
-        d.Cancel();
+        userinput::ClickButton(d.Button_anuluj);
     };
-    list.XiButton_edit->click();
+    userinput::ClickButton(list.XiButton_edit);
     EXPECT_EQ(list.reloads, reloads);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where TEXT = ?"),
                     {QStringLiteral("zmienione")}),
               0);
     list.ExecEditor = [&](TDef_FastComments_Edit& d) {
+        Shown(d);
         d.MultiEdit_text->SetvString(QStringLiteral("zmienione"));
-        d.Button_model_x->click();
-        EXPECT_TRUE(d.OK());
+        userinput::ClickButton(d.Button_model_x);
+        userinput::ClickButton(d.Button_ok);
+        EXPECT_FALSE(d.isVisible());
     };
-    list.XiButton_edit->click();
+    userinput::ClickButton(list.XiButton_edit);
     EXPECT_EQ(list.reloads, reloads + 1);
     EXPECT_EQ(list.DVS->DSA.ID(1), id);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where TEXT = ? and "
@@ -175,10 +190,10 @@ TEST_F(KDialogs, FastCommentsAddEditCancelAndDelete) {
 
     // Deleting asks with the row's text; a no keeps it.
     dialog->answer = false;
-    list.XiButton_del->click();
+    userinput::ClickButton(list.XiButton_del);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 2);
     dialog->answer = true;
-    list.XiButton_del->click();
+    userinput::ClickButton(list.XiButton_del);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST where ID = ?"), {id}),
               0);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_COMMENTS_FAST")), 1);
@@ -197,9 +212,9 @@ TEST_F(KDialogs, MailListsRoundTrip) {
         w.names[0]->setText(QStringLiteral("Utrzymanie ruchu"));
         w.memos[2]->setPlainText(QStringLiteral("kierownik@zaklad.pl\nnie adres"));
         w.names[1]->clear(); // an empty name stays empty
-        w.pgc->setCurrentIndex(2);
+        userinput::ClickTab(w.pgc, w.pgc->widget(2));
         Screenshot(&w, QStringLiteral("TMES_MList"));
-        w.OkClick();
+        userinput::ClickButton(w.Button_ok);
         EXPECT_EQ(w.Tag, 10);
     }
     ASSERT_TRUE(conn->Exec(QStringLiteral("select mlist1, mlist1n, mlist2n, mlist3 from cfg_ml "
@@ -223,8 +238,8 @@ TEST_F(KDialogs, MailListsRoundTrip) {
     missing.DBName = home_->path() + QStringLiteral("/missing.fdb");
     missing.DBParams = dbtest::EmbeddedParams();
     again.db = &missing;
-    again.show();
-    again.OkClick();
+    Shown(again);
+    userinput::ClickButton(again.Button_ok);
     EXPECT_EQ(again.Tag, 0);
     EXPECT_TRUE(again.isVisible());
     EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały zapisane")));
@@ -269,7 +284,8 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     w.Memo->setPlainText(QStringLiteral("Procedure TASK;\nBegin\n  SetKIn(1, 2, true);\n\n"
                                         "  x := := 3;\nEnd;\n\nBegin\nEnd.\n"));
     EXPECT_TRUE(w.echanged);
-    EXPECT_FALSE(w.SaveClick(1));
+    userinput::ClickButton(w.Button_save);
+    EXPECT_TRUE(w.echanged) << "nothing stored";
     EXPECT_TRUE(dialog->stops.join(QString()).contains(QStringLiteral("Błędy w skrypcie")));
     EXPECT_TRUE(w.Memo_error->toPlainText().startsWith(QStringLiteral("W:5 K:")))
         << w.Memo_error->toPlainText().toStdString();
@@ -307,8 +323,10 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     const QString good = QStringLiteral("Procedure TASK;\nBegin\n  SetKIn(1, 2, true);\nEnd;\n\n"
                                         "Begin\nEnd.\n");
     w.Memo->setPlainText(good);
-    w.CheckBox_use->setChecked(true);
-    ASSERT_TRUE(w.SaveClick(1));
+    userinput::ClickButton(w.CheckBox_use);
+    ASSERT_TRUE(w.CheckBox_use->isChecked());
+    userinput::ClickButton(w.Button_save);
+    ASSERT_FALSE(w.echanged) << "stored";
     EXPECT_EQ(w.Memo_error->toPlainText(), QStringLiteral("script_ok"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.echanged);
@@ -318,7 +336,7 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     EXPECT_EQ(masterCFG.script, good);
 
     const int boxes = int(dialog->shown.size());
-    w.reject();
+    endings::Esc(w);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(int(dialog->shown.size()), boxes);
 }
@@ -334,12 +352,14 @@ TEST_F(KDialogs, ScriptEditorCloseQuestionAndSwitchOff) {
     EXPECT_EQ(w.Memo->toPlainText(), QStringLiteral("Begin\nEnd.\n"));
     w.Memo->appendPlainText(QStringLiteral("// uwaga"));
     dialog->answer = false; // "no": stays open
-    w.reject();
+    endings::Esc(w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Questions(), QStringList{QStringLiteral("Nie zapisałeś zmian. Wyjść bez zapisu ?")});
     // Unticked and saved with OK: the switch goes off together with the text.
-    w.CheckBox_use->setChecked(false);
-    ASSERT_TRUE(w.SaveClick(0));
+    userinput::ClickButton(w.CheckBox_use);
+    ASSERT_FALSE(w.CheckBox_use->isChecked());
+    userinput::ClickButton(w.Button_ok);
+    ASSERT_FALSE(w.echanged) << "stored";
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Count(QStringLiteral("select count(*) from CFG_CFG where id = 1 and script_use = 0 "
                                    "and script like '%uwaga%'")),
@@ -418,9 +438,9 @@ TEST_F(KDialogs, DBMenagerBackupRestoresIntoADatabaseThatOpens) {
 
 TEST_F(KDialogs, DBMenagerInformationPages) {
     TK_DBMenager w;
-    w.show();
-    w.Button_registers->click();
-    w.Button_dbinfo->click();
+    Shown(w);
+    userinput::ClickButton(w.Button_registers);
+    userinput::ClickButton(w.Button_dbinfo);
     const QString regs = w.HTMLabel_registers->HTML();
     EXPECT_TRUE(regs.contains(QStringLiteral("główny rejestr - ilość rekordów<ind=\"230\">")));
     EXPECT_TRUE(regs.contains(QStringLiteral("rejestr inspektora cykli")));
@@ -441,7 +461,8 @@ TEST_F(KDialogs, DBMenagerDeletions) {
                                               "(gen_id(GEN_SV_COMMENTS_ID, 1), ?, 'x')"),
                                {sv}));
     TK_DBMenager w;
-    w.pgc->setCurrentIndex(2);
+    Shown(w);
+    userinput::ClickTab(w.pgc, w.pgc->widget(2)); // "Kasowanie danych"
     std::vector<int32_t> calls;
     w.OnDeleted = [&calls](int32_t sv, bool ok) {
         EXPECT_TRUE(ok) << sv;
@@ -453,15 +474,15 @@ TEST_F(KDialogs, DBMenagerDeletions) {
 
     // The spin at 0 asks nothing.
     w.Spin_sv->setValue(0);
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     EXPECT_TRUE(dialog->shown.isEmpty());
     // One machine, after two questions: only its rows go, the spin returns to 0.
     w.Spin_sv->setValue(2);
     dialog->answer = false;
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     EXPECT_EQ(comments(2), 2);
     dialog->answer = true;
-    w.Button_delete_sv->click();
+    userinput::ClickButton(w.Button_delete_sv);
     ASSERT_EQ(Questions().size(), 3);
     EXPECT_EQ(Questions()[0], Questions()[1]); // the no at the first question
     EXPECT_TRUE(Questions()[1].startsWith(
@@ -479,8 +500,10 @@ TEST_F(KDialogs, DBMenagerDeletions) {
         missing.DBParams = dbtest::EmbeddedParams();
         TK_DBMenager bad;
         bad.db = &missing;
+        Shown(bad);
+        userinput::ClickTab(bad.pgc, bad.pgc->widget(2));
         bad.Spin_sv->setValue(5);
-        bad.Button_delete_sv->click();
+        userinput::ClickButton(bad.Button_delete_sv);
         EXPECT_EQ(bad.failures, 1);
         EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("nie zostały usunięte")));
         EXPECT_EQ(bad.Spin_sv->value(), 0);
@@ -489,11 +512,11 @@ TEST_F(KDialogs, DBMenagerDeletions) {
     // A wrong word deletes nothing; so does a no.
     calls.clear();
     dialog->answers = {QStringLiteral("wipeboard")};
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     EXPECT_TRUE(dialog->stops.last().contains(QStringLiteral("złe haslo kasowania")));
     dialog->answers = {QStringLiteral("WIPEBOARD")};
     dialog->answer = false;
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(comments(512), 1);
     Screenshot(&w, QStringLiteral("TK_DBMenager_wipe"));
@@ -501,7 +524,7 @@ TEST_F(KDialogs, DBMenagerDeletions) {
     // The word and two yeses: every machine 1..512, in order.
     dialog->answers = {QStringLiteral("WIPEBOARD")};
     dialog->answer = true;
-    w.Button_delete_all->click();
+    userinput::ClickButton(w.Button_delete_all);
     std::vector<int32_t> all(TK_DBMenager::kMaxSV);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(calls, all);
@@ -514,6 +537,8 @@ TEST_F(KDialogs, DBMenagerDeletions) {
 
 TEST_F(KDialogs, DBMenagerHiddenLabels) {
     TK_DBMenager w;
+    Shown(w);
+    userinput::ClickTab(w.pgc, w.Label_sm->parentWidget());
     struct Case {
         const char* name;
         QString digest;
@@ -531,7 +556,7 @@ TEST_F(KDialogs, DBMenagerHiddenLabels) {
         dialog->infos.clear();
         w.maintenanceDigest = c.digest;
         dialog->answers = {QString::fromUtf8(c.typed)};
-        w.SmDoubleClick();
+        userinput::DoubleClick(w.Label_sm, w.Label_sm->rect().center());
         EXPECT_EQ(dialog->infos.size(), c.reports ? 1 : 0);
         if (c.reports) {
             EXPECT_TRUE(dialog->infos[0].startsWith(QStringLiteral("gggg")));

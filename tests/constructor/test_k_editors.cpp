@@ -4,6 +4,8 @@
 // the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
 
 #include "k_fixture.h"
+#include "k_press.h"
+#include "user_input.h"
 
 #include "QGridParams.h"
 #include "grid_sizes.h"
@@ -79,7 +81,7 @@ TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     EXPECT_EQ(e->KbId(1), 2);
     EXPECT_EQ(e->sgsr->Cell(2, 8), U("Czekanie <b>"));
     EXPECT_EQ(e->sgsr->Cell(3, 8), U("Awaria"));
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
     const TMesIni after = Stored();
     EXPECT_EQ(WithoutStamp(after), WithoutStamp(before));
@@ -92,7 +94,7 @@ TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     };
     const QByteArray stamped = StoredBytes();
     auto again = Editor(3);
-    ASSERT_TRUE(again->OK());
+    ASSERT_TRUE(ktest::PressOK(*again));
     EXPECT_EQ(withoutTime(StoredBytes()), withoutTime(stamped));
 }
 
@@ -107,13 +109,15 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
             if (b->text() != QStringLiteral("?") || !b->isVisible())
                 continue;
             dialog->helps.clear();
-            b->click();
+            userinput::ClickButton(b);
             if (dialog->helps.size() == 1 && !helps.contains(dialog->helps.at(0)))
                 helps << dialog->helps.at(0);
         }
     };
+    e->show();
+    QApplication::processEvents();
     for (int p = 0; p < pages.size(); ++p) {
-        e->pageList->setCurrentRow(p);
+        userinput::ClickCell(e->pageList, p, 0);
         Screenshot(e.get(),
                    QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
         clickHelps(e.get());
@@ -182,7 +186,7 @@ TEST_F(KEditors, AnEmptiedReasonRowDeletesItsKeysAndAnUncodedRowHasNoCode) {
     e->SrUsun(4);
     EXPECT_EQ(e->SrId(4), 0);
     e->SrKod(8, 0);
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("sri3")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("srin3")));
@@ -237,7 +241,7 @@ TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
         auto e = Editor(3);
         c.set(*this, *e);
         dialog->logged.clear();
-        EXPECT_FALSE(e->OK());
+        EXPECT_FALSE(ktest::PressOK(*e));
         EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
         EXPECT_TRUE(dialog->logged.join(u'\n').contains(U(c.text)))
             << dialog->logged.join(u'\n').toStdString();
@@ -284,7 +288,7 @@ TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
         return true;
     };
     e->DomyslnyProfil();
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     QStringList keys = ini.ReadSectionValues(QStringLiteral("M3"));
     keys.sort();
@@ -304,12 +308,12 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
     QString error;
     ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(other), &error));
     const QByteArray theirs = StoredBytes();
-    EXPECT_FALSE(e->OK());
+    EXPECT_FALSE(ktest::PressOK(*e));
     EXPECT_TRUE(e->isVisible() || e->result() != THBX_Dialog::kAccepted);
     EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
     EXPECT_EQ(StoredBytes(), theirs);
     EXPECT_EQ(e->KeyValue(QStringLiteral("mptime")), 99); // the edit is still there
-    e->Anuluj();
+    ktest::Press(*e, QStringLiteral("Anuluj"));
     EXPECT_EQ(e->result(), 0);
     EXPECT_EQ(MES_CFG_Set.masterini.ReadInteger(QStringLiteral("M3"), QStringLiteral("mptime"), 0),
               7);
@@ -323,7 +327,7 @@ TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
     e->ZeSchowka();
     EXPECT_EQ(e->SrId(4), 5);
     EXPECT_EQ(e->SrId(25), 6); // a slot the copy leaves empty keeps what it showed
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("M9"), QStringLiteral("name"), QString()),
               U("Wtryskarka"));
@@ -344,7 +348,7 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
     TSEditValue v = a.sOB->Value(s);
     v.index = 0;
     a.sOB->SetValue(s, v);
-    ASSERT_TRUE(a.OK());
+    ASSERT_TRUE(ktest::PressOK(a));
     TMODEL_2_EDYTOR c;
     c.nr = 5;
     c.mode = 2;
@@ -354,7 +358,7 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
     EXPECT_EQ(w.number, 7);
     w.number = 1;
     c.sOB->SetValue(n, w);
-    ASSERT_TRUE(c.OK());
+    ASSERT_TRUE(ktest::PressOK(c));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M4"), QStringLiteral("stmodet1")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M5"), QStringLiteral("nas")));
@@ -399,7 +403,7 @@ TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
     StorePlant(ini.Lines());
     TDefEdit_StatusR r;
     ASSERT_EQ(r.Rows().size(), 2u);
-    ASSERT_TRUE(r.OK());
+    ASSERT_TRUE(ktest::PressOK(r));
     EXPECT_EQ(Stored().ReadInteger(QStringLiteral("dsr"), QStringLiteral("id2"), 0), 6);
 }
 
@@ -409,15 +413,15 @@ TEST_F(KEditors, DefinitionsWithoutTheirMarkAreListedAndKept) {
 TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
     TDefEdit_StatusR w;
     Screenshot(&w, QStringLiteral("TDefEdit_StatusR"));
-    w.Dodaj();
-    w.Dodaj();
+    ktest::Press(w, QStringLiteral("Dodaj"));
+    ktest::Press(w, QStringLiteral("Dodaj"));
     std::vector<TDefRow> rows = w.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 13);
     EXPECT_EQ(rows[3].id, 14);
     w.grid->SetCell(1, 3, QStringLiteral("Brak materiału"));
     w.grid->GP_Set.cbi[3][3] = 4;
-    ASSERT_TRUE(w.OK());
+    ASSERT_TRUE(ktest::PressOK(w));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("dsrID"), QStringLiteral("id"), 0), 14);
     EXPECT_EQ(ini.ReadString(QStringLiteral("dsr"), QStringLiteral("n3"), QString()),
@@ -453,18 +457,18 @@ TEST_F(KEditors, TheReasonTableIsRewrittenWholeOrNotAtAll) {
 TEST_F(KEditors, DefinitionsInUseAreNotDeleted) {
     TDefEdit_StatusR r;
     r.SetCurrent(2); // id 6: slot 25 of model 9
-    r.Usun();
+    ktest::Press(r, QStringLiteral("Usuń"));
     EXPECT_EQ(r.Rows().size(), 2u);
     EXPECT_TRUE(dialog->warnings.join(u'\n').contains(
         U("Status jest używany w modelu i nie można go usunąć")));
     TDef_KB_Edit k;
     Screenshot(&k, QStringLiteral("TDef_KB_Edit"));
     k.SetCurrent(2); // id 4: the waste category of model 9
-    k.Usun();
+    ktest::Press(k, QStringLiteral("Usuń"));
     EXPECT_EQ(k.Rows().size(), 2u);
     dialog->answer = true;
-    r.Dodaj();
-    r.Usun(); // a new reason is used nowhere
+    ktest::Press(r, QStringLiteral("Dodaj"));
+    ktest::Press(r, QStringLiteral("Usuń")); // a new reason is used nowhere
     EXPECT_EQ(r.Rows().size(), 2u);
 }
 
@@ -480,7 +484,7 @@ TEST_F(KEditors, AFullListTakesNoMoreReasons) {
     StorePlant(ini.Lines());
     TDefEdit_StatusR r;
     ASSERT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
-    r.Dodaj();
+    ktest::Press(r, QStringLiteral("Dodaj"));
     EXPECT_EQ(r.Rows().size(), size_t(kDefReasonsMax));
     EXPECT_EQ(dialog->warnings.size(), 1);
 }
@@ -566,7 +570,7 @@ TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {
         e.SetMode(c.mode == 0 ? 1 : 0);
         QTest::mouseClick(item, Qt::LeftButton);
         EXPECT_EQ(e.tryb->checkedId(), c.mode);
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         const TMesIni& ini = MES_CFG_Set.masterini;
         EXPECT_EQ(ini.ReadString(QStringLiteral("M3"), QStringLiteral("name"), QStringLiteral("?")),
                   U(c.newName));

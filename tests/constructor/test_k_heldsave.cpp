@@ -4,6 +4,7 @@
 // save waits for it takes the edit.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "test_row_holder.h"
 
 #include "uAsystent_edit.h"
@@ -187,7 +188,7 @@ TEST_F(KHeldSave, ARefusedSaveThenCancelLeavesNothingForTheNextSaveToStore) {
         model->nr = 3;
         model->BuildForm();
         K_SetBound(*model->sOB, QStringLiteral("mptime"), [](TSEditValue& v) { v.number = 44; });
-        ASSERT_TRUE(model->OK()) << dialog->stops.join(u'\n').toStdString();
+        ASSERT_TRUE(ktest::PressOK(*model)) << dialog->stops.join(u'\n').toStdString();
         EXPECT_EQ(Stored().ReadString(QStringLiteral("M3"), QStringLiteral("mptime"), {}),
                   QStringLiteral("44"));
         EXPECT_EQ(StoredName(ed.section), loaded);

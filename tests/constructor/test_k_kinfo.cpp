@@ -3,6 +3,7 @@
 // header escapes the machine's name.
 
 #include "k_fixture.h"
+#include "k_press.h"
 
 #include "thbx_htmlabel.h"
 #include "uHBXL_FIB.h"
@@ -59,7 +60,7 @@ TEST_F(KKinfo, ACardIsStoredAndReadBackAndAMissingRowIsMade) {
         w->Edit_no->setText(QStringLiteral("EW-7"));
         w->Edit_k2->setText(QStringLiteral("Instrukcja"));
         w->AdvMemo1->setPlainText(QStringLiteral("linia 1\nlinia 2"));
-        ASSERT_TRUE(w->OK());
+        ASSERT_TRUE(ktest::PressOK(*w));
         EXPECT_EQ(w->result(), THBX_Dialog::kAccepted);
         EXPECT_EQ(Field(nr, "LOCALIZATION"), QStringLiteral("Hala %1").arg(nr));
         EXPECT_EQ(Field(nr, "K1N"), QString()); // empty names stored empty
@@ -73,7 +74,7 @@ TEST_F(KKinfo, ACardIsStoredAndReadBackAndAMissingRowIsMade) {
 TEST_F(KKinfo, ARefusedSaveShowsItsErrorAndKeepsTheWindow) {
     auto w = Card(3);
     w->Edit_no->setText(QString(300, u'x')); // longer than the column
-    EXPECT_FALSE(w->OK());
+    EXPECT_FALSE(ktest::PressOK(*w));
     ASSERT_EQ(dialog->stops.size(), 1);
     EXPECT_TRUE(dialog->stops[0].startsWith(QStringLiteral("Zapis karty informacyjnej")));
     EXPECT_EQ(w->result(), 0);

@@ -3,6 +3,7 @@
 // two constructors saving from the same loaded text.
 
 #include "k_fixture.h"
+#include "k_press.h"
 #include "test_row_holder.h"
 
 #include "uAsystent_edit.h"
@@ -83,7 +84,7 @@ TEST_F(KPlantData, TheCalculatorsFactorReachesTheStationWhole) {
             calc->done(THBX_Dialog::kAccepted);
         });
         e.Calc();
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         EXPECT_EQ(Key(QStringLiteral("AS1"), "kwhp"), QString::fromUtf8(c.stored));
         // The station loads the text and counts every pulse with the factor.
         MES_CFG_Set.LoadConfig();
@@ -100,7 +101,7 @@ TEST_F(KPlantData, FloatKeysTheUserLeftAloneKeepTheirText) {
         e.Build();
         EXPECT_DOUBLE_EQ(e.Value("kwhp").real, 0.000625);
         e.SetValue("name", [](TSEditValue& v) { v.text = QStringLiteral("Licznik hali"); });
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
     }
     EXPECT_EQ(Key(QStringLiteral("AS1"), "name"), U("Licznik hali"));
     EXPECT_EQ(Key(QStringLiteral("AS1"), "kwhp"), QStringLiteral("0.000625"));
@@ -118,7 +119,7 @@ TEST_F(KPlantData, FloatKeysTheUserLeftAloneKeepTheirText) {
         auto e = ModelEditor(3);
         SetKey(*e->sOB, "mptime", [](TSEditValue& v) { v.number = 8; });
         SetKey(*e->sOB, "krkx", [](TSEditValue& v) { v.real = 2.0005; });
-        ASSERT_TRUE(e->OK());
+        ASSERT_TRUE(ktest::PressOK(*e));
     }
     EXPECT_EQ(Key(QStringLiteral("M3"), "timett"), QStringLiteral("0.1234567"));
     EXPECT_EQ(Key(QStringLiteral("M3"), "evp_bzp"), QStringLiteral("2.75"));
@@ -199,10 +200,10 @@ TEST_F(KPlantData, ACategoryIdPast200IsPickedAndStoredAsItIs) {
         TDef_KB_Edit k;
         dialog->answer = true;
         k.SetCurrent(100);
-        k.Usun();
-        k.Dodaj();
+        ktest::Press(k, QStringLiteral("Usuń"));
+        ktest::Press(k, QStringLiteral("Dodaj"));
         ASSERT_EQ(k.Rows().back().id, 201);
-        ASSERT_TRUE(k.OK());
+        ASSERT_TRUE(ktest::PressOK(k));
     }
     // The picker offers the new category in the last row; the model's "ID" button takes it.
     TK_WF.openers.KB_Get = [] {
@@ -215,7 +216,7 @@ TEST_F(KPlantData, ACategoryIdPast200IsPickedAndStoredAsItIs) {
         auto e = ModelEditor(3);
         e->KategoriaID();
         EXPECT_EQ(e->sOB->Value(e->sOB->SlotOf(QStringLiteral("brakonr"))).number, 201);
-        ASSERT_TRUE(e->OK());
+        ASSERT_TRUE(ktest::PressOK(*e));
     }
     EXPECT_EQ(Key(QStringLiteral("M3"), "brakonr"), QStringLiteral("201"));
     MES_CFG_Set.LoadConfig();
@@ -236,7 +237,7 @@ TEST_F(KPlantData, OfTwoSavesFromTheSameTextTheSecondIsRefusedAndTheFirstStays) 
     {
         auto e = ModelEditor(3);
         SetKey(*e->sOB, "mptime", [](TSEditValue& v) { v.number = 99; });
-        ASSERT_TRUE(e->OK());
+        ASSERT_TRUE(ktest::PressOK(*e));
     }
     const QByteArray first = StoredBytes();
     ASSERT_TRUE(Stored().ReadString(QStringLiteral("M3"), QStringLiteral("mptime"), {}) ==
@@ -255,7 +256,7 @@ TEST_F(KPlantData, OfTwoSavesFromTheSameTextTheSecondIsRefusedAndTheFirstStays) 
     {
         auto e = ModelEditor(3);
         SetKey(*e->sOB, "mptime", [](TSEditValue& v) { v.number = 44; });
-        EXPECT_FALSE(e->OK());
+        EXPECT_FALSE(ktest::PressOK(*e));
         EXPECT_TRUE(dialog->stops.join(u'\n').contains(U("inny program")));
     }
     EXPECT_EQ(StoredBytes(), first);
@@ -272,7 +273,7 @@ TEST_F(KPlantData, ASaveRefusedByAnotherTransactionsLockStoresNothingAndGoesThro
         ASSERT_TRUE(other.Holding()) << other.Error().toStdString();
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(e->OK());
+        EXPECT_FALSE(ktest::PressOK(*e));
         EXPECT_LT(t.elapsed(), 15000) << "the save waits for the row only a moment";
         EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
         ASSERT_EQ(dialog->stops.size(), 1);
@@ -283,7 +284,7 @@ TEST_F(KPlantData, ASaveRefusedByAnotherTransactionsLockStoresNothingAndGoesThro
     }
     // The lock has ended (rolled back): the same edit is saved.
     dialog->stops.clear();
-    ASSERT_TRUE(e->OK()) << dialog->stops.join(u'\n').toStdString();
+    ASSERT_TRUE(ktest::PressOK(*e)) << dialog->stops.join(u'\n').toStdString();
     EXPECT_EQ(Key(QStringLiteral("M3"), "mptime"), QStringLiteral("99"));
     EXPECT_EQ(Key(QStringLiteral("M3"), "name"), QStringLiteral("Prasa"));
 }

@@ -5,6 +5,7 @@
 // it sees.
 
 #include "k_fixture.h"
+#include "k_press.h"
 
 #include "uK_defs.h"
 #include "uMES_CFG_Rec.h"
@@ -82,7 +83,7 @@ TEST_F(KRoundTrip, TheStationsLoadSeesTheEditedModel) {
         named.nr = kModel;
         named.Fill();
         named.nazwa->setText(U("Próbny model"));
-        ASSERT_TRUE(named.OK());
+        ASSERT_TRUE(ktest::PressOK(named));
         QString error;
         ASSERT_TRUE(TK_WF.SaveConfig(MES_CFG_Set, &error)) << error.toStdString();
 
@@ -104,7 +105,7 @@ TEST_F(KRoundTrip, TheStationsLoadSeesTheEditedModel) {
         e.SrZmien(1);
         e.SrKod(1, 6);
         e.KbZmien(1);
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         TK_WF.openers = {};
         TK_WF.query = nullptr;
         MES_CFG_Set.SetQuery(nullptr);

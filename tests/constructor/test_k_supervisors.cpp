@@ -2,6 +2,7 @@
 // supervisor picker's rows by group or in use, on an embedded database holding a small plant.
 
 #include "k_fixture.h"
+#include "k_press.h"
 
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
@@ -133,11 +134,13 @@ TEST_F(KSupervisors, TheSeriesWindowStoresTheRunOrRefusesIt) {
     w.SpinEdit_in->setValue(10);
     w.SpinEdit_kin->setValue(3);
     w.Edit1->setText(QStringLiteral("Nowa $"));
-    EXPECT_FALSE(w.Wykonaj());
+    ktest::Press(w, QStringLiteral("Wykonaj"));
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dialog->stops.value(0), QStringLiteral("nie wybrano modelu !"));
     w.SetModel(3);
     w.SetIcon(9);
-    ASSERT_TRUE(w.Wykonaj());
+    ktest::Press(w, QStringLiteral("Wykonaj"));
+    ASSERT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
     // Stored and reloaded: slots 5..7 were tried and 7 was in use.
     const TMesIni st = Stored();
@@ -162,7 +165,7 @@ TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
     EXPECT_TRUE(w.Taken(70) == false); // 70 has no button; the script sets it
     EXPECT_TRUE(w.Taken(4));           // AS1
     EXPECT_FALSE(w.Taken(5));
-    w.buttons.at(17)->click();
+    userinput::ClickButton(w.buttons.at(17));
     EXPECT_EQ(w.nrwe, 17);
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
 }
@@ -261,7 +264,7 @@ TEST_F(KAssistant, TheKwhRuleBlocksTheSaveUnlessTheSupervisorsInputIsScripted) {
         auto e = Editor(1);
         e->SetSV(c.sv);
         e->SetValue("kwinuse", [](TSEditValue& v) { v.checked = true; });
-        EXPECT_EQ(e->OK(), c.saved);
+        EXPECT_EQ(ktest::PressOK(*e), c.saved);
         EXPECT_EQ(dialog->stops.isEmpty(), c.saved);
         EXPECT_EQ(Key(1, "kwinuse"), c.saved ? QStringLiteral("1") : QStringLiteral("-"));
         EXPECT_EQ(Key(1, "asv"), c.saved ? QString::number(c.sv) : QStringLiteral("1"));
@@ -284,7 +287,7 @@ TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
     e->SetValue("on1", [](TSEditValue& v) { v.checked = true; });
     e->SetValue("ingk", [](TSEditValue& v) { v.number = 1; });
     e->SetSV(0);
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     for (const char* k : {"asv", "on1", "ingk"})
         EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
     EXPECT_EQ(Key(1, "mode"), QStringLiteral("8"));

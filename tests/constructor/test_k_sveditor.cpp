@@ -4,6 +4,8 @@
 // with the help buttons it shows.
 
 #include "k_fixture.h"
+#include "k_press.h"
+#include "user_input.h"
 
 #include "uHBXL_FIB.h"
 #include "uMES_Info_Graph.h"
@@ -56,7 +58,7 @@ TEST_F(KSVEditor, DefaultsLeaveNoKeyAndItsOwnKeysAreWrittenOrDeleted) {
     e->SetValue(QStringLiteral("name"), [](TSEditValue& v) { v.text = QStringLiteral("Tłok"); });
     e->SetValue(QStringLiteral("maila2"), [](TSEditValue& v) { v.index = 6; });
     e->SetValue(QStringLiteral("fton"), [](TSEditValue& v) { v.number = 12; });
-    ASSERT_TRUE(e->OK());
+    ASSERT_TRUE(ktest::PressOK(*e));
     EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
     struct Case {
         const char* key;
@@ -95,7 +97,7 @@ TEST_F(KSVEditor, TheInputPickersFillTheirSpinsAndCancelLeavesThem) {
     EXPECT_EQ(e->Value(QStringLiteral("ing")).number, 33);
     EXPECT_EQ(asked, 6);
     EXPECT_EQ(e->gcfg->CFGSV.we.weG, 33); // the diagram follows
-    e->Anuluj();
+    ktest::Press(*e, QStringLiteral("Anuluj"));
     EXPECT_EQ(Key(1, "ing"), QStringLiteral("-"));
 }
 
@@ -143,7 +145,7 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
         e->SetValue(QStringLiteral("name"), [n](TSEditValue& v) { v.text = QString(n, u'x'); });
     EXPECT_EQ(e->pictureReads, reads);
     EXPECT_EQ(e->Image_sv->pixmap().size(), QSize(191, 100));
-    e->Anuluj(); // the picture stays
+    ktest::Press(*e, QStringLiteral("Anuluj")); // the picture stays
     QByteArray bytes;
     ASSERT_TRUE(
         myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("g"), bytes));
@@ -155,8 +157,10 @@ TEST_F(KSVEditor, EachPageIsPicturedWithItsHelpButtons) {
     auto e = Editor(1);
     e->resize(1300, 760);
     QList<int> shown;
+    e->show();
+    QApplication::processEvents();
     for (int p = 0; p < 6; ++p) {
-        e->list->setCurrentRow(p);
+        userinput::ClickCell(e->list, p, 0);
         Screenshot(e.get(), QStringLiteral("TNADZORCA_EDIT_%1").arg(p + 1));
         // The help buttons a person sees on this page open its mini-help pages.
         for (QPushButton* b : e->pages->widget(p)->findChildren<QPushButton*>()) {
@@ -164,7 +168,7 @@ TEST_F(KSVEditor, EachPageIsPicturedWithItsHelpButtons) {
                 b->objectName() == QStringLiteral("help101"))
                 continue;
             dialog->helps.clear();
-            b->click();
+            userinput::ClickButton(b);
             ASSERT_EQ(dialog->helps.size(), 1);
             shown << dialog->helps.at(0);
         }

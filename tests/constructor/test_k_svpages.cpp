@@ -3,6 +3,7 @@
 // the database after an edit, and the assistant editor's reload.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "thbx_htmlabel.h"
 #include "uAsystent_edit.h"
@@ -213,7 +214,9 @@ TEST_F(KPages, AnulujInTheAssistantEditorLeavesTheStoredAssistant) {
     e.SetSV(2);
     auto* anuluj = e.findChild<QPushButton*>(QStringLiteral("Anuluj"));
     ASSERT_NE(anuluj, nullptr);
-    anuluj->click();
+    e.show();
+    QApplication::processEvents();
+    userinput::ClickButton(anuluj);
     EXPECT_EQ(e.result(), THBX_Dialog::kAccepted); // the assistants page reloads after any close
     EXPECT_EQ(Stored().ReadSectionValues(QStringLiteral("AS1")), stored);
     EXPECT_EQ(MES_CFG_Set.masterini.ReadSectionValues(QStringLiteral("AS1")), inMemory);

@@ -7,6 +7,8 @@
 // stored picture.
 
 #include "k_fixture.h"
+#include "k_press.h"
+#include "user_input.h"
 
 #include "thbx_imagereader.h"
 #include "uAsystent_edit.h"
@@ -140,7 +142,9 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
             w.nrsv = nrsv;
             w.gknr = gknr;
             w.Colour();
-            w.buttons.at(60)->click();
+            w.show();
+            QApplication::processEvents();
+            userinput::ClickButton(w.buttons.at(60));
             return w.nrwe;
         };
         TK_WF.openers.sv_edit = [&](int32_t nr, const QString& prefix) {
@@ -159,7 +163,7 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
             e.SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 1; });
             e.SetModel(model);
             EXPECT_TRUE(e.Grafika(bmp));
-            return e.OK();
+            return ktest::PressOK(e);
         };
         TKSVList page;
         page.query = &c.q;
@@ -173,7 +177,8 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
         series.SpinEdit_in->setValue(20);
         series.SpinEdit_kin->setValue(2);
         series.Edit1->setText(QStringLiteral("Seria $"));
-        ASSERT_TRUE(series.Wykonaj());
+        ktest::Press(series, QStringLiteral("Wykonaj"));
+        ASSERT_EQ(series.result(), THBX_Dialog::kAccepted);
         s1 = free[1];
         s2 = free[2];
 
@@ -186,7 +191,7 @@ TEST_F(KSVRoundTrip, TheStationsLoadSeesTheEditedSupervisorsAndAssistant) {
         e.SetValue("ingk", [](TSEditValue& v) { v.number = 3; });
         e.WybierzWe();
         e.SetSV(sv);
-        ASSERT_TRUE(e.OK());
+        ASSERT_TRUE(ktest::PressOK(e));
         TK_WF.openers = {};
         TK_WF.query = nullptr;
         MES_CFG_Set.SetQuery(nullptr);

@@ -4,6 +4,8 @@
 // their pictures in screens/.
 
 #include "k_fixture.h"
+#include "k_press.h"
+#include "user_input.h"
 
 #include "tmescanvas.h"
 #include "uGlobalSet.h"
@@ -214,14 +216,16 @@ TEST_F(KSystem, TheDatabaseButtonAsksBeforeTheManagerOpens) {
         if (b->text() == U("Administracja bazą danych"))
             button = b;
     ASSERT_NE(button, nullptr);
+    page.show();
+    QApplication::processEvents();
     dialog->answer = false;
-    button->click();
+    userinput::ClickButton(button);
     EXPECT_EQ(opened, 0);
     ASSERT_EQ(dialog->shown.size(), 1);
     EXPECT_TRUE(dialog->shown.at(0).contains(
         U("Zachowaj uwagę używając menadzera baz danych<br>Kontynuować ?")));
     dialog->answer = true;
-    button->click();
+    userinput::ClickButton(button);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(dialog->shown.size(), 2);
 }
@@ -332,7 +336,9 @@ TEST_F(KSystem, TheGroupsPageListsGroupsMembersAndPlans) {
     page.EditSelected();
     EXPECT_EQ(edited, 2);
     plan1 = qobject_cast<QPushButton*>(page.sg1->cellWidget(49, 4));
-    plan1->click();
+    page.sg1->scrollTo(page.sg1->model()->index(49, 4)); // as a person scrolls to its row
+    QApplication::processEvents();
+    userinput::ClickButton(plan1);
     EXPECT_EQ(planned, 50);
 
     page.Edit1->setText(QStringLiteral("hala"));
@@ -366,7 +372,7 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     e.SetRow(0, {9, true});
     e.sg1->setCurrentCell(0, 0);
     e.MoveUp(); // not from the first row
-    ASSERT_TRUE(e.OK());
+    ASSERT_TRUE(ktest::PressOK(e));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("G3"), QStringLiteral("listax"), QString()),
               QStringLiteral("9,4,4,12,6"));
@@ -395,7 +401,7 @@ TEST_F(KSystem, AShrunkListLeavesNoOldMembersAlsoOutOfUse) {
             v.checked = c.use;
             return v;
         }());
-        ASSERT_TRUE(e.OK()) << c.name;
+        ASSERT_TRUE(ktest::PressOK(e)) << c.name;
         EXPECT_EQ(cfg_grupa[1].use, c.use) << c.name;
         for (int k = 2; k <= 100; ++k)
             EXPECT_EQ(cfg_grupa[1].lsv[size_t(k)].id, 0) << c.name << " position " << k;
@@ -413,10 +419,10 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     QString error;
     ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(ktest::PlantLines()), &error));
     e.SetRow(0, {}); // the list now ends at once
-    EXPECT_FALSE(e.OK());
+    EXPECT_FALSE(ktest::PressOK(e));
     EXPECT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(cfg_grupa[1].lsv[1].id, 1) << "the loaded members stay";
-    e.Anuluj();
+    ktest::Press(e, QStringLiteral("Anuluj"));
     EXPECT_EQ(
         MES_CFG_Set.masterini.ReadString(QStringLiteral("G1"), QStringLiteral("listax"), QString()),
         QStringLiteral("1,2,0,0,5"));

@@ -3,6 +3,7 @@
 // the station does and builds the group's plan as the clients' plan tab does.
 
 #include "k_fixture.h"
+#include "k_press.h"
 
 #include "uGlobalSet.h"
 #include "uGrupa_PlanEdit.h"
@@ -120,7 +121,7 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         ge.SetRow(1, {1, false});
         ge.SetRow(2, {7, true});
         ge.SetRow(3, {});
-        ASSERT_TRUE(ge.OK());
+        ASSERT_TRUE(ktest::PressOK(ge));
 
         TGrupa_PlanEdit pe;
         pe.nrGrupy = kGroup;
