@@ -407,8 +407,9 @@ TEST_F(KDialogs, DBMenagerBackupRestoresIntoADatabaseThatOpens) {
     if (THBX_Gbak::Program().isEmpty())
         GTEST_SKIP() << "gbak is not installed";
     TK_DBMenager w;
-    w.pgc->setCurrentIndex(1);
     w.show();
+    QApplication::processEvents();
+    userinput::ClickTab(w.pgc, w.pgc->widget(1));
     bool enabledWhileRunning = false;
     QObject::connect(w.Memo_log, &QPlainTextEdit::textChanged, &w, [&] {
         enabledWhileRunning = enabledWhileRunning || w.Button_backup->isEnabled();

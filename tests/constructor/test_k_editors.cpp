@@ -262,9 +262,9 @@ TEST_F(KEditors, NotesFollowTheirKeys) {
     EXPECT_TRUE(e->Note(8, 2).startsWith(U("Wyłączone liczenie produktu")));
     // The seven-line note of "Zlecenie" shows whole, without a scroll bar.
     e->resize(1280, 860);
-    e->pageList->setCurrentRow(7);
     e->show();
     QApplication::processEvents();
+    userinput::ClickCell(e->pageList, 7, 0);
     bool seen = false;
     for (THBX_HTMLabel* l : e->findChildren<THBX_HTMLabel*>()) {
         if (!l->isVisible() || !l->HTML().startsWith(U("Wyłączone liczenie produktu")))
@@ -492,7 +492,8 @@ TEST_F(KEditors, AFullListTakesNoMoreReasons) {
 TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
     TDef_StatusR_Get p;
     EXPECT_EQ(p.grid->rowCount(), 2);
-    p.filter->setCurrentIndex(6); // "Awaria"
+    ktest::Shown(p);
+    ktest::Choose(p.filter, 6); // "Awaria"
     ASSERT_EQ(p.grid->rowCount(), 1);
     EXPECT_EQ(p.grid->item(0, 0)->text(), QStringLiteral("6"));
     Screenshot(&p, QStringLiteral("TDef_StatusR_Get"));
@@ -534,7 +535,8 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     EXPECT_TRUE(p.ButtonAt(3, 3).isEmpty());
     EXPECT_TRUE(p.ButtonAt(4, 3).isEmpty());
     EXPECT_TRUE(p.ButtonAt(6, 3).isEmpty());
-    p.sg1->setCurrentCell(9, 0);
+    ktest::Shown(p);
+    userinput::ClickCell(p.sg1, 9, 0);
     p.Wybierz();
     EXPECT_EQ(p.nrModelu, 9);
     EXPECT_EQ(p.result(), THBX_Dialog::kAccepted);

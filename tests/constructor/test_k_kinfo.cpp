@@ -86,7 +86,8 @@ TEST_F(KKinfo, TheHeaderEscapesTheNameAndBothPagesArePictured) {
     EXPECT_EQ(w->header->HTML(),
               QStringLiteral("Edytor karty informacyjnej dla nadzorcy nr3  Prasa &lt;b&gt;"));
     Screenshot(w.get(), QStringLiteral("TNadzorca_Kinfo_edit_1"));
-    w->pages->setCurrentIndex(1);
+    ktest::Shown(*w);
+    userinput::ClickTab(w->pages, w->pages->widget(1));
     Screenshot(w.get(), QStringLiteral("TNadzorca_Kinfo_edit_2"));
 }
 

@@ -79,7 +79,8 @@ TEST_F(KPlantData, TheCalculatorsFactorReachesTheStationWhole) {
         QTimer::singleShot(0, [&c] {
             auto* calc = qobject_cast<TAsystent_edit_calc*>(QApplication::activeModalWidget());
             ASSERT_NE(calc, nullptr);
-            calc->div4->setChecked(c.div4);
+            if (calc->div4->isChecked() != c.div4)
+                userinput::ClickButton(calc->div4);
             calc->spin->setValue(c.pulses);
             calc->done(THBX_Dialog::kAccepted);
         });

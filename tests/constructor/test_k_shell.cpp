@@ -3,6 +3,7 @@
 // and a repeated activation.
 
 #include "k_fixture.h"
+#include "user_input.h"
 
 #include "thbx_usr.h"
 #include "uForm_konstruktor.h"
@@ -148,9 +149,11 @@ TEST_F(KShell, TabsHearTabactiveOnlyAndActivationIsNotRepeated) {
     auto f = Form();
     ASSERT_TRUE(f->FormActivate());
     const int asked = dialog->asked;
-    f->AdvPageControl1->setCurrentIndex(0);
-    f->AdvPageControl1->setCurrentIndex(1);
-    f->AdvPageControl1->setCurrentIndex(0);
+    f->show();
+    QApplication::processEvents();
+    QTabWidget* tabs = f->AdvPageControl1;
+    for (int page : {0, 1, 0})
+        userinput::ClickTab(tabs, tabs->widget(page));
     EXPECT_EQ(f->Page(1)->commands, (QStringList{"tabactive", "tabactive"}));
     EXPECT_EQ(f->Page(2)->commands, (QStringList{"tabactive", "tabactive"}));
     EXPECT_TRUE(f->FormActivate());

@@ -104,7 +104,8 @@ TEST_F(KSupervisors, ThePickerAnswersTheCurrentRowsNumberOrNone) {
     w.Build();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Nadzorcy z grupy Tłocznia"));
     ASSERT_EQ(w.sg1->rowCount(), 4);
-    w.sg1->setCurrentCell(2, 1);
+    ktest::Shown(w);
+    userinput::ClickCell(w.sg1, 2, 1);
     w.Wybierz();
     EXPECT_EQ(w.result(), 1);
     Screenshot(&w, QStringLiteral("TNADZORCA_Get"));
@@ -176,7 +177,8 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
     ASSERT_EQ(w.k.size(), 64u); // K1 alone by default
     const int one = w.preview->PageCount();
     EXPECT_GE(one, 1);
-    w.K[2]->setChecked(true);
+    ktest::Shown(w);
+    userinput::ClickButton(w.K[2]);
     ASSERT_EQ(w.k.size(), 128u);
     EXPECT_EQ(w.k[64 + 3].opis, QStringLiteral("Asystent                as:1  Licznik"));
     const vrep::TPreparedReport r = w.Prepared();
@@ -214,7 +216,7 @@ TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoicesHoweverI
             EXPECT_EQ(w.title_bar->ini_key, QStringLiteral("gkopis"));
             EXPECT_EQ(w.title_bar->getCaption(), U("Funkcje przypisane do wejść koncentratorów"));
             endings::ShowAt(w, QRect(60, 70, 900, 700));
-            w.K[3]->setChecked(true);
+            userinput::ClickButton(w.K[3]);
             EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(w), way.end));
         }
         // Read back from the file, as the next opening reads it.
@@ -327,7 +329,8 @@ TEST_F(KAssistant, ThePickersFillTheirSpins) {
 TEST_F(KAssistant, TheCalculatorAndThePicker) {
     TAsystent_edit_calc c;
     EXPECT_EQ(c.result->text(), QStringLiteral("przelicznik:  0.0013 kWh/impuls"));
-    c.div4->setChecked(true);
+    ktest::Shown(c);
+    userinput::ClickButton(c.div4);
     EXPECT_DOUBLE_EQ(c.factor, 1.0 / 200);
     Screenshot(&c, QStringLiteral("TAsystent_edit_calc"));
     TAsystent_Get g;

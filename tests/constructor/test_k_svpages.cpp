@@ -135,7 +135,9 @@ TEST_F(KPages, TheAssistantListReloadsAfterTheEditorAndKeepsItsFilter) {
     QTest::keyClicks(w.Edit2, QStringLiteral("prasa"));
     EXPECT_FALSE(w.sg1->isRowHidden(1));
     EXPECT_TRUE(w.sg1->isRowHidden(2));
-    w.sg1->setCurrentCell(1, 0);
+    w.show();
+    QApplication::processEvents();
+    userinput::ClickCell(w.sg1, 1, 0);
     w.Edit();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Text(w.sg1, 1, 2), QStringLiteral("Licznik nowy"));

@@ -39,6 +39,14 @@ namespace {
 
 using ktest::Screenshot;
 
+// The page's button with the caption.
+QPushButton* ButtonOf(QWidget& page, const QString& caption) {
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
 QByteArray Jpeg(int w, int h) {
     QImage img = TMesCanvas::NewImage(w, h, 0xC0E0F0);
     QByteArray bytes;
@@ -198,11 +206,14 @@ TEST_F(KSystem, TheSystemPageShowsTheConfigurationAndTheScriptState) {
     // A cancelled script editor: the label follows its check box and keeps its colour.
     K_SystemOpeners.scriptEdit = [] { return true; };
     const QString colour = page.LabelScript->styleSheet();
-    page.ScriptEditor();
+    QPushButton* script = ButtonOf(page, U("Edytor skryptu"));
+    ASSERT_NE(script, nullptr);
+    ktest::Shown(page);
+    userinput::ClickButton(script);
     EXPECT_EQ(page.LabelScript->text(), QStringLiteral("skrypt AKTYWNY"));
     EXPECT_EQ(page.LabelScript->styleSheet(), colour);
     EXPECT_TRUE(colour.contains(QStringLiteral("#C0C0C0")));
-    page.HelpLink(QStringLiteral("copy"));
+    userinput::ClickAnchor(page.LabelHelp, QStringLiteral("copy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), page.helpUrl);
 }
 
@@ -211,10 +222,7 @@ TEST_F(KSystem, TheDatabaseButtonAsksBeforeTheManagerOpens) {
     int opened = 0;
     TK_WF.openers.DBMenager = [&] { ++opened; };
     Tk_D_system page;
-    QPushButton* button = nullptr;
-    for (QPushButton* b : page.findChildren<QPushButton*>())
-        if (b->text() == U("Administracja bazą danych"))
-            button = b;
+    QPushButton* button = ButtonOf(page, U("Administracja bazą danych"));
     ASSERT_NE(button, nullptr);
     page.show();
     QApplication::processEvents();
@@ -238,8 +246,9 @@ TEST_F(KSystem, GlobalSettingsAtTheirDefaultsLeaveOnlyOtherKeys) {
     EXPECT_EQ(K_KeyValue(*w.sOB, QStringLiteral("tcp")), 7600);
     EXPECT_EQ(K_KeyValue(*w.sOB, QStringLiteral("shift")), 2);
     ASSERT_EQ(w.ListBox1->count(), 5);
+    ktest::Shown(w);
     for (int p = 0; p < 5; ++p) {
-        w.ListBox1->setCurrentRow(p);
+        userinput::ClickCell(w.ListBox1, p, 0);
         Screenshot(&w, QStringLiteral("TGlobalSet_%1").arg(p + 1));
     }
     for (const TModelKey& k : K_GlobalKeys())
@@ -260,7 +269,7 @@ TEST_F(KSystem, TheGlobalSettingsShowTheDemoPlantsTextsWhole) {
     w.show();
     int checked = 0;
     for (int p = 0; p < w.ListBox1->count(); ++p) {
-        w.ListBox1->setCurrentRow(p);
+        userinput::ClickCell(w.ListBox1, p, 0);
         QApplication::processEvents();
         for (QLineEdit* e : w.PageControl1->widget(p)->findChildren<QLineEdit*>()) {
             if (e->text().isEmpty())
@@ -320,20 +329,21 @@ TEST_F(KSystem, TheGroupsPageListsGroupsMembersAndPlans) {
     EXPECT_TRUE(plan1->styleSheet().contains(QStringLiteral("#00FF00"))) << "puse is on";
     EXPECT_TRUE(qobject_cast<QPushButton*>(page.sg1->cellWidget(49, 4))->styleSheet().isEmpty());
 
-    page.sg1->setCurrentCell(0, 0);
+    page.resize(1100, 700);
+    ktest::Shown(page);
+    userinput::ClickCell(page.sg1, 0, 0);
     ASSERT_EQ(page.sg2->rowCount(), 3);
     EXPECT_EQ(page.sg2->item(2, 0)->text(), QStringLiteral("5"));
     EXPECT_EQ(page.Label1->text(), QStringLiteral("Nadzorcy w grupie [3]"));
     EXPECT_NE(page.sg2->item(1, 0)->foreground().color(),
               page.sg2->item(0, 0)->foreground().color())
         << "machine 2 is not in use";
-    page.resize(1100, 700);
     Screenshot(&page, QStringLiteral("Tk_D_Grupa"));
-    page.sg1->setCurrentCell(1, 0);
+    userinput::ClickCell(page.sg1, 1, 0);
     EXPECT_EQ(page.sg2->rowCount(), 0);
     EXPECT_EQ(page.Label1->text(), QStringLiteral("Nadzorcy w grupie [0]"));
 
-    page.EditSelected();
+    userinput::DoubleClickCell(page.sg1, 1, 0);
     EXPECT_EQ(edited, 2);
     plan1 = qobject_cast<QPushButton*>(page.sg1->cellWidget(49, 4));
     page.sg1->scrollTo(page.sg1->model()->index(49, 4)); // as a person scrolls to its row
@@ -363,15 +373,18 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     TK_WF.openers.GetSVId = [](int32_t mode, int32_t) { return mode == 1 ? 12 : 0; };
     e.PickRow(4);
     EXPECT_EQ(e.sg1->item(4, 1)->text(), QString());
-    e.sg1->setCurrentCell(4, 0);
-    e.MoveUp();
-    e.sg1->setCurrentCell(1, 0);
-    e.RemoveRow();
-    e.sg1->setCurrentCell(0, 0);
-    e.InsertRow();
+    const struct {
+        int row;
+        const char* tool;
+    } tools[] = {{4, "Przesuń wyżej"}, {1, "Usuń pozycję"}, {0, "Wstaw pozycję"}};
+    ktest::Shown(e);
+    for (const auto& t : tools) {
+        userinput::ClickCell(e.sg1, t.row, 0);
+        ktest::Press(e, U(t.tool));
+    }
     e.SetRow(0, {9, true});
-    e.sg1->setCurrentCell(0, 0);
-    e.MoveUp(); // not from the first row
+    userinput::ClickCell(e.sg1, 0, 0);
+    ktest::Press(e, U("Przesuń wyżej")); // not from the first row
     ASSERT_TRUE(ktest::PressOK(e));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("G3"), QStringLiteral("listax"), QString()),
@@ -393,9 +406,10 @@ TEST_F(KSystem, AShrunkListLeavesNoOldMembersAlsoOutOfUse) {
         TGrupa_edit e;
         e.nr = 1;
         e.Build();
-        e.sg1->setCurrentCell(1, 0);
+        ktest::Shown(e);
+        userinput::ClickCell(e.sg1, 1, 0);
         for (int i = 0; i < 4; ++i)
-            e.RemoveRow();
+            ktest::Press(e, U("Usuń pozycję"));
         e.sOB->SetValue(e.sOB->SlotOf(QStringLiteral("use")), [&] {
             TSEditValue v;
             v.checked = c.use;
@@ -498,7 +512,8 @@ TEST_F(KPlan, ObjectsArePlacedMovedChangedRemovedAndSaved) {
         e->RemoveObject();
     }
     EXPECT_EQ(e->MESPlan->Objects().size(), 1u);
-    e->CheckBox1->setChecked(true);
+    ktest::Shown(*e);
+    userinput::ClickButton(e->CheckBox1);
     ASSERT_TRUE(e->Save());
     EXPECT_FALSE(e->Changed());
     const TMesIni ini = Stored();
@@ -545,7 +560,8 @@ TEST_F(KPlan, APlanWithoutObjectsIsNotSaved) {
     auto e = Editor(4);
     e->MESPlan->ObjectMouseUp(e->MESPlan->Objects()[0]);
     e->RemoveObject();
-    e->CheckBox1->setChecked(true);
+    ktest::Shown(*e);
+    userinput::ClickButton(e->CheckBox1);
     e->chooseColour = [](TColor& c) {
         c = 0x0000FF;
         return true;

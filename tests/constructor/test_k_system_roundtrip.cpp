@@ -136,7 +136,8 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         sv = 7;
         pe.NewObject();
         pe.PlanMouseDown({400, 300});
-        pe.CheckBox1->setChecked(true);
+        ktest::Shown(pe);
+        userinput::ClickButton(pe.CheckBox1);
         ASSERT_TRUE(pe.Save());
         key = pe.MESPlan->GetKey();
         EXPECT_EQ(key, QStringLiteral("id2003 x100 y50e,id8007 x400 y300e"));
