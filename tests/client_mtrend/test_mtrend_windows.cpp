@@ -187,6 +187,8 @@ TEST_F(TrendWindows, WhileAMonthLoadsItsSelectorIsOffAndNoSecondLoadStarts) {
         selectorOn = w.Panel_ym->isEnabled();
         second = MPI_Trend_pp.GetData(1, kSv, 2026, 3).text;
     });
+    // The month handler itself: a pick from the month list would run the timer above before
+    // the load starts, while the list waits for its own events.
     w.MonthChanged();
     EXPECT_FALSE(selectorOn);
     EXPECT_TRUE(second.contains("already running")) << second;
