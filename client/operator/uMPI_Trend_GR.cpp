@@ -82,6 +82,9 @@ TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : THBX_ClosingDialog(parent) {
     Panel_mark->setGeometry(0, 0, 1, gh);
     Panel_mark->setStyleSheet(QStringLiteral("background: #FF0000;"));
     Panel_mark->hide();
+    // The line follows the pointer, so it is under it after each move: it passes the moves on
+    // to the chart (a line taking none would swallow every move that keeps the pointer's x).
+    Panel_mark->setMouseTracking(true);
     Panel2 = new QWidget(area);
     Panel2->setGeometry(0, 0, 144, gh + 64);
     Image1 = new QLabel(Panel2);

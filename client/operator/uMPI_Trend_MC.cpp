@@ -156,6 +156,9 @@ void TMPI_Trend_MC::Build() {
     Panel_mark->setStyleSheet(QStringLiteral("background: #FF0000;"));
     Panel_mark->hide();
     Panel_mark->installEventFilter(this);
+    // The line follows the pointer, so it is under it after each move: it passes the moves on
+    // to the chart (a line taking none would swallow every move that keeps the pointer's x).
+    Panel_mark->setMouseTracking(true);
 
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(130);

@@ -3,6 +3,7 @@
 // export read back; the group window's rows; the aggregate and energy windows; the place each
 // window keeps however it ends. Each window's picture goes to screens/.
 
+#include "combo_input.h"
 #include "mtrend_env.h"
 #include "user_input.h"
 #include "window_endings.h"
@@ -68,9 +69,12 @@ protected:
         EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
     }
     // The window shown and activated once (it loads and calculates).
+    // The pointer then enters at its corner: a move to where the pointer already is (where an
+    // earlier test left it) reports nothing.
     static void Open(QWidget& w) {
         w.show();
         QApplication::processEvents();
+        QTest::mouseMove(&w, QPoint(0, 0));
     }
     static QString Calls() {
         QStringList l;
@@ -94,7 +98,7 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     EXPECT_EQ(MPI_Trend_pp.td[0][7].task_name, QStringLiteral("ZL-901"));
     EXPECT_EQ(MPI_Trend_pp.td[0][7].cl_status, clRed);
 
-    w.ShowCursor(X(7), 130);
+    QTest::mouseMove(w.ch, QPoint(X(7), 130));
     EXPECT_TRUE(w.Panel_mark->isVisibleTo(w.ch));
     EXPECT_EQ(w.cr_operator, 56);
     EXPECT_EQ(w.cr_task, 0);
@@ -102,27 +106,27 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     EXPECT_TRUE(w.CursorText().contains("Kowal Jan")) << w.CursorText();
     EXPECT_TRUE(w.CursorText().contains("0.50 kWh")) << w.CursorText();
     userinput::DoubleClick(w.ch, QPoint(X(7), 130));
-    w.ShowCursor(X(7), 150);
+    QTest::mouseMove(w.ch, QPoint(X(7), 150));
     EXPECT_EQ(w.cr_task, 901);
     userinput::DoubleClick(w.ch, QPoint(X(7), 150));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(56)|TMRP_Factory.raport_zlecenie(901)");
 
     TMesFacadeLog::Instance().Clear();
-    w.ShowCursor(X(8), 130); // no data: nothing selected, no report
+    QTest::mouseMove(w.ch, QPoint(X(8), 130)); // no data: nothing selected, no report
     EXPECT_EQ(w.cr_operator, 0);
     EXPECT_TRUE(w.CursorText().contains("BRAK DANYCH"));
     userinput::DoubleClick(w.ch, QPoint(X(8), 130));
     EXPECT_EQ(Calls(), QString());
-    w.ShowCursor(8, 130); // left of the first hour
+    QTest::mouseMove(w.ch, QPoint(8, 130)); // left of the first hour
     EXPECT_FALSE(w.Panel_mark->isVisibleTo(w.ch));
     EXPECT_TRUE(w.CursorText().contains("BRAK DANYCH"));
 
     // Overview: a click at x 38 of the picture scrolls to hour 38's neighbourhood.
-    w.Image1MouseMove(38);
+    QTest::mouseMove(w.Image1, QPoint(38, 50));
     QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(38, 50));
     EXPECT_EQ(w.Panel_mark->x(), 191);
     // Selector A index 1 draws the failure share in red: hour 7's bar.
-    w.AdvOfficeComboBox1->setCurrentIndex(1);
+    ChooseComboItem(w.AdvOfficeComboBox1, 1);
     QImage chart = w.ch->grab().toImage();
     EXPECT_EQ(chart.pixelColor(X(7), 249), QColor(255, 0, 0));
     EXPECT_EQ(chart.pixelColor(X(7), 171), QColor(255, 255, 255)) << "2000 s is 56 %";
@@ -130,7 +134,7 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     EXPECT_EQ(chart.pixelColor(X(1), 350), QColor(255, 255, 255));
     EXPECT_EQ(w.Overview().pixelColor(7, 5), QColor(255, 0, 0)) << "the overview's status line";
     w.ScrollBox1->horizontalScrollBar()->setValue(0);
-    w.ShowCursor(X(7), 130);
+    QTest::mouseMove(w.ch, QPoint(X(7), 130));
     Shot(w, "TMPI_Trend_MC");
 }
 
@@ -144,9 +148,9 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     TMPI_Trend_MC w;
     w.nrsv = kSv;
     Open(w);
-    w.ShowCursor(X(7), 130);
+    QTest::mouseMove(w.ch, QPoint(X(7), 130));
     userinput::DoubleClick(w.ch, QPoint(X(7), 130));
-    w.ShowCursor(X(7), 150);
+    QTest::mouseMove(w.ch, QPoint(X(7), 150));
     userinput::DoubleClick(w.ch, QPoint(X(7), 150));
     MPI_TrendReports() = recorders;
     MRP_Windows.InstallOpener(nullptr);
@@ -160,8 +164,7 @@ TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars
     TMPI_Trend_MC w;
     w.nrsv = kSv;
     Open(w);
-    w.rm->cbmc->setCurrentIndex(1); // February: no bars
-    w.rm->Changed(true);
+    ChooseComboItem(w.rm->cbmc, 1); // February: no bars
     EXPECT_EQ(w.rm->mc, 2);
     EXPECT_TRUE(w.Panel_ym->isEnabled());
     EXPECT_EQ(w.cykli_max, 0);
@@ -184,6 +187,8 @@ TEST_F(TrendWindows, WhileAMonthLoadsItsSelectorIsOffAndNoSecondLoadStarts) {
         selectorOn = w.Panel_ym->isEnabled();
         second = MPI_Trend_pp.GetData(1, kSv, 2026, 3).text;
     });
+    // The month handler itself: a pick from the month list would run the timer above before
+    // the load starts, while the list waits for its own events.
     w.MonthChanged();
     EXPECT_FALSE(selectorOn);
     EXPECT_TRUE(second.contains("already running")) << second;
@@ -197,11 +202,11 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     Open(w);
     ASSERT_TRUE(w.recompute);
     EXPECT_TRUE(w.Label_l->text().contains("początek/koniec"));
-    w.ShowCursor(X(6), 300); // the later point first
+    QTest::mouseMove(w.ch, QPoint(X(6), 300)); // the later point first
     userinput::DoubleClick(w.ch, QPoint(X(6), 300));
     EXPECT_TRUE(w.cr_f);
     EXPECT_TRUE(w.Label_l->text().contains("koniec zakresu"));
-    w.ShowCursor(X(2), 300);
+    QTest::mouseMove(w.ch, QPoint(X(2), 300));
     userinput::DoubleClick(w.ch, QPoint(X(2), 300));
     EXPECT_FALSE(w.cr_f);
     const QString r = w.HTMLabel_range->HTML();
@@ -215,18 +220,17 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     Shot(w, "TMPI_TrendHD_MC");
 
     // An operator under the mouse opens the full-HD report instead of marking.
-    w.ShowCursor(X(3), 130);
+    QTest::mouseMove(w.ch, QPoint(X(3), 130));
     userinput::DoubleClick(w.ch, QPoint(X(3), 130));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator_hds(55)");
     EXPECT_FALSE(w.cr_f);
     // Both points in one hour: nothing summed.
-    w.ShowCursor(X(3), 300);
+    QTest::mouseMove(w.ch, QPoint(X(3), 300));
     userinput::DoubleClick(w.ch, QPoint(X(3), 300));
     userinput::DoubleClick(w.ch, QPoint(X(3), 300));
     EXPECT_TRUE(w.HTMLabel_range->HTML().contains("cykli<ind=\"130\">0<br>"));
     // A change of month keeps the first point and waits for the second.
-    w.rm->cbmc->setCurrentIndex(1);
-    w.rm->Changed(true);
+    ChooseComboItem(w.rm->cbmc, 1);
     EXPECT_TRUE(w.cr_f);
     EXPECT_EQ(w.cr_idx2, 3);
 }
@@ -303,13 +307,13 @@ TEST_F(TrendWindows, TheGroupWindowHasOneRowPerOrdinaryMachine) {
     EXPECT_EQ(MPI_Trend_pp.gcount, 2);
     EXPECT_EQ(w.ch->height(), 90);
     const int x10 = MPI_TrendSlotX(10, 150) + 2;
-    w.ShowCursor(x10, 38); // the gap under the first machine belongs to it
+    QTest::mouseMove(w.ch, QPoint(x10, 38)); // the gap under the first machine belongs to it
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("<b>Prasa &lt;5&gt;</b>")) << w.HTMLabel2->HTML();
     EXPECT_TRUE(w.HTMLabel1->HTML().contains("BRAK DANYCH"));
-    w.ShowCursor(x10, 45);
+    QTest::mouseMove(w.ch, QPoint(x10, 45));
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("<b>Prasa 6</b>"));
     EXPECT_FALSE(w.HTMLabel1->HTML().contains("Operator")) << "no operator lines";
-    w.ShowCursor(x10, 75);
+    QTest::mouseMove(w.ch, QPoint(x10, 75));
     EXPECT_EQ(w.HTMLabel2->HTML(), QStringLiteral("--"));
     EXPECT_EQ(w.HTMLabel1->HTML(), QStringLiteral("--"));
     const QImage rows = w.ch->grab().toImage();
@@ -344,15 +348,15 @@ TEST_F(TrendWindows, TheAggregateWindowOffersWorkAndFailureAndATallEnergyRow) {
     EXPECT_EQ(w.ini_key, QStringLiteral("mtrendag"));
     EXPECT_EQ(w.AdvOfficeComboBox1->count(), 2);
     EXPECT_FALSE(w.AdvOfficeComboBox2->isVisibleTo(&w));
-    w.AdvOfficeComboBox1->setCurrentIndex(1); // "Awaria"
+    ChooseComboItem(w.AdvOfficeComboBox1, 1); // "Awaria"
     const QImage chart = w.ch->grab().toImage();
     EXPECT_EQ(chart.pixelColor(X(7), 199), QColor(255, 0, 0));
     EXPECT_EQ(chart.pixelColor(X(28), 293), QColor(0, 148, 210)) << "the highest energy hour";
     EXPECT_EQ(chart.pixelColor(X(28), 291), QColor(255, 255, 255));
-    w.ShowCursor(X(1), 300);
+    QTest::mouseMove(w.ch, QPoint(X(1), 300));
     EXPECT_FALSE(w.CursorText().contains("Produkt")) << w.CursorText();
     EXPECT_TRUE(w.CursorText().contains("1.50 kWh")) << w.CursorText();
-    w.ShowCursor(X(1), 130);
+    QTest::mouseMove(w.ch, QPoint(X(1), 130));
     userinput::DoubleClick(w.ch, QPoint(X(1), 130));
     EXPECT_EQ(Calls(), "TMRP_Factory.raport_operator(55)");
     Shot(w, "TMPI_TrendAG_MC");
@@ -376,7 +380,7 @@ TEST_F(TrendWindows, TheEnergyWindowSumsTheGroupsMachinesHourByHour) {
     EXPECT_EQ(MPI_Trend_pp.td[0][1].rc, 2);
     EXPECT_EQ(MPI_Trend_pp.td[0][1].cykli, 0) << "rows A and B stay empty";
     EXPECT_FLOAT_EQ(w.kwh_max, 3.75f);
-    w.ShowCursor(X(1), 300);
+    QTest::mouseMove(w.ch, QPoint(X(1), 300));
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora"));
     EXPECT_FALSE(w.Image2->isVisibleTo(&w));
     Shot(w, "TMPI_Trend_kWh");

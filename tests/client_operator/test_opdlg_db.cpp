@@ -20,7 +20,9 @@
 #include "uTASK_Factory.h"
 
 #include "platform/inifile.h"
+#include "thbx_dic.h"
 #include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB.h"
 
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace {
@@ -143,6 +146,19 @@ protected:
     TpFIBDatabase* before_ = nullptr;
 };
 
+// The dictionary pick window of these tests: answers the entry set for the dictionary asked.
+class ChipPicks : public THBX_DIC_Windows {
+public:
+    std::map<int32_t, std::pair<int32_t, QString>> answers;
+    void PickForm(THBX_DIC&, int32_t nr) override {
+        const auto a = answers.find(nr);
+        if (a == answers.end())
+            return;
+        DicData.ret_id = a->second.first;
+        DicData.ret_fraza = a->second.second;
+    }
+};
+
 TEST_F(Dialogs, TheProductListFollowsTheTickTheChipsAndTheFilter) {
     Products();
     struct Case {
@@ -161,16 +177,33 @@ TEST_F(Dialogs, TheProductListFollowsTheTickTheChipsAndTheFilter) {
         {"a quote in the filter is a value", false, 0, 0, "o'brien", {1}},
         {"chip, tick and filter together", true, 0, 40, "stal", {}},
     };
+    ASSERT_NE(HBX.DIC, nullptr);
+    auto owned = std::make_unique<ChipPicks>();
+    ChipPicks* picks = owned.get();
+    HBX.DIC->InstallWindows(std::move(owned));
+    const auto restore =
+        qScopeGuard([] { HBX.DIC->InstallWindows(std::make_unique<THBX_DIC_Windows>()); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMPO_Task_Product d;
         d.nrsv = kSV;
-        d.CheckBox1->setChecked(c.onlyLinked);
+        Show(d);
+        if (d.CheckBox1->isChecked() != c.onlyLinked)
+            userinput::ClickButton(d.CheckBox1);
+        ASSERT_EQ(d.CheckBox1->isChecked(), c.onlyLinked);
+        // The index chip picks from dictionary 5, the group chip from dictionary 4.
+        picks->answers = {{5, {c.idx, QStringLiteral("Stal")}},
+                          {4, {c.grp, QStringLiteral("grupa")}}};
         if (c.idx)
-            d.MF_index->set_filtr(QStringLiteral("Stal"), c.idx);
+            userinput::ClickButton(d.MF_index->Fbutton1);
         if (c.grp)
-            d.MF_grupa->set_filtr(QStringLiteral("grupa"), c.grp);
-        d.Edit1->setText(QString::fromUtf8(c.filter));
+            userinput::ClickButton(d.MF_grupa->Fbutton1);
+        EXPECT_EQ(d.MF_index->idd, c.idx);
+        EXPECT_EQ(d.MF_grupa->idd, c.grp);
+        if (*c.filter)
+            TypeText(d.Edit1, QString::fromUtf8(c.filter));
+        EXPECT_EQ(Ids(*d.DV), c.ids);
+        // The list's query itself reads without an error (an empty list is not a failed read).
         ASSERT_TRUE(d.ds1_getData());
         EXPECT_EQ(Ids(*d.DV), c.ids);
     }

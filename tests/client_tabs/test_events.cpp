@@ -421,6 +421,7 @@ TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
     tab.settle = nullptr;
     tab.FormBuild();
     tab.resize(1500, 700);
+    tab.show();
     // Before the first group nothing is read.
     userinput::ClickButton(tab.XiButton_ev[1]);
     EXPECT_EQ(tab.EV->Count(), 0);
@@ -441,7 +442,6 @@ TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
     EXPECT_EQ(tab.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
     userinput::ClickButton(tab.XiButton_onoff);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.OnOffEventsGr(1)"));
-    tab.show();
     ASSERT_TRUE(tab.EV->FindId(2));
     QApplication::processEvents();
     EXPECT_TRUE(
@@ -542,6 +542,7 @@ protected:
 };
 
 TEST_F(AndonTab, ReadsOnANewChangeByteOnly) {
+    tab_->show();
     tab_->Timer1Timer(); // not started: nothing
     EXPECT_EQ(tab_->reloads, 0);
     Start();

@@ -6,6 +6,7 @@
 #include "tmescanvas.h"
 #include "uMES_Info_Graph.h"
 #include "uMPI_SVINFO.h"
+#include "user_input.h"
 
 #include "mes_state.h"
 #include "uMES_DB_CFG.h"
@@ -255,7 +256,7 @@ TEST_F(InfoGraph, TheMachineCardShowsTheDiagramOnItsConfigTab) {
     ASSERT_FALSE(w.map.isNull());
     EXPECT_EQ(Px(w.map, 120, 252), Rgb(0x21E7B6)) << "the time block";
     EXPECT_EQ(Px(w.map, 300, 140), qRgb(0, 0, 0)) << "andon in the second column";
-    w.AdvPageControl1->setCurrentIndex(3);
+    userinput::ClickTab(w.AdvPageControl1, w.AdvPageControl1->widget(3));
     QApplication::processEvents();
     EXPECT_TRUE(
         w.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMPI_SVINFO_config.png")));

@@ -3,6 +3,7 @@
 // their report buttons, the filters, the day grid and its buttons, and the stop of a load by the
 // progress panel or by closing the window. Pictures of both pages go into screens/.
 
+#include "combo_input.h"
 #include "screenshot.h"
 #include "tabs_test_app.h"
 #include "user_input.h"
@@ -266,7 +267,7 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
     userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->charts, std::vector<int>{0});
     EXPECT_TRUE(board_->Panel_repo->isHidden());
-    board_->gCombobox->setCurrentIndex(1);
+    ChooseComboItem(board_->gCombobox, 1);
     EXPECT_EQ(log_->charts.back(), 1);
     EXPECT_FALSE(board_->Panel_repo->isHidden());
     EXPECT_FALSE(board_->RepoButtons[3]->isEnabled()); // no maintenance link
@@ -277,8 +278,10 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
         "TMPI_Factory.karta_svinfo(4)", "TMCMMS_Factory.view(4)", "TMPI_Factory.InspektorCykli(4)"};
     for (int t = 0; t < 5; ++t) {
         TMesFacadeLog::Instance().Clear();
+        // The maintenance button is off without a maintenance link: a click on it opens
+        // nothing.
+        ASSERT_EQ(board_->RepoButtons[size_t(t)]->isEnabled(), t != 3) << t;
         userinput::ClickButton(board_->RepoButtons[size_t(t)]);
-        // The maintenance button is off without a maintenance link: its click opens nothing.
         EXPECT_EQ(TMesFacadeLog::Instance().Last(),
                   t == 3 ? QString() : QString::fromLatin1(want[t]))
             << t;
@@ -290,7 +293,7 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
     userinput::ClickCell(board_->sg_task, 1, 16);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
 
-    board_->gCombobox->setCurrentIndex(0);
+    ChooseComboItem(board_->gCombobox, 0);
     EXPECT_EQ(log_->charts.back(), 0);
     EXPECT_TRUE(board_->Panel_repo->isHidden());
 }
@@ -300,8 +303,9 @@ TEST_F(MeetingBoard, AGapInTheMemberSlotsLeavesNoMachineOutOfTheChoice) {
     board_->BuildForm();
     ASSERT_EQ(board_->gCombobox->count(), 3);
     EXPECT_EQ(board_->gCombobox->itemText(2), QStringLiteral("Prasa 4"));
-    board_->gCombobox->setCurrentIndex(2);
-    board_->XiButton3Click(0);
+    userinput::ClickButton(board_->XiButton6);
+    ChooseComboItem(board_->gCombobox, 2);
+    userinput::ClickButton(board_->RepoButtons[0]);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.Trend_MC(4)"));
 }
 
@@ -349,6 +353,8 @@ TEST_F(MeetingBoard, WeekButtonsAreIgnoredWhileALoadRuns) {
         if (step != 1)
             return;
         week_->weeks = {Day(2026, 10, 7)};
+        // The buttons are disabled while a load runs (checked below); their handlers
+        // themselves refuse as well.
         board_->XiButton_cwClick();
         board_->XiButton_cwpClick();
         board_->XiButton6Click(0);

@@ -4,6 +4,7 @@
 // summary strip, the drawn columns blank while the timer is stopped and the late-data
 // background. The tabs' pictures go into the build folder's screens/.
 
+#include "combo_input.h"
 #include "grid_sizes.h"
 #include "screenshot.h"
 #include "tabs_test_app.h"
@@ -463,6 +464,7 @@ TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
         EXPECT_GT(Ink(n).second, 0) << n;
     }
     // The range buttons choose the range the OEE key is read from.
+    tab_->show();
     EXPECT_EQ(tab_->nrc, 0);
     userinput::ClickButton(tab_->XiButton_r[3]);
     EXPECT_EQ(tab_->nrc, 3);
@@ -471,7 +473,7 @@ TEST_F(SVListaStdTab, TheSelectorTheGridAndTheStrip) {
     // A sort chosen on the selector takes effect at the next timer tick.
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
-    tab_->AdvOfficeComboBox1->setCurrentIndex(6);
+    ChooseComboItem(tab_->AdvOfficeComboBox1, 6);
     tab_->sg1->item(1, 1)->setText(QString());
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->sg1->item(1, 1)->text(), QStringLiteral("11"));

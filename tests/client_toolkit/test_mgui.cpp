@@ -1,6 +1,7 @@
 // The clients' small widgets: button groups and the range buttons, the calendar selector in
 // its modes, the tile button's painting and the side menu's marking and reported numbers.
 
+#include "combo_input.h"
 #include "screenshot.h"
 #include "tdtselector.h"
 #include "toolkit_test_app.h"
@@ -58,9 +59,9 @@ TEST_F(Widgets, CalendarMonthOrDayWithoutDayAndShiftIsTheWholeMonth) {
     QWidget p;
     TMesRMDZ rm(&p, 4, clWhite);
     ASSERT_NE(rm.cbz, nullptr);
-    rm.cbd->setCurrentIndex(0); // "--"
-    rm.cbz->setCurrentIndex(0); // "--"
-    rm.Changed(false);
+    p.show();
+    ChooseComboItem(rm.cbd, 0); // "--"
+    ChooseComboItem(rm.cbz, 0); // "--"
     EXPECT_EQ(rm.day, 0);
     EXPECT_EQ(rm.zr, 0);
     EXPECT_EQ(rm.mc, 1);
@@ -75,8 +76,8 @@ TEST_F(Widgets, CalendarMonthChangeDropsAMissingDay) {
     QWidget p;
     TMesRMDZ rm(&p, 1, clWhite);
     EXPECT_EQ(rm.day, 31);
-    rm.cbmc->setCurrentIndex(3); // April
-    rm.Changed(true);
+    p.show();
+    ChooseComboItem(rm.cbmc, 3); // April
     EXPECT_EQ(rm.day, 1);
     EXPECT_EQ(rm.cbd->count(), 30);
     EXPECT_DOUBLE_EQ(rm.dtStart, plat::EncodeDate(2026, 4, 1));
@@ -99,8 +100,8 @@ TEST_F(Widgets, CalendarYearOnly) {
 TEST_F(Widgets, CalendarShiftList) {
     QWidget p;
     TMesRMDZ rm(&p, 3, clWhite);
-    rm.cbz->setCurrentIndex(1);
-    rm.Changed(false);
+    p.show();
+    ChooseComboItem(rm.cbz, 1);
     EXPECT_EQ(rm.zr, 2);
     rm.hide_zr(true);
     EXPECT_EQ(rm.mode, 1);
@@ -202,19 +203,20 @@ TEST_F(Widgets, RangeSwitchCopiesFromTheVisibleSelector) {
     int events = 0;
     s.onChange = [&] { ++events; };
     EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 1, 1)); // the calendar's month
-    s.rm->cbmc->setCurrentIndex(1);
-    s.rm->Changed(true);
+    p.show();
+    ChooseComboItem(s.rm->cbmc, 1);
     EXPECT_EQ(events, 1);
     EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 2, 1));
     s.dtSelect1->SetBR();
-    p.show();
     userinput::ClickButton(s.s_button); // to the date-time selector
     EXPECT_TRUE(s.dt_active);
     EXPECT_TRUE(s.p_rm->isHidden());
     EXPECT_EQ(events, 2);
     EXPECT_DOUBLE_EQ(s.dtStart, plat::EncodeDate(2026, 1, 1));
     EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31) + 0.99999);
-    s.rm->Changed(false); // a change of the hidden one still reports its range
+    // The hidden calendar takes no choice from a person; its change handler still reports
+    // its range.
+    s.rm->Changed(false);
     EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 2, 28) + 0.99999);
     s.updateDT(); // back to the visible one, silently
     EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31) + 0.99999);

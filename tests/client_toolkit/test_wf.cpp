@@ -3,6 +3,7 @@
 
 #include "thbx_wf.h"
 #include "toolkit_test_app.h"
+#include "user_input.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QTabWidget>
@@ -143,7 +144,8 @@ TEST_F(WindowFramework, BoundUserChangeSendsDeactiveThenActiveThenRefresh) {
     wf->RegisterAndDock(2, Fake("b"), "B", 0);
     wf->AllRefresh();
     Log().clear();
-    tabs->setCurrentIndex(1); // as the user's click does
+    tabs->show();
+    userinput::ClickTab(tabs, tabs->widget(1));
     EXPECT_EQ(Log(), QStringList({"a:tabdeactive:0", "b:tabactive:0", "b:refresh:0"}));
     Log().clear();
     wf->SetFocus(1);

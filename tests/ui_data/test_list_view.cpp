@@ -409,7 +409,7 @@ TEST_F(ListView, MiniToolAndNavigation) {
     QTabWidget pages;
     pages.addTab(new QWidget, QStringLiteral("a"));
     pages.addTab(new QWidget, QStringLiteral("b"));
-    pages.setCurrentIndex(1);
+    pages.setCurrentIndex(1); // away from the page the home button returns to
     w.view.AddMiniTool(&mini);
     std::vector<int> clicks;
     w.view.AddNavButtons(&nav, &pages, [&](int c) { clicks.push_back(c); });
