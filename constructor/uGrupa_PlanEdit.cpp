@@ -93,6 +93,8 @@ TGrupa_PlanEdit::TGrupa_PlanEdit(QWidget* parent) : QDialog(parent) {
     area->setObjectName(QStringLiteral("PlanArea"));
     ScrollBox1->setWidget(area);
     area->installEventFilter(this);
+    // The area is only as large as what it holds; a press beside it is on the plan too.
+    ScrollBox1->viewport()->installEventFilter(this);
     root->addWidget(ScrollBox1, 1);
     Image1 = new QLabel(area);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -314,9 +316,10 @@ bool TGrupa_PlanEdit::eventFilter(QObject* o, QEvent* e) {
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         auto* w = static_cast<QWidget*>(o);
         QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
-        if (w == Image1)
-            at = Image1->mapToParent(at);
-        if (w == Image1 || w == ScrollBox1->widget()) {
+        QWidget* area = ScrollBox1->widget();
+        if (w == Image1 || w == ScrollBox1->viewport())
+            at = area->mapFromGlobal(w->mapToGlobal(at));
+        if (w == Image1 || w == area || w == ScrollBox1->viewport()) {
             PlanMouseDown(at);
             return true;
         }

@@ -1,14 +1,18 @@
 #pragma once
 // A click on a constructor window's own button, found by its name, with the window shown as
-// its exec() shows it; a choice from a combo box with the arrow keys.
+// its exec() shows it; a choice from a combo box with the arrow keys; a click on a cell's check
+// box; presses on a scroll box's content where the scroll box shows it.
 
 #include "uHBX_D.h"
 #include "user_input.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QWidget>
 
 namespace ktest {
@@ -41,6 +45,30 @@ inline void Choose(QComboBox* c, int index) {
     for (int i = 0; i < index; ++i)
         QTest::keyClick(c, Qt::Key_Down);
     ASSERT_EQ(c->currentIndex(), index);
+}
+
+// A click on the check box a view draws in the cell.
+inline void ClickCheck(QAbstractItemView* v, int row, int col) {
+    const QPoint cell = userinput::CellPoint(v, row, col);
+    ASSERT_NE(cell, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
+    QStyleOptionViewItem o;
+    o.initFrom(v);
+    o.rect = v->visualRect(v->model()->index(row, col));
+    o.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, v);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The point of the scroll box's viewport that shows point at of its content.
+inline QPoint ViewportPoint(QScrollArea* s, QPoint at) {
+    return s->widget()->mapTo(s->viewport(), at);
+}
+
+// A left press and release at point at of the scroll box's content, on whatever it shows there.
+inline void ClickContent(QScrollArea* s, QPoint at) {
+    const QPoint p = ViewportPoint(s, at);
+    ASSERT_TRUE(s->viewport()->rect().contains(p)) << at.x() << "," << at.y() << " is not shown";
+    userinput::Click(s->viewport(), p);
 }
 
 } // namespace ktest

@@ -414,7 +414,9 @@ TEST_F(KDialogs, DBMenagerBackupRestoresIntoADatabaseThatOpens) {
     QObject::connect(w.Memo_log, &QPlainTextEdit::textChanged, &w, [&] {
         enabledWhileRunning = enabledWhileRunning || w.Button_backup->isEnabled();
     });
-    ASSERT_TRUE(w.Backup(false)) << w.Memo_log->toPlainText().toStdString();
+    userinput::ClickButton(w.Button_backup);
+    ASSERT_FALSE(w.lastBackupFile.isEmpty()) << w.Memo_log->toPlainText().toStdString();
+    EXPECT_TRUE(w.Label_backup->text().isEmpty()) << "no failure shown";
     EXPECT_FALSE(enabledWhileRunning);
     EXPECT_TRUE(w.Button_backup->isEnabled());
     const QFileInfo made(w.lastBackupFile);

@@ -497,13 +497,13 @@ TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
     ASSERT_EQ(p.grid->rowCount(), 1);
     EXPECT_EQ(p.grid->item(0, 0)->text(), QStringLiteral("6"));
     Screenshot(&p, QStringLiteral("TDef_StatusR_Get"));
-    p.Wybierz();
+    EXPECT_TRUE(ktest::PressOK(p));
     EXPECT_EQ(p.outid, 6);
-    EXPECT_EQ(p.result(), THBX_Dialog::kAccepted);
     TDef_KB_Get k;
+    ktest::Shown(k);
     Screenshot(&k, QStringLiteral("TDef_KB_Get"));
-    k.SetCurrent(1);
-    k.Wybierz();
+    userinput::ClickCell(k.grid, 1, 1);
+    EXPECT_TRUE(ktest::PressOK(k));
     EXPECT_EQ(k.outid, 4);
 }
 
@@ -537,9 +537,8 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     EXPECT_TRUE(p.ButtonAt(6, 3).isEmpty());
     ktest::Shown(p);
     userinput::ClickCell(p.sg1, 9, 0);
-    p.Wybierz();
+    EXPECT_TRUE(ktest::PressOK(p));
     EXPECT_EQ(p.nrModelu, 9);
-    EXPECT_EQ(p.result(), THBX_Dialog::kAccepted);
 }
 
 TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {

@@ -106,16 +106,17 @@ TEST_F(KSupervisors, ThePickerAnswersTheCurrentRowsNumberOrNone) {
     ASSERT_EQ(w.sg1->rowCount(), 4);
     ktest::Shown(w);
     userinput::ClickCell(w.sg1, 2, 1);
-    w.Wybierz();
-    EXPECT_EQ(w.result(), 1);
     Screenshot(&w, QStringLiteral("TNADZORCA_Get"));
+    ktest::Press(w, QStringLiteral("OK"));
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_FALSE(w.isVisible());
 
     TNADZORCA_Get empty;
     empty.mode = 0;
     empty.grupa = 2;
     empty.Build();
     EXPECT_EQ(empty.sg1->rowCount(), 1);
-    empty.Wybierz();
+    ktest::Press(empty, QStringLiteral("OK"));
     EXPECT_EQ(empty.result(), 0);
 }
 
@@ -336,14 +337,16 @@ TEST_F(KAssistant, TheCalculatorAndThePicker) {
     TAsystent_Get g;
     g.BuildForm();
     ASSERT_EQ(g.sg1->rowCount(), 2);
-    g.Wybierz();
-    EXPECT_EQ(g.result(), 1);
+    ktest::Shown(g);
     Screenshot(&g, QStringLiteral("TAsystent_Get"));
+    userinput::DoubleClickCell(g.sg1, 1, 1);
+    EXPECT_EQ(g.result(), 1);
+    EXPECT_FALSE(g.isVisible());
     StorePlant(ktest::PlantLines());
     TAsystent_Get none;
     none.BuildForm();
     EXPECT_EQ(none.sg1->rowCount(), 1);
-    none.Wybierz();
+    ktest::Press(none, QStringLiteral("OK"));
     EXPECT_EQ(none.result(), 0);
 }
 

@@ -137,8 +137,7 @@ TEST_F(KPages, TheAssistantListReloadsAfterTheEditorAndKeepsItsFilter) {
     EXPECT_TRUE(w.sg1->isRowHidden(2));
     w.show();
     QApplication::processEvents();
-    userinput::ClickCell(w.sg1, 1, 0);
-    w.Edit();
+    userinput::DoubleClickCell(w.sg1, 1, 0);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(Text(w.sg1, 1, 2), QStringLiteral("Licznik nowy"));
     EXPECT_TRUE(w.sg1->isRowHidden(2));

@@ -29,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -370,19 +371,24 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     Screenshot(&e, QStringLiteral("TGrupa_edit"));
 
     // Row tools: picker into row 5, move it up, remove row 2, insert before row 1.
-    TK_WF.openers.GetSVId = [](int32_t mode, int32_t) { return mode == 1 ? 12 : 0; };
-    e.PickRow(4);
+    int32_t picked = 12;
+    TK_WF.openers.GetSVId = [&picked](int32_t mode, int32_t) { return mode == 1 ? picked : 0; };
+    ktest::Shown(e);
+    userinput::DoubleClickCell(e.sg1, 4, 1);
+    EXPECT_EQ(e.sg1->item(4, 0)->text(), QStringLiteral("12"));
     EXPECT_EQ(e.sg1->item(4, 1)->text(), QString());
     const struct {
         int row;
         const char* tool;
     } tools[] = {{4, "Przesuń wyżej"}, {1, "Usuń pozycję"}, {0, "Wstaw pozycję"}};
-    ktest::Shown(e);
     for (const auto& t : tools) {
         userinput::ClickCell(e.sg1, t.row, 0);
         ktest::Press(e, U(t.tool));
     }
-    e.SetRow(0, {9, true});
+    picked = 9;
+    userinput::DoubleClickCell(e.sg1, 0, 1);
+    ktest::ClickCheck(e.sg1, 0, 2);
+    ASSERT_EQ(e.Rows()[0], (TKGroupMember{9, true}));
     userinput::ClickCell(e.sg1, 0, 0);
     ktest::Press(e, U("Przesuń wyżej")); // not from the first row
     ASSERT_TRUE(ktest::PressOK(e));
@@ -432,7 +438,9 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     // Another constructor stores the configuration in the meantime.
     QString error;
     ASSERT_TRUE(MES_StoreConfigText(&conn->q, TMesIni::EncodeLines(ktest::PlantLines()), &error));
-    e.SetRow(0, {}); // the list now ends at once
+    ktest::Shown(e);
+    userinput::ClickCell(e.sg1, 0, 0);
+    ktest::Press(e, U("Wstaw pozycję")); // the list now ends at once
     EXPECT_FALSE(ktest::PressOK(e));
     EXPECT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(cfg_grupa[1].lsv[1].id, 1) << "the loaded members stay";
@@ -449,6 +457,29 @@ protected:
         e->nrGrupy = nr;
         e->FirstActivate();
         return e;
+    }
+    // A click on the plan at point at of its area, as the editor shows it.
+    static void ClickPlan(TGrupa_PlanEdit& e, QPoint at) {
+        ktest::Shown(e);
+        ktest::ClickContent(e.ScrollBox1, at);
+    }
+    // A click in the middle of an object of the plan: selects it.
+    static void Select(TGrupa_PlanEdit& e, QLabel* o) {
+        ClickPlan(e, o->geometry().center());
+        ASSERT_EQ(e.MESPlan->mImage, o);
+    }
+    // The object's menu item, from a right click on the object.
+    static void ObjectMenu(TGrupa_PlanEdit& e, QLabel* o, const QString& item) {
+        ktest::Shown(e);
+        QPoint at = ktest::ViewportPoint(e.ScrollBox1, o->geometry().center());
+        QWidget* hit = userinput::Under(e.ScrollBox1->viewport(), at);
+        ASSERT_EQ(hit, o);
+        userinput::RightClick(hit, at);
+        ASSERT_EQ(QApplication::activePopupWidget(), e.PopupMenu1);
+        for (QAction* a : e.PopupMenu1->actions())
+            if (a->text() == item)
+                userinput::ClickMenuItem(e.PopupMenu1, a);
+        EXPECT_FALSE(e.PopupMenu1->isVisible()) << item.toStdString();
     }
     QString PlanFile(const QByteArray& bytes) {
         const QString f = home_->path() + QStringLiteral("/plan.jpg");
@@ -474,47 +505,48 @@ TEST_F(KPlan, ObjectsArePlacedMovedChangedRemovedAndSaved) {
         EXPECT_EQ(grupa, 4);
         return sv;
     };
-    e->NewObject();
-    e->PlanMouseDown({300, 200}); // no machine chosen: nothing
+    ktest::Press(*e, U("nowy obiekt"));
+    ClickPlan(*e, {300, 200}); // no machine chosen: nothing
     EXPECT_EQ(e->MESPlan->Objects().size(), 1u);
     EXPECT_FALSE(e->Changed());
     sv = 5;
-    e->PlanMouseDown({300, 200});
+    ClickPlan(*e, {300, 200});
     EXPECT_EQ(e->MESPlan->Objects().size(), 2u);
-    e->PlanMouseDown({400, 200});
+    ClickPlan(*e, {400, 200});
     EXPECT_EQ(e->MESPlan->Objects().size(), 2u) << "armed for one insertion only";
-    e->Again();
-    e->PlanMouseDown({400, 200});
+    ktest::Press(*e, U("j.raz"));
+    ClickPlan(*e, {400, 200});
     ASSERT_EQ(e->MESPlan->Objects().size(), 3u);
     EXPECT_EQ(TMES_Plan::TagOf(e->MESPlan->Objects()[2]), 7005);
     EXPECT_TRUE(e->Changed());
 
     QLabel* first = e->MESPlan->Objects()[0];
-    e->MESPlan->ObjectMouseUp(first); // selects it
+    Select(*e, first);
+    EXPECT_EQ(first->pos(), QPoint(10, 20)) << "a click moves nothing";
     const struct {
         const char* name;
-        int dx, dy;
+        const char* arrow;
+        int presses;
         QPoint want;
-    } moves[] = {{"left to 1", -9, 0, {1, 20}},
-                 {"not below 1", -1, 0, {1, 20}},
-                 {"right", 1, 0, {2, 20}},
-                 {"up", 0, -1, {2, 19}},
-                 {"down", 0, 1, {2, 20}}};
+    } moves[] = {{"left to 1", "←", 9, {1, 20}},
+                 {"not below 1", "←", 1, {1, 20}},
+                 {"right", "→", 1, {2, 20}},
+                 {"up", "↑", 1, {2, 19}},
+                 {"down", "↓", 1, {2, 20}}};
     for (const auto& m : moves) {
-        e->Move(m.dx, m.dy);
+        for (int i = 0; i < m.presses; ++i)
+            ktest::Press(*e, U(m.arrow));
         EXPECT_EQ(first->pos(), m.want) << m.name;
     }
     sv = 9;
-    e->ChangeSupervisor();
+    ObjectMenu(*e, first, U("Zmień nadzorcę"));
     EXPECT_EQ(TMES_Plan::TagOf(first), 2009);
-    for (int i = 0; i < 2; ++i) {
-        e->MESPlan->ObjectMouseUp(e->MESPlan->Objects()[1]);
-        e->RemoveObject();
-    }
+    for (int i = 0; i < 2; ++i)
+        ObjectMenu(*e, e->MESPlan->Objects()[1], U("Usuń"));
     EXPECT_EQ(e->MESPlan->Objects().size(), 1u);
-    ktest::Shown(*e);
     userinput::ClickButton(e->CheckBox1);
-    ASSERT_TRUE(e->Save());
+    ktest::Press(*e, U("Zapisz zmiany"));
+    EXPECT_TRUE(dialog->stops.isEmpty());
     EXPECT_FALSE(e->Changed());
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("G4"), QStringLiteral("pkey"), QString()),
@@ -539,8 +571,8 @@ TEST_F(KPlan, TheCloseQuestionComesOnlyAfterRealChanges) {
 
     e->Timer1Timer();
     EXPECT_TRUE(e->ButtonSave->styleSheet().isEmpty());
-    e->MESPlan->ObjectMouseUp(e->MESPlan->Objects()[0]);
-    e->Move(1, 0);
+    Select(*e, e->MESPlan->Objects()[0]);
+    ktest::Press(*e, U("→"));
     e->Timer1Timer();
     EXPECT_FALSE(e->ButtonSave->styleSheet().isEmpty()) << "unsaved changes are highlighted";
     dialog->answer = true;
@@ -558,16 +590,16 @@ TEST_F(KPlan, TheCloseQuestionComesOnlyAfterRealChanges) {
 TEST_F(KPlan, APlanWithoutObjectsIsNotSaved) {
     StoreGroups(QStringLiteral("[G4]\nuse=1\nname=Plan\npkey=id1005 x10 y20e\n"));
     auto e = Editor(4);
-    e->MESPlan->ObjectMouseUp(e->MESPlan->Objects()[0]);
-    e->RemoveObject();
-    ktest::Shown(*e);
+    ObjectMenu(*e, e->MESPlan->Objects()[0], U("Usuń"));
+    ASSERT_TRUE(e->MESPlan->Objects().empty());
     userinput::ClickButton(e->CheckBox1);
     e->chooseColour = [](TColor& c) {
         c = 0x0000FF;
         return true;
     };
     e->ChooseBackgroundColour();
-    EXPECT_TRUE(e->Save());
+    ktest::Press(*e, U("Zapisz zmiany"));
+    EXPECT_TRUE(dialog->stops.isEmpty());
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadString(QStringLiteral("G4"), QStringLiteral("pkey"), QString()),
               QStringLiteral("id1005 x10 y20e"));
@@ -609,10 +641,12 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
 
     // Objects over the picture for its screenshot, then the kind picker's.
     TK_WF.openers.GetSVId = [](int32_t, int32_t) { return 1; };
+    const size_t before = e->MESPlan->Objects().size();
     for (int k = 1; k <= 9; ++k) {
         e->chooseKind = [k] { return k; };
-        e->NewObject();
-        e->PlanMouseDown({20 + (k - 1) % 3 * 320, 20 + (k - 1) / 3 * 220});
+        ktest::Press(*e, U("nowy obiekt"));
+        ClickPlan(*e, {20 + (k - 1) % 3 * 320, 20 + (k - 1) / 3 * 220});
+        ASSERT_EQ(e->MESPlan->Objects().size(), before + size_t(k));
     }
     e->resize(1280, 800);
     Screenshot(e.get(), QStringLiteral("TGrupa_PlanEdit"));

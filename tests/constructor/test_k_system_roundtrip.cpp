@@ -117,10 +117,21 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         ge.nr = kGroup;
         ge.Build();
         set(*ge.sOB, "name", [](TSEditValue& v) { v.text = U("Tłocznia nowa"); });
-        ge.SetRow(0, {3, true});
-        ge.SetRow(1, {1, false});
-        ge.SetRow(2, {7, true});
-        ge.SetRow(3, {});
+        // Each member from the picker on a double click of its row, its break ticked as
+        // wanted, and an empty row inserted after them to end the list.
+        const TKGroupMember members[] = {{3, true}, {1, false}, {7, true}};
+        int32_t picked = 0;
+        TK_WF.openers.GetSVId = [&picked](int32_t, int32_t) { return picked; };
+        ktest::Shown(ge);
+        for (int r = 0; r < 3; ++r) {
+            picked = members[r].id;
+            userinput::DoubleClickCell(ge.sg1, r, 1);
+            if (ge.Rows()[size_t(r)].brk != members[r].brk)
+                ktest::ClickCheck(ge.sg1, r, 2);
+            ASSERT_EQ(ge.Rows()[size_t(r)], members[r]) << r;
+        }
+        userinput::ClickCell(ge.sg1, 3, 0);
+        ktest::Press(ge, U("Wstaw pozycję"));
         ASSERT_TRUE(ktest::PressOK(ge));
 
         TGrupa_PlanEdit pe;
@@ -130,15 +141,15 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         int32_t sv = 3;
         pe.chooseKind = [&] { return kind; };
         TK_WF.openers.GetSVId = [&](int32_t, int32_t) { return sv; };
-        pe.NewObject();
-        pe.PlanMouseDown({100, 50});
+        ktest::Press(pe, U("nowy obiekt"));
+        ktest::ClickContent(pe.ScrollBox1, {100, 50});
         kind = 8;
         sv = 7;
-        pe.NewObject();
-        pe.PlanMouseDown({400, 300});
-        ktest::Shown(pe);
+        ktest::Press(pe, U("nowy obiekt"));
+        ktest::ClickContent(pe.ScrollBox1, {400, 300});
         userinput::ClickButton(pe.CheckBox1);
-        ASSERT_TRUE(pe.Save());
+        ktest::Press(pe, U("Zapisz zmiany"));
+        EXPECT_FALSE(pe.Changed()) << "saved";
         key = pe.MESPlan->GetKey();
         EXPECT_EQ(key, QStringLiteral("id2003 x100 y50e,id8007 x400 y300e"));
         pe.MESPlan->DataChange = false;
