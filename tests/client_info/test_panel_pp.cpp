@@ -3,6 +3,7 @@
 // defect line, energy values, market rows), the performance chart's cursor readout at both
 // ends of each window, and pixel probes of the page pictures at the positions they are drawn.
 #include "info_test_app.h"
+#include "modal_keys.h"
 
 #include "uMPI_PanelBase.h"
 #include "uMPI_Panel_PP.h"
@@ -124,7 +125,7 @@ TEST_F(PanelPP, EachActionCodeMakesItsFacadeCall) {
     QStringList opened;
     MPO_Factory.beforeModal = [&opened](QWidget* w) {
         opened << w->objectName();
-        QTimer::singleShot(0, w, [w] { static_cast<QDialog*>(w)->reject(); });
+        modalkeys::EscWhenShown(w);
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << (c.hd ? " full-HD" : ""));

@@ -9,6 +9,7 @@
 
 #include "fake_station.h"
 #include "grid_sizes.h"
+#include "modal_keys.h"
 #include "test_db_fixture.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
@@ -19,6 +20,7 @@
 #include "uMPO_CommentComments.h"
 #include "uTask_CardNote.h"
 #include "user_input.h"
+#include "window_endings.h"
 
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
@@ -95,9 +97,28 @@ protected:
                 auto* d = static_cast<QDialog*>(w);
                 act(d);
                 if (d->isVisible())
-                    d->reject();
+                    modalkeys::Esc(d);
             });
         };
+    }
+
+    // A click on the page's tile (standard) or on its button of the page menu (full-HD);
+    // whether that page is shown after it.
+    static bool ClickPage(TMPI_PanelBase& w, int p) {
+        if (auto* hd = dynamic_cast<TMPI_PanelHD1*>(&w)) {
+            userinput::ClickButton(hd->WFMenu->vbtn[size_t(p)].data());
+        } else {
+            QLabel* tile = static_cast<TMPI_Panel1&>(w).tileImages[size_t(p)];
+            EXPECT_TRUE(tile->isVisibleTo(&w)) << "tile " << p;
+            QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        }
+        return w.CurrentPage() == p;
+    }
+
+    // Esc closes the shown panel as its user does.
+    static void Close(QWidget& w) {
+        endings::Esc(w);
+        EXPECT_FALSE(w.isVisible()) << "Esc left the panel open";
     }
 
     static std::unique_ptr<TMPI_PanelBase> MachineWindow(bool hd) {
@@ -218,25 +239,25 @@ TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
         w->nrsv = 51;
         w->show();
         ASSERT_TRUE(w->first);
-        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kCycle));
+        EXPECT_TRUE(ClickPage(*w, TMPI_PanelBase::kCycle));
         Model().cykl.krotnosc_op_disable = true;
         w->LoadMachine(52);
         EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState) << "the cycle page fell back";
-        EXPECT_FALSE(w->SelectPage(TMPI_PanelBase::kCycle));
+        EXPECT_FALSE(ClickPage(*w, TMPI_PanelBase::kCycle));
         Model().cykl.krotnosc_op_disable = false;
         cfg_sv[53].FC.task_use_mode = 2;
         w->LoadMachine(53);
-        EXPECT_FALSE(w->SelectPage(TMPI_PanelBase::kOrder));
+        EXPECT_FALSE(ClickPage(*w, TMPI_PanelBase::kOrder));
         EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
-        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kCycle));
+        EXPECT_TRUE(ClickPage(*w, TMPI_PanelBase::kCycle));
         cfg_sv[53].FC.task_use_mode = 0;
         w->LoadMachine(53);
-        EXPECT_TRUE(w->SelectPage(TMPI_PanelBase::kOrder));
+        EXPECT_TRUE(ClickPage(*w, TMPI_PanelBase::kOrder));
         EXPECT_FALSE(w->HTMLabel_task_p->text().isEmpty());
         cfg_sv[53].FC.task_use_mode = 2;
         w->LoadMachine(53);
         EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
-        w->reject();
+        Close(*w);
         cfg_sv[53].FC.task_use_mode = 0;
     }
 }
@@ -250,10 +271,10 @@ TEST_F(PanelWindows, TheChartWindowSurvivesARestart) {
         EXPECT_EQ(w.ChartWindowIndex(), 0);
         EXPECT_EQ(w.PIPP->toffset, 1) << "not on the cycle page: nothing drawn yet";
         // The chart's window choice stands on the cycle page.
-        w.SelectPage(TMPI_PanelBase::kCycle);
+        ASSERT_TRUE(ClickPage(w, TMPI_PanelBase::kCycle));
         userinput::ClickButton(w.AdvOfficeRadioGroup1->button(2));
         EXPECT_EQ(w.PIPP->toffset, TTREND_performance::WindowStart(2)) << "reloaded at once";
-        w.reject();
+        Close(w);
     }
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("pane_info"), QStringLiteral("pchart"), -1), 2);
     {
@@ -261,14 +282,14 @@ TEST_F(PanelWindows, TheChartWindowSurvivesARestart) {
         w.nrsv = 51;
         w.show();
         EXPECT_EQ(w.ChartWindowIndex(), 2);
-        w.reject();
+        Close(w);
     }
     ini.WriteInteger(QStringLiteral("pane_info"), QStringLiteral("pchart"), 9);
     TMPI_Panel1 w;
     w.nrsv = 51;
     w.show();
     EXPECT_EQ(w.ChartWindowIndex(), 0) << "a stored value outside 0..3 reads as 0";
-    w.reject();
+    Close(w);
 }
 
 TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
@@ -291,7 +312,7 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     EXPECT_EQ(w.nrsv, 53);
     userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(w.nrsv, 53) << "a dismissed pop-up keeps the machine";
-    w.reject();
+    Close(w);
 
     TMPI_Panel1 s;
     s.nrsv = 52;
@@ -310,7 +331,7 @@ TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     ASSERT_LT(last.bottom() + 5, s.ListBox1->viewport()->height());
     userinput::Click(s.ListBox1->viewport(), QPoint(last.center().x(), last.bottom() + 5));
     EXPECT_EQ(s.nrsv, 53) << "a click outside the list changes nothing";
-    s.reject();
+    Close(s);
 }
 
 TEST_F(PanelWindows, TheStandardPanelsTilesFollowTheMachineOnEveryTick) {
@@ -326,7 +347,7 @@ TEST_F(PanelWindows, TheStandardPanelsTilesFollowTheMachineOnEveryTick) {
     w.Timer1Timer();
     EXPECT_NE(tile(0), state) << "the state tile redrawn without a hover";
     Screenshot(&w, QStringLiteral("TMPI_Panel1_tiles"));
-    w.reject();
+    Close(w);
 }
 
 TEST_F(PanelWindows, TheOrderCardColumns) {
@@ -379,7 +400,7 @@ TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
         TMPI_PanelHD1 w;
         w.nrsv = 51;
         w.show();
-        ASSERT_TRUE(w.SelectPage(TMPI_PanelBase::kOrder));
+        ASSERT_TRUE(ClickPage(w, TMPI_PanelBase::kOrder));
         QCoreApplication::processEvents();
         EXPECT_EQ(w.sgt->columnCount(), 5) << "the suspended and the waiting order, not the hidden";
         // The margin, the last order's card, the narrow gap and the first card, as shown.
@@ -435,7 +456,7 @@ TEST_F(PanelWindows, TheOrderCardRowShowsTheMachinesOrders) {
         EXPECT_EQ(w.tt->cards[0][0].task_name, QStringLiteral("INNA"));
         EXPECT_EQ(w.tt->cards[0][1].mode, 0) << "no card of machine 51 is left";
         EXPECT_EQ(w.tt->cards[0][TTask_Table_pp::kLast].mode, 0);
-        w.reject();
+        Close(w);
     }
 }
 
@@ -476,10 +497,10 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
         w->show();
         const QString cls = hd ? QStringLiteral("TMPI_PanelHD1") : QStringLiteral("TMPI_Panel1");
         for (int p = 0; p < TMPI_PanelBase::kPages; ++p) {
-            ASSERT_TRUE(w->SelectPage(p)) << p;
+            ASSERT_TRUE(ClickPage(*w, p)) << p;
             Screenshot(w.get(), cls + QStringLiteral("_page%1").arg(p));
         }
-        w->reject();
+        Close(*w);
     }
     MESTCP_klient.get_one_sv = 0;
     TMPI_PanelAG ag;
@@ -488,7 +509,7 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     ag.Timer1Timer();
     Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
-    ag.reject();
+    Close(ag);
 }
 
 TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
@@ -543,7 +564,7 @@ TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
         EXPECT_EQ(*std::max_element(pixels.begin(), pixels.end()), 0) << "no other image";
     }
     Screenshot(&w, QStringLiteral("TMPI_PanelHD1_menus"));
-    w.reject();
+    Close(w);
 }
 
 TEST_F(PanelWindows, TheSmallTabControlsTakeTheFrameworksTabStyle) {
@@ -568,16 +589,16 @@ TEST_F(PanelWindows, TheSmallTabControlsTakeTheFrameworksTabStyle) {
         std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
         w->nrsv = 51;
         w->show();
-        ASSERT_TRUE(w->SelectPage(7));
+        ASSERT_TRUE(ClickPage(*w, 7));
         check(w.get(), "AdvPageControl_others");
-        w->reject();
+        Close(*w);
     }
     MESTCP_klient.get_one_sv = 0;
     TMPI_PanelAG ag;
     ag.nrsv = 52;
     ag.show();
     check(&ag, "AdvPageControl1");
-    ag.reject();
+    Close(ag);
 }
 
 TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
@@ -588,16 +609,16 @@ TEST_F(PanelWindows, WhileTheCommentWaitRunsTheWindowsOwnButtonsAreIgnored) {
         w.nrsv = 51;
         w.show();
         w.wait.Start(900);
-        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        EXPECT_FALSE(ClickPage(w, TMPI_PanelBase::kStatus));
         userinput::ClickButton(w.XiButton8);
         EXPECT_EQ(w.nrsv, 51) << "no machine switch while waiting";
         clock.AdvanceMs(899);
-        EXPECT_FALSE(w.SelectPage(TMPI_PanelBase::kStatus));
+        EXPECT_FALSE(ClickPage(w, TMPI_PanelBase::kStatus));
         clock.AdvanceMs(1);
-        EXPECT_TRUE(w.SelectPage(TMPI_PanelBase::kStatus));
+        EXPECT_TRUE(ClickPage(w, TMPI_PanelBase::kStatus));
         userinput::ClickButton(w.XiButton8);
         EXPECT_EQ(w.nrsv, 52);
-        w.reject();
+        Close(w);
     }
     plat::SetClock(nullptr);
 }
@@ -665,7 +686,7 @@ TEST_F(PanelWindows, ACommentedEventIsReadAgainAndSelectedAfterTheWait) {
         EXPECT_EQ(w.mes_ev->Count(), 3);
         EXPECT_EQ(w.mes_ev->GetId(), 902);
         EXPECT_EQ(w.AdvMemo1->toPlainText(), QStringLiteral("Sprawdzone"));
-        w.reject();
+        Close(w);
     }
     plat::SetClock(nullptr);
 }

@@ -28,6 +28,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionViewItem>
 
 namespace {
 
@@ -36,6 +38,18 @@ using namespace road;
 constexpr int kUser = 42;
 const char* const kPassword = "Seryjne42";
 constexpr int kFirst = 1, kLast = 10; // group 1, "Tłocznia": presses of model 1
+
+// A click on the check box of a list's row, where the list draws it.
+void TickRow(QListWidget* l, int row) {
+    QStyleOptionViewItem o;
+    o.initFrom(l->viewport());
+    o.rect = l->visualItemRect(l->item(row));
+    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    o.text = l->item(row)->text();
+    const QRect box = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l);
+    userinput::Click(l->viewport(), box.center());
+    EXPECT_EQ(l->item(row)->checkState(), Qt::Checked) << "row " << row;
+}
 
 class SerialRoad : public RoadPlant {
 protected:
@@ -105,8 +119,8 @@ TEST_F(SerialRoad, AGroupStopAndATakeOverChangeTheMachinesAtTheStation) {
             QTimer::singleShot(0, spm, [&, spm] {
                 for (int i = 0; i < spm->CheckListBox1->count(); ++i)
                     listed.push_back(spm->idt[size_t(i)]);
-                spm->SetChecked(1, true); // machines 2 and 3
-                spm->SetChecked(2, true);
+                TickRow(spm->CheckListBox1, 1); // machines 2 and 3
+                TickRow(spm->CheckListBox1, 2);
                 userinput::ClickButton(spm->XiButton1);
             });
             return;

@@ -25,6 +25,8 @@
 #include "uMPO_Rules.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -101,10 +103,15 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
     MPO_Factory.Send(*cmd);
     ASSERT_TRUE(WaitFor([] { return SVA[kMachine].State.Status.nr == 5; }, 30000))
         << station_.readAll().constData();
-    list->AdvOfficeComboBox1->setCurrentIndex(1); // by status
+    form.show();
+    ASSERT_TRUE(list->AdvOfficeComboBox1->isVisible());
+    // The arrow key on the focused box, as the keyboard delivers it: the next entry, by status.
+    list->AdvOfficeComboBox1->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(list->AdvOfficeComboBox1, &down);
+    ASSERT_EQ(list->AdvOfficeComboBox1->currentIndex(), 1);
     list->FillGrid(true);
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
-    form.show();
     WaitFor([] { return false; }, 800);
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     EXPECT_TRUE(

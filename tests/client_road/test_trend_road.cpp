@@ -134,6 +134,8 @@ TEST_F(TrendRoad, TheFirstTrendStoreShowsInTheTrendTab) {
     };
     EXPECT_EQ(callOf(), nullptr);
     dialog->answers = {QString::fromLatin1(kPassword)};
+    // The operator is logged in before the call (the andon button asks no login of its own);
+    // the password goes through the dialog facade, which this test answers.
     ASSERT_TRUE(HBX.USR->logowanie_z_timerem());
     ASSERT_EQ(HBX.USR->CU.id, kUser);
     MPO_Factory.beforeModal = [](QWidget* w) {

@@ -213,7 +213,8 @@ TEST_F(StdWindowTest, TheStoredPageAndGroupComeBackWhenTheyStillExist) {
         ASSERT_TRUE(w->StartUp());
         EXPECT_EQ(w->PGC->currentIndex(), c.wantPage);
         EXPECT_EQ(w->gCombobox->currentIndex(), c.wantEntry);
-        w->PGC->setCurrentIndex(1);
+        w->show();
+        userinput::ClickTab(w->PGC, w->PGC->widget(1));
         w->FormClose();
         EXPECT_EQ(Local().ReadInteger(QStringLiteral("pgmain"), QStringLiteral("pg"), -1), 1);
         EXPECT_EQ(Local().ReadInteger(QStringLiteral("pgmain"), QStringLiteral("nrgr"), -1),

@@ -616,20 +616,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, EurekaLogButton, ::testing::ValuesIn(kEureka),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(StationWindow, TheInformationGridsLinksReachTheirTargets) {
+    // The HTTP handler lock in use: the grid offers "unlock" while its counter is stuck.
+    writeIni("[http]\r\nport=0\r\nthlock=1\r\n");
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     TStacjaForm form(core);
-    form.GridLink(QStringLiteral("SCR"));
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    const qsizetype shown = dialog->shown.size();
+    const auto entry = [&](const QString& text) -> QAction* {
+        for (QAction* a : form.windows_menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    // The script's "podglad" link shows only with the control script on; the menu opens the
+    // same window.
+    userinput::ClickMenuBarItem(form.menuBar(), form.windows_menu, entry(QStringLiteral("Skrypt")));
     EXPECT_TRUE(form.script_form->isVisible());
     // "unlock" clears the handler-lock counter while nobody holds the lock.
     ServerHTTP.CT.thlock = -5;
-    form.GridLink(QStringLiteral("LCK"));
+    form.RefreshGrids();
+    form.info_grid->scrollTo(form.info_grid->model()->index(13, 2));
+    userinput::ClickLink(qobject_cast<QLabel*>(form.info_grid->cellWidget(13, 2)),
+                         QStringLiteral("LCK"));
     EXPECT_EQ(ServerHTTP.CT.thlock.load(), 0);
     // A test mail without addresses in the first group: a warning and nothing sent.
-    form.GridLink(QStringLiteral("TML"));
-    ASSERT_EQ(dialog->warnings.size(), 1);
-    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("adresów")));
-    // An anchor the grid never writes does nothing.
+    const qsizetype warnings = dialog->warnings.size();
+    userinput::ClickMenuBarItem(form.menuBar(), form.windows_menu,
+                                entry(QStringLiteral("Test mail")));
+    ASSERT_EQ(dialog->warnings.size(), warnings + 1);
+    EXPECT_TRUE(dialog->warnings.back().contains(QStringLiteral("adresów")));
+    // An anchor the grid never writes does nothing (no one can click it: the call stands in).
     form.GridLink(QStringLiteral("XYZ"));
-    EXPECT_EQ(dialog->shown.size(), 1);
+    EXPECT_EQ(dialog->shown.size(), shown + 1) << "the test mail's warning only";
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
 }
