@@ -5,6 +5,7 @@
 
 #include "combo_input.h"
 #include "mtrend_env.h"
+#include "scroll_input.h"
 #include "user_input.h"
 #include "window_endings.h"
 
@@ -133,7 +134,11 @@ TEST_F(TrendWindows, TheMachineWindowDescribesTheHourUnderTheMouseAndOpensItsRep
     EXPECT_EQ(chart.pixelColor(X(7), 350), QColor(255, 0, 0)) << "defects";
     EXPECT_EQ(chart.pixelColor(X(1), 350), QColor(255, 255, 255));
     EXPECT_EQ(w.Overview().pixelColor(7, 5), QColor(255, 0, 0)) << "the overview's status line";
-    w.ScrollBox1->horizontalScrollBar()->setValue(0);
+    // The handle dragged back to the month's start for the picture.
+    QScrollBar* bar = w.ScrollBox1->horizontalScrollBar();
+    ASSERT_GT(bar->value(), 0);
+    DragScrollHandle(bar, -bar->width());
+    ASSERT_EQ(bar->value(), 0);
     QTest::mouseMove(w.ch, QPoint(X(7), 130));
     Shot(w, "TMPI_Trend_MC");
 }
@@ -322,9 +327,14 @@ TEST_F(TrendWindows, TheGroupWindowHasOneRowPerOrdinaryMachine) {
     EXPECT_EQ(head.pixelColor(MPI_TrendSlotX(1, 150) + 2, 70), QColor(255, 255, 255))
         << "the no-data marks follow the first machine";
     EXPECT_EQ(head.pixelColor(x10, 70), QColor(255, 0, 0));
-    w.AdvScrollBox1->horizontalScrollBar()->setValue(400);
-    EXPECT_EQ(w.Panel2->x(), w.AdvScrollBox1->horizontalScrollBar()->value());
-    w.AdvScrollBox1->horizontalScrollBar()->setValue(0);
+    // The header follows the rows as the handle is dragged along and back.
+    QScrollBar* bar = w.AdvScrollBox1->horizontalScrollBar();
+    DragScrollHandle(bar, bar->width() / 3);
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_EQ(w.Panel2->x(), bar->value());
+    DragScrollHandle(bar, -bar->width());
+    ASSERT_EQ(bar->value(), 0);
+    EXPECT_EQ(w.Panel2->x(), 0);
     w.resize(1600, 500);
     Shot(w, "TMPI_Trend_GR");
 }

@@ -217,7 +217,9 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     d.nrsv = kSV;
     d.mode_sel = true;
     Show(d);
-    ASSERT_TRUE(d.ds1_getData());
+    // A tool id naming no tool lists with an empty tool column.
+    ClickRowOf(*d.DV, 5);
+    EXPECT_TRUE(d.DV->DSA.FBN(1, QStringLiteral("TOOL")).isEmpty());
     d.retData.sv = 99; // not a product column: stays
     DoubleClickRowOf(*d.DV, 1);
     EXPECT_EQ(modals_, 0);
@@ -244,9 +246,6 @@ TEST_F(Dialogs, ThePickerFillsItsRecordAndNoOrderDialogOpens) {
     EXPECT_EQ(r.toolex_lista, 3);
     EXPECT_EQ(r.toolex_lista_name, QStringLiteral("Noże <tokarskie>"));
     EXPECT_EQ(r.sv, 99);
-    // A tool id naming no tool lists with an empty tool column.
-    ASSERT_TRUE(d.DV->DSA.LocateId(1, 5));
-    EXPECT_TRUE(d.DV->DSA.FBN(1, QStringLiteral("TOOL")).isEmpty());
 }
 
 TEST_F(Dialogs, ThePickFillsTheProductFieldsOfTheFactorysRecordAndKeepsTheOthers) {

@@ -25,8 +25,7 @@
 #include "uMPO_Rules.h"
 
 #include <QtCore/QBuffer>
-#include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -105,10 +104,8 @@ TEST_F(RoadPlant, TheStandardClientShowsTheStationsMachinesAndAStatusChange) {
         << station_.readAll().constData();
     form.show();
     ASSERT_TRUE(list->AdvOfficeComboBox1->isVisible());
-    // The arrow key on the focused box, as the keyboard delivers it: the next entry, by status.
-    list->AdvOfficeComboBox1->setFocus();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(list->AdvOfficeComboBox1, &down);
+    // The arrow key on the box: the next entry, by status.
+    QTest::keyClick(list->AdvOfficeComboBox1, Qt::Key_Down);
     ASSERT_EQ(list->AdvOfficeComboBox1->currentIndex(), 1);
     list->FillGrid(true);
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
