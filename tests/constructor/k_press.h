@@ -1,7 +1,7 @@
 #pragma once
 // A click on a constructor window's own button, found by its name, with the window shown as
 // its exec() shows it; a choice from a combo box with the arrow keys; a click on a cell's check
-// box; presses on a scroll box's content where the scroll box shows it.
+// box; presses on a scroll box's content where the scroll box shows it; an edit retyped.
 
 #include "uHBX_D.h"
 #include "user_input.h"
@@ -45,6 +45,21 @@ inline void Choose(QComboBox* c, int index) {
     for (int i = 0; i < index; ++i)
         QTest::keyClick(c, Qt::Key_Down);
     ASSERT_EQ(c->currentIndex(), index);
+}
+
+// A shown edit or spin box retyped as a person does: all its text selected, then the text typed
+// key by key (letters beyond Latin-1, which QTest::keyClicks refuses, with their text).
+inline void Retype(QWidget* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isVisibleTo(edit->window()));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(edit, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(ch.toUpper().unicode()), QString(ch),
+                                {});
+    }
 }
 
 // A click on the check box a view draws in the cell.

@@ -526,7 +526,7 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     EXPECT_TRUE(l.ButtonAt(4, 5).isEmpty());
     EXPECT_TRUE(l.ButtonAt(6, 5).isEmpty());
     EXPECT_EQ(l.ButtonAt(3, 50), U("Nazwa/Tryb"));
-    l.ShowRow(3);
+    userinput::ClickCell(l.sg1, 3, 2);
     EXPECT_EQ(l.svList->toPlainText(), U("1\tPrasa 1"));
     TMODEL_LIST_FORM p;
     p.asSelect = true;

@@ -105,7 +105,9 @@ TEST_F(KPages, AnEditCopiesTheNameIntoTheDatabase) {
     TKSVList w;
     w.query = &conn->q;
     w.Reload(2);
-    w.Edit();
+    w.show();
+    QApplication::processEvents();
+    userinput::DoubleClickCell(w.sg1, 2, 2);
     ASSERT_TRUE(FIB_Execute(&conn->q, {QStringLiteral("select sv_name from sv_crr where id = 2")})
                     .IsEmpty());
     EXPECT_EQ(conn->q.FieldByName(QStringLiteral("sv_name")).AsString(),

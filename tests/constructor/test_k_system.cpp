@@ -6,6 +6,7 @@
 #include "k_fixture.h"
 #include "k_press.h"
 #include "user_input.h"
+#include "window_endings.h"
 
 #include "tmescanvas.h"
 #include "uGlobalSet.h"
@@ -564,9 +565,9 @@ TEST_F(KPlan, TheCloseQuestionComesOnlyAfterRealChanges) {
         c = 0x00FF00;
         return true;
     };
-    e->ChooseBackgroundColour();
+    ktest::Press(*e, U("Kolor tla"));
     EXPECT_FALSE(e->Changed()) << "a colour alone is no change";
-    EXPECT_TRUE(e->CanClose());
+    EXPECT_TRUE(endings::Ends(*e, endings::Esc));
     EXPECT_TRUE(dialog->shown.isEmpty());
 
     e->Timer1Timer();
@@ -576,7 +577,7 @@ TEST_F(KPlan, TheCloseQuestionComesOnlyAfterRealChanges) {
     e->Timer1Timer();
     EXPECT_FALSE(e->ButtonSave->styleSheet().isEmpty()) << "unsaved changes are highlighted";
     dialog->answer = true;
-    EXPECT_TRUE(e->CanClose());
+    EXPECT_TRUE(endings::Ends(*e, endings::Esc));
     ASSERT_EQ(dialog->shown.size(), 1);
     EXPECT_EQ(dialog->shown[0], U("question: Zmiany nie zapisane<br>Zapisać ?"));
     const TMesIni ini = Stored();
@@ -597,7 +598,7 @@ TEST_F(KPlan, APlanWithoutObjectsIsNotSaved) {
         c = 0x0000FF;
         return true;
     };
-    e->ChooseBackgroundColour();
+    ktest::Press(*e, U("Kolor tla"));
     ktest::Press(*e, U("Zapisz zmiany"));
     EXPECT_TRUE(dialog->stops.isEmpty());
     const TMesIni ini = Stored();
@@ -612,7 +613,7 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
     auto e = Editor(1);
     QString file = PlanFile("not a picture");
     e->chooseFile = [&] { return file; };
-    e->UploadBackground();
+    ktest::Press(*e, U("Grafika"));
     EXPECT_EQ(dialog->warnings, QStringList{"Plik nie jest obrazem w formacie jpg !"});
     QByteArray blob;
     myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("ggp"), blob);
@@ -626,13 +627,13 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
     if (HBX.DB)
         HBX.DB->TOOLIBQ = nullptr;
     EXPECT_EQ(TK_WF.Query(), nullptr);
-    e->UploadBackground();
+    ktest::Press(*e, U("Grafika"));
     EXPECT_EQ(dialog->stops.size(), 1) << "a store that fails is shown";
     EXPECT_TRUE(e->Image1->pixmap().isNull()) << "and changes nothing";
     if (HBX.DB)
         HBX.DB->TOOLIBQ = toolQuery;
     TK_WF.query = &conn->q;
-    e->UploadBackground();
+    ktest::Press(*e, U("Grafika"));
     ASSERT_TRUE(
         myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("ggp"), blob));
     EXPECT_EQ(blob, jpeg) << "stored without a save of the plan";
@@ -663,14 +664,15 @@ TEST_F(KPlan, TheBackgroundIsStoredAtOnceAndRemoved) {
         EXPECT_EQ(mode.images[size_t(k)]->size(), sizes[k]);
         EXPECT_EQ(mode.images[size_t(k)]->pixmap().size(), sizes[k]);
     }
-    mode.Choose(3);
+    QLabel* third = mode.images[2];
+    userinput::DoubleClick(&mode, third->mapTo(&mode, third->rect().center()));
     EXPECT_EQ(mode.result(), 3);
 
     dialog->answer = false;
-    e->RemoveBackground();
+    ktest::Press(*e, U("Usuń"));
     EXPECT_EQ(e->Image1->size(), QSize(1600, 900)) << "answered no";
     dialog->answer = true;
-    e->RemoveBackground();
+    ktest::Press(*e, U("Usuń"));
     ASSERT_TRUE(
         myFib.GetBlob(&conn->q, 1, QStringLiteral("cfg_graph"), QStringLiteral("ggp"), blob));
     EXPECT_TRUE(blob.isEmpty());

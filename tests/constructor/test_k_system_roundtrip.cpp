@@ -8,14 +8,18 @@
 #include "uGlobalSet.h"
 #include "uGrupa_PlanEdit.h"
 #include "uGrupa_edit.h"
+#include "uK_tools_ui.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Plan.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
 
 #include <cstdio>
 
@@ -98,31 +102,38 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         TK_WF.query = &c.q;
         ASSERT_TRUE(MES_CFG_Set.LoadConfig());
         TK_WF.ConfigLoaded(MES_CFG_Set);
-        auto set = [](TSetsEditOB& ob, const char* k, const std::function<void(TSEditValue&)>& f) {
-            const int s = ob.SlotOf(QString::fromUtf8(k));
-            ASSERT_GE(s, 0) << k;
-            TSEditValue v = ob.Value(s);
-            f(v);
-            ob.SetValue(s, v);
-        };
-
         TGlobalSet gs;
         gs.BuildForm();
-        set(*gs.sOB, "fma", [](TSEditValue& v) { v.text = U("Zakład Próbny"); });
-        set(*gs.sOB, "tcp", [](TSEditValue& v) { v.number = 7700; });
-        set(*gs.sOB, "shift", [](TSEditValue& v) { v.index = 2; });
-        ASSERT_TRUE(gs.XiButton1Click());
+        ktest::Shown(gs);
+        // The setting's control, on its page opened with a click in the list of pages.
+        auto field = [&gs](const char* k) -> QWidget* {
+            auto* row = gs.findChild<TKBoundRow*>(QString::fromUtf8(k));
+            if (!row)
+                return nullptr;
+            QListWidgetItem* page =
+                gs.ListBox1->item(gs.PageControl1->indexOf(row->parentWidget()));
+            if (!page)
+                return nullptr;
+            userinput::Click(gs.ListBox1->viewport(), gs.ListBox1->visualItemRect(page).center());
+            return row->control;
+        };
+        ktest::Retype(field("fma"), U("Zakład Próbny"));
+        ktest::Retype(field("tcp"), QStringLiteral("7700"));
+        ktest::Choose(qobject_cast<QComboBox*>(field("shift")), 2);
+        ASSERT_TRUE(ktest::PressOK(gs));
 
         TGrupa_edit ge;
         ge.nr = kGroup;
         ge.Build();
-        set(*ge.sOB, "name", [](TSEditValue& v) { v.text = U("Tłocznia nowa"); });
+        ktest::Shown(ge);
+        auto* name = ge.findChild<TKBoundRow*>(QStringLiteral("MultiEdit_name"));
+        ASSERT_NE(name, nullptr);
+        ktest::Retype(name->control, U("Tłocznia nowa"));
         // Each member from the picker on a double click of its row, its break ticked as
         // wanted, and an empty row inserted after them to end the list.
         const TKGroupMember members[] = {{3, true}, {1, false}, {7, true}};
         int32_t picked = 0;
         TK_WF.openers.GetSVId = [&picked](int32_t, int32_t) { return picked; };
-        ktest::Shown(ge);
         for (int r = 0; r < 3; ++r) {
             picked = members[r].id;
             userinput::DoubleClickCell(ge.sg1, r, 1);
