@@ -115,10 +115,6 @@ void TMRP_Pivot::Show(const std::function<void(QDialog*)>& modal) {
         w->exec();
 }
 
-void TMRP_Pivot::showEvent(QShowEvent* e) {
-    THBX_ClosingDialog::showEvent(e);
-}
-
 void TMRP_Pivot::ClosingWork() {
     FormClose();
 }

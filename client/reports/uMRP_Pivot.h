@@ -56,6 +56,5 @@ public:
     void FormClose();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void ClosingWork() override;
 };

@@ -427,10 +427,6 @@ void THBXC_Catalogue::showEvent(QShowEvent* e) {
 }
 
 void THBXC_Catalogue::ClosingWork() {
-    SaveState();
-}
-
-void THBXC_Catalogue::SaveState() {
     if (TCustomIniFile* ini = LocalIni())
         ini->WriteInteger(ini_key, QStringLiteral("pgc2"), pgc2->currentIndex());
     Close(title_, DV);

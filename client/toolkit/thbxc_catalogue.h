@@ -141,11 +141,10 @@ protected:
     void Choose();
 
     void showEvent(QShowEvent* e) override;
+    // The position, the list's settings and the detail page.
     void ClosingWork() override;
 
 private:
-    // The position, the list's settings and the detail page.
-    void SaveState();
     void EditRound(int action);
     void PrintOrExport();
     void CsvTrigger();

@@ -1,8 +1,7 @@
 #pragma once
 // What a person does in the operator windows beyond pressing a button: clicks and double clicks
-// on a list window's row, a click on a button a grid shows in a cell, on a group box's, a list
-// row's or a radio button's tick, a pick from a drop-down list, typing into an edit, and a number
-// entered with a large field's calculator.
+// on a list window's row, a click on a button a grid shows in a cell or on a group box's tick,
+// and a number entered with a large field's calculator.
 
 #include "combo_input.h"
 #include "operator_test_app.h"
@@ -13,13 +12,8 @@
 #include "uHBXC_dataView.h"
 
 #include <QtCore/QString>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QRadioButton>
-#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionGroupBox>
-#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
@@ -88,40 +82,7 @@ inline void ClickGroupBoxTick(QGroupBox* g) {
     QTest::mouseClick(g, Qt::LeftButton, {}, r.center());
 }
 
-// A click on the tick box of a row of a list with ticked rows.
-inline void ClickItemTick(QListWidget* v, int row) {
-    QListWidgetItem* it = v->item(row);
-    ASSERT_NE(it, nullptr);
-    v->scrollToItem(it);
-    QStyleOptionViewItem o;
-    o.initFrom(v->viewport());
-    o.widget = v;
-    o.rect = v->visualItemRect(it);
-    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    o.text = it->text();
-    o.checkState = it->checkState();
-    const QRect tick = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, v);
-    ASSERT_TRUE(v->viewport()->rect().contains(tick.center()));
-    userinput::Click(v->viewport(), tick.center());
-}
-
-// Typing text over what an edit holds: everything selected, then the text key by key (a line
-// break with the Enter key), each character with its own text, also those that no key of a
-// plain keyboard gives.
-inline void TypeText(QWidget* w, const QString& text) {
-    ASSERT_TRUE(w->isVisibleTo(w->window()));
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) {
-        QTest::keyClick(w, Qt::Key_Delete);
-        return;
-    }
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\n'))
-            QTest::keyClick(w, Qt::Key_Return);
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
+using userinput::TypeText;
 
 // A number entered in a large numeric field through its calculator button, the scripted
 // calculator answering it.

@@ -170,8 +170,8 @@ TEST_F(Serial, TickedMachinesAreTakenOverHalfASecondApartThenTheListCloses) {
     EXPECT_EQ(d.idt[2], 6);
     d.show();
     QApplication::processEvents();
-    ClickItemTick(d.CheckListBox1, 0);
-    ClickItemTick(d.CheckListBox1, 2);
+    userinput::ClickItemCheck(d.CheckListBox1, 0);
+    userinput::ClickItemCheck(d.CheckListBox1, 2);
     EXPECT_TRUE(shots::Save(d, OperatorScreensDir(), QStringLiteral("TMPO_OP_SPM")));
     userinput::ClickButton(d.XiButton1);
     auto takeOver = [](int sv) { return TMPO_Command{sv, 10, 7, QString(), 10, 0, 0, false}; };
@@ -207,7 +207,7 @@ TEST_F(Serial, TheTakeOverListOpensFromTheSerialDialogAndCancelSendsNothing) {
         auto* l = dynamic_cast<TMPO_OP_SPM*>(w);
         ASSERT_TRUE(l);
         EXPECT_EQ(l->CheckListBox1->count(), 3);
-        ClickItemTick(l->CheckListBox1, 1);
+        userinput::ClickItemCheck(l->CheckListBox1, 1);
         EXPECT_EQ(l->CheckListBox1->item(1)->checkState(), Qt::Checked);
         userinput::ClickButton(l->XiButton);
         ++lists;

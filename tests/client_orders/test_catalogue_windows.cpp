@@ -377,7 +377,7 @@ TEST_F(Catalogues, TheMarketsKeepThePositionAndTheListHoweverTheyEnd) {
                      grid.FieldAt(col).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
                      name = col;
              ASSERT_GE(name, 0);
-             endings::DoubleClickRow(grid, 0, name);
+             userinput::DoubleClickCell(&grid, 0, name);
          },
          10},
         {"Esc in the picker", true, [](TMARKET& w) { endings::Esc(w); }, 0},

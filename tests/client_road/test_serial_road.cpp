@@ -41,13 +41,7 @@ constexpr int kFirst = 1, kLast = 10; // group 1, "Tłocznia": presses of model 
 
 // A click on the check box of a list's row, where the list draws it.
 void TickRow(QListWidget* l, int row) {
-    QStyleOptionViewItem o;
-    o.initFrom(l->viewport());
-    o.rect = l->visualItemRect(l->item(row));
-    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    o.text = l->item(row)->text();
-    const QRect box = l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l);
-    userinput::Click(l->viewport(), box.center());
+    userinput::ClickItemCheck(l, row);
     EXPECT_EQ(l->item(row)->checkState(), Qt::Checked) << "row " << row;
 }
 

@@ -15,6 +15,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
@@ -80,6 +81,26 @@ inline QPoint CellPoint(QAbstractItemView* v, int row, int col) {
     return v->viewport()->rect().contains(at) ? at : QPoint(-1, -1);
 }
 
+// A click on the check box an item view draws in the cell, where its style draws it.
+inline void ClickItemCheck(QAbstractItemView* v, int row, int col = 0) {
+    const QModelIndex i = v->model()->index(row, col);
+    ASSERT_TRUE(i.isValid()) << "no cell " << row << "," << col;
+    v->scrollTo(i);
+    QStyleOptionViewItem o;
+    o.initFrom(v->viewport());
+    o.widget = v;
+    o.rect = v->visualRect(i);
+    o.features = QStyleOptionViewItem::HasCheckIndicator;
+    if (const QVariant text = i.data(Qt::DisplayRole); text.isValid()) {
+        o.features |= QStyleOptionViewItem::HasDisplay;
+        o.text = text.toString();
+    }
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, v);
+    ASSERT_TRUE(v->viewport()->rect().contains(box.center()))
+        << "cell " << row << "," << col << " is not shown";
+    Click(v->viewport(), box.center());
+}
+
 inline void ClickCell(QAbstractItemView* v, int row, int col) {
     const QPoint at = CellPoint(v, row, col);
     ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
@@ -123,6 +144,24 @@ inline void ClickAnchor(QTextEdit* e, const QString& href) {
     const QPoint at = AnchorPoint(e, href);
     ASSERT_NE(at, QPoint(-1, -1)) << href.toStdString() << " is not shown";
     QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Typing text over what an edit holds: everything selected, then the text key by key (a line
+// break with the Enter key), each character with its own text, also those that no key of a
+// plain keyboard gives.
+inline void TypeText(QWidget* w, const QString& text) {
+    ASSERT_TRUE(w->isVisibleTo(w->window()));
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(w, Qt::Key_Delete);
+        return;
+    }
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 } // namespace userinput

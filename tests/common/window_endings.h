@@ -1,7 +1,6 @@
 #pragma once
 // The ways a user ends a window, for the tests of what a window keeps however it ends: Esc
-// where the keyboard focus is, a click on a button, a double click on a list row, the title
-// bar's close button. And a fresh per-user settings file for the test, the one before it given
+// where the keyboard focus is, a click on a button, the title bar's close button. And a fresh per-user settings file for the test, the one before it given
 // back when the test is done.
 
 #include "platform/inifile.h"
@@ -11,7 +10,6 @@
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtTest/QTest>
-#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -70,17 +68,6 @@ template <class W, class End> bool Ends(W& w, End end) {
     end(w);
     QApplication::processEvents();
     return !w.isVisible();
-}
-
-// A double click on the cell of row in the view's column: press, release, the second press
-// (the double click) and its release, as the window system delivers them.
-inline void DoubleClickRow(QAbstractItemView& v, int row, int column) {
-    const QRect cell = v.visualRect(v.model()->index(row, column));
-    ASSERT_FALSE(cell.isEmpty());
-    QWidget* port = v.viewport();
-    QTest::mouseClick(port, Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(port, Qt::LeftButton, {}, cell.center());
-    QTest::mouseRelease(port, Qt::LeftButton, {}, cell.center());
 }
 
 // The position text the settings file keeps for a window at r.

@@ -388,7 +388,7 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     }
     picked = 9;
     userinput::DoubleClickCell(e.sg1, 0, 1);
-    ktest::ClickCheck(e.sg1, 0, 2);
+    userinput::ClickItemCheck(e.sg1, 0, 2);
     ASSERT_EQ(e.Rows()[0], (TKGroupMember{9, true}));
     userinput::ClickCell(e.sg1, 0, 0);
     ktest::Press(e, U("Przesuń wyżej")); // not from the first row

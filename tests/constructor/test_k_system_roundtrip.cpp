@@ -117,8 +117,8 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
             userinput::Click(gs.ListBox1->viewport(), gs.ListBox1->visualItemRect(page).center());
             return row->control;
         };
-        ktest::Retype(field("fma"), U("Zakład Próbny"));
-        ktest::Retype(field("tcp"), QStringLiteral("7700"));
+        userinput::TypeText(field("fma"), U("Zakład Próbny"));
+        userinput::TypeText(field("tcp"), QStringLiteral("7700"));
         ktest::Choose(qobject_cast<QComboBox*>(field("shift")), 2);
         ASSERT_TRUE(ktest::PressOK(gs));
 
@@ -128,7 +128,7 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         ktest::Shown(ge);
         auto* name = ge.findChild<TKBoundRow*>(QStringLiteral("MultiEdit_name"));
         ASSERT_NE(name, nullptr);
-        ktest::Retype(name->control, U("Tłocznia nowa"));
+        userinput::TypeText(name->control, U("Tłocznia nowa"));
         // Each member from the picker on a double click of its row, its break ticked as
         // wanted, and an empty row inserted after them to end the list.
         const TKGroupMember members[] = {{3, true}, {1, false}, {7, true}};
@@ -138,7 +138,7 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
             picked = members[r].id;
             userinput::DoubleClickCell(ge.sg1, r, 1);
             if (ge.Rows()[size_t(r)].brk != members[r].brk)
-                ktest::ClickCheck(ge.sg1, r, 2);
+                userinput::ClickItemCheck(ge.sg1, r, 2);
             ASSERT_EQ(ge.Rows()[size_t(r)], members[r]) << r;
         }
         userinput::ClickCell(ge.sg1, 3, 0);

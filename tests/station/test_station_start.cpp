@@ -31,6 +31,7 @@
 #include <csignal>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace {
@@ -587,41 +588,63 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     struct TRestore {
         ~TRestore() { StoreStationConfig(QByteArray()); }
     } restore;
-    // A port free at this moment stands for the demo's 8080.
-    int port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
-    QByteArray ini = "[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\n[http]\r\nport=" +
-                     QByteArray::number(port) + "\r\nrpin=0\r\nthlevel=0\r\n";
+    QByteArray sims;
     for (int k = 1; k <= 3; ++k)
-        ini += "[k" + QByteArray::number(k) +
-               "]\r\nport_mode=4\r\nport_nr=0\r\nsimulator=1\r\ntimeout=10\r\nreopen=1\r\n";
-    writeIni(ini + "[kk]\r\nptime=1\r\nsim_seed=1\r\n");
+        sims += "[k" + QByteArray::number(k) +
+                "]\r\nport_mode=4\r\nport_nr=0\r\nsimulator=1\r\ntimeout=10\r\nreopen=1\r\n";
     ASSERT_TRUE(QDir().mkpath(path("root")));
 
-    TStationProgram station(home.path(), runtime.path());
-    ASSERT_TRUE(station.Start());
-    ASSERT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
-    httplib::Client c("127.0.0.1", port);
-    c.set_connection_timeout(2);
-    c.set_read_timeout(5);
+    // A port free at this moment stands for the demo's 8080. Another program may take it before
+    // the station binds it (as the source port of a connection of its own); the station then
+    // says so and runs without HTTP, and the test tries again on another port.
+    std::unique_ptr<TStationProgram> station;
+    std::unique_ptr<httplib::Client> c;
+    std::optional<httplib::Result> info;
+    QByteArray errors; // what the station says on its error output
+    auto refused = [&] {
+        station->p.waitForReadyRead(10);
+        errors += station->p.readAllStandardError();
+        return errors.contains("cannot be opened");
+    };
     auto get = [&](const QString& url) {
-        const QString target = url.mid(QStringLiteral("http://localhost:8080").size());
-        httplib::Result r = c.Get(target.toStdString());
-        for (int i = 0; !r && i < 50; ++i) { // the listener opens just after the step's line
+        const std::string target =
+            url.mid(QStringLiteral("http://localhost:8080").size()).toStdString();
+        httplib::Result r = c->Get(target);
+        // The listener opens just after the step's line.
+        for (int i = 0; !r && i < 50 && !refused(); ++i) {
             QThread::msleep(100);
-            r = c.Get(target.toStdString());
+            r = c->Get(target);
         }
         return r;
     };
-
-    const httplib::Result info = get(examples[0]);
-    ASSERT_TRUE(info) << "no answer on port " << port << "\n" << station.Outcome();
-    EXPECT_EQ(info->status, 200);
-    EXPECT_EQ(nlohmann::json::parse(info->body, nullptr, false), firstAnswer) << info->body;
+    int port = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        writeIni("[Config]\r\nsysno=1\r\nstart_delay=1\r\nstatus_delay=4\r\n[http]\r\nport=" +
+                 QByteArray::number(port) + "\r\nrpin=0\r\nthlevel=0\r\n" + sims +
+                 "[kk]\r\nptime=1\r\nsim_seed=1\r\n");
+        station = std::make_unique<TStationProgram>(home.path(), runtime.path());
+        ASSERT_TRUE(station->Start());
+        ASSERT_TRUE(station->WaitFor("start HTTP")) << station->Outcome();
+        c = std::make_unique<httplib::Client>("127.0.0.1", port);
+        c->set_connection_timeout(2);
+        c->set_read_timeout(5);
+        if (httplib::Result r = get(examples[0])) {
+            info.emplace(std::move(r));
+            break;
+        }
+        EXPECT_TRUE(station->Stop(SIGTERM));
+        ASSERT_TRUE(refused()) << "no answer on port " << port << "\n"
+                               << station->Outcome() << errors.toStdString();
+        errors.clear();
+    }
+    ASSERT_TRUE(info.has_value()) << "no port could be opened";
+    EXPECT_EQ((*info)->status, 200);
+    EXPECT_EQ(nlohmann::json::parse((*info)->body, nullptr, false), firstAnswer) << (*info)->body;
 
     const httplib::Result group = get(examples[1]);
     ASSERT_TRUE(group);
@@ -638,7 +661,7 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     EXPECT_NE(bare->body.find("no file: /mes_get_group"), std::string::npos) << bare->body;
     EXPECT_TRUE(readme.contains(QStringLiteral("\"ERROR no file: /mes_get_group\"")));
 
-    EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
+    EXPECT_TRUE(station->Stop(SIGTERM)) << station->Outcome();
 }
 
 TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
