@@ -193,7 +193,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
 
     // After the panel closed, the list's next rebuild shows the failure.
     ASSERT_TRUE(WaitFor([] { return SVA[kMachine].State.Status.nr == 5; }, 10000));
-    list->SortSelect(5); // failures first
+    userinput::ClickButton(list->XiButton_s[5]); // failures first
     list->Timer1Timer();
     EXPECT_EQ(list->MachineOfRow(1), kMachine);
 

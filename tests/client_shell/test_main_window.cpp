@@ -3,6 +3,7 @@
 // and its picture in the build folder's screens/.
 
 #include "client_shell_env.h"
+#include "combo_input.h"
 #include "platform/inifile.h"
 #include "screenshot.h"
 #include "test_dialog.h"
@@ -48,13 +49,6 @@ int MenuButtons(const TMesMenu* m) {
     for (const auto& b : m->vbtn)
         n += b ? 1 : 0;
     return n;
-}
-
-// A click on a panel of the window's status bar, where it is shown.
-void ClickPanel(TMES_MSHD& w, int panel) {
-    QLabel* p = w.asb1[size_t(panel)];
-    ASSERT_TRUE(p->isVisible());
-    userinput::Click(p, p->rect().center());
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -237,11 +231,11 @@ TEST_F(MainWindowTest, StartUpDocksEveryViewAndSelectsTheFirstGroup) {
     EXPECT_EQ(empty->class_name, QStringLiteral("TMES_MS_D_SVLista"));
     EXPECT_EQ(empty->last_command, QStringLiteral("tabactive"));
     // The view menu switches pages.
-    MES_MSHD_pp.wfn_action(3);
+    userinput::ClickButton(MES_MSHD_pp.WFMenu->vbtn[3]);
     EXPECT_EQ(w->PGC->currentIndex(), 3);
     EXPECT_EQ(MES_MSHD_pp.page_index, 3);
     // A group change reaches every tab.
-    w->gComboboxChange(1);
+    ChooseComboItem(w->gCombobox, 1);
     EXPECT_EQ(empty->last_command, QStringLiteral("grupa"));
     EXPECT_EQ(empty->last_n2, SVGrupa.nr);
     w->Timer1Timer();
@@ -336,7 +330,7 @@ TEST_F(MainWindowTest, TheTitleBarIsTheToolkitsAndTheStatusBarNamesTheUser) {
     EXPECT_EQ(bar.getCaption(), QStringLiteral("VINTU OEE MES Client   "));
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText) << "a name from data is no markup";
-    ClickPanel(*w, 4); // " X" logs the user out
+    userinput::ClickShown(w->asb1[4]); // " X" logs the user out
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     w->Timer1Timer();
     EXPECT_EQ(w->asb1[3]->text(), QString());
@@ -370,10 +364,10 @@ TEST_F(MainWindowTest, TheSplashShowsTheLogoAndTheTrayIconBringsTheWindowBack) {
     emit HBX_TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(w->isVisible());
     // The status bar's "INFO" shows the same window as the about box, a second click hides it.
-    ClickPanel(*w, 9);
+    userinput::ClickShown(w->asb1[9]);
     EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(s->asInfo);
-    ClickPanel(*w, 9);
+    userinput::ClickShown(w->asb1[9]);
     EXPECT_FALSE(s->isVisible());
     InstallTestDialog();
 }
@@ -384,11 +378,11 @@ TEST_F(MainWindowTest, ClosingKeepsThePlacePageAndGroupForTheNextStart) {
     TIniFile& ini = *HBX.CFG->A.AppLIniFile;
     {
         auto w = Window();
+        w->show();
         ASSERT_TRUE(w->StartUp());
         w->setGeometry(40, 30, 1600, 900);
-        MES_MSHD_pp.wfn_action(2);
-        w->gComboboxChange(1);
-        w->gCombobox->setCurrentIndex(1);
+        userinput::ClickButton(MES_MSHD_pp.WFMenu->vbtn[2]);
+        ChooseComboItem(w->gCombobox, 1);
         w->FormClose();
     }
     EXPECT_EQ(ini.ReadString(QStringLiteral("mes_ms"), QStringLiteral("FormSize"), {}),

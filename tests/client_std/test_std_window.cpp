@@ -7,6 +7,7 @@
 
 #include "std_env.h"
 
+#include "combo_input.h"
 #include "fake_station.h"
 #include "platform/inifile.h"
 #include "platform/tdatetime.h"
@@ -106,7 +107,7 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
     EXPECT_TRUE(dialog->logged.last().contains(
         QStringLiteral("Skorzystaj z wersji HD programu klienckiego !")));
     // A group change reaches every page with the group.
-    w->gComboboxChange(1);
+    ChooseComboItem(w->gCombobox, 1);
     EXPECT_EQ(first->last_command, QStringLiteral("grupa"));
     EXPECT_EQ(first->last_n1, SVGrupa.nr);
     EXPECT_EQ(SVGrupa.nr, MES_MS_pp.GroupOfEntry(1));
@@ -125,7 +126,7 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
         userinput::ClickButton(c.b);
         EXPECT_EQ(Last(), c.want);
     }
-    w->gCombobox->setCurrentIndex(2);
+    ChooseComboItem(w->gCombobox, 2);
     userinput::ClickButton(w->XiButton4);
     EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.TaskTable(%1)").arg(MES_MS_pp.GroupOfEntry(2)));
     ASSERT_NE(w->title_bar->f_button_menu, nullptr);
@@ -137,7 +138,7 @@ TEST_F(StdWindowTest, StartUpDocksThePagesAndSelectsTheFirstGroup) {
     EXPECT_EQ(w->asb1[3]->text(), HBX.USR->CU.user2);
     EXPECT_EQ(w->asb1[3]->textFormat(), Qt::PlainText);
     EXPECT_EQ(w->title_bar->getCaption(), QStringLiteral("VINTU OEE MES Client   "));
-    w->asb1PanelClick(4);
+    userinput::ClickShown(w->asb1[4]); // " X" logs the user out
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
     w->EveryActivation();
     EXPECT_EQ(w->asb1[0]->text(), masterCFG.firma);

@@ -150,7 +150,9 @@ TEST_F(SVListaTab, AGroupChangeFillsTheGridBeforeStart) {
 }
 
 TEST_F(SVListaTab, TheTimerActsOnlyWhileStartedAndActiveAndASortRebuildsAtTheNextTick) {
-    tab_->SortSelect(5);
+    tab_->show();
+    QApplication::processEvents();
+    userinput::ClickButton(tab_->XiButton_s[5]); // failures and unplanned stops
     tab_->Timer1Timer(); // not started: nothing
     EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("6/6"));
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
@@ -168,7 +170,7 @@ TEST_F(SVListaTab, TheTimerActsOnlyWhileStartedAndActiveAndASortRebuildsAtTheNex
     EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("0/6"));
     EXPECT_EQ(tab_->sg1->rowCount(), 1);
     tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
-    tab_->SortSelect(0);
+    userinput::ClickButton(tab_->XiButton_s[0]); // all
     tab_->Timer1Timer();
     EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("0/6"));
 }
@@ -305,8 +307,9 @@ TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
 TEST_F(SVListaTab, ScreenshotOfTheListTab) {
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
-    tab_->SortSelect(1);
     tab_->show();
+    QApplication::processEvents();
+    userinput::ClickButton(tab_->XiButton_s[1]); // OEE descending
     for (int i = 0; i < 3; ++i)
         tab_->Timer1Timer();
     QApplication::processEvents();

@@ -23,6 +23,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -70,6 +71,22 @@ void FillMachine(int m, float perf = 50) {
         r.Wydajnosc = i > 1000 ? perf * 2 : perf;
         SVTrend.T[i].czas = plat::EncodeDateTime(2026, 3, 4, 8, 0, 0) + (i * 4.0) / 1440;
     }
+}
+
+// The pointer moving with no button held onto point `at` of the trend picture, as the window
+// system delivers it: to the picture's window, which hands it to the widget under the pointer
+// (the picture itself, in the part of it that its scroll box shows). A move to where the pointer
+// already rests is no move and reaches nothing. The buttons are named up: the test library's
+// own move would carry a button that its double click alone leaves marked as held.
+void Hover(QWidget* picture, QPoint at) {
+    QWindow* win = picture->window()->windowHandle();
+    ASSERT_NE(win, nullptr) << "the picture's window is not shown";
+    const QPoint inWindow = picture->mapTo(picture->window(), at);
+    ASSERT_EQ(picture->window()->childAt(inWindow), picture) << "the point is not shown";
+    QTest::lastMouseTimestamp += 1;
+    qt_handleMouseEvent(win, inWindow, win->mapToGlobal(inWindow), Qt::NoButton, Qt::NoButton,
+                        QEvent::MouseMove, Qt::NoModifier, QTest::lastMouseTimestamp);
+    QApplication::processEvents();
 }
 
 class TrendDraw : public TabsTest {
@@ -443,8 +460,9 @@ TEST_F(TrendTab, TheFloatingLabelShowsAsItsSwitchSaysOnceItHasATime) {
         loader_.first_load = true;
         loader_.reload_flag = 6;
         t.Timer1Timer();
-        t.Image_trendMouseMove(15 + 300, t.nvtab[1].ystart + 30);
-        t.Timer2Timer();
+        QApplication::processEvents();
+        Hover(t.Image_trend, QPoint(15 + 300, t.nvtab[1].ystart + 30));
+        t.Timer2Timer(); // the hover's update, 50 ms later
         ASSERT_FALSE(t.Label1->text().isEmpty());
         EXPECT_EQ(t.Panel_lb->isVisible(), c.shown);
         userinput::ClickButton(t.CheckBox[7]);
@@ -524,15 +542,16 @@ TEST_F(TrendTab, AGapInTheMemberSlotsDropsNoMember) {
 TEST_F(TrendTab, HoverShowsTheLabelAndTheInformationText) {
     Start();
     const int y = tab_->nvtab[1].ystart + 30;
+    QApplication::processEvents();
     // Before the loader's first load the mouse does nothing.
-    tab_->Image_trendMouseMove(15 + 300, y);
+    Hover(tab_->Image_trend, QPoint(15 + 200, y));
     EXPECT_FALSE(tab_->Timer2->isActive());
     loader_.first_load = true;
     loader_.reload_flag = 3;
     tab_->Timer1Timer();
-    tab_->Image_trendMouseMove(15 + 300, y);
+    Hover(tab_->Image_trend, QPoint(15 + 300, y));
     EXPECT_TRUE(tab_->Timer2->isActive());
-    tab_->Timer2Timer();
+    tab_->Timer2Timer(); // the hover's update, 50 ms later
     EXPECT_FALSE(tab_->Timer2->isActive());
     EXPECT_EQ(tab_->nnrsv, 31);
     EXPECT_EQ(tab_->MachineAtY(y), 31);
@@ -544,7 +563,7 @@ TEST_F(TrendTab, HoverShowsTheLabelAndTheInformationText) {
     EXPECT_TRUE(html.contains(slang(652)));
     EXPECT_EQ(tab_->Panel_lb->x(), 15 + 300 + 10);
     // Right of x 600 the label goes left of the mouse.
-    tab_->Image_trendMouseMove(15 + 900, y);
+    Hover(tab_->Image_trend, QPoint(15 + 900, y));
     tab_->Timer2Timer();
     EXPECT_EQ(tab_->Panel_lb->x(), 15 + 900 - 10 - tab_->Panel_lb->width());
     EXPECT_EQ(tab_->MachineAtY(tab_->nvtab[3].ystop + 5), 0);
@@ -568,13 +587,12 @@ TEST_F(TrendTab, ADoubleClickOnAMachinesTrendOpensItsInformationPanel) {
 
 TEST_F(TrendTab, TheClipboardPictureIsAsHighAsTheBlocks) {
     Start();
-    const QImage shot = tab_->XiButton1Click();
-    EXPECT_EQ(shot.height(), tab_->TREND->end_ybase);
-    EXPECT_EQ(shot.width(), 1102);
+    QGuiApplication::clipboard()->clear();
+    userinput::ClickButton(tab_->XiButton1);
     const QImage cb = QGuiApplication::clipboard()->image();
-    if (!cb.isNull()) {
-        EXPECT_EQ(cb.height(), tab_->TREND->end_ybase);
-    }
+    ASSERT_FALSE(cb.isNull()) << "nothing copied";
+    EXPECT_EQ(cb.height(), tab_->TREND->end_ybase);
+    EXPECT_EQ(cb.width(), 1102);
 }
 
 TEST_F(TrendTab, APressAndReleaseAtOneXLeavesNoRangeBar) {
@@ -582,13 +600,15 @@ TEST_F(TrendTab, APressAndReleaseAtOneXLeavesNoRangeBar) {
     loader_.first_load = true;
     loader_.reload_flag = 4;
     tab_->Timer1Timer();
+    QApplication::processEvents();
     const int y = tab_->nvtab[2].ystart + 30;
-    tab_->Image_trendMouseDown(15 + 1000, y);
-    tab_->Image_trendMouseUp(15 + 1000, y);
+    QTest::mousePress(tab_->Image_trend, Qt::LeftButton, {}, QPoint(15 + 1000, y));
+    QTest::mouseRelease(tab_->Image_trend, Qt::LeftButton, {}, QPoint(15 + 1000, y));
     EXPECT_EQ(Px(tab_->rangeBar, 15 + 1000, 8), 0xF2F2F2u);
-    // A real range: the finished bar in black with its marks.
-    tab_->Image_trendMouseDown(15 + 200, y);
-    tab_->Image_trendMouseUp(15 + 500, y);
+    // A real range, dragged: the finished bar in black with its marks.
+    QTest::mousePress(tab_->Image_trend, Qt::LeftButton, {}, QPoint(15 + 200, y));
+    QTest::mouseMove(tab_->Image_trend, QPoint(15 + 500, y));
+    QTest::mouseRelease(tab_->Image_trend, Qt::LeftButton, {}, QPoint(15 + 500, y));
     EXPECT_EQ(Px(tab_->rangeBar, 15 + 300, 8), 0u);
     EXPECT_TRUE(tab_->HTMLabel1->HTML().contains(QStringLiteral("stop")));
 }
@@ -626,14 +646,15 @@ TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {
     loader_.first_load = true;
     loader_.reload_flag = 5;
     tab_->Timer1Timer();
-    tab_->Image_trendMouseMove(15 + 500, tab_->nvtab[1].ystart + 30);
+    QApplication::processEvents();
+    Hover(tab_->Image_trend, QPoint(15 + 500, tab_->nvtab[1].ystart + 30));
     tab_->Timer2Timer();
     QApplication::processEvents();
     EXPECT_TRUE(
         tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Trend.png")));
     userinput::ClickButton(tab_->CheckBox[2]); // performance
     userinput::ClickButton(tab_->CheckBox[6]); // magnifier
-    tab_->Image_trendMouseMove(15 + 700, tab_->nvtab[1].ystart + 60);
+    Hover(tab_->Image_trend, QPoint(15 + 700, tab_->nvtab[1].ystart + 60));
     tab_->Timer2Timer();
     QApplication::processEvents();
     EXPECT_TRUE(tab_->TREND->cfg.use_wydajnosc);

@@ -45,6 +45,12 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseRelease(hit, b, {}, at);
 }
 
+// A click in the middle of a widget its window shows: a status-bar panel, a picture.
+inline void ClickShown(QWidget* w) {
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not shown";
+    Click(w, w->rect().center());
+}
+
 // A click on a button where a person clicks it: a check box or radio button on its box,
 // others in the middle;
 // never on a button its window hides.
