@@ -3,6 +3,7 @@
 // its databases made by vintu_mkdb, and the real station program started headless on it (no
 // concentrators). The client side runs in the test's process against it.
 
+#include "demo_accounts.h"
 #include "test_common.h"
 
 #include "uHBXL_FIB.h"
@@ -136,6 +137,17 @@ protected:
         status->start();
         ASSERT_TRUE(WaitFor([machine] { return SVA[machine].sv_data_ready; }, 60000))
             << station_.readAll().constData();
+    }
+
+    // The demo plant's accounts, added as scripts/demo adds them: each password by its account.
+    QMap<QString, QString> AddDemoAccounts() {
+        const QString file = dir_ + QLatin1Char('/') + demoaccounts::kFile;
+        QProcess mkdb;
+        mkdb.start(QStringLiteral(VINTU_MKDB), {QStringLiteral("--folder"), dir_ + "/db",
+                                                QStringLiteral("--demo-accounts"), file});
+        EXPECT_TRUE(mkdb.waitForFinished(120000));
+        EXPECT_EQ(mkdb.exitCode(), 0) << mkdb.readAllStandardError().constData();
+        return demoaccounts::Read(file);
     }
 
     // The plant's configuration before it is stored (the demo plant with its free ports).

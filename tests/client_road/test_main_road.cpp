@@ -1,14 +1,16 @@
 // The main road of one status change, end to end: the real station program runs headless on a
-// temporary plant (embedded database shared with this process, no concentrators); the
-// full-HD client's main window starts against it with its list and tiles tabs; a user logs
-// in, opens the operator panel of a machine from the list's menu, picks a failure reason and
-// confirms it with a comment. The station stores the event with that comment and user, and
+// temporary plant (embedded database shared with this process, no concentrators) with the demo
+// plant's accounts; the full-HD client's main window starts against it with its list and tiles
+// tabs; the demo operator logs in with the password the accounts file keeps, opens the operator
+// panel of a machine from the list's menu, picks a failure reason and confirms it with a
+// comment. The station stores the event with that comment and user, and
 // the panel's status tab and the list show the new status. Then the panel's working tabs on
 // the same plant: an andon call and its cancel, defects from the machine tab and a waiting
 // order started from the list reach the station, and its next replies show them in the tabs.
 // The main window's pictures with both tabs go into the build folder's screens/.
 
 #include "UMultiEdit.h"
+#include "demo_accounts.h"
 #include "road_plant.h"
 #include "screenshot.h"
 #include "test_common.h"
@@ -67,8 +69,6 @@ namespace {
 using namespace road;
 
 constexpr int kMachine = 1; // "Prasa 1" of group 1, extended reasons, comments asked for
-constexpr int kUser = 41;
-const char* const kPassword = "Tlocznia41";
 
 class MainRoad : public RoadPlant {
 protected:
@@ -76,6 +76,10 @@ protected:
 };
 
 TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack) {
+    // The plant's operator, as scripts/demo adds the accounts, known to the station from its
+    // start.
+    const QString password = AddDemoAccounts().value(QStringLiteral("operator"));
+    ASSERT_FALSE(password.isEmpty());
     // The client as its program starts it, with the list and the tiles as its first views.
     HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client_fhd"));
     TTestDialog* dialog = InstallTestDialog();
@@ -89,15 +93,9 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     ASSERT_TRUE(form.StartUp());
     ASSERT_EQ(cfg_sv[size_t(kMachine)].nazwa, QStringLiteral("Prasa 1"));
 
-    // An operator of the plant, known to the station from its start.
-    TpFIBQuery* q = HBX.DB->TOOLIBQ;
-    ASSERT_TRUE(myFib.CommandSQL_ID_ID(
-        q,
-        QStringLiteral("insert into zq_users (id, nazwisko, imie, profil, status) values "
-                       "(:a, 'Wrona', 'Ewa', :b, 0)"),
-        kUser, 0));
-    ASSERT_TRUE(
-        HBX.USR->SetUserPassword(kUser, QStringLiteral("pass"), QString::fromLatin1(kPassword)));
+    const auto operators = Rows(QStringLiteral("select id from zq_users where profil = 2"));
+    ASSERT_EQ(operators.size(), 1u);
+    const int32_t user = operators[0][0].toInt();
 
     StartStationAndPoll(form.Timer_tcp, form.Timer1, kMachine);
     ASSERT_FALSE(HasFatalFailure());
@@ -126,7 +124,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     const std::vector<int> reasons = MPO_ReasonSlots(kMachine, 5);
     ASSERT_FALSE(reasons.empty());
     const int slot = reasons.front();
-    dialog->answers = {QString::fromLatin1(kPassword)};
+    dialog->answers = {password};
     bool reasonDisabled = false;
     int32_t polledDuring = -1;
     MPO_Factory.beforeModal = [&](QWidget* w) {
@@ -163,14 +161,15 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         int TagPopUpEx(const TTagPUPTable&) override { return 1; }
     };
     auto menu = std::make_unique<TMenuAnswer>();
-    menu->answers = {QString::fromLatin1(kPassword)};
+    menu->answers = {password};
     HBX.InstallDialog(std::move(menu));
     userinput::ClickCell(list->sg1, 1, TMES_MS_D_SVLista::kColMenu);
     MPO_Factory.beforeModal = nullptr;
 
     EXPECT_EQ(polledDuring, kMachine);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0); // back to the group
-    EXPECT_EQ(HBX.USR->CU.id, kUser);
+    EXPECT_EQ(HBX.USR->CU.id, user);
+    EXPECT_EQ(HBX.USR->CU.profil, 2);
     EXPECT_EQ(SVData[size_t(kMachine)].NrStatus, 5);
     EXPECT_TRUE(reasonDisabled);
 
@@ -186,7 +185,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         },
         20000));
     EXPECT_EQ(cmt.back()[1], QStringLiteral("Awaria zaworu"));
-    EXPECT_EQ(ev.back()[0], QString::number(kUser));
+    EXPECT_EQ(ev.back()[0], QString::number(user));
     EXPECT_EQ(ev.back()[1], QString::number(slot)); // an extended reason's event names its slot
     // The event links its comment, even when the writer stores the comment after the status.
     EXPECT_EQ(ev.back()[2], cmt.back()[0]);

@@ -20,7 +20,6 @@
 #include "tstacjaform.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
-#include "uHBX_D_PASS.h"
 #include "uHBX_D_SU_BOX.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
@@ -343,20 +342,6 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
 
 namespace {
 
-// An answer that fills the password window and accepts it.
-std::function<void(QWidget*)> TypePassword(const QString& password) {
-    return [password](QWidget* w) {
-        auto* f = qobject_cast<THBX_D_PASS*>(w);
-        if (!f) {
-            ADD_FAILURE() << "not the password window: " << w->metaObject()->className();
-            w->close();
-            return;
-        }
-        QTest::keyClicks(f->Edit1, password);
-        userinput::ClickButton(f->findChild<QPushButton*>(QStringLiteral("XiButton1")));
-    };
-}
-
 // Closes whatever modal window shows and names its class.
 std::function<void(QWidget*)> CloseNoting(QStringList& classes) {
     return [&classes](QWidget* w) {
@@ -459,7 +444,7 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_admin_login"));
     Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
-    ui_driver::Answer(TypePassword(QStringLiteral("OPER902")));
+    ui_driver::Answer(ui_driver::TypePassword(QStringLiteral("OPER902")));
     Pick(run);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_FALSE(HBX.USR->CU.zalogowany);
@@ -468,7 +453,7 @@ TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
 
     // The administrator's login opens the runner over the file's script.
     QString log;
-    ui_driver::Answer(TypePassword(QStringLiteral("ADMIN901")));
+    ui_driver::Answer(ui_driver::TypePassword(QStringLiteral("ADMIN901")));
     ui_driver::Answer(
         [&log](QWidget* w) {
             auto* box = qobject_cast<THBX_D_SU_BOX*>(w);
@@ -524,7 +509,7 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
 
     // The user list asks for the administrator first.
     QStringList shown;
-    ui_driver::Answer(TypePassword(QStringLiteral("ADMIN901")));
+    ui_driver::Answer(ui_driver::TypePassword(QStringLiteral("ADMIN901")));
     ui_driver::Answer(CloseNoting(shown), QStringLiteral("station_menu_users"));
     Pick(Entry(form.database_menu, QStringLiteral("Użytkownicy")));
     EXPECT_TRUE(ui_driver::AllAnswered());

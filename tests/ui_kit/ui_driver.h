@@ -7,6 +7,7 @@
 #include "test_app.h"
 #include "thbx_dialog_window.h"
 #include "uHBX_CORE.h"
+#include "uHBX_D_PASS.h"
 #include "user_input.h"
 
 #include <QtCore/QDir>
@@ -137,6 +138,19 @@ inline std::function<void(QWidget*)> Key(Qt::Key k, const QString& text = {}) {
         if (!text.isEmpty())
             QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : w, text);
         QTest::keyClick(w, k);
+    };
+}
+// A person types the password into the password window and presses its OK.
+inline std::function<void(QWidget*)> TypePassword(const QString& password) {
+    return [password](QWidget* w) {
+        auto* f = qobject_cast<THBX_D_PASS*>(w);
+        if (!f) {
+            ADD_FAILURE() << "not the password window: " << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        QTest::keyClicks(f->Edit1, password);
+        userinput::ClickButton(f->findChild<QPushButton*>(QStringLiteral("XiButton1")));
     };
 }
 inline std::function<void(QWidget*)> Click(const char* objectName) {
