@@ -37,7 +37,6 @@ TTOOL_EX_SET::TTOOL_EX_SET(QWidget* parent) : QDialog(parent) {
     sg1 = new QTableWidget(this);
     sg1->setObjectName(QStringLiteral("sg1"));
     sg1->setSelectionMode(QAbstractItemView::NoSelection);
-    sg1->verticalHeader()->setDefaultSectionSize(22);
     root->addWidget(sg1, 1);
     auto* bar = new QHBoxLayout;
     Button_ok = TASK_Button(this, "Button_ok", QStringLiteral("OK"), 36);
@@ -50,6 +49,8 @@ TTOOL_EX_SET::TTOOL_EX_SET(QWidget* parent) : QDialog(parent) {
 void TTOOL_EX_SET::FillGrid() {
     sg1->clear();
     sg_tools.preSet(sg1, 2, 6, 1, 1);
+    // The preset's row height is the grid default; this window's rows are taller.
+    sg1->verticalHeader()->setDefaultSectionSize(22);
     const char* const head[] = {"sv", "maszyna", "metoda", "grupa", "..", ".."};
     for (int c = 0; c < 6; ++c)
         sg_tools.Rcells(sg1, c, 0, QString::fromLatin1(head[c]));

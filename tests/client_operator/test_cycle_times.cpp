@@ -198,7 +198,12 @@ TEST_F(CycleInspector, ListsOldestFirstAndOpensOnTheNewestRecord) {
         {"today, on opening", [&w] { ASSERT_TRUE(w.ds1_getData()); }, {"80", "90"}, "95", "", 90},
         {"today, read again", [&w] { ASSERT_TRUE(w.ds1_getData()); }, {"80", "90"}, "95", "", 90},
         // The month's third record was stored last: it is the newest, though it started first.
-        {"the month", [&w] { w.multiDT->Switch(); }, {"80", "90", "85"}, "95", "10", 85},
+        {"the month",
+         [&w] { userinput::ClickButton(w.multiDT->s_button); },
+         {"80", "90", "85"},
+         "95",
+         "10",
+         85},
     };
     for (const Case& c : cases) {
         c.read();

@@ -7,6 +7,7 @@
 // a PDF read back with pdftotext and the screenshots.
 
 #include "modal_keys.h"
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "user_input.h"
@@ -92,14 +93,10 @@ protected:
         w->SetField(mode == 1 ? QStringLiteral("tid") : QStringLiteral("nrsv"),
                     mode == 1 ? kTool : rfix::kSvC);
         w->FirstActivation();
-        Select(*w, 2024, 2);
-        w->show(); // its switch is clicked
+        w->show(); // its lists and its switch are clicked
+        QApplication::processEvents();
+        range::CalendarYearMonth(w->rmds, 2024, 2);
         return w;
-    }
-    static void Select(TMRP_S_CVM& w, int y, int mc) {
-        w.rmds->cbr->setCurrentIndex(y - 2015);
-        w.rmds->cbmc->setCurrentIndex(mc - 1);
-        w.rmds->Changed(true);
     }
     static QStringList Row(const TMRP_S_CVM& w, int n) {
         QStringList r;

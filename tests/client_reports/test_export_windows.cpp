@@ -4,6 +4,7 @@
 // pivot's machines, day range and run; Esc and the title bar's close ending a run of either
 // window; screenshots into the build folder's screens/.
 
+#include "range_input.h"
 #include "reports_test.h"
 #include "user_input.h"
 
@@ -268,9 +269,7 @@ TEST_F(Windows, ThePivotWindowRunsOverTheCheckedMachinesAndDays) {
     w.show();
     userinput::ClickButton(w.XiButton3);
     EXPECT_EQ(Pivot_pp.sv_key, "1,2,7,50");
-    w.rmds->cbr->setCurrentIndex(2026 - 2015);
-    w.rmds->cbmc->setCurrentIndex(10);
-    w.rmds->Changed(true);
+    range::CalendarYearMonth(w.rmds, 2026, 11);
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 1 do 30");
     w.AdvRangeSlider1->SetValues(15, 15);
     EXPECT_EQ(w.Label_days->text(), "Zakres dni od 15 do 15");
@@ -289,9 +288,7 @@ TEST_F(Windows, TheDayRangeIsOneSliderWhoseStartNeverPassesItsEnd) {
     TMRP_Pivot w;
     w.show();
     QCoreApplication::processEvents();
-    w.rmds->cbr->setCurrentIndex(2026 - 2015);
-    w.rmds->cbmc->setCurrentIndex(10);
-    w.rmds->Changed(true);
+    range::CalendarYearMonth(w.rmds, 2026, 11);
     THBX_RangeSlider* s = w.AdvRangeSlider1;
     ASSERT_EQ(s->Minimum(), 1);
     ASSERT_EQ(s->Maximum(), 31);
@@ -383,12 +380,6 @@ int FilledRows(const TMRP_ResultGrid& g) {
     return n;
 }
 
-void Month(TMesRMDZ* rm) {
-    rm->cbr->setCurrentIndex(2026 - 2015);
-    rm->cbmc->setCurrentIndex(10);
-    rm->Changed(true);
-}
-
 } // namespace
 
 TEST_F(Windows, EveryEndingOfARunningExportWindowStopsTheRunAndKeepsItsPlace) {
@@ -406,7 +397,7 @@ TEST_F(Windows, EveryEndingOfARunningExportWindowStopsTheRunAndKeepsItsPlace) {
              p->show();
              QCoreApplication::processEvents();
              QTest::mouseClick(p->XiButton3, Qt::LeftButton);
-             Month(p->rmds);
+             range::CalendarYearMonth(p->rmds, 2026, 11);
              p->AdvRangeSlider1->SetValues(15, 15);
              TMRP_Pivot* w = p.get();
              return TRunningWindow{
@@ -429,7 +420,10 @@ TEST_F(Windows, EveryEndingOfARunningExportWindowStopsTheRunAndKeepsItsPlace) {
                        {"[config]", "mode=1", "sv=1", "[c1]", "name=d", "data=3"});
              EXPECT_FALSE(s->Panel_rmds->isHidden()) << "a month script shows the month";
              EXPECT_TRUE(s->Panel_multiDT->isHidden());
-             Month(s->rmds);
+             // Its calendar on the screen, where a person picks from its lists.
+             s->setGeometry(0, 0, 800, 600);
+             QCoreApplication::processEvents();
+             range::CalendarYearMonth(s->rmds, 2026, 11);
              TMRP_script* w = s.get();
              return TRunningWindow{
                  .w = std::move(s),

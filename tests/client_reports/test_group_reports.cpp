@@ -3,6 +3,7 @@
 // the two time formats, changeovers within the norm, orders begun inside the range only, and
 // the reports as PDFs read back with pdftotext.
 
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -124,8 +125,11 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), "TMRP_Factory.ev_list_pz(1)");
 
     // From day 5 on: order 101 began before the range.
-    w.multiDT->dtSelect1->DTStart = Day(5);
-    w.CreateReport();
+    {
+        const range::TRangeAnswer period(Day(5), w.multiDT->dtSelect1->DTStop);
+        range::ChooseKind(w.multiDT->dtSelect1, TDTSelector::kFree);
+        EXPECT_EQ(period.Shown(), 1);
+    }
     EXPECT_EQ(Field(w, 0, "lt"), "1");
     EXPECT_EQ(Field(w, 1, "lt"), "1"); // order 104 (day 21), not 103 (day 1)
 

@@ -3,6 +3,7 @@
 // range change and the OEE hand-over, and the simplified report; PDFs go to reports/ and are
 // read back, the windows to screens/.
 
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 
@@ -68,13 +69,15 @@ QString PageText(const vrep::TPreparedReport& r) {
 
 class MachineSummary : public ReportsTest {
 protected:
-    // November, where the fixture's data lies, through the window's own selector.
+    // November, where the fixture's data lies, chosen in the part of the window's range field
+    // it shows: the month in the date-time field's list, or the whole month in the calendar.
     static void November(TMRP_S_MaszynaBase& w) {
-        w.multiDT->dtSelect1->DTStart = rfix::Day(1);
-        w.multiDT->dtSelect1->DTStop = rfix::Day(30, 23, 59, 59);
-        w.multiDT->dt_active = true;
-        w.multiDT->updateDT();
-        w.multiDT->onChange();
+        w.show();
+        QApplication::processEvents();
+        if (w.multiDT->dt_active)
+            range::ChooseKind(w.multiDT->dtSelect1, range::MonthKind(11));
+        else
+            range::CalendarMonth(w.multiDT->rm, 11);
     }
     void CheckPdf(const vrep::TPreparedReport& r, const char* file, const QStringList& wanted) {
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(file).chopped(4));
@@ -151,7 +154,7 @@ TEST_F(MachineSummary, TheSimplifiedReportOpensOnTheCalendar) {
     EXPECT_FALSE(w.multiDT->dt_active);
     EXPECT_EQ(w.ReportName, QStringLiteral("Raport zbiorczy [uproszczony] dla Prasa 1"));
     November(w);
-    EXPECT_EQ(w.builds, 2);
+    EXPECT_EQ(w.builds, 3); // the day and the month each rebuilt it at once
     EXPECT_EQ(w.dane_head->dt[0], QStringLiteral("Produkt"));
     EXPECT_TRUE(w.head_bold.empty());
     EXPECT_EQ(w.frxReport1.FindBand(QStringLiteral("Child_KB")), nullptr);

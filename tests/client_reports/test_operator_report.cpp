@@ -4,6 +4,7 @@
 // operator (events 1..3). An operator without work opens with zeros. The OEE hand-over with
 // basis 7, the rebuild on a range change, the PDF read back and the window's picture.
 
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -32,17 +33,15 @@ protected:
         MES_DB_TUTable.init(nullptr);
         ReportsTest::TearDown();
     }
-    // The report of user over November, through the window's own selector.
+    // The report of user over November, chosen in the calendar the window opens on.
     static std::unique_ptr<TMRP_S_User> Open(int user) {
         auto w = std::make_unique<TMRP_S_User>();
         w->SetField(QStringLiteral("user_id"), user);
         w->BuildForm();
         w->FirstActivation();
-        w->multiDT->dtSelect1->DTStart = rfix::Day(1);
-        w->multiDT->dtSelect1->DTStop = rfix::Day(30, 23, 59, 59);
-        w->multiDT->dt_active = true;
-        w->multiDT->updateDT();
-        w->multiDT->onChange();
+        w->show();
+        QApplication::processEvents();
+        range::CalendarMonth(w->multiDT->rm, 11);
         return w;
     }
     static QStringList Head(const TMRP_S_User& w) {
@@ -61,7 +60,7 @@ protected:
 
 TEST_F(OperatorReport, AnOperatorsTotalsMachinesAndEnteredNotifications) {
     auto w = Open(12);
-    EXPECT_EQ(w->builds, 2); // the range change rebuilt it at once
+    EXPECT_EQ(w->builds, 3); // the day and the month each rebuilt it at once
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Raport zbiorczy dla operatora"));
     // 480 bars: 48 000 made, 1 440 cycles, 960 scrap = 2 % of it, 20 000 per million, 20 per
     // thousand; no waste row.

@@ -6,6 +6,7 @@
 // query, a close and a period change during a run; its window goes to screens/.
 
 #include "modal_keys.h"
+#include "range_input.h"
 #include "reports_test.h"
 #include "screenshot.h"
 #include "user_input.h"
@@ -304,9 +305,11 @@ TEST_F(ProductAnalysisWindow, ExportWithAndWithoutTheStatisticsRows) {
 TEST_F(ProductAnalysisWindow, NoOrdersExportNothing) {
     TMRP_S_Product_Analiza w;
     Open(w, 202);
-    w.multiDT->dtSelect1->DTStart = rfix::Day(40);
-    w.multiDT->dtSelect1->DTStop = rfix::Day(50);
-    w.Analyse();
+    const range::TRangeAnswer period(rfix::Day(40), rfix::Day(50));
+    w.show();
+    range::ChooseKind(w.multiDT->dtSelect1, TDTSelector::kFree);
+    EXPECT_EQ(period.Shown(), 1);
+    EXPECT_EQ(w.runs, 2);
     EXPECT_EQ(w.sgp->rowCount(), 1);
     EXPECT_EQ(w.HTMLabel_task->HTML(), QStringLiteral("-----"));
     EXPECT_EQ(w.rid, 0u);
@@ -320,16 +323,17 @@ TEST_F(ProductAnalysisWindow, NoOrdersExportNothing) {
 TEST_F(ProductAnalysisWindow, APeriodChangeDuringARunRunsOnceAfterIt) {
     TMRP_S_Product_Analiza w;
     w.SetField(QStringLiteral("id_product"), 202);
+    const range::TRangeAnswer period(rfix::Day(21), rfix::Day(40));
     bool changed = false;
     QObject::connect(w.HTMLabel_scan, &QTextBrowser::textChanged, [&] {
         if (changed || w.HTMLabel_scan->HTML() != QStringLiteral("scan 0"))
             return;
         changed = true;
-        w.multiDT->dtSelect1->DTStart = rfix::Day(21);
-        w.multiDT->dtSelect1->DTStop = rfix::Day(40);
-        w.multiDT->onChange(); // twice: still one run after the current one
-        w.multiDT->onChange();
+        // Twice: still one run after the current one.
+        for (int i = 0; i < 2; ++i)
+            range::ChooseKind(w.multiDT->dtSelect1, TDTSelector::kFree);
     });
+    w.show();
     w.FirstActivation();
     EXPECT_TRUE(changed);
     EXPECT_EQ(w.runs, 2);

@@ -3,6 +3,7 @@
 // the product's safe file name; its PDF goes to reports/, its window to screens/.
 
 #include "barcode_read.h"
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -64,9 +65,9 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Product")));
 
     ASSERT_TRUE(w.multiDT->dt_active);
-    w.multiDT->dtSelect1->DTStart = rfix::Day(5);
-    w.multiDT->dtSelect1->DTStop = rfix::Day(30);
-    w.CreateReport();
+    const range::TRangeAnswer period(rfix::Day(5), rfix::Day(30));
+    range::ChooseKind(w.multiDT->dtSelect1, TDTSelector::kFree);
+    EXPECT_EQ(period.Shown(), 1);
     EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotTasks), 0); // 101 began on day 1
     EXPECT_GT(w.hd->cc.PB.produkt, 0);                 // its production inside still counts
 }
@@ -116,10 +117,7 @@ TEST_F(ProductReport, BothProductWindowsSwitchFromTheYearToTheCalendar) {
         EXPECT_EQ(w->hd->RQ.time_stop, dt.rm->dtStop);
         // The calendar opens on today; the user picks the whole of November.
         EXPECT_EQ(dt.rm->day, 5);
-        dt.rm->cbmc->setCurrentIndex(10);
-        dt.rm->Changed(true);
-        dt.rm->cbd->setCurrentIndex(0); // "--": no day
-        dt.rm->Changed(false);
+        range::CalendarMonth(dt.rm, 11);
         EXPECT_TRUE(startsOn(plat::EncodeDate(2026, 11, 1)));
         EXPECT_LT(w->hd->RQ.time_stop, plat::EncodeDate(2026, 12, 1));
         if (product) {

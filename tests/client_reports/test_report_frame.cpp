@@ -8,6 +8,7 @@
 #include "reports_test.h"
 #include "screenshot.h"
 #include "test_dialog.h"
+#include "window_endings.h"
 
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
@@ -132,14 +133,18 @@ TEST_F(ReportFrame, DebugLabelShowsTheEngineLog) {
 }
 
 TEST_F(ReportFrame, ClosingSavesThePositionUnderTheKey) {
-    {
-        TFrameProbe w;
-        w.show();
-        w.setGeometry(40, 50, 900, 700);
-        w.done(0);
+    int n = 0;
+    for (const endings::TWay& way : endings::kEscAndTitleBar) {
+        SCOPED_TRACE(way.name);
+        const endings::TUserIni user(dir_.path() + QStringLiteral("/user%1.ini").arg(++n));
+        {
+            TFrameProbe w;
+            endings::ShowAt(w, QRect(40, 50, 900, 700));
+            EXPECT_TRUE(endings::Ends(static_cast<QWidget&>(w), way.end));
+        }
+        EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadString("r_probe", "FormSize", {}),
+                  QStringLiteral("40,50,940,750"));
     }
-    EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadString("r_probe", "FormSize", {}),
-              QStringLiteral("40,50,940,750"));
 }
 
 TEST_F(ReportFrame, TheRegistryOpensARegisteredFrame) {

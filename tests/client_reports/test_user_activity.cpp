@@ -2,6 +2,7 @@
 // kind over the chosen range or the whole log, events without an operator never counted, the
 // report as a PDF read back with pdftotext and the window's picture.
 
+#include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -30,10 +31,12 @@ protected:
         EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_ev where id = ?"), {9001}));
         ReportsTest::TearDown();
     }
+    // November, or no time filter, chosen in the window's range field.
     static void November(TMRP_S_User_ACT& w, bool active) {
-        w.multiDT->dtSelect1->fActive = active;
-        w.multiDT->dtSelect1->DTStart = Day(1);
-        w.multiDT->dtSelect1->DTStop = Day(kDays, 23, 59, 58);
+        w.show();
+        QApplication::processEvents();
+        range::ChooseKind(w.multiDT->dtSelect1,
+                          active ? range::MonthKind(11) : TDTSelector::kNoFilter);
     }
     static QString Row(const TMRP_S_User_ACT::TRow& r) {
         return QStringLiteral("%1 %2: %3 %4 %5 %6 %7 %8 %9")
@@ -67,7 +70,6 @@ TEST_F(UserActivity, CountsEachOperatorsEventsByKindOverTheRangeOrTheWholeLog) {
         TMRP_S_User_ACT w;
         w.FirstActivation();
         November(w, c.range);
-        w.CreateReport();
         EXPECT_TRUE(w.lastError.isEmpty()) << w.lastError.toStdString();
         QStringList got;
         for (const auto& r : w.rows)
@@ -112,9 +114,8 @@ TEST_F(UserActivity, TheQueryBindsTheRangeAndCountsEveryModeOfAColumn) {
 TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
     TMRP_S_User_ACT w;
     w.FirstActivation();
-    November(w, true);
     const int built = w.builds;
-    w.multiDT->onChange();
+    November(w, true);
     EXPECT_EQ(w.builds, built + 1);
     const vrep::TPreparedReport p = w.frxReport1.Prepare();
     ASSERT_GE(p.pages.size(), 1u);

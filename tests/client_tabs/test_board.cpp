@@ -53,6 +53,12 @@ public:
     void OnOffReport(int) override {}
 };
 
+// A person's click on a row of the board's machine list, the board shown.
+void ClickListRow(TMES_MS_D_Board& b, int row) {
+    b.show();
+    userinput::ClickCell(b.HTMListBox1, row, 0);
+}
+
 class Board : public TabsTest {
 protected:
     void SetUp() override {
@@ -75,11 +81,7 @@ protected:
         MESTCP_klient.get_one_sv = 0;
         TabsTest::TearDown();
     }
-    // A person's click on a row of the machine list.
-    void ClickRow(int row) {
-        tab_->show();
-        userinput::ClickCell(tab_->HTMListBox1, row, 0);
-    }
+    void ClickRow(int row) { ClickListRow(*tab_, row); }
     std::unique_ptr<TMES_MS_D_Board> tab_;
 };
 
@@ -111,9 +113,7 @@ TEST_F(Board, TheAutomaticModeStepsEveryFewSecondsUntilAUserClicks) {
 }
 
 TEST_F(Board, TheListSwitchesBetweenShortAndFullNamesAcross1500Pixels) {
-    tab_->show();
-    tab_->HTMListBox1->setCurrentRow(1);
-    tab_->HTMListBox1Click(false);
+    ClickRow(1);
     tab_->resize(1400, 700);
     EXPECT_EQ(tab_->Panel2->width(), 130);
     EXPECT_EQ(tab_->HTMListBox1->item(0)->text(), QStringLiteral("<b>Wtrysk</b>"));
@@ -140,7 +140,6 @@ TEST_F(Board, AGapInTheMemberSlotsDropsNoMember) {
 
 TEST_F(Board, TheBoardOfEachKind) {
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
-    tab_->show();
     const struct {
         int row;
         bool button;
@@ -148,14 +147,12 @@ TEST_F(Board, TheBoardOfEachKind) {
     } cases[] = {{0, true, true}, {2, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        tab_->HTMListBox1->setCurrentRow(c.row);
-        tab_->HTMListBox1Click(false);
+        ClickRow(c.row);
         tab_->Timer1Timer();
         EXPECT_EQ(tab_->XiButton1->isVisible(), c.button);
         EXPECT_EQ(QColor(tab_->board.pixel(1, 300)) == QColor(0x80, 0x80, 0x80), c.orderBox);
     }
-    tab_->HTMListBox1->setCurrentRow(0);
-    tab_->HTMListBox1Click(false);
+    ClickRow(0);
     tab_->Timer1Timer();
     QApplication::processEvents();
     EXPECT_TRUE(
@@ -170,9 +167,7 @@ TEST_F(Board, AnOperatorWithoutAChangeTimeShowsNoElapsedTime) {
     op.change = 0;
     EXPECT_FALSE(MesToolRef().AnyTool.DT(true, op.change).contains(u'['));
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
-    tab_->show();
-    tab_->HTMListBox1->setCurrentRow(0);
-    tab_->HTMListBox1Click(false);
+    ClickRow(0);
     tab_->Timer1Timer();
     QApplication::processEvents();
     EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
@@ -189,8 +184,7 @@ TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {
     std.FormCommand(QStringLiteral("tabactive"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     auto board = [](TMES_MS_D_Board& b, int row) {
-        b.HTMListBox1->setCurrentRow(row);
-        b.HTMListBox1Click(false);
+        ClickListRow(b, row);
         b.Timer1Timer();
         return b.board;
     };
@@ -223,7 +217,6 @@ TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {
     EXPECT_FALSE(blank(board(*tab_, 0), andon));
     // An aggregate: the picture alone, no order box.
     EXPECT_NE(QColor(board(std, 2).pixel(1, 300)), frame);
-    std.show();
     board(std, 0);
     QApplication::processEvents();
     EXPECT_TRUE(std.grab().toImage().save(OperatorScreensDir() +
@@ -248,7 +241,7 @@ TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
     EXPECT_EQ(PollOnce(station), 32) << "after the information panel";
 
     OnModal([&](QWidget*) { during.push_back(PollOnce(station)); });
-    tab_->XiButton1Click();
+    userinput::ClickButton(tab_->XiButton1);
     EXPECT_EQ(modals_, 1);
     EXPECT_EQ(during.back(), 32);
     EXPECT_EQ(PollOnce(station), 32) << "after the operator panel";

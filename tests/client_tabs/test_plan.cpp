@@ -11,6 +11,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -88,6 +89,14 @@ QByteArray Jpeg(int w, int h) {
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPEG");
     return bytes;
+}
+
+// A person's drag of a plan object: a press at point grip of it, the pointer carried with the
+// button held to point to of the plan and let go there (the object under it as it moves).
+void Drag(QLabel* o, QPoint grip, QPoint to) {
+    QTest::mousePress(o, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(o, to - o->pos());
+    QTest::mouseRelease(o, Qt::LeftButton, {}, to - o->pos());
 }
 
 class Plan : public TabsTest {
@@ -168,15 +177,13 @@ TEST_F(Plan, DesignModeInsertsDragsAndReassigns) {
     plan_.ChangeSV(o, 700); // no such machine: kept
     EXPECT_EQ(TMES_Plan::TagOf(o), 2017);
 
-    plan_.ObjectMouseDown(o, QPoint(110, 60));
-    plan_.ObjectMouseMove(o, QPoint(160, 90));
-    plan_.ObjectMouseUp(o);
+    box_->show();
+    Drag(o, QPoint(10, 10), QPoint(160, 90));
     EXPECT_EQ(o->pos(), QPoint(150, 80));
     EXPECT_EQ(plan_.mImage, o);
     EXPECT_EQ(plan_.DownIdx, 2017);
     plan_.lock = true;
-    plan_.ObjectMouseDown(o, QPoint(150, 80));
-    plan_.ObjectMouseMove(o, QPoint(400, 400));
+    Drag(o, QPoint(10, 10), QPoint(400, 400));
     EXPECT_EQ(o->pos(), QPoint(150, 80)) << "locked";
     // The design label names the machine.
     const QImage pic = o->pixmap().toImage();

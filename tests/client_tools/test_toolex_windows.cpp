@@ -200,12 +200,22 @@ TEST_F(Consumables, EachChangedMachineGetsOneCommand71) {
             g->UDV.DSA.LocateId(1, 9);
             userinput::ClickButton(g->Button_get_ok);
         });
-        w.ButtonClick(1, 4);
+        // A click on a cell's button where the grid shows it (at the cell's left, 30 x 30).
+        const auto clickButton = [&w](int row, int col) {
+            QWidget* b = w.sg1->cellWidget(row, col);
+            ASSERT_NE(b, nullptr);
+            userinput::Click(w.sg1->viewport(), b->geometry().center());
+        };
+        EXPECT_EQ(w.sg1->rowHeight(1), 22);
+        clickButton(1, 4); // "SET"
+        ASSERT_NE(w.sg1->item(1, 3), nullptr);
         EXPECT_EQ(w.sg1->item(1, 3)->text(), QStringLiteral("tarcze"));
-        w.ButtonClick(1, 5);
-        w.ButtonClick(1, 4);
+        clickButton(1, 5); // "X"
+        EXPECT_EQ(w.sg1->item(1, 3)->text(), QString());
+        clickButton(1, 4);
         Shot(w, "TTOOL_EX_SET", 900, 600, false);
-        w.accept();
+        userinput::ClickButton(w.Button_ok);
+        EXPECT_FALSE(w.isVisible());
     }
     EXPECT_EQ(Int("select te_id from sv_cfg where id=?", {kSV}), 9);
     const auto sent = Sent();

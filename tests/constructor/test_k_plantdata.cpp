@@ -19,6 +19,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
@@ -76,15 +77,24 @@ TEST_F(KPlantData, TheCalculatorsFactorReachesTheStationWhole) {
         TAsystent_edit e;
         e.nr = 1;
         e.Build();
+        ktest::Shown(e);
         QTimer::singleShot(0, [&c] {
             auto* calc = qobject_cast<TAsystent_edit_calc*>(QApplication::activeModalWidget());
             ASSERT_NE(calc, nullptr);
             if (calc->div4->isChecked() != c.div4)
                 userinput::ClickButton(calc->div4);
-            calc->spin->setValue(c.pulses);
-            calc->done(THBX_Dialog::kAccepted);
+            userinput::TypeText(calc->spin, QString::number(c.pulses));
+            // As a dialog: the calculator's own `result` is its label.
+            EXPECT_TRUE(ktest::PressOK(static_cast<QDialog&>(*calc)));
+            if (calc->isVisible())
+                calc->close(); // not to hang the run on the failure
         });
-        e.Calc();
+        QPushButton* calcButton = nullptr;
+        for (QPushButton* b : e.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("CALC"))
+                calcButton = b;
+        ASSERT_NE(calcButton, nullptr);
+        userinput::ClickButton(calcButton);
         ASSERT_TRUE(ktest::PressOK(e));
         EXPECT_EQ(Key(QStringLiteral("AS1"), "kwhp"), QString::fromUtf8(c.stored));
         // The station loads the text and counts every pulse with the factor.

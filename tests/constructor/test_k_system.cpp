@@ -255,7 +255,7 @@ TEST_F(KSystem, GlobalSettingsAtTheirDefaultsLeaveOnlyOtherKeys) {
     }
     for (const TModelKey& k : K_GlobalKeys())
         SetDefault(*w.sOB, k);
-    ASSERT_TRUE(w.XiButton1Click());
+    ASSERT_TRUE(ktest::PressOK(w));
     EXPECT_EQ(w.result(), THBX_Dialog::kAccepted);
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("gbl")), QStringList{"inny=7"});
