@@ -559,8 +559,9 @@ THBXHttpAnswer THBXL_Server_STD::GetImageFromZuveveda(int32_t idf) {
     THBXHttpAnswer a;
     a.type = "image/jpeg";
     const bool newBase = HBX.DB && HBX.DB->ZuveVeda_New;
+    // The file the programs attach as the photo base: file names are case-sensitive here.
     THBXServer_dbc dbc(
-        DatabaseName(newBase ? QStringLiteral("FOTO_BASE.FDB") : QStringLiteral("ZUVEVEDA.FDB")));
+        DatabaseName(HBX.DB ? HBX.DB->ZuveVedaFile : QStringLiteral("zuveveda.fdb")));
     const QString table = newBase ? QStringLiteral("fotog") : QStringLiteral("fotografie");
     if (dbc.Select({QStringLiteral("select FOTO as xfoto from  ") + table + QLatin1Char(' '),
                     QStringLiteral("Where id=:id ")},

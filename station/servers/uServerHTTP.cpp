@@ -248,6 +248,13 @@ std::string TServerHTTP::RouteOf(const std::string& path) {
     return "/" + path.substr(second + 1);
 }
 
+std::vector<std::string> TServerHTTP::RouteNames() {
+    std::vector<std::string> names;
+    for (const TRoute& r : kRoutes)
+        names.emplace_back(r.name);
+    return names;
+}
+
 std::string TServerHTTP::MimeOf(const QString& file) {
     static const std::pair<const char*, const char*> kTypes[] = {
         {"html", "text/html"},

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // One request as the route handlers see it.
 struct THttpRequest {
@@ -89,6 +90,8 @@ public:
 
     // The route of a path: "/" + what follows the second "/", empty when there is none.
     static std::string RouteOf(const std::string& path);
+    // The routes' names ("/mes_get_group", ...), in the order a route is tested against them.
+    static std::vector<std::string> RouteNames();
     // The nice value the workers of a thread level add to the station's (0 normal, below 0
     // higher); a worker that may not raise its priority stays at normal, logged once.
     static int WorkerNiceOf(int thlevel);

@@ -45,15 +45,10 @@ void TickRow(QListWidget* l, int row) {
     EXPECT_EQ(l->item(row)->checkState(), Qt::Checked) << "row " << row;
 }
 
+// The demo plant's presses take reason 7 ("Przerwa śniadaniowa", base status 0) for their
+// planned stop, so the group can be stopped as well as started.
 class SerialRoad : public RoadPlant {
 protected:
-    // The presses' planned stop is reason 7 ("Przerwa śniadaniowa", base status 0), so the
-    // group can be stopped as well as started.
-    void EditConfig(QByteArray& cfg) override {
-        ASSERT_EQ(cfg.count("\nsrpp=0"), 1);
-        cfg.replace("\nsrpp=0", "\nsrpp=7");
-    }
-
     static bool AllMembers(const std::function<bool(int)>& is) {
         for (int sv = kFirst; sv <= kLast; ++sv)
             if (!is(sv))

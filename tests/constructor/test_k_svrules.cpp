@@ -1,11 +1,13 @@
 // The rules the supervisor and assistant windows show, over a plant loaded from the database:
-// series plans, list cells and totals, every warning and its prefix, the groups of a
-// supervisor, inputs taken per concentrator, printout rows, the assistants' labels, the kWh
-// rule and the pulse calculator.
+// series plans, list cells and totals, every warning and its prefix, the demo plant without an
+// error line, the groups of a supervisor, inputs taken per concentrator, printout rows, the
+// assistants' labels, the kWh rule and the pulse calculator.
 
 #include "k_fixture.h"
 
 #include "uK_SVRules.h"
+
+#include <QtCore/QFile>
 
 namespace {
 
@@ -206,6 +208,45 @@ TEST_F(KRules, EveryWarningHasItsPrefixAndColour) {
     EXPECT_EQ(K_WarnColor(K::U), 7303023u);
     EXPECT_EQ(K_WarnColor(K::O), 16711680u);
     EXPECT_EQ(K_WarnColor(K::B), 0x0000FFu);
+}
+
+// The demo plant as the constructor loads it: no supervisor in use shows an error line. Without
+// the presses' planned-stop reason, each press shows the error of serial operations.
+TEST_F(KRules, TheDemoPlantsSupervisorsShowNoErrorLine) {
+    QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    TMesIni plant;
+    plant.SetLines(TMesIni::SplitLines(TMesIni::DecodeText(demo.readAll())));
+    // "V<n>: text" of every error line of the supervisors in use, and how many are in use.
+    const auto Errors = [](int* inUse) {
+        QStringList out;
+        *inUse = 0;
+        for (int nr = 1; nr <= kMaxSlots; ++nr) {
+            if (!cfg_sv[size_t(nr)].use)
+                continue;
+            ++*inUse;
+            for (const TKWarning& w : K_SVWarnings(nr))
+                if (w.kind == TKWarnKind::B)
+                    out << QStringLiteral("V%1: ").arg(nr) + w.text;
+        }
+        return out;
+    };
+    int inUse = 0;
+    StorePlant(plant.Lines());
+    EXPECT_EQ(Errors(&inUse), QStringList());
+    EXPECT_EQ(inUse, 42);
+
+    ASSERT_EQ(plant.ReadString(QStringLiteral("M1"), QStringLiteral("srpp"), QString()),
+              QStringLiteral("7"));
+    plant.DeleteKey(QStringLiteral("M1"), QStringLiteral("srpp"));
+    StorePlant(plant.Lines());
+    QStringList presses;
+    for (int nr = 1; nr <= 10; ++nr)
+        presses << QStringLiteral("V%1: nie wybrano numeru statusu R dla postoju planowanego dla "
+                                  "op. seryjnych")
+                       .arg(nr);
+    EXPECT_EQ(Errors(&inUse), presses);
+    EXPECT_EQ(inUse, 42);
 }
 
 TEST_F(KRules, AGroupListingASupervisorTwiceShowsItTwice) {

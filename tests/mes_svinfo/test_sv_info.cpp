@@ -177,7 +177,7 @@ TEST_F(SvInfo, AFullMachineOfThePlant) {
         Reason("07", "107", "Postój planowany", "Przerwa śniadaniowa"),
         Reason("08", "108", "Konserwacja", "Konserwacja planowa"),
         Reason("09", "109", "PRACA", "Praca"),
-        U("numer statusu R dla postoju planowanego   \"0\""),
+        U("numer statusu R dla postoju planowanego   \"7\""),
         U("numer statusu R dla pracy   \"9\""),
         U("Automatyczna PRACA (!)  \"5 cykli w ciągu 4 minut\""),
         U(""),

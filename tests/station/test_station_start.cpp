@@ -23,16 +23,20 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
+#include <algorithm>
 #include <csignal>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -564,13 +568,22 @@ TEST_F(StationWithLink, StopsThirtyTimesInARowWithExitCodeZero) {
     }
 }
 
+namespace {
+
+// The README as a newcomer reads it; empty when it cannot be read.
+QString ReadmeText() {
+    QFile f(QStringLiteral(VINTU_README));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
 // The README's HTTP examples, as written, on the demo plant's configuration: the station
 // program answers each with the JSON the README shows, and a path without the first segment
 // with the error page the README names.
 TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
-    QFile readmeFile(QStringLiteral(VINTU_README));
-    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
-    const QString readme = QString::fromUtf8(readmeFile.readAll());
+    const QString readme = ReadmeText();
+    ASSERT_FALSE(readme.isEmpty());
     QStringList examples;
     static const QRegularExpression curl(QStringLiteral("curl '(http://localhost:8080[^']*)'"));
     for (auto it = curl.globalMatch(readme); it.hasNext();)
@@ -662,6 +675,36 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     EXPECT_TRUE(readme.contains(QStringLiteral("\"ERROR no file: /mes_get_group\"")));
 
     EXPECT_TRUE(station->Stop(SIGTERM)) << station->Outcome();
+}
+
+// The routes the README's HTTP bullet names are the dispatcher's: each one it names is
+// answered by a route, and each route is named there.
+TEST_F(StationStart, TheReadmeNamesEveryHttpRouteAndNoOther) {
+    const QString readme = ReadmeText();
+    const qsizetype from = readme.indexOf(QStringLiteral("- The station's HTTP server listens"));
+    ASSERT_GE(from, 0);
+    const qsizetype to = readme.indexOf(QStringLiteral("\n- "), from);
+    ASSERT_GT(to, from);
+    const QString bullet = readme.mid(from, to - from);
+    // A route is written in backquotes as one path segment: "`/mes_get_group`".
+    static const QRegularExpression named(QStringLiteral("`(/[A-Za-z0-9_]+)`"));
+    std::set<std::string> inReadme;
+    for (auto it = named.globalMatch(bullet); it.hasNext();)
+        inReadme.insert(it.next().captured(1).toStdString());
+    const std::vector<std::string> table = TServerHTTP::RouteNames();
+    ASSERT_FALSE(table.empty());
+    std::vector<std::string> unnamed, unknown;
+    for (const std::string& r : table)
+        if (!inReadme.count(r))
+            unnamed.push_back(r);
+    for (const std::string& r : inReadme)
+        if (std::find(table.begin(), table.end(), r) == table.end())
+            unknown.push_back(r);
+    EXPECT_TRUE(unnamed.empty()) << "routes the README does not name: "
+                                 << ::testing::PrintToString(unnamed);
+    EXPECT_TRUE(unknown.empty()) << "README routes the dispatcher does not have: "
+                                 << ::testing::PrintToString(unknown);
+    EXPECT_EQ(inReadme.size(), table.size());
 }
 
 TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {

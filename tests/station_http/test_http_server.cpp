@@ -1,11 +1,12 @@
 // The station's HTTP server over loopback (port chosen by the system) against a fixture main
 // database, a web root in a temporary folder and a known machine state: route answers, error
-// statuses, the static-file rule, login by password and PIN with its throttle, the command
-// route against a fake command port, and the handler lock.
+// statuses, the static-file rule, a photo of the photo base, login by password and PIN with its
+// throttle, the command route against a fake command port, and the handler lock.
 
 #include "test_db_fixture.h"
 
 #include "platform/clock.h"
+#include "thbx_fotoid.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
 #include "tsvparamscalc.h"
@@ -389,6 +390,44 @@ TEST_F(Http, ServerInformationNeverCarriesAPinAndAMissingPhotoIsAnEmptyJpeg) {
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "image/jpeg");
     EXPECT_TRUE(r->body.empty());
+}
+
+// A photo of the plant's photo base, as vintu_mkdb names its file, answers by a plain "idf"; a
+// JSON query reads photo 0 and answers an empty picture.
+TEST_F(Http, APhotoOfThePlantsPhotoBaseAnswersByItsIdf) {
+    const QString path = dbtest::MakeDatabase(HBX_SchemaFileName(THBX_Schema::Foto),
+                                              HBX_SchemaScript(THBX_Schema::Foto));
+    ASSERT_FALSE(path.isEmpty());
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0photo\xFF\xD9", 11);
+    {
+        dbtest::Conn c(path);
+        ASSERT_TRUE(c.db.Connected());
+        ASSERT_TRUE(c.Exec(
+            QStringLiteral("update or insert into fotog (id, foto) values (?, ?) matching (id)"),
+            {31, jpeg}));
+    }
+    // Every program of the suite takes the new photo base at its start.
+    struct TRestore {
+        bool isNew = HBX.DB->ZuveVeda_New;
+        QString file = HBX.DB->ZuveVedaFile;
+        QString table = HBX.FotoID ? HBX.FotoID->foto_table : QString();
+        ~TRestore() {
+            HBX.DB->ZuveVeda_New = isNew;
+            HBX.DB->ZuveVedaFile = file;
+            if (HBX.FotoID)
+                HBX.FotoID->foto_table = table;
+        }
+    } restore;
+    HBX.DB->SetNewZuveVeda();
+    const auto photo = Get("/x/hbx_zuveveda?idf=31");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->status, 200);
+    EXPECT_EQ(photo->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(photo->body, jpeg.toStdString());
+    const auto json = Get("/x/hbx_zuveveda" + Q("{\"idf\":31}"));
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->status, 200);
+    EXPECT_TRUE(json->body.empty());
 }
 
 TEST_F(Http, TheCrashTestAnswers404Everywhere) {
