@@ -188,21 +188,12 @@ int32_t DemoAccountId(TpFIBQuery& q, const TDemoAccount& a, QString& error) {
     std::array<int32_t, 31> flags{};
     if (e.IsEmpty() && !DemoRights(a, flags, error))
         return 0;
-    if (e.IsEmpty())
-        e = FIB_Execute(
-            &q, {QStringLiteral("select gen_id(gen_zq_users_id, 1) from rdb$database"), {}});
     int32_t id = 0;
-    if (e.IsEmpty() && q.RecordCount() > 0) {
-        q.First();
-        id = q.Fields(0).AsInteger();
-    }
-    if (e.IsEmpty() && (id <= 0 || id >= 30000))
-        e.text = QStringLiteral("the database gave no user number below 30000");
     if (e.IsEmpty()) {
-        QString cols = QStringLiteral("id, m, profil, profiln, nazwisko, imie, funkcja, status");
-        QString marks = QStringLiteral("?, 0, ?, ?, ?, ?, ?, 0");
+        QString cols = QStringLiteral("m, profil, profiln, nazwisko, imie, funkcja, status");
+        QString marks = QStringLiteral("0, ?, ?, ?, ?, ?, 0");
         QVariantList values;
-        values << id << a.profil << HBX.USR->Cfg.profil.value(a.profil) << nazwisko << imie
+        values << a.profil << HBX.USR->Cfg.profil.value(a.profil) << nazwisko << imie
                << QString::fromUtf8(a.funkcja);
         for (int n = 1; n <= 30; ++n) {
             cols += QStringLiteral(", u%1").arg(n);
@@ -210,8 +201,15 @@ int32_t DemoAccountId(TpFIBQuery& q, const TDemoAccount& a, QString& error) {
             values << flags[size_t(n)];
         }
         e = FIB_Execute(&q, {QStringLiteral("insert into zq_users (") + cols +
-                                 QStringLiteral(") values (") + marks + QLatin1Char(')'),
+                                 QStringLiteral(") values (") + marks +
+                                 QStringLiteral(") returning id"),
                              values, true});
+        if (e.IsEmpty() && q.RecordCount() > 0) {
+            q.First();
+            id = q.Fields(0).AsInteger();
+        }
+        if (e.IsEmpty() && id <= 0)
+            e.text = QStringLiteral("the database gave the new user no number");
     }
     if (!e.IsEmpty()) {
         error = e.text;
