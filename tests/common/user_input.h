@@ -11,6 +11,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
@@ -111,6 +113,16 @@ inline void DoubleClickCell(QAbstractItemView* v, int row, int col) {
     const QPoint at = CellPoint(v, row, col);
     ASSERT_NE(at, QPoint(-1, -1)) << "cell " << row << "," << col << " is not shown";
     DoubleClick(v->viewport(), at);
+}
+
+// A click on a column's title: at the middle of its section on the header.
+inline void ClickTitle(QTableView* v, int logical) {
+    QHeaderView* h = v->horizontalHeader();
+    ASSERT_TRUE(h->isVisible());
+    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                    h->height() / 2);
+    ASSERT_TRUE(h->viewport()->rect().contains(at)) << "title " << logical << " is not shown";
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
 }
 
 // A right click as the window system delivers it: the press and release, then the context
