@@ -5,6 +5,7 @@
 // test library's double click alone is only the middle event, which an item view takes for
 // a press).
 
+#include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -22,6 +23,9 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace userinput {
@@ -139,6 +143,31 @@ inline void ClickMenuItem(QMenu* m, QAction* a) {
     const QRect r = m->actionGeometry(a);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+}
+
+// Runs act on the pop-up menu that the next step opens, once it shows (inside the menu's own
+// event loop); a menu that act leaves open is closed with Esc.
+inline void OnMenuShown(std::function<void(QMenu*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(1);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), tries] {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!m || !m->isVisible()) {
+            if (++*tries > 10000) {
+                poll->stop();
+                poll->deleteLater();
+                ADD_FAILURE() << "no pop-up menu showed";
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(m);
+        if (m->isVisible())
+            QTest::keyClick(m, Qt::Key_Escape);
+    });
+    poll->start();
 }
 
 // A point of the text's viewport over the link to href, or (-1, -1) where none is shown.
