@@ -88,7 +88,7 @@ void THBX_Dialog::Balon(const QString& aName, const QString& aBody, int) {
 int THBX_Dialog::TagPopUp(const QStringList&) {
     return -1;
 }
-int THBX_Dialog::TagPopUpEx(const TTagPUPTable&) {
+int THBX_Dialog::TagPopUpEx(const TTagPUPTable&, const QString&) {
     return -1;
 }
 

@@ -168,19 +168,29 @@ template <bool kWrite, class B, class R> void WalkBase(B& b, R& r) {
 
 template <bool kWrite, class B, class R> void WalkSInfo(B& b, R& r) {
     auto f = [&](auto& v, int off) { Field<kWrite>(b, off, v); };
+    // The station's database writer and trend thread raise these in the live record through
+    // atomic_ref while the main thread encodes it, so they are read the same way.
+    auto shared = [&](auto& v, int off) {
+        if constexpr (kWrite) {
+            const auto now = SvLoad(v);
+            Field<true>(b, off, now);
+        } else {
+            Field<false>(b, off, v);
+        }
+    };
     f(r.code, 0);
     f(r.errorCode, 4);
     f(r.SysID, 5);
     f(r.sstart, 8);
     f(r.nowis, 16);
-    f(r.flag_trend_reload, 24);
+    shared(r.flag_trend_reload, 24);
     f(r.flag_bar_reload, 25);
     f(r.shift, 26);
     f(r.shift_start, 32);
     f(r.sec_from_shift, 40);
-    f(r.ev_time_change, 48);
+    shared(r.ev_time_change, 48);
     f(r.andon_count, 56);
-    f(r.andon_change_flag, 58);
+    shared(r.andon_change_flag, 58);
     f(r.message_count, 60);
     for (int i = 0; i < 3; ++i) {
         const int at = 64 + 24 * i;

@@ -223,7 +223,7 @@ void TMPI_PanelHD1::OrderMenu() {
                     TaskTool.task_use_pinfo(nrsv));
     HBX.D->TagPUAdd(t, QStringLiteral("Menadzer^L657"), 20,
                     mo.task.mode == 2 && mo.task.use_mode == 0);
-    switch (HBX.D->TagPopUpEx(t)) {
+    switch (HBX.D->TagPopUpEx(t, QString::fromLatin1(kMenuImages))) {
     case 0:
         PIPP->taks_calc();
         break;

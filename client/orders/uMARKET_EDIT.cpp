@@ -107,10 +107,13 @@ void TMARKET_EDIT::BuildForm() {
 bool TMARKET_EDIT::OK() {
     if (!DIE)
         return false;
-    for (int n = 1; n <= kComponents; ++n)
-        kalarm[size_t(n)]->SetvInt(MARKET_AlarmDefault(
-            kname[size_t(n)]->vString(), kstart[size_t(n)]->vInt(), kalarm[size_t(n)]->vInt()));
-    const int32_t id = TASK_StoreRecord(*DIE, mode);
+    // The alarms follow the starts only on the OK that stores them: after an OK refused for a
+    // missing name, a start changed before the next OK still gives its own alarm.
+    const int32_t id = TASK_StoreRecord(*DIE, mode, [this] {
+        for (int n = 1; n <= kComponents; ++n)
+            kalarm[size_t(n)]->SetvInt(MARKET_AlarmDefault(
+                kname[size_t(n)]->vString(), kstart[size_t(n)]->vInt(), kalarm[size_t(n)]->vInt()));
+    });
     if (id == 0)
         return false;
     idd_out = id;

@@ -43,8 +43,8 @@ void TASK_PickFilter(TMultiFiltr* chip, int dict, const std::function<void()>& r
     THBXC_Catalogue::PickFilter(chip, dict, reload);
 }
 
-int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode) {
-    return THBXC_CatalogueEdit::StoreRecord(die, mode);
+int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode, const std::function<void()>& derive) {
+    return THBXC_CatalogueEdit::StoreRecord(die, mode, derive);
 }
 
 QHBoxLayout* TASK_Foot(QWidget* form, QPushButton*& ok, QPushButton** cancel) {

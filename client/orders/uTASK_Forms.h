@@ -40,8 +40,10 @@ void TASK_Close(THBX_TitleBar* title, THBXC_DataView& view);
 // Picks an entry of dictionary dict into the chip (nothing picked leaves it), then reloads.
 void TASK_PickFilter(TMultiFiltr* chip, int dict, const std::function<void()>& reload);
 // Stores the edited record: the required-field warning, or the write (a refused insert says
-// why; a refused update has already). The row's id, 0 when nothing was stored.
-int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode);
+// why; a refused update has already). The row's id, 0 when nothing was stored. derive runs once
+// every required field is filled, just before the write.
+int32_t TASK_StoreRecord(THBXC_DBInsertEdit& die, int mode,
+                         const std::function<void()>& derive = {});
 // The foot of a dialog: "OK" and, when cancel is given, "Anuluj", 120 px wide at its right.
 QHBoxLayout* TASK_Foot(QWidget* form, QPushButton*& ok, QPushButton** cancel = nullptr);
 // OK stores (store true) and closes with tag 10; Anuluj closes with tag 0.

@@ -34,11 +34,14 @@ TMultiEdit* THBXC_CatalogueEdit::Editor(QWidget* parent, const QString& name, TM
     return e;
 }
 
-int32_t THBXC_CatalogueEdit::StoreRecord(THBXC_DBInsertEdit& die, int mode) {
+int32_t THBXC_CatalogueEdit::StoreRecord(THBXC_DBInsertEdit& die, int mode,
+                                         const std::function<void()>& derive) {
     if (die.ME_NotNullTest()) {
         HBX.D->OK_Warning(slang(125));
         return 0;
     }
+    if (derive)
+        derive();
     const int32_t id = die.OK();
     if (id == 0 && mode != 1 && HBX.D)
         HBX.D->OK_Stop(die.LastError.toHtmlEscaped());

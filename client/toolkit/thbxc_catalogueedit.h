@@ -9,6 +9,7 @@
 
 #include <QtWidgets/QDialog>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -39,8 +40,11 @@ public:
     static TMultiEdit* Editor(QWidget* parent, const QString& name, TMultiEditTyp kind, int width,
                               bool button = false);
     // Stores the edited record: the required-field warning, or the write (a refused insert says
-    // why; a refused update has already). The row's id, 0 when nothing was stored.
-    static int32_t StoreRecord(THBXC_DBInsertEdit& die, int mode);
+    // why; a refused update has already). The row's id, 0 when nothing was stored. derive runs
+    // once every required field is filled, just before the write (values that follow from
+    // others are then taken from what the write stores).
+    static int32_t StoreRecord(THBXC_DBInsertEdit& die, int mode,
+                               const std::function<void()>& derive = {});
 
 protected:
     // A row of the editor column: caption, the editor and, when given, what stands right of it.

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "tdtselector.h"
+#include "thbx_dialog_window.h"
 #include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
 #include "uHBXL_ui.h"
@@ -423,10 +424,19 @@ bool TMesMenu::ValidSlot(int nr, const char* where) const {
     return false;
 }
 
-void TMesMenu::UseImageList(const QString& name) {
-    imagelist.clear();
+QList<QIcon> MesImageList(const QString& name) {
+    QList<QIcon> icons;
     for (int i = 0; i < MES_G_Res.ListCount(name); ++i)
-        imagelist << QIcon(QPixmap::fromImage(MES_G_Res.ListImage(name, i)));
+        icons << QIcon(QPixmap::fromImage(MES_G_Res.ListImage(name, i)));
+    return icons;
+}
+
+void MesUseImageLists(THBX_DialogWindow& dialog) {
+    dialog.ProgramImages = MesImageList;
+}
+
+void TMesMenu::UseImageList(const QString& name) {
+    imagelist = MesImageList(name);
 }
 
 void TMesMenu::addBtn(int nr, int height, int idx, int nraction, const QString& caption) {

@@ -22,12 +22,19 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+class THBX_DialogWindow;
 
 // An event with one integer argument.
 using TNRXEvent = std::function<void(int tag)>;
 
 void SetButtonScheme(QPushButton* b, const QString& scheme);
 QString ButtonScheme(const QPushButton* b);
+
+// The pictures of the picture holder's image list of that name as icons, by index; none for an
+// unknown name.
+QList<QIcon> MesImageList(const QString& name);
+// The pop-up menus of the windowed facade take the picture holder's image lists by name too.
+void MesUseImageLists(THBX_DialogWindow& dialog);
 
 class TMXIMenu : public QObject {
 public:

@@ -344,9 +344,14 @@ void TQXDBGrid::TitleClicked(int logical) {
         ShowOrder();
         return;
     }
-    // A click on the sorted column turns its direction; any other column sorts ascending.
+    // A click on the sorted column (the order's first field, however the order writes it: bare,
+    // with ASC or DESC, in any case or spacing) turns its direction; any other column sorts
+    // ascending.
+    const std::vector<THBXCOrderPart> parts = OrderParts();
+    const bool sorted =
+        !parts.empty() && parts.front().field.compare(c->field, Qt::CaseInsensitive) == 0;
     const QString asc = c->field.toUpper();
-    order_ = order_.compare(asc, Qt::CaseInsensitive) == 0 ? asc + QStringLiteral(" DESC") : asc;
+    order_ = sorted && !parts.front().desc ? asc + QStringLiteral(" DESC") : asc;
     ShowOrder();
     emit OrderChanged(order_);
 }

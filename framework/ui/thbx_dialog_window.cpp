@@ -151,13 +151,19 @@ int THBX_DialogWindow::TagPopUp(const QStringList& items) {
     return p.Fire(items);
 }
 
-int THBX_DialogWindow::TagPopUpEx(const TTagPUPTable& itable) {
-    return TagPopUpEx(itable, HBX_RES_DM ? HBX_RES_DM->ImageList_icob : QList<QIcon>());
+int THBX_DialogWindow::TagPopUpEx(const TTagPUPTable& itable, const QString& imageList) {
+    TTagPUP p;
+    return p.FireEx(itable, ImageList(imageList));
 }
 
-int THBX_DialogWindow::TagPopUpEx(const TTagPUPTable& itable, const QList<QIcon>& il) {
-    TTagPUP p;
-    return p.FireEx(itable, il);
+QList<QIcon> THBX_DialogWindow::ImageList(const QString& name) const {
+    if (name.isEmpty())
+        return {};
+    if (name == QLatin1String(kFrameworkImages))
+        return HBX_RES_DM ? HBX_RES_DM->ImageList_icob : QList<QIcon>();
+    if (name == QLatin1String("ImageList_sico"))
+        return HBX_RES_DM ? HBX_RES_DM->ImageList_sico : QList<QIcon>();
+    return ProgramImages ? ProgramImages(name) : QList<QIcon>();
 }
 
 QString THBX_DialogWindow::PasswordDialog(bool asNew) {

@@ -26,9 +26,14 @@ public:
     void MSG_Show(const QString& html, int style, int atime) override;
     void Balon(const QString& aName, const QString& aBody, int zTime) override;
     int TagPopUp(const QStringList& items) override;
-    int TagPopUpEx(const TTagPUPTable& itable) override;
-    // With the icons of il instead of the framework's list.
-    int TagPopUpEx(const TTagPUPTable& itable, const QList<QIcon>& il);
+    using THBX_Dialog::TagPopUpEx;
+    int TagPopUpEx(const TTagPUPTable& itable, const QString& imageList) override;
+    // The icons of the image list of that name: the framework's own lists ("ImageList_icob",
+    // "ImageList_sico"), else the program's (ProgramImages); none for an empty or unknown name.
+    QList<QIcon> ImageList(const QString& name) const;
+    // The image lists the program keeps beside the framework's (the clients' menu list), by
+    // name; unset in a program that keeps none.
+    std::function<QList<QIcon>(const QString& name)> ProgramImages;
 
     QString GetPassword() override;
     QString GetNewPassword() override;

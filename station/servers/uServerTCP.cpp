@@ -320,6 +320,8 @@ QByteArray TTCPServer::ServerSocket_sinfoClientRead(const QByteArray& record) {
         if (cfg_sv[size_t(m)].use && Rd(SVData[size_t(m)].Andon_status) != 0)
             ++andons;
     i.andon_count = andons;
+    // Encoded from the live record: the encoder reads the marks that the database writer and the
+    // trend thread raise through atomic_ref the same way.
     return EncodeSatacjaInfo(i);
 }
 

@@ -186,6 +186,35 @@ TEST_F(ReportOrders, ListPerRangeKindForMachineAndGroup) {
     }
 }
 
+// The list is sorted by id ascending as the view writes it ("id asc"): the first click on the id
+// title lists the newest order first and turns the header's mark.
+TEST_F(ReportOrders, TheFirstClickOnTheIdTitleListsTheNewestFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const endings::TUserIni user(dir.filePath(QStringLiteral("user.ini"))); // no kept order
+    TMRP_D_TASK v;
+    OnMachine(v);
+    v.show();
+    QApplication::processEvents();
+    auto rowIds = [&v] {
+        QList<int> ids;
+        for (int r = 0; r < v.DV.DSA.View(1)->rowCount(); ++r)
+            ids.append(v.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt());
+        return ids;
+    };
+    TQXDBGrid* g = v.DV.dbgrid;
+    const QHeaderView* h = g->horizontalHeader();
+    const int id = v.DV.DSA.Rows(1)->FieldIndex(QStringLiteral("ID"));
+    ASSERT_EQ(rowIds(), (QList<int>{101, 102}));
+    ASSERT_EQ(h->sortIndicatorSection(), id);
+    ASSERT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    userinput::ClickTitle(g, id);
+    EXPECT_EQ(rowIds(), (QList<int>{102, 101}));
+    EXPECT_EQ(h->sortIndicatorSection(), id);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(g->OrderFields(), QStringLiteral("ID DESC"));
+}
+
 // Each button over the events of the chosen order shows its own mode group.
 TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
     TMRP_D_TASK v;

@@ -28,7 +28,7 @@ class TMenuDialog : public TTestDialog {
 public:
     int pick = -1;
     QStringList items;
-    int TagPopUpEx(const TTagPUPTable& t) override {
+    int TagPopUpEx(const TTagPUPTable& t, const QString&) override {
         for (const QString& s : t.ItemNames)
             if (!s.isEmpty())
                 items << s;

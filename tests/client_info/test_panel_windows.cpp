@@ -513,20 +513,7 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
 }
 
 TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
-    // The program's menu list, here each image one colour of its own.
-    const QString list = QStringLiteral("ImageList_wfm");
-    std::vector<QImage> kept;
-    for (int i = 0; i < MES_G_Res.ListCount(list); ++i)
-        kept.push_back(MES_G_Res.ListImage(list, i));
-    const auto colour = [](int i) { return QColor(250, 20 + 6 * i, 10).rgb(); };
-    std::vector<QImage> images;
-    for (int i = 0; i < 35; ++i) {
-        QImage img(20, 20, QImage::Format_ARGB32);
-        img.fill(colour(i));
-        images.push_back(img);
-    }
-    MES_G_Res.SetImageList(list, std::move(images));
-    const auto restore = qScopeGuard([&] { MES_G_Res.SetImageList(list, std::move(kept)); });
+    const TColouredMenuList list;
     // Every action available, so no button shows its image greyed.
     Model().Time_mp.ic_use = true;
     cfg_sv[51].cmms.use = true;
@@ -554,16 +541,32 @@ TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->isEnabled());
         const QImage shot = b->grab().toImage();
-        std::vector<int> pixels(35, 0);
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                for (int i = 0; i < 35; ++i)
-                    pixels[size_t(i)] += shot.pixel(x, y) == colour(i);
-        EXPECT_GT(pixels[size_t(c.image)], 100) << "the glyph on the button";
-        pixels[size_t(c.image)] = 0;
-        EXPECT_EQ(*std::max_element(pixels.begin(), pixels.end()), 0) << "no other image";
+        TColouredMenuList::ExpectOnly(shot, shot.rect(), c.image, 100); // the glyph on the button
     }
     Screenshot(&w, QStringLiteral("TMPI_PanelHD1_menus"));
+
+    // The order menu's items show image 20 of the same list; with a running order of a
+    // product and an order manager, no item is greyed.
+    const TMesTaskRec task = SVDataCrr[51].Task;
+    const int mode = Model().task.mode;
+    const auto restoreTask = qScopeGuard([&] {
+        SVDataCrr[51].Task = task;
+        Model().task.mode = mode;
+    });
+    SVDataCrr[51].Task.id = 77;
+    SVDataCrr[51].Task.product_id = 12;
+    Model().task.mode = 2;
+    const TShownMenus shown(*menu_);
+    int items = 0;
+    userinput::OnMenuShown([&items](QMenu* m) {
+        for (QAction* a : m->actions())
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        items =
+            TColouredMenuList::ExpectMenuItems(m, 20, QStringLiteral("TMPI_PanelHD1_order_menu"));
+    });
+    userinput::ClickButton(w.WFMenu2->vbtn[6]);
+    EXPECT_EQ(items, 5);
+    EXPECT_EQ(menu_->menuImages, QStringList{QStringLiteral("ImageList_wfm")});
     Close(w);
 }
 

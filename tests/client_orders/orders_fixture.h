@@ -53,7 +53,7 @@ public:
         check_list_set.accept = checkAccept;
         return checkAccept;
     }
-    int TagPopUpEx(const TTagPUPTable& t) override {
+    int TagPopUpEx(const TTagPUPTable& t, const QString&) override {
         popupItems.clear();
         for (const QString& s : t.ItemNames)
             if (!s.isEmpty())

@@ -26,7 +26,9 @@
 #include "window_endings.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -354,6 +356,53 @@ TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
     const int32_t id = TaskFactory.market_get(0);
     EXPECT_EQ(id, Int("select id from markets"));
     EXPECT_EQ(TaskFactory.ret_market_name, QStringLiteral("Regał 1"));
+}
+
+// A number typed over what a number editor shows: the cursor at its end, the old digits taken
+// back one by one, the new ones typed (the editor lets only digits through, no select-all).
+void RetypeNumber(TMultiEdit* e, int value) {
+    QLineEdit* edit = e->Fedit;
+    userinput::Click(edit, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_End);
+    for (qsizetype i = edit->text().size(); i > 0; --i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::number(value));
+}
+
+// The alarm that follows from the start is worked out on the OK that stores the market: an OK
+// refused for the missing name leaves the alarm as typed, so the start changed afterwards gives
+// the stored alarm.
+TEST_F(Catalogues, TheMarketsAlarmFollowsTheStartOfTheOKThatStores) {
+    TMARKET w;
+    w.is_login = true;
+    w.BuildForm();
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+    dlg_->warnings.clear();
+    bool refused = false;
+    OnTaskModal([this, &refused](QWidget* m) {
+        auto* e = dynamic_cast<TMARKET_EDIT*>(m);
+        ASSERT_NE(e, nullptr);
+        userinput::TypeText(e->kname[1]->Fedit, QStringLiteral("Pudła"));
+        RetypeNumber(e->kstart[1], 10);
+        const QString alarm = e->kalarm[1]->Fedit->text();
+        userinput::ClickButton(e->Button_ok);
+        refused = e->isVisible() && dlg_->warnings.size() == 1;
+        EXPECT_EQ(e->kalarm[1]->Fedit->text(), alarm) << "the refused OK derived the alarm";
+        RetypeNumber(e->kstart[1], 20);
+        userinput::TypeText(e->MultiEdit_nazwa->Fedit, QStringLiteral("Regał 2"));
+        userinput::ClickButton(e->Button_ok);
+    });
+    userinput::ClickButton(w.DV.fbutton_action_add);
+    EXPECT_TRUE(refused) << "the OK without a name was not refused";
+    ASSERT_EQ(w.Rows(), 1);
+    ASSERT_TRUE(conn_->Exec("select name, k1name, k1start, k1a from markets"));
+    conn_->q.First();
+    EXPECT_EQ(conn_->q.Fields(0).AsString(), QStringLiteral("Regał 2"));
+    EXPECT_EQ(conn_->q.Fields(1).AsString(), QStringLiteral("Pudła"));
+    EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 20);
+    EXPECT_EQ(conn_->q.Fields(3).AsInteger(), 4);
 }
 
 TEST_F(Catalogues, TheMarketsKeepThePositionAndTheListHoweverTheyEnd) {

@@ -77,7 +77,7 @@ class TMenuDialog : public TTestDialog {
 public:
     std::deque<int> answers;
     std::vector<TTagPUPTable> menus;
-    int TagPopUpEx(const TTagPUPTable& t) override {
+    int TagPopUpEx(const TTagPUPTable& t, const QString&) override {
         menus.push_back(t);
         if (answers.empty())
             return -1;

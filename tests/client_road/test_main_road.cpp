@@ -158,7 +158,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     };
     // The menu's second entry opens the operator panel.
     struct TMenuAnswer : TTestDialog {
-        int TagPopUpEx(const TTagPUPTable&) override { return 1; }
+        int TagPopUpEx(const TTagPUPTable&, const QString&) override { return 1; }
     };
     auto menu = std::make_unique<TMenuAnswer>();
     menu->answers = {password};

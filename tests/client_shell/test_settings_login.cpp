@@ -23,7 +23,7 @@ class PopupDialog : public TTestDialog {
 public:
     int choice = -1;
     int popups = 0;
-    int TagPopUpEx(const TTagPUPTable&) override {
+    int TagPopUpEx(const TTagPUPTable&, const QString&) override {
         ++popups;
         return choice;
     }

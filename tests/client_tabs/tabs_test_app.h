@@ -4,26 +4,132 @@
 
 #include "operator_test_app.h"
 
+#include "UQ_dialog_link.h"
+#include "thbx_dialog_window.h"
 #include "tsvgrupa.h"
 #include "uMES_FacadeLog.h"
+#include "uMES_G_Res.h"
 #include "uMES_TCP_klient.h"
+#include "uMGUI.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
-// The test dialog that also answers pop-up menus: the next scripted slot, -1 when none.
+// The test dialog that also answers pop-up menus: the next scripted slot, -1 when none; or,
+// while `shown` is set, the menu as the program shows it, for a person to answer.
 class TMenuDialog : public TCalcDialog {
 public:
     std::deque<int> menuAnswers;
     std::vector<TTagPUPTable> menus;
-    int TagPopUpEx(const TTagPUPTable& t) override {
+    QStringList menuImages; // the image list each menu named
+    THBX_Dialog* shown = nullptr;
+    int TagPopUpEx(const TTagPUPTable& t, const QString& images) override {
         menus.push_back(t);
+        menuImages << images;
+        if (shown)
+            return shown->TagPopUpEx(t, images);
         if (menuAnswers.empty())
             return -1;
         const int a = menuAnswers.front();
         menuAnswers.pop_front();
         return a;
     }
+};
+
+// While it lives, the dialog's pop-up menus are shown by the windowed facade, wired to the
+// program's image lists as the client programs wire it. The editor fields' value dialogs that
+// the windowed facade installs are put back afterwards.
+class TShownMenus {
+public:
+    explicit TShownMenus(TMenuDialog& d)
+        : dialog_(d), integer_(fget_integer_pointer), float_(fget_float_pointer),
+          date_(fget_date_pointer), datetime_(fget_datetime_pointer) {
+        MesUseImageLists(real_);
+        dialog_.shown = &real_;
+    }
+    ~TShownMenus() {
+        dialog_.shown = nullptr;
+        fget_integer_pointer = integer_;
+        fget_float_pointer = float_;
+        fget_date_pointer = date_;
+        fget_datetime_pointer = datetime_;
+    }
+    TShownMenus(const TShownMenus&) = delete;
+    TShownMenus& operator=(const TShownMenus&) = delete;
+
+private:
+    TMenuDialog& dialog_;
+    TFGetInteger integer_;
+    TFGetFloat float_;
+    TFGetDate date_;
+    TFGetDateTime datetime_;
+    THBX_DialogWindow real_;
+};
+
+// While it lives, the program's menu list ("ImageList_wfm") holds images each of one colour of
+// its own, so that a picture tells which image it shows.
+class TColouredMenuList {
+public:
+    static constexpr int kImages = 35;
+    static constexpr const char* kName = "ImageList_wfm";
+
+    TColouredMenuList() {
+        const QString list = QString::fromLatin1(kName);
+        for (int i = 0; i < MES_G_Res.ListCount(list); ++i)
+            kept_.push_back(MES_G_Res.ListImage(list, i));
+        std::vector<QImage> images;
+        for (int i = 0; i < kImages; ++i) {
+            QImage img(20, 20, QImage::Format_ARGB32);
+            img.fill(Colour(i));
+            images.push_back(img);
+        }
+        MES_G_Res.SetImageList(list, std::move(images));
+    }
+    ~TColouredMenuList() { MES_G_Res.SetImageList(QString::fromLatin1(kName), std::move(kept_)); }
+    TColouredMenuList(const TColouredMenuList&) = delete;
+    TColouredMenuList& operator=(const TColouredMenuList&) = delete;
+
+    static QRgb Colour(int i) { return QColor(250, 20 + 6 * i, 10).rgb(); }
+    // How many pixels of the area show each image's colour, by image.
+    static std::vector<int> Pixels(const QImage& shot, const QRect& area) {
+        std::vector<int> n(kImages, 0);
+        const QRect a = area & shot.rect();
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x)
+                for (int i = 0; i < kImages; ++i)
+                    n[size_t(i)] += shot.pixel(x, y) == Colour(i);
+        return n;
+    }
+    // The area shows image `image` (more than `least` of its pixels) and no other one.
+    static void ExpectOnly(const QImage& shot, const QRect& area, int image, int least) {
+        std::vector<int> n = Pixels(shot, area);
+        EXPECT_GT(n[size_t(image)], least) << "image " << image;
+        n[size_t(image)] = 0;
+        EXPECT_EQ(*std::max_element(n.begin(), n.end()), 0) << "no other image";
+    }
+
+    // Each enabled item of the shown menu shows image `image` (a greyed item shows it greyed);
+    // the menu's picture goes to screens/ as `shot`. The number of items.
+    static int ExpectMenuItems(QMenu* m, int image, const QString& shot) {
+        const QImage picture = m->grab().toImage();
+        int items = 0;
+        for (QAction* a : m->actions()) {
+            SCOPED_TRACE(a->text().toStdString());
+            ++items;
+            if (a->isEnabled())
+                ExpectOnly(picture, m->actionGeometry(a), image, 100);
+        }
+        EXPECT_TRUE(picture.save(OperatorScreensDir() + u'/' + shot + QStringLiteral(".png")));
+        return items;
+    }
+
+private:
+    std::vector<QImage> kept_;
 };
 
 struct TSampleMachine {

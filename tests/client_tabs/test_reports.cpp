@@ -185,6 +185,39 @@ TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.raport_product(12)"));
 }
 
+// The order menu's items show image 20 of the program's menu list; the group button's menu
+// names no image list, so its items show no image.
+TEST_F(Reports, TheMenusShowTheImagesOfTheListTheyName) {
+    const TColouredMenuList list;
+    SVDataCrr[51].Task.id = 77;
+    SVDataCrr[51].Task.product_id = 12; // every item enabled, none greyed
+    MakeTab();
+    ShowTab();
+    const TShownMenus shown(*menu_);
+    int items = 0;
+    userinput::OnMenuShown([&items](QMenu* m) {
+        for (QAction* a : m->actions())
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        items = TColouredMenuList::ExpectMenuItems(m, 20,
+                                                   QStringLiteral("TMES_MS_D_Reports_order_menu"));
+    });
+    ClickCell(tab_->sg1, 1, 9);
+    EXPECT_EQ(items, 4);
+    items = 0;
+    userinput::OnMenuShown([&items](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            SCOPED_TRACE(a->text().toStdString());
+            ++items;
+            EXPECT_TRUE(a->icon().isNull());
+        }
+        EXPECT_TRUE(m->grab().toImage().save(OperatorScreensDir() +
+                                             QStringLiteral("/TMES_MS_D_Reports_group_menu.png")));
+    });
+    userinput::ClickButton(tab_->XiButton3);
+    EXPECT_EQ(items, 4);
+    EXPECT_EQ(menu_->menuImages, (QStringList{QStringLiteral("ImageList_wfm"), QString()}));
+}
+
 TEST_F(Reports, ButtonsOpenThroughTheFacades) {
     SVDataCrr[52].Task.tool_id = 5;
     SVDataCrr[52].Task.tool_name = QStringLiteral("Wiertło");

@@ -237,10 +237,10 @@ TEST_F(SVListaTab, TheOperatorPanelFromTheMenuPausesTheListAndReturnsToGroupPoll
 // The pop-up menu that also lets the test look at the list while the menu is up.
 struct TLookingMenu : TMenuDialog {
     std::function<void(const TTagPUPTable&)> during;
-    int TagPopUpEx(const TTagPUPTable& t) override {
+    int TagPopUpEx(const TTagPUPTable& t, const QString& images) override {
         if (during)
             during(t);
-        return TMenuDialog::TagPopUpEx(t);
+        return TMenuDialog::TagPopUpEx(t, images);
     }
 };
 

@@ -15,13 +15,16 @@
 
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
+#include "UQXDBGrid.h"
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
+#include "uHBXC_dataView.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB.h"
 #include "user_input.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -259,6 +262,34 @@ TEST_F(Consumables, TheDisposalReportFiltersAndCounts) {
     }
     EXPECT_TRUE(w.HTMLabel1->HTML().contains(QStringLiteral("pozycji:2   zużyte:1   uszkodzone:1")));
     Shot(w, "TTOOL_EX_Report", 1500, 850);
+}
+
+// The disposal report lists by time ascending as it writes it ("ctime asc"): the first click on
+// the time title lists the newest event first and turns the header's mark.
+TEST_F(Consumables, TheFirstClickOnTheReportsTimeTitleListsTheNewestFirst) {
+    TTOOL_EX_Report w;
+    w.texid = 1;
+    w.texname = QStringLiteral("EX-1");
+    w.resize(1500, 850);
+    w.show();
+    QApplication::processEvents();
+    auto rowIds = [&w] {
+        QList<int> ids;
+        for (int r = 0; r < w.Rows(); ++r)
+            ids.append(w.DVS.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt());
+        return ids;
+    };
+    TQXDBGrid* g = w.DVS.dbgrid;
+    const QHeaderView* h = g->horizontalHeader();
+    const int ctime = w.DVS.DSA.Rows(1)->FieldIndex(QStringLiteral("CTIME"));
+    ASSERT_EQ(rowIds(), (QList<int>{4, 3, 2, 1})); // the larger the id, the older the event
+    ASSERT_EQ(h->sortIndicatorSection(), ctime);
+    ASSERT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    userinput::ClickTitle(g, ctime);
+    EXPECT_EQ(rowIds(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(h->sortIndicatorSection(), ctime);
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(g->OrderFields(), QStringLiteral("CTIME DESC"));
 }
 
 TEST_F(Consumables, TheConsumableToolPickerAnswersZeroOnAnEmptyListAndOnCancel) {

@@ -5,12 +5,14 @@
 // test library's double click alone is only the middle event, which an item view takes for
 // a press).
 
+#include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
@@ -18,8 +20,12 @@
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace userinput {
@@ -119,6 +125,16 @@ inline void DoubleClickCell(QAbstractItemView* v, int row, int col) {
     DoubleClick(v->viewport(), at);
 }
 
+// A click on a column's title: at the middle of its section on the header.
+inline void ClickTitle(QTableView* v, int logical) {
+    QHeaderView* h = v->horizontalHeader();
+    ASSERT_TRUE(h->isVisible());
+    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
+                    h->height() / 2);
+    ASSERT_TRUE(h->viewport()->rect().contains(at)) << "title " << logical << " is not shown";
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+}
+
 // A right click as the window system delivers it: the press and release, then the context
 // menu request at that point.
 inline void RightClick(QWidget* w, QPoint at) {
@@ -133,6 +149,31 @@ inline void ClickMenuItem(QMenu* m, QAction* a) {
     const QRect r = m->actionGeometry(a);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+}
+
+// Runs act on the pop-up menu that the next step opens, once it shows (inside the menu's own
+// event loop); a menu that act leaves open is closed with Esc.
+inline void OnMenuShown(std::function<void(QMenu*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(1);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), tries] {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!m || !m->isVisible()) {
+            if (++*tries > 10000) {
+                poll->stop();
+                poll->deleteLater();
+                ADD_FAILURE() << "no pop-up menu showed";
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(m);
+        if (m->isVisible())
+            QTest::keyClick(m, Qt::Key_Escape);
+    });
+    poll->start();
 }
 
 // A point of the text's viewport over the link to href, or (-1, -1) where none is shown.

@@ -29,7 +29,7 @@ public:
         newPasswords.pop_front();
         return p;
     }
-    int TagPopUpEx(const TTagPUPTable&) override {
+    int TagPopUpEx(const TTagPUPTable&, const QString&) override {
         if (popups.empty())
             return -1;
         const int i = popups.front();

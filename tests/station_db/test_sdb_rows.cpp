@@ -437,17 +437,17 @@ TEST_F(SdbRows, CurrentStateRowsFollowEveryOperation) {
     // The clients read the active calls again when the flag moves: it moves by one for each
     // call once that call's row is committed, also when two calls' rows go in one turn (a
     // status row alone does not move it).
-    const uint8_t andonFlag = MesStacjaInfo.andon_change_flag;
+    const uint8_t andonFlag = SvLoad(MesStacjaInfo.andon_change_flag);
     SVData[kSv].Andon_status = 1;
     ASSERT_TRUE(db.AndonState(kSv));
     SVData[kSv].Andon_status = 3;
     SVData[kSv].svDT.tevandon = clock.Now() - 0.5;
     ASSERT_TRUE(db.AndonState(kSv));
     Idle();
-    EXPECT_EQ(uint8_t(MesStacjaInfo.andon_change_flag - andonFlag), 2);
+    EXPECT_EQ(uint8_t(SvLoad(MesStacjaInfo.andon_change_flag) - andonFlag), 2);
     ASSERT_TRUE(db.Crr_Status_update(kSv));
     Idle();
-    EXPECT_EQ(uint8_t(MesStacjaInfo.andon_change_flag - andonFlag), 2);
+    EXPECT_EQ(uint8_t(SvLoad(MesStacjaInfo.andon_change_flag) - andonFlag), 2);
     EXPECT_EQ(reader->Int("select STATE from ANDON_S where id = ?", {kSv}), 3);
     ASSERT_TRUE(reader->Exec("select CTIME from ANDON_S where id = ?", {kSv}));
     reader->q.First();

@@ -6,7 +6,9 @@
 #include "tcp_fixture.h"
 
 #include <QtCore/QTemporaryDir>
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace srvtest;
 
@@ -219,6 +221,25 @@ TEST_F(TcpServerTest, StationInformationReply) {
     EXPECT_EQ(i->andon_count, 1);
     EXPECT_DOUBLE_EQ(i->sstart, server.start_stacji);
     EXPECT_DOUBLE_EQ(i->nowis, clock.Now());
+
+    // The database writer and the trend thread raise their marks on threads of their own; the
+    // next reply carries what they raised.
+    SvStore(MesStacjaInfo.andon_change_flag, 250);
+    SvStore(MesStacjaInfo.flag_trend_reload, 7);
+    std::thread writers([] {
+        for (int k = 0; k < 9; ++k) {
+            std::atomic_ref<uint8_t>(MesStacjaInfo.andon_change_flag).fetch_add(1);
+            std::atomic_ref<uint8_t>(MesStacjaInfo.flag_trend_reload)
+                .fetch_add(uint8_t(1), std::memory_order_relaxed);
+        }
+        std::atomic_ref<double>(MesStacjaInfo.ev_time_change).store(45000.5);
+    });
+    writers.join();
+    const auto raised = DecodeSatacjaInfo(Exchange(*s, {QByteArray(2, 'x')}, 288));
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->andon_change_flag, 3); // past 255 it starts again
+    EXPECT_EQ(raised->flag_trend_reload, 16);
+    EXPECT_DOUBLE_EQ(raised->ev_time_change, 45000.5);
 }
 
 TEST_F(TcpServerTest, CommandAcknowledged) {

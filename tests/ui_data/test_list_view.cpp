@@ -26,6 +26,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,14 +123,49 @@ struct Window {
     int ViewColumn(const QString& field) { return view.DSA.Rows(1)->FieldIndex(field); }
 };
 
-// A person's click on a column title: at the middle of its section on the header.
-void ClickTitle(TQXDBGrid* g, int logical) {
-    QHeaderView* h = g->horizontalHeader();
-    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2,
-                    h->height() / 2);
-    ASSERT_TRUE(h->isVisible());
-    ASSERT_TRUE(h->viewport()->rect().contains(at)) << logical;
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+using userinput::ClickTitle;
+
+// Orders as the windows write them: "%1" the sorted field, "%2" another one; and the direction
+// the first click on the sorted field's title gives.
+struct TWrittenOrder {
+    const char* order;
+    bool descAfter;
+};
+constexpr TWrittenOrder kWrittenOrders[] = {
+    {"%1", true},       {"%1 asc", true},          {"%1  ASC", true},
+    {" %1 Asc ", true}, {"%1 asc, %2 desc", true}, {"%1 desc", false},
+    {"%1 DeSc", false}, {"%1 DESC,%2", false},
+};
+
+QString Written(const TWrittenOrder& c, const QString& field, const QString& other) {
+    return QString::fromLatin1(c.order)
+        .replace(QLatin1String("%1"), field)
+        .replace(QLatin1String("%2"), other);
+}
+
+// The list as written shows the field's rows and the header's mark in that direction; one
+// click on the field's title turns both.
+void ExpectTheFirstClickTurns(TQXDBGrid* g, const THBXC_DSA& dsa, const QString& field,
+                              const TWrittenOrder& c, const QStringList& ascending) {
+    const int col = dsa.Rows(1)->FieldIndex(field);
+    ASSERT_GE(col, 0);
+    auto rows = [&] {
+        QStringList out;
+        for (int r = 0; r < dsa.View(1)->rowCount(); ++r)
+            out << dsa.ValueAt(1, r, field).toString();
+        return out;
+    };
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    const QHeaderView* h = g->horizontalHeader();
+    EXPECT_EQ(rows(), c.descAfter ? ascending : descending);
+    EXPECT_EQ(h->sortIndicatorSection(), col);
+    EXPECT_EQ(h->sortIndicatorOrder(), c.descAfter ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ClickTitle(g, col);
+    EXPECT_EQ(g->OrderFields(), c.descAfter ? field + QStringLiteral(" DESC") : field);
+    EXPECT_EQ(rows(), c.descAfter ? descending : ascending);
+    EXPECT_EQ(h->sortIndicatorSection(), col);
+    EXPECT_EQ(h->sortIndicatorOrder(), c.descAfter ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 class ListView : public ::testing::Test {
@@ -211,6 +248,19 @@ TEST_F(ListView, ShowsSortsAndColours) {
     w.view.ShowFindBox();
     QApplication::processEvents();
     shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"));
+}
+
+TEST_F(ListView, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWritten) {
+    int n = 0;
+    for (const TWrittenOrder& c : kWrittenOrders) {
+        const QString order = Written(c, QStringLiteral("symbol"), QStringLiteral("nazwa"));
+        SCOPED_TRACE(order.toStdString());
+        Window w(QStringLiteral("kier%1").arg(++n)); // no order kept from an earlier session
+        w.model.DefaultSortField = order;
+        w.Make(env.db.get());
+        ExpectTheFirstClickTurns(w.view.dbgrid, w.view.DSA, QStringLiteral("SYMBOL"), c,
+                                 {"S-01", "S-02", "S-03", "S-04", "S-05", "S-06"});
+    }
 }
 
 TEST_F(ListView, FindBoxFindsAndFiltersAfterThePause) {
@@ -673,6 +723,27 @@ TEST_F(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
     ASSERT_TRUE(row.isValid());
     userinput::DoubleClick(v->dbgrid->viewport(), row.center());
     EXPECT_EQ(actions, std::vector<int>({1, 1}));
+}
+
+// The plain list sorts on a title click as the full one does.
+TEST_F(ListViewSimple, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWritten) {
+    for (const TWrittenOrder& c : kWrittenOrders) {
+        const QString order = Written(c, QStringLiteral("nazwa"), QStringLiteral("symbol"));
+        SCOPED_TRACE(order.toStdString());
+        model.DefaultSortField = order;
+        THBXC_DataViewSimple plain(env.db.get());
+        QWidget panel;
+        plain.base_panel = &panel;
+        plain.DataO = &model;
+        plain.MakeView();
+        panel.resize(300, 200);
+        panel.show();
+        ASSERT_TRUE(plain.Reload(QStringLiteral("select ID, STATUS, NAZWA, SYMBOL from TOWAR")));
+        ExpectTheFirstClickTurns(plain.dbgrid, plain.DSA, QStringLiteral("NAZWA"), c,
+                                 {"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"});
+        shots::SaveImage(panel.grab().toImage(), ScreensDir(),
+                         QStringLiteral("THBXC_DataViewSimple"));
+    }
 }
 
 } // namespace

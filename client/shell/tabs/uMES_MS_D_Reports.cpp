@@ -432,7 +432,7 @@ void TMES_MS_D_Reports::OrderMenu(int m) {
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L764 "), 20, product);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L714 "), 20, true);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L716 "), 20, product);
-    switch (HBX.D->TagPopUpEx(t)) {
+    switch (HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"))) {
     case 0:
         MRP_Factory.Board_Raport_RZ_Task(true, task.id, 0);
         break;
@@ -468,7 +468,8 @@ void TMES_MS_D_Reports::XiButton3Click() {
     HBX.D->TagPUAdd(t, QStringLiteral("Raport dla wybranego operatora"), 34, true);
     HBX.D->TagPUAdd(t, QString::fromUtf8("Raport aktywności operatorów"), 35, true);
     HBX.D->TagPUAdd(t, slang(705), 77, true);
-    switch (HBX.D->TagPopUpEx(t)) {
+    // No image list: the items' image numbers pick nothing.
+    switch (HBX.D->TagPopUpEx(t, QString())) {
     case 0:
         MRP_Factory.check_lista(0);
         break;

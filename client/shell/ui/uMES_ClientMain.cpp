@@ -4,6 +4,7 @@
 #include "platform/stop_signals.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
+#include "uMGUI.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -51,7 +52,7 @@ int MesClientMain(int argc, char** argv, const QString& program, const std::func
         return 1;
     }
     HBX_SetProgramPlace(home, program);
-    HBX_InstallWindowedToolkit();
+    MesUseImageLists(*HBX_InstallWindowedToolkit());
     HBX_InstallFrameworkWindows();
     const int rc = run();
     ::close(signalFd);

@@ -1,6 +1,7 @@
 #include "uMES_MSHD_Art.h"
 
 #include "uMES_G_Res.h"
+#include "uMGUI.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -69,9 +70,5 @@ void MshdInstallArt(TMES_G_Res& res) {
 
 QList<QIcon> MshdMenuImages() {
     MshdInstallArt(MES_G_Res);
-    QList<QIcon> out;
-    const int n = MES_G_Res.ListCount(QStringLiteral("ImageList_wfm"));
-    for (int i = 0; i < n; ++i)
-        out << QIcon(QPixmap::fromImage(MES_G_Res.ListImage(QStringLiteral("ImageList_wfm"), i)));
-    return out;
+    return MesImageList(QStringLiteral("ImageList_wfm"));
 }
