@@ -15,6 +15,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 TMultiEdit* Editor(QWidget* parent, const QString& name, TMultiEditTyp kind, int width) {
@@ -107,15 +109,25 @@ void TMARKET_EDIT::BuildForm() {
 bool TMARKET_EDIT::OK() {
     if (!DIE)
         return false;
-    // The alarms follow the starts only on the OK that stores them: after an OK refused for a
-    // missing name, a start changed before the next OK still gives its own alarm.
-    const int32_t id = TASK_StoreRecord(*DIE, mode, [this] {
-        for (int n = 1; n <= kComponents; ++n)
+    // The alarms that follow from the starts are put into the editors only for the write that
+    // stores them: an OK refused for a missing name derives nothing, and a write the database
+    // refuses gives the typed alarms back, so a start changed before the next OK gives its own.
+    std::array<QString, kComponents + 1> typed;
+    bool derived = false;
+    const int32_t id = TASK_StoreRecord(*DIE, mode, [this, &typed, &derived] {
+        derived = true;
+        for (int n = 1; n <= kComponents; ++n) {
+            typed[size_t(n)] = kalarm[size_t(n)]->Fedit->text();
             kalarm[size_t(n)]->SetvInt(MARKET_AlarmDefault(
                 kname[size_t(n)]->vString(), kstart[size_t(n)]->vInt(), kalarm[size_t(n)]->vInt()));
+        }
     });
-    if (id == 0)
+    if (id == 0) {
+        if (derived)
+            for (int n = 1; n <= kComponents; ++n)
+                kalarm[size_t(n)]->Fedit->setText(typed[size_t(n)]);
         return false;
+    }
     idd_out = id;
     Tag = 10;
     accept();

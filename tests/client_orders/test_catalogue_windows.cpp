@@ -25,6 +25,7 @@
 #include "user_input.h"
 #include "window_endings.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -51,6 +52,31 @@ protected:
             ids.push_back(w.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt());
         std::sort(ids.begin(), ids.end());
         return ids;
+    }
+    // Adds a market with the catalogue's add button, `edit` typing and clicking in the editor
+    // that opens; the one market stored is then `name` with component 1 "Pudła", start 20 and
+    // the alarm that follows from it, 4.
+    void AddMarketWithAlarmOfStart20(const QString& name,
+                                     const std::function<void(TMARKET_EDIT&)>& edit) {
+        TMARKET w;
+        w.is_login = true;
+        w.BuildForm();
+        w.resize(1000, 700);
+        w.show();
+        QApplication::processEvents();
+        OnTaskModal([&edit](QWidget* m) {
+            auto* e = dynamic_cast<TMARKET_EDIT*>(m);
+            ASSERT_NE(e, nullptr);
+            edit(*e);
+        });
+        userinput::ClickButton(w.DV.fbutton_action_add);
+        ASSERT_EQ(w.Rows(), 1);
+        ASSERT_TRUE(conn_->Exec("select name, k1name, k1start, k1a from markets"));
+        conn_->q.First();
+        EXPECT_EQ(conn_->q.Fields(0).AsString(), name);
+        EXPECT_EQ(conn_->q.Fields(1).AsString(), QStringLiteral("Pudła"));
+        EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 20);
+        EXPECT_EQ(conn_->q.Fields(3).AsInteger(), 4);
     }
 };
 
@@ -373,36 +399,49 @@ void RetypeNumber(TMultiEdit* e, int value) {
 // refused for the missing name leaves the alarm as typed, so the start changed afterwards gives
 // the stored alarm.
 TEST_F(Catalogues, TheMarketsAlarmFollowsTheStartOfTheOKThatStores) {
-    TMARKET w;
-    w.is_login = true;
-    w.BuildForm();
-    w.resize(1000, 700);
-    w.show();
-    QApplication::processEvents();
     dlg_->warnings.clear();
     bool refused = false;
-    OnTaskModal([this, &refused](QWidget* m) {
-        auto* e = dynamic_cast<TMARKET_EDIT*>(m);
-        ASSERT_NE(e, nullptr);
-        userinput::TypeText(e->kname[1]->Fedit, QStringLiteral("Pudła"));
-        RetypeNumber(e->kstart[1], 10);
-        const QString alarm = e->kalarm[1]->Fedit->text();
-        userinput::ClickButton(e->Button_ok);
-        refused = e->isVisible() && dlg_->warnings.size() == 1;
-        EXPECT_EQ(e->kalarm[1]->Fedit->text(), alarm) << "the refused OK derived the alarm";
-        RetypeNumber(e->kstart[1], 20);
-        userinput::TypeText(e->MultiEdit_nazwa->Fedit, QStringLiteral("Regał 2"));
-        userinput::ClickButton(e->Button_ok);
+    AddMarketWithAlarmOfStart20(QStringLiteral("Regał 2"), [this, &refused](TMARKET_EDIT& e) {
+        userinput::TypeText(e.kname[1]->Fedit, QStringLiteral("Pudła"));
+        RetypeNumber(e.kstart[1], 10);
+        const QString alarm = e.kalarm[1]->Fedit->text();
+        userinput::ClickButton(e.Button_ok);
+        refused = e.isVisible() && dlg_->warnings.size() == 1;
+        EXPECT_EQ(e.kalarm[1]->Fedit->text(), alarm) << "the refused OK derived the alarm";
+        RetypeNumber(e.kstart[1], 20);
+        userinput::TypeText(e.MultiEdit_nazwa->Fedit, QStringLiteral("Regał 2"));
+        userinput::ClickButton(e.Button_ok);
     });
-    userinput::ClickButton(w.DV.fbutton_action_add);
     EXPECT_TRUE(refused) << "the OK without a name was not refused";
-    ASSERT_EQ(w.Rows(), 1);
-    ASSERT_TRUE(conn_->Exec("select name, k1name, k1start, k1a from markets"));
-    conn_->q.First();
-    EXPECT_EQ(conn_->q.Fields(0).AsString(), QStringLiteral("Regał 2"));
-    EXPECT_EQ(conn_->q.Fields(1).AsString(), QStringLiteral("Pudła"));
-    EXPECT_EQ(conn_->q.Fields(2).AsInteger(), 20);
-    EXPECT_EQ(conn_->q.Fields(3).AsInteger(), 4);
+}
+
+// A write the database refuses after the editor's check passed gives the typed alarm back, so
+// the start changed before the next OK gives the stored alarm, not the one of the refused start.
+TEST_F(Catalogues, TheMarketsAlarmFollowsTheStartAfterARefusedWrite) {
+    ASSERT_TRUE(conn_->Exec("create exception E_MARKET_REFUSED 'market odrzucony'"));
+    ASSERT_TRUE(conn_->Exec("create trigger markets_refuse for MARKETS active before insert "
+                            "position 9 as begin if (new.K1START = 10) then exception "
+                            "E_MARKET_REFUSED; end"));
+    const auto drop = qScopeGuard([this] {
+        EXPECT_TRUE(conn_->Exec("drop trigger markets_refuse"));
+        EXPECT_TRUE(conn_->Exec("drop exception E_MARKET_REFUSED"));
+    });
+    dlg_->stops.clear();
+    bool refused = false;
+    AddMarketWithAlarmOfStart20(QStringLiteral("Regał 3"), [this, &refused](TMARKET_EDIT& e) {
+        userinput::TypeText(e.MultiEdit_nazwa->Fedit, QStringLiteral("Regał 3"));
+        userinput::TypeText(e.kname[1]->Fedit, QStringLiteral("Pudła"));
+        RetypeNumber(e.kstart[1], 10);
+        RetypeNumber(e.kalarm[1], 0); // no alarm of its own: start / 5
+        userinput::ClickButton(e.Button_ok);
+        refused = e.isVisible() && dlg_->stops.join(u'|').contains(u"market odrzucony");
+        EXPECT_EQ(e.kalarm[1]->Fedit->text(), QStringLiteral("0"))
+            << "the refused write left its alarm";
+        RetypeNumber(e.kstart[1], 20);
+        userinput::ClickButton(e.Button_ok);
+    });
+    EXPECT_TRUE(refused) << "the database did not refuse the write: "
+                         << dlg_->stops.join(u'|').toStdString();
 }
 
 TEST_F(Catalogues, TheMarketsKeepThePositionAndTheListHoweverTheyEnd) {
