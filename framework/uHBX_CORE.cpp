@@ -188,11 +188,12 @@ void THBXCore::Open_Path_User_Folder() {
                             {QString::fromUtf8(CFG->A.path_user_folder)});
 }
 
-void THBXCore::InstallDialog(std::unique_ptr<THBX_Dialog> dialog) {
+std::unique_ptr<THBX_Dialog> THBXCore::InstallDialog(std::unique_ptr<THBX_Dialog> dialog) {
     if (!dialog)
-        return;
+        return nullptr;
     D = dialog.get();
-    d->dialog = std::move(dialog);
+    std::swap(d->dialog, dialog);
+    return dialog;
 }
 
 void THBXCore::add_start_info(const QString& ev) {

@@ -149,8 +149,9 @@ public:
     // Opens the user folder in the desktop's file manager.
     void Open_Path_User_Folder();
     void add_start_info(const QString& ev);
-    // Replaces the dialog facade (windowed, headless or scripted); HBX keeps ownership.
-    void InstallDialog(std::unique_ptr<THBX_Dialog> dialog);
+    // Replaces the dialog facade (windowed, headless or scripted); HBX keeps ownership of the
+    // new one and hands back the one it replaced (none when dialog is none: nothing changes).
+    std::unique_ptr<THBX_Dialog> InstallDialog(std::unique_ptr<THBX_Dialog> dialog);
 
     // The order in which the parts were created, for the start-up log and tests.
     QStringList creation_order;

@@ -75,12 +75,10 @@ public:
 
     // Pop-up menus: the slot chosen, -1 when closed without a choice.
     virtual int TagPopUp(const QStringList& items);
-    // The items show their images from the image list named by imageList ("ImageList_wfm"; an
-    // empty name shows none); without a name, from the framework's own list.
+    // The items show their images from the image list named by imageList ("ImageList_wfm");
+    // with no list named (an empty name), from the framework's own list.
     static constexpr const char* kFrameworkImages = "ImageList_icob";
-    int TagPopUpEx(const TTagPUPTable& itable) {
-        return TagPopUpEx(itable, QString::fromLatin1(kFrameworkImages));
-    }
+    int TagPopUpEx(const TTagPUPTable& itable) { return TagPopUpEx(itable, QString()); }
     virtual int TagPopUpEx(const TTagPUPTable& itable, const QString& imageList);
     // Slot idx gets the caption (phrase markers replaced), icon and enabled flag; a full
     // table is left unchanged.

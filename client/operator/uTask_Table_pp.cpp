@@ -5,8 +5,8 @@
 #include "tmescanvas.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
-#include "uMES_BASE.h"
 #include "uHBX_D.h"
+#include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
 
@@ -309,7 +309,7 @@ void TTask_Table_pp::popup(int arow, int nr) const {
     HBX.D->TagPUAdd(t, QStringLiteral("Analiza"), 20, on[0]);
     HBX.D->TagPUAdd(t, QStringLiteral("Produkt Info "), 20, on[1]);
     HBX.D->TagPUAdd(t, QStringLiteral("TaskMenager "), 20, on[2]);
-    const int choice = HBX.D->TagPopUpEx(t);
+    const int choice = HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"));
     if (!c || choice < 0 || choice > 2 || !on[size_t(choice)])
         return;
     // The card may be refilled while a window is open: act on copies.

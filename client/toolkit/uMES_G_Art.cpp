@@ -219,7 +219,31 @@ void InstallEventArtwork(TMES_G_Res& res) {
                    }));
 }
 
+// Menu image n: a rounded tile of a hue of its own with a white bar at one of three heights.
+QImage MenuImage(int n) {
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromHsv((n * 47) % 360, 120, 230));
+    p.drawRoundedRect(2, 2, 16, 16, 3, 3);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRect(5, 6 + (n % 3) * 3, 10, 2);
+    return img;
+}
+
 } // namespace
+
+void InstallMesMenuImages(TMES_G_Res& res) {
+    constexpr int kMenuImages = 35;
+    if (res.ListCount(QStringLiteral("ImageList_wfm")) != 0)
+        return;
+    std::vector<QImage> list;
+    for (int i = 0; i < kMenuImages; ++i)
+        list.push_back(MenuImage(i));
+    res.SetImageList(QStringLiteral("ImageList_wfm"), std::move(list));
+}
 
 void InstallMesArtwork(TMES_G_Res& res) {
     const QString letters = QStringLiteral("smb");
@@ -350,4 +374,5 @@ void InstallMesArtwork(TMES_G_Res& res) {
     res.SetImageList(QStringLiteral("ImageList_z_26"), std::move(big));
     res.SetImageList(QStringLiteral("ImageList_z16"), std::move(small));
     InstallEventArtwork(res);
+    InstallMesMenuImages(res);
 }

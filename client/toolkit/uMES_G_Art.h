@@ -8,6 +8,9 @@
 class TMES_G_Res;
 
 void InstallMesArtwork(TMES_G_Res& res);
+// The images of the clients' menus ("ImageList_wfm": the page and function menus and the
+// pop-up menus that name it), where the picture holder has none yet. Part of the artwork.
+void InstallMesMenuImages(TMES_G_Res& res);
 
 // Side lengths of the three icon sizes (s, m, b).
 inline constexpr int kIconSide[3] = {16, 24, 32};

@@ -157,9 +157,7 @@ int THBX_DialogWindow::TagPopUpEx(const TTagPUPTable& itable, const QString& ima
 }
 
 QList<QIcon> THBX_DialogWindow::ImageList(const QString& name) const {
-    if (name.isEmpty())
-        return {};
-    if (name == QLatin1String(kFrameworkImages))
+    if (name.isEmpty() || name == QLatin1String(kFrameworkImages))
         return HBX_RES_DM ? HBX_RES_DM->ImageList_icob : QList<QIcon>();
     if (name == QLatin1String("ImageList_sico"))
         return HBX_RES_DM ? HBX_RES_DM->ImageList_sico : QList<QIcon>();

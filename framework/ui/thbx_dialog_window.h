@@ -29,7 +29,8 @@ public:
     using THBX_Dialog::TagPopUpEx;
     int TagPopUpEx(const TTagPUPTable& itable, const QString& imageList) override;
     // The icons of the image list of that name: the framework's own lists ("ImageList_icob",
-    // "ImageList_sico"), else the program's (ProgramImages); none for an empty or unknown name.
+    // also for an empty name, and "ImageList_sico"), else the program's (ProgramImages); none
+    // for an unknown name.
     QList<QIcon> ImageList(const QString& name) const;
     // The image lists the program keeps beside the framework's (the clients' menu list), by
     // name; unset in a program that keeps none.

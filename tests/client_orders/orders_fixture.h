@@ -39,11 +39,14 @@ inline FakeStation& Station() {
     return *s;
 }
 
-// The test dialog with a scripted pop-up menu.
+// The test dialog with a scripted pop-up menu; or, while `menuFacade` is set, the menu as the
+// program shows it, for a person to answer.
 class TOrderDialog : public TCalcDialog {
 public:
     int popup = -1;
     QStringList popupItems;
+    QStringList popupImages; // the image list each menu named
+    THBX_Dialog* menuFacade = nullptr;
     // The check list's answer: ticks to set (by tag) and whether it is accepted.
     std::function<void(Tcheck_list_set&)> checks;
     bool checkAccept = true;
@@ -53,12 +56,13 @@ public:
         check_list_set.accept = checkAccept;
         return checkAccept;
     }
-    int TagPopUpEx(const TTagPUPTable& t, const QString&) override {
+    int TagPopUpEx(const TTagPUPTable& t, const QString& images) override {
         popupItems.clear();
         for (const QString& s : t.ItemNames)
             if (!s.isEmpty())
                 popupItems << s;
-        return popup;
+        popupImages << images;
+        return menuFacade ? menuFacade->TagPopUpEx(t, images) : popup;
     }
 };
 

@@ -1,14 +1,15 @@
 // The order cards, the order analysis, the product card and its editor, the product import
 // and the CSV order file on the embedded database: the cards of a group by kind and slot, the
-// pop-up's items and what they open, the analysis and its simulation, the parameter lines by
-// model, the tool page and the file buttons, the editor's write of the card columns and its
-// refused write, the import's counts, numbers, EAN codes and stop at a bad cell, the CSV
-// window's colours, pick and errors; also the product catalogue's print and export and the
-// one-machine order list's two layouts. The windows' pictures go to screens/, the print to
-// reports/.
+// pop-up's items, their images and what they open, the analysis and its simulation, the
+// parameter lines by model, the tool page and the file buttons, the editor's write of the card
+// columns and its refused write, the import's counts, numbers, EAN codes and stop at a bad
+// cell, the CSV window's colours, pick and errors; also the product catalogue's print and
+// export and the one-machine order list's two layouts. The windows' pictures go to screens/,
+// the print to reports/.
 
 #include "orders_fixture.h"
 #include "report_pdf_check.h"
+#include "tabs_test_app.h"
 
 #include "uTASK_Analiza.h"
 #include "uTASK_PRODUCT_FORM.h"
@@ -227,6 +228,33 @@ TEST_F(CardWindows, ThePopupEnablesItsItemsByCardAndOpensTheirWindows) {
     EXPECT_EQ(opened,
               (QStringList{QStringLiteral("TTASK_Analiza"), QStringLiteral("TTASK_PRODUCT_KINFO"),
                            QStringLiteral("TTASK_MenagerSV")}));
+}
+
+// A double click on a card shows its menu with image 20 of the clients' menu list on every
+// item; the menu closed without a choice opens nothing.
+TEST_F(CardWindows, TheCardsMenuShowsImage20OfTheMenuList) {
+    const TColouredMenuList list;
+    Waiting(100, kSV, "CZEKA", 1);
+    ASSERT_TRUE(conn_->Exec("update TASK_WAITING set PRODUCT_ID = 12")); // no item greyed
+    TTASK_TABLE w;
+    w.grupa_nr = kGroup;
+    w.resize(1600, 400);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.tt->PopupEnabled(1, 0), (std::array<bool, 3>{true, true, true}));
+    int opened = 0;
+    OnTaskModal([&opened](QWidget*) { ++opened; });
+    const TShownMenus shown(dlg_->menuFacade);
+    int items = 0;
+    userinput::OnMenuShown([&items](QMenu* m) {
+        for (QAction* a : m->actions())
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        items = TColouredMenuList::ExpectMenuItems(m, 20, QStringLiteral("TTASK_TABLE_card_menu"));
+    });
+    userinput::DoubleClickCell(w.sgt, 1, TTask_Table_pp::kColFirstCard);
+    EXPECT_EQ(items, 3);
+    EXPECT_EQ(dlg_->popupImages, QStringList{QStringLiteral("ImageList_wfm")});
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(CardWindows, TheAnalysisShowsTheOrderAndSimulatesAtOnce) {

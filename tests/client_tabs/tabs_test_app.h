@@ -2,6 +2,7 @@
 // The dashboard tabs' tests: the operator panel's application set-up, a group of machines in
 // sample states, and a dialog that answers pop-up menus from a script.
 
+#include "client_menu_images.h"
 #include "operator_test_app.h"
 
 #include "UQ_dialog_link.h"
@@ -41,19 +42,20 @@ public:
     }
 };
 
-// While it lives, the dialog's pop-up menus are shown by the windowed facade, wired to the
-// program's image lists as the client programs wire it. The editor fields' value dialogs that
-// the windowed facade installs are put back afterwards.
+// While it lives, the pop-up menus a test dialog hands to `shown` are shown by the windowed
+// facade, wired to the program's image lists as the client programs wire it. The editor
+// fields' value dialogs that the windowed facade installs are put back afterwards.
 class TShownMenus {
 public:
-    explicit TShownMenus(TMenuDialog& d)
-        : dialog_(d), integer_(fget_integer_pointer), float_(fget_float_pointer),
+    explicit TShownMenus(THBX_Dialog*& shown)
+        : shown_(shown), integer_(fget_integer_pointer), float_(fget_float_pointer),
           date_(fget_date_pointer), datetime_(fget_datetime_pointer) {
         MesUseImageLists(real_);
-        dialog_.shown = &real_;
+        shown_ = &real_;
     }
+    explicit TShownMenus(TMenuDialog& d) : TShownMenus(d.shown) {}
     ~TShownMenus() {
-        dialog_.shown = nullptr;
+        shown_ = nullptr;
         fget_integer_pointer = integer_;
         fget_float_pointer = float_;
         fget_date_pointer = date_;
@@ -63,7 +65,7 @@ public:
     TShownMenus& operator=(const TShownMenus&) = delete;
 
 private:
-    TMenuDialog& dialog_;
+    THBX_Dialog*& shown_;
     TFGetInteger integer_;
     TFGetFloat float_;
     TFGetDate date_;
@@ -73,63 +75,23 @@ private:
 
 // While it lives, the program's menu list ("ImageList_wfm") holds images each of one colour of
 // its own, so that a picture tells which image it shows.
-class TColouredMenuList {
+class TColouredMenuList : public menuimages::TColouredClientMenuList {
 public:
-    static constexpr int kImages = 35;
-    static constexpr const char* kName = "ImageList_wfm";
+    static constexpr int kImages = menuimages::kClientMenuImages;
 
-    TColouredMenuList() {
-        const QString list = QString::fromLatin1(kName);
-        for (int i = 0; i < MES_G_Res.ListCount(list); ++i)
-            kept_.push_back(MES_G_Res.ListImage(list, i));
-        std::vector<QImage> images;
-        for (int i = 0; i < kImages; ++i) {
-            QImage img(20, 20, QImage::Format_ARGB32);
-            img.fill(Colour(i));
-            images.push_back(img);
-        }
-        MES_G_Res.SetImageList(list, std::move(images));
-    }
-    ~TColouredMenuList() { MES_G_Res.SetImageList(QString::fromLatin1(kName), std::move(kept_)); }
-    TColouredMenuList(const TColouredMenuList&) = delete;
-    TColouredMenuList& operator=(const TColouredMenuList&) = delete;
-
-    static QRgb Colour(int i) { return QColor(250, 20 + 6 * i, 10).rgb(); }
-    // How many pixels of the area show each image's colour, by image.
-    static std::vector<int> Pixels(const QImage& shot, const QRect& area) {
-        std::vector<int> n(kImages, 0);
-        const QRect a = area & shot.rect();
-        for (int y = a.top(); y <= a.bottom(); ++y)
-            for (int x = a.left(); x <= a.right(); ++x)
-                for (int i = 0; i < kImages; ++i)
-                    n[size_t(i)] += shot.pixel(x, y) == Colour(i);
-        return n;
-    }
+    static QRgb Colour(int i) { return menuimages::Colour(menuimages::TList::ClientMenu, i); }
     // The area shows image `image` (more than `least` of its pixels) and no other one.
     static void ExpectOnly(const QImage& shot, const QRect& area, int image, int least) {
-        std::vector<int> n = Pixels(shot, area);
-        EXPECT_GT(n[size_t(image)], least) << "image " << image;
-        n[size_t(image)] = 0;
-        EXPECT_EQ(*std::max_element(n.begin(), n.end()), 0) << "no other image";
+        menuimages::ExpectOnly(shot, area, menuimages::TList::ClientMenu, image, least);
     }
 
     // Each enabled item of the shown menu shows image `image` (a greyed item shows it greyed);
     // the menu's picture goes to screens/ as `shot`. The number of items.
     static int ExpectMenuItems(QMenu* m, int image, const QString& shot) {
-        const QImage picture = m->grab().toImage();
-        int items = 0;
-        for (QAction* a : m->actions()) {
-            SCOPED_TRACE(a->text().toStdString());
-            ++items;
-            if (a->isEnabled())
-                ExpectOnly(picture, m->actionGeometry(a), image, 100);
-        }
-        EXPECT_TRUE(picture.save(OperatorScreensDir() + u'/' + shot + QStringLiteral(".png")));
-        return items;
+        return menuimages::ExpectMenuItems(
+            m, menuimages::TList::ClientMenu, std::vector<int>(size_t(m->actions().size()), image),
+            OperatorScreensDir() + u'/' + shot + QStringLiteral(".png"));
     }
-
-private:
-    std::vector<QImage> kept_;
 };
 
 struct TSampleMachine {

@@ -186,9 +186,10 @@ TEST_F(Reports, TheOrderMenuGreysTheProductItemsWithoutAProduct) {
 }
 
 // The order menu's items show image 20 of the program's menu list; the group button's menu
-// names no image list, so its items show no image.
+// names no image list, so its items show images 77, 34, 35 and 77 of the framework's list.
 TEST_F(Reports, TheMenusShowTheImagesOfTheListTheyName) {
     const TColouredMenuList list;
+    const menuimages::TColouredFrameworkList framework;
     SVDataCrr[51].Task.id = 77;
     SVDataCrr[51].Task.product_id = 12; // every item enabled, none greyed
     MakeTab();
@@ -205,13 +206,11 @@ TEST_F(Reports, TheMenusShowTheImagesOfTheListTheyName) {
     EXPECT_EQ(items, 4);
     items = 0;
     userinput::OnMenuShown([&items](QMenu* m) {
-        for (QAction* a : m->actions()) {
-            SCOPED_TRACE(a->text().toStdString());
-            ++items;
-            EXPECT_TRUE(a->icon().isNull());
-        }
-        EXPECT_TRUE(m->grab().toImage().save(OperatorScreensDir() +
-                                             QStringLiteral("/TMES_MS_D_Reports_group_menu.png")));
+        for (QAction* a : m->actions())
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        items = menuimages::ExpectMenuItems(
+            m, menuimages::TList::Framework, {77, 34, 35, 77},
+            OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Reports_group_menu.png"));
     });
     userinput::ClickButton(tab_->XiButton3);
     EXPECT_EQ(items, 4);

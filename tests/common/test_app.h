@@ -1,6 +1,8 @@
 #pragma once
 // The one application object of a widget test executable. It is made on first use and never
-// destroyed: Qt's own clean-up must not run after the static objects it depends on are gone.
+// destroyed: Qt's own clean-up must not run after the static objects it depends on are gone. A
+// test program started as a client program starts has its application already; that one is
+// used.
 
 #include <QtWidgets/QApplication>
 
@@ -8,6 +10,10 @@ inline QApplication& TestApp() {
     static int argc = 1;
     static char name[] = "vintu_test";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        if (auto* own = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return own;
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }

@@ -6,6 +6,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_D_DBOX.h"
 #include "uHBX_D_MSG.h"
+#include "uHBX_RES_DM.h"
 
 #include "ui_driver.h"
 #include "user_input.h"
@@ -226,6 +227,35 @@ TEST_F(Dialogs, PopUpFromTable) {
     for (int i = 0; i < 105; ++i)
         d.TagPUAdd(full, QStringLiteral("x"), 0, true);
     EXPECT_EQ(full.idx, 101);
+}
+
+// A menu that names no image list takes the framework's own; a program's lists come from the
+// program; an unknown name gives none.
+TEST_F(Dialogs, ThePopUpsImagesComeFromTheListNamed) {
+    THBX_RES_DM* dm = CreateHBX_RES_DM();
+    const QList<QIcon> program{QIcon(QPixmap(4, 4)), QIcon(QPixmap(5, 5))};
+    d.ProgramImages = [&program](const QString& name) {
+        return name == QLatin1String("ImageList_wfm") ? program : QList<QIcon>();
+    };
+    const auto keys = [](const QList<QIcon>& icons) {
+        QList<qint64> k;
+        for (const QIcon& i : icons)
+            k << i.cacheKey();
+        return k;
+    };
+    ASSERT_FALSE(dm->ImageList_icob.isEmpty());
+    const struct {
+        const char* name;
+        QList<QIcon> want;
+    } cases[] = {
+        {"", dm->ImageList_icob},
+        {"ImageList_icob", dm->ImageList_icob},
+        {"ImageList_sico", dm->ImageList_sico},
+        {"ImageList_wfm", program},
+        {"ImageList_none", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys(d.ImageList(QString::fromLatin1(c.name))), keys(c.want)) << c.name;
 }
 
 TEST(DialogFacade, ListToHtmlAndHeadlessDefaults) {

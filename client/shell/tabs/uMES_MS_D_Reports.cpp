@@ -468,8 +468,7 @@ void TMES_MS_D_Reports::XiButton3Click() {
     HBX.D->TagPUAdd(t, QStringLiteral("Raport dla wybranego operatora"), 34, true);
     HBX.D->TagPUAdd(t, QString::fromUtf8("Raport aktywności operatorów"), 35, true);
     HBX.D->TagPUAdd(t, slang(705), 77, true);
-    // No image list: the items' image numbers pick nothing.
-    switch (HBX.D->TagPopUpEx(t, QString())) {
+    switch (HBX.D->TagPopUpEx(t)) {
     case 0:
         MRP_Factory.check_lista(0);
         break;

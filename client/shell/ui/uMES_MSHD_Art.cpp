@@ -1,5 +1,6 @@
 #include "uMES_MSHD_Art.h"
 
+#include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMGUI.h"
 
@@ -8,8 +9,6 @@
 #include <QtGui/QPixmap>
 
 namespace {
-
-constexpr int kMenuImages = 35;
 
 QImage Station(const QColor& c) {
     QImage img(48, 48, QImage::Format_ARGB32);
@@ -22,19 +21,6 @@ QImage Station(const QColor& c) {
     p.setBrush(c);
     for (int i = 0; i < 3; ++i)
         p.drawRect(12, 10 + 11 * i, 24, 6);
-    return img;
-}
-
-QImage MenuImage(int n) {
-    QImage img(20, 20, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromHsv((n * 47) % 360, 120, 230));
-    p.drawRoundedRect(2, 2, 16, 16, 3, 3);
-    p.setBrush(QColor(255, 255, 255, 200));
-    p.drawRect(5, 6 + (n % 3) * 3, 10, 2);
     return img;
 }
 
@@ -60,12 +46,7 @@ void MshdInstallArt(TMES_G_Res& res) {
         p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("VINTU OEE MES"));
     }
     put("Image_logo", logo);
-    if (res.ListCount(QStringLiteral("ImageList_wfm")) == 0) {
-        std::vector<QImage> list;
-        for (int i = 0; i < kMenuImages; ++i)
-            list.push_back(MenuImage(i));
-        res.SetImageList(QStringLiteral("ImageList_wfm"), std::move(list));
-    }
+    InstallMesMenuImages(res);
 }
 
 QList<QIcon> MshdMenuImages() {

@@ -251,7 +251,7 @@ void TMES_MSHD_pp::MenuAction(int nr) {
         HBX.D->TagPUAdd(t, Phrase(659) + QStringLiteral(" - Grupa"), 31, true);
         HBX.D->TagPUAdd(t, Phrase(660), 34, true);
         HBX.D->TagPUAdd(t, Phrase(661), 33, true);
-        switch (HBX.D->TagPopUpEx(t)) {
+        switch (HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"))) {
         case 0:
             actions.kartoteka();
             break;
