@@ -20,6 +20,11 @@ void TMesLoopbackCommandClient::SetPort(int32_t port) {
     port_ = port;
 }
 
+int32_t TMesLoopbackCommandClient::Port() const {
+    std::lock_guard g(lock_);
+    return port_;
+}
+
 void TMesLoopbackCommandClient::CloseLocked() {
     if (fd_ >= 0)
         ::close(fd_);

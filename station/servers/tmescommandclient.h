@@ -22,7 +22,9 @@ class TMesLoopbackCommandClient final : public IMesCommandClient {
 public:
     TMesLoopbackCommandClient() = default;
     ~TMesLoopbackCommandClient() override;
+    // 0: no port; every send fails.
     void SetPort(int32_t port);
+    int32_t Port() const;
     bool Send(const TMesTcpNcommand& rec) override;
     // The local port of the open connection, 0 while none is open: the station recognises
     // its own client by it.

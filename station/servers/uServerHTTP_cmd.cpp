@@ -127,6 +127,11 @@ void http_send_command(const THttpRequest& req, THttpReply& r) {
         r.a.status = 403;
         return;
     }
+    // Sent anyway, the command would be carried out by whichever program holds the port.
+    if (!TCPServer.CommandPortOwned()) {
+        r.a.status = 503;
+        return;
+    }
     const uint16_t old = http_command_flag[size_t(m)].load();
     TWebCommandState st;
     const TSVData& d = SVData[size_t(m)];

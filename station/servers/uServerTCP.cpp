@@ -142,7 +142,10 @@ bool TTCPServer::ServerStart(int32_t port_bazowy) {
            });
     Accept(ServerSocket_sinfo, TMesTcpGetSInfo::kSize, false,
            [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_sinfoClientRead(r); });
-    loopback_->SetPort(port_command);
+    // Only a command port this station listens on: one that another program holds (another
+    // plant on the same base port) would carry out this station's commands there.
+    loopback_->SetPort(ServerSocket_command->isListening() ? ServerSocket_command->serverPort()
+                                                           : 0);
     active = true;
     start_stacji = plat::Clock().Now();
     return ok;
@@ -154,6 +157,8 @@ void TTCPServer::ServerStop() {
         delete *s;
         *s = nullptr;
     }
+    // The closed command port may be taken by another program at once.
+    loopback_->SetPort(0);
     active = false;
 }
 
@@ -755,6 +760,11 @@ std::shared_ptr<IMesCommandClient> TTCPServer::CommandClient() {
     if (client_)
         return client_;
     return loopback_;
+}
+
+bool TTCPServer::CommandPortOwned() {
+    std::lock_guard g(clientLock_);
+    return client_ || loopback_->Port() > 0;
 }
 
 void TTCPServer::InstallCommandClient(std::shared_ptr<IMesCommandClient> client) {

@@ -109,6 +109,9 @@ public:
     int32_t command_marker = kMesTcpCommandMarker;
     // Refused data requests and command records, logged per peer at most once a second.
     TTCPRefusals refusals;
+    // Whether the commands the station sends itself reach its own command port: false while
+    // that port is not open (stopped, or held by another program), when they are not sent.
+    bool CommandPortOwned();
     // Replaces the loopback client (tests); nullptr restores it.
     void InstallCommandClient(std::shared_ptr<IMesCommandClient> client);
 

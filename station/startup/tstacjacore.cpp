@@ -313,6 +313,12 @@ bool TStacjaCore::startUp() {
                                    "port that is not open is not served")
                         .arg(TCPServer.pinfo()),
                     0);
+    if (!TCPServer.CommandPortOwned())
+        slog.DoLogu(QStringLiteral("tcp: without its command port %1 the station carries out no "
+                                   "command: its own are not sent and its HTTP commands answer "
+                                   "503")
+                        .arg(masterCFG.port_bazowy + 1),
+                    0);
     slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
     ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);
     time_start = plat::Clock().Now();

@@ -165,25 +165,52 @@ protected:
         }
         ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
     }
+    // Running with this base port in the stored master configuration.
+    void StartOnBasePort(TStacjaCore& core, int base) {
+        const QByteArray cfg = "[gbl]\r\ntcp=" + QByteArray::number(base) + "\r\n";
+        QString error;
+        ASSERT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
+                                        QString(), cfg, &error))
+            << error.toStdString();
+        StartRunning(core);
+    }
 };
 
 TEST_F(StationStart, ATakenTcpPortIsLogged) {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
-    const QByteArray cfg = "[gbl]\r\ntcp=" + QByteArray::number(holder.serverPort()) + "\r\n";
-    QString error;
-    ASSERT_TRUE(MES_StoreConfigText(StationDb().baza, QString(), QStringLiteral("SYSDBA"),
-                                    QString(), cfg, &error))
-        << error.toStdString();
     TStacjaCore core;
-    StartRunning(core);
+    StartOnBasePort(core, holder.serverPort());
     core.CloseActions(false);
+    QString error;
     ASSERT_TRUE(StoreStationConfig(QByteArray(), &error)) << error.toStdString();
     EXPECT_TRUE(slog.lines.join("\n").contains(
         QStringLiteral("tcp: the ports %1,%2,%3 could not all be opened")
             .arg(holder.serverPort())
             .arg(holder.serverPort() + 1)
             .arg(holder.serverPort() + 2)));
+}
+
+// The command port held by another program (another plant's station with the same base
+// port): the station says it carries out no command, and sends none of its own there.
+TEST_F(StationStart, ATakenCommandPortIsLoggedAndGetsNoCommandOfThisStation) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    TStacjaCore core;
+    StartOnBasePort(core, holder.serverPort() - 1);
+    EXPECT_FALSE(TCPServer.CommandPortOwned());
+    EXPECT_FALSE(
+        TCPServer.call_command_with_comment(1, 30001, TTCPServer::cmdAndon, 3, {}, 555, 0, 0));
+    core.CloseActions(false);
+    QString error;
+    ASSERT_TRUE(StoreStationConfig(QByteArray(), &error)) << error.toStdString();
+    EXPECT_FALSE(holder.hasPendingConnections());
+    bool timedOut = false;
+    EXPECT_FALSE(holder.waitForNewConnection(0, &timedOut));
+    EXPECT_TRUE(slog.lines.join("\n").contains(
+        QStringLiteral("tcp: without its command port %1 the station carries out no command")
+            .arg(holder.serverPort())))
+        << slog.lines.join("\n").toStdString();
 }
 
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
@@ -671,6 +698,7 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     const httplib::Result bare =
         get(QStringLiteral("http://localhost:8080/mes_get_group?%7B%22q0%22%3A1%7D"));
     ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 404);
     EXPECT_NE(bare->body.find("no file: /mes_get_group"), std::string::npos) << bare->body;
     EXPECT_TRUE(readme.contains(QStringLiteral("\"ERROR no file: /mes_get_group\"")));
 

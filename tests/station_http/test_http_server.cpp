@@ -6,6 +6,7 @@
 #include "test_db_fixture.h"
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "thbx_fotoid.h"
 #include "thbx_usr.h"
 #include "tsvdatacrr.h"
@@ -26,6 +27,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -43,6 +45,7 @@ namespace {
 constexpr int kM = 5;     // the machine of the known state
 constexpr int kGroup = 3; // its group: members 7, gap, 5
 constexpr int kRounds = THBX_PassDigest::kMinIterations;
+constexpr const char* kPolishPassword = "Zażółć-gęś1";
 
 std::string Q(const std::string& json) {
     return "?" + httplib::detail::encode_query_param(json);
@@ -75,7 +78,9 @@ struct World {
             int status;
             const char* pass;
             int pin;
-        } users[] = {{9, "Kowalski", 0, "Tajne1", 4711}, {11, "Zwolniony", 2, "stary", 0}};
+        } users[] = {{9, "Kowalski", 0, "Tajne1", 4711},
+                     {11, "Zwolniony", 2, "stary", 0},
+                     {12, "Wiśniewska", 0, kPolishPassword, 0}};
         for (const U& u : users) {
             conn->Exec("insert into zq_users (id, nazwisko, imie, profil, status, u2) values "
                        "(?, ?, 'Jan', 2, ?, 1)",
@@ -178,12 +183,16 @@ protected:
         if (!r)
             return {};
         EXPECT_EQ(r->status, status) << path;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "text/html; charset=utf-8") << path;
         return nlohmann::json::parse(r->body, nullptr, false);
     }
-    // The key of a login by token (a password or a PIN).
+    // A login whose token is Base64 of these bytes.
+    nlohmann::json LoginBytes(const QByteArray& bytes) {
+        return Json("/x/hbx_login_a" + Q("{\"token\":\"" + bytes.toBase64().toStdString() + "\"}"));
+    }
+    // The key of a login by token (a password or a PIN of ASCII characters).
     nlohmann::json Login(const std::string& token) {
-        const QByteArray b64 = QByteArray::fromStdString(token).toBase64();
-        return Json("/x/hbx_login_a" + Q("{\"token\":\"" + b64.toStdString() + "\"}"));
+        return LoginBytes(QByteArray::fromStdString(token));
     }
 };
 
@@ -318,12 +327,16 @@ TEST_F(Http, BadRequestsGetTheirStatus) {
         {"range 6", "/a/mes_get_view_sr" + Q("{\"q0\":5,\"q1\":6}"), 400},
         {"group 201", "/a/mes_get_info_group" + Q("{\"q0\":201}"), 400},
         {"station page 513", "/a/st_sv" + Q("{\"q0\":513}"), 400},
+        {"command not JSON", "/a/mes_send_cmd?q1=5&g2=0", 400},
         {"command machine 0", "/a/mes_send_cmd" + Q("{\"q1\":0,\"g2\":0}"), 400},
+        {"command machine 513", "/a/mes_send_cmd" + Q("{\"q1\":513,\"g2\":0,\"q8\":9}"), 400},
         {"command without key", "/a/mes_send_cmd" + Q("{\"q1\":5,\"g2\":0,\"q8\":9}"), 403},
         {"login not JSON", "/a/hbx_login_a?token", 400},
         {"board not installed", "/a/mes_get_hpb" + Q("{\"q0\":5}"), 404},
         {"route without segment", "/mes_get_sv_light" + Q("{\"q0\":5}"), 404},
         {"letter case ignored", "/X/MES_GET_SV_LIGHT" + Q("{\"q0\":5}"), 200},
+        {"the rest begins with the route", "/a/mes_get_sv_light_old" + Q("{\"q0\":5}"), 200},
+        {"route in a third segment", "/a/b/mes_get_sv_light" + Q("{\"q0\":5}"), 404},
     };
     for (const StatusCase& c : cases) {
         auto r = Get(c.path);
@@ -363,6 +376,10 @@ TEST_F(Http, StaticFilesStayInsideTheRoot) {
         }
     }
     EXPECT_EQ(Get("/")->body, "<html>mes</html>");
+    const auto missing = Get("/nothing.html");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(missing->body, "<h2>Vintu OEE MES</h2><br><h2>ERROR</h2><br>no file: /nothing.html");
 }
 
 TEST_F(Http, TheReloadRouteSetsTheFlagOnlyWithItsPin) {
@@ -454,6 +471,19 @@ TEST_F(Http, LoginByPasswordOrPinIssuesOneLiveKeyPerUser) {
         EXPECT_FALSE(hbx_server.CheckKey(9, k1)) << "a new login ends the previous key";
     }
     EXPECT_FALSE(hbx_server.CheckKey(9, 0));
+}
+
+// The token is Base64 of the password's Windows-1250 bytes; its UTF-8 bytes, read that way,
+// are another password.
+TEST_F(Http, APasswordWithPolishLettersLogsInAsWindows1250Bytes) {
+    const QString password = QString::fromUtf8(kPolishPassword);
+    const QByteArray cp1250 = plat::ToCp1250(password);
+    ASSERT_EQ(cp1250.size(), password.size());
+    const auto in = LoginBytes(cp1250);
+    EXPECT_EQ(in["id"], 12);
+    EXPECT_EQ(in["user"], "Wiśniewska Jan");
+    EXPECT_NE(in["key"], 0);
+    EXPECT_EQ(LoginBytes(password.toUtf8())["id"], 0);
 }
 
 TEST_F(Http, FailedLoginsAnswerIdZero) {
@@ -750,9 +780,72 @@ TEST_F(Http, TheCommandRouteSendsThroughTheCommandPortAndWaitsForItsEffect) {
                   Q("{\"q1\":5,\"q8\":11,\"q7\":" + std::to_string(key) + ",\"g2\":0}"))
                   ->status,
               403);
-    cmd("\"g2\":0,\"q3\":1");
+    // A later login of the same user ends the key of the earlier one.
+    int later = key;
+    while (later == key)
+        later = Login("Tajne1")["key"];
+    EXPECT_EQ(cmd("\"g2\":0,\"q3\":2")->status, 403);
+    EXPECT_EQ(Get("/x/mes_send_cmd" +
+                  Q("{\"q1\":5,\"q8\":9,\"q7\":" + std::to_string(later) + ",\"g2\":0,\"q3\":1}"))
+                  ->status,
+              200);
     EXPECT_EQ(port.Next().p1, 1) << "the refused requests sent nothing";
     TCPServer.InstallCommandClient(nullptr);
+}
+
+// Three consecutive ports held by server, the first of them free when chosen; 0 when none
+// could be found.
+int StartOnFreeBase(TTCPServer& server) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int base = 0;
+        {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::Any, 0))
+                return 0;
+            base = probe.serverPort();
+        }
+        if (base + 2 <= 65535 && server.ServerStart(base))
+            return base;
+        server.ServerStop();
+    }
+    return 0;
+}
+
+// Two plants' stations on one computer with the same base port: the later one finds the ports
+// taken. Its commands, its own and those of its HTTP route, reach no station: its web
+// commands answer 503, and the earlier station gets no connection on its command port.
+TEST_F(Http, AStationWithoutItsCommandPortSendsNoCommandToAnother) {
+    TTCPServer first;
+    const int base = StartOnFreeBase(first);
+    ASSERT_GT(base, 0);
+    EXPECT_FALSE(TCPServer.ServerStart(base));
+    EXPECT_FALSE(TCPServer.CommandPortOwned());
+    const int key = Login("Tajne1")["key"];
+    for (const char* rest :
+         {"\"g2\":0,\"q3\":1,\"q6\":\"x\"", "\"g2\":1,\"q3\":6", "\"g2\":1,\"q3\":5"}) {
+        const auto r =
+            Get("/x/mes_send_cmd" +
+                Q("{\"q1\":5,\"q8\":9,\"q7\":" + std::to_string(key) + "," + rest + "}"));
+        ASSERT_TRUE(r) << rest;
+        EXPECT_EQ(r->status, 503) << rest;
+        EXPECT_TRUE(r->body.empty()) << rest;
+    }
+    EXPECT_FALSE(
+        TCPServer.call_command_with_comment(5, 9, TTCPServer::cmdSetStatus, 6, {}, 0, 0, 0));
+    TCPServer.call_command(5, TTCPServer::cmdAndon, 3, 555, 0, 0);
+    // A connect to a listening port is complete before its connect call returns: one made by
+    // any of the sends above would be waiting in the earlier station's queue now.
+    bool timedOut = false;
+    EXPECT_FALSE(first.ServerSocket_command->waitForNewConnection(0, &timedOut));
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(first.count_command, 0);
+    // The earlier station's own send is seen there the same way.
+    EXPECT_TRUE(first.CommandPortOwned());
+    EXPECT_TRUE(first.call_command_with_comment(5, 9, TTCPServer::cmdComment, 1, {}, 0, 0, 0));
+    EXPECT_TRUE(first.ServerSocket_command->waitForNewConnection(0, &timedOut));
+    first.ServerStop();
+    EXPECT_FALSE(first.CommandPortOwned()) << "a closed port may be another program's at once";
+    TCPServer.ServerStop();
 }
 
 // A handler held until the test lets it go.
