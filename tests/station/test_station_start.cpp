@@ -431,6 +431,7 @@ TEST_F(StationStart, OneStationPerSystemNumber) {
     EXPECT_FALSE(second.FormCreate());
     EXPECT_EQ(second.State(), TStacjaCore::TState::Terminated);
     EXPECT_EQ(second.ExitCode(), TStacjaCore::kExitSecondInstance);
+    EXPECT_EQ(second.Refusal(), QStringLiteral("a station of this system number already runs"));
     EXPECT_EQ(first.uniquestr, QStringLiteral("vintu_mes_station_1"));
 
     // Another system number runs beside it; the name carries the whole number.
@@ -715,6 +716,50 @@ TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
     EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
     EXPECT_TRUE(p.readAllStandardError().contains("cannot create the station folder"));
 }
+
+struct RuntimeFolderCase {
+    const char* name;
+    QFileDevice::Permissions mode; // of the folder; none: a file stands in its place
+    const char* why;               // what the error output says of it
+};
+
+class RuntimeFolderRefused : public StationStart,
+                             public ::testing::WithParamInterface<RuntimeFolderCase> {};
+
+// A runtime folder the lock cannot be trusted in is no sign of a second station: the program
+// names the folder and why it refuses it, and ends with the folder's exit code.
+TEST_P(RuntimeFolderRefused, TheProgramNamesTheFolderAndWhy) {
+    const RuntimeFolderCase& c = GetParam();
+    const QString folder = path("run");
+    if (c.mode)
+        ASSERT_TRUE(QDir().mkdir(folder) && QFile::setPermissions(folder, c.mode));
+    else
+        write("run", "x");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VINTU_RUNTIME_DIR", folder);
+    p.setProcessEnvironment(env);
+    p.start(STATION_EXE, {"--headless", "--home", home.path()});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(folder + QLatin1Char(' ') + QLatin1String(c.why)))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("already runs"))) << err.toStdString();
+}
+
+constexpr auto kOwnerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RuntimeFolderRefused,
+    ::testing::Values(RuntimeFolderCase{"GroupWritable",
+                                        kOwnerAll | QFileDevice::ReadGroup |
+                                            QFileDevice::WriteGroup | QFileDevice::ExeGroup,
+                                        "may be written by other users (mode 0770)"},
+                      RuntimeFolderCase{"OthersWritable", kOwnerAll | QFileDevice::WriteOther,
+                                        "may be written by other users (mode 0702)"},
+                      RuntimeFolderCase{"AFileInItsPlace", {}, "is not a folder"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(StationStart, MissingDatabaseEndsTheStartWithoutTouchingTheCache) {
     write("serwer.ini", "[sql]\r\nbaza=" + path("nodb").toUtf8() + "/\r\n");
