@@ -7,6 +7,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -27,6 +28,14 @@ constexpr int kCloseWaitMs = 10000;
 
 QString ProgramFolder() {
     return HBX_ProgramPlace().folder;
+}
+
+// The sender comes with the programs, not with the plant: it lies beside the running program
+// file, also when --home makes another folder the program folder.
+QString DefaultSender() {
+    const QString folder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir(folder).filePath(QString::fromLatin1(kMailSenderProgram));
 }
 
 QString UserFolder() {
@@ -148,7 +157,7 @@ QString THBX_MailSender::NextBlockName() const {
 void THBX_MailSender::SetConfig(bool local) {
     active = true;
     local_folder = local;
-    mail_exe = ProgramFolder() + QString::fromLatin1(kMailSenderProgram);
+    mail_exe = DefaultSender();
     const QString folder = local ? ProgramFolder() : UserFolder();
     const QString settings = folder + ini_file_name;
     mail_ini_file = QFile::encodeName(settings);
@@ -196,7 +205,7 @@ void THBX_MailSender::SetConfig(bool local) {
 
 void THBX_MailSender::SetNoIniConfig(const QString& mfname) {
     active_account = 0;
-    mail_exe = ProgramFolder() + QString::fromLatin1(kMailSenderProgram);
+    mail_exe = DefaultSender();
     local_folder = true;
     mail_report_file = ProgramFolder() + QString::fromLatin1(kMailReportFileName);
     MapFileName = mfname;

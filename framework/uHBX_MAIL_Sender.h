@@ -35,7 +35,7 @@ struct TMailAccount {
 inline constexpr const char* kMailBlockReadLine = "ZQM block read";
 // The first argument of the sender's command line.
 inline constexpr const char* kMailCommand = "ZQM";
-// Our sender program, in the program folder.
+// Our sender program, beside the running program file.
 inline constexpr const char* kMailSenderProgram = "vintu_mailsend";
 
 class THBX_MailSender {

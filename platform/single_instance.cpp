@@ -50,6 +50,7 @@ QString TSingleInstance::LockFilePath(const QString& name) {
 bool TSingleInstance::Acquire(const QString& name) {
     Release();
     error_.clear();
+    held_elsewhere_ = false;
     if (name.isEmpty()) {
         error_ = QStringLiteral("empty lock name");
         return false;
@@ -68,6 +69,7 @@ bool TSingleInstance::Acquire(const QString& name) {
     if (rc != 0) {
         const int err = errno;
         ::close(fd);
+        held_elsewhere_ = err == EWOULDBLOCK;
         error_ = err == EWOULDBLOCK
                      ? QStringLiteral("%1 is held by another process").arg(name)
                      : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText(err));

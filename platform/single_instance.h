@@ -24,6 +24,9 @@ public:
     bool Acquire(const QString& name);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // After a refused Acquire: true when another process holds the lock, false when the lock
+    // could not be tried (no safe runtime folder, no lock file).
+    bool HeldElsewhere() const { return held_elsewhere_; }
     const QString& ErrorText() const { return error_; }
 
     // plat::UserRuntimeFolder; empty when there is no safe one.
@@ -33,6 +36,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool held_elsewhere_ = false;
     QString error_;
 };
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     TStacjaCore core(true);
     g_core = &core;
     if (!core.FormCreate()) {
-        std::fprintf(stderr, "a station of this system number already runs\n");
+        std::fprintf(stderr, "%s\n", core.Refusal().toLocal8Bit().constData());
         return core.ExitCode();
     }
 

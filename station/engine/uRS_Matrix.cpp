@@ -116,16 +116,20 @@ namespace {
 
 void readByte(const TCustomIniFile& ini, const QString& key, uint8_t& value) {
     const QString section = QStringLiteral("rs_frame");
-    const int v = ini.ReadInteger(section, key, value);
-    if (v >= 0 && v <= 255) {
+    if (!ini.ValueExists(section, key))
+        return;
+    // ReadInteger answers the default for a text it cannot read; two defaults tell such a
+    // text ("A6" for $A6) from a number.
+    const int v = ini.ReadInteger(section, key, -1);
+    const bool number = v != -1 || ini.ReadInteger(section, key, -2) != -2;
+    if (number && v >= 0 && v <= 255) {
         value = static_cast<uint8_t>(v);
         return;
     }
-    slog.DoLogu(QStringLiteral("serwer.ini [rs_frame] %1=%2 is not a byte value 0..255; the "
-                               "concentrators are read with %1=%3")
-                    .arg(key)
-                    .arg(v)
-                    .arg(int(value)),
+    const QString written = number ? QString::number(v) : ini.ReadString(section, key, QString());
+    slog.DoLogu(QStringLiteral("serwer.ini [rs_frame] %1=%2 is not a byte value 0..255 "
+                               "(decimal, $hex or 0xhex); the concentrators are read with %1=%3")
+                    .arg(key, written, QString::number(int(value))),
                 0);
 }
 

@@ -22,6 +22,7 @@
 #include "uS_TOOL.h"
 #include "uServerTrend.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -77,16 +78,21 @@ void TTCPRefusals::Write(const QString& peer, TPeer& p, int64_t nowMs) {
         qWarning("%s", qPrintable(line));
 }
 
+TTCPRefusals::~TTCPRefusals() {
+    delete timer_.data();
+}
+
 void TTCPRefusals::Refused(const QString& peer, const QString& why) {
     const int64_t now = plat::Clock().MonotonicMs();
     auto it = peers_.find(peer);
     if (it == peers_.end()) {
         if (peers_.size() >= kMaxPeers) {
             for (auto k = peers_.begin(); k != peers_.end();)
-                k = k->count == 0 ? peers_.erase(k) : std::next(k);
+                k = k->count == 0 && now - k->lastMs >= kIntervalMs ? peers_.erase(k)
+                                                                    : std::next(k);
         }
-        // Every remembered peer still has refusals counted: the newcomer is counted under
-        // one shared name.
+        // Every remembered peer still has refusals held or its second running: the newcomer
+        // is counted under one shared name.
         const QString key = peers_.size() >= kMaxPeers ? QStringLiteral("(other peers)") : peer;
         it = peers_.find(key);
         if (it == peers_.end()) {
@@ -102,12 +108,54 @@ void TTCPRefusals::Refused(const QString& peer, const QString& why) {
     p.why = why;
     if (now - p.lastMs >= kIntervalMs)
         Write(it.key(), p, now);
+    else
+        Arm(now);
 }
 
 void TTCPRefusals::Flush(const QString& peer) {
+    const int64_t now = plat::Clock().MonotonicMs();
     auto it = peers_.find(peer);
-    if (it != peers_.end() && it->count > 0)
-        Write(peer, *it, plat::Clock().MonotonicMs());
+    if (it != peers_.end() && it->count > 0 && now - it->lastMs >= kIntervalMs)
+        Write(peer, *it, now);
+}
+
+void TTCPRefusals::WriteDue() {
+    const int64_t now = plat::Clock().MonotonicMs();
+    for (auto it = peers_.begin(); it != peers_.end();) {
+        if (now - it->lastMs < kIntervalMs) {
+            ++it;
+        } else if (it->count > 0) {
+            Write(it.key(), *it, now);
+            ++it;
+        } else {
+            it = peers_.erase(it);
+        }
+    }
+    Arm(now);
+}
+
+void TTCPRefusals::Arm(int64_t nowMs) {
+    int64_t wait = -1;
+    for (const TPeer& p : peers_)
+        if (p.count > 0)
+            wait = std::min(wait < 0 ? kIntervalMs : wait, p.lastMs + kIntervalMs - nowMs);
+    if (wait < 0) {
+        if (timer_)
+            timer_->stop();
+        return;
+    }
+    if (!timer_) {
+        // Without an event loop nothing could run it; the next refusal writes what is held.
+        if (!QCoreApplication::instance())
+            return;
+        timer_ = new QTimer(QCoreApplication::instance());
+        timer_->setSingleShot(true);
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { WriteDue(); });
+    }
+    const int ms = int(std::clamp<int64_t>(wait, 1, kIntervalMs));
+    // A burst of refusals must not restart the timer at each one.
+    if (!timer_->isActive() || timer_->remainingTime() > ms)
+        timer_->start(ms);
 }
 
 TTCPServer::TTCPServer() = default;

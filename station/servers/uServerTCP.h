@@ -11,7 +11,9 @@
 #include "uServerTCP_Rec.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,20 +29,31 @@ struct TTCPFlags {
     double andon_old_time = 0;
 };
 
-// Refused records counted per peer: at most one log line per peer a second (on the process
-// clock), saying how many were refused since that peer's previous line and why the last one
-// was, so a stream of bad records cannot flood the log. What is still counted is written when
-// the peer's connection ends.
+// Refused records counted per peer address: at most one log line per peer a second (on the
+// process clock), however the peer connects, saying how many were refused since that peer's
+// previous line and why the last one was, so neither a stream of bad records nor a stream of
+// connections can flood the log. A refusal within its peer's second is held: the next refusal
+// after the second writes it, or else a timer on the main thread once the second is over.
 class TTCPRefusals {
 public:
     static constexpr int64_t kIntervalMs = 1000;
-    // Peers remembered at once; beyond it, peers with nothing counted are forgotten first.
+    // Peers remembered at once; beyond it, peers with nothing held and their second over are
+    // forgotten first.
     static constexpr int kMaxPeers = 1024;
     // Where the lines go; qWarning when unset.
     std::function<void(const QString&)> sink;
 
+    TTCPRefusals() = default;
+    ~TTCPRefusals();
+    TTCPRefusals(const TTCPRefusals&) = delete;
+    TTCPRefusals& operator=(const TTCPRefusals&) = delete;
+
     void Refused(const QString& peer, const QString& why);
+    // The peer's connection ended: what it has held is written now if its second is over.
     void Flush(const QString& peer);
+    // Writes what every peer holds whose second is over and forgets the peers with nothing
+    // held whose second is over; the timer runs it.
+    void WriteDue();
 
 private:
     struct TPeer {
@@ -49,7 +62,12 @@ private:
         QString why;
     };
     void Write(const QString& peer, TPeer& p, int64_t nowMs);
+    // Sets the timer to the end of the earliest second that holds refusals; stops it when none
+    // does.
+    void Arm(int64_t nowMs);
     QHash<QString, TPeer> peers_;
+    // Made at the first hold, a child of the application, so it never outlives the event loop.
+    QPointer<QTimer> timer_;
 };
 
 class TTCPServer {

@@ -111,10 +111,21 @@ bool TStacjaCore::FormCreate() {
     uniquestr =
         QStringLiteral("vintu_mes_station_") +
         QString::number(sini->ReadInteger(QStringLiteral("Config"), QStringLiteral("sysno"), 1));
+    refusal_.clear();
     if (!mutex_.Acquire(uniquestr)) {
-        // Another station of this system number runs here; nothing listens for a notice, so
-        // this one ends quietly.
-        terminate(kExitSecondInstance);
+        if (mutex_.HeldElsewhere()) {
+            // Another station of this system number runs here; nothing listens for a notice,
+            // so this one ends quietly.
+            refusal_ = QStringLiteral("a station of this system number already runs");
+            terminate(kExitSecondInstance);
+            return false;
+        }
+        // No lock could be tried: a second station could not be told apart, so none starts.
+        refusal_ = QStringLiteral("the station's lock cannot be taken: %1; the runtime folder "
+                                  "(VINTU_RUNTIME_DIR) must be this user's own and writable by "
+                                  "nobody else")
+                       .arg(mutex_.ErrorText());
+        terminate(kExitFolder);
         return false;
     }
     stacja.LoadConfig(*sini);

@@ -44,6 +44,8 @@ public:
 
     TState State() const { return state_; }
     int ExitCode() const { return exit_code_; }
+    // Why FormCreate refused to start, for the error output; empty after a good one.
+    const QString& Refusal() const { return refusal_; }
     const QStringList& StartLog() const { return start_log_; }
 
     // Single-instance test and settings; false when the station must end at once.
@@ -106,6 +108,7 @@ private:
 
     TState state_ = TState::Created;
     int exit_code_ = 0;
+    QString refusal_;
     bool closed_ = false;
     bool ends_process_ = false;
     bool shutdown_pending_ = false;

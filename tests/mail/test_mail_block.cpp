@@ -10,8 +10,10 @@
 #include "uHBX_MAIL_Class.h"
 #include "uHBX_MAIL_Sender.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,6 +207,7 @@ TEST(MailLines, SplitAtEveryKindOfLineBreakWithoutEmptyLines) {
 class MailPrepare : public ::testing::Test {
 protected:
     void SetUp() override {
+        mailtest::App(); // the running program's folder is the application's
         ASSERT_TRUE(dir.isValid());
         HBX_SetProgramPlace(dir.path() + QLatin1Char('/'), QStringLiteral("test_mail"));
         sender.MapFileName = UniqueName(QStringLiteral("prep"));
@@ -303,7 +306,11 @@ TEST_F(MailPrepare, SettingsFileWithScrambledPasswords) {
     // A stored text that is not scrambled gives no password rather than a wrong one.
     EXPECT_EQ(sender.accounts[2].ServerPassword, QString());
     EXPECT_EQ(sender.mail_report_file, dir.filePath(QStringLiteral("zqmail_report.txt")));
-    EXPECT_EQ(sender.mail_exe, dir.filePath(QStringLiteral("vintu_mailsend")));
+    // The sender comes with the programs: beside the running one, not in the plant folder.
+    EXPECT_EQ(
+        sender.mail_exe,
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vintu_mailsend")));
+    EXPECT_NE(QFileInfo(sender.mail_exe).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
 }
 
 TEST_F(MailPrepare, APasswordStoredScrambledWithScramblingOffIsSentAsStored) {
@@ -346,6 +353,9 @@ TEST_F(MailPrepare, NoIniConfigurationKeepsTheCallersAccounts) {
     EXPECT_TRUE(sender.local_folder);
     EXPECT_EQ(sender.accounts[0].ServerName, QStringLiteral("mine"));
     EXPECT_EQ(sender.mail_report_file, dir.filePath(QStringLiteral("zqmail_report.txt")));
+    EXPECT_EQ(
+        sender.mail_exe,
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vintu_mailsend")));
 }
 
 TEST_F(MailPrepare, NothingIsSentWhileInactive) {

@@ -547,7 +547,7 @@ struct FrameKeysCase {
     const char* name;
     const char* section; // [rs_frame] of serwer.ini
     TRSFrameKeys keys;
-    bool logged; // a value was refused
+    const char* logged; // what the station log says of a refused value; empty: nothing
 };
 
 // The built-in keys with some bytes changed.
@@ -565,8 +565,11 @@ TEST_P(RsFrameKeys, ReadFromTheSettingsWithTheBuiltInValuesAsDefaults) {
     slog.lines.clear();
     init(QByteArray("[k1]\r\nport_mode=4\r\nport_nr=1\r\nreopen=1\r\n[rs_frame]\r\n") + c.section);
     EXPECT_EQ(mgr.keys, c.keys);
-    EXPECT_EQ(slog.lines.join("\n").contains("[rs_frame]"), c.logged)
-        << slog.lines.join("\n").toStdString();
+    const QString log = slog.lines.join("\n");
+    if (*c.logged)
+        EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << log.toStdString();
+    else
+        EXPECT_FALSE(log.contains("[rs_frame]")) << log.toStdString();
     // The link decodes frames of these keys only and polls with the first start byte.
     mgr.Start();
     ASSERT_TRUE(mgr.rs[1]);
@@ -590,16 +593,22 @@ TEST_P(RsFrameKeys, ReadFromTheSettingsWithTheBuiltInValuesAsDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, RsFrameKeys,
     ::testing::Values(
-        FrameKeysCase{"Absent", "", TRSFrameKeys(), false},
+        FrameKeysCase{"Absent", "", TRSFrameKeys(), ""},
         FrameKeysCase{"AllSet",
                       "start1=$11\r\nstart2=0x22\r\nstart3=68\r\naddend1=1\r\naddend2=2\r\n"
                       "addend3=3\r\naddend4=255\r\n",
-                      Keys({0x11, 0x22, 0x44}, {1, 2, 3, 255}), false},
+                      Keys({0x11, 0x22, 0x44}, {1, 2, 3, 255}), ""},
         FrameKeysCase{"SomeSet", "start2=0\r\naddend4=$80\r\n",
-                      Keys({0x5A, 0x00, 0x3C}, {0x17, 0x2B, 0x4D, 0x80}), false},
+                      Keys({0x5A, 0x00, 0x3C}, {0x17, 0x2B, 0x4D, 0x80}), ""},
         FrameKeysCase{"OutOfRangeKeepsTheBuiltIn", "start1=256\r\naddend2=-1\r\nstart3=7\r\n",
-                      Keys({0x5A, 0xA5, 0x07}, {0x17, 0x2B, 0x4D, 0x71}), true},
-        FrameKeysCase{"NotANumberReadsTheBuiltIn", "start1=five\r\n", TRSFrameKeys(), false}),
+                      Keys({0x5A, 0xA5, 0x07}, {0x17, 0x2B, 0x4D, 0x71}),
+                      "[rs_frame] addend2=-1 is not a byte value 0..255 (decimal, $hex or 0xhex); "
+                      "the concentrators are read with addend2=43"},
+        FrameKeysCase{"NotANumberKeepsTheBuiltIn", "start1=five\r\n", TRSFrameKeys(),
+                      "[rs_frame] start1=five is not a byte value"},
+        FrameKeysCase{"HexWithoutItsPrefixKeepsTheBuiltIn", "start2=A6\r\n", TRSFrameKeys(),
+                      "[rs_frame] start2=A6 is not a byte value 0..255 (decimal, $hex or 0xhex); "
+                      "the concentrators are read with start2=165"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(RsManager, AllSimulatedWithoutSettings) {

@@ -2,6 +2,7 @@
 // itself in a temporary station folder.
 
 #include "concentrator.h"
+#include "fake_smtp.h"
 #include "platform/inifile.h"
 #include "platform/tdatetime.h"
 #include "station_fixture.h"
@@ -21,6 +22,7 @@
 #include "uServerTCP.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -458,6 +460,7 @@ TEST_F(StationStart, OneStationPerSystemNumber) {
     EXPECT_FALSE(second.FormCreate());
     EXPECT_EQ(second.State(), TStacjaCore::TState::Terminated);
     EXPECT_EQ(second.ExitCode(), TStacjaCore::kExitSecondInstance);
+    EXPECT_EQ(second.Refusal(), QStringLiteral("a station of this system number already runs"));
     EXPECT_EQ(first.uniquestr, QStringLiteral("vintu_mes_station_1"));
 
     // Another system number runs beside it; the name carries the whole number.
@@ -541,6 +544,53 @@ TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
     EXPECT_TRUE(first.Stop(SIGTERM)) << first.Outcome();
     EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
     EXPECT_TRUE(QFileInfo::exists(path("data_pk.dat")));
+}
+
+// The program started with --home, as the README shows, mails for real: its first tick ends
+// the shift of a fresh plant, the shift summary of the machine with an end-of-shift rule goes
+// to list 1, and the sender beside the program carries it to the SMTP server of the test.
+TEST_F(StationStart, ProgramRunWithAHomeFolderSendsItsMailThroughTheSenderBesideIt) {
+    const QString address = QStringLiteral("kierownik@zaklad.test");
+    ASSERT_TRUE(StoreStationConfig("[V1]\nuse=1\nname=Prasa 1\nmailu=1\nmaila1=4\nmailg1=1\n"));
+    ASSERT_TRUE(OnStationDb(
+        QStringLiteral("update or insert into cfg_ml (id, mlist1) values (1, ?) matching (id)"),
+        {address}));
+    ASSERT_TRUE(OnStationDb(QStringLiteral("update sv_cfg set e_mail = 1 where id = 1"), {}));
+    struct TRestore {
+        ~TRestore() {
+            StoreStationConfig(QByteArray());
+            OnStationDb(QStringLiteral("update cfg_ml set mlist1 = '' where id = 1"), {});
+            OnStationDb(QStringLiteral("update sv_cfg set e_mail = 0 where id = 1"), {});
+        }
+    } restore;
+
+    FakeSmtpServer smtp{QString(), QString(), QString()}; // no login offered
+    ASSERT_TRUE(smtp.Listen());
+    // No [mail] sender: the default one is taken.
+    writeIni("[Config]\r\nsysno=41\r\nstart_delay=1\r\nmail_mode=2\r\n[mail1]\r\n"
+             "ServerName=127.0.0.1\r\nServerPort=" +
+             QByteArray::number(smtp.Port()) +
+             "\r\nSMTPAuthenticationType=1\r\nFromAdress=stacja@zaklad.test\r\n");
+    ASSERT_FALSE(QFileInfo::exists(path("vintu_mailsend")));
+    TStationProgram station(home.path(), runtime.path());
+    ASSERT_TRUE(station.Start());
+    const QDeadlineTimer guard(60000); // a hung sender, not a speed check
+    while (smtp.Mails().empty() && !guard.hasExpired() && station.p.state() == QProcess::Running) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        station.out += station.p.readAllStandardOutput();
+    }
+    const QByteArray errors = station.p.readAllStandardError();
+    ASSERT_EQ(smtp.Mails().size(), 1u) << station.Outcome() << errors.toStdString();
+    const TSmtpSession mail = smtp.Mails().front();
+    EXPECT_EQ(mail.mailFrom, QStringLiteral("stacja@zaklad.test"));
+    EXPECT_EQ(mail.rcpts, QStringList{address});
+    const TMailMessage msg = TMailMessage::Parse(mail.data);
+    EXPECT_EQ(msg.Subject().trimmed(), QStringLiteral("Podsumowanie zmiany roboczej"));
+    ASSERT_FALSE(msg.parts.empty());
+    const QStringList body =
+        QString::fromUtf8(msg.parts.front().body).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(body.contains(QStringLiteral("Prasa 1"))) << msg.parts.front().body.toStdString();
+    EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
 }
 
 // A station with a real link over a pseudo-terminal pair.
@@ -743,6 +793,50 @@ TEST_F(StationStart, ProgramRefusesAFolderItCannotCreate) {
     EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
     EXPECT_TRUE(p.readAllStandardError().contains("cannot create the station folder"));
 }
+
+struct RuntimeFolderCase {
+    const char* name;
+    QFileDevice::Permissions mode; // of the folder; none: a file stands in its place
+    const char* why;               // what the error output says of it
+};
+
+class RuntimeFolderRefused : public StationStart,
+                             public ::testing::WithParamInterface<RuntimeFolderCase> {};
+
+// A runtime folder the lock cannot be trusted in is no sign of a second station: the program
+// names the folder and why it refuses it, and ends with the folder's exit code.
+TEST_P(RuntimeFolderRefused, TheProgramNamesTheFolderAndWhy) {
+    const RuntimeFolderCase& c = GetParam();
+    const QString folder = path("run");
+    if (c.mode)
+        ASSERT_TRUE(QDir().mkdir(folder) && QFile::setPermissions(folder, c.mode));
+    else
+        write("run", "x");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VINTU_RUNTIME_DIR", folder);
+    p.setProcessEnvironment(env);
+    p.start(STATION_EXE, {"--headless", "--home", home.path()});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), TStacjaCore::kExitFolder);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(folder + QLatin1Char(' ') + QLatin1String(c.why)))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("already runs"))) << err.toStdString();
+}
+
+constexpr auto kOwnerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RuntimeFolderRefused,
+    ::testing::Values(RuntimeFolderCase{"GroupWritable",
+                                        kOwnerAll | QFileDevice::ReadGroup |
+                                            QFileDevice::WriteGroup | QFileDevice::ExeGroup,
+                                        "may be written by other users (mode 0770)"},
+                      RuntimeFolderCase{"OthersWritable", kOwnerAll | QFileDevice::WriteOther,
+                                        "may be written by other users (mode 0702)"},
+                      RuntimeFolderCase{"AFileInItsPlace", {}, "is not a folder"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(StationStart, MissingDatabaseEndsTheStartWithoutTouchingTheCache) {
     write("serwer.ini", "[sql]\r\nbaza=" + path("nodb").toUtf8() + "/\r\n");

@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "tcp_fixture.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <atomic>
 #include <random>
@@ -304,6 +305,52 @@ TEST(TcpRecords, CommandMarkerSetting) {
     EXPECT_EQ(MesTcpCommandMarker(nullptr), kMesTcpCommandMarker);
 }
 
+struct RefusalsCase {
+    const char* name;
+    // Refusals "peer@ms" and, as "due@ms", the timer's run at that time.
+    std::vector<const char*> events;
+    // The lines written, as "peer:count".
+    std::vector<const char*> lines;
+};
+
+class TcpRefusals : public ::testing::TestWithParam<RefusalsCase> {};
+
+TEST_P(TcpRefusals, OneLineAPeerASecondAndNoRefusalLost) {
+    plat::TSimClock clock;
+    plat::SetClock(&clock);
+    TTCPRefusals refusals;
+    std::vector<std::string> got;
+    refusals.sink = [&](const QString& l) {
+        static const QRegularExpression kLine(QStringLiteral("^tcp: (\\S+): (\\d+) record"));
+        const QRegularExpressionMatch m = kLine.match(l);
+        got.push_back(m.hasMatch() ? (m.captured(1) + ":" + m.captured(2)).toStdString()
+                                   : l.toStdString());
+    };
+    for (const char* e : GetParam().events) {
+        const QStringList parts = QString::fromLatin1(e).split(QLatin1Char('@'));
+        clock.AdvanceMs(parts[1].toLongLong() - clock.MonotonicMs());
+        if (parts[0] == QLatin1String("due"))
+            refusals.WriteDue();
+        else
+            refusals.Refused(parts[0], QStringLiteral("why"));
+    }
+    plat::SetClock(nullptr);
+    EXPECT_EQ(got, std::vector<std::string>(GetParam().lines.begin(), GetParam().lines.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TcpRefusals,
+    ::testing::Values(RefusalsCase{"HeldUntilTheSecondIsOver",
+                                   {"a@0", "a@100", "a@450", "due@999", "due@1000", "due@5000"},
+                                   {"a:1", "a:2"}},
+                      RefusalsCase{"ARefusalAfterTheSecondCarriesWhatWasHeld",
+                                   {"a@0", "a@10", "a@20", "a@1020", "a@1030", "due@2020"},
+                                   {"a:1", "a:3", "a:1"}},
+                      RefusalsCase{"EachPeerItsOwnSecond",
+                                   {"a@0", "b@300", "a@400", "b@500", "due@1000", "due@1300"},
+                                   {"a:1", "b:1", "a:1", "b:1"}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST_F(TcpServerTest, TheCommandMarkerIsTheServersSetting) {
     server.command_marker = 0x12345678;
     auto s = Connect(server.port_command);
@@ -345,16 +392,43 @@ TEST_F(TcpServerTest, RefusedRecordsAreLoggedOncePerPeerASecondWithTheirCount) {
     EXPECT_TRUE(lines[1].contains(QStringLiteral(": %1 record(s) refused").arg(n + 1)))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("for a machine outside 1..512")));
-    // Data requests of the same peer share its count; what is counted when the connection
-    // ends is written then.
+    // Data requests of the same peer share its count; what is held when the connection ends
+    // after the peer's second is written then.
     auto d = Connect(server.port_data);
     Exchange(*d, {DataRequest(0, 1, 1) + DataRequest(513, 1, 2) + DataRequest(512, 1, 3)}, 1272);
     EXPECT_EQ(lines.size(), 2);
+    clock.AdvanceMs(1000);
     d->disconnectFromHost();
     ASSERT_TRUE(Pump([&] { return lines.size() == 3; }));
     EXPECT_TRUE(lines[2].contains(QStringLiteral(": 2 record(s) refused; the last: data request "
                                                  "for machine 513")))
         << lines[2].toStdString();
+    server.refusals.sink = nullptr;
+}
+
+// A peer that connects anew for every bad record still gets one line a second: the first
+// refusal is written at once, the nine of the same half second come in one line when the
+// peer's second is over, by the timer, with nothing more to set it off.
+TEST_F(TcpServerTest, TenConnectionsInHalfASecondGiveOneLineASecond) {
+    QStringList lines;
+    server.refusals.sink = [&](const QString& l) { lines << l; };
+    for (int i = 0; i < 10; ++i) {
+        auto s = Connect(server.port_command);
+        const int before = server.count_command;
+        s->write(Command(0, 99, 5, 0, {}, 1));
+        ASSERT_TRUE(Pump([&] { return server.count_command == before + 1; }));
+        s->disconnectFromHost();
+        ASSERT_TRUE(Pump([&] { return s->state() == QAbstractSocket::UnconnectedState; }));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.AdvanceMs(50);
+    }
+    ASSERT_EQ(lines.size(), 1) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tcp: 127.0.0.1: 1 record(s) refused")));
+    clock.AdvanceMs(500);
+    ASSERT_TRUE(Pump([&] { return lines.size() == 2; })) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("tcp: 127.0.0.1: 9 record(s) refused; the "
+                                                   "last: command 99 for machine 0")))
+        << lines[1].toStdString();
     server.refusals.sink = nullptr;
 }
 
