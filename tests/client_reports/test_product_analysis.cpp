@@ -5,6 +5,7 @@
 // the selected order, the export with and without the statistics rows, re-sorting without a
 // query, a close and a period change during a run; its window goes to screens/.
 
+#include "combo_input.h"
 #include "modal_keys.h"
 #include "range_input.h"
 #include "reports_test.h"
@@ -260,9 +261,10 @@ TEST_F(ProductAnalysisWindow, ResortAndTimeFormatRefillWithoutARun) {
     Open(w, 202);
     const QString dhms = w.sgp->Cell(13, 6); // 103; 104 has no bars
     ASSERT_FALSE(dhms.isEmpty());
-    w.ComboBox_sort->setCurrentIndex(1);
+    w.show();
+    ChooseComboItem(w.ComboBox_sort, 1);
     EXPECT_EQ(Ids(*w.sgp), (QList<int>{103, 104}));
-    w.ComboBox1->setCurrentIndex(3);
+    ChooseComboItem(w.ComboBox1, 3);
     EXPECT_EQ(Ids(*w.sgp), (QList<int>{103, 104}));
     EXPECT_NE(w.sgp->Cell(13, 5), dhms);
     bool whole = false;
@@ -284,7 +286,10 @@ TEST_F(ProductAnalysisWindow, ExportWithAndWithoutTheStatisticsRows) {
     EXPECT_EQ(t.Value(4, QStringLiteral("sv")).toInt(), rfix::kSvB);
     EXPECT_EQ(t.Value(4, QStringLiteral("zlecenie")).toString(), QStringLiteral("ZL-104"));
     EXPECT_EQ(t.Value(4, QStringLiteral("stop")).toString(), w.sgp->Cell(13, 5));
-    w.CheckBox_bezsum->setChecked(true);
+    w.show();
+    ASSERT_FALSE(w.CheckBox_bezsum->isChecked());
+    userinput::ClickButton(w.CheckBox_bezsum);
+    ASSERT_TRUE(w.CheckBox_bezsum->isChecked());
     w.FillExportTable();
     ASSERT_EQ(t.RecordCount(), 2);
     EXPECT_EQ(t.Value(1, QStringLiteral("fid")).toString(), QStringLiteral("103"));
@@ -314,7 +319,9 @@ TEST_F(ProductAnalysisWindow, NoOrdersExportNothing) {
     EXPECT_EQ(w.HTMLabel_task->HTML(), QStringLiteral("-----"));
     EXPECT_EQ(w.rid, 0u);
     for (bool bezSum : {false, true}) {
-        w.CheckBox_bezsum->setChecked(bezSum);
+        if (w.CheckBox_bezsum->isChecked() != bezSum)
+            userinput::ClickButton(w.CheckBox_bezsum);
+        ASSERT_EQ(w.CheckBox_bezsum->isChecked(), bezSum);
         w.FillExportTable();
         EXPECT_EQ(w.vds.VDS->RecordCount(), 0) << bezSum;
     }

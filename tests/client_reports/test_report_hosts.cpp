@@ -3,6 +3,7 @@
 // the active view only, the table of view codes, the busy box, the menus of further reports,
 // and nested hosts. Pictures of the four hosts go into the build folder's screens/.
 
+#include "combo_input.h"
 #include "test_app.h"
 #include "test_dialog.h"
 #include "user_input.h"
@@ -22,6 +23,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -272,10 +274,18 @@ TEST_F(ReportHosts, ViewsAreBuiltAtDockingThenGetTheSubjectThenTabActive) {
     userinput::ClickButton(h->WFMenu->vbtn[3]);
     EXPECT_EQ(Heard("TMRP_D_EV"), (QStringList{"tabdeactive 0"}));
     EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"tabactive 0", "refresh 0"}));
-    // A range change refreshes the active view at once, the others when next shown.
+    // A range the user picks refreshes the active view at once, the others when next shown.
+    // The week view offers no range: the month view's calendar does.
+    EXPECT_TRUE(h->multiDT->p_rm->isHidden() && h->multiDT->p_dts->isHidden());
+    ASSERT_EQ(Pages(*h)[2], "TMRP_D_MC");
+    userinput::ClickButton(h->WFMenu->vbtn[2]);
+    EXPECT_EQ(Heard("TMRP_D_MC"), (QStringList{"tabactive 0", "refresh 0"}));
     Journal().clear();
-    h->MultiDTChange();
-    EXPECT_EQ(Heard("TMRP_D_Week"), (QStringList{"tabactive 0", "refresh 0"}));
+    ASSERT_TRUE(h->multiDT->p_rm->isVisibleTo(h.get()));
+    QComboBox* months = h->multiDT->rm->cbmc;
+    ChooseComboItem(months, months->currentIndex() == 0 ? 1 : 0);
+    EXPECT_EQ(Heard("TMRP_D_MC"), (QStringList{"tabactive 0", "refresh 0"}));
+    EXPECT_TRUE(Heard("TMRP_D_Week").isEmpty());
     EXPECT_TRUE(Heard("TMRP_D_EV").isEmpty());
 
     Journal().clear();

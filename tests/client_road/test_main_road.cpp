@@ -1,20 +1,20 @@
 // The main road of one status change, end to end: the real station program runs headless on a
 // temporary plant (embedded database shared with this process, no concentrators) with the demo
 // plant's accounts; the full-HD client's main window starts against it with its list and tiles
-// tabs; the demo operator logs in with the password the accounts file keeps, opens the operator
-// panel of a machine from the list's menu, picks a failure reason and confirms it with a
-// comment. The station stores the event with that comment and user, and
-// the panel's status tab and the list show the new status. Then the panel's working tabs on
-// the same plant: an andon call and its cancel, defects from the machine tab and a waiting
-// order started from the list reach the station, and its next replies show them in the tabs.
-// The main window's pictures with both tabs go into the build folder's screens/.
+// tabs and the windowed dialog facade its program installs; the demo operator opens the
+// operator panel of a machine from the list's menu, types the password the accounts file keeps
+// into the password window, picks a failure reason and confirms it with a typed comment. The
+// station stores the event with that comment and user, and the panel's status tab and the list
+// show the new status. Then the panel's working tabs on the same plant: an andon call and its
+// cancel, defects from the machine tab and a waiting order started from the list reach the
+// station, and its next replies show them in the tabs. The main window's pictures with both tabs go
+// into the build folder's screens/.
 
 #include "UMultiEdit.h"
 #include "demo_accounts.h"
 #include "road_plant.h"
 #include "screenshot.h"
 #include "test_common.h"
-#include "test_dialog.h"
 #include "thbx_htmlabel.h"
 #include "uHBXC_dataView.h"
 #include "uMES_MSHD.h"
@@ -31,20 +31,25 @@
 #include "uMPO_Host_Maszyna.h"
 #include "uMPO_Host_Status.h"
 #include "uTask_Menager_Edit.h"
+#include "ui_driver.h"
 #include "user_input.h"
 
 #include "uMPO_Host_Zlecenie.h"
 #include "uMPO_Task_Task.h"
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
+#include "hbx_windowed_toolkit.h"
 #include "thbx_usr.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_D_PASS.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
 #include "uMES_SVARRAY.h"
+#include "uMGUI.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -80,9 +85,10 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
     // start.
     const QString password = AddDemoAccounts().value(QStringLiteral("operator"));
     ASSERT_FALSE(password.isEmpty());
-    // The client as its program starts it, with the list and the tiles as its first views.
+    // The client as its program starts it: its windowed dialog facade with the clients' pictures,
+    // the list and the tiles as its first views.
     HBX_SetProgramPlace(dir_, QStringLiteral("Vintu_OEE_MES_Client_fhd"));
-    TTestDialog* dialog = InstallTestDialog();
+    MesUseImageLists(*HBX_InstallWindowedToolkit());
     QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);
     MES_MSHD_pp.SetViewClass(kViewLista,
                              THBX_FormClass::Of<TMES_MS_D_SVLista>("TMES_MS_D_SVLista"));
@@ -120,17 +126,15 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("main_window_tiles")));
     userinput::ClickTab(form.PGC, form.PGC->widget(0));
 
-    // From the list's menu: "Panel operatora"; the login asks for the password.
     const std::vector<int> reasons = MPO_ReasonSlots(kMachine, 5);
     ASSERT_FALSE(reasons.empty());
     const int slot = reasons.front();
-    dialog->answers = {password};
     bool reasonDisabled = false;
     int32_t polledDuring = -1;
     MPO_Factory.beforeModal = [&](QWidget* w) {
         if (auto* action = dynamic_cast<TMPO_ActionComment*>(w)) {
             QTimer::singleShot(0, action, [action] {
-                action->Memo1->setPlainText(QStringLiteral("Awaria zaworu"));
+                userinput::TypeText(action->Memo1, QStringLiteral("Awaria zaworu"));
                 userinput::ClickButton(action->XiButton1);
             });
             return;
@@ -156,14 +160,22 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
             userinput::ClickButton(host->XiButton1); // "OK"
         });
     };
-    // The menu's second entry opens the operator panel.
-    struct TMenuAnswer : TTestDialog {
-        int TagPopUpEx(const TTagPUPTable&, const QString&) override { return 1; }
-    };
-    auto menu = std::make_unique<TMenuAnswer>();
-    menu->answers = {password};
-    HBX.InstallDialog(std::move(menu));
+    // From the list's MENU: a click on "Panel operatora" in its pop-up menu; the login asks
+    // for the password in its window, where the operator types it and presses OK.
+    QString asked;
+    ui_driver::Answer([](QWidget* w) {
+        auto* m = qobject_cast<QMenu*>(w);
+        ASSERT_NE(m, nullptr) << "not the list's menu: " << w->metaObject()->className();
+        userinput::ClickMenuItem(m, QStringLiteral("Panel operatora"));
+    });
+    ui_driver::Answer([&asked, password](QWidget* w) {
+        if (auto* f = qobject_cast<THBX_D_PASS*>(w))
+            asked = f->HTMLabel1->toPlainText();
+        ui_driver::TypePassword(password)(w);
+    });
     userinput::ClickCell(list->sg1, 1, TMES_MS_D_SVLista::kColMenu);
+    EXPECT_TRUE(ui_driver::AllAnswered()) << "the menu or the password window did not show";
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("Podaj hasło"))) << asked.toStdString();
     MPO_Factory.beforeModal = nullptr;
 
     EXPECT_EQ(polledDuring, kMachine);
@@ -206,10 +218,10 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
                 userinput::ClickButton(a->XiButton1);
             } else if (auto* k = dynamic_cast<TMPO_Braki_Klasyfikacja*>(w)) {
                 if (!k->rows.empty())
-                    k->rows[0].qty->setValue(3);
+                    userinput::TypeText(k->rows[0].qty, QStringLiteral("3"));
                 userinput::ClickButton(k->XiButton1);
             } else if (auto* b = dynamic_cast<TMPO_Braki*>(w)) {
-                b->Edit1->setValue(3);
+                userinput::TypeText(b->Edit1, QStringLiteral("3"));
                 userinput::ClickButton(b->XiButton1);
             } else if (auto* t = dynamic_cast<TMPO_Task_Task*>(w)) {
                 if (t->DV && t->DV->DSA.LocateId(1, waitingId)) {
@@ -260,7 +272,7 @@ TEST_F(MainRoad, AStatusChangeFromTheOperatorPanelReachesTheStationAndComesBack)
         editor.show();
         QApplication::processEvents();
         QTest::keyClicks(editor.Edit_nr, QStringLiteral("zl-e2e"));
-        editor.MultiEdit_target->SetvInt(100);
+        userinput::TypeText(editor.MultiEdit_target->Fedit, QStringLiteral("100"));
         userinput::ClickButton(editor.Button_ok);
         waitingId = editor.idd_out;
         ASSERT_NE(waitingId, 0) << "the order is stored";

@@ -88,12 +88,20 @@ protected:
 TEST_F(Board, TheAutomaticModeStepsEveryFewSecondsUntilAUserClicks) {
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     EXPECT_EQ(tab_->nrsv, 31);
-    tab_->AdvSmoothSlider1->setChecked(true);
-    tab_->SpinEdit1->setValue(3);
+    tab_->show();
+    // The user switches the mode on and types the seconds (other than the field's first value).
+    ASSERT_FALSE(tab_->AdvSmoothSlider1->isChecked());
+    userinput::ClickButton(tab_->AdvSmoothSlider1);
+    ASSERT_TRUE(tab_->AdvSmoothSlider1->isChecked());
+    constexpr int kSeconds = 4;
+    ASSERT_NE(tab_->SpinEdit1->value(), kSeconds);
+    userinput::TypeText(tab_->SpinEdit1, QString::number(kSeconds));
+    QTest::keyClick(tab_->SpinEdit1, Qt::Key_Return);
+    ASSERT_EQ(tab_->SpinEdit1->value(), kSeconds);
     std::vector<int> shown;
-    for (int s = 1; s <= 13; ++s) {
+    for (int s = 1; s <= 4 * kSeconds + 1; ++s) {
         tab_->Timer2Timer();
-        if (s % 3 == 0)
+        if (s % kSeconds == 0)
             shown.push_back(tab_->nrsv);
     }
     EXPECT_EQ(shown, (std::vector<int>{32, 33, 34, 31}));
@@ -105,7 +113,8 @@ TEST_F(Board, TheAutomaticModeStepsEveryFewSecondsUntilAUserClicks) {
     for (int s = 0; s < 6; ++s)
         tab_->Timer2Timer();
     EXPECT_EQ(tab_->nrsv, 33);
-    tab_->AdvSmoothSlider1->setChecked(true);
+    userinput::ClickButton(tab_->AdvSmoothSlider1);
+    ASSERT_TRUE(tab_->AdvSmoothSlider1->isChecked());
     tab_->FormCommand(QStringLiteral("tabdeactive"), 0, 0);
     for (int s = 0; s < 6; ++s)
         tab_->Timer2Timer();

@@ -2,6 +2,7 @@
 // state, the pop-up list (items, placement, closing), the two date-time value classes, and the
 // spin field's steps, bounds and display.
 
+#include "range_input.h"
 #include "screenshot.h"
 #include "tdtselector.h"
 #include "thbxspin.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -67,8 +69,16 @@ protected:
     Selector() {
         clock_.Set(EncodeDate(2026, 3, 15) + 0.5);
         plat::SetClock(&clock_);
+        panel_.show();
     }
     ~Selector() override { plat::SetClock(nullptr); }
+
+    // The user gives the free range start..stop in the range dialog (answered as it would be).
+    void FreeRange(TDateTime start, TDateTime stop) {
+        dialog_->start = start;
+        dialog_->stop = stop;
+        range::ChooseKind(&sel_, TDTSelector::kFree);
+    }
 
     plat::TSimClock clock_;
     RangeDialog* dialog_ = dialog;
@@ -107,8 +117,16 @@ class Kinds : public Selector, public ::testing::WithParamInterface<KindCase> {}
 
 TEST_P(Kinds, Range) {
     const KindCase& c = GetParam();
-    sel_.DTStart = c.start;
-    sel_.Apply(c.kind);
+    // The window's own first range is no user's choice: not reported.
+    sel_.SetBM();
+    EXPECT_EQ(changes_, 0);
+    int choices = 0;
+    if (c.start != 0) { // the month kinds take the year of the range shown before
+        FreeRange(c.start, c.start);
+        ++choices;
+    }
+    range::ChooseKind(&sel_, c.kind);
+    ++choices;
     EXPECT_EQ(sel_.c_idx, c.kind);
     EXPECT_TRUE(sel_.fActive);
     EXPECT_DOUBLE_EQ(sel_.DTStart, c.wantStart);
@@ -120,7 +138,7 @@ TEST_P(Kinds, Range) {
                                      QStringLiteral("  do:") +
                                      myTime.AsStr(plat::DateOf(c.wantStop), 1, true));
     EXPECT_EQ(sel_.hlabel->toolTip(), sel_.DDT.asString);
-    EXPECT_EQ(changes_, 0); // only the user's choice is reported
+    EXPECT_EQ(changes_, choices); // each of the user's choices is reported
 }
 
 INSTANTIATE_TEST_SUITE_P(DTSelector, Kinds, ::testing::ValuesIn(kKinds),
@@ -134,7 +152,7 @@ TEST_F(Selector, CurrentMonthInAFebruaryOfALeapYearEndsOnThe29th) {
 
 TEST_F(Selector, NoTimeFilterKeepsTheDatesAndShowsThePhraseInRed) {
     sel_.SetBR();
-    sel_.Apply(TDTSelector::kNoFilter);
+    range::ChooseKind(&sel_, TDTSelector::kNoFilter);
     EXPECT_FALSE(sel_.fActive);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
     EXPECT_DOUBLE_EQ(sel_.DTStop, DayEnd(2026, 12, 31));
@@ -144,6 +162,7 @@ TEST_F(Selector, NoTimeFilterKeepsTheDatesAndShowsThePhraseInRed) {
     EXPECT_TRUE(html.contains(QStringLiteral("<b>")));
 }
 
+// No entry of the list gives such a kind: only a caller can ask for it.
 TEST_F(Selector, KindAboveTheListChangesNoDate) {
     sel_.SetBM();
     sel_.Apply(25);
@@ -153,24 +172,22 @@ TEST_F(Selector, KindAboveTheListChangesNoDate) {
 
 TEST_F(Selector, FreeRangeTakesTheDialogsAnswerOrKeepsTheRange) {
     sel_.time_dilog_caption = QStringLiteral("Zakres");
-    dialog_->start = EncodeDate(2026, 2, 3);
-    dialog_->stop = EncodeDate(2026, 2, 9);
-    sel_.Apply(TDTSelector::kFree); // unset range: today is offered, the answer taken
+    FreeRange(EncodeDate(2026, 2, 3), EncodeDate(2026, 2, 9)); // unset: today offered
     EXPECT_EQ(dialog_->askedCaption, QStringLiteral("Zakres"));
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 2, 3));
     EXPECT_DOUBLE_EQ(sel_.DTStop, EncodeDate(2026, 2, 9));
     EXPECT_EQ(sel_.DDT.sec, 6 * 86400);
     dialog_->accept = false;
-    dialog_->start = EncodeDate(2020, 1, 1);
-    sel_.Apply(TDTSelector::kFree);
+    FreeRange(EncodeDate(2020, 1, 1), EncodeDate(2020, 1, 1));
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 2, 3));
     EXPECT_EQ(dialog_->ranges, 2);
 }
 
 TEST_F(Selector, SavedStateComesBack) {
     sel_.ini_section = QStringLiteral("raport1");
-    sel_.DTStart = EncodeDate(2023, 9, 9);
-    sel_.Apply(8);
+    FreeRange(EncodeDate(2023, 9, 9), EncodeDate(2023, 9, 9));
+    range::ChooseKind(&sel_, 8); // June of that year
+    // No window saves or loads its range: only a caller does.
     sel_.DTSave();
     EXPECT_EQ(Ini().ReadString(QStringLiteral("raport1"), QStringLiteral("dtn_dtstart"), {}),
               QStringLiteral("202306010000"));
@@ -267,33 +284,49 @@ TEST_F(Selector, PopUpOpensBelowThePanelOrAboveWhenItDoesNotFit) {
 
 TEST_F(Selector, ChoosingInThePopUpAppliesTheKindAndReports) {
     sel_.SetBR();
-    QTimer::singleShot(0, [] {
-        if (auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget()))
-            userinput::ClickCell(f->lb1, 16, 0); // previous year
-    });
-    panel_.show();
-    userinput::ClickButton(sel_.fbutton);
+    range::ChooseKind(&sel_, 16); // previous year
     EXPECT_EQ(changes_, 1);
     EXPECT_EQ(sel_.c_idx, 16);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2025, 1, 1));
 }
 
+// The list looks at the mouse every moment once its first moment is over: a press outside it
+// closes it then, a quick click in the first moment, a press held on its own frame or the
+// pointer outside without a press do not.
 TEST_F(Selector, ClickOutsideClosesOnlyAfterTheFirstMomentAndChangesNothing) {
     sel_.SetBR();
-    QTimer::singleShot(0, [] {
-        auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget());
-        if (!f)
-            return;
-        const QPoint outside = f->frameGeometry().bottomRight() + QPoint(50, 50);
-        f->CheckOutsideClick(true, outside); // still locked: stays open
-        EXPECT_TRUE(f->isVisible());
-        f->CheckOutsideClick(true, f->frameGeometry().center()); // inside: stays
-        f->blokada = false;                                      // as after 400 ms
-        f->CheckOutsideClick(false, outside);                    // no press: stays
-        EXPECT_TRUE(f->isVisible());
-        f->CheckOutsideClick(true, outside);
+    bool earlyStayed = false, insideStayed = false, idleStayed = false;
+    const bool closed = range::OnKindList(&sel_, [&](THBX_D_DTSForm* f) {
+        // Outside the list: the panel's window, which the list opened under.
+        const QPoint outside = panel_.mapToGlobal(QPoint(5, 5));
+        ASSERT_FALSE(f->frameGeometry().contains(outside));
+        const QPoint frame = f->mapToGlobal(QPoint(0, 5)); // the list's black edge
+        ASSERT_EQ(f->childAt(QPoint(0, 5)), nullptr);
+        // Waits until the list has looked at the mouse twice more.
+        const auto looks = [f](int n) {
+            QSignalSpy spy(&f->Timer2, &QTimer::timeout);
+            return QTest::qWaitFor([&] { return spy.count() >= n || !f->isVisible(); });
+        };
+        userinput::ScreenButton(&panel_, outside, true);
+        userinput::ScreenButton(&panel_, outside, false);
+        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->blokada; }));
+        ASSERT_TRUE(looks(2));
+        earlyStayed = f->isVisible();
+        userinput::ScreenButton(f, frame, true);
+        ASSERT_TRUE(looks(2));
+        insideStayed = f->isVisible();
+        userinput::ScreenButton(f, frame, false);
+        QCursor::setPos(outside);
+        ASSERT_TRUE(looks(2));
+        idleStayed = f->isVisible();
+        userinput::ScreenButton(&panel_, outside, true);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }));
+        userinput::ScreenButton(&panel_, outside, false);
     });
-    sel_.Popup();
+    EXPECT_TRUE(earlyStayed);
+    EXPECT_TRUE(insideStayed);
+    EXPECT_TRUE(idleStayed);
+    EXPECT_TRUE(closed);
     EXPECT_EQ(changes_, 0);
     EXPECT_EQ(sel_.c_idx, 0);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
@@ -302,28 +335,21 @@ TEST_F(Selector, ClickOutsideClosesOnlyAfterTheFirstMomentAndChangesNothing) {
 TEST_F(Selector, LosingActivationClosesOnlyAfterTheFirstMoment) {
     sel_.SetBR();
     bool stayed = false;
-    bool inactive = false;
-    bool closed = false;
-    QTimer::singleShot(0, [&] {
-        auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget());
-        if (!f)
-            return;
-        QWidget other;
+    QWidget other;
+    const bool closed = range::OnKindList(&sel_, [&](THBX_D_DTSForm* f) {
+        // The user turns to another window at once: the list stays.
         other.show();
         other.activateWindow();
-        QEvent change(QEvent::ActivationChange);
-        QCoreApplication::sendEvent(f, &change);
+        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isActiveWindow(); }));
         stayed = f->isVisible() && f->Tag == 0;
-        f->blokada = false;
-        inactive = !f->isActiveWindow();
-        QCoreApplication::sendEvent(f, &change);
-        closed = !f->isVisible();
-        if (!closed)
-            f->Choose(-1); // not closed: ends the modal loop so that the test can fail
+        // Back to the list, then away again once its first moment is over.
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->isActiveWindow(); }));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->blokada; }));
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }));
     });
-    sel_.Popup();
     EXPECT_TRUE(stayed);
-    ASSERT_TRUE(inactive);
     EXPECT_TRUE(closed);
     EXPECT_EQ(changes_, 0);
     EXPECT_EQ(sel_.c_idx, 0);

@@ -16,6 +16,7 @@
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
+#include "combo_input.h"
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
 #include "uHBXC_dataView.h"
@@ -30,6 +31,14 @@
 #include <QtWidgets/QTableWidget>
 
 namespace {
+
+// The first column of the grid a person sees.
+int FirstShownColumn(const QTableView* g) {
+    int col = 0;
+    while (col < g->model()->columnCount() && g->isColumnHidden(col))
+        ++col;
+    return col;
+}
 
 class Consumables : public ToolWindows {
 protected:
@@ -46,9 +55,10 @@ protected:
         Toolex(1, "EX-1");
         Toolex(2, "EX-2");
         for (const auto& r : rows)
-            ASSERT_TRUE(conn_->Exec("insert into TOOLEX_HIST (ID, ID_TEX, MODE, SV, CTIME, SVS, "
-                                    "NOTE) values (?, ?, ?, ?, ?, 6, 'zużycie')",
-                                    {r.id, r.tex, r.mode, r.sv, FIB_ToTimestamp(now - 0.01 * r.id)}));
+            ASSERT_TRUE(
+                conn_->Exec("insert into TOOLEX_HIST (ID, ID_TEX, MODE, SV, CTIME, SVS, "
+                            "NOTE) values (?, ?, ?, ?, ?, 6, 'zużycie')",
+                            {r.id, r.tex, r.mode, r.sv, FIB_ToTimestamp(now - 0.01 * r.id)}));
     }
     void TearDown() override {
         plat::SetClock(nullptr);
@@ -64,6 +74,17 @@ TEST_F(Consumables, TheWearHistoryItsKindFilterAndSummary) {
     w.BuildForm();
     w.ds1_getData(true, 1);
     ASSERT_EQ(w.DV.DSA.ID(1), 1);
+    w.resize(1500, 900);
+    w.show();
+    // The user picks the tool in the list and opens its history page.
+    int row = 0;
+    while (row < w.DV.DSA.View(1)->rowCount() &&
+           w.DV.DSA.ValueAt(1, row, QStringLiteral("ID")).toInt() != 1)
+        ++row;
+    ASSERT_LT(row, w.DV.DSA.View(1)->rowCount());
+    userinput::ClickCell(w.DV.dbgrid, row, FirstShownColumn(w.DV.dbgrid));
+    ASSERT_EQ(w.DV.DSA.ID(1), 1);
+    userinput::ClickTab(w.pgc2, w.Button_window->parentWidget()); // the history page
     struct Case {
         int entry, rows;
         const char* summary;
@@ -72,13 +93,12 @@ TEST_F(Consumables, TheWearHistoryItsKindFilterAndSummary) {
                        {2, 1, "  pozycji:1   zużyte:0   uszkodzone:1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        w.ComboBox_mode->setCurrentIndex(c.entry);
-        w.ds2_getdata();
+        ChooseComboItem(w.ComboBox_mode, c.entry);
         EXPECT_EQ(w.HistoryRows(), c.rows);
         EXPECT_EQ(w.Panel_nesuma->text(), QString::fromUtf8(c.summary));
     }
-    w.ComboBox_mode->setCurrentIndex(0);
-    w.ds2_getdata();
+    ChooseComboItem(w.ComboBox_mode, 0);
+    EXPECT_EQ(w.HistoryRows(), 4);
     EXPECT_EQ(w.HDV.DSA.ValueAt(1, 0, QStringLiteral("SSV")).toString(), cfg_sv[kSV].nazwa);
     // "w nowym oknie" opens the report on that tool.
     int reportRows = -1;
@@ -87,10 +107,8 @@ TEST_F(Consumables, TheWearHistoryItsKindFilterAndSummary) {
         ASSERT_NE(r, nullptr);
         reportRows = r->Rows();
     });
-    userinput::ClickTab(w.pgc2, w.Button_window->parentWidget()); // the history page
     userinput::ClickButton(w.Button_window);
     EXPECT_EQ(reportRows, 4);
-    w.pgc2->setCurrentIndex(2);
     Shot(w, "TTOOL_EX_FORM", 1500, 900);
 }
 
@@ -243,24 +261,35 @@ TEST_F(Consumables, TheDisposalReportFiltersAndCounts) {
         int sum, worn, damaged;
     } const cases[] = {
         {"the tool it opened on", [] {}, 4, 3, 1},
-        {"the tool's damaged ones", [&w] { w.ComboBox_mode->setCurrentIndex(2); }, 1, 0, 1},
-        {"every tool", [&w] {
-             w.ComboBox_mode->setCurrentIndex(0);
-             w.MultiFiltr_tool->reset_filtr();
-         }, 5, 3, 2},
-        {"one machine", [&w] {
-             w.MultiFiltr_sv->set_filtr(QStringLiteral("4"), 4);
-         }, 2, 1, 1},
+        {"the tool's damaged ones", [&w] { ChooseComboItem(w.ComboBox_mode, 2); }, 1, 0, 1},
+        {"every tool",
+         [&w] {
+             ChooseComboItem(w.ComboBox_mode, 0);
+             userinput::ClickButton(w.MultiFiltr_tool->Fbutton2); // the tool filter's "X"
+         },
+         5, 3, 2},
+        {"one machine",
+         [&w] {
+             // A row of machine 4 selected, then the machine filter takes it.
+             int row = 0;
+             while (row < w.Rows() && w.DVS.DSA.ValueAt(1, row, QStringLiteral("SV")).toInt() != 4)
+                 ++row;
+             ASSERT_LT(row, w.Rows());
+             userinput::ClickCell(w.DVS.dbgrid, row, FirstShownColumn(w.DVS.dbgrid));
+             userinput::ClickButton(w.MultiFiltr_sv->Fbutton1);
+             EXPECT_EQ(w.MultiFiltr_sv->idd, 4);
+         },
+         2, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.set();
-        w.getData();
         EXPECT_EQ(w.sum, c.sum);
         EXPECT_EQ(w.sum_z, c.worn);
         EXPECT_EQ(w.sum_u, c.damaged);
     }
-    EXPECT_TRUE(w.HTMLabel1->HTML().contains(QStringLiteral("pozycji:2   zużyte:1   uszkodzone:1")));
+    EXPECT_TRUE(
+        w.HTMLabel1->HTML().contains(QStringLiteral("pozycji:2   zużyte:1   uszkodzone:1")));
     Shot(w, "TTOOL_EX_Report", 1500, 850);
 }
 
@@ -334,4 +363,3 @@ TEST_F(Consumables, TheCloneTakesFieldsAndPhotos) {
 }
 
 } // namespace
-

@@ -7,6 +7,8 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -51,6 +53,23 @@ inline void DoubleClick(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButto
     QTest::mouseRelease(hit, b, {}, at);
 }
 
+// The left button pressed (down) or let go at a point of the screen that lies on the window
+// `on`, as the window system delivers it: the pointer moves there first, and the button's
+// state is the application's (what a window that watches the mouse reads), also when a modal
+// window keeps the press from `on`.
+inline void ScreenButton(QWidget* on, QPoint global, bool down) {
+    QWindow* w = on->window()->windowHandle();
+    ASSERT_NE(w, nullptr) << "the window is not shown";
+    const QPoint local = w->mapFromGlobal(global);
+    ASSERT_TRUE(QRect(QPoint(0, 0), w->size()).contains(local)) << "the point is off the window";
+    ASSERT_FALSE(local.isNull()) << "the test library takes (0, 0) for the window's middle";
+    QCursor::setPos(global);
+    if (down)
+        QTest::mousePress(w, Qt::LeftButton, {}, local);
+    else
+        QTest::mouseRelease(w, Qt::LeftButton, {}, local);
+}
+
 // A click in the middle of a widget its window shows: a status-bar panel, a picture.
 inline void ClickShown(QWidget* w) {
     ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not shown";
@@ -69,7 +88,7 @@ inline void ClickButton(QAbstractButton* b) {
         QStyleOptionButton o;
         o.initFrom(b);
         const auto box = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxIndicator
-                                                      : QStyle::SE_RadioButtonIndicator;
+                                                     : QStyle::SE_RadioButtonIndicator;
         at = b->style()->subElementRect(box, &o, b).center();
     }
     QTest::mouseClick(b, Qt::LeftButton, {}, at);
@@ -149,6 +168,21 @@ inline void ClickMenuItem(QMenu* m, QAction* a) {
     const QRect r = m->actionGeometry(a);
     ASSERT_FALSE(r.isEmpty());
     QTest::mouseClick(m, Qt::LeftButton, {}, r.center());
+}
+
+// A click on the shown menu's item of that caption.
+inline void ClickMenuItem(QMenu* m, const QString& caption) {
+    QAction* pick = nullptr;
+    QStringList shown;
+    for (QAction* a : m->actions()) {
+        shown << a->text();
+        if (a->text() == caption)
+            pick = a;
+    }
+    ASSERT_NE(pick, nullptr) << "no item " << caption.toStdString() << " in "
+                             << shown.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(pick->isEnabled()) << caption.toStdString() << " is disabled";
+    ClickMenuItem(m, pick);
 }
 
 // Runs act on the pop-up menu that the next step opens, once it shows (inside the menu's own

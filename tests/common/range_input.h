@@ -1,8 +1,8 @@
 #pragma once
 // A person's choice of a report window's range. In its date-time field a click on the field's
-// button opens the list of range kinds, a click on a kind chooses it; a free range is then given
-// in the range dialog, which the dialog facade shows (TRangeAnswer answers it). In its calendar
-// each list is picked from with the mouse.
+// button opens the list of range kinds, a click on a kind chooses it (a click elsewhere closes
+// it); a free range is then given in the range dialog, which the dialog facade shows
+// (TRangeAnswer answers it). In its calendar each list is picked from with the mouse.
 
 #include "combo_input.h"
 #include "tdtselector.h"
@@ -18,6 +18,7 @@
 #include <QtWidgets/QListWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace range {
@@ -64,20 +65,29 @@ private:
     TDialog* dialog_ = nullptr;
 };
 
-// Chooses kind (see TDTSelector) in the list the field's button opens.
-inline void ChooseKind(TDTSelector* s, int kind) {
-    ASSERT_NE(s, nullptr);
-    const auto chosen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [kind, chosen] {
+// A click on the field's button, then act on the list of range kinds it opened; true when act
+// closed the list.
+inline bool OnKindList(TDTSelector* s, std::function<void(THBX_D_DTSForm*)> act) {
+    EXPECT_NE(s, nullptr);
+    if (!s)
+        return false;
+    const auto closed = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [act = std::move(act), closed] {
         auto* f = dynamic_cast<THBX_D_DTSForm*>(QApplication::activeModalWidget());
         ASSERT_NE(f, nullptr) << "the list of range kinds is not shown";
-        userinput::ClickCell(f->lb1, kind, 0);
-        *chosen = !f->isVisible();
-        if (!*chosen)
+        act(f);
+        *closed = !f->isVisible();
+        if (!*closed)
             f->Choose(-1); // not to hang the run on the failure
     });
     userinput::ClickButton(s->fbutton);
-    EXPECT_TRUE(*chosen) << "kind " << kind << " was not chosen";
+    return *closed;
+}
+
+// Chooses kind (see TDTSelector) in the list the field's button opens.
+inline void ChooseKind(TDTSelector* s, int kind) {
+    EXPECT_TRUE(OnKindList(s, [kind](THBX_D_DTSForm* f) { userinput::ClickCell(f->lb1, kind, 0); }))
+        << "kind " << kind << " was not chosen";
 }
 
 // A list a person picks from lies on the screen (the list it opens is placed by it).
