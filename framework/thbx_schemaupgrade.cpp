@@ -201,6 +201,8 @@ struct TUpgradeDb {
     std::unique_ptr<TpFIBTransaction> tr;
     TpFIBQuery q;
     QString file;
+    // What the open transaction did; it is told only once that transaction has committed.
+    QStringList lines;
 
     bool Begin(QString* error) {
         q.Close();
@@ -228,18 +230,45 @@ struct TUpgradeDb {
         q.Close();
         return has;
     }
-    bool Commit(QString* error) {
+    // Commits and hands what the transaction did to *done.
+    bool Commit(THBX_UpgradeResult* done, QString* error) {
         q.Close();
-        if (tr->Commit())
-            return true;
-        *error = tr->LastError().text;
-        return false;
+        if (!tr->Commit()) {
+            *error = tr->LastError().text;
+            lines.clear();
+            return false;
+        }
+        done->changes += int(lines.size());
+        done->lines << lines;
+        lines.clear();
+        return true;
     }
     void Rollback() {
         q.Close();
+        lines.clear();
         if (tr && tr->Active())
             tr->Rollback();
     }
+};
+
+// A column the upgrade adds carries this description until the rows that were there have its
+// default: the definitions and the rows commit apart, and a run cut between them leaves no
+// other trace of which columns it added.
+const QString kFillMark = QStringLiteral("vintu_mkdb --upgrade: rows without the default");
+
+QString MarkSql(const QString& table, const QString& column, bool on) {
+    return QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
+        .arg(table, column,
+             on ? QLatin1Char('\'') + kFillMark + QLatin1Char('\'') : QStringLiteral("NULL"));
+}
+
+// A column the upgrade added whose rows are still to get the default.
+struct TFill {
+    THBX_Schema schema;
+    QString name;          // "table.column" as the step names it
+    QString table, column; // as the catalogue keeps them
+    QString value;         // the default's literal
+    bool marked;           // carries kFillMark, which goes with the rows
 };
 
 QString CatalogueProbe(K kind) {
@@ -330,6 +359,34 @@ QString ApplyDefinition(TUpgradeDb& d, const THBX_UpgradeAction& a, QString* lin
                 .arg(exists ? QStringLiteral("altered") : QStringLiteral("added"), KindName(a.kind),
                      a.name);
     return QString();
+}
+
+// Notes the default a column action leaves to the rows phase. A column added now gets the mark
+// in the definitions' transaction; one that an earlier run added, but whose rows it did not
+// reach, is known by its mark. A step's own columns are unused until its version is reached, so
+// their NULLs are the rows that were there however the column came; a baseline fills only what
+// the upgrade added, since an older column may hold NULL on purpose.
+QString NoteFill(TUpgradeDb& d, const THBX_UpgradeAction& a, bool added, bool baseline,
+                 std::vector<TFill>* fills) {
+    const QString def = HBX_SchemaDefinition(a.schema, K::Column, a.name);
+    const QString value = DefaultClause(def).mid(8);
+    if (value.isEmpty() || def.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+        return QString();
+    const QString table = a.name.section(QLatin1Char('.'), 0, 0).toUpper();
+    const QString column = a.name.section(QLatin1Char('.'), 1).toUpper();
+    QString error;
+    bool marked = added;
+    if (added)
+        error = d.Exec(MarkSql(table, column, true));
+    else
+        marked = d.Has(QStringLiteral("select 1 from rdb$relation_fields where "
+                                      "rdb$relation_name = ? and rdb$field_name = ? and "
+                                      "cast(substring(rdb$description from 1 for 200) as "
+                                      "varchar(200)) = ?"),
+                       {table, column, kFillMark}, &error);
+    if (error.isEmpty() && (marked || !baseline))
+        fills->push_back({a.schema, a.name, table, column, value, marked});
+    return error;
 }
 
 } // namespace
@@ -473,12 +530,13 @@ bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
     for (const THBX_UpgradeStep& step : steps) {
         if (step.version <= r.to || step.version > target)
             continue;
-        const std::vector<THBX_UpgradeAction> actions =
-            step.baseline ? BaselineActions() : step.actions;
+        std::vector<THBX_UpgradeAction> actions = step.baseline ? BaselineActions() : step.actions;
+        if (step.baseline)
+            actions.insert(actions.end(), step.actions.begin(), step.actions.end());
         const QString where = QStringLiteral("step %1: ").arg(step.version);
         // Firebird gives the rows a table has when a nullable column is added NULL, not the
         // default; they get it in the rows phase (a new database's rows have it too).
-        std::vector<THBX_UpgradeAction> fills;
+        std::vector<TFill> fills;
         // The definitions, one transaction per database.
         for (THBX_Schema s : all) {
             TUpgradeDb& d = dbs[int(s)];
@@ -491,79 +549,70 @@ bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
                 begun = true;
                 QString line;
                 err = ApplyDefinition(d, a, &line);
+                if (err.isEmpty() && a.kind == K::Column)
+                    err = NoteFill(d, a, !line.isEmpty(), step.baseline, &fills);
                 if (!err.isEmpty()) {
                     d.Rollback();
                     return fail(where + KindName(a.kind) + QLatin1Char(' ') + a.name +
                                 QStringLiteral(": ") + err);
                 }
-                if (!line.isEmpty()) {
-                    ++r.changes;
-                    r.lines << HBX_SchemaFileName(s) + QStringLiteral(": ") + line;
-                }
-                // A baseline fills only what it added: an old column may hold NULL on purpose.
-                // A step's own columns are unused until its version is reached, so their NULLs
-                // are the rows that were there, also when an earlier run was cut short.
-                if (a.kind == K::Column && (!step.baseline || !line.isEmpty())) {
-                    const QString def = HBX_SchemaDefinition(s, K::Column, a.name);
-                    const QString value = DefaultClause(def).mid(8);
-                    if (!value.isEmpty() &&
-                        !def.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) {
-                        const QString table = a.name.section(QLatin1Char('.'), 0, 0);
-                        const QString col = a.name.section(QLatin1Char('.'), 1);
-                        fills.push_back({s, K::Rows, a.name + QStringLiteral(" default"),
-                                         QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
-                                             .arg(table, col, value)});
-                    }
-                }
+                if (!line.isEmpty())
+                    d.lines << HBX_SchemaFileName(s) + QStringLiteral(": ") + line;
             }
-            if (begun && !d.Commit(&err))
+            if (begun && !d.Commit(&r, &err))
                 return fail(where + d.file + QStringLiteral(": ") + err);
         }
-        // The rows, the main database's last with the new version.
+        // The rows, the main database's last with the new version. A column's default and the
+        // end of its mark commit together, so a run cut here gives them once, on the next run.
         for (THBX_Schema s : {THBX_Schema::Station, THBX_Schema::Foto, THBX_Schema::Main}) {
             TUpgradeDb& d = dbs[int(s)];
             const bool isMain = s == THBX_Schema::Main;
-            bool begun = false;
-            std::vector<THBX_UpgradeAction> rowActions;
-            for (const THBX_UpgradeAction& a : fills)
-                if (a.schema == s)
-                    rowActions.push_back(a);
-            for (const THBX_UpgradeAction& a : actions)
-                if (a.schema == s && a.kind == K::Rows)
-                    rowActions.push_back(a);
-            for (const THBX_UpgradeAction& a : rowActions) {
-                if (!begun && !d.Begin(&err))
-                    return fail(where + d.file + QStringLiteral(": ") + err);
-                begun = true;
-                err = d.Exec(a.sql);
+            if (!d.Begin(&err))
+                return fail(where + d.file + QStringLiteral(": ") + err);
+            // Runs one statement that adds rows; the error text, empty on success.
+            const auto addRows = [&](const QString& name, const QString& sql) {
+                const QString e = d.Exec(sql);
                 // A block answers its count as a row; a plain insert by its rows affected.
                 const int added = d.q.FieldCount() > 0 && d.q.RecordCount() > 0
                                       ? d.q.Fields(0).AsInteger()
                                       : d.q.RowsAffected();
                 d.q.Close();
-                if (!err.isEmpty()) {
-                    d.Rollback();
-                    return fail(where + QStringLiteral("rows ") + a.name + QStringLiteral(": ") +
-                                err);
+                if (e.isEmpty() && added > 0)
+                    d.lines << HBX_SchemaFileName(s) +
+                                   QStringLiteral(": %1 rows of %2").arg(added).arg(name);
+                return e.isEmpty() ? e : QStringLiteral("rows ") + name + QStringLiteral(": ") + e;
+            };
+            for (const TFill& f : fills) {
+                if (f.schema != s)
+                    continue;
+                const QString name = f.name + QStringLiteral(" default");
+                err = addRows(name, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                                        .arg(f.table, f.column, f.value));
+                if (err.isEmpty() && f.marked) {
+                    err = d.Exec(MarkSql(f.table, f.column, false));
+                    if (!err.isEmpty())
+                        err = QStringLiteral("rows ") + name + QStringLiteral(": ") + err;
                 }
-                if (added > 0) {
-                    ++r.changes;
-                    r.lines << HBX_SchemaFileName(s) +
-                                   QStringLiteral(": %1 rows of %2").arg(added).arg(a.name);
-                }
+                if (!err.isEmpty())
+                    break;
             }
-            if (isMain) {
-                if (!begun && !d.Begin(&err))
-                    return fail(where + d.file + QStringLiteral(": ") + err);
-                begun = true;
+            for (const THBX_UpgradeAction& a : actions) {
+                if (!err.isEmpty())
+                    break;
+                if (a.schema == s && a.kind == K::Rows)
+                    err = addRows(a.name, a.sql);
+            }
+            if (err.isEmpty() && isMain) {
                 err = d.Exec(QStringLiteral("update cfg_ver set db_nr = ? where id = 1"),
                              {step.version});
-                if (!err.isEmpty()) {
-                    d.Rollback();
-                    return fail(where + QStringLiteral("cfg_ver: ") + err);
-                }
+                if (!err.isEmpty())
+                    err = QStringLiteral("cfg_ver: ") + err;
             }
-            if (begun && !d.Commit(&err))
+            if (!err.isEmpty()) {
+                d.Rollback();
+                return fail(where + err);
+            }
+            if (!d.Commit(&r, &err))
                 return fail(where + d.file + QStringLiteral(": ") + err);
         }
         r.to = step.version;

@@ -10,7 +10,9 @@
 // A step runs in two transactions per database, because Firebird lets a transaction use a
 // table or column it made only after the commit: the definitions first, then the rows the
 // step adds (the main database's last, together with raising cfg_ver.db_nr). A failure rolls
-// back the open transaction and leaves db_nr where it was.
+// back the open transaction and leaves db_nr where it was. A run cut after a step's definitions
+// is finished by the next: it finds them made, and a column that got them carries a mark in
+// the catalogue until its rows have the default, which goes with those rows' commit.
 
 #include "uHBX_CORE_DB.h"
 
@@ -43,7 +45,7 @@ struct THBX_UpgradeAction {
 struct THBX_UpgradeStep {
     int version = 0; // cfg_ver.db_nr once the step committed
     // A database older than the first recorded step gets every object and starting row of the
-    // scripts that it lacks (its version's own changes are not recorded).
+    // scripts that it lacks (its version's own changes are not recorded), then the step's actions.
     bool baseline = false;
     std::vector<THBX_UpgradeAction> actions;
 };

@@ -1,6 +1,7 @@
 // The in-place schema upgrade: databases made by the version-13 scripts (tests/fixtures/schema13)
 // with plant rows, upgraded, have the metadata of new databases and keep every row; a second
-// run changes nothing; a step that fails leaves the version where it was.
+// run changes nothing; a step that fails leaves the version where it was; a run cut between a
+// step's two commits is finished by the next one.
 
 #include "test_common.h"
 #include "test_db_fixture.h"
@@ -76,6 +77,15 @@ const std::pair<const char*, const char*> kKeptRows[] = {
     {"select db_nr from cfg_ver where id = 1", "14"},
 };
 
+QString FirstValue(Conn& c, const QString& sql) {
+    EXPECT_TRUE(c.Exec(sql)) << sql.toStdString() << ": " << c.q.LastError().text.toStdString();
+    return c.q.RecordCount() > 0 ? c.q.Fields(0).AsString() : QStringLiteral("<no row>");
+}
+
+QString FirstField(Conn& c, const char* sql) {
+    return FirstValue(c, QString::fromUtf8(sql));
+}
+
 // The metadata of a database, one sorted line per object: relations, fields with their types,
 // defaults and positions, indices with their segments (constraint indices by what they cover),
 // procedures with their parameters and sources, triggers with their sources, generators and
@@ -98,7 +108,8 @@ QStringList Metadata(const QString& path) {
          "select rf.rdb$relation_name, rf.rdb$field_name, rf.rdb$field_position, "
          "f.rdb$field_type, coalesce(f.rdb$field_sub_type, 0), "
          "coalesce(f.rdb$character_length, f.rdb$field_length), coalesce(rf.rdb$null_flag, 0), "
-         "rf.rdb$default_source from rdb$relation_fields rf "
+         "rf.rdb$default_source, coalesce(rf.rdb$description, '<none>') "
+         "from rdb$relation_fields rf "
          "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
          "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
          "where coalesce(r.rdb$system_flag, 0) = 0");
@@ -129,6 +140,44 @@ QStringList Metadata(const QString& path) {
     return out;
 }
 
+// Every row of every table of the three databases, NULL told from an empty text, one sorted line
+// per row, and the generators' values.
+QStringList Contents(const QString& folder) {
+    QStringList out;
+    for (THBX_Schema s : kAll) {
+        Conn c(folder + HBX_SchemaFileName(s));
+        auto column = [&](const char* sql) {
+            QStringList names;
+            EXPECT_TRUE(c.Exec(sql)) << sql << ": " << c.q.LastError().text.toStdString();
+            for (c.q.First(); !c.q.Eof(); c.q.Next())
+                names << c.q.Fields(0).AsString().trimmed();
+            return names;
+        };
+        const QStringList tables =
+            column("select rdb$relation_name from rdb$relations where "
+                   "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null");
+        const QStringList generators = column(
+            "select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag, 0) = 0");
+        EXPECT_FALSE(tables.isEmpty());
+        for (const QString& t : tables) {
+            EXPECT_TRUE(c.Exec(QStringLiteral("select * from ") + t)) << t.toStdString();
+            for (c.q.First(); !c.q.Eof(); c.q.Next()) {
+                QStringList f{HBX_SchemaFileName(s), t};
+                for (int i = 0; i < c.q.FieldCount(); ++i)
+                    f << (c.q.Fields(i).IsNull() ? QStringLiteral("<null>")
+                                                 : u'"' + c.q.Fields(i).AsString() + u'"');
+                out << f.join('|');
+            }
+        }
+        for (const QString& g : generators)
+            out << HBX_SchemaFileName(s) + u'|' + g + u'=' +
+                       FirstValue(c,
+                                  QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(g));
+    }
+    out.sort();
+    return out;
+}
+
 // The lines of a that b lacks, for a readable failure.
 QStringList Missing(const QStringList& a, const QStringList& b) {
     QStringList m;
@@ -136,11 +185,6 @@ QStringList Missing(const QStringList& a, const QStringList& b) {
         if (!b.contains(l))
             m << l;
     return m;
-}
-
-QString FirstField(Conn& c, const char* sql) {
-    EXPECT_TRUE(c.Exec(sql)) << sql << ": " << c.q.LastError().text.toStdString();
-    return c.q.RecordCount() > 0 ? c.q.Fields(0).AsString() : QStringLiteral("<no row>");
 }
 
 class DbUpgrade : public ::testing::Test {
@@ -162,6 +206,25 @@ protected:
         Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
         for (const char* sql : kPlantRows)
             EXPECT_TRUE(mes.Exec(sql)) << sql << ": " << mes.q.LastError().text.toStdString();
+        return folder;
+    }
+    // A plant of a version before the recorded steps: the version-13 plant less a few columns
+    // that hold defaults (the last of their tables) and some machine rows; an older column
+    // holds NULL on purpose.
+    static QString OlderPlant(const QString& name) {
+        const QString folder = Plant(name.toUtf8().constData());
+        const std::pair<THBX_Schema, const char*> older[] = {
+            {THBX_Schema::Main, "alter table cfg_ml drop mlist4n"},
+            {THBX_Schema::Main, "alter table sv_cfg drop mk_id"},
+            {THBX_Schema::Main, "delete from ANDON_S where id > 500"},
+            {THBX_Schema::Main, "update cfg_ml set mlist1n = null where id = 1"},
+            {THBX_Schema::Main, "update cfg_ver set db_nr = 12 where id = 1"},
+            {THBX_Schema::Station, "alter table mapa drop upd"},
+        };
+        for (const auto& [s, sql] : older) {
+            Conn c(folder + HBX_SchemaFileName(s));
+            EXPECT_TRUE(c.Exec(sql)) << sql << ": " << c.q.LastError().text.toStdString();
+        }
         return folder;
     }
     static int Version(const QString& folder) {
@@ -317,6 +380,108 @@ TEST(DbUpgradeSteps, EveryStepObjectHasItsDefinitionInTheScripts) {
     EXPECT_EQ(
         HBX_SchemaDefinition(THBX_Schema::Main, THBX_UpgradeKind::Default, "task_product.ALLSV"),
         "ALLSV INTEGER DEFAULT 1");
+}
+
+// The lines that tell rows added.
+QStringList RowLines(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.contains(QLatin1String(" rows of ")))
+            out << l;
+    out.sort();
+    return out;
+}
+
+// A run cut between a step's two commits (its definitions committed, its rows and the version
+// not; a rows statement that fails stands for the cut) is finished by the next run, which neither
+// fails on the definitions made nor adds rows twice: the plant ends as one upgraded in one run,
+// in metadata, rows and version, and the runs together tell each row statement once.
+TEST_F(DbUpgrade, ARunCutBetweenAStepsTwoCommitsIsFinishedByTheNext) {
+    const QString uncut = OlderPlant(QStringLiteral("cut-none"));
+    THBX_UpgradeResult whole;
+    QString error;
+    ASSERT_TRUE(
+        THBX_SchemaUpgrade(uncut, dbtest::Folder(), "SYSDBA", QString()).Run(&whole, &error))
+        << error.toStdString();
+    EXPECT_EQ(whole.from, 12);
+    EXPECT_EQ(Version(uncut), HBX_DB_NR);
+    {
+        // The columns the baseline added have the default in the rows that were there; the
+        // older column keeps its NULL; the missing machine rows are back.
+        Conn mes(uncut + HBX_SchemaFileName(THBX_Schema::Main));
+        EXPECT_EQ(FirstField(mes, "select count(*) from sv_cfg where mk_id = 0"), "512");
+        EXPECT_EQ(FirstField(mes, "select count(*) from cfg_ml where mlist4n = '' and "
+                                  "mlist1n is null"),
+                  "1");
+        EXPECT_EQ(FirstField(mes, "select count(*) from ANDON_S"), "512");
+        Conn station(uncut + HBX_SchemaFileName(THBX_Schema::Station));
+        EXPECT_EQ(FirstField(station, "select upd from mapa where id = 1"), "0");
+    }
+    const QStringList wantContents = Contents(uncut);
+    std::map<THBX_Schema, QStringList> wantMetadata;
+    for (THBX_Schema s : kAll)
+        wantMetadata[s] = Metadata(uncut + HBX_SchemaFileName(s));
+
+    struct Case {
+        const char* name;
+        int step;             // the step cut
+        THBX_Schema database; // whose rows transaction the cut stops
+        const char* cut;      // a rows statement that fails
+        int versionAtCut;
+    } const cases[] = {
+        {"the baseline, before any of its rows", 13, THBX_Schema::Station,
+         "insert into mapa (id) values (1)", 12},
+        {"the baseline, after the station's rows", 13, THBX_Schema::Main,
+         "insert into cfg_graph (id) values (1)", 12},
+        {"a recorded step", 14, THBX_Schema::Main, "insert into cfg_graph (id) values (1)", 13},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = OlderPlant(QStringLiteral("cut-%1").arg(++n));
+        THBX_SchemaUpgrade cut(folder, dbtest::Folder(), "SYSDBA", QString());
+        for (THBX_UpgradeStep& step : cut.steps)
+            if (step.version == c.step)
+                step.actions.push_back(
+                    {c.database, THBX_UpgradeKind::Rows, QStringLiteral("cut"), c.cut});
+        THBX_UpgradeResult first;
+        EXPECT_FALSE(cut.Run(&first, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("step %1: rows cut: ").arg(c.step)))
+            << error.toStdString();
+        EXPECT_EQ(first.to, c.versionAtCut);
+        EXPECT_EQ(Version(folder), c.versionAtCut);
+        if (c.step == 13) {
+            // The definitions are there, their rows not yet.
+            Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+            EXPECT_EQ(FirstField(mes, "select count(*) from sv_cfg where mk_id is null"), "512");
+            EXPECT_EQ(FirstField(mes, "select count(*) from cfg_graph"), "0");
+        }
+
+        THBX_UpgradeResult next;
+        ASSERT_TRUE(
+            THBX_SchemaUpgrade(folder, dbtest::Folder(), "SYSDBA", QString()).Run(&next, &error))
+            << error.toStdString();
+        EXPECT_EQ(next.from, c.versionAtCut);
+        EXPECT_EQ(next.to, HBX_DB_NR);
+        for (const QString& line : next.lines)
+            EXPECT_FALSE(line.contains(QLatin1String(": added "))) << line.toStdString();
+        EXPECT_EQ(RowLines(first.lines + next.lines), RowLines(whole.lines))
+            << (first.lines + next.lines).join('\n').toStdString();
+        for (THBX_Schema s : kAll) {
+            SCOPED_TRACE(HBX_SchemaFileName(s).toStdString());
+            const QStringList have = Metadata(folder + HBX_SchemaFileName(s));
+            EXPECT_TRUE(have == wantMetadata[s])
+                << "missing:\n"
+                << Missing(wantMetadata[s], have).join('\n').toStdString() << "\nextra:\n"
+                << Missing(have, wantMetadata[s]).join('\n').toStdString();
+        }
+        const QStringList contents = Contents(folder);
+        EXPECT_GT(contents.size(), 2000);
+        EXPECT_TRUE(contents == wantContents)
+            << "missing:\n"
+            << Missing(wantContents, contents).join('\n').toStdString() << "\nextra:\n"
+            << Missing(contents, wantContents).join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
 
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
@@ -690,6 +691,55 @@ TEST(ReportTool, SheetsKeepNumbersDatesAndLineBreaks) {
     EXPECT_TRUE(csvBytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(csvBytes.contains("12.5,3,2026-12-17 15:16:24,Zażółć gęślą jaźń,"
                                   "\"Zmiana statusu\rPRACA\",2026-12-18,2026-12-19\r\n"));
+}
+
+// The page pictures the preview's "Eksport" writes, one file a page with its number after the
+// name, for every suffix of the picture formats: each file is read back as the format its suffix
+// names, at the page's size, showing the page's texts.
+TEST(ReportTool, PagePicturesOfEverySuffixReadBackAsTheirFormat) {
+    TestApp();
+    const TPreparedReport r = PagesOfLines({
+        {{QStringLiteral("Raport zmianowy"), QStringLiteral("Tłocznia")},
+         {QStringLiteral("OEE 85,20 %"), QStringLiteral("Awaria")}},
+        {{QStringLiteral("Strona druga"), QStringLiteral("Podsumowanie")}},
+    });
+    const QSize size(int(std::lround(r.page.Width())), int(std::lround(r.page.Height())));
+    ASSERT_GT(size.width(), 100);
+    THBXC_ReportPreview preview(r);
+    preview.show();
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;   // as picked in the export's file dialog
+        const char* format; // as the reader names it
+    };
+    const Case cases[] = {
+        {"r.jpg", "jpeg"},  {"r.jpeg", "jpeg"}, {"r.png", "png"},        {"r.tif", "tiff"},
+        {"r.tiff", "tiff"}, {"r.bmp", "bmp"},   {"WIELKIE.TIF", "tiff"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QFileInfo picked(dir.filePath(QString::fromLatin1(c.file)));
+        preview.AskExportFile = [&] { return picked.filePath(); };
+        userinput::ClickButton(preview.findChild<QPushButton*>(QStringLiteral("export")));
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const QString file = picked.path() + u'/' + picked.completeBaseName() + u'_' +
+                                 QString::number(page) + u'.' + picked.suffix();
+            QImageReader reader(file);
+            EXPECT_EQ(reader.format(), QByteArray(c.format)) << reader.errorString().toStdString();
+            EXPECT_EQ(reader.size(), size);
+            const QImage img = reader.read();
+            ASSERT_FALSE(img.isNull()) << reader.errorString().toStdString();
+            EXPECT_EQ(img.size(), size);
+            int ink = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    ink += qGray(img.pixel(x, y)) < 128;
+            EXPECT_GT(ink, 200);
+        }
+        EXPECT_FALSE(QFileInfo::exists(picked.path() + u'/' + picked.completeBaseName() +
+                                       QStringLiteral("_3.") + picked.suffix()));
+    }
 }
 
 TEST(ReportTool, PicturesTextsAndVariables) {
