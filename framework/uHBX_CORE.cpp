@@ -24,6 +24,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QProcess>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -326,6 +327,19 @@ bool THBXCore::OneInstanceMutex(const QString& name) {
     // Nothing on this platform listens for the notice the second instance would broadcast,
     // so it ends quietly; the caller stops the program when this answers false.
     return d->instance.Acquire(name);
+}
+
+int THBXCore::OneInstanceRefused(const QString& program) const {
+    if (d->instance.HeldElsewhere()) {
+        std::fprintf(stderr, "the %s already runs\n", qPrintable(program));
+        return 0;
+    }
+    // An unsafe or missing runtime folder is no sign of a second instance: say which folder.
+    std::fprintf(stderr,
+                 "the %s's lock cannot be taken: %s; the runtime folder (VINTU_RUNTIME_DIR) "
+                 "must be this user's own and writable by nobody else\n",
+                 qPrintable(program), qPrintable(d->instance.ErrorText()));
+    return kExitRuntimeFolder;
 }
 
 void THBXCore::OneInstanceMutexDestroy() {

@@ -144,6 +144,11 @@ public:
     // THBX_StartError when a folder cannot be created.
     void Start(bool full);
     bool OneInstanceMutex(const QString& name);
+    // After a refused OneInstanceMutex: tells on the error output why (another instance of
+    // `program` runs, or no lock could be tried in the runtime folder) and gives the exit
+    // code: 0 for the other instance, kExitRuntimeFolder when nothing could be tried.
+    int OneInstanceRefused(const QString& program) const;
+    static constexpr int kExitRuntimeFolder = 6;
     void OneInstanceMutexDestroy();
     void executeHelp(int32_t i);
     // Opens the user folder in the desktop's file manager.

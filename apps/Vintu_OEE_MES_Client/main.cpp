@@ -109,8 +109,7 @@ void InstallActions(TMES_MS_pp& pp) {
 int main(int argc, char** argv) {
     return MesClientMain(argc, argv, kProgram, [] {
         if (!HBX.OneInstanceMutex(QStringLiteral("srciwi nvi xxj 4172"))) {
-            std::fprintf(stderr, "the client already runs\n");
-            return 0;
+            return HBX.OneInstanceRefused(QStringLiteral("client"));
         }
         try {
             QMES_HBX.hbx_init(1, TMesProgramRole::Client, false);

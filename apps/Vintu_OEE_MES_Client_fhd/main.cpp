@@ -107,8 +107,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
 int main(int argc, char** argv) {
     return MesClientMain(argc, argv, kProgram, [] {
         if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
-            std::fprintf(stderr, "the full-HD client already runs\n");
-            return 0;
+            return HBX.OneInstanceRefused(QStringLiteral("full-HD client"));
         }
         try {
             QMES_HBX.hbx_init(1, TMesProgramRole::Client, true);

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     // Stop signals, --home and the windowed toolkit as in the clients.
     return MesClientMain(argc, argv, kProgram, [] {
         if (!HBX.OneInstanceMutex(QString::fromLatin1(TForm_konstruktor::kMutexName))) {
-            std::fprintf(stderr, "the constructor already runs\n");
-            return 0;
+            return HBX.OneInstanceRefused(QStringLiteral("constructor"));
         }
         QMES_HBX.compile_nr = 1;
         QMES_HBX.ConstructorVersionSet();

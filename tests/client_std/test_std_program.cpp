@@ -1,6 +1,11 @@
-// The standard client program itself: one instance per session (a second one ends at once)
-// and a stop signal closes it while the start-up waits on a plant folder without a database.
+// The standard client program itself: one instance per session (a second one ends at once,
+// an unsafe runtime folder is named) and a stop signal closes it while the start-up waits on a
+// plant folder without a database.
 
+#include "uHBX_CORE.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
@@ -37,6 +42,31 @@ TEST(StdProgram, ASecondInstanceEndsAndAStopSignalClosesTheFirst) {
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000)) << "the client ignored SIGTERM";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << first.readAll().toStdString();
+}
+
+// A runtime folder others may write to is no sign of a second client: the program names the
+// folder and why, and ends with the runtime folder's exit code.
+TEST(StdProgram, AnUnsafeRuntimeFolderIsNamedNotTakenForASecondInstance) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString run = home.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkdir(run));
+    ASSERT_TRUE(QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup | QFileDevice::ExeGroup));
+    QProcess p;
+    Prepare(p, home);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("VINTU_RUNTIME_DIR"), run);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VINTU_CLIENT_STD), {QStringLiteral("--home"), home.path()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitCode(), THBXCore::kExitRuntimeFolder) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("the client's lock cannot be taken: ") + run +
+                             QStringLiteral(" may be written by other users (mode 0770)")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("already runs"))) << out.toStdString();
 }
 
 TEST(StdProgram, AnUnknownOptionIsRefused) {
