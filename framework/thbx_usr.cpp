@@ -229,19 +229,43 @@ QString THBX_PassDigest::MakeSettingDigest(const QString& text, int iterations) 
            QLatin1Char('$') + QString::fromLatin1(Pbkdf2(text, salt, iterations).toHex());
 }
 
-bool THBX_PassDigest::SettingMatches(const QString& setting, const QString& text) {
-    if (setting.isEmpty() || !setting.startsWith(kDigestPrefix))
-        return false;
+namespace {
+
+// The parts of a setting digest; rounds 0 when the text has not its form.
+struct TSettingParts {
+    int rounds = 0;
+    QByteArray salt;
+    QByteArray key; // hex
+};
+
+TSettingParts ParseSetting(const QString& setting) {
+    TSettingParts out;
+    if (!setting.startsWith(kDigestPrefix))
+        return out;
     qsizetype pos = kDigestPrefix.size();
     const int rounds = ParseRounds(setting, pos);
     if (rounds == 0)
-        return false;
+        return out;
     const QStringList parts = setting.mid(pos).split(QLatin1Char('$'));
     if (parts.size() != 2 || parts[0].isEmpty() || parts[0].size() % 2 != 0 ||
-        !IsLowerHex(parts[0]) || parts[1].size() != 2 * kKeyBytes || !IsLowerHex(parts[1]))
-        return false;
-    const QByteArray salt = QByteArray::fromHex(parts[0].toLatin1());
-    return SameText(Pbkdf2(text, salt, rounds).toHex(), parts[1].toLatin1());
+        !IsLowerHex(parts[0]) || parts[1].size() != 2 * THBX_PassDigest::kKeyBytes ||
+        !IsLowerHex(parts[1]))
+        return out;
+    out.rounds = rounds;
+    out.salt = QByteArray::fromHex(parts[0].toLatin1());
+    out.key = parts[1].toLatin1();
+    return out;
+}
+
+} // namespace
+
+bool THBX_PassDigest::IsSettingDigest(const QString& setting) {
+    return ParseSetting(setting).rounds != 0;
+}
+
+bool THBX_PassDigest::SettingMatches(const QString& setting, const QString& text) {
+    const TSettingParts p = ParseSetting(setting);
+    return p.rounds != 0 && SameText(Pbkdf2(text, p.salt, p.rounds).toHex(), p.key);
 }
 
 QByteArray THBX_PassDigest::DatabaseSalt(TpFIBQuery* q, QString* error) {

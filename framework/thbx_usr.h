@@ -37,6 +37,9 @@ public:
     static bool IsDigest(const QString& stored);
     // "$pbkdf2-sha256$i<rounds>$" + salt hex + "$" + 64 hex digits, with a fresh random salt.
     static QString MakeSettingDigest(const QString& text, int iterations = kIterations);
+    // True when setting has the form MakeSettingDigest gives (of any valid rounds, or of the
+    // older form without them).
+    static bool IsSettingDigest(const QString& setting);
     // False for an empty or malformed setting.
     static bool SettingMatches(const QString& setting, const QString& text);
     // The salt of the database behind q (table ZQ_SECRET, row 1); made once, on first use,

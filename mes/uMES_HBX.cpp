@@ -98,6 +98,18 @@ bool plainFileName(const QString& name) {
            name != QLatin1String("..");
 }
 
+// A value that is no digest (the password in clear, or one whose "$" parts a shell took for
+// variables) matches nothing, and the login that tries it could not say why; the log says what
+// to do, never the value.
+void WarnOfMistypedEmergencyValue(const QString& value, const QString& file) {
+    if (value.isEmpty() || THBX_PassDigest::IsSettingDigest(value))
+        return;
+    qWarning("emergency password: [deployment] emergency_password of %s is no password digest, "
+             "so no password opens it; make its value with vintu_mkdb --emergency-digest and "
+             "put it in as printed",
+             qUtf8Printable(file));
+}
+
 } // namespace
 
 void TQMES_HBX::SetProgramRole(TMesProgramRole role, bool client_hd) {
@@ -221,6 +233,7 @@ void TQMES_HBX::hbx_init(int32_t cnr, TMesProgramRole role, bool client_hd) {
     MES_FillPhraseLists();
     // The emergency password has no built-in value: only a site that sets one has it.
     HBX.CFG->S.a_pass = ReadDeployment(serverIniFile()).emergency_password;
+    WarnOfMistypedEmergencyValue(HBX.CFG->S.a_pass, serverIniFile());
     MES_RegisterProfiles();
     MES_RegisterPermissions();
     // Connections use UTF8 and the MES photo base.

@@ -15,7 +15,8 @@
 // --demo-accounts gives the existing databases of DIR the demo plant's administrator and
 // operator, each with a fresh random password, and writes the passwords into FILE, which it
 // creates readable by the user only; it refuses when FILE exists (its accounts are kept). An
-// account of the same name already there gets a new password.
+// account of the same name already there gets a new password. When FILE cannot be created or
+// the database refuses the new passwords, every password stays as it was and no FILE is left.
 // --emergency-digest reads a password from the first line of standard input and prints the
 // value of [deployment] emergency_password in serwer.ini that this password opens; an empty
 // one is refused.
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -218,62 +220,104 @@ int32_t DemoAccountId(TpFIBQuery& q, const TDemoAccount& a, QString& error) {
     return id;
 }
 
-// The demo accounts with new passwords, stored as the users module stores them; the lines
-// of the passwords file.
-bool StoreDemoAccounts(TpFIBQuery& q, QStringList& lines, QString& error) {
+// A demo account ready for its new password: its id, the password and its digest.
+struct TDemoPassword {
+    int32_t id = 0;
+    QString line; // of the passwords file
+    QString digest;
+};
+
+// Finds (or adds, without a password, which opens nothing) each demo account and makes it a new
+// password that matches no other user's, nor the other new one; stores no password yet.
+bool NewDemoPasswords(TpFIBQuery& q, std::vector<TDemoPassword>& out, QString& error) {
     // The profiles and permissions as every program registers them.
     MES_RegisterProfiles();
     MES_RegisterPermissions();
     THBX_USR& usr = *HBX.USR;
     usr.SetQuery(&q);
+    QStringList taken;
     for (const TDemoAccount& a : kDemoAccounts) {
-        const int32_t id = DemoAccountId(q, a, error);
-        if (id == 0)
+        TDemoPassword p;
+        p.id = DemoAccountId(q, a, error);
+        if (p.id == 0)
             return false;
         // A password identifies its user alone, so it may match nobody else's.
         QString password;
         for (int attempt = 0; attempt < 5 && password.isEmpty(); ++attempt) {
-            const QString p = NewDemoPassword();
-            if (!usr.PasswordInUse(p, id))
-                password = p;
+            const QString candidate = NewDemoPassword();
+            if (!taken.contains(candidate) && !usr.PasswordInUse(candidate, p.id))
+                password = candidate;
         }
-        if (password.isEmpty() || !usr.SetUserPassword(id, QStringLiteral("pass"), password)) {
-            error = QStringLiteral("the password of the %1 cannot be stored: %2")
+        p.digest = password.isEmpty() ? QString() : usr.StoredDigest(password);
+        if (p.digest.isEmpty()) {
+            error = QStringLiteral("no password can be made for the %1: %2")
                         .arg(QLatin1String(a.line), usr.LastError());
             return false;
         }
-        lines << QLatin1String(a.line) + QStringLiteral(": ") + password;
+        taken << password;
+        p.line = QLatin1String(a.line) + QStringLiteral(": ") + password;
+        out.push_back(std::move(p));
     }
     return true;
 }
 
+// Every new password in one statement: the accounts change together or not at all.
+bool StoreDemoPasswords(TpFIBQuery& q, const std::vector<TDemoPassword>& accounts, QString& error) {
+    QString sql = QStringLiteral("update zq_users set pass = case id");
+    QStringList ids;
+    QVariantList values;
+    for (const TDemoPassword& a : accounts) {
+        sql += QStringLiteral(" when cast(? as integer) then cast(? as varchar(250))");
+        values << a.id << a.digest;
+    }
+    for (const TDemoPassword& a : accounts) {
+        ids << QStringLiteral("?");
+        values << a.id;
+    }
+    sql += QStringLiteral(" end where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    error = FIB_Execute(&q, {sql, values, true}).text;
+    return error.isEmpty();
+}
+
+bool WriteAll(QFile& out, const QByteArray& text) {
+    return out.write(text) == text.size() && out.flush() && ::fsync(out.handle()) == 0;
+}
+
+// The file is made first, new and the user's alone, so that a name that cannot be had changes
+// no password; the passwords are in it before the database takes them, so that a failed write
+// changes none either; when the database refuses them, the file goes and the old ones stay.
 bool AddDemoAccounts(const QString& folder, const QString& sysdba, const QString& file,
                      QString& error) {
     if (QFileInfo::exists(file)) {
         error = file + QStringLiteral(" exists: the accounts whose passwords it keeps stay");
         return false;
     }
-    QStringList lines;
-    if (!WithMainDatabase(folder, sysdba, error,
-                          [&](TpFIBQuery& q) { return StoreDemoAccounts(q, lines, error); }))
-        return false;
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+        error = QStringLiteral("cannot create ") + file + QStringLiteral(": ") + out.errorString();
         return false;
     }
-    QByteArray text = "# The demo plant's accounts. A login asks for the password alone (there "
-                      "is no user name).\n# The administrator (profile 0) holds every right; "
-                      "the operator changes statuses,\n# writes comments and runs orders.\n";
-    for (const QString& line : lines)
-        text += line.toUtf8() + '\n';
-    if (out.write(text) != text.size() || !out.flush()) {
-        error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+    const bool ok = WithMainDatabase(folder, sysdba, error, [&](TpFIBQuery& q) {
+        std::vector<TDemoPassword> accounts;
+        if (!NewDemoPasswords(q, accounts, error))
+            return false;
+        QByteArray text = "# The demo plant's accounts. A login asks for the password alone "
+                          "(there is no user name).\n# The administrator (profile 0) holds "
+                          "every right; the operator changes statuses,\n# writes comments and "
+                          "runs orders.\n";
+        for (const TDemoPassword& a : accounts)
+            text += a.line.toUtf8() + '\n';
+        if (!WriteAll(out, text)) {
+            error =
+                QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+            return false;
+        }
+        return StoreDemoPasswords(q, accounts, error);
+    });
+    if (!ok)
         out.remove();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 // The emergency password's setting value, from the first line of standard input.

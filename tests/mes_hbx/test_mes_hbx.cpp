@@ -2,9 +2,9 @@
 // profiles, permissions, flags, identity), permission checks by prefix after it, and the
 // adaptation of phrases and model texts after a configuration load.
 
-#include "test_print.h"
 #include "mes_phrases.h"
 #include "mes_state.h"
+#include "test_print.h"
 #include "thbx_dic.h"
 #include "thbx_ldict.h"
 #include "thbx_usr.h"
@@ -221,7 +221,7 @@ TEST_F(MesStartUp, PermissionsByPrefixForAnOrdinaryProfile) {
 // by password after the station's start-up and are asked for permissions by prefix.
 TEST_F(MesStartUp, LoggedInUsersHoldTheirPermissionsByPrefix) {
     // Lives as long as the process: the database client keeps the engine root of its first use.
-    QTemporaryDir* db = &ProcessTempDir();  // shared helper of the test programs
+    QTemporaryDir* db = &ProcessTempDir(); // shared helper of the test programs
     ASSERT_TRUE(db->isValid());
     const QString root = db->path() + QLatin1Char('/');
     QString error;
@@ -355,6 +355,59 @@ TEST_F(MesStartUp, EmergencyPasswordComesFromTheDeploymentOnly) {
     EXPECT_EQ(HBX.CFG->S.a_pass, digest);
     EXPECT_TRUE(THBX_PassDigest::SettingMatches(HBX.CFG->S.a_pass, QStringLiteral("awaria!")));
     EXPECT_EQ(HBX.CFG->V.S.strona_produktu, "https://example.invalid/p");
+}
+
+QStringList* g_messages = nullptr;
+
+void Capture(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (g_messages)
+        *g_messages << text;
+}
+
+// A value that is no digest never matches; the start-up that reads it says so in one line that
+// names the setting and the command making its value, never the value itself.
+TEST_F(MesStartUp, AnEmergencyValueThatIsNoDigestIsLoggedOnceWithoutIt) {
+    const QString digest = THBX_PassDigest::MakeSettingDigest(QStringLiteral("Awaria!"));
+    struct Case {
+        const char* name;
+        QString value;
+        bool logged;
+        QString read; // when the setting reads otherwise than written
+    };
+    const Case cases[] = {
+        {"none", QString(), false, {}},
+        {"a digest", digest, false, {}},
+        {"a digest of the older form",
+         QStringLiteral("$pbkdf2-sha256$00ff$") + QString(64, QLatin1Char('a')),
+         false,
+         {}},
+        {"a digest in quotes, read without them", QLatin1Char('\'') + digest + QLatin1Char('\''),
+         false, digest},
+        {"the password in clear", QStringLiteral("Awaria!"), true, {}},
+        // In double quotes a shell drops each "$name" part: of a digest whose salt starts with
+        // a letter, this is left.
+        {"a value whose $ parts a shell took", QStringLiteral("-sha256"), true, {}},
+        {"a digest cut short", digest.left(digest.size() - 1), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(folder_ + "serwer.ini",
+                  "[deployment]\r\nemergency_password=" + c.value.toUtf8() + "\r\n");
+        QStringList messages;
+        g_messages = &messages;
+        const QtMessageHandler old = qInstallMessageHandler(Capture);
+        Start(TMesProgramRole::Constructor);
+        qInstallMessageHandler(old);
+        g_messages = nullptr;
+        EXPECT_EQ(HBX.CFG->S.a_pass, c.read.isEmpty() ? c.value : c.read);
+        const QStringList lines = messages.filter(QStringLiteral("emergency_password"));
+        ASSERT_EQ(lines.size(), c.logged ? 1 : 0) << messages.join(u'\n').toStdString();
+        if (!c.logged)
+            continue;
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("vintu_mkdb --emergency-digest")));
+        EXPECT_TRUE(lines[0].contains(folder_ + QStringLiteral("serwer.ini")));
+        EXPECT_FALSE(lines[0].contains(c.value)) << lines[0].toStdString();
+    }
 }
 
 TEST(MesRemoveFor, WordsAndWordParts) {
