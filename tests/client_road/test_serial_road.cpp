@@ -49,6 +49,19 @@ void TickRow(QListWidget* l, int row) {
 // planned stop, so the group can be stopped as well as started.
 class SerialRoad : public RoadPlant {
 protected:
+    // Presses 2 and 3 of the demo take their status from status inputs, which no serial
+    // operation changes: here the whole group is worked by the operator, on the presses' model.
+    void EditConfig(QByteArray& cfg) override {
+        static const QByteArray kInputs = "\r\nmodel=6\r\n", kOperator = "\r\nmodel=1\r\n";
+        for (const char* sv : {"[V2]\r\n", "[V3]\r\n"}) {
+            const qsizetype at = cfg.indexOf(sv);
+            ASSERT_GE(at, 0) << sv;
+            const qsizetype model = cfg.indexOf(kInputs, at);
+            ASSERT_GT(model, at) << sv;
+            ASSERT_LT(model, cfg.indexOf("\r\n\r\n", at)) << sv;
+            cfg.replace(model, kInputs.size(), kOperator);
+        }
+    }
     static bool AllMembers(const std::function<bool(int)>& is) {
         for (int sv = kFirst; sv <= kLast; ++sv)
             if (!is(sv))

@@ -211,7 +211,8 @@ TEST_F(KRules, EveryWarningHasItsPrefixAndColour) {
 }
 
 // The demo plant as the constructor loads it: no supervisor in use shows an error line. Without
-// the presses' planned-stop reason, each press shows the error of serial operations.
+// the planned-stop reason of the presses the operator works, each of them shows the error of
+// serial operations (presses 2 and 3 take their status from inputs).
 TEST_F(KRules, TheDemoPlantsSupervisorsShowNoErrorLine) {
     QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
@@ -241,7 +242,7 @@ TEST_F(KRules, TheDemoPlantsSupervisorsShowNoErrorLine) {
     plant.DeleteKey(QStringLiteral("M1"), QStringLiteral("srpp"));
     StorePlant(plant.Lines());
     QStringList presses;
-    for (int nr = 1; nr <= 10; ++nr)
+    for (int nr : {1, 4, 5, 6, 7, 8, 9, 10})
         presses << QStringLiteral("V%1: nie wybrano numeru statusu R dla postoju planowanego dla "
                                   "op. seryjnych")
                        .arg(nr);

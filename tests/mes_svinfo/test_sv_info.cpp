@@ -16,11 +16,11 @@ QString U(const char* s) {
 
 // Machines and models the demo plant does not have, added to its text.
 const char* const kExtra = R"(
-[M6]
+[M7]
 name=Licznik energii
 mode=3
 
-[M7]
+[M8]
 name=Skrypt
 mode=0
 stmode=10
@@ -48,12 +48,12 @@ mailg2=3
 
 [V44]
 use=1
-model=6
+model=7
 name=Energia hali
 
 [V45]
 use=1
-model=7
+model=8
 name=Skryptowa
 
 [AS7]

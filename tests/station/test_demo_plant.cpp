@@ -1,13 +1,17 @@
 // The demo plant left alone: its configuration, the machine simulator on every machine of the
 // simulated concentrators and the engine, in simulated time. Within a minute machines change
 // status by themselves (status inputs with reasons, the station's own start), count product
-// and energy; the same seed tells the same story.
+// and energy; the same seed tells the same story. The machines that mail their failures fail
+// now and then, so the demo's log shows those mails.
 
 #include "engine_fixture.h"
 #include "tmachinerysim.h"
 #include "uMES_DB_CFG.h"
+#include "uS_DB.h"
+#include "uS_MailEngine.h"
 
 #include <QtCore/QFile>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,47 @@ TEST_F(DemoPlant, TheSameSeedTellsTheSameStory) {
     EXPECT_EQ(a.changes, b.changes);
     EXPECT_EQ(a, b);
     EXPECT_NE(a.changes, c.changes);
+}
+
+// Every machine with a mail rule for failures (maintenance notifications or all of them)
+// fails within ten minutes of the demo's own seed, and its mail rule takes the failure's event.
+TEST_F(DemoPlant, TheMachinesThatMailFailuresFailWithinTenMinutes) {
+    Run(1, 10 * 60);
+    std::vector<int> mailing;
+    for (int n = 1; n <= kMaxSV; ++n) {
+        const TCFGSV& v = cfg_sv[size_t(n)];
+        if (v.use && v.mail_use &&
+            std::any_of(std::begin(v.mail), std::end(v.mail),
+                        [](const Tcfg_sv_mail& r) { return r.mode == 1 || r.mode == 3; }))
+            mailing.push_back(n);
+    }
+    ASSERT_EQ(mailing, (std::vector<int>{2, 3})) << "the presses that mail";
+    for (int n : mailing) {
+        SCOPED_TRACE("machine " + std::to_string(n));
+        const Tcfg_m_Status& st = ModelOfSV(n).status;
+        ASSERT_TRUE(st.useSR);
+        int failures = 0;
+        int mailed = 0;
+        for (const TRecordingHost::Ev& e : host.events) {
+            if (e.nrsv != n || e.news < 0 || e.news >= int(st.sr_base.size()) ||
+                st.sr_base[size_t(e.news)] != 5)
+                continue;
+            ++failures;
+            const int group = Ts_db::EventGroup(1, n, e.olds, e.news, 0, 0);
+            const TCFGSV& v = cfg_sv[size_t(n)];
+            mailed += std::any_of(std::begin(v.mail), std::end(v.mail),
+                                  [group](const Tcfg_sv_mail& r) {
+                                      return TS_MailEngine::RuleTakes(r.mode, 1, group);
+                                  })
+                          ? 1
+                          : 0;
+        }
+        EXPECT_GE(failures, 1);
+        EXPECT_EQ(mailed, failures);
+        const std::string reported = "failure " + std::to_string(n) + " ";
+        EXPECT_TRUE(std::find(host.calls.begin(), host.calls.end(), reported) != host.calls.end())
+            << "the station reports the failure";
+    }
 }
 
 } // namespace
