@@ -25,6 +25,7 @@
 #include "thbx_dialog_frame.h"
 #include "thbx_dialog_window.h"
 #include "thbx_dic.h"
+#include "thbx_eureka.h"
 #include "thbx_usr.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -411,9 +412,14 @@ void TStacjaForm::EurekaLog() {
         HBX.D->OK_Info(QStringLiteral("System logowania błędów eureka wyłączony"));
         return;
     }
-    QFile f(stacja.StateFolder() + QStringLiteral("Vintu_OEE_MES_Stacja.elf"));
-    if (!f.open(QIODevice::ReadOnly)) {
-        HBX.D->OK_Info(QStringLiteral("brak pliku Vintu_OEE_MES_Stacja.elf"));
+    // The report the crash handler writes, wherever its path mode puts it; a name of its own
+    // would never be found.
+    const QString path = HBX.EUREKA ? THBX_EUREKA::LogPathFor(HBX.EUREKA->cfg) : QString();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        HBX.D->OK_Info(QStringLiteral("brak pliku ") +
+                       (path.isEmpty() ? QStringLiteral("Vintu_OEE_MES_Stacja_Log_Error.elf")
+                                       : QFileInfo(path).fileName()));
         return;
     }
     TS_PP_View w(this);

@@ -10,6 +10,7 @@
 #include "tgksimulator_m2.h"
 #include "thbx_dialog_window.h"
 #include "thbx_dic.h"
+#include "thbx_eureka.h"
 #include "thbx_fotoid.h"
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
@@ -30,6 +31,8 @@
 #include "window_endings.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
@@ -553,12 +556,13 @@ namespace {
 struct EurekaCase {
     const char* name;
     bool on;
-    const char* file; // nullptr: no crash log beside the program
-    const char* info; // the information box, or empty when the log window opens
+    const char* file; // nullptr: no crash report where the crash handler writes it
+    const char* info; // the information box (the missing file's name follows), or empty when
+                      // the log window opens
 };
 const EurekaCase kEureka[] = {
     {"Off", false, "log", "System logowania błędów eureka wyłączony"},
-    {"OnWithoutLog", true, nullptr, "brak pliku Vintu_OEE_MES_Stacja.elf"},
+    {"OnWithoutLog", true, nullptr, "brak pliku "},
     {"OnWithLog", true, "signal 11 in TS_Engine", ""},
 };
 
@@ -571,8 +575,15 @@ TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     TStacjaForm form(core);
-    if (c.file)
-        write(QStringLiteral("Vintu_OEE_MES_Stacja.elf"), c.file);
+    // The crash handler's own report, not a name of the window's: the button shows what a
+    // crash left.
+    const QString report = THBX_EUREKA::LogPathFor(HBX.EUREKA->cfg);
+    ASSERT_TRUE(report.endsWith(QStringLiteral("_Log_Error.elf"))) << report.toStdString();
+    if (c.file) {
+        QFile f(report);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.file);
+    }
     const bool was = stacja.CFG.use_eureka;
     stacja.CFG.use_eureka = c.on;
     QString title, text;
@@ -589,8 +600,11 @@ TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
     userinput::ClickButton(form.eureka_button);
     stacja.CFG.use_eureka = was;
     EXPECT_TRUE(ui_driver::AllAnswered());
+    if (c.file)
+        QFile::remove(report);
     if (*c.info) {
-        EXPECT_EQ(dialog->infos, QStringList({QString::fromUtf8(c.info)}));
+        const QString info = QString::fromUtf8(c.info);
+        EXPECT_EQ(dialog->infos, QStringList({c.on ? info + QFileInfo(report).fileName() : info}));
     } else {
         EXPECT_TRUE(dialog->infos.isEmpty());
         EXPECT_EQ(title, QStringLiteral("Eureka log"));
