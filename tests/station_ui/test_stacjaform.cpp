@@ -33,6 +33,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
@@ -575,10 +576,14 @@ TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     TStacjaForm form(core);
-    // The crash handler's own report, not a name of the window's: the button shows what a
-    // crash left.
-    const QString report = THBX_EUREKA::LogPathFor(HBX.EUREKA->cfg);
-    ASSERT_TRUE(report.endsWith(QStringLiteral("_Log_Error.elf"))) << report.toStdString();
+    // The crash handler's own report, where its path mode puts it, not a name of the window's:
+    // the button shows what a crash left.
+    const auto restore = qScopeGuard([set = HBX.EUREKA->cfg] { HBX.EUREKA->cfg = set; });
+    HBX.EUREKA->cfg.PathMode = 3;
+    HBX.EUREKA->cfg.UserPath = path(QStringLiteral("crash/Vintu_OEE_MES_Stacja"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("crash"))));
+    const QString report = path(QStringLiteral("crash/Vintu_OEE_MES_Stacja_Log_Error.elf"));
+    ASSERT_EQ(THBX_EUREKA::LogPathFor(HBX.EUREKA->cfg), report);
     if (c.file) {
         QFile f(report);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -600,8 +605,6 @@ TEST_P(EurekaLogButton, ShowsTheCrashLogOrSaysWhyNot) {
     userinput::ClickButton(form.eureka_button);
     stacja.CFG.use_eureka = was;
     EXPECT_TRUE(ui_driver::AllAnswered());
-    if (c.file)
-        QFile::remove(report);
     if (*c.info) {
         const QString info = QString::fromUtf8(c.info);
         EXPECT_EQ(dialog->infos, QStringList({c.on ? info + QFileInfo(report).fileName() : info}));
