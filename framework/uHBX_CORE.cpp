@@ -53,16 +53,18 @@ void forceFolder(const QString& folder) {
 
 } // namespace
 
+QString HBX_RunningProgramFolder() {
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                        : QDir::currentPath();
+}
+
 const THBX_ProgramPlace& HBX_ProgramPlace() {
     THBX_ProgramPlace& p = programPlace();
     if (p.folder.isEmpty()) {
-        if (QCoreApplication::instance()) {
-            p.folder = withSlash(QCoreApplication::applicationDirPath());
-            p.fileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        } else {
-            p.folder = withSlash(QDir::currentPath());
-            p.fileName = QStringLiteral("program");
-        }
+        p.folder = withSlash(HBX_RunningProgramFolder());
+        p.fileName = QCoreApplication::instance()
+                         ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                         : QStringLiteral("program");
     }
     return p;
 }
@@ -335,10 +337,7 @@ int THBXCore::OneInstanceRefused(const QString& program) const {
         return 0;
     }
     // An unsafe or missing runtime folder is no sign of a second instance: say which folder.
-    std::fprintf(stderr,
-                 "the %s's lock cannot be taken: %s; the runtime folder (VINTU_RUNTIME_DIR) "
-                 "must be this user's own and writable by nobody else\n",
-                 qPrintable(program), qPrintable(d->instance.ErrorText()));
+    std::fprintf(stderr, "%s\n", qPrintable(d->instance.FolderRefusal(program)));
     return kExitRuntimeFolder;
 }
 

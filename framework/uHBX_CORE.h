@@ -111,6 +111,9 @@ struct THBX_ProgramPlace {
     QString fileName; // program file name with extension (none on Linux)
 };
 const THBX_ProgramPlace& HBX_ProgramPlace();
+// The folder of the running program file (the working folder when there is no application),
+// whatever --home makes the program folder; without trailing "/".
+QString HBX_RunningProgramFolder();
 void HBX_SetProgramPlace(const QString& folder, const QString& fileName);
 
 class THBXCore {

@@ -7,7 +7,6 @@
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -33,9 +32,7 @@ QString ProgramFolder() {
 // The sender comes with the programs, not with the plant: it lies beside the running program
 // file, also when --home makes another folder the program folder.
 QString DefaultSender() {
-    const QString folder =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(folder).filePath(QString::fromLatin1(kMailSenderProgram));
+    return QDir(HBX_RunningProgramFolder()).filePath(QString::fromLatin1(kMailSenderProgram));
 }
 
 QString UserFolder() {

@@ -458,9 +458,18 @@ QString TCustomIniFile::ReadString(const QString& section, const QString& key,
 }
 
 int TCustomIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    int v = def;
+    TryReadInteger(section, key, v);
+    return v;
+}
+
+bool TCustomIniFile::TryReadInteger(const QString& section, const QString& key, int& out) const {
     const Line* line = d->Lookup(section, key);
     int v = 0;
-    return line && ParseInt(d->ValueOf(*line), v) ? v : def;
+    if (!line || !ParseInt(d->ValueOf(*line), v))
+        return false;
+    out = v;
+    return true;
 }
 
 bool TCustomIniFile::ReadBool(const QString& section, const QString& key, bool def) const {

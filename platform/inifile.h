@@ -41,6 +41,8 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
+    // False, with `out` untouched, when the key is absent or its value is no number.
+    bool TryReadInteger(const QString& section, const QString& key, int& out) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     // Reads "." or "," as the decimal separator.
     double ReadFloat(const QString& section, const QString& key, double def) const;

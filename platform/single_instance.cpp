@@ -47,6 +47,13 @@ QString TSingleInstance::LockFilePath(const QString& name) {
     return folder + QLatin1Char('/') + SafeObjectName(name) + QStringLiteral(".lock");
 }
 
+QString TSingleInstance::FolderRefusal(const QString& who) const {
+    return QStringLiteral("the %1's lock cannot be taken: %2; the runtime folder "
+                          "(VINTU_RUNTIME_DIR) must be this user's own and writable by nobody "
+                          "else")
+        .arg(who, error_);
+}
+
 bool TSingleInstance::Acquire(const QString& name) {
     Release();
     error_.clear();

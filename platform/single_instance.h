@@ -28,6 +28,9 @@ public:
     // could not be tried (no safe runtime folder, no lock file).
     bool HeldElsewhere() const { return held_elsewhere_; }
     const QString& ErrorText() const { return error_; }
+    // After a lock that could not be tried: what the program `who` tells its user, naming the
+    // folder and why it is refused.
+    QString FolderRefusal(const QString& who) const;
 
     // plat::UserRuntimeFolder; empty when there is no safe one.
     static QString RuntimeFolder(QString* error = nullptr);

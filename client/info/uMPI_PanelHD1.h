@@ -3,6 +3,7 @@
 // menu and the action menu on the left, the header strip of the machine, the pages, and on the
 // order page the machine's row of order cards.
 
+#include "uMES_G_Art.h"
 #include "uMPI_PanelBase.h"
 #include "uTask_Table_pp.h"
 
@@ -36,7 +37,7 @@ public:
     // inspector, maintenance, order menu.
     static constexpr int kActions[7] = {0, 1, 3, 44, 2, 20, 99};
     // The menus' images: indexes into the program's menu list, by page and by action.
-    static constexpr const char* kMenuImages = "ImageList_wfm";
+    static constexpr const char* kMenuImages = kMesMenuImages;
     static constexpr int kPageImage[8] = {13, 9, 20, 15, 21, 22, 23, 25};
     static constexpr int kActionImage[7] = {26, 19, 27, 28, 29, 30, 4};
     void Action(int code);

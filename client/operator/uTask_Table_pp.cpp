@@ -1,5 +1,6 @@
 #include "uTask_Table_pp.h"
 
+#include "uMES_G_Art.h"
 #include "uTASK_Factory.h"
 
 #include "tmescanvas.h"
@@ -309,7 +310,7 @@ void TTask_Table_pp::popup(int arow, int nr) const {
     HBX.D->TagPUAdd(t, QStringLiteral("Analiza"), 20, on[0]);
     HBX.D->TagPUAdd(t, QStringLiteral("Produkt Info "), 20, on[1]);
     HBX.D->TagPUAdd(t, QStringLiteral("TaskMenager "), 20, on[2]);
-    const int choice = HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"));
+    const int choice = HBX.D->TagPopUpEx(t, QString::fromLatin1(kMesMenuImages));
     if (!c || choice < 0 || choice > 2 || !on[size_t(choice)])
         return;
     // The card may be refilled while a window is open: act on copies.

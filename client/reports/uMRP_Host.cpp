@@ -1,5 +1,6 @@
 #include "uMRP_Host.h"
 
+#include "uMES_G_Art.h"
 #include "uMRP_Views.h"
 
 #include "tdtselector.h"
@@ -173,7 +174,7 @@ void TMRP_Host::BuildMenus(QWidget* parent) {
         panel->setObjectName(name);
         ml->addWidget(panel);
         auto* m = new TMesMenu(panel, 10);
-        m->UseImageList(QStringLiteral("ImageList_wfm"));
+        m->UseImageList(QString::fromLatin1(kMesMenuImages));
         return m;
     };
     WFMenu =

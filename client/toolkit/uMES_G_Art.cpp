@@ -236,13 +236,13 @@ QImage MenuImage(int n) {
 } // namespace
 
 void InstallMesMenuImages(TMES_G_Res& res) {
-    constexpr int kMenuImages = 35;
-    if (res.ListCount(QStringLiteral("ImageList_wfm")) != 0)
+    const QString name = QString::fromLatin1(kMesMenuImages);
+    if (res.ListCount(name) != 0)
         return;
     std::vector<QImage> list;
-    for (int i = 0; i < kMenuImages; ++i)
+    for (int i = 0; i < kMesMenuImageCount; ++i)
         list.push_back(MenuImage(i));
-    res.SetImageList(QStringLiteral("ImageList_wfm"), std::move(list));
+    res.SetImageList(name, std::move(list));
 }
 
 void InstallMesArtwork(TMES_G_Res& res) {

@@ -11,6 +11,9 @@ void InstallMesArtwork(TMES_G_Res& res);
 // The images of the clients' menus ("ImageList_wfm": the page and function menus and the
 // pop-up menus that name it), where the picture holder has none yet. Part of the artwork.
 void InstallMesMenuImages(TMES_G_Res& res);
+// The name of that list, as the menus name it, and its number of images.
+inline constexpr const char* kMesMenuImages = "ImageList_wfm";
+inline constexpr int kMesMenuImageCount = 35;
 
 // Side lengths of the three icon sizes (s, m, b).
 inline constexpr int kIconSide[3] = {16, 24, 32};

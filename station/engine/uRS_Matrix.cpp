@@ -118,10 +118,8 @@ void readByte(const TCustomIniFile& ini, const QString& key, uint8_t& value) {
     const QString section = QStringLiteral("rs_frame");
     if (!ini.ValueExists(section, key))
         return;
-    // ReadInteger answers the default for a text it cannot read; two defaults tell such a
-    // text ("A6" for $A6) from a number.
-    const int v = ini.ReadInteger(section, key, -1);
-    const bool number = v != -1 || ini.ReadInteger(section, key, -2) != -2;
+    int v = 0;
+    const bool number = ini.TryReadInteger(section, key, v);
     if (number && v >= 0 && v <= 255) {
         value = static_cast<uint8_t>(v);
         return;

@@ -127,7 +127,8 @@ void http_send_command(const THttpRequest& req, THttpReply& r) {
         r.a.status = 403;
         return;
     }
-    // Sent anyway, the command would be carried out by whichever program holds the port.
+    // Without its own command port the station sends no command: say so rather than answer
+    // 200 for a command that never runs.
     if (!TCPServer.CommandPortOwned()) {
         r.a.status = 503;
         return;

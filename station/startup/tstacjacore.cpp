@@ -121,10 +121,9 @@ bool TStacjaCore::FormCreate() {
             return false;
         }
         // No lock could be tried: a second station could not be told apart, so none starts.
-        refusal_ = QStringLiteral("the station's lock cannot be taken: %1; the runtime folder "
-                                  "(VINTU_RUNTIME_DIR) must be this user's own and writable by "
-                                  "nobody else")
-                       .arg(mutex_.ErrorText());
+        static_assert(kExitFolder == THBXCore::kExitRuntimeFolder,
+                      "every program ends the same way on an unusable runtime folder");
+        refusal_ = mutex_.FolderRefusal(QStringLiteral("station"));
         terminate(kExitFolder);
         return false;
     }
@@ -328,7 +327,7 @@ bool TStacjaCore::startUp() {
         slog.DoLogu(QStringLiteral("tcp: without its command port %1 the station carries out no "
                                    "command: its own are not sent and its HTTP commands answer "
                                    "503")
-                        .arg(masterCFG.port_bazowy + 1),
+                        .arg(TCPServer.port_command),
                     0);
     slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
     ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);

@@ -77,9 +77,6 @@ private:
 // its own, so that a picture tells which image it shows.
 class TColouredMenuList : public menuimages::TColouredClientMenuList {
 public:
-    static constexpr int kImages = menuimages::kClientMenuImages;
-
-    static QRgb Colour(int i) { return menuimages::Colour(menuimages::TList::ClientMenu, i); }
     // The area shows image `image` (more than `least` of its pixels) and no other one.
     static void ExpectOnly(const QImage& shot, const QRect& area, int image, int least) {
         menuimages::ExpectOnly(shot, area, menuimages::TList::ClientMenu, image, least);

@@ -2,6 +2,7 @@
 
 #include "tmescanvas.h"
 #include "uMCMMS_Factory.h"
+#include "uMES_G_Art.h"
 #include "uMES_TabTools.h"
 #include "uMPI_Factory.h"
 #include "uMRP_Factory.h"
@@ -432,7 +433,7 @@ void TMES_MS_D_Reports::OrderMenu(int m) {
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L764 "), 20, product);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L714 "), 20, true);
     HBX.D->TagPUAdd(t, QStringLiteral("raport^L716 "), 20, product);
-    switch (HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"))) {
+    switch (HBX.D->TagPopUpEx(t, QString::fromLatin1(kMesMenuImages))) {
     case 0:
         MRP_Factory.Board_Raport_RZ_Task(true, task.id, 0);
         break;

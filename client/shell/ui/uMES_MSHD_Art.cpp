@@ -51,5 +51,5 @@ void MshdInstallArt(TMES_G_Res& res) {
 
 QList<QIcon> MshdMenuImages() {
     MshdInstallArt(MES_G_Res);
-    return MesImageList(QStringLiteral("ImageList_wfm"));
+    return MesImageList(QString::fromLatin1(kMesMenuImages));
 }

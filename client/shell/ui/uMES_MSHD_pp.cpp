@@ -17,6 +17,7 @@
 #include "uMES_DB_TUTable.h"
 #include "uMES_FacadeLog.h"
 #include "uMES_G.h"
+#include "uMES_G_Art.h"
 #include "uMES_HBX.h"
 #include "uMES_MSHD_Art.h"
 #include "uMES_MS_D_Empty.h"
@@ -251,7 +252,7 @@ void TMES_MSHD_pp::MenuAction(int nr) {
         HBX.D->TagPUAdd(t, Phrase(659) + QStringLiteral(" - Grupa"), 31, true);
         HBX.D->TagPUAdd(t, Phrase(660), 34, true);
         HBX.D->TagPUAdd(t, Phrase(661), 33, true);
-        switch (HBX.D->TagPopUpEx(t, QStringLiteral("ImageList_wfm"))) {
+        switch (HBX.D->TagPopUpEx(t, QString::fromLatin1(kMesMenuImages))) {
         case 0:
             actions.kartoteka();
             break;
