@@ -4,6 +4,7 @@
 // which it writes itself as the comma lists listax and listab.
 
 #include "uK_tools.h"
+#include "uMES_CFG_Rec.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -30,7 +31,7 @@ struct TKGroupList {
 };
 
 // The rows of the editor.
-constexpr int kGroupEditRows = 100;
+constexpr int kGroupEditRows = kMaxGroupMembers; // as many as a group holds
 
 // Splits the lists as the configuration loader does: items trimmed, the flag of item i is
 // item i of listab ("1" ticked; missing: not ticked). An item that is not a machine number

@@ -160,7 +160,7 @@ void Tk_D_Grupa::ShowMembers() {
     int count = 0;
     if (n >= 1 && n <= kGroups && cfg_grupa[size_t(n)].use) {
         const TcfgGrupa& g = cfg_grupa[size_t(n)];
-        for (int k = 1; k <= kGroups; ++k) {
+        for (int k = 1; k <= kMaxGroupMembers; ++k) {
             const TcfgGrupaSV& m = g.lsv[size_t(k)];
             if (m.id == 0)
                 continue;

@@ -16,7 +16,10 @@
 
 constexpr int kGroupListEntries = 200; // Glist[0..200]
 constexpr int kGroupSelectable = 50;   // groups 1..50 enter the selectable list
-constexpr int kGroupMemberSlots = 100; // member slots the readers walk
+// Member slots every walk over a group covers: a group holds up to 200 machines, and a walk
+// that stopped short would leave the members after it out of the count, the figures and the
+// group commands.
+constexpr int kGroupMemberSlots = kMaxGroupMembers;
 
 // One member of a group: its machine and whether the tiles break the line after it.
 struct TGroupMember {
@@ -62,7 +65,7 @@ public:
     static QString JoinKey(const std::vector<int>& members);
     // The members of group nr joined.
     QString GetGkeyByNr(int nr) const;
-    // The member slot (1..100) of the current group holding machine nrsv, else 0.
+    // The member slot (1..200) of the current group holding machine nrsv, else 0.
     int GetIndexBySV(int nrsv) const;
     // The machine number in member slot idx of the current group; 0 for an empty slot.
     int GetSVbyIndex(int idx) const;

@@ -463,7 +463,7 @@ std::vector<int> GroupMembers(int32_t g) {
     const TcfgGrupa& gr = cfg_grupa[size_t(g)];
     if (!gr.use)
         return out;
-    for (int n = 1; n <= std::min(100, kMaxGroupMembers); ++n) {
+    for (int n = 1; n <= kMaxGroupMembers; ++n) {
         const int m = gr.lsv[size_t(n)].id;
         if (m >= 1 && m <= kMaxSlots)
             out.push_back(m);

@@ -516,4 +516,86 @@ TEST_F(SVListaStdTab, TheDrawnColumnsStayBlankWhileTheTimerIsStoppedAndLateDataI
         tab_->grab().toImage().save(OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
 }
 
+// A plant of 500 machines runs groups of 200. Machines 1..200 as group 1 in number order, chosen
+// as a person chooses a group, so that the list's row k holds machine k.
+class SVListaWhole : public TabsTest {
+protected:
+    void SetUp() override {
+        TabsTest::SetUp();
+        std::vector<TSampleMachine> plant;
+        for (int m = 1; m <= kMaxGroupMembers; ++m)
+            plant.push_back({m, "Wtryskarka", 6, 50.0f, 100, 40, 0});
+        SetGroup(plant);
+        SVGrupa.Init();
+        SVGrupa.change(kGroup);
+    }
+    // The marks a person sees in the number cell of the row once it is scrolled into view:
+    // glyphs as tall as a digit, and low ones (the dots of an ellipsis); the cell's picture goes
+    // to screens/.
+    struct TInk {
+        int tall = 0;
+        int low = 0;
+    };
+    static TInk NumberInk(TMES_MS_D_SVLista& tab, int row) {
+        QTableWidget* g = tab.sg1;
+        const QModelIndex at = g->model()->index(row, 1);
+        g->scrollTo(at, QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        const QRect cell = g->visualRect(at);
+        const QImage img = g->viewport()->grab().toImage().copy(cell);
+        EXPECT_FALSE(img.isNull());
+        const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+        TInk ink;
+        for (int x = 0; x < img.width();) {
+            int top = img.height(), bottom = -1, x1 = x;
+            for (; x1 < img.width(); ++x1) {
+                bool any = false;
+                for (int y = 0; y < img.height(); ++y)
+                    if (dark(x1, y)) {
+                        any = true;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                if (!any)
+                    break;
+            }
+            if (bottom >= 0)
+                ++(bottom - top + 1 >= 5 ? ink.tall : ink.low);
+            x = x1 + 1;
+        }
+        return ink;
+    }
+};
+
+TEST_F(SVListaWhole, ThreeDigitNumbersShowWholeInBothLayouts) {
+    for (const TMesLayout layout : {TMesLayout::FullHD, TMesLayout::Standard}) {
+        const bool standard = layout == TMesLayout::Standard;
+        SCOPED_TRACE(standard ? "standard" : "full HD");
+        TMES_MS_D_SVLista tab(nullptr, layout);
+        tab.resize(1900, 500);
+        tab.FormBuild();
+        tab.FormCommand(QStringLiteral("grupa"), kGroup, 0);
+        tab.show();
+        QApplication::processEvents();
+        ASSERT_EQ(tab.sg1->rowCount(), 201);
+        if (!standard) {
+            EXPECT_EQ(tab.Label_lg->text(), QStringLiteral("200/200"));
+        }
+        EXPECT_EQ(gridsizes::Widths(tab.sg1, 2), std::vector<int>({5, 24}));
+        const struct {
+            int m;
+            int digits;
+        } cells[] = {{7, 1}, {42, 2}, {100, 3}, {150, 3}, {200, 3}};
+        for (const auto& c : cells) {
+            ASSERT_EQ(tab.sg1->item(c.m, 1)->text(), QString::number(c.m));
+            const TInk ink = NumberInk(tab, c.m);
+            EXPECT_EQ(ink.tall, c.digits) << "machine " << c.m;
+            EXPECT_EQ(ink.low, 0) << "machine " << c.m << ": no ellipsis";
+        }
+        EXPECT_TRUE(
+            shots::SaveImage(tab.grab().toImage(), OperatorScreensDir(), shots::ClassOf(tab),
+                             standard ? QStringLiteral("Standard_200") : QStringLiteral("200")));
+    }
+}
+
 } // namespace

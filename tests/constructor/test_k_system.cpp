@@ -95,7 +95,7 @@ TEST(KSystemTexts, Labels) {
 TEST(KGroupList, ReadsAsTheLoaderSplits) {
     using M = std::vector<TKGroupMember>;
     QStringList many;
-    for (int i = 1; i <= 105; ++i)
+    for (int i = 1; i <= kGroupEditRows + 5; ++i)
         many << QString::number(i);
     const struct {
         const char* name;
@@ -114,7 +114,7 @@ TEST(KGroupList, ReadsAsTheLoaderSplits) {
          {{2, false}, {9, true}},
          3},
         {"empty", "", "", {}, 0},
-        {"more than 100", many.join(u','), "", {}, 1},
+        {"more than the rows", many.join(u','), "", {}, 1},
     };
     for (const auto& c : cases) {
         const TKGroupList got = K_ReadGroupList(c.x, c.b);
@@ -429,6 +429,35 @@ TEST_F(KSystem, AShrunkListLeavesNoOldMembersAlsoOutOfUse) {
         EXPECT_EQ(Stored().ReadString(QStringLiteral("G1"), QStringLiteral("listax"), QString()),
                   QStringLiteral("1"));
     }
+}
+
+TEST_F(KSystem, AGroupOfTwoHundredIsShownAndStoredWhole) {
+    QStringList ids;
+    for (int n = 1; n <= kMaxGroupMembers; ++n)
+        ids << QString::number(n);
+    const QString listax = ids.join(u',');
+    StoreGroups(QStringLiteral("[G4]\nuse=1\nname=Cała hala\nlistax=") + listax + u'\n');
+    Tk_D_Grupa page;
+    page.FormCommand(QStringLiteral("tabactive"), 0, 0);
+    page.resize(1100, 700);
+    ktest::Shown(page);
+    userinput::ClickCell(page.sg1, 3, 0);
+    ASSERT_EQ(page.sg2->rowCount(), 200);
+    EXPECT_EQ(page.sg2->item(150, 0)->text(), QStringLiteral("151"));
+    EXPECT_EQ(page.sg2->item(199, 0)->text(), QStringLiteral("200"));
+    EXPECT_EQ(page.Label1->text(), QStringLiteral("Nadzorcy w grupie [200]"));
+
+    TGrupa_edit e;
+    e.nr = 4;
+    e.Build();
+    EXPECT_TRUE(dialog->warnings.isEmpty()) << dialog->warnings.join(u'\n').toStdString();
+    ASSERT_GE(e.Rows().size(), 200u);
+    EXPECT_EQ(e.Rows()[199], (TKGroupMember{200, false}));
+    ktest::Shown(e);
+    ASSERT_TRUE(ktest::PressOK(e));
+    EXPECT_EQ(Stored().ReadString(QStringLiteral("G4"), QStringLiteral("listax"), QString()),
+              listax);
+    EXPECT_EQ(cfg_grupa[4].lsv[200].id, 200);
 }
 
 TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {

@@ -15,6 +15,13 @@
 
 namespace {
 
+// A group figure by name, as computed and as expected.
+struct Figure {
+    const char* name;
+    int32_t value;
+    int32_t expected;
+};
+
 struct Member {
     int slot;
     int sv;
@@ -150,6 +157,56 @@ TEST_F(Groups, OnlyModeZeroMembersEnterTheStepList) {
     EXPECT_EQ(SVGrupa.countT0, 2);
     EXPECT_EQ(SVGrupa.svlist(), "M50\nM51\nM52\n");
     EXPECT_EQ(SVGrupa.svlistT0(), "M50\nM52\n");
+}
+
+// A group holds as many machines as its member slots: 200, machines 101..300 here, the first
+// hundred at OEE 50 and the second at 90, every one working, logged on by its own operator and
+// with one piece made.
+TEST_F(Groups, AGroupOfTwoHundredIsCountedWhole) {
+    TcfgGrupa& g = cfg_grupa[1];
+    g.use = true;
+    g.nazwa = QStringLiteral("Zakład");
+    for (int slot = 1; slot <= kMaxGroupMembers; ++slot) {
+        const int n = slot + 100;
+        TCFGSV& sv = cfg_sv[size_t(n)];
+        sv.use = true;
+        sv.nazwa = QStringLiteral("M%1").arg(n);
+        g.lsv[size_t(slot)].id = n;
+        g.lsv[size_t(slot)].nazwa = sv.nazwa;
+        SVA[n].State.Status.nr = 6;
+        SVA[n].State.Flags.lgreen = true;
+        SVA[n].User.operatorID = n;
+        Range(n, 0, 0, 600, 1, slot <= 100 ? 50.0f : 90.0f);
+    }
+    SVA[300].sv_data_ready = true;
+    Select(1);
+    EXPECT_EQ(SVGrupa.count, 200);
+    EXPECT_EQ(SVGrupa.countT0, 200);
+    EXPECT_EQ(SVGrupa.svt0list[200].id, 300);
+    EXPECT_FALSE(SVA[300].sv_data_ready) << "the last member is asked for afresh";
+    EXPECT_EQ(SVGrupa.svlistT0().count(u'\n'), 200);
+    EXPECT_EQ(SVGrupa.GetIndexBySV(250), 150);
+    EXPECT_EQ(SVGrupa.GetSVbyIndex(200), 300);
+    EXPECT_EQ(SVGrupa.next_prev_sv(200, 0), 201);
+    EXPECT_EQ(SVGrupa.next_prev_sv(300, 1), 299);
+    EXPECT_EQ(SVGrupa.GetMembersByNr(1).size(), 200u);
+
+    SVGrupa.HD.Calculate(false);
+    const TGrupaHD& hd = SVGrupa.HD;
+    const Figure figures[] = {
+        {"machines in use", hd.m_counts[0], 200},
+        {"counted machines", hd._mcount, 200},
+        {"working", hd.state_counts[6], 200},
+        {"working with the lamp on", hd.state_count_work, 200},
+        {"operators", hd.L_OP.count, 200},
+        {"machines with an operator", hd.L_OP.maszyn, 200},
+        {"pieces made", int32_t(hd.sx[0].dt_d[0]), 200},
+        {"average work time", hd.sx[0].status_times[6], 600},
+    };
+    for (const auto& f : figures)
+        EXPECT_EQ(f.value, f.expected) << f.name;
+    EXPECT_FLOAT_EQ(hd.oee[0].oee, 70.0f) << "both hundreds weigh in";
+    EXPECT_EQ(hd.m_count_str, "200");
 }
 
 TEST_F(Groups, NextAndPrevious) {
@@ -389,11 +446,7 @@ TEST_F(Groups, StatusesTasksAndCalls) {
     Select(1);
     SVGrupa.HD.Calculate(false);
     const TGrupaHD& hd = SVGrupa.HD;
-    struct Figure {
-        const char* name;
-        int32_t value;
-        int32_t expected;
-    } figures[] = {
+    const Figure figures[] = {
         {"status 0", hd.state_counts[0], 1},
         {"status 4", hd.state_counts[4], 1},
         {"status 6", hd.state_counts[6], 3},

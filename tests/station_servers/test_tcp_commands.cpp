@@ -482,6 +482,60 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
     }
 }
 
+// A group holds 200 machines; a group command sent to the port reaches every one of them, the
+// second hundred as well as the first.
+TEST_F(TcpCommands, AGroupCommandReachesEveryMachineOfAGroupOfTwoHundred) {
+    using S = TTCPServer;
+    constexpr int kBig = 5;
+    constexpr int kFirst = 101; // machines 101..300
+    struct Case {
+        const char* name;
+        int code;
+        int startStatus;
+        int32_t op;                       // the members' operator before
+        std::function<bool(int)> reached; // the member has it
+    };
+    const Case cases[] = {
+        {"work on", S::cmdGroupWorkOn, 0, 0,
+         [](int m) {
+             return setool.status.Pending(m).Use && setool.status.Pending(m).StatusNR == 6;
+         }},
+        {"work off", S::cmdGroupWorkOff, 6, 0,
+         [](int m) {
+             return setool.status.Pending(m).Use && setool.status.Pending(m).StatusNR == 0;
+         }},
+        {"operator set", S::cmdGroupOperatorSet, 0, 0, [](int m) { return Person(m, 0) == kOp; }},
+        {"operator cleared", S::cmdGroupOperatorClear, 0, kOp,
+         [](int m) { return Person(m, 0) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        masterCFG.max_sv = kMaxSV;
+        TcfgGrupa& g = cfg_grupa[kBig];
+        g.use = true;
+        for (int slot = 1; slot <= kMaxGroupMembers; ++slot) {
+            const int m = kFirst + slot - 1;
+            Machine(m, QStringLiteral("M%1").arg(m));
+            g.lsv[size_t(slot)].id = m;
+            SVData[size_t(m)].NrStatus = uint8_t(c.startStatus);
+            SetPerson(m, 0, c.op);
+        }
+        TMesTcpNcommand r = Record(kSV, c.code, kUser, c.code == S::cmdGroupOperatorSet ? kOp : 0);
+        r.p2 = kBig;
+        EXPECT_TRUE(Send(r));
+        Idle();
+        std::vector<int> missed;
+        for (int m = kFirst; m < kFirst + kMaxGroupMembers; ++m)
+            if (!c.reached(m))
+                missed.push_back(m);
+        EXPECT_TRUE(missed.empty()) << missed.size() << " members missed, the first "
+                                    << (missed.empty() ? 0 : missed.front());
+    }
+}
+
 TEST_F(TcpCommands, StatusChangeAppliedLaterCarriesItsComment) {
     ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdSetStatus, kUser, 5, QStringLiteral("awaria"))));
     for (int k = 0; k <= TS_Engine_Tool_status::kDelay; ++k)

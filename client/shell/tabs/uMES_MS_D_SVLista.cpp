@@ -19,6 +19,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QComboBox>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -57,7 +59,43 @@ std::unique_ptr<QTextDocument> CellDocument(const QString& html, int width) {
     return doc;
 }
 
-// Paints the drawn columns through the machine painter and the rich-text columns as HTML.
+constexpr int kColNumber = 1;
+constexpr int kNumberMargin = 1;
+
+// The grid's font, made smaller as far as the text needs to fit in width pixels.
+QFont FittingFont(QFont f, const QString& text, int width) {
+    for (int step = 0; step < 40 && QFontMetricsF(f).horizontalAdvance(text) > width; ++step) {
+        if (f.pointSizeF() > 0) {
+            if (f.pointSizeF() <= 4)
+                break;
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        } else {
+            if (f.pixelSize() <= 5)
+                break;
+            f.setPixelSize(f.pixelSize() - 1);
+        }
+    }
+    return f;
+}
+
+// The number column is as narrow as the plant's screens have it, and machine numbers run to
+// three digits: inside the style's text margins the third one would turn into an ellipsis,
+// and a person could not tell machine 150 from 151. The number gets one pixel of margin and,
+// where even that is too narrow for the grid's font, a smaller size of it; it is never cut.
+void PaintNumber(QPainter* p, const QStyleOptionViewItem& opt, const QString& text) {
+    const QRect r = opt.rect.adjusted(kNumberMargin, 0, -kNumberMargin, 0);
+    const bool selected = (opt.state & QStyle::State_Selected) != 0;
+    if (selected)
+        p->fillRect(opt.rect, opt.palette.brush(QPalette::Highlight));
+    p->save();
+    p->setFont(FittingFont(opt.font, text, r.width()));
+    p->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    p->restore();
+}
+
+// Paints the drawn columns through the machine painter, the rich-text columns as HTML and the
+// machine number whole.
 class TSVListaDelegate : public QStyledItemDelegate {
 public:
     explicit TSVListaDelegate(TMES_MS_D_SVLista* tab) : QStyledItemDelegate(tab), tab_(tab) {}
@@ -94,6 +132,11 @@ public:
             return;
         }
         QStyleOptionViewItem o(opt);
+        if (col == kColNumber && row > 0) {
+            initStyleOption(&o, idx);
+            PaintNumber(p, o, o.text);
+            return;
+        }
         o.backgroundBrush = QBrush();
         QStyledItemDelegate::paint(p, o, idx);
     }
