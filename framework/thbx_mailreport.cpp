@@ -22,15 +22,15 @@ const TKey kKeys[] = {
     {"error", &THBX_MailReport::error},     {"reply", &THBX_MailReport::reply},
 };
 
-QString OneLine(const QString& s) {
+} // namespace
+
+QString THBX_MailReport::OneLine(const QString& s) {
     QString out = s;
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
     out.replace(QLatin1Char('\n'), QStringLiteral(" | "));
     out.replace(QLatin1Char('\r'), QStringLiteral(" | "));
     return out;
 }
-
-} // namespace
 
 QStringList THBX_MailReport::Lines() const {
     QStringList out{QString::fromLatin1(kTitle),

@@ -22,6 +22,8 @@ struct THBX_MailReport {
     QString error; // why the send failed; empty when it was sent
     QString reply; // the server's last reply
 
+    // A text on one line: each line break becomes " | ".
+    static QString OneLine(const QString& s);
     // The file's lines; every value on one line (line breaks become " | ").
     QStringList Lines() const;
     // Reads the lines back; false with *why for a text that is not such a report.

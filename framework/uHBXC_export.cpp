@@ -1,5 +1,7 @@
 #include "uHBXC_export.h"
 
+#include "platform/csv.h"
+#include "platform/numtext.h"
 #include "uHBXC_DSA.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -50,6 +52,14 @@ QString Float2(double v, bool comma) {
     return s;
 }
 
+// A "0.00" cell: the sheet holds the number the window shows, not the unrounded digits of a
+// single-precision field (89.8850555419922 where the window reads 89.89).
+void Fixed2(TExportCell& c, double v, bool comma) {
+    c.kind = TExportCell::Number;
+    c.text = Float2(v, comma);
+    c.value = plat::ReadDouble(QString(c.text).replace(u',', u'.')).value_or(v);
+}
+
 // A date-time cell where the value holds a date, its text as given.
 void AsDate(TExportCell& c, TDateTime value, bool withTime) {
     if (value == 0)
@@ -98,9 +108,7 @@ TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int 
         c.text = QString::number(value.AsInt64());
         break;
     case 2:
-        c.kind = TExportCell::Number;
-        c.value = value.AsFloat();
-        c.text = Float2(c.value, comma);
+        Fixed2(c, value.AsFloat(), comma);
         break;
     case 3:
         if (!v.isNull() && value.AsDateTime() != 0) {
@@ -125,9 +133,7 @@ TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int 
             c.text = QString::number(int64_t(c.value));
             break;
         case 3:
-            c.kind = TExportCell::Number;
-            c.value = double(s) / 3600.0;
-            c.text = Float2(c.value, comma);
+            Fixed2(c, double(s) / 3600.0, comma);
             break;
         default:
             c.text = myTime.SecTcDGM(s);
@@ -153,14 +159,6 @@ TExportCell Cell(const TExport_set_field& f, const QVariant& v, bool comma, int 
 QString LF(const QString& s) {
     QString out = s;
     return out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-}
-
-QString CsvField(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    QString q = s;
-    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + q + u'"';
 }
 
 } // namespace
@@ -239,19 +237,13 @@ TExportTable HBXC_BuildExportTable(const THBX_Exporter& e, bool comma, int timeF
 
 QByteArray HBXC_ExportCsv(const TExportTable& t, bool withHeader) {
     QString out;
-    auto line = [&](const QStringList& cells) {
-        QStringList q;
-        for (const QString& c : cells)
-            q << CsvField(c);
-        out += q.join(u',') + QStringLiteral("\r\n");
-    };
     if (withHeader)
-        line(t.header);
+        out += plat::CsvRecord(t.header);
     for (const auto& row : t.rows) {
         QStringList cells;
         for (const TExportCell& c : row)
             cells << c.text;
-        line(cells);
+        out += plat::CsvRecord(cells);
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }

@@ -14,6 +14,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <cstring>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcMail, "vintu.framework.mail")
@@ -107,6 +108,18 @@ QString PermissionsNote(const QString& file) {
     return QString();
 }
 
+// A reason on one line, with the account's password blanked wherever a server or a library
+// echoed it.
+QString ReasonLine(const QString& reason, const QString& password) {
+    QString text = THBX_MailReport::OneLine(reason);
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("***"));
+    return text.trimmed();
+}
+
+// A sender that prints no end of line keeps no more than this of its output.
+constexpr qsizetype kMaxLine = 4096;
+
 } // namespace
 
 struct THBX_MailSender::Impl {
@@ -114,7 +127,13 @@ struct THBX_MailSender::Impl {
     struct TFlight {
         std::unique_ptr<THBX_Mail_map> block;
         QProcess* process = nullptr;
-        QByteArray out;
+        QString name;
+        QString password; // only to keep it out of the reason
+        TMailDone done;
+        QByteArray out;    // the sender's output not yet ended by a line break
+        bool said = false; // the sender said how the mail ended
+        THBX_MailOutcome outcome;
+        QString lastError; // the sender's last line on standard error
     };
     std::vector<std::unique_ptr<TFlight>> flights;
     uint32_t seq = 0;
@@ -124,6 +143,82 @@ struct THBX_MailSender::Impl {
             f->block->FreeMap();
             f->block.reset();
         }
+    }
+
+    void OnLine(TFlight* f, const QByteArray& line) {
+        if (line == kMailBlockReadLine) {
+            ReleaseBlock(f);
+        } else if (line == kMailSentLine) {
+            f->said = true;
+            f->outcome.sent = true;
+            f->outcome.error.clear();
+        } else if (line.startsWith(kMailNotSentLine)) {
+            f->said = true;
+            f->outcome.sent = false;
+            f->outcome.error =
+                QString::fromUtf8(line.mid(qsizetype(std::strlen(kMailNotSentLine))));
+        }
+    }
+
+    void TakeOutput(TFlight* f, bool all) {
+        f->out += f->process->readAllStandardOutput();
+        qsizetype nl = 0;
+        while ((nl = f->out.indexOf('\n')) >= 0) {
+            const QByteArray line = f->out.left(nl).trimmed();
+            f->out.remove(0, nl + 1);
+            OnLine(f, line);
+        }
+        if (all && !f->out.isEmpty()) {
+            OnLine(f, f->out.trimmed());
+            f->out.clear();
+        }
+        if (f->out.size() > kMaxLine)
+            f->out = f->out.right(kMaxLine);
+    }
+
+    void TakeErrors(TFlight* f) {
+        const QByteArray err = f->process->readAllStandardError();
+        for (const QByteArray& line : err.split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            qCInfo(lcMail, "sender of %s: %s", qUtf8Printable(f->name), line.constData());
+            f->lastError = QString::fromUtf8(line.trimmed());
+        }
+    }
+
+    // How the mail ended: what the sender said, else what its end tells. Senders that say
+    // nothing (of another make) have sent the mail when they end with code 0.
+    void Tell(TFlight* f, const QString& without) {
+        THBX_MailOutcome o = f->outcome;
+        o.block = f->name;
+        if (!without.isEmpty()) {
+            o.sent = false;
+            o.error = without;
+        } else if (!f->said) {
+            const QProcess* p = f->process;
+            o.sent = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+            if (!o.sent)
+                o.error =
+                    (p->exitStatus() == QProcess::NormalExit
+                         ? QStringLiteral("sender ended with code %1").arg(p->exitCode())
+                         : QStringLiteral("sender stopped by a signal")) +
+                    (f->lastError.isEmpty() ? QString() : QStringLiteral(": ") + f->lastError);
+        }
+        if (o.sent)
+            o.error.clear();
+        else if (o.error.trimmed().isEmpty())
+            o.error = QStringLiteral("sender gave no reason");
+        o.error = ReasonLine(o.error, f->password);
+        f->password.fill(QLatin1Char('\0'));
+        f->password.clear();
+        if (!o.sent)
+            qCWarning(lcMail, "mail %s not sent: %s", qUtf8Printable(o.block),
+                      qUtf8Printable(o.error));
+        // Told once; the callback may fire another mail, so it is taken out first.
+        const TMailDone done = std::move(f->done);
+        f->done = nullptr;
+        if (done)
+            done(o);
     }
 
     void End(TFlight* f) {
@@ -137,11 +232,24 @@ struct THBX_MailSender::Impl {
     }
 };
 
+namespace {
+
+// A mail that never reached a sender.
+void NotStarted(const THBX_MailSender::TMailDone& done, const QString& block, const QString& why) {
+    if (done)
+        done(THBX_MailOutcome{false, block, why});
+}
+
+} // namespace
+
 THBX_MailSender::THBX_MailSender() : d(std::make_unique<Impl>()) {
     mail_exe = QString::fromLatin1(kMailSenderProgram);
 }
 
 THBX_MailSender::~THBX_MailSender() {
+    // At the program's end those who would be told may be gone already.
+    for (const auto& f : d->flights)
+        f->done = nullptr;
     Close();
 }
 
@@ -276,12 +384,15 @@ void THBX_MailSender::ProbeBlock() {
     probe.FreeMap();
 }
 
-bool THBX_MailSender::FireMail() {
-    if (!active)
+bool THBX_MailSender::FireMail(TMailDone done) {
+    if (!active) {
+        NotStarted(done, QString(), QStringLiteral("the mail bridge is not configured"));
         return false;
+    }
     if (!QFileInfo(mail_exe).isFile()) {
         qCWarning(lcMail, "mail not sent: no sender program %s", qUtf8Printable(mail_exe));
         HBX.D->OK_Stop(QStringLiteral("brak pliku ") + mail_exe);
+        NotStarted(done, QString(), QStringLiteral("brak pliku ") + mail_exe);
         return false;
     }
     auto f = std::make_unique<Impl::TFlight>();
@@ -290,6 +401,7 @@ bool THBX_MailSender::FireMail() {
         qCWarning(lcMail, "mail not sent: no block %s: %s",
                   qUtf8Printable(f->block->MailMapFileName), qUtf8Printable(f->block->ErrorText()));
         HBX.D->OK_Stop(QStringLiteral("error maped file"));
+        NotStarted(done, QString(), QStringLiteral("error maped file"));
         return false;
     }
     QStringList notes;
@@ -301,43 +413,39 @@ bool THBX_MailSender::FireMail() {
 
     auto* p = new QProcess();
     f->process = p;
+    f->name = f->block->MailMapFileName;
+    f->password = mail.ServerPassword;
+    f->done = std::move(done);
     Impl::TFlight* fp = f.get();
     Impl* impl = d.get();
-    const QString name = f->block->MailMapFileName;
     p->setProgram(mail_exe);
-    p->setArguments(CommandLine(name));
+    p->setArguments(CommandLine(f->name));
     p->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(p, &QProcess::readyReadStandardOutput, p, [impl, fp]() {
-        fp->out += fp->process->readAllStandardOutput();
-        if (fp->block && fp->out.contains(kMailBlockReadLine))
-            impl->ReleaseBlock(fp);
-        // Only the acknowledgement matters; keep the tail for a line split over two reads.
-        fp->out = fp->out.right(64);
+    QObject::connect(p, &QProcess::readyReadStandardOutput, p,
+                     [impl, fp]() { impl->TakeOutput(fp, false); });
+    QObject::connect(p, &QProcess::readyReadStandardError, p,
+                     [impl, fp]() { impl->TakeErrors(fp); });
+    QObject::connect(p, &QProcess::finished, p, [impl, fp](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            qCWarning(lcMail, "sender of %s ended with %s %d", qUtf8Printable(fp->name),
+                      status == QProcess::NormalExit ? "code" : "signal", code);
+        impl->TakeOutput(fp, true);
+        impl->TakeErrors(fp);
+        impl->Tell(fp, QString());
+        impl->End(fp);
     });
-    QObject::connect(p, &QProcess::readyReadStandardError, p, [fp, name]() {
-        const QByteArray err = fp->process->readAllStandardError();
-        for (const QByteArray& line : err.split('\n')) {
-            if (!line.trimmed().isEmpty())
-                qCInfo(lcMail, "sender of %s: %s", qUtf8Printable(name), line.constData());
-        }
-    });
-    QObject::connect(
-        p, &QProcess::finished, p, [impl, fp, name](int code, QProcess::ExitStatus status) {
-            if (status != QProcess::NormalExit || code != 0)
-                qCWarning(lcMail, "sender of %s ended with %s %d", qUtf8Printable(name),
-                          status == QProcess::NormalExit ? "code" : "signal", code);
-            impl->End(fp);
-        });
-    QObject::connect(p, &QProcess::errorOccurred, p, [impl, fp, name](QProcess::ProcessError e) {
+    QObject::connect(p, &QProcess::errorOccurred, p, [impl, fp](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
             return;
-        qCWarning(lcMail, "sender of %s did not start: %s", qUtf8Printable(name),
-                  qUtf8Printable(fp->process->errorString()));
+        const QString why = QStringLiteral("sender did not start: ") + fp->process->errorString();
+        qCWarning(lcMail, "mail %s: %s", qUtf8Printable(fp->name), qUtf8Printable(why));
+        impl->Tell(fp, why);
         impl->End(fp);
     });
     d->flights.push_back(std::move(f));
     qCInfo(lcMail, "mail to %d recipients handed to %s with block %s",
-           int(HBX_MailLines(mail.aAdress).size()), qUtf8Printable(mail_exe), qUtf8Printable(name));
+           int(HBX_MailLines(mail.aAdress).size()), qUtf8Printable(mail_exe),
+           qUtf8Printable(fp->name));
     p->start();
     return true;
 }
@@ -364,12 +472,19 @@ void THBX_MailSender::Close() {
         d->ReleaseBlock(f);
         if (QProcess* p = f->process) {
             QObject::disconnect(p, nullptr, nullptr, nullptr);
+            QString stopped;
             if (p->state() != QProcess::NotRunning &&
                 !p->waitForFinished(int(deadline.remainingTime()))) {
                 qCWarning(lcMail, "sender still running at close; stopped");
                 p->kill();
                 p->waitForFinished(1000);
+                stopped = QStringLiteral("sender stopped when the mail bridge closed");
             }
+            if (p->error() == QProcess::FailedToStart)
+                stopped = QStringLiteral("sender did not start: ") + p->errorString();
+            d->TakeOutput(f, true);
+            d->TakeErrors(f);
+            d->Tell(f, stopped);
             delete p;
             f->process = nullptr;
         }

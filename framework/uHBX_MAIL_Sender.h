@@ -9,6 +9,10 @@
 // says it has read it, or when the sender ends. The sender is started with an argument list,
 // never through a shell. The account password lives in the 0600 block and in memory only: it
 // is never logged and never on a command line.
+//
+// The report file is one for all mails, so the next mail overwrites it: how each mail ended
+// the bridge learns from the sender it started for that mail (its line on standard output, else
+// its exit) and tells the one who fired the mail. Nothing is sent a second time.
 
 #include "uHBX_MAIL_Class.h"
 
@@ -17,6 +21,7 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct THBX_MailReport;
@@ -33,13 +38,27 @@ struct TMailAccount {
 
 // The line a sender prints on its standard output once it has read the block.
 inline constexpr const char* kMailBlockReadLine = "ZQM block read";
+// The line a sender prints on its standard output once the server has answered: the mail was
+// sent, or it was not, with the reason after the prefix on the same line.
+inline constexpr const char* kMailSentLine = "ZQM sent";
+inline constexpr const char* kMailNotSentLine = "ZQM not sent: ";
 // The first argument of the sender's command line.
 inline constexpr const char* kMailCommand = "ZQM";
 // Our sender program, beside the running program file.
 inline constexpr const char* kMailSenderProgram = "vintu_mailsend";
 
+// How one mail ended, as the bridge learns it from the sender it started for the mail.
+struct THBX_MailOutcome {
+    bool sent = false;
+    QString block; // the mail's block; empty when none was made
+    QString error; // why it was not sent, one line and never the password; empty when sent
+};
+
 class THBX_MailSender {
 public:
+    // Told once how a mail ended, on the main thread.
+    using TMailDone = std::function<void(const THBX_MailOutcome&)>;
+
     THBX_MailSender();
     ~THBX_MailSender();
     THBX_MailSender(const THBX_MailSender&) = delete;
@@ -67,11 +86,14 @@ public:
     // Configuration without a settings file: the accounts are what the caller put there.
     void SetNoIniConfig(const QString& mfname);
     // Sends the prepared mail: fills a new block and starts the sender without waiting for it.
-    // False when nothing was started (inactive, no sender program, no block).
-    bool FireMail();
+    // False when nothing was started (inactive, no sender program, no block). done hears once
+    // how the mail ended: when the sender ends, or at once when nothing was started. A mail
+    // that fails is not sent again.
+    bool FireMail(TMailDone done = {});
     // Shows the report file in the string-list viewer ("Raport").
     void ViewReport();
     // Removes every block; senders still running get a moment to finish, then are stopped.
+    // The mails still under way are told how they ended (the destructor tells no one).
     void Close();
     void SetMailAccont() {}
 

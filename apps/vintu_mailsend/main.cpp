@@ -1,7 +1,8 @@
 // The mail sender the programs of the suite start for each mail:
 //   vintu_mailsend ZQM <block name>
 // It reads the mail block, says so on its standard output (the starter then removes the
-// block), sends the mail and writes the report into the block's work folder. Exit codes:
+// block), sends the mail, says on its standard output whether the server took it (and why
+// not) and writes the report into the block's work folder. Exit codes:
 // 0 sent, 1 not sent (the report says why), 2 wrong command line, 3 no usable block,
 // 4 the report could not be written. A block without a work folder is sent without a report.
 
@@ -69,8 +70,15 @@ int main(int argc, char** argv) {
     curl_global_cleanup();
     mail.ServerPassword.fill(QLatin1Char('\0'));
 
-    if (!report.sent)
+    // The starter learns the outcome here, not from the report, which the next mail overwrites.
+    if (report.sent) {
+        std::printf("%s\n", kMailSentLine);
+    } else {
+        std::printf("%s%s\n", kMailNotSentLine,
+                    qUtf8Printable(THBX_MailReport::OneLine(report.error)));
         Error(QStringLiteral("mail of block %1 not sent: %2").arg(name, report.error));
+    }
+    std::fflush(stdout);
     if (folder.isEmpty()) {
         Error(QStringLiteral("block %1 names no work folder: no report written").arg(name));
     } else if (!report.Save(folder + QString::fromLatin1(kMailReportFileName), &why)) {

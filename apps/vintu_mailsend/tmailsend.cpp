@@ -118,6 +118,24 @@ QByteArray MailSend_EncodeSubject(const QString& subject) {
     return out;
 }
 
+QByteArray MailSend_CanonicalText(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        // CR LF and LF CR are one break each; any other CR or LF is a break of its own.
+        const QChar pair = c == u'\r' ? QChar(u'\n') : QChar(u'\r');
+        if (i + 1 < text.size() && text[i + 1] == pair)
+            ++i;
+        out += QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
 THBX_MailReport MailSend_Send(const THBX_MailBlockData& m, const QString& blockName) {
     THBX_MailReport r;
     r.block = blockName;
@@ -225,7 +243,7 @@ THBX_MailReport MailSend_Send(const THBX_MailBlockData& m, const QString& blockN
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     std::unique_ptr<curl_mime, TCurlFree> mime(curl_mime_init(c));
-    const QByteArray body = m.aBody.toUtf8();
+    const QByteArray body = MailSend_CanonicalText(m.aBody);
     curl_mimepart* text = curl_mime_addpart(mime.get());
     curl_mime_data(text, body.constData(), size_t(body.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");

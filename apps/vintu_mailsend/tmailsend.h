@@ -13,5 +13,9 @@
 // whole UTF-8 characters, folded. Line breaks never reach the header.
 QByteArray MailSend_EncodeSubject(const QString& subject);
 
+// A text part's bytes in MIME's canonical form: UTF-8, every line ending in CR LF. The
+// station's event mails separate their lines LF CR; a lone LF or CR is a break as well.
+QByteArray MailSend_CanonicalText(const QString& text);
+
 // Sends the mail and answers the report of the attempt (never throws).
 THBX_MailReport MailSend_Send(const THBX_MailBlockData& mail, const QString& blockName);

@@ -1,5 +1,6 @@
 #include "treport_export.h"
 
+#include "platform/csv.h"
 #include "treport_render.h"
 
 #include <QtCore/QDateTime>
@@ -67,12 +68,6 @@ std::vector<QStringList> PageLines(const TPreparedPage& page) {
         out.push_back(texts);
     }
     return out;
-}
-
-QString CsvField(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    return u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString Px(double v) {
@@ -335,12 +330,8 @@ bool SaveText(const TPreparedReport& r, const QString& path) {
 
 bool SaveCsv(const TPreparedReport& r, const QString& path) {
     QString out;
-    for (const QStringList& l : ReportLines(r)) {
-        QStringList fields;
-        for (const QString& s : l)
-            fields << CsvField(s);
-        out += fields.join(u',') + QStringLiteral("\r\n");
-    }
+    for (const QStringList& l : ReportLines(r))
+        out += plat::CsvRecord(l);
     return WriteAll(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
 }
 

@@ -26,7 +26,7 @@ std::vector<std::vector<TLineCell>> ReportCells(const TPreparedReport& r);
 QString BreaksAsLF(const QString& s);
 // UTF-8, a tab between the texts of a line, a form feed between pages.
 bool SaveText(const TPreparedReport& r, const QString& path);
-// RFC 4180 with the UTF-8 byte-order mark; one record a line.
+// RFC 4180 with the UTF-8 byte-order mark; one record a line, a line break inside a text CR LF.
 bool SaveCsv(const TPreparedReport& r, const QString& path);
 // Each page a box of its size with every text and line where the page has it; texts escaped,
 // a line break a <br>, a box at least as tall as its lines.

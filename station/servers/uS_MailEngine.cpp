@@ -1,6 +1,7 @@
 #include "uS_MailEngine.h"
 
 #include "platform/clock.h"
+#include "thbx_mailreport.h"
 #include "tsvdatacrr.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -340,7 +341,18 @@ void TS_MailEngine::Tick() {
     b.mail_list = addresses;
     b.Body = mail.aBody;
     b.Attch.clear();
-    b.FireMail();
+    b.FireMail(Failures(QStringLiteral("mail"), mail.list, mail.aTitle));
+}
+
+std::function<void(const THBX_MailOutcome&)> TS_MailEngine::Failures(const QString& what, int list,
+                                                                     const QString& title) {
+    return [this, what, list, title](const THBX_MailOutcome& o) {
+        if (o.sent)
+            return;
+        Log(what + QStringLiteral(" do listy nr:") + QString::number(list) +
+            QStringLiteral(" niewysłany, ") + o.error + QStringLiteral(": ") +
+            THBX_MailReport::OneLine(title));
+    };
 }
 
 void TS_MailEngine::Monitor(const QStringList& lines) {
@@ -377,7 +389,7 @@ void TS_MailEngine::TestMail() {
     b.mail_list = QStringList{first};
     b.Body = QStringList{QStringLiteral("testowy mail wysłany z systemu Vintu OEE MES")};
     b.Attch.clear();
-    b.FireMail();
+    b.FireMail(Failures(QStringLiteral("testowy mail"), 1, b.Subiect));
 }
 
 int TS_MailEngine::Queued() const {

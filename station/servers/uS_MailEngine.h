@@ -2,7 +2,8 @@
 // The station's mail engine (global MailEngine): event mails by the machines' mail rules, the
 // end-of-shift and end-of-order summaries, and a small queue from which the send timer hands one
 // mail a second to the mail bridge. Mode 0 is off, 1 simulation (the mails only reach the
-// monitor and the station log), 2 sends through the bridge and its sender program.
+// monitor and the station log), 2 sends through the bridge and its sender program; a mail the
+// sender could not send leaves a line in the station log and is not sent again.
 //
 // Events reach the engine on the database writer's thread, the timer, the summaries and the
 // start run on the main thread, so the queue, the event lines and the monitor are guarded by
@@ -23,6 +24,7 @@
 
 class QTimer;
 class THBX_MailSender;
+struct THBX_MailOutcome;
 
 // One queued mail.
 struct TSendRecord {
@@ -95,6 +97,10 @@ private:
     void Monitor(const QStringList& lines);
     void Log(const QString& text);
     THBX_MailSender& Bridge();
+    // What the bridge tells of a mail it could not send: one station log line with the list
+    // and the reason. The mail is not sent again.
+    std::function<void(const THBX_MailOutcome&)> Failures(const QString& what, int list,
+                                                          const QString& title);
 
     mutable std::mutex lock_;
     uint8_t mode_ = 0;

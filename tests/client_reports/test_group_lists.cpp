@@ -3,6 +3,7 @@
 // 1000-interval limit), the event query over the report fixture's group, and the lists'
 // export written by the export window and read back as a spreadsheet reads a CSV file.
 
+#include "csv_reader.h"
 #include "grid_sizes.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -245,47 +246,14 @@ TEST_F(GroupLists, TheWindowListsTheIntervalsWithTheirColours) {
 
 namespace {
 
-// The cells of a CSV file as a spreadsheet reads them: fields split at commas, quoted fields
-// with their doubled quotes, after the byte-order mark.
+// The cells of a CSV file as an RFC 4180 reader takes them.
 std::vector<QStringList> ReadCsv(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QString text = QString::fromUtf8(bytes.mid(3));
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            row << cell;
-            cell.clear();
-            rows.push_back(row);
-            row.clear();
-            ++i;
-        } else {
-            cell += c;
-        }
-    }
-    if (!cell.isEmpty() || !row.isEmpty())
-        rows.push_back(row << cell);
+    QString error;
+    const csvtest::Records rows = csvtest::ReadCsv(f.readAll(), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return rows;
 }
 

@@ -169,6 +169,54 @@ TEST_F(MailSend, TheServerReceivesTheMailAsWritten) {
     EXPECT_FALSE(f.readAll().contains(kPassword.toUtf8())); // never in the report
 }
 
+// Every line of the text part ends in CR LF once decoded, whatever the body's line breaks: the
+// station's event mails separate their lines LF CR.
+struct BodyCase {
+    const char* name;
+    const char* body;     // in the block
+    const char* received; // the text part, decoded
+};
+
+class MailSendBody : public MailSend, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(MailSendBody, EveryLineOfTheTextEndsInCrLf) {
+    const BodyCase& c = GetParam();
+    THBX_MailBlockData m = Mail();
+    m.aAtth.clear();
+    m.aBody = QString::fromUtf8(c.body);
+    const TRun run = Send(m);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(server.Mails().size(), 1u);
+    const TMailMessage msg = TMailMessage::Parse(server.Mails()[0].data);
+    ASSERT_EQ(msg.parts.size(), 1u);
+    EXPECT_EQ(msg.parts[0].Header("Content-Transfer-Encoding").toLower(), "base64");
+    const QByteArray text = msg.parts[0].body;
+    EXPECT_EQ(QString::fromUtf8(text), QString::fromUtf8(c.received));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            EXPECT_EQ(text.mid(i + 1, 1), "\n") << "a CR without LF at " << i;
+        }
+        if (text[i] == '\n') {
+            EXPECT_EQ(i > 0 ? text.mid(i - 1, 1) : QByteArray(), "\r") << "a bare LF at " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, MailSendBody,
+    ::testing::Values(
+        BodyCase{"EventMail",
+                 "2026-03-07 09:00:00  Prasa\n\rAwaria\n\rUSR: Nowak Jan\n\rComment:\n\rłożysko",
+                 "2026-03-07 09:00:00  Prasa\r\nAwaria\r\nUSR: Nowak Jan\r\nComment:\r\nłożysko"},
+        BodyCase{"EmptyLinesOfAnEventMail", "a\n\r\n\rb", "a\r\n\r\nb"},
+        BodyCase{"CrLfStays", "Prasa 1\r\nAwaria\r\n\r\nkoniec", "Prasa 1\r\nAwaria\r\n\r\nkoniec"},
+        BodyCase{"BareLf", "Prasa 1\nAwaria", "Prasa 1\r\nAwaria"},
+        BodyCase{"LoneCr", "Zmiana statusu\rPRACA", "Zmiana statusu\r\nPRACA"},
+        BodyCase{"SummaryWithAnEventLine",
+                 "2026-03-07 14:00:00\r\nPrasa 1\r\n2026-03-07 10:00:00>> Awaria     OP:Nowak",
+                 "2026-03-07 14:00:00\r\nPrasa 1\r\n2026-03-07 10:00:00>> Awaria     OP:Nowak"}),
+    mailtest::CaseName());
+
 TEST_F(MailSend, ALongSubjectArrivesWhole) {
     THBX_MailBlockData m = Mail();
     m.aAtth.clear();
@@ -474,14 +522,26 @@ TEST_F(MailBridge, FireMailStartsTheSenderAndTheBlockIsGoneAfterwards) {
     Configure(kPassword);
     Prepare(U("Awaria Prasa 1"));
     const QString first = bridge.NextBlockName();
-    ASSERT_TRUE(bridge.FireMail());
+    std::vector<THBX_MailOutcome> told;
+    auto tell = [&told](const THBX_MailOutcome& o) { told.push_back(o); };
+    ASSERT_TRUE(bridge.FireMail(tell));
     // A second mail at once gets its own block: the first is not overwritten.
     Prepare(U("Koniec zlecenia Prasa 1"));
     const QString second = bridge.NextBlockName();
     EXPECT_NE(first, second);
-    ASSERT_TRUE(bridge.FireMail());
+    ASSERT_TRUE(bridge.FireMail(tell));
     EXPECT_EQ(bridge.RunningSenders(), 2);
     ASSERT_TRUE(RunUntil([this] { return bridge.RunningSenders() == 0; }));
+    // Each mail is told once that it went out.
+    ASSERT_EQ(told.size(), 2u);
+    QStringList toldBlocks;
+    for (const THBX_MailOutcome& o : told) {
+        EXPECT_TRUE(o.sent);
+        EXPECT_EQ(o.error, QString());
+        toldBlocks << o.block;
+    }
+    toldBlocks.sort();
+    EXPECT_EQ(toldBlocks, (QStringList{first, second}));
     EXPECT_EQ(bridge.OpenBlocks(), 0);
     EXPECT_FALSE(BlockExists(first));
     EXPECT_FALSE(BlockExists(second));
@@ -514,9 +574,17 @@ TEST_F(MailBridge, ARefusedLoginLeavesTheFailureInTheReport) {
     Configure(QStringLiteral("not the password"));
     Prepare(QStringLiteral("test"));
     const QString name = bridge.NextBlockName();
-    ASSERT_TRUE(bridge.FireMail());
+    std::vector<THBX_MailOutcome> told;
+    ASSERT_TRUE(bridge.FireMail([&told](const THBX_MailOutcome& o) { told.push_back(o); }));
     ASSERT_TRUE(RunUntil([this] { return bridge.RunningSenders() == 0; }));
     EXPECT_FALSE(BlockExists(name));
+    // The starter hears why from its own sender, without the password.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].sent);
+    EXPECT_EQ(told[0].block, name);
+    EXPECT_TRUE(told[0].error.contains(QStringLiteral("Login denied")))
+        << told[0].error.toStdString();
+    EXPECT_FALSE(told[0].error.contains(QStringLiteral("not the password")));
     THBX_MailReport r;
     QString why;
     ASSERT_TRUE(bridge.ReadReport(r, &why)) << why.toStdString();
@@ -529,7 +597,12 @@ TEST_F(MailBridge, AMissingSenderProgramIsReported) {
     Configure(kPassword, dir.filePath(QStringLiteral("no_such_sender")));
     Prepare(QStringLiteral("test"));
     const QString name = bridge.NextBlockName();
-    EXPECT_FALSE(bridge.FireMail());
+    std::vector<THBX_MailOutcome> told;
+    EXPECT_FALSE(bridge.FireMail([&told](const THBX_MailOutcome& o) { told.push_back(o); }));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].sent);
+    EXPECT_EQ(told[0].error,
+              QStringLiteral("brak pliku ") + dir.filePath(QStringLiteral("no_such_sender")));
     EXPECT_EQ(kept->stops, QStringList{QStringLiteral("brak pliku ") +
                                        dir.filePath(QStringLiteral("no_such_sender"))});
     EXPECT_EQ(bridge.RunningSenders(), 0);
@@ -545,9 +618,14 @@ TEST_F(MailBridge, ASenderThatCannotRunGivesBackItsBlock) {
     Configure(kPassword, notRunnable);
     Prepare(QStringLiteral("test"));
     const QString name = bridge.NextBlockName();
-    ASSERT_TRUE(bridge.FireMail());
+    std::vector<THBX_MailOutcome> told;
+    ASSERT_TRUE(bridge.FireMail([&told](const THBX_MailOutcome& o) { told.push_back(o); }));
     ASSERT_TRUE(RunUntil([this] { return bridge.RunningSenders() == 0; }));
     EXPECT_EQ(bridge.OpenBlocks(), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].sent);
+    EXPECT_TRUE(told[0].error.startsWith(QStringLiteral("sender did not start")))
+        << told[0].error.toStdString();
     EXPECT_FALSE(BlockExists(name));
 }
 

@@ -1,7 +1,9 @@
 // The mail engine: rules, the guarded queue (newest first, oldest dropped with a log line when
-// full), simulation, the summaries (one mail per contributing list) and the hand-over to a stub
-// sender program through the real mail bridge.
+// full), simulation, the summaries (one mail per contributing list), the hand-over to a stub
+// sender program through the real mail bridge, and the real sender's failures in the station
+// log.
 
+#include "fake_smtp.h"
 #include "servers_fixture.h"
 #include "uHBX_MAIL_Sender.h"
 #include "uS_MailEngine.h"
@@ -11,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 #include <unistd.h>
 
 using namespace srvtest;
@@ -308,5 +311,110 @@ TEST_F(MailSendTest, TestMailAsksAndFiresPastTheQueue) {
     ASSERT_EQ(mails.size(), 1);
     EXPECT_TRUE(mails[0].contains("\nSUBJECT:Vintu OEE MES mail test\nTO:a@plant.test\n"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The real sender against the SMTP server of the mail tests: how a mail ends is learnt from the
+// sender the bridge started for it, and a mail that fails leaves one line in log_stacji.txt with
+// its list and the reason, never the password. It is not sent again.
+
+const QString kSmtpUser = QStringLiteral("stacja");
+const QString kSmtpPassword = QString::fromUtf8("hasło stacji 4711");
+
+struct FailedMailCase {
+    const char* name;
+    TSmtpTls tls;             // what the server speaks
+    uint8_t security;         // the account's connection security
+    bool serverDown;          // nobody listens on the account's port
+    bool serverKnowsPassword; // else it refuses the login
+    const char* reason;       // in the log line; empty: the mail goes out and nothing is logged
+};
+
+class MailFailureTest : public MailEngineTest,
+                        public ::testing::WithParamInterface<FailedMailCase> {
+protected:
+    void SetUp() override {
+        MailEngineTest::SetUp();
+        engine.OnLog = nullptr; // the station's own log
+        slog.Load();            // the fresh program folder's: empty
+        // The server's certificate is of the tests' own authority, which this sender never
+        // trusts.
+        qunsetenv("VINTU_MAIL_CA_FILE");
+    }
+    void TearDown() override {
+        bridge.Close();
+        MailEngineTest::TearDown();
+    }
+    QStringList LogFileLines() const {
+        QFile f(slog.FileName());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    THBX_MailSender bridge;
+};
+
+TEST_P(MailFailureTest, AFailedMailWritesOneLineInTheStationLog) {
+    const FailedMailCase& c = GetParam();
+    FakeSmtpServer server(kSmtpUser,
+                          c.serverKnowsPassword ? kSmtpPassword : QStringLiteral("inne hasło"),
+                          QStringLiteral("PLAIN LOGIN"), c.tls);
+    ASSERT_TRUE(server.Listen());
+    quint16 port = server.Port();
+    if (c.serverDown) {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        port = gone.serverPort();
+        gone.close();
+    }
+    bridge.SetNoIniConfig(QStringLiteral("vintu_test_me_fail_%1").arg(::getpid()));
+    bridge.mail_exe = QStringLiteral(VINTU_MAILSEND);
+    TMailAccount& a = bridge.accounts[0];
+    a.ServerName = QStringLiteral("127.0.0.1");
+    a.ServerPort = port;
+    a.ServerUser = kSmtpUser;
+    a.ServerPassword = kSmtpPassword;
+    a.SMTPAuthenticationType = c.security;
+    a.FromAdress = QStringLiteral("station@plant.test");
+    engine.Sender = &bridge;
+    engine.StartWith(2, lists);
+    Rule(kSV, 0, 1, 2);
+    engine.AddEvMail(kSV, 1, 2, QStringLiteral("Prasa Awaria"),
+                     QStringLiteral("2026-03-07 09:00:00  Prasa\n\rAwaria\n\rUSR: Nowak Jan"));
+    engine.Tick();
+    const QDeadlineTimer guard(60000); // a hung sender, not a speed check
+    while (bridge.RunningSenders() > 0 && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(bridge.RunningSenders(), 0);
+
+    const QStringList lines = LogFileLines();
+    if (!*c.reason) {
+        EXPECT_EQ(server.Mails().size(), 1u);
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+        return;
+    }
+    EXPECT_TRUE(server.Mails().empty());
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString& line = lines[0];
+    EXPECT_TRUE(line.contains(QStringLiteral(" > mail do listy nr:2 niewysłany, ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(": Prasa Awaria"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(kSmtpPassword));
+    EXPECT_EQ(slog.Lines(), lines);
+    // Sent once: no second attempt reaches the server, and the queue holds nothing more.
+    engine.Tick();
+    EXPECT_EQ(bridge.RunningSenders(), 0);
+    EXPECT_EQ(engine.Queued(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MailFailureTest,
+    ::testing::Values(
+        FailedMailCase{"Sent", TSmtpTls::None, 1, false, true, ""},
+        FailedMailCase{"ServerDown", TSmtpTls::None, 1, true, true, "connect"},
+        FailedMailCase{"LoginDenied", TSmtpTls::None, 1, false, false, "Login denied"},
+        FailedMailCase{"CertificateRefused", TSmtpTls::StartTls, 3, false, true, "certificate"},
+        FailedMailCase{"NoStartTls", TSmtpTls::None, 3, false, true, "SSL"}),
+    [](const ::testing::TestParamInfo<FailedMailCase>& tc) { return std::string(tc.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // The export table and its writers: every format written and read back.
 
+#include "csv_reader.h"
 #include "sheet_reader.h"
 #include "uHBXC_dataobject.h"
 #include "uHBXC_export.h"
@@ -81,7 +82,13 @@ TEST(Export, CsvHtmlXmlAndText) {
     EXPECT_EQ(lines[0], QStringLiteral("Nazwa & opis,Ilość,Cena,1 czas,Data,Wzór"));
     EXPECT_EQ(lines[1], QStringLiteral("\"Śruba \"\"M6\"\", <ocynk> & co\",7,2.50,1D 01:01:01,"
                                        "2026-12-16  08:05:00,=1+2"));
-    EXPECT_EQ(lines[2], QStringLiteral("\"line\nbreak\",-3,1234.13,00:00:00,-- -- --,"));
+    QString csvError;
+    const csvtest::Records records = csvtest::ReadCsv(csv, &csvError);
+    EXPECT_TRUE(csvError.isEmpty()) << csvError.toStdString();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1][0], QStringLiteral("Śruba \"M6\", <ocynk> & co"));
+    EXPECT_EQ(records[2],
+              (QStringList{"line\r\nbreak", "-3", "1234.13", "00:00:00", "-- -- --", ""}));
     EXPECT_FALSE(HBXC_ExportCsv(t, false).contains("Nazwa"));
 
     const QString html = HBXC_ExportHtml(t, QStringLiteral("<Lista>"));
@@ -230,14 +237,114 @@ TEST(Export, SheetCellsTakeTheColumnsKinds) {
     EXPECT_EQ(none.rows[0][1].text, QStringLiteral("-- -- --"));
     EXPECT_EQ(none.rows[0][3].kind, TExportCell::Text);
 
-    // HTML breaks the line; CSV keeps its mark and every text as it was.
+    // HTML breaks the line; CSV keeps its mark and breaks the line as a reader takes it.
     EXPECT_TRUE(HBXC_ExportHtml(list, QString())
                     .contains(QStringLiteral("<td>Zmiana statusu<br>PRACA</td>")));
     const QByteArray csv = HBXC_ExportCsv(list, false);
-    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(csv.mid(3)),
-              QStringLiteral("2026-12-17 15:16:24,\"Zmiana statusu\rPRACA\",Łukasz Żółć,42,"
+              QStringLiteral("2026-12-17 15:16:24,\"Zmiana statusu\r\nPRACA\",Łukasz Żółć,42,"
                              "00123\r\n"));
+    QString error;
+    const csvtest::Records records = csvtest::ReadCsv(csv, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (QStringList{"2026-12-17 15:16:24", "Zmiana statusu\r\nPRACA",
+                                       QStringLiteral("Łukasz Żółć"), "42", "00123"}));
+}
+
+// A "0.00" cell holds in the sheet the number the window and the CSV file show, not the
+// unrounded digits of the field: a single-precision 89.885 is 89.8850555419922 as a double.
+TEST(Export, SheetNumbersAreTheNumbersShown) {
+    struct Case {
+        const char* name;
+        QVariant value;
+        int mode; // 2 float, 4 duration (shown in hours)
+        bool comma;
+        const char* text; // in the window and in the CSV file
+        double number;    // in the sheet
+    };
+    const Case cases[] = {
+        {"single-precision float", QVariant(89.885056f), 2, false, "89.89", 89.89},
+        {"with the comma option", QVariant(89.885056f), 2, true, "89,89", 89.89},
+        {"a half away from zero", QVariant(1234.125), 2, false, "1234.13", 1234.13},
+        {"negative", QVariant(-0.004f), 2, false, "0.00", 0},
+        {"integer value", QVariant(7), 2, false, "7.00", 7},
+        {"duration in hours", QVariant(90061), 4, false, "25.02", 25.02},
+        {"hours with the comma option", QVariant(5400), 4, true, "1,50", 1.5},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows data;
+        data.rows = {{{"V", c.value}}};
+        THBX_Exporter e;
+        e.DS = data.Source();
+        e.AddField(c.mode, QStringLiteral("V"), QStringLiteral("Wartość"));
+        const TExportTable t = HBXC_BuildExportTable(e, c.comma, 3);
+        ASSERT_EQ(t.rows.size(), 1u);
+        EXPECT_EQ(t.rows[0][0].text, QLatin1String(c.text));
+
+        const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(&c - cases));
+        QString error;
+        ASSERT_TRUE(HBXC_ExportXlsx(t, path, true, &error)) << error.toStdString();
+        const sheettest::Rows cells = sheettest::ReadXlsx(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(cells.size(), 2u);
+        ASSERT_EQ(cells[1].size(), 1u);
+        EXPECT_EQ(cells[1][0].type, QStringLiteral("n"));
+        // The written digits themselves: a reader shows them as they stand.
+        EXPECT_EQ(cells[1][0].value.toDouble(), c.number) << cells[1][0].value.toStdString();
+        EXPECT_LE(cells[1][0].value.size(), 7) << cells[1][0].value.toStdString();
+
+        const csvtest::Records csv = csvtest::ReadCsv(HBXC_ExportCsv(t, true), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(csv.size(), 2u);
+        EXPECT_EQ(csv[1], QStringList{QLatin1String(c.text)});
+    }
+}
+
+// Every line break inside a CSV cell comes out CR LF, so a reader splits the cell's lines
+// where the window does; quotes and commas stay inside the cell.
+TEST(Export, CsvCellsBreakTheirLinesAsReadersDo) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* read; // the cell as the reader gives it
+    };
+    const Case cases[] = {
+        {"lone CR", "Zmiana statusu\rPRACA", "Zmiana statusu\r\nPRACA"},
+        {"LF", "Zmiana statusu\nPRACA", "Zmiana statusu\r\nPRACA"},
+        {"CR LF", "Zmiana statusu\r\nPRACA", "Zmiana statusu\r\nPRACA"},
+        {"empty line between", "a\r\rb", "a\r\n\r\nb"},
+        {"break at the end", "a\r", "a\r\n"},
+        {"quote and comma", "\"M6\", ocynk\rkoniec", "\"M6\", ocynk\r\nkoniec"},
+        {"no break", "zwykły tekst", "zwykły tekst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExportTable t;
+        t.header = QStringList{QStringLiteral("Opis"), QStringLiteral("Nr")};
+        TExportCell cell;
+        cell.text = QString::fromUtf8(c.text);
+        TExportCell nr;
+        nr.kind = TExportCell::Integer;
+        nr.text = QStringLiteral("1");
+        t.rows.push_back({cell, nr});
+        QString error;
+        const csvtest::Records csv = csvtest::ReadCsv(HBXC_ExportCsv(t, true), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(csv.size(), 2u);
+        EXPECT_EQ(csv[0], t.header);
+        EXPECT_EQ(csv[1], (QStringList{QString::fromUtf8(c.read), QStringLiteral("1")}));
+        for (qsizetype i = 0; i < csv[1][0].size(); ++i) {
+            if (csv[1][0][i] == u'\r') {
+                EXPECT_EQ(csv[1][0].mid(i + 1, 1), QStringLiteral("\n")) << i;
+            }
+            if (csv[1][0][i] == u'\n') {
+                EXPECT_EQ(csv[1][0].mid(i - 1, 1), QStringLiteral("\r")) << i;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simple print: column placing, variables, page geometry, pages with repeated headers and
 // the page footer, a PDF whose text can be read back, and the preview.
 
+#include "csv_reader.h"
 #include "list_fixture.h"
 #include "screenshot.h"
 #include "sheet_reader.h"
@@ -684,13 +685,23 @@ TEST(ReportTool, SheetsKeepNumbersDatesAndLineBreaks) {
     EXPECT_GE(b.captured(2).toDouble(), 11.0);
     EXPECT_FALSE(page.contains(u'\r'));
 
-    // CSV keeps every text as it stands and its byte-order mark.
+    // CSV keeps its byte-order mark and every text, the break as a reader takes it: CR LF.
     const QString csv = dir.filePath(QStringLiteral("r.csv"));
     ASSERT_TRUE(preview.ExportTo(csv));
     const QByteArray csvBytes = ReadBytes(csv);
-    EXPECT_TRUE(csvBytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(csvBytes.contains("12.5,3,2026-12-17 15:16:24,Zażółć gęślą jaźń,"
-                                  "\"Zmiana statusu\rPRACA\",2026-12-18,2026-12-19\r\n"));
+                                  "\"Zmiana statusu\r\nPRACA\",2026-12-18,2026-12-19\r\n"));
+    QString csvError;
+    const csvtest::Records records = csvtest::ReadCsv(csvBytes, &csvError);
+    EXPECT_TRUE(csvError.isEmpty()) << csvError.toStdString();
+    const QStringList wanted{"12.5",
+                             "3",
+                             "2026-12-17 15:16:24",
+                             QStringLiteral("Zażółć gęślą jaźń"),
+                             "Zmiana statusu\r\nPRACA",
+                             "2026-12-18",
+                             "2026-12-19"};
+    EXPECT_NE(std::find(records.begin(), records.end(), wanted), records.end());
 }
 
 // The page pictures the preview's "Eksport" writes, one file a page with its number after the
