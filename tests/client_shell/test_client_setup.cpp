@@ -4,6 +4,7 @@
 #include "client_shell_env.h"
 #include "combo_input.h"
 #include "platform/inifile.h"
+#include "screenshot.h"
 #include "test_common.h"
 #include "thbx_usr.h"
 #include "uMES_ClientHD_Setup.h"
@@ -110,6 +111,7 @@ TEST(ClientSetup, TheWindowStoresWhatThePersonChangedAndTheRunningSettingsStay) 
     EXPECT_EQ(f.SpinEdit_tcpt->value(), 150);
     f.show();
     userinput::ClickCell(f.HTMListBox1, 1, 0); // the page of the visible tabs
+    EXPECT_TRUE(shots::Save(f, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("views")));
     ASSERT_TRUE(f.CheckBox_vtrend->isChecked());
     userinput::ClickButton(f.CheckBox_vtrend);
     userinput::ClickCell(f.HTMListBox1, 3, 0); // the page of the station link
