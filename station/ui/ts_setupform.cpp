@@ -281,7 +281,12 @@ bool TS_SetupForm::Save() {
         const QString s = SectionOf(k);
         const TLinkControls& l = links[size_t(k)];
         putInt(l.mode, s, QStringLiteral("port_mode"), l.mode->currentIndex());
-        putInt(l.port, s, QStringLiteral("port_nr"), l.port->value());
+        // A port number the file lacks is 0 to the station, a simulated link; the 1 the spin
+        // shows for it would open a serial port at the next start. It is stored only for a
+        // link its module count keeps simulated, or when the person set it.
+        if (edited_->Edited(l.port) || (!ini.ValueExists(s, QStringLiteral("port_nr")) &&
+                                        ini.ReadInteger(s, QStringLiteral("port_mode"), 0) == 0))
+            ini.WriteInteger(s, QStringLiteral("port_nr"), l.port->value());
         putInt(l.timeout, s, QStringLiteral("timeout"), l.timeout->value());
     }
     putInt(ptime, QStringLiteral("kk"), QStringLiteral("ptime"), ptime->value());

@@ -53,8 +53,9 @@ public:
 
     const QString& IniFile() const { return ini_file_; }
     // Writes into serwer.ini the keys whose controls the person changed and those the file
-    // lacks (as shown); false (and a warning) when the file cannot be
-    // written, the window then stays open.
+    // lacks, as shown (but no port number for a link with modules: that would open a serial
+    // port); false (and a warning) when the file cannot be written, the window then stays
+    // open.
     bool Save();
 
     // The list index of a stored SMTPAuthenticationType (-1: no entry).

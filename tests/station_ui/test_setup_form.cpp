@@ -290,3 +290,24 @@ TEST_F(SetupWindow, AnOKWritesOnlyTheKeysWhoseControlsThePersonChanged) {
         }
     }
 }
+
+TEST_F(SetupWindow, ALinkWithModulesButNoPortNumberStaysSimulated) {
+    // The station reads an absent port number as 0: a simulated link. The window shows 1 for it
+    // and stores that only where the person sets it or the link has no modules.
+    write(QStringLiteral("serwer.ini"), "[k1]\r\nport_mode=2\r\n[k2]\r\nport_mode=3\r\n");
+    TS_SetupForm w(ini());
+    w.show();
+    ShowPage(w, 1);
+    EXPECT_EQ(w.links[1].port->value(), 1);
+    userinput::TypeText(w.links[2].port, QStringLiteral("4"));
+    ClickOK(w);
+    const TIniFile saved(ini());
+    EXPECT_FALSE(saved.ValueExists(QStringLiteral("k1"), QStringLiteral("port_nr")));
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("k1"), QStringLiteral("port_mode"), -1), 2);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("k2"), QStringLiteral("port_nr"), -1), 4);
+    for (int k = 3; k <= 8; ++k)
+        EXPECT_EQ(saved.ReadInteger(QStringLiteral("k") + QString::number(k),
+                                    QStringLiteral("port_nr"), -1),
+                  1)
+            << k;
+}
