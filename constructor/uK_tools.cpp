@@ -223,12 +223,20 @@ void TSetsEditOB::LoadFrom(const TMesIni& ini, const QString& sec) {
         r.keepStored = false;
         r.value.empty = false;
         switch (TSEditKind(r.mode)) {
-        case TSEditKind::Check:
-            r.value.checked = ini.ReadBool(sec, r.key, r.cb_default);
+        case TSEditKind::Check: {
+            TMesIniRead how = TMesIniRead::Absent;
+            const int32_t v = ini.ReadInteger(sec, r.key, 0, &how);
+            r.value.checked = how == TMesIniRead::Ok ? v != 0 : r.cb_default;
+            // A text that is no number, or a number other than 0 and 1, stays as it was
+            // stored unless the person clicks the box.
+            r.keepStored =
+                how == TMesIniRead::Malformed || (how == TMesIniRead::Ok && v != 0 && v != 1);
             break;
+        }
         case TSEditKind::Spin: {
-            const int32_t v = ini.ReadInteger(sec, r.key, r.se_default);
-            r.keepStored = v < r.se_min || v > r.se_max;
+            TMesIniRead how = TMesIniRead::Absent;
+            const int32_t v = ini.ReadInteger(sec, r.key, r.se_default, &how);
+            r.keepStored = how == TMesIniRead::Malformed || v < r.se_min || v > r.se_max;
             r.value.number = std::clamp(v, r.se_min, std::max(r.se_min, r.se_max));
             break;
         }
@@ -236,16 +244,19 @@ void TSetsEditOB::LoadFrom(const TMesIni& ini, const QString& sec) {
             r.value.text = ini.ReadString(sec, r.key, QString());
             break;
         case TSEditKind::Combo: {
-            const int32_t v = ini.ReadInteger(sec, r.key, r.combo_default);
-            r.keepStored = v < 0 || v >= r.items.size();
+            TMesIniRead how = TMesIniRead::Absent;
+            const int32_t v = ini.ReadInteger(sec, r.key, r.combo_default, &how);
+            r.keepStored = how == TMesIniRead::Malformed || v < 0 || v >= r.items.size();
             r.value.index = r.keepStored ? -1 : v;
             break;
         }
         case TSEditKind::FSpin: {
-            const double v = ini.ReadFloat(sec, r.key, r.fse_default);
+            TMesIniRead how = TMesIniRead::Absent;
+            const double v = ini.ReadFloat(sec, r.key, r.fse_default, &how);
             // A float written back would come out in the writer's own digits; a key the user
             // leaves alone keeps the text it was stored with.
-            r.keepStored = (ini.ValueExists(sec, r.key) && float(v) != r.fse_default) ||
+            r.keepStored = how == TMesIniRead::Malformed ||
+                           (ini.ValueExists(sec, r.key) && float(v) != r.fse_default) ||
                            v < r.fse_min || v > r.fse_max;
             r.value.real = std::clamp(v, double(r.fse_min), double(std::max(r.fse_min, r.fse_max)));
             break;

@@ -59,24 +59,36 @@ void TMES_Client_Setup::GetData(int32_t user_time_default) {
     GetData(*HBX.CFG->A.AppIniFile, HBX.USR ? &HBX.USR->Cfg : nullptr, user_time_default);
 }
 
-void TMES_Client_Setup::PutData(TCustomIniFile& ini) const {
+void TMES_Client_Setup::PutData(TCustomIniFile& ini, const TKeyFilter& writes) const {
     const QString cls = QLatin1String(kSectionClient);
     const QString vp = QLatin1String(kSectionViews);
     const QString pop = QLatin1String(kSectionPop);
-    ini.WriteInteger(cls, QStringLiteral("utimer"), user_time);
-    ini.WriteInteger(cls, QStringLiteral("tcpspeed"), tcp_speed);
-    ini.WriteInteger(cls, QStringLiteral("tcptimeout"), tcp_timeout);
+    const auto put = [&](const QString& section, const QString& key) {
+        return !writes || writes(section, key);
+    };
+    const auto putInt = [&](const QString& section, const QString& key, int32_t v) {
+        if (put(section, key))
+            ini.WriteInteger(section, key, v);
+    };
+    const auto putBool = [&](const QString& section, const QString& key, bool v) {
+        if (put(section, key))
+            ini.WriteBool(section, key, v);
+    };
+    putInt(cls, QStringLiteral("utimer"), user_time);
+    putInt(cls, QStringLiteral("tcpspeed"), tcp_speed);
+    putInt(cls, QStringLiteral("tcptimeout"), tcp_timeout);
     // "vsystem" is read but never written: the settings window has no switch for it.
     for (const TViewKey& v : kViews)
         if (v.field != &TMES_Client_Setup::v_system)
-            ini.WriteBool(vp, QString::fromLatin1(v.key), this->*v.field);
-    ini.WriteBool(cls, QStringLiteral("csv_use"), csv_use);
-    ini.WriteString(cls, QStringLiteral("csv_path"), csv_path);
-    ini.WriteInteger(cls, QStringLiteral("grupanr"), grupa_start_nr);
-    ini.WriteBool(cls, QStringLiteral("grupas"), grupa_start);
-    ini.WriteBool(cls, QStringLiteral("grupao"), grupa_start_only);
-    ini.WriteBool(pop, QStringLiteral("pop"), pop_mode);
-    ini.WriteBool(pop, QStringLiteral("pops"), pop_simple);
-    ini.WriteInteger(pop, QStringLiteral("psv"), pop_sv);
+            putBool(vp, QString::fromLatin1(v.key), this->*v.field);
+    putBool(cls, QStringLiteral("csv_use"), csv_use);
+    if (put(cls, QStringLiteral("csv_path")))
+        ini.WriteString(cls, QStringLiteral("csv_path"), csv_path);
+    putInt(cls, QStringLiteral("grupanr"), grupa_start_nr);
+    putBool(cls, QStringLiteral("grupas"), grupa_start);
+    putBool(cls, QStringLiteral("grupao"), grupa_start_only);
+    putBool(pop, QStringLiteral("pop"), pop_mode);
+    putBool(pop, QStringLiteral("pops"), pop_simple);
+    putInt(pop, QStringLiteral("psv"), pop_sv);
     ini.UpdateFile();
 }

@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 #include <cstdint>
+#include <functional>
 
 class TCustomIniFile;
 struct THBX_USR_SET;
@@ -53,8 +54,11 @@ public:
                  int32_t user_time_default = kUserTimeHD);
     // The program's settings file into the fields and HBX.USR.Cfg.
     void GetData(int32_t user_time_default = kUserTimeHD);
-    // Writes the fields the settings window edits, in the window's order, and saves the file.
-    void PutData(TCustomIniFile& ini) const;
+    // Whether PutData writes a key (section, key name as written); empty: every key.
+    using TKeyFilter = std::function<bool(const QString& section, const QString& key)>;
+    // Writes the fields the settings window edits, in the window's order, those of them the
+    // filter lets through, and saves the file.
+    void PutData(TCustomIniFile& ini, const TKeyFilter& writes = {}) const;
 };
 
 // The program's client settings, filled by the start-up.

@@ -1,6 +1,7 @@
 #include "ts_setupform.h"
 
 #include "platform/inifile.h"
+#include "thbx_edited_controls.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -112,7 +113,8 @@ TS_SetupForm::TS_SetupForm(const QString& iniFile, QWidget* parent)
     for (int k = 1; k <= 8; ++k) {
         TLinkControls& l = links[size_t(k)];
         l.mode = List(com, modes);
-        l.port = Spin(com, 1, 99);
+        // Port 0 is a simulated link: the spin keeps it.
+        l.port = Spin(com, 0, 99);
         l.timeout = Spin(com, 1, 80);
         cg->addWidget(
             new QLabel(QStringLiteral("Koncentrator ") + QString::number(k) + QLatin1Char(' '),
@@ -190,7 +192,7 @@ TS_SetupForm::TS_SetupForm(const QString& iniFile, QWidget* parent)
     });
     connect(cancel_button, &QPushButton::clicked, this, [this] { CloseWith(0); });
     load();
-    connect(server_password, &QLineEdit::textEdited, this, [this] { password_edited_ = true; });
+    Watch();
     resize(820, 520);
 }
 
@@ -236,38 +238,80 @@ void TS_SetupForm::load() {
     logcmms->setChecked(ini.ReadBool(kConfig, QStringLiteral("logcmms"), false));
 }
 
+void TS_SetupForm::Watch() {
+    edited_ = new THBX_EditedControls(this);
+    for (QSpinBox* s : {start_delay, status_delay, sysno, ptime, http_port, rpin, server_port})
+        edited_->Watch(s);
+    for (QComboBox* c : {thlevel, mail_mode, auth_type})
+        edited_->Watch(c);
+    for (QCheckBox* c : {eureka, logcmms, thlock})
+        edited_->Watch(c);
+    for (QLineEdit* e : {server_name, server_user, server_password, from_address})
+        edited_->Watch(e);
+    for (int k = 1; k <= 8; ++k) {
+        const TLinkControls& l = links[size_t(k)];
+        edited_->Watch(l.mode);
+        edited_->Watch(l.port);
+        edited_->Watch(l.timeout);
+    }
+}
+
 bool TS_SetupForm::Save() {
     // One in-memory image of the file, written once: a new file holds the mail password, so
     // only its owner may read it; an existing one keeps its mode. A file that exists but could
     // not be read is never written over.
     TMemIniFile ini(ini_file_, TIniAccess::OwnerOnly);
+    // A key whose control the person left alone keeps its text: a value beyond the control's
+    // range (a system number of 91, a simulated link's port 0) or one no list entry stands for
+    // would otherwise come back as whatever the control made of it.
+    const auto putInt = [&](const QWidget* c, const QString& s, const QString& key, int v) {
+        if (edited_->Writes(c, ini, s, key))
+            ini.WriteInteger(s, key, v);
+    };
+    const auto putBool = [&](const QCheckBox* c, const QString& s, const QString& key) {
+        if (edited_->Writes(c, ini, s, key))
+            ini.WriteBool(s, key, c->isChecked());
+    };
+    const auto putString = [&](const QWidget* c, const QString& s, const QString& key,
+                               const QString& v) {
+        if (edited_->Writes(c, ini, s, key))
+            ini.WriteString(s, key, v);
+    };
     for (int k = 1; k <= 8; ++k) {
         const QString s = SectionOf(k);
         const TLinkControls& l = links[size_t(k)];
-        ini.WriteInteger(s, QStringLiteral("port_mode"), l.mode->currentIndex());
-        ini.WriteInteger(s, QStringLiteral("port_nr"), l.port->value());
-        ini.WriteInteger(s, QStringLiteral("timeout"), l.timeout->value());
+        putInt(l.mode, s, QStringLiteral("port_mode"), l.mode->currentIndex());
+        // A port number the file lacks is 0 to the station, a simulated link; the 1 the spin
+        // shows for it would open a serial port at the next start. It is stored only for a
+        // link its module count keeps simulated, or when the person set it.
+        if (edited_->Edited(l.port) || (!ini.ValueExists(s, QStringLiteral("port_nr")) &&
+                                        ini.ReadInteger(s, QStringLiteral("port_mode"), 0) == 0))
+            ini.WriteInteger(s, QStringLiteral("port_nr"), l.port->value());
+        putInt(l.timeout, s, QStringLiteral("timeout"), l.timeout->value());
     }
-    ini.WriteInteger(QStringLiteral("kk"), QStringLiteral("ptime"), ptime->value());
-    ini.WriteInteger(kHttp, QStringLiteral("port"), http_port->value());
-    ini.WriteInteger(kHttp, QStringLiteral("rpin"), rpin->value());
-    ini.WriteBool(kHttp, QStringLiteral("thlock"), thlock->isChecked());
-    ini.WriteInteger(kHttp, QStringLiteral("thlevel"), thlevel->currentIndex());
-    ini.WriteInteger(kConfig, QStringLiteral("status_delay"), status_delay->value());
-    ini.WriteInteger(kConfig, QStringLiteral("sysno"), sysno->value());
-    ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("start_delay"), start_delay->value());
-    ini.WriteInteger(kConfig, QStringLiteral("mail_mode"), mail_mode->currentIndex());
-    ini.WriteString(kMail, QStringLiteral("ServerName"), server_name->text());
-    ini.WriteString(kMail, QStringLiteral("ServerUser"), server_user->text());
-    if (password_edited_ || !ini.ValueExists(kMail, QStringLiteral("ServerPassword")))
+    putInt(ptime, QStringLiteral("kk"), QStringLiteral("ptime"), ptime->value());
+    putInt(http_port, kHttp, QStringLiteral("port"), http_port->value());
+    putInt(rpin, kHttp, QStringLiteral("rpin"), rpin->value());
+    putBool(thlock, kHttp, QStringLiteral("thlock"));
+    putInt(thlevel, kHttp, QStringLiteral("thlevel"), thlevel->currentIndex());
+    putInt(status_delay, kConfig, QStringLiteral("status_delay"), status_delay->value());
+    putInt(sysno, kConfig, QStringLiteral("sysno"), sysno->value());
+    putInt(start_delay, QStringLiteral("Config"), QStringLiteral("start_delay"),
+           start_delay->value());
+    putInt(mail_mode, kConfig, QStringLiteral("mail_mode"), mail_mode->currentIndex());
+    putString(server_name, kMail, QStringLiteral("ServerName"), server_name->text());
+    putString(server_user, kMail, QStringLiteral("ServerUser"), server_user->text());
+    // The stored password text stays as found unless a new one is typed: a stored text this
+    // program cannot read back is not wiped by a save of the other settings.
+    if (edited_->Writes(server_password, ini, kMail, QStringLiteral("ServerPassword")))
         ini.WriteString(kMail, QStringLiteral("ServerPassword"),
                         QQEncryptStr(server_password->text(), ScramblerSettings().key));
-    ini.WriteString(kMail, QStringLiteral("FromAdress"), from_address->text());
-    ini.WriteInteger(kMail, QStringLiteral("ServerPort"), server_port->value());
-    ini.WriteInteger(kMail, QStringLiteral("SMTPAuthenticationType"),
-                     auth_type->currentIndex() + 1);
-    ini.WriteBool(kConfig, QStringLiteral("eureka"), eureka->isChecked());
-    ini.WriteBool(kConfig, QStringLiteral("logcmms"), logcmms->isChecked());
+    putString(from_address, kMail, QStringLiteral("FromAdress"), from_address->text());
+    putInt(server_port, kMail, QStringLiteral("ServerPort"), server_port->value());
+    putInt(auth_type, kMail, QStringLiteral("SMTPAuthenticationType"),
+           auth_type->currentIndex() + 1);
+    putBool(eureka, kConfig, QStringLiteral("eureka"));
+    putBool(logcmms, kConfig, QStringLiteral("logcmms"));
     if (!ini.UpdateFile()) {
         HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku ") + ini_file_ +
                           QStringLiteral("<br>") + ini.ErrorText().toHtmlEscaped());

@@ -1,14 +1,15 @@
 #pragma once
 // The window "Ustawienia programu": edits the station's serwer.ini (start delays, system
 // number, the eight concentrator links, the HTTP server and the SMTP account). The station
-// reads the file only at start. The save writes every key in one replacement of the file, so
-// a crash never leaves half a file, and every line the window does not edit keeps its bytes.
+// reads the file only at start. The save writes in one replacement of the file, so a crash
+// never leaves half a file; every line whose control the person left alone keeps its bytes.
 
 #include "thbx_dialog_frame.h"
 
 #include <array>
 
 class QCheckBox;
+class THBX_EditedControls;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -51,8 +52,10 @@ public:
     QPushButton* cancel_button = nullptr;
 
     const QString& IniFile() const { return ini_file_; }
-    // Writes the controls into serwer.ini; false (and a warning) when the file cannot be
-    // written, the window then stays open.
+    // Writes into serwer.ini the keys whose controls the person changed and those the file
+    // lacks, as shown (but no port number for a link with modules: that would open a serial
+    // port); false (and a warning) when the file cannot be written, the window then stays
+    // open.
     bool Save();
 
     // The list index of a stored SMTPAuthenticationType (-1: no entry).
@@ -60,8 +63,8 @@ public:
 
 private:
     void load();
+    // Counts the person's changes from here on: loading is none.
+    void Watch();
     QString ini_file_;
-    // The stored password text, kept as found unless the user types a new one: a stored text
-    // this program cannot read back is not wiped by a save of the other settings.
-    bool password_edited_ = false;
+    THBX_EditedControls* edited_ = nullptr;
 };

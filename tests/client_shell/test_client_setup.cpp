@@ -2,7 +2,10 @@
 // bounds applied on reading, and what the settings window writes.
 
 #include "client_shell_env.h"
+#include "combo_input.h"
 #include "platform/inifile.h"
+#include "screenshot.h"
+#include "test_common.h"
 #include "thbx_usr.h"
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_ClientHD_Setup_Form.h"
@@ -15,6 +18,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -94,7 +100,7 @@ TEST(ClientSetup, ValuesAreReadWithTheirBounds) {
     }
 }
 
-TEST(ClientSetup, TheWindowStoresItsValuesAndTheRunningSettingsStay) {
+TEST(ClientSetup, TheWindowStoresWhatThePersonChangedAndTheRunningSettingsStay) {
     ClientShellApp();
     TSetupFile file;
     file.Write("[cls]\r\ntcpspeed=100\r\n");
@@ -105,14 +111,17 @@ TEST(ClientSetup, TheWindowStoresItsValuesAndTheRunningSettingsStay) {
     EXPECT_EQ(f.SpinEdit_tcpt->value(), 150);
     f.show();
     userinput::ClickCell(f.HTMListBox1, 1, 0); // the page of the visible tabs
+    EXPECT_TRUE(shots::Save(f, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("views")));
     ASSERT_TRUE(f.CheckBox_vtrend->isChecked());
     userinput::ClickButton(f.CheckBox_vtrend);
-    f.SpinEdit_tcpto->setValue(0);
+    userinput::ClickCell(f.HTMListBox1, 3, 0); // the page of the station link
+    userinput::TypeText(f.SpinEdit_tcpto, QStringLiteral("0"));
     ClickTopButton(f, 0);
     EXPECT_EQ(f.Tag(), 10);
     EXPECT_TRUE(s.v_trend) << "the running program keeps what it read";
     TIniFile back(file.path);
-    EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("tcpspeed"), 0), 150);
+    // The polling time is read as 150 and shown so; left alone, it keeps the stored text.
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("tcpspeed"), 0), 100);
     EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("tcptimeout"), 9), 0);
     EXPECT_EQ(back.ReadString(QStringLiteral("v_p"), QStringLiteral("vtrend"), {}),
               QStringLiteral("0"));
@@ -131,10 +140,84 @@ TEST(ClientSetup, CancelWritesNothing) {
     TMES_Client_Setup s;
     s.GetData(ini, nullptr);
     TMES_Client_Setup_Form f(s, &ini, {});
-    f.SpinEdit_utimer->setValue(99);
     f.show();
+    userinput::TypeText(f.SpinEdit_utimer, QStringLiteral("99"));
+    ASSERT_EQ(f.SpinEdit_utimer->value(), 99);
     ClickTopButton(f, 1);
     EXPECT_EQ(f.Tag(), 0);
     TIniFile back(file.path);
     EXPECT_EQ(back.ReadInteger(QStringLiteral("cls"), QStringLiteral("utimer"), 0), 12);
+}
+
+TEST(ClientSetup, AConfirmWritesOnlyTheKeysWhoseControlsThePersonChanged) {
+    ClientShellApp();
+    // Every key the window writes, many beyond what its controls show: a login time above
+    // 99999 s, a polling time below 150 ms, a negative time-out, a start group beyond the
+    // list, a supervisor number above 510, a CSV file switched on that does not exist here.
+    const QByteArray text =
+        "[cls]\r\nutimer=120000\r\ntcpspeed=100\r\ntcptimeout=-1\r\ncsv_use=1\r\n"
+        "csv_path=/nonexistent/order.csv\r\ngrupanr=5\r\ngrupas=1\r\ngrupao=0\r\n"
+        "[v_p]\r\nvlista=1\r\nvpanele=0\r\nvboard=1\r\nvplan=1\r\nvtrend=1\r\nvsvev=1\r\n"
+        "vgrupa=1\r\nvandon=1\r\nvmarket=1\r\nvsystem=0\r\nvreports=1\r\n"
+        "[spec]\r\npop=0\r\npops=0\r\npsv=600\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(TMES_Client_Setup_Form&)> act;
+        std::map<QString, QString> changed; // "section/key" to its new text
+    };
+    const Case cases[] = {
+        {"only the CSV page looked at",
+         [](TMES_Client_Setup_Form& f) { userinput::ClickCell(f.HTMListBox1, 2, 0); },
+         {}},
+        {"the login time typed",
+         [](TMES_Client_Setup_Form& f) {
+             ASSERT_EQ(f.SpinEdit_utimer->value(), 99999);
+             userinput::TypeText(f.SpinEdit_utimer, QStringLiteral("45"));
+         },
+         {{"cls/utimer", "45"}}},
+        {"a start group picked",
+         [](TMES_Client_Setup_Form& f) {
+             userinput::ClickCell(f.HTMListBox1, 1, 0);
+             ChooseComboItem(f.gCombobox, 1);
+         },
+         {{"cls/grupanr", "1"}}},
+        {"the trend tab switched off",
+         [](TMES_Client_Setup_Form& f) {
+             userinput::ClickCell(f.HTMListBox1, 1, 0);
+             userinput::ClickButton(f.CheckBox_vtrend);
+         },
+         {{"v_p/vtrend", "0"}}},
+        {"the polling time typed",
+         [](TMES_Client_Setup_Form& f) {
+             userinput::ClickCell(f.HTMListBox1, 3, 0);
+             userinput::TypeText(f.SpinEdit_tcpt, QStringLiteral("300"));
+         },
+         {{"cls/tcpspeed", "300"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSetupFile file;
+        file.Write(text);
+        const std::map<QString, QString> before = IniKeys(file.path);
+        ASSERT_EQ(before.size(), 22u);
+        {
+            TIniFile ini(file.path);
+            TMES_Client_Setup s;
+            s.GetData(ini, nullptr);
+            TMES_Client_Setup_Form f(s, &ini, {QStringLiteral("G1"), QStringLiteral("G2")});
+            f.show();
+            c.act(f);
+            ClickTopButton(f, 0);
+            ASSERT_EQ(f.Tag(), 10);
+        }
+        std::map<QString, QString> expected = before;
+        for (const auto& [key, value] : c.changed)
+            expected[key] = value;
+        EXPECT_EQ(IniKeys(file.path), expected);
+        if (c.changed.empty()) {
+            QFile f(file.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), text);
+        }
+    }
 }

@@ -1,9 +1,11 @@
 #include "test_common.h"
 
+#include "platform/inifile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -35,7 +37,8 @@ int FreeBasePort() {
     const int seed = int(QCoreApplication::applicationPid() % 4000);
     for (int attempt = 0; attempt < 400; ++attempt) {
         const int base = 20000 + (seed * 3 + attempt * 37) % 12000;
-        const int a = Hold(base), b = a >= 0 ? Hold(base + 1) : -1, c = b >= 0 ? Hold(base + 2) : -1;
+        const int a = Hold(base), b = a >= 0 ? Hold(base + 1) : -1,
+                  c = b >= 0 ? Hold(base + 2) : -1;
         for (int fd : {a, b, c})
             if (fd >= 0)
                 ::close(fd);
@@ -83,6 +86,23 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     }
     if (f.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+std::map<QString, QString> KeyTexts(const QStringList& lines, const QString& prefix) {
+    std::map<QString, QString> keys;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        keys[(prefix + line.left(eq)).toLower()] = line.mid(eq + 1);
+    }
+    return keys;
+}
+
+std::map<QString, QString> IniKeys(const QString& path) {
+    std::map<QString, QString> keys;
+    const TIniFile ini(path);
+    for (const QString& s : ini.ReadSections())
+        keys.merge(KeyTexts(ini.ReadSectionValues(s), s + QLatin1Char('/')));
+    return keys;
 }
 
 QTemporaryDir& ProcessTempDir() {

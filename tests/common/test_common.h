@@ -5,6 +5,8 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <map>
 
 class QCoreApplication;
 class QTemporaryDir;
@@ -32,6 +34,11 @@ QByteArray OnFreeTcpPorts(const QByteArray& configText);
 QByteArray ReadFile(const QString& path);
 // Replaces the file with bytes; a test failure when that is not possible.
 void WriteFile(const QString& path, const QByteArray& bytes);
+// "key=value" lines as prefix + key (in lower case: the names are matched without regard to
+// case) to the value.
+std::map<QString, QString> KeyTexts(const QStringList& lines, const QString& prefix = QString());
+// Every key of a settings file as "section/key" (in lower case) to its text.
+std::map<QString, QString> IniKeys(const QString& path);
 
 // A temporary folder for the whole process (the database client keeps the engine root of its
 // first use, so the folder must outlive every test), removed when the process ends: a folder

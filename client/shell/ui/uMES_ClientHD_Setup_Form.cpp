@@ -1,6 +1,7 @@
 #include "uMES_ClientHD_Setup_Form.h"
 
 #include "platform/inifile.h"
+#include "thbx_edited_controls.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
 #include "tsvgrupa.h"
@@ -109,7 +110,8 @@ TMES_Client_Setup_Form::TMES_Client_Setup_Form(const TMES_Client_Setup& setup, T
     popRow->addWidget(new QLabel(QStringLiteral("Numer nadzorcy  "), p2));
     // The machine of that mode is read again from the file, as stored last.
     const int psv = ini ? ini->ReadInteger(QLatin1String(TMES_Client_Setup::kSectionPop),
-                                                QStringLiteral("psv"), 1) : 1;
+                                           QStringLiteral("psv"), 1)
+                        : 1;
     SpinEdit_popsv = Spin(p2, 1, 510, psv);
     popRow->addWidget(SpinEdit_popsv);
     g2->addLayout(popRow, 6, 1);
@@ -147,6 +149,38 @@ TMES_Client_Setup_Form::TMES_Client_Setup_Form(const TMES_Client_Setup& setup, T
     connect(HTMListBox1, &QListWidget::currentRowChanged, AdvPageControl1,
             &QStackedWidget::setCurrentIndex);
     HTMListBox1->setCurrentRow(0);
+
+    // From here on a change is the person's.
+    edited_ = new THBX_EditedControls(this);
+    for (QSpinBox* sp : {SpinEdit_utimer, SpinEdit_tcpt, SpinEdit_tcpto, SpinEdit_popsv})
+        edited_->Watch(sp);
+    for (QCheckBox* c : views)
+        edited_->Watch(c);
+    for (QCheckBox* c :
+         {CheckBox_gstart, CheckBox_gstarto, CheckBox_pop, CheckBox_popb, CheckBox_csv})
+        edited_->Watch(c);
+    edited_->Watch(gCombobox);
+    edited_->Watch(Edit_csv);
+}
+
+const QWidget* TMES_Client_Setup_Form::ControlOf(const QString& key) const {
+    const std::pair<const char*, const QWidget*> controls[] = {
+        {"utimer", SpinEdit_utimer},     {"tcpspeed", SpinEdit_tcpt},
+        {"tcptimeout", SpinEdit_tcpto},  {"vlista", CheckBox_vlista},
+        {"vpanele", CheckBox_vpanele},   {"vboard", CheckBox_vboard},
+        {"vplan", CheckBox_vplan},       {"vtrend", CheckBox_vtrend},
+        {"vsvev", CheckBox_vsvev},       {"vgrupa", CheckBox_vgrupa},
+        {"vandon", CheckBox_vandon},     {"vmarket", CheckBox_vmarket},
+        {"vreports", CheckBox_vreports}, {"csv_use", CheckBox_csv},
+        {"csv_path", Edit_csv},          {"grupanr", gCombobox},
+        {"grupas", CheckBox_gstart},     {"grupao", CheckBox_gstarto},
+        {"pop", CheckBox_pop},           {"pops", CheckBox_popb},
+        {"psv", SpinEdit_popsv},
+    };
+    for (const auto& [name, control] : controls)
+        if (key == QLatin1String(name))
+            return control;
+    return nullptr;
 }
 
 TMES_Client_Setup TMES_Client_Setup_Form::Values() const {
@@ -176,8 +210,14 @@ TMES_Client_Setup TMES_Client_Setup_Form::Values() const {
 }
 
 void TMES_Client_Setup_Form::XiButton1Click() {
+    // A key whose control the person left alone keeps its text: a login time beyond the
+    // spin's range, a polling time below 150 ms, a start group the list has no entry for or a
+    // CSV switch the start turned off for a missing file would otherwise come back changed.
     if (ini_)
-        Values().PutData(*ini_);
+        Values().PutData(*ini_, [this](const QString& section, const QString& key) {
+            const QWidget* c = ControlOf(key);
+            return !c || edited_->Writes(c, *ini_, section, key);
+        });
     tag_ = 10;
     accept();
 }

@@ -14,6 +14,7 @@ class QListWidget;
 class QSpinBox;
 class QStackedWidget;
 class TCustomIniFile;
+class THBX_EditedControls;
 
 class TMES_Client_Setup_Form : public QDialog {
 public:
@@ -45,7 +46,8 @@ public:
     QLineEdit* Edit_csv = nullptr;
     QComboBox* gCombobox = nullptr;
 
-    // Stores the window's values and closes it (tag 10).
+    // Stores the values of the controls the person changed (and of keys the file lacks) and
+    // closes the window (tag 10).
     void XiButton1Click();
     // Closes without storing (tag 0).
     void XiButton2Click();
@@ -59,7 +61,10 @@ public:
     static void Open(QWidget* parent);
 
 private:
+    // The control that edits a key of the settings file; null for none.
+    const QWidget* ControlOf(const QString& key) const;
     const TMES_Client_Setup& setup_;
+    THBX_EditedControls* edited_ = nullptr;
     TCustomIniFile* ini_;
     int tag_ = 0;
 };
