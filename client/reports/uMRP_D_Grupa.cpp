@@ -81,7 +81,7 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     auto* top = new QWidget(this);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(2, 2, 2, 2);
-    XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
+    XiButton1 = new QPushButton(slang(154), top);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     bar->addWidget(XiButton1);
     Shape1 = new QFrame(top);

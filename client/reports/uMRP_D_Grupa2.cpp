@@ -83,7 +83,7 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addWidget(new QLabel(QStringLiteral("SORT"), top));
-    XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
+    XiButton1 = new QPushButton(slang(154), top);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     bar->addWidget(XiButton1);
     Shape1 = new QFrame(top); // no link lamp here: keeps its form colour

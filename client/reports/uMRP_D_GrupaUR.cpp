@@ -60,7 +60,7 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
     Image1->setPixmap(HBX_SvgPixmap(QStringLiteral("f24"), 24));
     Image1->hide();
     bar->addWidget(Image1);
-    XiButton1 = new QPushButton(QStringLiteral("refresh"), top);
+    XiButton1 = new QPushButton(slang(154), top);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     bar->addWidget(XiButton1);
     ximenu = new QButtonGroup(this);

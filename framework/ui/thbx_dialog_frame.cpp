@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QBoxLayout>
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -34,22 +35,51 @@ SchemeColours ColoursOf(THBX_ButtonScheme s) {
     return {"#E8E8E8", "#F4F4F4", "#CFCFCF", "#808080"};
 }
 
-} // namespace
-
-void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
-    if (!b)
-        return;
+void StyleButtonPadded(QPushButton* b, THBX_ButtonScheme scheme, int fontPt, int padX) {
     const SchemeColours c = ColoursOf(scheme);
     b->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, "
                                     "y2:1, stop:0 #FFFFFF, stop:1 %1); border: 1px solid %4; "
-                                    "border-radius: 3px; padding: 2px 8px; font-size: %5pt; }"
+                                    "border-radius: 3px; padding: 2px %6px; font-size: %5pt; }"
                                     "QPushButton:hover { background: %2; }"
                                     "QPushButton:pressed { background: %3; }"
                                     "QPushButton:disabled { color: #909090; }")
                          .arg(QLatin1String(c.face), QLatin1String(c.hot), QLatin1String(c.down),
                               QLatin1String(c.border))
-                         .arg(fontPt));
+                         .arg(fontPt)
+                         .arg(padX));
     b->setFocusPolicy(Qt::NoFocus);
+}
+
+constexpr int kButtonPadX = 8;
+constexpr int kButtonBorder = 1;
+
+} // namespace
+
+void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
+    if (!b)
+        return;
+    StyleButtonPadded(b, scheme, fontPt, kButtonPadX);
+}
+
+void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
+    if (!b)
+        return;
+    constexpr int kLeastPadX = 1, kLeastPt = 6;
+    constexpr int kIconGap = 4; // the style's room between a button's picture and its caption
+    const int picture = b->icon().isNull() ? 0 : b->iconSize().width() + kIconGap;
+    QFont f = b->font();
+    int pad = kButtonPadX;
+    int pt = fontPt;
+    const auto fits = [&] {
+        f.setPointSize(pt);
+        return QFontMetrics(f).horizontalAdvance(b->text()) <=
+               b->width() - 2 * (kButtonBorder + pad) - picture;
+    };
+    while (!fits() && pad > kLeastPadX)
+        --pad;
+    while (!fits() && pt > kLeastPt)
+        --pt;
+    StyleButtonPadded(b, scheme, pt, pad);
 }
 
 QPushButton* HBX_MakeButton(QWidget* parent, const QString& caption, THBX_ButtonScheme scheme,

@@ -20,6 +20,10 @@ QPushButton* HBX_MakeButton(QWidget* parent, const QString& caption,
                             THBX_ButtonScheme scheme = THBX_ButtonScheme::NeoSilver,
                             int fontPt = 11);
 void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt);
+// The same look for a button of fixed width whose caption (beside its picture, if any) would
+// be clipped at both ends: the side padding, then the font (down to 6 pt), shrink until both
+// fit the width.
+void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt);
 
 class THBX_FrameDialog : public QDialog {
     Q_OBJECT

@@ -151,7 +151,7 @@ QWidget* THBX_VCLWidgets::CreatePanel(QWidget* parent, TColor color, const QStri
 QPushButton* THBX_VCLWidgets::CreateXIButton(QWidget* parent, THBX_ButtonScheme scheme, int width,
                                              int idx, int tag, int lmargin,
                                              const QString& caption) {
-    QPushButton* b = HBX_MakeButton(parent, caption, scheme, 10);
+    QPushButton* b = HBX_MakeButton(parent, caption, scheme, kXIButtonFontPt);
     b->setFixedWidth(width);
     b->setProperty("Tag", tag);
     if (idx != -1)

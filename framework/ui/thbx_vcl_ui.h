@@ -31,6 +31,8 @@ public:
                                      int lmargin, Qt::Alignment align, const QString& caption);
     static QWidget* CreatePanel(QWidget* parent, TColor color, const QString& caption);
     static void SetMargin(QWidget* c, int mt, int ml, int mb, int mr);
+    // The caption size of CreateXIButton's buttons, in points.
+    static constexpr int kXIButtonFontPt = 10;
     // A button in one of the colour schemes with icon idx of the large list (-1: none).
     static QPushButton* CreateXIButton(QWidget* parent, THBX_ButtonScheme scheme, int width,
                                        int idx, int tag, int lmargin, const QString& caption);

@@ -838,3 +838,35 @@ TEST_F(GroupViews, TheSummaryViewPrintsTheGroupSummaryReport) {
     for (const QString& s : {QStringLiteral("Raport sumaryczny dla grupy Hala A"), slang(381)})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
+
+namespace {
+
+// The view's refresh button as it stands on the shown window; its picture goes to the screens.
+template <class TView> void ExpectRefreshButtonShowsThePhrase(const QString& screens) {
+    TView v;
+    v.FormBuild();
+    v.resize(1600, 400);
+    v.show();
+    const QPushButton* b = v.XiButton1;
+    ASSERT_TRUE(b->isVisible());
+    EXPECT_EQ(b->text(), slang(154));
+    EXPECT_EQ(b->text(), QString::fromUtf8("Odśwież"));
+    EXPECT_GE(b->contentsRect().width(), b->fontMetrics().horizontalAdvance(b->text()));
+    EXPECT_TRUE(v.rect().contains(QRect(b->mapTo(&v, QPoint(0, 0)), b->size())));
+    shots::Save(v, screens, QStringLiteral("refresh"));
+}
+
+} // namespace
+
+TEST_F(GroupViews, TheRefreshButtonsShowTheRefreshPhrase) {
+    const struct {
+        const char* view;
+        void (*expect)(const QString& screens);
+    } views[] = {{"TMRP_D_Grupa", &ExpectRefreshButtonShowsThePhrase<TMRP_D_Grupa>},
+                 {"TMRP_D_Grupa2", &ExpectRefreshButtonShowsThePhrase<TMRP_D_Grupa2>},
+                 {"TMRP_D_GrupaUR", &ExpectRefreshButtonShowsThePhrase<TMRP_D_GrupaUR>}};
+    for (const auto& c : views) {
+        SCOPED_TRACE(c.view);
+        c.expect(OutDir("screens"));
+    }
+}

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A report of 80 rows of the in-memory table: a title and one data line per row (3 pages).
@@ -104,6 +106,103 @@ TEST(PreviewToolbar, SimpleAndFullButtonSets) {
     EXPECT_EQ(b[8]->toolTip(), QStringLiteral("eksport do pdf"));
     EXPECT_EQ(b[9]->text(), QStringLiteral("Drukuj"));
     EXPECT_EQ(b[9]->width(), 65);
+}
+
+// What a person sees on a button face: pixels away from the face's own background, which is
+// the colour just inside the border on the same row (the face is a top-to-bottom gradient).
+// The border and its rounded corners are left out.
+int FacePixels(const QImage& face) {
+    constexpr int kEdge = 3, kNear = 40;
+    int n = 0;
+    for (int y = kEdge; y < face.height() - kEdge; ++y) {
+        const QColor bg = face.pixelColor(2, y);
+        for (int x = kEdge; x < face.width() - kEdge; ++x) {
+            const QColor c = face.pixelColor(x, y);
+            n += std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) +
+                     std::abs(c.blue() - bg.blue()) >
+                 kNear;
+        }
+    }
+    return n;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The box of the caption's ink: the black text, darker than anything of the pictures.
+QRect TextBox(const QImage& img) {
+    constexpr int kInk = 45; // the pictures' darkest line colour is grey 67
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < kInk)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(PreviewToolbar, EveryButtonShowsAPictureOfItsOwnAndTheWholeCaption) {
+    ToolkitApp();
+    Toolbar t(false);
+    t.w.show();
+    const QList<QPushButton*> b = t.pc->Buttons();
+    ASSERT_EQ(b.size(), 10);
+    shots::SaveImage(t.menu->grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"),
+                     QStringLiteral("buttons"));
+    const struct {
+        const char* what;
+        int least; // pixels of the face that are not background
+    } faces[] = {{"next page", 100},  {"previous page", 100}, {"whole page", 100},
+                 {"page width", 100}, {"100%", 40},           {"zoom out", 100},
+                 {"zoom in", 100},    {"page setup", 100},    {"PDF export", 100},
+                 {"print", 150}};
+    QList<QImage> seen;
+    for (int i = 0; i < b.size(); ++i) {
+        SCOPED_TRACE(faces[i].what);
+        const QImage face = b[i]->grab().toImage();
+        EXPECT_GT(FacePixels(face), faces[i].least);
+        for (int k = 0; k < i; ++k) {
+            if (seen[k].size() == face.size()) {
+                EXPECT_GT(DifferentPixels(face, seen[k]), 40) << "looks like " << faces[k].what;
+            }
+        }
+        seen << face;
+    }
+
+    // The captions whole: the text on the button is as wide and high as the caption drawn alone
+    // in the button's font (give or take the pixel it may be shifted by), and it keeps clear of
+    // the border.
+    const struct {
+        int button;
+        const char* caption;
+        int width;
+    } captions[] = {{4, "100%", 36}, {9, "Drukuj", 65}};
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.caption);
+        QPushButton* button = b[c.button];
+        ASSERT_EQ(button->text(), QString::fromUtf8(c.caption));
+        ASSERT_EQ(button->width(), c.width);
+        QImage alone(300, 80, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter p(&alone);
+            p.setFont(button->font());
+            p.setPen(Qt::black);
+            p.drawText(alone.rect(), Qt::AlignCenter, button->text());
+        }
+        const QRect whole = TextBox(alone);
+        const QRect shown = TextBox(seen[c.button]);
+        ASSERT_FALSE(whole.isEmpty());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(shown.width(), whole.width() - 1);
+        EXPECT_GE(shown.height(), whole.height() - 1);
+        EXPECT_GE(shown.left(), 2);
+        EXPECT_LE(shown.right(), button->width() - 3);
+    }
 }
 
 TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
