@@ -38,6 +38,12 @@ void TEngineHostSDB::EVStatusCmtJob(int nrsv, int32_t user, int olds, int news, 
     SDB.EVStatus(nrsv, user, olds, news, cmt, autom);
 }
 
+void TEngineHostSDB::EVComment(int nrsv, int32_t user, int32_t cmt_id, int64_t cmt_job) {
+    TSDBCmt cmt(cmt_id);
+    cmt.job = cmt_id != 0 ? 0 : cmt_job;
+    SDB.EVCMT(nrsv, user, cmt, 0);
+}
+
 void TEngineHostSDB::Crr_Status_update(int nrsv) {
     SDB.Crr_Status_update(nrsv);
 }

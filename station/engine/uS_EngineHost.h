@@ -28,6 +28,9 @@ public:
         (void)cmt_job;
         EVStatus(nrsv, user, olds, news, 0, autom);
     }
+    // The plain comment event of a comment that came with a status request and rides on no
+    // status event: the comment's id, or the writer's job of it while its id is not known.
+    virtual void EVComment(int nrsv, int32_t user, int32_t cmt_id, int64_t cmt_job) = 0;
     virtual void Crr_Status_update(int nrsv) = 0;
     // The failure report to maintenance.
     virtual void ReportFailure(int32_t user, int nrsv, const QString& comment) = 0;
@@ -40,6 +43,7 @@ public:
     void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt_id, bool autom) override;
     void EVStatusCmtJob(int nrsv, int32_t user, int olds, int news, int64_t cmt_job,
                         bool autom) override;
+    void EVComment(int nrsv, int32_t user, int32_t cmt_id, int64_t cmt_job) override;
     void Crr_Status_update(int nrsv) override;
     void ReportFailure(int32_t user, int nrsv, const QString& comment) override;
 };

@@ -71,6 +71,16 @@ void TS_Engine_Tool_status::Start() {
 void TS_Engine_Tool_status::Stop() {
     if (Timer1)
         Timer1->stop();
+    // A change still waiting is not applied after the stop; what its operator wrote stays.
+    for (int n = 1; n <= kMaxSlots; ++n) {
+        std::lock_guard<std::mutex> g(sch_mx_[size_t(n)]);
+        TStatusPending& p = sch[size_t(n)];
+        if (p.Use)
+            keepLocked(n, p);
+        p.Use = false;
+    }
+    if (onMainThread())
+        writeAllKept();
 }
 
 bool TS_Engine_Tool_status::validStatus(int nr) {
@@ -89,27 +99,82 @@ bool TS_Engine_Tool_status::validReason(int nrsv, int nr) {
 void TS_Engine_Tool_status::request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id,
                                     int32_t cmt_id, const QString& cmd, bool autoStart,
                                     int64_t cmt_job) {
-    std::lock_guard<std::mutex> g(sch_mx_[size_t(nrsv)]);
-    TStatusPending& p = sch[size_t(nrsv)];
-    p.timer = timer;
-    p.StatusNR = nr;
-    p.StatusR = reason;
+    {
+        std::lock_guard<std::mutex> g(sch_mx_[size_t(nrsv)]);
+        TStatusPending& p = sch[size_t(nrsv)];
+        // The newest request wins; the comment of the one it replaces is kept.
+        if (p.Use)
+            keepLocked(nrsv, p);
+        p.timer = timer;
+        p.StatusNR = nr;
+        p.StatusR = reason;
+        p.user = u_id;
+        p.comment_id = cmt_id;
+        p.comment_job = cmt_id != 0 ? 0 : cmt_job;
+        p.autoStart = autoStart;
+        p.comment_txt = cmd;
+        p.Use = true;
+    }
+    if (keptCount_.load(kRelaxed) > 0 && onMainThread())
+        writeKept(nrsv);
+}
+
+void TS_Engine_Tool_status::keepLocked(int nrsv, const TStatusPending& p) {
+    if (p.comment_id == 0 && p.comment_job == 0)
+        return;
+    kept_[size_t(nrsv)].push_back({p.user, p.comment_id, p.comment_job});
+    keptCount_.fetch_add(1, kRelaxed);
+}
+
+bool TS_Engine_Tool_status::refuse(int nrsv, int32_t u_id, int32_t cmt_id, int64_t cmt_job) {
+    if (!machine(nrsv) || (cmt_id == 0 && cmt_job == 0))
+        return false;
+    TStatusPending p;
     p.user = u_id;
     p.comment_id = cmt_id;
     p.comment_job = cmt_id != 0 ? 0 : cmt_job;
-    p.autoStart = autoStart;
-    p.comment_txt = cmd;
-    p.Use = true;
+    {
+        std::lock_guard<std::mutex> g(sch_mx_[size_t(nrsv)]);
+        keepLocked(nrsv, p);
+    }
+    if (onMainThread())
+        writeKept(nrsv);
+    return false;
+}
+
+void TS_Engine_Tool_status::writeKept(int nrsv) {
+    std::vector<TStatusComment> out;
+    {
+        std::lock_guard<std::mutex> g(sch_mx_[size_t(nrsv)]);
+        out.swap(kept_[size_t(nrsv)]);
+    }
+    if (out.empty())
+        return;
+    keptCount_.fetch_sub(int32_t(out.size()), kRelaxed);
+    IEngineHost& host = EngineHost();
+    for (const TStatusComment& c : out)
+        host.EVComment(nrsv, c.user, c.comment_id, c.comment_job);
+}
+
+void TS_Engine_Tool_status::writeAllKept() {
+    if (keptCount_.load(kRelaxed) == 0)
+        return;
+    for (int n = 1; n <= kMaxSlots; ++n)
+        writeKept(n);
+}
+
+int32_t TS_Engine_Tool_status::KeptComments() const {
+    return keptCount_.load(kRelaxed);
 }
 
 bool TS_Engine_Tool_status::SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id,
                                       const QString& cmd, int64_t cmt_job) {
     if (!machine(nrsv) || !validStatus(nr)) {
         logRefused("Status poza zakresem", nrsv, nr);
-        return false;
+        return refuse(nrsv, u_id, cmt_id, cmt_job);
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatus))
-        return false;
+        return refuse(nrsv, u_id, cmt_id, cmt_job);
     request(nrsv, false, nr, kDelay, u_id, cmt_id, cmd, false, cmt_job);
     return true;
 }
@@ -118,10 +183,10 @@ bool TS_Engine_Tool_status::SetStatusR(int nrsv, int nr, int32_t u_id, int32_t c
                                        const QString& cmd, int64_t cmt_job) {
     if (!machine(nrsv) || !validReason(nrsv, nr)) {
         logRefused("Przyczyna poza zakresem", nrsv, nr);
-        return false;
+        return refuse(nrsv, u_id, cmt_id, cmt_job);
     }
     if (nr == SvLoad(SVData[size_t(nrsv)].NrStatusR))
-        return false;
+        return refuse(nrsv, u_id, cmt_id, cmt_job);
     request(nrsv, true, nr, kDelay, u_id, cmt_id, cmd, false, cmt_job);
     return true;
 }
@@ -167,6 +232,8 @@ void TS_Engine_Tool_status::Timer1Timer() {
         slog.DoLogu(QStringLiteral("Odrzucone żądania statusu poza zakresem: ") +
                         QString::number(refused),
                     5);
+    // Comments of requests replaced or cancelled on the engine threads.
+    writeAllKept();
     const int last = maxSv();
     for (int n = 1; n <= last; ++n) {
         TStatusPending c;
@@ -297,8 +364,10 @@ void TS_Engine_Tool_status::inputRules(int nrsv) {
             {
                 std::lock_guard<std::mutex> g(sch_mx_[n]);
                 pending = sch[n].Use;
-                if (v == current || v != before)
+                if (pending && (v == current || v != before)) {
+                    keepLocked(nrsv, sch[n]);
                     sch[n].Use = false;
+                }
             }
             const bool valid = reason ? validReason(nrsv, v) : validStatus(v);
             if (v != current && v == before && !pending && valid)
@@ -355,9 +424,11 @@ void TS_Engine_Tool_status::Clear() {
         {
             std::lock_guard<std::mutex> g(sch_mx_[n]);
             sch[n] = TStatusPending();
+            kept_[n].clear();
         }
         ps_timers[n].store(0, kRelaxed);
         old_status[n].store(kNoReading, kRelaxed);
         lock_auto_praca[n].store(false, kRelaxed);
     }
+    keptCount_.store(0, kRelaxed);
 }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class QTimer;
 
@@ -35,6 +36,15 @@ struct TStatusPending {
     bool _progress = false;
 };
 
+// A comment that came with a request and rides on no status event: the request was for the
+// value the machine already has or out of range, or it was replaced or cancelled while it
+// waited. It is written as the machine's plain comment event.
+struct TStatusComment {
+    int32_t user = 0;
+    int32_t comment_id = 0;
+    int64_t comment_job = 0;
+};
+
 class TS_Engine_Tool_status {
 public:
     static constexpr int32_t kDelay = 2; // seconds before a requested change applies
@@ -51,7 +61,9 @@ public:
     // Requests. A value out of range (status outside 0..6, a reason outside the model's list)
     // changes nothing, is logged and answers false; so does a request for the current value.
     // cmt_job: the writer's job of the comment when its id is not known yet (cmt_id 0); the
-    // status event then takes the comment's id when it is written.
+    // status event then takes the comment's id when it is written. The comment of a request
+    // that answers false, or of a pending one it replaces, becomes the machine's plain comment
+    // event at once on the main thread, else at the applying timer's next tick.
     bool SetStatus(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd,
                    int64_t cmt_job = 0);
     bool SetStatusR(int nrsv, int nr, int32_t u_id, int32_t cmt_id, const QString& cmd,
@@ -66,19 +78,29 @@ public:
     // Starts the one-second timer on the main thread; without an application object the
     // ticks are driven by hand.
     void Start();
+    // Stops the timer. The pending changes end with it; their comments are kept.
     void Stop();
 
     // A copy of the machine's pending change.
     TStatusPending Pending(int nrsv) const;
     int32_t PsTimer(int nrsv) const;
     bool LockAutoPraca(int nrsv) const;
-    // Forgets every pending change and timer.
+    // Forgets every pending change and timer, and the comments not yet written.
     void Clear();
+    // Comments waiting for the main thread to write them (all machines).
+    int32_t KeptComments() const;
 
 private:
     void request(int nrsv, bool reason, int nr, int32_t timer, int32_t u_id, int32_t cmt_id,
                  const QString& cmd, bool autoStart, int64_t cmt_job = 0);
     void apply(int nrsv, const TStatusPending& c);
+    // Under the machine's lock: the comment of p, when it has one, waits to be written.
+    void keepLocked(int nrsv, const TStatusPending& p);
+    // A refused request: its comment waits to be written, on the main thread it is at once.
+    bool refuse(int nrsv, int32_t u_id, int32_t cmt_id, int64_t cmt_job);
+    // Main thread: the machine's kept comments as plain comment events.
+    void writeKept(int nrsv);
+    void writeAllKept();
     void inputRules(int nrsv);
     static bool validStatus(int nr);
     static bool validReason(int nrsv, int nr);
@@ -88,5 +110,7 @@ private:
     std::array<std::atomic<int32_t>, kMaxSlots + 1> ps_timers{};
     std::array<std::atomic<int32_t>, kMaxSlots + 1> old_status{};
     std::array<std::atomic<bool>, kMaxSlots + 1> lock_auto_praca{};
+    std::array<std::vector<TStatusComment>, kMaxSlots + 1> kept_{}; // under sch_mx_
+    std::atomic<int32_t> keptCount_{0};
     QPointer<QTimer> Timer1;
 };

@@ -488,6 +488,9 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
                                             .arg(sv)
                                             .arg(int(rec.p1))
                                             .arg(int(rec.p2)));
+        // The call does not happen, what its caller wrote stays.
+        if (rec.command == cmdAndon)
+            KeepComment(rec, addCmt());
         return true;
     }
     switch (rec.command) {
@@ -496,7 +499,8 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         break;
     case cmdSetStatus:
     case cmdSetStatusR: {
-        // The change applies later; a comment not yet written is linked by its writer job.
+        // The change applies later; a comment not yet written is linked by its writer job. A
+        // request the machine does not take leaves its comment as a plain comment event.
         const TSDBCmt cmt(addCmt());
         if (rec.command == cmdSetStatus)
             setool.status.SetStatus(sv, rec.p1, rec.u_id, cmt.id, text, cmt.job);
@@ -510,18 +514,24 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
     case cmdGroupOperatorClear:
         GroupCommand(rec);
         break;
-    case cmdUserChange:
-        UserChange(rec, addCmt());
+    case cmdUserChange: {
+        const TSDBTicket cmt = addCmt();
+        if (!UserChange(rec, cmt))
+            KeepComment(rec, cmt);
         break;
+    }
     case cmdTaskCreate:
     case cmdTaskClose:
     case cmdTaskSuspend:
     case cmdTaskRestore:
     case cmdSubTaskCreate:
         return TaskCommand(rec, addCmt);
-    case cmdTaskParams:
-        sdbtask.ChangeParams(sv, rec.p1, TSDBCmt(addCmt()), rec.u_id, rec.p4);
+    case cmdTaskParams: {
+        const TSDBTicket cmt = addCmt();
+        if (!sdbtask.ChangeParams(sv, rec.p1, TSDBCmt(cmt), rec.u_id, rec.p4))
+            KeepComment(rec, cmt);
         break;
+    }
     case cmdTaskFP:
         SDB.EVTaskFP(sv, rec.u_id, TSDBCmt(addCmt()));
         break;
@@ -529,9 +539,12 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         sdbtask.ToolOff(sv, rec.u_id, TSDBCmt(addCmt()));
         SVDataCrrFlag[size_t(sv)].fetch_add(1);
         break;
-    case cmdControlPoint:
-        sdbtask.PunktKontrolny(sv, rec.u_id, TSDBCmt(addCmt()));
+    case cmdControlPoint: {
+        const TSDBTicket cmt = addCmt();
+        if (!sdbtask.PunktKontrolny(sv, rec.u_id, TSDBCmt(cmt)))
+            KeepComment(rec, cmt);
         break;
+    }
     case cmdAndon:
         Andon(rec, text, addCmt());
         break;
@@ -592,25 +605,31 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
     return true;
 }
 
-void TTCPServer::UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt) {
+void TTCPServer::KeepComment(const TMesTcpNcommand& rec, const TSDBTicket& cmt) {
+    if (rec.Text().isEmpty())
+        return;
+    SDB.EVCMT(rec.sv, rec.u_id, TSDBCmt(cmt), 0);
+}
+
+bool TTCPServer::UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt) {
     const int sv = rec.sv;
     const bool set = rec.p2 >= 10 && rec.p2 <= 13;
     const bool clear = rec.p2 >= 14 && rec.p2 <= 17;
     if (!set && !clear)
-        return;
+        return false;
     const int slot = rec.p2 - (set ? 10 : 14);
     const int32_t current = PersonOf(sv, slot);
     if (set ? current == rec.p1 : current == 0)
-        return;
+        return false;
     // The person's rows end and start with the change.
     CloseRow(sv);
-    if (set)
-        SDB.Crr_UUser_update(sv, slot, rec.p2, rec.p1, rec.u_id, TSDBCmt(cmt));
-    else
-        SDB.Crr_UUser_clear(sv, slot, rec.p2, rec.u_id, TSDBCmt(cmt));
+    const bool written =
+        set ? SDB.Crr_UUser_update(sv, slot, rec.p2, rec.p1, rec.u_id, TSDBCmt(cmt))
+            : SDB.Crr_UUser_clear(sv, slot, rec.p2, rec.u_id, TSDBCmt(cmt));
     CloseRow(sv);
     if (slot == 0)
         TrendsBarFlag[size_t(sv)].change_op = true;
+    return written;
 }
 
 void TTCPServer::GroupCommand(const TMesTcpNcommand& rec) {
@@ -648,6 +667,7 @@ bool TTCPServer::TaskCommand(const TMesTcpNcommand& rec,
             // No task: the running task's counters stay as they are.
             qWarning("tcp: machine %d: no task from source %d in mode %d", sv, int(rec.p2),
                      int(rec.p1));
+            KeepComment(rec, cmt);
             return true;
         }
         S_Counts.ResetCounts(sv, 2);
@@ -692,10 +712,12 @@ bool TTCPServer::TaskCommand(const TMesTcpNcommand& rec,
         return true;
     }
     default: // cmdSubTaskCreate
-        if (cfg_sv[size_t(sv)].FC.task_use_mode != 1)
+        // Without a subtask the text is the operator's comment all the same.
+        if (cfg_sv[size_t(sv)].FC.task_use_mode != 1 ||
+            sdbtask.SubTaskCreate(sv, rec.u_id, float(rec.p1), rec.p4) == 0) {
+            KeepComment(rec, addCmt());
             return true;
-        if (sdbtask.SubTaskCreate(sv, rec.u_id, float(rec.p1), rec.p4) == 0)
-            return true;
+        }
         S_Counts.ResetCounts(sv, 2);
         SDBBars.AddSVDataChange(sv);
         SDB.EVSubTask(sv, rec.u_id, TSDBCmt(addCmt()));
@@ -708,7 +730,10 @@ bool TTCPServer::TaskCommand(const TMesTcpNcommand& rec,
 void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt) {
     const int sv = rec.sv;
     const Tcfg_m_braki& b = ModelOfSV(sv).braki;
-    const TSDBCmt cmt(addCmt());
+    const TSDBTicket ticket = addCmt();
+    const TSDBCmt cmt(ticket);
+    // Only the defect and correction events carry a comment; a code row keeps it apart.
+    bool carried = false;
     switch (rec.command) {
     case cmdDefects:
         if (rec.p1 == 0 || rec.p1 == 1) {
@@ -717,7 +742,7 @@ void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTic
                 S_Counts.IncOdpad(sv, float(rec.p2));
             if (b.korekta_target == 2)
                 sdbtask.ChangeTarget(sv, rec.p2);
-            SDB.EVBraki(sv, rec.u_id, rec.p1, rec.p2, cmt);
+            carried = SDB.EVBraki(sv, rec.u_id, rec.p1, rec.p2, cmt);
         } else if (rec.p1 == 2) {
             SDBBars.AddBrakiKB(sv, rec.p2, rec.p3);
             if (b.odpad_mode == 3 && b.odpad_k_nr == rec.p3)
@@ -727,17 +752,19 @@ void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTic
     case cmdDefectCorrection:
         if (rec.p1 == 0) {
             const int32_t task = SDBBars.braki_korekta(sv, rec.p2, rec.p4);
-            SDB.EVBrakiKorekta(sv, rec.u_id, 0, plat::Round32(rec.p4), cmt, task);
+            carried = SDB.EVBrakiKorekta(sv, rec.u_id, 0, plat::Round32(rec.p4), cmt, task);
         } else if (rec.p1 == 2) {
             SDBBars.AddBrakiKB_Korekta(sv, plat::Round32(rec.p4), rec.p3, rec.p2);
         }
         break;
     default: { // cmdProductCorrection
         const int32_t task = SDBBars.produkt_korekta(sv, rec.p2, rec.p4);
-        SDB.EVProduktKorekta(sv, rec.u_id, plat::Round32(rec.p4), cmt, task);
+        carried = SDB.EVProduktKorekta(sv, rec.u_id, plat::Round32(rec.p4), cmt, task);
         break;
     }
     }
+    if (!carried)
+        KeepComment(rec, ticket);
 }
 
 void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {

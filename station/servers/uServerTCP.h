@@ -193,7 +193,11 @@ private:
     // Carries out an accepted command; false when it sends no acknowledgement.
     bool Dispatch(const TMesTcpNcommand& rec);
     void Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt);
-    void UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt);
+    // An acknowledged comment its command wrote no event for: the machine's plain comment event,
+    // so every list, report and route that reads events shows it with its user.
+    void KeepComment(const TMesTcpNcommand& rec, const TSDBTicket& cmt);
+    // False when no event of the change carries the comment.
+    bool UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt);
     void GroupCommand(const TMesTcpNcommand& rec);
     bool TaskCommand(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);
     void Defects(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);

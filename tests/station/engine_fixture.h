@@ -34,12 +34,21 @@ public:
     };
     std::vector<std::string> calls;
     std::vector<Ev> events;
+    struct Cmt {
+        int nrsv, user, cmt;
+        int64_t job;
+    };
+    std::vector<Cmt> comments;
     void CloseProductionRow(int nrsv, TDateTime) override {
         calls.push_back("row " + std::to_string(nrsv));
     }
     void EVStatus(int nrsv, int32_t user, int olds, int news, int32_t cmt, bool autom) override {
         calls.push_back("event " + std::to_string(nrsv));
         events.push_back({nrsv, user, olds, news, cmt, autom});
+    }
+    void EVComment(int nrsv, int32_t user, int32_t cmt, int64_t job) override {
+        calls.push_back("comment " + std::to_string(nrsv));
+        comments.push_back({nrsv, user, cmt, job});
     }
     void Crr_Status_update(int nrsv) override { calls.push_back("crr " + std::to_string(nrsv)); }
     void ReportFailure(int32_t, int nrsv, const QString& c) override {

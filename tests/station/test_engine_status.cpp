@@ -177,6 +177,18 @@ TEST_F(StatusTest, AnInputBackAtTheCurrentValueCancelsThePendingChange) {
     seconds(6);
     EXPECT_EQ(sv(1).NrStatus, 0);
     EXPECT_TRUE(host.events.empty());
+    // An operator's request is cancelled the same way; its comment stays, with its user, as
+    // the machine's plain comment event, written by the main thread's tick.
+    EXPECT_TRUE(host.comments.empty());
+    ASSERT_TRUE(setool.status.SetStatus(1, 5, 17, 44, QStringLiteral("łożysko")));
+    seconds(3);
+    EXPECT_EQ(sv(1).NrStatus, 0);
+    EXPECT_TRUE(host.events.empty());
+    ASSERT_EQ(host.comments.size(), 1u);
+    EXPECT_EQ(host.comments[0].nrsv, 1);
+    EXPECT_EQ(host.comments[0].user, 17);
+    EXPECT_EQ(host.comments[0].cmt, 44);
+    EXPECT_EQ(setool.status.KeptComments(), 0);
 }
 
 TEST_F(StatusTest, FailureThatLastsQueuesItsEventOnce) {

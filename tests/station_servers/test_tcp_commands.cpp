@@ -850,3 +850,313 @@ TEST_F(TcpCommands, TheAndonFlagMovesWhenTheCallsRowIsCommitted) {
 }
 
 } // namespace
+
+namespace {
+
+// What an operator writes with a command is never lost: every comment acknowledged on the
+// command port is pointed to by one event of its machine, made by its user. A command that
+// takes the comment into its own event does so; one that changes nothing (a status the machine
+// already has, a person already in the slot, a task that cannot start, a code row) or whose
+// status request is replaced, cancelled or ended before it applies leaves it as a plain
+// comment event (mode 0). The status rule stays: an equal request writes no status event.
+struct KeptCommentCase {
+    const char* name;
+    std::function<void(TcpCommands&)> run;          // sends the records, moves simulated time
+    std::vector<std::pair<const char*, int>> notes; // each note with the mode of its event
+    int statusEvents;                               // mode 1 rows of the machine
+};
+
+TEST_F(TcpCommands, EveryAcknowledgedCommentHasItsEvent) {
+    using C = TcpCommands;
+    using S = TTCPServer;
+    auto rec = [](int code, int32_t p1, const char* text, int32_t p2 = 0, int32_t p3 = 0,
+                  float p4 = 0) {
+        TMesTcpNcommand c = C::Record(kSV, code, C::kUser, p1, QString::fromUtf8(text));
+        c.p2 = p2;
+        c.p3 = p3;
+        c.p4 = p4;
+        return c;
+    };
+    auto send = [&](C& t, const TMesTcpNcommand& r) { EXPECT_TRUE(t.Send(r)) << int(r.command); };
+    // Simulated seconds of the status machine's applying timer.
+    auto seconds = [this](C&, int n) {
+        for (int k = 0; k < n; ++k) {
+            clock.AdvanceMs(1000);
+            setool.status.Timer1Timer();
+        }
+    };
+    // Reasons of the machine's model: slot 0 work (the automatic work reason), 1 an unplanned
+    // stop, 2 a changeover.
+    auto reasons = [](int current) {
+        TCFGModelStatus& st = cfg_model[1].status;
+        st.useSR = true;
+        st.sr_base[0] = 6;
+        st.sr_base[1] = 4;
+        st.sr_base[2] = 2;
+        st.sr_praca = 1;
+        SVData[kSV].NrStatusR = current;
+        SVData[kSV].NrStatus = st.sr_base[size_t(current)];
+    };
+    const KeptCommentCase cases[] = {
+        {"plain comment",
+         [&](C& t) { send(t, rec(S::cmdComment, 0, "uwaga")); },
+         {{"uwaga", 0}},
+         0},
+        {"status applied",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 4, "postój"));
+             seconds(t, 3);
+         },
+         {{"postój", 1}},
+         1},
+        {"status equal to the current one",
+         [&](C& t) {
+             SVData[kSV].NrStatus = 6;
+             send(t, rec(S::cmdSetStatus, 6, "praca ręczna"));
+             seconds(t, 3);
+         },
+         {{"praca ręczna", 0}},
+         0},
+        {"status outside the classes",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 9, "zły numer"));
+             seconds(t, 3);
+         },
+         {{"zły numer", 0}},
+         0},
+        {"work reason after the machine worked by itself",
+         [&](C& t) {
+             reasons(2);
+             setool.status.SetAutoPraca(kSV);
+             seconds(t, 3);
+             EXPECT_EQ(SVData[kSV].NrStatusR, 0);
+             send(t, rec(S::cmdSetStatusR, 0, "Praca"));
+             seconds(t, 3);
+         },
+         {{"Praca", 0}},
+         1},
+        {"two reason commands 4 s apart",
+         [&](C& t) {
+             reasons(2);
+             send(t, rec(S::cmdSetStatusR, 1, "pierwszy"));
+             seconds(t, 4);
+             send(t, rec(S::cmdSetStatusR, 1, "drugi"));
+             seconds(t, 3);
+         },
+         {{"pierwszy", 1}, {"drugi", 0}},
+         1},
+        {"a newer reason replaces the pending one",
+         [&](C& t) {
+             reasons(0);
+             send(t, rec(S::cmdSetStatusR, 1, "awaria?"));
+             seconds(t, 1);
+             send(t, rec(S::cmdSetStatusR, 2, "przezbrojenie"));
+             seconds(t, 3);
+             EXPECT_EQ(SVData[kSV].NrStatusR, 2);
+         },
+         {{"awaria?", 0}, {"przezbrojenie", 1}},
+         1},
+        {"the same status asked twice while pending",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 5, "raz"));
+             send(t, rec(S::cmdSetStatus, 5, "dwa"));
+             seconds(t, 3);
+         },
+         {{"raz", 0}, {"dwa", 1}},
+         1},
+        {"automatic work on an engine thread replaces the operator's request",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 6, "ręcznie"));
+             std::thread([] { setool.status.SetAutoPraca(kSV); }).join();
+             EXPECT_EQ(setool.status.KeptComments(), 1) << "written by the main thread";
+             seconds(t, 3);
+             EXPECT_EQ(SVData[kSV].NrStatus, 6);
+         },
+         {{"ręcznie", 0}},
+         1},
+        {"group work on replaces a pending request",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 2, "przezbrojenie"));
+             send(t, rec(S::cmdGroupWorkOn, 0, "", 3));
+             seconds(t, 3);
+             EXPECT_EQ(SVData[kSV].NrStatus, 6);
+         },
+         {{"przezbrojenie", 0}},
+         1},
+        {"a pending request when the station stops",
+         [&](C& t) {
+             send(t, rec(S::cmdSetStatus, 4, "przed końcem"));
+             setool.status.Stop();
+             seconds(t, 3);
+         },
+         {{"przed końcem", 0}},
+         0},
+        {"operator set",
+         [&](C& t) { send(t, rec(S::cmdUserChange, kOp, "zmiana", 10)); },
+         {{"zmiana", 10}},
+         0},
+        {"operator set to the same person",
+         [&](C& t) {
+             SetPerson(kSV, 0, kOp);
+             send(t, rec(S::cmdUserChange, kOp, "bez zmian", 10));
+         },
+         {{"bez zmian", 0}},
+         0},
+        {"empty slot cleared",
+         [&](C& t) { send(t, rec(S::cmdUserChange, 0, "nikogo", 15)); },
+         {{"nikogo", 0}},
+         0},
+        {"person action outside the slots",
+         [&](C& t) { send(t, rec(S::cmdUserChange, kOp, "obok", 18)); },
+         {{"obok", 0}},
+         0},
+        {"task started from a kept waiting order",
+         [&](C& t) {
+             send(t, rec(S::cmdTaskCreate, 2, "start", Waiting(QStringLiteral("Z2"), 100)));
+         },
+         {{"start", 40}},
+         0},
+        {"task from a missing order",
+         [&](C& t) { send(t, rec(S::cmdTaskCreate, 2, "brak zlecenia", 999999)); },
+         {{"brak zlecenia", 0}},
+         0},
+        {"task closed",
+         [&](C& t) { send(t, rec(S::cmdTaskClose, t.Task(), "koniec")); },
+         {{"koniec", 41}},
+         0},
+        {"task suspended",
+         [&](C& t) { send(t, rec(S::cmdTaskSuspend, t.Task(), "przerwa")); },
+         {{"przerwa", 52}},
+         0},
+        {"task restored",
+         [&](C& t) {
+             const int32_t id = t.Task();
+             send(t, rec(S::cmdTaskSuspend, id, ""));
+             send(t, rec(S::cmdTaskRestore, id, "dalej"));
+         },
+         {{"dalej", 53}},
+         0},
+        {"task target",
+         [&](C& t) {
+             t.Task();
+             send(t, rec(S::cmdTaskParams, 0, "cel", 0, 0, 900.0f));
+         },
+         {{"cel", 42}},
+         0},
+        {"task parameter outside the four",
+         [&](C& t) { send(t, rec(S::cmdTaskParams, 7, "parametr", 0, 0, 1.0f)); },
+         {{"parametr", 0}},
+         0},
+        {"formal confirmation",
+         [&](C& t) { send(t, rec(S::cmdTaskFP, 0, "ok")); },
+         {{"ok", 49}},
+         0},
+        {"tool off",
+         [&](C& t) { send(t, rec(S::cmdToolOff, 0, "narzędzie")); },
+         {{"narzędzie", 55}},
+         0},
+        {"subtask",
+         [&](C& t) {
+             cfg_sv[kSV].FC.task_use_mode = 1;
+             send(t, rec(S::cmdSubTaskCreate, 3, "pod", 0, 0, 1.5f));
+         },
+         {{"pod", 59}},
+         0},
+        {"subtask outside task mode 1",
+         [&](C& t) { send(t, rec(S::cmdSubTaskCreate, 3, "bez podzlecenia", 0, 0, 1.5f)); },
+         {{"bez podzlecenia", 0}},
+         0},
+        {"control point",
+         [&](C& t) {
+             t.Task();
+             send(t, rec(S::cmdControlPoint, 0, "kontrola"));
+         },
+         {{"kontrola", 50}},
+         0},
+        {"control point without a task",
+         [&](C& t) { send(t, rec(S::cmdControlPoint, 0, "bez zlecenia")); },
+         {{"bez zlecenia", 0}},
+         0},
+        {"andon call",
+         [&](C& t) { send(t, rec(S::cmdAndon, 3, "wezwanie")); },
+         {{"wezwanie", 33}},
+         0},
+        {"andon state outside the table",
+         [&](C& t) { send(t, rec(S::cmdAndon, 6, "nieznany")); },
+         {{"nieznany", 0}},
+         0},
+        {"defects", [&](C& t) { send(t, rec(S::cmdDefects, 0, "braki", 3)); }, {{"braki", 70}}, 0},
+        {"defect code row with a comment",
+         [&](C& t) { send(t, rec(S::cmdDefects, 2, "kod", 4, kScrapCode + 1)); },
+         {{"kod", 0}},
+         0},
+        {"defects of an unknown kind",
+         [&](C& t) { send(t, rec(S::cmdDefects, 5, "inne", 4)); },
+         {{"inne", 0}},
+         0},
+        {"defect correction",
+         [&](C& t) { send(t, rec(S::cmdDefectCorrection, 0, "korekta", Bar(kSV), 0, 2.0f)); },
+         {{"korekta", 71}},
+         0},
+        {"defect code correction with a comment",
+         [&](C& t) {
+             send(t, rec(S::cmdDefectCorrection, 2, "korekta kodu", Bar(kSV), kScrapCode, 1.0f));
+         },
+         {{"korekta kodu", 0}},
+         0},
+        {"defect correction of an unknown kind",
+         [&](C& t) { send(t, rec(S::cmdDefectCorrection, 1, "?", Bar(kSV), 0, 1.0f)); },
+         {{"?", 0}},
+         0},
+        {"manual product",
+         [&](C& t) { send(t, rec(S::cmdManualProduct, 0, "ręcznie", 0, 0, 4.0f)); },
+         {{"ręcznie", 75}},
+         0},
+        {"product correction",
+         [&](C& t) { send(t, rec(S::cmdProductCorrection, 0, "produkt", Bar(kSV), 0, 7.0f)); },
+         {{"produkt", 76}},
+         0},
+    };
+    for (const KeptCommentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        c.run(*this);
+        Idle();
+        EXPECT_EQ(setool.status.KeptComments(), 0);
+        for (const auto& [note, mode] : c.notes) {
+            SCOPED_TRACE(note);
+            const QString n = QString::fromUtf8(note);
+            EXPECT_EQ(Int("select count(*) from SV_COMMENTS where sv = ? and note = ?", {kSV, n}),
+                      1);
+            // The one event that points to it: its mode, its machine and its user.
+            const int64_t events = Int("select count(*) from sv_ev e join SV_COMMENTS c on "
+                                       "c.id = e.id_cmt where c.note = ?",
+                                       {n});
+            EXPECT_EQ(events, 1);
+            if (events != 1)
+                continue;
+            EXPECT_EQ(Int("select e.mode from sv_ev e join SV_COMMENTS c on c.id = e.id_cmt "
+                          "where c.note = ?",
+                          {n}),
+                      mode);
+            EXPECT_EQ(Int("select e.sv from sv_ev e join SV_COMMENTS c on c.id = e.id_cmt "
+                          "where c.note = ?",
+                          {n}),
+                      kSV);
+            EXPECT_EQ(Int("select e.id_u from sv_ev e join SV_COMMENTS c on c.id = e.id_cmt "
+                          "where c.note = ?",
+                          {n}),
+                      kUser);
+        }
+        // No other comment was stored, and none is left without an event.
+        EXPECT_EQ(Int("select count(*) from SV_COMMENTS"), int64_t(c.notes.size()));
+        EXPECT_EQ(Int("select count(*) from SV_COMMENTS c where not exists "
+                      "(select 1 from sv_ev e where e.id_cmt = c.id)"),
+                  0);
+        EXPECT_EQ(Events(1), c.statusEvents);
+    }
+}
+
+} // namespace
