@@ -21,7 +21,7 @@ const char* kAnswer = "{\"key\":999,\"id\":1}";
 } // namespace
 
 TWebCommand MapWebCommand(int32_t g2, int32_t q3, int32_t q4, int32_t q5, int32_t q8,
-                          const TWebCommandState& st) {
+                          const TWebCommandState& st, bool hasText) {
     TWebCommand c;
     auto send = [&](int32_t command, int32_t p1, bool wait) {
         c.send = true;
@@ -101,8 +101,13 @@ TWebCommand MapWebCommand(int32_t g2, int32_t q3, int32_t q4, int32_t q5, int32_
         c.withText = false;
         break;
     default:
-        break;
+        return c;
     }
+    // A command its condition skips still carries what the person wrote: the comment goes to
+    // the machine as a plain one (topic 0), as the command port keeps the comment of a request
+    // it ignores. Answered 200, it must not be lost.
+    if (!c.send && hasText)
+        send(0, 0, false);
     return c;
 }
 
@@ -147,11 +152,12 @@ void http_send_command(const THttpRequest& req, THttpReply& r) {
         st.setter = c.UUser[3].id;
         st.task = c.Task.id;
     }
-    const TWebCommand c =
-        MapWebCommand(q->Int("g2"), q->Int("q3"), q->Int("q4"), q->Int("q5"), q8, st);
+    const QString text = q->Str("q6");
+    const TWebCommand c = MapWebCommand(q->Int("g2"), q->Int("q3"), q->Int("q4"), q->Int("q5"), q8,
+                                        st, !text.trimmed().isEmpty());
     if (c.send)
-        TCPServer.call_command_with_comment(
-            m, q8, c.command, c.p1, c.withText ? q->Str("q6") : QString(), c.p2, c.p3, c.p4);
+        TCPServer.call_command_with_comment(m, q8, c.command, c.p1, c.withText ? text : QString(),
+                                            c.p2, c.p3, c.p4);
     r.a.status = 200;
     r.a.body = kAnswer;
     if (c.send && c.wait) {

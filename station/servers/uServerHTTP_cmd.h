@@ -11,7 +11,7 @@
 
 void http_send_command(const THttpRequest& req, THttpReply& r);
 
-// What one web command sends; send false when the conditions skip it.
+// What one web command sends; send false when the conditions skip it and it carries no text.
 struct TWebCommand {
     bool send = false;
     bool wait = false;
@@ -30,8 +30,10 @@ struct TWebCommandState {
     int32_t task = 0;
 };
 
+// hasText: the request carries a comment (q6); a skipped command then sends it as a plain
+// comment of topic 0.
 TWebCommand MapWebCommand(int32_t g2, int32_t q3, int32_t q4, int32_t q5, int32_t q8,
-                          const TWebCommandState& st);
+                          const TWebCommandState& st, bool hasText = false);
 
 // The wait of a waiting command and its poll step; tests shorten them.
 struct TWebCommandTiming {

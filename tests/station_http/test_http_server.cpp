@@ -755,6 +755,13 @@ TEST_F(Http, TheCommandRouteSendsThroughTheCommandPortAndWaitsForItsEffect) {
     };
     // Skipped: the status is already 5; then sent and waited for (the fake raises the flag).
     EXPECT_EQ(cmd("\"g2\":1,\"q3\":5")->body, "{\"key\":999,\"id\":1}");
+    // Skipped with a comment: the comment still reaches the machine, as a plain one.
+    EXPECT_EQ(cmd("\"g2\":1,\"q3\":5,\"q6\":\"już pracuje\"")->status, 200);
+    TMesTcpNcommand kept = port.Next();
+    EXPECT_EQ(kept.command, 0);
+    EXPECT_EQ(kept.p1, 0);
+    EXPECT_EQ(kept.u_id, 9);
+    EXPECT_EQ(kept.Text(), QStringLiteral("już pracuje"));
     EXPECT_EQ(cmd("\"g2\":1,\"q3\":6,\"q6\":\"awaria\"")->status, 200);
     TMesTcpNcommand r = port.Next();
     EXPECT_EQ(r.command, 1);

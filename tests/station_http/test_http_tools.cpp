@@ -260,12 +260,17 @@ const WebCase kWeb[] = {
     {"unknown code", 99, 0, 0, 0, false, false, 0, 0, 0, 0},
 };
 
-TEST(WebCommand, EachCodeMapsToItsTcpCommandWhenItsConditionHolds) {
+TWebCommandState KnownState() {
     TWebCommandState st;
     st.status = 5;
     st.reason = 2;
     st.andon = 1;
     st.op = 9;
+    return st;
+}
+
+TEST(WebCommand, EachCodeMapsToItsTcpCommandWhenItsConditionHolds) {
+    const TWebCommandState st = KnownState();
     for (const WebCase& c : kWeb) {
         const TWebCommand w = MapWebCommand(c.g2, c.q3, c.q4, c.q5, 9, st);
         EXPECT_EQ(w.send, c.send) << c.name;
@@ -279,6 +284,31 @@ TEST(WebCommand, EachCodeMapsToItsTcpCommandWhenItsConditionHolds) {
     }
     EXPECT_EQ(MapWebCommand(40, 0, 12, 0, 9, st).p4, 12.0f);
     EXPECT_FALSE(MapWebCommand(35, 1, 4, 17, 9, st).withText);
+}
+
+// A skipped command with a comment sends the comment alone, as a plain one of topic 0; a sent
+// one keeps its own command, and an unknown code sends nothing.
+TEST(WebCommand, ASkippedCommandWithACommentSendsItAsAPlainComment) {
+    const TWebCommandState st = KnownState();
+    int skipped = 0;
+    for (const WebCase& c : kWeb) {
+        const TWebCommand w = MapWebCommand(c.g2, c.q3, c.q4, c.q5, 9, st, true);
+        if (c.g2 == 99) {
+            EXPECT_FALSE(w.send) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(w.send) << c.name;
+        if (c.send) {
+            EXPECT_EQ(w.command, c.command) << c.name;
+            continue;
+        }
+        ++skipped;
+        EXPECT_EQ(w.command, 0) << c.name;
+        EXPECT_EQ(w.p1, 0) << c.name;
+        EXPECT_FALSE(w.wait) << c.name;
+        EXPECT_TRUE(w.withText) << c.name;
+    }
+    EXPECT_EQ(skipped, 6);
 }
 
 } // namespace
