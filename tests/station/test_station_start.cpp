@@ -346,7 +346,9 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
     core.OnTimer200();
     const int32_t before = mes_shift.is_shift();
     const int32_t next = before % mes_shift.def.ile_zmian + 1;
-    masterCFG.max_sv = std::max(masterCFG.max_sv, 2);
+    // The engine thread reads the number of machines: the configuration read at the start
+    // covers machine 2, and nothing changes it while the engine runs.
+    ASSERT_GE(masterCFG.max_sv, 2);
     SVData[2].ct[1].status_times[6] = 1234; // this shift
     SVData[2].ct[1].dt_d[0] = 56;
     ASSERT_TRUE(QFile::remove(path(Tstacjatool::kCacheFile)) ||
@@ -493,8 +495,7 @@ TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
     for (int n = 1; n <= kMaxSV; ++n)
         text += "[V" + std::to_string(n) + "]\nuse=1\nmodel=" + (n == c.machine ? "4" : "5") + "\n";
     QString error;
-    ASSERT_TRUE(StoreStationConfig(QByteArray::fromStdString(text), &error))
-        << error.toStdString();
+    ASSERT_TRUE(StoreStationConfig(QByteArray::fromStdString(text), &error)) << error.toStdString();
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     ASSERT_TRUE(core.Start_Stacji());
