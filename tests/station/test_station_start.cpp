@@ -901,12 +901,21 @@ TEST_F(StationStart, TheConfiguredMachineNamesReachTheCurrentStateRows) {
 TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
     struct TCase {
         const char* name;
-        const char* script;
+        QString script;
         bool compiles;
+        const char* message;
     };
+    // f+1+...+1 of 80 terms, f calling itself in each: too deep for the evaluator's stack.
+    QString deep = QStringLiteral("function f: integer; begin Result := f");
+    for (int k = 0; k < 79; ++k)
+        deep += QStringLiteral("+1");
+    deep += QStringLiteral("; end;\nprocedure task; begin end;");
     const TCase cases[] = {
-        {"Compiles", "procedure task; begin SetTimer(1, 5); end;", true},
-        {"DoesNotCompile", "procedure task;\nbegin\n  x := 1;\nend;", false},
+        {"Compiles", QStringLiteral("procedure task; begin SetTimer(1, 5); end;"), true,
+         "script_ok"},
+        {"DoesNotCompile", QStringLiteral("procedure task;\nbegin\n  x := 1;\nend;"), false,
+         "W:3 K:3 > Undeclared identifier: 'x'"},
+        {"TooDeep", deep, false, "W:1 K:165 > Expression nested deeper than 64 levels"},
     };
     // Whatever happens, the other tests find the configuration without a script.
     struct TRestore {
@@ -918,7 +927,7 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
     } restore;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(SetControlScript(QString::fromUtf8(c.script), 1));
+        ASSERT_TRUE(SetControlScript(c.script, 1));
         S_Script.Reset();
         stacja.MERROR.ErrorReset();
         TStacjaCore core;
@@ -930,9 +939,8 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
         EXPECT_EQ(S_Script.Running(), c.compiles);
         EXPECT_EQ(stacja.MERROR.Flags().script_error, !c.compiles);
         EXPECT_EQ(shown, !c.compiles);
-        EXPECT_EQ(S_Script.compile_message,
-                  c.compiles ? QStringLiteral("script_ok")
-                             : QStringLiteral("W:3 K:3 > Undeclared identifier: 'x'"));
+        EXPECT_EQ(S_Script.compile_message, QString::fromUtf8(c.message));
+        EXPECT_EQ(core.State(), TStacjaCore::TState::Running);
         core.CloseActions(false);
         EXPECT_FALSE(S_Script.Running());
     }
