@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -374,13 +375,23 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
 }
 
 TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
+    // Machine 2 in use from the start: the engine thread reads the machines' configuration.
+    QString error;
+    ASSERT_TRUE(StoreStationConfig("[V2]\nuse=1\nmodel=1\n", &error)) << error.toStdString();
+    // Whatever happens, the other tests find the configuration without it.
+    struct TRestore {
+        ~TRestore() { StoreStationConfig(QByteArray()); }
+    } restore;
     TStacjaCore core;
     StartRunning(core);
     if (HasFatalFailure())
         return;
-    cfg_sv[2].use = true;
-    SVData[2].ct[1].status_times[6] = 3000;
-    SVData[2].ct[1].status_times[0] = 600;
+    ASSERT_TRUE(cfg_sv[2].use);
+    {
+        std::lock_guard<std::mutex> g(SVData_Lock(2));
+        SvStore(SVData[2].ct[1].status_times[6], 3000);
+        SvStore(SVData[2].ct[1].status_times[0], 600);
+    }
     {
         TSVDataCrrWriteLock lock;
         SVDataCrr[2].Task.id = 77;
@@ -395,7 +406,6 @@ TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
         EXPECT_EQ(SVA[2].Task.p.nazwa, QStringLiteral("Z77"));
         EXPECT_TRUE(SVA[2].sv_data_ready);
     }
-    cfg_sv[2].use = false;
     core.CloseActions(false);
 }
 
