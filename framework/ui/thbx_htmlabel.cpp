@@ -63,14 +63,17 @@ QString HBX_ColorTextToHtml(const QString& text) {
 
 QString HBX_HtmlToRichText(const QString& html) {
     QString s = html;
-    // A picture of the label's list, its source quoted or not as Qt's parser takes it.
+    // A picture of the label's list, its source quoted or not as Qt's parser takes it. Qt's
+    // parser also takes a tag the text ends in before its '>', so such a tag goes the same way
+    // as the closed one.
     static const QRegularExpression img(
-        QStringLiteral("<img\\s+(?:src\\s*=\\s*)?([\"']?)idx:(\\d+)\\1(?=[\\s/>])[^>]*>"),
+        QStringLiteral("<img\\s+(?:src\\s*=\\s*)?([\"']?)idx:(\\d+)\\1(?=[\\s/>]|$)[^>]*(?:>|$)"),
         QRegularExpression::CaseInsensitiveOption);
     s.replace(img, QStringLiteral("<img src=\"idx:\\2\">"));
     // Any other picture shows nothing: a label never loads a file or an address.
-    static const QRegularExpression other(QStringLiteral("<img\\b(?!\\s+src=\"idx:\\d+\">)[^>]*>"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(
+        QStringLiteral("<img\\b(?!\\s+src=\"idx:\\d+\">)[^>]*(?:>|$)"),
+        QRegularExpression::CaseInsensitiveOption);
     s.remove(other);
     // Both indent forms of the snippets: <ind x="40"> and <ind="40">. A column past any
     // label's width would overflow the layout's fixed-point positions.
@@ -161,9 +164,13 @@ namespace {
 
 QVariant HBX_SnippetResource(const QUrl& name, const QList<QPixmap>& images) {
     const QString n = name.toString();
-    if (n.startsWith(QLatin1String("idx:"))) {
-        const std::optional<int32_t> i = plat::ReadInt32(QStringView(n).mid(4));
-        if (i && *i >= 0 && *i < images.size() && !images.at(*i).isNull())
+    // Only the plain digits the snippet's own picture tags carry: a sign or a blank is no
+    // index, whichever way the name got here.
+    const QStringView digits = QStringView(n).mid(4);
+    if (n.startsWith(QLatin1String("idx:")) && !digits.isEmpty() &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const std::optional<int32_t> i = plat::ReadInt32(digits);
+        if (i && *i < images.size() && !images.at(*i).isNull())
             return images.at(*i);
     }
     // A picture that is not there is still a picture: for an empty one Qt would try the name

@@ -1,5 +1,6 @@
 #include "platform/pascal/pascal_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pas {
@@ -258,6 +259,21 @@ private:
     PExpr inSet(const TToken& op, PExpr l);
     PExpr coerce(PExpr e, TType target, const TToken& at);
     PExpr fold(PExpr e, const TToken& at);
+    // e with its operands in place: its depth, refused past the evaluator's bound.
+    PExpr measured(PExpr e, const TToken& at) const {
+        int32_t d = 0;
+        for (const PExpr* x : {&e->l, &e->r})
+            if (*x)
+                d = std::max(d, (*x)->depth);
+        for (const PExpr& x : e->args)
+            if (x)
+                d = std::max(d, x->depth);
+        e->depth = d + 1;
+        if (e->depth > TScript::TImpl::kMaxExprDepth)
+            fail(at, QStringLiteral("Expression nested deeper than %1 levels")
+                         .arg(TScript::TImpl::kMaxExprDepth));
+        return e;
+    }
     PExpr node(EOp op, TType type, const TToken& at) {
         auto e = std::make_unique<TExpr>();
         e->op = op;
@@ -1020,6 +1036,7 @@ PExpr TParser::factor() {
             return e;
         }
         if (sym("-") || sym("+")) {
+            const TNest nest(*this, at);
             const bool neg = sym("-");
             next();
             PExpr e = factor();
@@ -1033,13 +1050,14 @@ PExpr TParser::factor() {
                 n->type = TType::Integer;
             n->cat = c;
             n->l = std::move(e);
-            return fold(std::move(n), at);
+            return fold(measured(std::move(n), at), at);
         }
         fail(at, QStringLiteral("Expression expected but '%1' found").arg(at.text));
     case TTok::Ident:
         break;
     }
     if (kw("not")) {
+        const TNest nest(*this, at);
         next();
         PExpr e = factor();
         const TCat c = CatOf(e->type);
@@ -1048,7 +1066,7 @@ PExpr TParser::factor() {
         auto n = node(EOp::Not, c == TCat::Int ? TType::Integer : TType::Boolean, at);
         n->cat = c;
         n->l = std::move(e);
-        return fold(std::move(n), at);
+        return fold(measured(std::move(n), at), at);
     }
     if (kw("true") || kw("false")) {
         const bool v = kw("true");
@@ -1114,7 +1132,7 @@ PExpr TParser::designator(const TSym& s, const TToken& at, bool wholeArray) {
         ch->a = int32_t(TBuiltin::CharAt);
         ch->args.push_back(std::move(e));
         ch->args.push_back(std::move(i));
-        return ch;
+        return measured(std::move(ch), it);
     }
     e->arr = s.type;
     if (!sym("[")) {
@@ -1148,7 +1166,7 @@ PExpr TParser::designator(const TSym& s, const TToken& at, bool wholeArray) {
     if (int(ix->args.size()) != s.type->dims)
         fail(at, QStringLiteral("Not enough indices for '%1'").arg(at.text));
     ix->l = std::move(e);
-    return ix;
+    return measured(std::move(ix), at);
 }
 
 PExpr TParser::call(const TRoutine& r, bool external, int index, const TToken& at) {
@@ -1193,7 +1211,7 @@ PExpr TParser::call(const TRoutine& r, bool external, int index, const TToken& a
     }
     if (k < r.params.size())
         fail(at, QStringLiteral("Not enough actual parameters"));
-    return e;
+    return measured(std::move(e), at);
 }
 
 PExpr TParser::builtin(TBuiltin id, const TToken& at) {
@@ -1289,6 +1307,7 @@ PExpr TParser::builtin(TBuiltin id, const TToken& at) {
     auto e = node(EOp::Builtin, result, at);
     e->a = int32_t(id);
     e->args = std::move(args);
+    e = measured(std::move(e), at);
     if (id == TBuiltin::Inc || id == TBuiltin::Dec)
         return e;
     bool allConst = true;
@@ -1374,6 +1393,7 @@ PExpr TParser::binary(const TToken& op, PExpr l, PExpr r) {
     e->cat = c;
     e->l = std::move(l);
     e->r = std::move(r);
+    e = measured(std::move(e), op);
     if (e->l->op == EOp::Const && e->r->op == EOp::Const)
         return fold(std::move(e), op);
     return e;
@@ -1408,7 +1428,7 @@ PExpr TParser::inSet(const TToken& op, PExpr l) {
     }
     expectSym("]");
     e->l = std::move(l);
-    return e;
+    return measured(std::move(e), op);
 }
 
 PExpr TParser::coerce(PExpr e, TType target, const TToken& at) {
@@ -1420,6 +1440,7 @@ PExpr TParser::coerce(PExpr e, TType target, const TToken& at) {
     if (s == TCat::Int && t == TCat::Real) {
         auto n = node(EOp::IntToReal, TType::Double, at);
         n->l = std::move(e);
+        n = measured(std::move(n), at);
         return n->l->op == EOp::Const ? fold(std::move(n), at) : std::move(n);
     }
     incompatible(at, target, e->type);

@@ -1,8 +1,10 @@
 #include "platform/pascal/pascal_tree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <pthread.h>
 
 namespace pas {
 
@@ -100,6 +102,24 @@ template <class T> TValue Compare(EOp op, const T& x, const T& y) {
         break;
     }
     throw TRunError{QStringLiteral("Invalid operation")};
+}
+
+// Where this thread's stack would run out under a script: its end, less the reserve one call
+// may take below the frame it starts in. Null when the thread does not tell its stack.
+const char* NativeStackFloor() {
+    thread_local const char* const floor = []() -> const char* {
+        pthread_attr_t a;
+        if (pthread_getattr_np(pthread_self(), &a) != 0)
+            return nullptr;
+        void* low = nullptr;
+        size_t size = 0;
+        const bool ok = pthread_attr_getstack(&a, &low, &size) == 0;
+        pthread_attr_destroy(&a);
+        if (!ok)
+            return nullptr;
+        return static_cast<const char*>(low) + std::min(size, TScript::TImpl::kStackReserve);
+    }();
+    return floor;
 }
 
 } // namespace
@@ -532,7 +552,10 @@ TValue TScript::TImpl::Builtin(const TExpr& e) {
 }
 
 void TScript::TImpl::Invoke(const TRoutine& r, const std::vector<PExpr>& args, TValue* result) {
-    if (depth >= kMaxDepth || sp + size_t(r.frame) > stack.size())
+    // The calls' depth bounds the script's own stack; the native one, which a call of deep
+    // expressions fills faster, is watched as well, on whichever thread the script runs.
+    if (depth >= kMaxDepth || sp + size_t(r.frame) > stack.size() ||
+        (stackFloor && static_cast<const char*>(__builtin_frame_address(0)) < stackFloor))
         Fail(QStringLiteral("Stack overflow"));
     const size_t base = sp;
     sp += size_t(r.frame);
@@ -797,6 +820,7 @@ bool TScript::Call(int routine, std::span<const TValue> args, TValue* result) {
     m.startMs = m.clockMs ? m.clockMs() : 0;
     m.sp = m.bp = 0;
     m.depth = 0;
+    m.stackFloor = NativeStackFloor();
     // Host arguments become constants so the routine's own parameter code binds them.
     std::vector<PExpr> consts;
     for (size_t k = 0; k < args.size(); ++k) {

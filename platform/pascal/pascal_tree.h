@@ -138,6 +138,7 @@ struct TExpr {
     TCat cat = TCat::None;    // operands of arithmetic and comparisons
     int32_t a = 0;            // slot, routine or built-in
     int line = 0, col = 0;
+    int32_t depth = 1;              // levels the evaluator recurses through: 1 + deepest operand
     TValue k;                       // Const
     const TTypeInfo* arr = nullptr; // Index: the array; designators of whole arrays too
     std::unique_ptr<TExpr> l, r;
@@ -219,6 +220,11 @@ struct TRunError {
 struct TScript::TImpl {
     static constexpr size_t kStackSlots = 1 << 16;
     static constexpr int kMaxDepth = 1000;
+    // The levels of one expression, refused when compiling. With the nesting of statements the
+    // compiler also bounds, one call's recursion on the native stack stays well within
+    // kStackReserve, which each call keeps free below it.
+    static constexpr int kMaxExprDepth = 64;
+    static constexpr size_t kStackReserve = size_t(1) << 20;
     static constexpr int kMaxExternArgs = 16;
 
     // declarations
@@ -239,6 +245,7 @@ struct TScript::TImpl {
     std::vector<TValue> stack;
     size_t sp = 0, bp = 0;
     int depth = 0;
+    const char* stackFloor = nullptr; // the lowest frame a call may start; null: not known
 
     // budget
     int64_t maxSteps = 0, maxMs = 0;

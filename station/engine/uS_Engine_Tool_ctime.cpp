@@ -48,6 +48,13 @@ void setTime(int nrsv, double TSVDT::*f, TDateTime t) {
     SvStore(SVData[size_t(nrsv)].svDT.*f, t);
 }
 
+// The cycle time and the efficiency go into the cache image, which the main thread copies under
+// the machine's lock.
+void setField(int nrsv, int32_t TSVData::*f, int32_t v) {
+    std::lock_guard<std::mutex> g(SVData_Lock(nrsv));
+    SvStore(SVData[size_t(nrsv)].*f, v);
+}
+
 // Ticks a trend activity timer: set while the activity is seen, one second less otherwise.
 void trendTick(std::atomic<int32_t>& timer, std::atomic<bool>& bit, bool seen) {
     int32_t t = timer.load(kRelaxed);
@@ -167,7 +174,7 @@ void TS_Engine_Tool_ctime::CzasCykluCalc(int nrsv, int mode) {
     } else {
         value = cpLicznikCzasCyklu[n].exchange(0, kRelaxed);
     }
-    SvStore(SVData[n].CzasCyklu, value);
+    setField(nrsv, &TSVData::CzasCyklu, value);
     const float norm = SVCyklParams[n].czas_cyklu.load(kRelaxed);
     if (norm != 0) {
         const double c = value / 10.0;
@@ -192,7 +199,7 @@ void TS_Engine_Tool_ctime::PoliczWydajnoscZCyklu(int nrsv) {
     const double v =
         cc != 0 ? std::nearbyint(36000.0 / cc * SVCyklParams[n].kx.load(kRelaxed)) : 0.0;
     cpWydajnosc[n].store(float(v), kRelaxed);
-    SvStore(SVData[n].wydajnosc, SatCast<int32_t>(v));
+    setField(nrsv, &TSVData::wydajnosc, SatCast<int32_t>(v));
 }
 
 void TS_Engine_Tool_ctime::PoliczWydajnoscZCyklu_2s(int nrsv) {
@@ -200,7 +207,7 @@ void TS_Engine_Tool_ctime::PoliczWydajnoscZCyklu_2s(int nrsv) {
         return;
     const size_t n = size_t(nrsv);
     if (status(nrsv) != 6 || TF[n].load(kRelaxed) == kStopped) {
-        SvStore(SVData[n].wydajnosc, 0);
+        setField(nrsv, &TSVData::wydajnosc, 0);
         cpWydajnosc[n].store(0, kRelaxed);
     }
     WydajnoscSrAdd(nrsv, SvLoad(SVData[n].wydajnosc));
@@ -213,7 +220,7 @@ void TS_Engine_Tool_ctime::WyznaczWydajnosc(int basis) {
         if (ModelOfSV(n).Time_mp.podstawa_wydajnosci != basis)
             continue;
         const float acc = cpWydajnosc[size_t(n)].exchange(0, kRelaxed);
-        SvStore(SVData[size_t(n)].wydajnosc, SatCast<int32_t>(std::nearbyint(double(acc) * mult)));
+        setField(n, &TSVData::wydajnosc, SatCast<int32_t>(std::nearbyint(double(acc) * mult)));
     }
 }
 

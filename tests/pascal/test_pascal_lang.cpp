@@ -1,9 +1,13 @@
 // The control-script language: small programs and what their function "f" returns, bad
 // programs and where the compiler stops, run-time errors and what they say.
 
+#include "deep_scripts.h"
 #include "platform/pascal/pascal_script.h"
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -425,6 +429,60 @@ TEST(ScriptLimits, DeepNestingIsACompileError) {
     EXPECT_TRUE(s.Compile(QStringLiteral("function f: integer; begin Result := ") +
                           QString(100, u'(') + u'1' + QString(100, u')') +
                           QStringLiteral("; end;")));
+}
+
+class ScriptDepth : public ::testing::TestWithParam<pasdeep::TDeepScript> {};
+
+// Compiling and running stop at their bounds with a message, never by a native stack that
+// runs out; a call stopped so leaves the program to the next call.
+TEST_P(ScriptDepth, StopsWithAMessage) {
+    const pasdeep::TDeepScript& c = GetParam();
+    TScript s;
+    const bool compiled = s.Compile(c.text);
+    if (c.compileError) {
+        EXPECT_FALSE(compiled);
+        EXPECT_EQ(s.Error().message, QString::fromUtf8(c.compileError));
+        EXPECT_EQ(s.Error().line, c.line);
+        return;
+    }
+    ASSERT_TRUE(compiled) << s.CompileErrorText().toStdString();
+    for (int k = 0; k < 2; ++k) {
+        TValue r;
+        const bool ran = s.Call(QStringLiteral("f"), {}, &r);
+        if (c.runError) {
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(s.Error().message, QString::fromUtf8(c.runError));
+        } else {
+            ASSERT_TRUE(ran) << s.Error().message.toStdString();
+            EXPECT_EQ(Text(r), QString::fromUtf8(c.result));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, ScriptDepth, ::testing::ValuesIn(pasdeep::DeepScripts()),
+                         CaseName<pasdeep::TDeepScript>);
+
+// The native stack is watched on the thread the script runs on: on a thread of a small stack
+// the calls at the deepest expression stop with the same message.
+TEST(ScriptLimits, ASmallThreadStackStopsTheDeepestCallsWithAMessage) {
+    QString text;
+    for (const pasdeep::TDeepScript& c : pasdeep::DeepScripts())
+        if (QLatin1String(c.name) == QLatin1String("CallsToTheLimitAtTheDeepestExpression"))
+            text = c.text;
+    ASSERT_FALSE(text.isEmpty());
+    TScript s;
+    ASSERT_TRUE(s.Compile(text)) << s.CompileErrorText().toStdString();
+    bool ran = true;
+    QString message;
+    std::unique_ptr<QThread> t(QThread::create([&] {
+        ran = s.Call(QStringLiteral("f"));
+        message = s.Error().message;
+    }));
+    t->setStackSize(2u << 20);
+    t->start();
+    ASSERT_TRUE(t->wait(QDeadlineTimer(60000)));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(message, QStringLiteral("Stack overflow"));
 }
 
 TEST(ScriptLimits, TextsCannotGrowWithoutBound) {

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -346,7 +347,9 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
     core.OnTimer200();
     const int32_t before = mes_shift.is_shift();
     const int32_t next = before % mes_shift.def.ile_zmian + 1;
-    masterCFG.max_sv = std::max(masterCFG.max_sv, 2);
+    // The engine thread reads the number of machines: the configuration read at the start
+    // covers machine 2, and nothing changes it while the engine runs.
+    ASSERT_GE(masterCFG.max_sv, 2);
     SVData[2].ct[1].status_times[6] = 1234; // this shift
     SVData[2].ct[1].dt_d[0] = 56;
     ASSERT_TRUE(QFile::remove(path(Tstacjatool::kCacheFile)) ||
@@ -372,13 +375,23 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
 }
 
 TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
+    // Machine 2 in use from the start: the engine thread reads the machines' configuration.
+    QString error;
+    ASSERT_TRUE(StoreStationConfig("[V2]\nuse=1\nmodel=1\n", &error)) << error.toStdString();
+    // Whatever happens, the other tests find the configuration without it.
+    struct TRestore {
+        ~TRestore() { StoreStationConfig(QByteArray()); }
+    } restore;
     TStacjaCore core;
     StartRunning(core);
     if (HasFatalFailure())
         return;
-    cfg_sv[2].use = true;
-    SVData[2].ct[1].status_times[6] = 3000;
-    SVData[2].ct[1].status_times[0] = 600;
+    ASSERT_TRUE(cfg_sv[2].use);
+    {
+        std::lock_guard<std::mutex> g(SVData_Lock(2));
+        SvStore(SVData[2].ct[1].status_times[6], 3000);
+        SvStore(SVData[2].ct[1].status_times[0], 600);
+    }
     {
         TSVDataCrrWriteLock lock;
         SVDataCrr[2].Task.id = 77;
@@ -393,7 +406,6 @@ TEST_F(StationStart, TheRefreshTimerBringsTheLiveRecordIntoTheRuntimeModel) {
         EXPECT_EQ(SVA[2].Task.p.nazwa, QStringLiteral("Z77"));
         EXPECT_TRUE(SVA[2].sv_data_ready);
     }
-    cfg_sv[2].use = false;
     core.CloseActions(false);
 }
 
@@ -493,8 +505,7 @@ TEST_P(StatusRule, MachinesWithoutAStatusSourceWork) {
     for (int n = 1; n <= kMaxSV; ++n)
         text += "[V" + std::to_string(n) + "]\nuse=1\nmodel=" + (n == c.machine ? "4" : "5") + "\n";
     QString error;
-    ASSERT_TRUE(StoreStationConfig(QByteArray::fromStdString(text), &error))
-        << error.toStdString();
+    ASSERT_TRUE(StoreStationConfig(QByteArray::fromStdString(text), &error)) << error.toStdString();
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     ASSERT_TRUE(core.Start_Stacji());
@@ -900,12 +911,21 @@ TEST_F(StationStart, TheConfiguredMachineNamesReachTheCurrentStateRows) {
 TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
     struct TCase {
         const char* name;
-        const char* script;
+        QString script;
         bool compiles;
+        const char* message;
     };
+    // f+1+...+1 of 80 terms, f calling itself in each: too deep for the evaluator's stack.
+    QString deep = QStringLiteral("function f: integer; begin Result := f");
+    for (int k = 0; k < 79; ++k)
+        deep += QStringLiteral("+1");
+    deep += QStringLiteral("; end;\nprocedure task; begin end;");
     const TCase cases[] = {
-        {"Compiles", "procedure task; begin SetTimer(1, 5); end;", true},
-        {"DoesNotCompile", "procedure task;\nbegin\n  x := 1;\nend;", false},
+        {"Compiles", QStringLiteral("procedure task; begin SetTimer(1, 5); end;"), true,
+         "script_ok"},
+        {"DoesNotCompile", QStringLiteral("procedure task;\nbegin\n  x := 1;\nend;"), false,
+         "W:3 K:3 > Undeclared identifier: 'x'"},
+        {"TooDeep", deep, false, "W:1 K:165 > Expression nested deeper than 64 levels"},
     };
     // Whatever happens, the other tests find the configuration without a script.
     struct TRestore {
@@ -917,7 +937,7 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
     } restore;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(SetControlScript(QString::fromUtf8(c.script), 1));
+        ASSERT_TRUE(SetControlScript(c.script, 1));
         S_Script.Reset();
         stacja.MERROR.ErrorReset();
         TStacjaCore core;
@@ -929,9 +949,8 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
         EXPECT_EQ(S_Script.Running(), c.compiles);
         EXPECT_EQ(stacja.MERROR.Flags().script_error, !c.compiles);
         EXPECT_EQ(shown, !c.compiles);
-        EXPECT_EQ(S_Script.compile_message,
-                  c.compiles ? QStringLiteral("script_ok")
-                             : QStringLiteral("W:3 K:3 > Undeclared identifier: 'x'"));
+        EXPECT_EQ(S_Script.compile_message, QString::fromUtf8(c.message));
+        EXPECT_EQ(core.State(), TStacjaCore::TState::Running);
         core.CloseActions(false);
         EXPECT_FALSE(S_Script.Running());
     }

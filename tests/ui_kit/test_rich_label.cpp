@@ -91,6 +91,8 @@ protected:
                 QStringLiteral("idx:4294967296"),
                 QStringLiteral("idx:-1"),
                 QStringLiteral("idx:7"),
+                QStringLiteral("idx:+1"),
+                QStringLiteral("idx: 1"),
                 QStringLiteral("spacer:40")};
     }
     // Every way a snippet can name a source: pictures quoted and not, backgrounds, style sheets.
@@ -98,6 +100,7 @@ protected:
         return {QStringLiteral("a<img src=\"%1\">b").arg(src),
                 QStringLiteral("a<img src=%1>b").arg(src),
                 QStringLiteral("a<IMG SRC='%1' width=\"40\" height=\"40\">b").arg(src),
+                QStringLiteral("a<img src=\"%1\"").arg(src), // the text ends in the tag
                 QStringLiteral("<table background=\"%1\"><tr><td>a</td></tr></table>").arg(src),
                 QStringLiteral("<p style=\"background-image: url(%1)\">a</p>").arg(src),
                 QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">a").arg(src),
@@ -161,6 +164,49 @@ TEST(RichLabel, ShowsThePictureOfItsListByIndexQuotedOrNot) {
     EXPECT_EQ(s.red, 12 * 12);
     EXPECT_EQ(s.green, 0);
 }
+
+// A picture tag the text ends in before its '>' ends as the closed one does: an index of the
+// list shows its picture, anything else (a sign, a blank, a file) is taken away.
+struct TUnclosedCase {
+    const char* name;
+    const char* src;
+    int green; // pixels of picture 1 seen
+};
+const TUnclosedCase kUnclosed[] = {
+    {"Index", "idx:1", 12 * 12},
+    {"IndexWithASign", "idx:+1", 0},
+    {"IndexAfterABlank", "idx: 1", 0},
+    {"File", "picture.png", 0},
+};
+
+class RichLabelUnclosedTag : public ::testing::TestWithParam<TUnclosedCase> {};
+
+TEST_P(RichLabelUnclosedTag, EndsAsTheClosedTagDoes) {
+    TestApp();
+    const TUnclosedCase& c = GetParam();
+    const QString closed = QStringLiteral("a<img src=\"%1\">").arg(QLatin1String(c.src));
+    const QString unclosed = closed.chopped(1);
+    for (const QString& html : {closed, unclosed}) {
+        SCOPED_TRACE(html.toStdString());
+        THBX_SnippetDocument doc;
+        HBX_SnippetDocument(doc, html, Pictures());
+        EXPECT_EQ(PictureCount(doc), c.green != 0 ? 1 : 0);
+        const Seen s = Draw(doc);
+        EXPECT_EQ(s.green, c.green);
+        EXPECT_EQ(s.red, 0);
+        EXPECT_GT(s.other, 0) << "the text before the tag is drawn";
+
+        THBX_HTMLabel l;
+        l.SetImages(Pictures());
+        l.SetHTML(html);
+        l.AutoSize();
+        EXPECT_EQ(PictureCount(*l.document()), c.green != 0 ? 1 : 0);
+        EXPECT_EQ(Draw(*l.document()).green, c.green);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RichLabelUnclosedTag, ::testing::ValuesIn(kUnclosed),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Where the character at pos starts on its line, in pixels from the line's start (-1 when
 // it is on no line). Measured on a copy: a label lays its own document out only when shown.
