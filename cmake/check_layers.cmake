@@ -15,8 +15,9 @@ set(LAYERS platform platform/pascal framework/report framework framework/ui mes 
            client/operator client/shell/tabs client/reports client/orders)
 set(BELOW_platform "")
 set(BELOW_platform/pascal platform)
-# The band report engine stands on Qt alone.
-set(BELOW_framework/report "")
+# The band report engine stands on Qt and the platform layer (its CSV cells are the list
+# export's).
+set(BELOW_framework/report platform)
 set(BELOW_framework platform)
 set(BELOW_framework/ui framework/report framework platform)
 set(BELOW_mes framework platform/pascal platform)

@@ -148,7 +148,10 @@ TEST_F(YearReports, YearSummaryAndItsExport) {
     ASSERT_EQ(t.rows.size(), 12u);
     EXPECT_EQ(t.rows[1][0].value, 2);
     EXPECT_EQ(t.rows[1][1].text, myTime.MonthAsStr(2));
-    EXPECT_NEAR(t.rows[1][14].value, s.value(1, QStringLiteral("frunp")).toDouble(), 1e-4);
+    // The sheet's number is the one the window shows ("0.00"), not the stored float's digits.
+    EXPECT_NEAR(t.rows[1][14].value, s.value(1, QStringLiteral("frunp")).toDouble(), 0.005);
+    EXPECT_DOUBLE_EQ(t.rows[1][14].value, t.rows[1][14].text.toDouble())
+        << t.rows[1][14].text.toStdString();
     if (!rpdf::HavePoppler())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ASSERT_FALSE(text.isEmpty());

@@ -15,6 +15,13 @@
 inline void ChooseComboItem(QComboBox* c, int index) {
     ASSERT_TRUE(c->isVisibleTo(c->window()));
     ASSERT_TRUE(c->isEnabled());
+    // The click makes the box's window the active one, as the window system does; a list
+    // opened over a window left inactive (another one was active before and has gone) is
+    // never exposed and takes no click.
+    if (!c->window()->isActiveWindow()) {
+        c->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c->window()));
+    }
     QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
     QAbstractItemView* list = c->view();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
