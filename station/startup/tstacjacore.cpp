@@ -108,15 +108,21 @@ bool TStacjaCore::FormCreate() {
     can_save_lbase = false;
     sini = std::make_unique<TIniFile>(HBX_ProgramPlace().folder + QStringLiteral("serwer.ini"),
                                       TIniAccess::OwnerOnly);
-    uniquestr =
-        QStringLiteral("vintu_mes_station_") +
+    const QString sysno =
         QString::number(sini->ReadInteger(QStringLiteral("Config"), QStringLiteral("sysno"), 1));
+    uniquestr = QStringLiteral("vintu_mes_station_") + sysno;
     refusal_.clear();
     if (!mutex_.Acquire(uniquestr)) {
         if (mutex_.HeldElsewhere()) {
             // Another station of this system number runs here; nothing listens for a notice,
-            // so this one ends quietly.
-            refusal_ = QStringLiteral("a station of this system number already runs");
+            // so this one ends quietly, saying where its number came from: a second plant on
+            // this computer needs a number of its own.
+            const QString from =
+                sini->ValueExists(QStringLiteral("Config"), QStringLiteral("sysno"))
+                    ? QStringLiteral("number %1 of [Config] sysno in %2")
+                    : QStringLiteral("number %1, the default, for %2 has no [Config] sysno");
+            refusal_ = QStringLiteral("a station of this system number already runs: ") +
+                       from.arg(sysno, sini->FileName());
             terminate(kExitSecondInstance);
             return false;
         }

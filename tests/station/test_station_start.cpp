@@ -472,7 +472,10 @@ TEST_F(StationStart, OneStationPerSystemNumber) {
     EXPECT_FALSE(second.FormCreate());
     EXPECT_EQ(second.State(), TStacjaCore::TState::Terminated);
     EXPECT_EQ(second.ExitCode(), TStacjaCore::kExitSecondInstance);
-    EXPECT_EQ(second.Refusal(), QStringLiteral("a station of this system number already runs"));
+    // The refusal says where the number came from: here no sysno, so the default.
+    EXPECT_EQ(second.Refusal(), QStringLiteral("a station of this system number already runs: "
+                                               "number 1, the default, for ") +
+                                    path("serwer.ini") + QStringLiteral(" has no [Config] sysno"));
     EXPECT_EQ(first.uniquestr, QStringLiteral("vintu_mes_station_1"));
 
     // Another system number runs beside it; the name carries the whole number.
@@ -538,8 +541,9 @@ TEST_F(StationStart, ExceptionIsLoggedAndWarned) {
     EXPECT_FALSE(stacja.MERROR.E.master_error);
 }
 
-// The program itself: a second station of one system number ends at once; SIGTERM stops the
-// first in order.
+// The program itself: a second station of one system number ends at once, also from another
+// plant folder, and names the number and the file it came from; SIGTERM stops the first in
+// order.
 TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
     writeIni("[Config]\r\nstart_delay=1\r\nsysno=7\r\n");
     TStationProgram first(home.path(), runtime.path());
@@ -547,10 +551,21 @@ TEST_F(StationStart, ProgramRunsOncePerSystemNumberAndStopsOnSigterm) {
     ASSERT_TRUE(first.WaitFor("start HTTP")) << first.Outcome();
     EXPECT_LT(first.out.indexOf(">connect SQL ...."), first.out.indexOf(">load local db"));
 
-    TStationProgram second(home.path(), runtime.path());
-    ASSERT_TRUE(second.Start());
-    ASSERT_TRUE(second.p.waitForFinished(10000));
-    EXPECT_EQ(second.p.exitCode(), TStacjaCore::kExitSecondInstance);
+    const QString otherPlant = path("other");
+    ASSERT_TRUE(QDir().mkpath(otherPlant));
+    WriteFile(otherPlant + QStringLiteral("/serwer.ini"), "[Config]\r\nsysno=7\r\n");
+    for (const QString& plant : {home.path(), otherPlant}) {
+        SCOPED_TRACE(plant.toStdString());
+        TStationProgram second(plant, runtime.path());
+        ASSERT_TRUE(second.Start());
+        ASSERT_TRUE(second.p.waitForFinished(10000));
+        EXPECT_EQ(second.p.exitCode(), TStacjaCore::kExitSecondInstance);
+        const QString err = QString::fromLocal8Bit(second.p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("a station of this system number already runs: "
+                                                "number 7 of [Config] sysno in ") +
+                                 QDir(plant).filePath(QStringLiteral("serwer.ini"))))
+            << err.toStdString();
+    }
 
     EXPECT_TRUE(first.Stop(SIGTERM)) << first.Outcome();
     EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), 1879632);
