@@ -282,6 +282,8 @@ TEST_F(Cmms, BothWindowsRefuseAMachineNumberOutsideTheSlots) {
         f.show();
         QApplication::processEvents();
         EXPECT_EQ(f.Label4->text(), CMMS_BadMachineText(nrsv));
+        // No person can press "OK"; the form's own guard stands behind the disabled button.
+        EXPECT_FALSE(f.Button_ok->isEnabled());
         dlg_->stops.clear();
         EXPECT_FALSE(f.OK());
         EXPECT_EQ(dlg_->stops.size(), 1);

@@ -359,7 +359,17 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
 }
 
 TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
-    TK_WF.ToKClipboard(3);
+    {
+        // "Copy" in model 3's row of the model list.
+        TMODEL_LIST_FORM l;
+        l.Fill();
+        ktest::Shown(l);
+        auto* copy = qobject_cast<QPushButton*>(l.sg1->cellWidget(3, 6));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->text(), QStringLiteral("Copy"));
+        l.sg1->scrollTo(l.sg1->model()->index(3, 6));
+        userinput::ClickButton(copy);
+    }
     auto e = Editor(9);
     dialog->answer = true;
     ktest::Press(*e, QStringLiteral("Ze schowka"));

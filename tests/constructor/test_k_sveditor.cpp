@@ -5,6 +5,7 @@
 
 #include "k_fixture.h"
 #include "k_press.h"
+#include "ui_driver.h"
 #include "user_input.h"
 
 #include "uHBXL_FIB.h"
@@ -150,11 +151,23 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
         {"missing.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
         {"ok.bmp", true, ""},
     };
+    ASSERT_TRUE(ktest::ShowPageOf(*e, e->btnGraph));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dialog->stops.clear();
-        EXPECT_EQ(e->Grafika(dir + u'/' + QLatin1String(c.file)), c.stored);
+        const QString path = dir + u'/' + QLatin1String(c.file);
+        if (QFile::exists(path)) {
+            // Picked in the file dialog that "zmień grafikę" opens.
+            ui_driver::Answer(ui_driver::ChooseFile(path));
+            userinput::ClickButton(e->btnGraph);
+            EXPECT_TRUE(ui_driver::AllAnswered());
+        } else {
+            // The file dialog picks no missing file; one gone after the pick is the program's
+            // own call.
+            EXPECT_FALSE(e->Grafika(path));
+        }
         EXPECT_EQ(dialog->stops.value(0), QString::fromUtf8(c.message));
+        EXPECT_EQ(!e->Image_sv->pixmap().isNull(), c.stored);
     }
     // The picture is read once; keystrokes redraw the diagram without reading it again.
     const int reads = e->pictureReads;

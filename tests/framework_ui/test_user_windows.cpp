@@ -285,14 +285,17 @@ TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
     ASSERT_TRUE(img.save(file, "jpeg"));
 
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 1;
-    ed.idd = 2;
-    ed.Build();
-    ASSERT_TRUE(ed.LoadPhoto(file));
+    Open(ed, 1, 2);
+    userinput::ClickTab(ed.tabs, ed.bPhotoAdd->parentWidget());
+    Answer(ChooseFile(file));
+    userinput::ClickButton(ed.bPhotoAdd);
+    ASSERT_TRUE(AllAnswered());
     ASSERT_EQ(dialog->notes.size(), 1); // larger than the recommended 150x185
     EXPECT_TRUE(dialog->notes[0].contains(QStringLiteral("150x185")));
+    EXPECT_FALSE(ed.photo->pixmap().isNull());
     Screenshot(&ed, QStringLiteral("fw_users_photo"));
-    ASSERT_TRUE(ed.Save());
+    userinput::ClickButton(ed.bOK);
+    ASSERT_EQ(ed.result(), QDialog::Accepted);
     QByteArray bl;
     ASSERT_TRUE(myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl));
     EXPECT_EQ(HBXF_DecodeImage(bl).size(), QSize(300, 200));
@@ -303,11 +306,12 @@ TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
     EXPECT_FALSE(list.photo->pixmap().isNull());
 
     THBX_USR_LIST_EDIT again(*usr);
-    again.mode = 1;
-    again.idd = 2;
-    again.Build();
-    again.RemovePhoto();
-    ASSERT_TRUE(again.Save());
+    Open(again, 1, 2);
+    userinput::ClickTab(again.tabs, again.bPhotoDel->parentWidget());
+    userinput::ClickButton(again.bPhotoDel);
+    EXPECT_TRUE(again.photo->pixmap().isNull());
+    userinput::ClickButton(again.bOK);
+    ASSERT_EQ(again.result(), QDialog::Accepted);
     bl = "x";
     myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl);
     EXPECT_TRUE(bl.isEmpty());
@@ -341,16 +345,20 @@ TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
     g.k_up = 1;
     g.Read();
     EXPECT_EQ(g.Count(), 2); // Nowak (u1) and the administrator
-    g.eSearch->setText(QStringLiteral("nowa"));
+    g.show();
+    userinput::ClickAndType(g.eSearch, QStringLiteral("nowa"));
     ASSERT_EQ(g.Count(), 1);
     Screenshot(&g, QStringLiteral("fw_users_picker"));
-    g.Pick();
+    userinput::ClickButton(g.bOK);
     EXPECT_EQ(g.Tag, 10);
+    EXPECT_FALSE(g.isVisible());
     EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.ret_full_name, QStringLiteral("Nowak Anna"));
-    g.eSearch->setText(QStringLiteral("zzz"));
+    g.show(); // opened again
+    userinput::ClickAndType(g.eSearch, QStringLiteral("zzz"));
     EXPECT_EQ(g.Count(), 0);
-    g.Pick(); // nothing to pick
+    userinput::ClickButton(g.bOK); // nothing to pick
+    EXPECT_TRUE(g.isVisible());
     EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.eSearch->property("filterColor").toUInt(), 0xA4A4FFu);
 }
