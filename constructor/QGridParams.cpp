@@ -114,9 +114,12 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, cb->currentText());
-            // The owner stores the index into the cell (its combo-change handler).
-            emit g_->ComboChanged(index.column(), index.row(), cb->currentIndex());
+            // The owner stores the index into the cell (its combo-change handler) before the
+            // text changes: the view hands a changed cell's data back to its open editor, which
+            // would otherwise show, and commit, the index the cell held before the pick.
+            const int picked = cb->currentIndex();
+            emit g_->ComboChanged(index.column(), index.row(), picked);
+            model->setData(index, cb->itemText(picked));
             return;
         }
         if (auto* s = qobject_cast<QDoubleSpinBox*>(editor)) {

@@ -1,10 +1,11 @@
 // The client's own start-up hands the dialog facade the picture holder's image lists: run inside
 // that start-up, the full-HD main window's pop-up menus, opened by a click, show the images of
-// the list they name (the catalogues menu the clients' menu list, the settings menu, which
-// names none, the framework's own). The menus' pictures go into the build folder's screens/.
+// the list they name (the catalogues menu the clients' menu list as the start-up drew it, the
+// settings menu, which names none, the framework's own). The menus' pictures go into the build
+// folder's screens/.
 
-#include "client_menu_images.h"
 #include "client_shell_env.h"
+#include "menu_images.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
 #include "uHBX_CORE.h"
@@ -18,6 +19,9 @@
 #include "user_input.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -60,6 +64,72 @@ protected:
     TMESTCP_klient link_;
 };
 
+// The colour most of an image's opaque pixels have: the one a person tells the image by.
+QRgb OwnColour(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) == 255)
+                ++counts[img.pixel(x, y)];
+    QRgb best = 0;
+    int most = 0;
+    for (auto i = counts.cbegin(); i != counts.cend(); ++i)
+        if (i.value() > most) {
+            most = i.value();
+            best = i.key();
+        }
+    return best;
+}
+
+// The start-up's clients' menu list: of its number of images, each of the menus' size and drawn
+// (more than one colour, some of it opaque), no two told by the same colour.
+std::vector<QRgb> ExpectStartUpMenuList() {
+    const QString list = QString::fromLatin1(kMesMenuImages);
+    std::vector<QRgb> own;
+    EXPECT_EQ(MES_G_Res.ListCount(list), kMesMenuImageCount);
+    for (int i = 0; i < MES_G_Res.ListCount(list); ++i) {
+        SCOPED_TRACE(i);
+        const QImage img = MES_G_Res.ListImage(list, i).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(img.size(), QSize(20, 20));
+        QSet<QRgb> colours;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                colours.insert(img.pixel(x, y));
+        EXPECT_GT(colours.size(), 1) << "a blank image";
+        own.push_back(OwnColour(img));
+        EXPECT_NE(qAlpha(own.back()), 0) << "nothing opaque";
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(own[size_t(j)], own.back()) << "told by the colour of image " << j;
+    }
+    return own;
+}
+
+// Item k of the shown menu shows image images[k] of the start-up's list (more than `least`
+// pixels of its colour) and no other image the menu names; the menu's picture goes to file.
+// The number of items.
+int ExpectStartUpMenuItems(QMenu* m, const std::vector<QRgb>& own, const std::vector<int>& images,
+                           const QString& file) {
+    const QImage picture = m->grab().toImage();
+    int k = 0;
+    for (QAction* a : m->actions()) {
+        SCOPED_TRACE(a->text().toStdString());
+        if (size_t(k) < images.size()) {
+            const QRect area = m->actionGeometry(a);
+            for (const int i : images) {
+                const int n = menuimages::PixelsOf(picture, area, own.at(size_t(i)));
+                if (i == images[size_t(k)])
+                    EXPECT_GT(n, 50) << "image " << i;
+                else
+                    EXPECT_EQ(n, 0) << "another image: " << i;
+            }
+        }
+        ++k;
+    }
+    EXPECT_TRUE(picture.save(file));
+    return k;
+}
+
 QPushButton* ButtonNamed(QWidget& w, const QString& caption) {
     for (QPushButton* b : w.findChildren<QPushButton*>())
         if (b->text() == caption)
@@ -70,7 +140,7 @@ QPushButton* ButtonNamed(QWidget& w, const QString& caption) {
 TEST_F(StartedClient, TheMainWindowsMenusShowTheImagesOfTheListTheyName) {
     ASSERT_NE(dynamic_cast<THBX_DialogWindow*>(startup_.get()), nullptr)
         << "the start-up installed no windowed facade";
-    const menuimages::TColouredClientMenuList menuList;
+    const std::vector<QRgb> own = ExpectStartUpMenuList();
     const menuimages::TColouredFrameworkList frameworkList;
     TMES_MSHD w(link_);
     w.use_database = false;
@@ -100,13 +170,14 @@ TEST_F(StartedClient, TheMainWindowsMenusShowTheImagesOfTheListTheyName) {
         SCOPED_TRACE(c.name);
         dialog_->images.clear();
         int items = 0;
-        userinput::OnMenuShown([&items, &c](QMenu* m) {
+        userinput::OnMenuShown([&items, &c, &own](QMenu* m) {
             for (QAction* a : m->actions())
                 EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-            items = menuimages::ExpectMenuItems(
-                m, c.list, c.shown,
-                QStringLiteral(VINTU_SCREENS_DIR "/TMES_MSHD_%1_menu.png")
-                    .arg(QLatin1String(c.name)));
+            const QString file = QStringLiteral(VINTU_SCREENS_DIR "/TMES_MSHD_%1_menu.png")
+                                     .arg(QLatin1String(c.name));
+            items = c.list == menuimages::TList::ClientMenu
+                        ? ExpectStartUpMenuItems(m, own, c.shown, file)
+                        : menuimages::ExpectMenuItems(m, c.list, c.shown, file);
         });
         userinput::ClickButton(c.button);
         EXPECT_EQ(items, int(c.shown.size()));

@@ -1,6 +1,6 @@
 // The settings entries of the main window's menu against users of a real embedded database:
 // the pop-up, the timed login by password, the "cklient" permission and the logout once the
-// window is closed.
+// window is closed; the menu opened by a click on the main window's "SETS" button.
 
 #include "client_shell_env.h"
 #include "test_db_fixture.h"
@@ -9,8 +9,16 @@
 #include "thbx_usr.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uMES_ClientHD_Setup.h"
+#include "uMES_G_Art.h"
+#include "uMES_G_Res.h"
 #include "uMES_HBX.h"
+#include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
+#include "uMES_TCP_klient.h"
+#include "user_input.h"
+
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +61,9 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(path_->isEmpty());
+        FreshMes(true);
+        InstallMesArtwork(MES_G_Res);
+        MES_Client_Setup = TMES_Client_Setup{};
         conn_ = std::make_unique<dbtest::Conn>(*path_);
         ASSERT_TRUE(conn_->db.Connected());
         auto d = std::make_unique<PopupDialog>();
@@ -76,16 +87,36 @@ protected:
             ASSERT_TRUE(usr.SetUserPassword(u.id, "pass", QString::fromUtf8(u.pass)));
         }
         saved_ = MES_MSHD_pp.actions;
+        // The main window, started without database or station, as a person finds it; the
+        // settings windows it would open only record that they opened.
+        window_ = std::make_unique<TMES_MSHD>(link_);
+        window_->use_database = false;
+        window_->start_link = false;
+        window_->show();
+        ASSERT_TRUE(window_->StartUp());
         MES_MSHD_pp.actions.ClientSetup = [this] { Opened(QStringLiteral("setup")); };
         MES_MSHD_pp.actions.SVSettings = [this] { Opened(QStringLiteral("sv")); };
     }
 
     void TearDown() override {
+        window_.reset();
         MES_MSHD_pp.actions = saved_;
         HBX.USR->wyloguj();
         HBX.USR->SetQuery(nullptr);
         InstallTestDialog();
         conn_.reset();
+        MES_ResetGlobals();
+    }
+
+    // A click on the main window's "SETS" button.
+    void ClickSets() {
+        QPushButton* sets = nullptr;
+        for (QPushButton* b : window_->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("SETS"))
+                sets = b;
+        ASSERT_NE(sets, nullptr) << "the main window shows no SETS button";
+        ASSERT_TRUE(sets->isEnabled());
+        userinput::ClickButton(sets);
     }
 
     // A settings window "opens": which one, and for whom.
@@ -98,6 +129,8 @@ protected:
     std::unique_ptr<dbtest::Conn> conn_;
     PopupDialog* dialog_ = nullptr;
     TMshdActions saved_;
+    TMESTCP_klient link_;
+    std::unique_ptr<TMES_MSHD> window_;
     QStringList opened_;
     int by_ = -1;
 };
@@ -132,7 +165,7 @@ TEST_F(SettingsLogin, TheSettingsOpenOnlyForAUserWithThePermissionWhoIsLoggedOut
             dialog_->answers.push_back(QString::fromUtf8(c.password));
         opened_.clear();
         by_ = -1;
-        MES_MSHD_pp.MenuAction(100);
+        ClickSets();
         EXPECT_EQ(dialog_->popups, 1);
         EXPECT_EQ(dialog_->asked, *c.password ? 1 : 0);
         EXPECT_EQ(opened_.join(u','), QString::fromUtf8(c.opened));
@@ -152,7 +185,7 @@ TEST_F(SettingsLogin, ARunningSessionOfAPermittedUserOpensWithoutAPrompt) {
     HBX.USR->logowanie_z_timerem_restart();
     dialog_->asked = 0;
     dialog_->choice = 0;
-    MES_MSHD_pp.MenuAction(100);
+    ClickSets();
     EXPECT_EQ(dialog_->asked, 0);
     EXPECT_EQ(opened_, QStringList{QStringLiteral("setup")});
     EXPECT_EQ(by_, 1);

@@ -128,10 +128,11 @@ protected:
         f.nrsv = kSV;
         f.show();
         QApplication::processEvents();
-        f.MultiEdit_name->SetvString(QStringLiteral("awaria"));
+        userinput::ClickAndType(f.MultiEdit_name->Fedit, QStringLiteral("awaria"));
         dlg_->stops.clear();
-        EXPECT_FALSE(f.OK());
+        userinput::ClickButton(f.Button_ok);
         EXPECT_TRUE(f.isVisible());
+        EXPECT_NE(f.result(), QDialog::Accepted);
         EXPECT_EQ(f.MultiEdit_name->vString(), QStringLiteral("awaria"));
         EXPECT_EQ(dlg_->stops.size(), 1);
     }
@@ -281,6 +282,8 @@ TEST_F(Cmms, BothWindowsRefuseAMachineNumberOutsideTheSlots) {
         f.show();
         QApplication::processEvents();
         EXPECT_EQ(f.Label4->text(), CMMS_BadMachineText(nrsv));
+        // No person can press "OK"; the form's own guard stands behind the disabled button.
+        EXPECT_FALSE(f.Button_ok->isEnabled());
         dlg_->stops.clear();
         EXPECT_FALSE(f.OK());
         EXPECT_EQ(dlg_->stops.size(), 1);
@@ -299,13 +302,17 @@ TEST_F(Cmms, ADirectReportWritesItsRowAndThenStepsTheGenerator) {
     QApplication::processEvents();
     EXPECT_EQ(f.Memo_lista->toPlainText(), QStringLiteral("sprawdź olej"));
     const QString longName = QStringLiteral("ł") + QString(249, QLatin1Char('n'));
-    f.MultiEdit_name->SetvString(longName);
-    f.MultiEdit_powiadomiono->SetvString(QStringLiteral("mistrz"));
-    f.AdvMemo1->setPlainText(QStringLiteral("cieknie\nolej"));
-    f.rg1->button(2)->setChecked(true);
-    f.rg2->button(4)->setChecked(true);
+    userinput::ClickAndType(f.MultiEdit_name->Fedit, longName);
+    userinput::ClickAndType(f.MultiEdit_powiadomiono->Fedit, QStringLiteral("mistrz"));
+    userinput::ClickAndType(f.AdvMemo1, QStringLiteral("cieknie\nolej"));
+    userinput::ClickButton(f.rg1->button(2));
+    userinput::ClickButton(f.rg2->button(4));
+    EXPECT_TRUE(f.rg1->button(2)->isChecked());
+    EXPECT_TRUE(f.rg2->button(4)->isChecked());
     Shot(f, "TMCMMS_ZA", 900, 620, false);
-    EXPECT_TRUE(f.OK());
+    userinput::ClickButton(f.Button_ok);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Generator(), 1);
     ASSERT_TRUE(cmms_->Exec("select mode, id_m, name, txt1, a_typ, a_waga, kategoria, uwagiw, "
                             "ex_pp, glabel, compname, timea from EV"));
@@ -348,11 +355,12 @@ TEST_F(Cmms, TheKeldaEditionFilesThroughTheSharedRoutineWithTheUserLine) {
     f.nrsv = kSV;
     f.show();
     QApplication::processEvents();
-    f.MultiEdit_name->SetvString(QStringLiteral("wyciek"));
-    f.MultiEdit_powiadomiono->SetvString(QStringLiteral("brygadzista"));
-    f.AdvMemo1->setPlainText(QStringLiteral("pod prasą"));
-    f.rg2->button(1)->setChecked(true);
-    EXPECT_TRUE(f.OK());
+    userinput::ClickAndType(f.MultiEdit_name->Fedit, QStringLiteral("wyciek"));
+    userinput::ClickAndType(f.MultiEdit_powiadomiono->Fedit, QStringLiteral("brygadzista"));
+    userinput::ClickAndType(f.AdvMemo1, QStringLiteral("pod prasą"));
+    userinput::ClickButton(f.rg2->button(1));
+    userinput::ClickButton(f.Button_ok);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(Generator(), 0);
     ASSERT_TRUE(cmms_->Exec("select id, name, txt1, ex_pp, ex_pw, ex_pr, ex_g, barcode from EV"));
     ASSERT_EQ(cmms_->q.RecordCount(), 1);
@@ -410,7 +418,8 @@ TEST_F(Cmms, AReportWaitsOnALockedTableOnlyTheLockTimeOut) {
     TMCMMS_ZA f;
     ExpectRefused(f);
     other.Rollback();
-    EXPECT_TRUE(f.OK());
+    userinput::ClickButton(f.Button_ok);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(Generator(), 1);
     other.Close();
     MES_DB_Provider.cmms_lock_timeout_s = 10;

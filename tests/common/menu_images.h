@@ -37,15 +37,19 @@ inline QImage Tile(TList l, int i) {
     return img;
 }
 
-// How many pixels of the area show image i of list l.
-inline int Pixels(const QImage& shot, const QRect& area, TList l, int i) {
+// How many pixels of the area are of exactly colour c.
+inline int PixelsOf(const QImage& shot, const QRect& area, QRgb c) {
     const QRect a = area & shot.rect();
-    const QRgb c = Colour(l, i);
     int n = 0;
     for (int y = a.top(); y <= a.bottom(); ++y)
         for (int x = a.left(); x <= a.right(); ++x)
             n += shot.pixel(x, y) == c;
     return n;
+}
+
+// How many pixels of the area show image i of list l.
+inline int Pixels(const QImage& shot, const QRect& area, TList l, int i) {
+    return PixelsOf(shot, area, Colour(l, i));
 }
 
 // The area shows image `image` of list `list` (more than `least` of its pixels) and no other

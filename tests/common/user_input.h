@@ -245,4 +245,18 @@ inline void TypeText(QWidget* w, const QString& text) {
     }
 }
 
+// A click into a field its window shows, then typing text over what it holds; the field has
+// the keyboard focus after the click (a field a click does not focus takes no typing).
+inline void ClickAndType(QWidget* w, const QString& text) {
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString() << " is not shown";
+    ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString() << " is disabled";
+    QPoint at = w->rect().center();
+    QWidget* hit = Under(w, at);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, at);
+    const QWidget* focus = w->window()->focusWidget();
+    ASSERT_TRUE(focus && (focus == w || w->isAncestorOf(focus) || focus->isAncestorOf(w)))
+        << w->objectName().toStdString() << " took no focus from the click";
+    TypeText(w, text);
+}
+
 } // namespace userinput

@@ -24,6 +24,7 @@
 
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -63,14 +64,48 @@ public:
         e->BuildForm();
         return e;
     }
-    void Set(TMODEL_0_EDYTOR& e, const char* key, const std::function<void(TSEditValue&)>& f) {
-        const int s = e.sOB->SlotOf(QString::fromUtf8(key));
-        ASSERT_GE(s, 0) << key;
-        TSEditValue v = e.sOB->Value(s);
-        f(v);
-        e.sOB->SetValue(s, v);
-    }
 };
+
+// The reason grid's column of the input codes.
+constexpr int kSrCode = 6;
+
+// A click on the button a grid shows in cell (c, r), on the page that shows the grid.
+void PressCell(QWidget& editor, TQGridParams* g, int c, int r) {
+    auto* b = qobject_cast<QPushButton*>(g->cellWidget(r, c));
+    ASSERT_NE(b, nullptr) << "no button in cell " << c << "," << r;
+    ASSERT_TRUE(ktest::ShowPageOf(editor, g));
+    g->scrollTo(g->model()->index(r, c));
+    ASSERT_TRUE(ktest::ShowPageOf(editor, b));
+    userinput::ClickButton(b);
+}
+
+// A person's edit of cell (c, r) of a grid on the editor's page: a click on the cell, F2 where
+// the click opened no editor, then act on the editor and Enter, which stores what it holds.
+template <class E>
+void EditCell(QWidget& editor, TQGridParams* g, int c, int r, const std::function<void(E*)>& act) {
+    ASSERT_TRUE(ktest::ShowPageOf(editor, g));
+    const QModelIndex at = g->model()->index(r, c);
+    userinput::ClickCell(g, r, c);
+    if (!g->indexWidget(at))
+        QTest::keyClick(g, Qt::Key_F2);
+    auto* e = qobject_cast<E*>(g->indexWidget(at));
+    ASSERT_NE(e, nullptr) << "cell " << c << "," << r << " opened no editor of its kind";
+    act(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    // The view commits and closes its editor once the key's event is over.
+    ASSERT_TRUE(QTest::qWaitFor([g, &at] { return g->indexWidget(at) == nullptr; }))
+        << "Enter left the cell's editor open";
+}
+
+// Item index of the drop-down of cell (c, r) picked with the mouse.
+void PickInCell(QWidget& editor, TQGridParams* g, int c, int r, int index) {
+    EditCell<QComboBox>(editor, g, c, r, [index](QComboBox* cb) { ChooseComboItem(cb, index); });
+}
+
+// Text typed into cell (c, r).
+void TypeInCell(QWidget& editor, TQGridParams* g, int c, int r, const QString& text) {
+    EditCell<QLineEdit>(editor, g, c, r, [&text](QLineEdit* e) { userinput::TypeText(e, text); });
+}
 
 TEST_F(KEditors, LoadAndOKUnchangedKeepTheTextButItsStampAndCopyIt) {
     const TMesIni before = Stored();
@@ -183,9 +218,9 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
 TEST_F(KEditors, AnEmptiedReasonRowDeletesItsKeysAndAnUncodedRowHasNoCode) {
     auto e = Editor(3);
     dialog->answer = true;
-    e->SrUsun(4);
+    PressCell(*e, e->sgsr, 5, 4); // "x"
     EXPECT_EQ(e->SrId(4), 0);
-    e->SrKod(8, 0);
+    PickInCell(*e, e->sgsr, kSrCode, 8, 0); // "n.o."
     ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M3"), QStringLiteral("sri3")));
@@ -198,40 +233,43 @@ TEST_F(KEditors, TheGridsRefuseDuplicatesAndWarnOfSharedCodes) {
     auto e = Editor(3);
     TK_WF.openers.StatusR_Get = [] { return int32_t(6); };
     TK_WF.openers.KB_Get = [] { return int32_t(4); };
-    e->SrZmien(2);
+    PressCell(*e, e->sgsr, 4, 2); // "zmień"
     EXPECT_EQ(e->SrId(2), 0);
     EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("Ten status jest już na liście")));
-    e->KbZmien(2);
+    PressCell(*e, e->sgbraki, 3, 2);
     EXPECT_EQ(e->KbId(2), 4);
     EXPECT_EQ(e->sgbraki->Cell(2, 2), U("Pęknięcie"));
-    e->KbZmien(3);
+    PressCell(*e, e->sgbraki, 3, 3);
     EXPECT_EQ(e->KbId(3), 0);
     EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("Ta kategoria jest już na liście")));
-    e->SrKod(2, 3);
-    e->SrKod(23, 3);
+    PickInCell(*e, e->sgsr, kSrCode, 2, 3);
+    PickInCell(*e, e->sgsr, kSrCode, 23, 3);
     EXPECT_TRUE(dialog->logged.join(u'\n').contains(U("kod abc użyty więcej niż raz")));
     EXPECT_EQ(e->SrCode(23), 3);
-    e->KategoriaID();
+    auto* id = e->findChild<QPushButton*>(QStringLiteral("ID"));
+    ASSERT_NE(id, nullptr);
+    ASSERT_TRUE(ktest::ShowPageOf(*e, id));
+    userinput::ClickButton(id);
     EXPECT_EQ(e->KeyValue(QStringLiteral("brakonr")), 4);
 }
 
 TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
     struct Case {
         const char* name;
-        std::function<void(KEditors&, TMODEL_0_EDYTOR&)> set;
+        std::function<void(TMODEL_0_EDYTOR&)> set;
         const char* text;
     };
     const Case cases[] = {
         {"LowAboveMiddle",
-         [](KEditors& t, TMODEL_0_EDYTOR& e) {
-             t.Set(e, "oeel1", [](TSEditValue& v) { v.number = 60; });
-             t.Set(e, "oeel2", [](TSEditValue& v) { v.number = 50; });
+         [](TMODEL_0_EDYTOR& e) {
+             ktest::TypeNumber(e, QStringLiteral("oeel1"), 60);
+             ktest::TypeNumber(e, QStringLiteral("oeel2"), 50);
          },
          "Niski poziom OEE > Średniego poziomu OEE"},
         {"ChangeoverFromAnOrderWithoutOrders",
-         [](KEditors& t, TMODEL_0_EDYTOR& e) {
-             t.Set(e, "tumode", [](TSEditValue& v) { v.index = 2; });
-             t.Set(e, "oeep", [](TSEditValue& v) { v.index = 3; });
+         [](TMODEL_0_EDYTOR& e) {
+             ktest::PickItem(e, QStringLiteral("tumode"), 2);
+             ktest::PickItem(e, QStringLiteral("oeep"), 3);
          },
          "parametr zlecenia mimo wyłączenia obsługi zleceń"},
     };
@@ -239,7 +277,7 @@ TEST_F(KEditors, TheOKRulesBlockTheSaveWithTheirTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto e = Editor(3);
-        c.set(*this, *e);
+        c.set(*e);
         dialog->logged.clear();
         EXPECT_FALSE(ktest::PressOK(*e));
         EXPECT_NE(e->result(), THBX_Dialog::kAccepted);
@@ -253,9 +291,9 @@ TEST_F(KEditors, NotesFollowTheirKeys) {
     auto e = Editor(3);
     EXPECT_EQ(e->Note(5), U("Status rozszerzony nie jest używany"));
     EXPECT_EQ(e->CycleCaption(), U("Tryb cyklu - ustaw minimum"));
-    Set(*e, "stmode", [](TSEditValue& v) { v.index = 2; });
-    Set(*e, "kodis", [](TSEditValue& v) { v.checked = true; });
-    Set(*e, "timemode", [](TSEditValue& v) { v.index = 1; });
+    ktest::PickItem(*e, QStringLiteral("stmode"), 2);
+    ktest::Tick(*e, QStringLiteral("kodis"), true);
+    ktest::PickItem(*e, QStringLiteral("timemode"), 1);
     EXPECT_TRUE(e->Note(5).isEmpty());
     EXPECT_TRUE(e->Note(3).startsWith(U("Parametry z tej zakładki")));
     EXPECT_TRUE(e->Note(2).startsWith(U("Wyłaczone liczenie produktu")));
@@ -277,7 +315,7 @@ TEST_F(KEditors, NotesFollowTheirKeys) {
     EXPECT_TRUE(seen);
     Screenshot(e.get(), QStringLiteral("TMODEL_0_EDYTOR_notes"));
     EXPECT_EQ(e->CycleCaption(), U("Tryb pakietu - ustaw limit"));
-    Set(*e, "evp_sd", [](TSEditValue& v) { v.checked = true; });
+    ktest::Tick(*e, QStringLiteral("evp_sd"), true);
     EXPECT_TRUE(e->Note(9).startsWith(U("Uwaga")));
 }
 
@@ -287,7 +325,7 @@ TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
         map = K_ModelProfiles().at(4).map;
         return true;
     };
-    e->DomyslnyProfil();
+    ktest::Press(*e, QStringLiteral("Domyślny profil"));
     ASSERT_TRUE(ktest::PressOK(*e));
     const TMesIni ini = Stored();
     QStringList keys = ini.ReadSectionValues(QStringLiteral("M3"));
@@ -301,7 +339,7 @@ TEST_F(KEditors, ADefaultProfileSetsTheControlsAndLeavesTheGrids) {
 
 TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRestores) {
     auto e = Editor(3);
-    Set(*e, "mptime", [](TSEditValue& v) { v.number = 99; });
+    ktest::TypeNumber(*e, QStringLiteral("mptime"), 99);
     // Another constructor saves in the meantime.
     QStringList other = ktest::PlantLines();
     other << QStringLiteral("[M20]") << QStringLiteral("name=Nowy") << QString();
@@ -321,10 +359,20 @@ TEST_F(KEditors, ASaveRefusedForAnotherConstructorsSaveKeepsTheEditAndAnulujRest
 }
 
 TEST_F(KEditors, ACopiedModelPastesItsSettingsAndReasonsIntoAnother) {
-    TK_WF.ToKClipboard(3);
+    {
+        // "Copy" in model 3's row of the model list.
+        TMODEL_LIST_FORM l;
+        l.Fill();
+        ktest::Shown(l);
+        auto* copy = qobject_cast<QPushButton*>(l.sg1->cellWidget(3, 6));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->text(), QStringLiteral("Copy"));
+        l.sg1->scrollTo(l.sg1->model()->index(3, 6));
+        userinput::ClickButton(copy);
+    }
     auto e = Editor(9);
     dialog->answer = true;
-    e->ZeSchowka();
+    ktest::Press(*e, QStringLiteral("Ze schowka"));
     EXPECT_EQ(e->SrId(4), 5);
     EXPECT_EQ(e->SrId(25), 6); // a slot the copy leaves empty keeps what it showed
     ASSERT_TRUE(ktest::PressOK(*e));
@@ -344,20 +392,16 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
     a.nr = 4;
     a.mode = 1;
     a.BuildForm();
-    const int s = a.sOB->SlotOf(QStringLiteral("stmodet1"));
-    TSEditValue v = a.sOB->Value(s);
-    v.index = 0;
-    a.sOB->SetValue(s, v);
+    ktest::PickItem(a, QStringLiteral("stmodet1"), 0);
     ASSERT_TRUE(ktest::PressOK(a));
     TMODEL_2_EDYTOR c;
     c.nr = 5;
     c.mode = 2;
     c.BuildForm();
-    const int n = c.sOB->SlotOf(QStringLiteral("nas"));
-    TSEditValue w = c.sOB->Value(n);
-    EXPECT_EQ(w.number, 7);
-    w.number = 1;
-    c.sOB->SetValue(n, w);
+    QAbstractSpinBox* nas = ktest::KeyControl<QAbstractSpinBox>(c, QStringLiteral("nas"));
+    ASSERT_NE(nas, nullptr);
+    EXPECT_EQ(nas->text(), QStringLiteral("7"));
+    ktest::TypeNumber(c, QStringLiteral("nas"), 1);
     ASSERT_TRUE(ktest::PressOK(c));
     const TMesIni ini = Stored();
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("M4"), QStringLiteral("stmodet1")));
@@ -368,11 +412,13 @@ TEST_F(KEditors, TheShortModelsLeaveNoKeyAtTheirDefaults) {
 
 TEST_F(KEditors, AProfileIsTakenOnlyWhenConfirmed) {
     TMODEL_Default d;
+    ktest::Shown(d);
     dialog->answer = false;
-    d.Wybierz(2);
+    userinput::DoubleClickCell(d.sg1, 2, 1);
     EXPECT_TRUE(d.map.isEmpty());
+    EXPECT_TRUE(d.isVisible());
     dialog->answer = true;
-    d.Wybierz(2);
+    userinput::DoubleClickCell(d.sg1, 2, 1);
     EXPECT_EQ(d.map, K_ModelProfiles().at(1).map);
     EXPECT_EQ(d.result(), THBX_Dialog::kAccepted);
 }
@@ -419,8 +465,8 @@ TEST_F(KEditors, NewReasonsTakeTheNextIdsAndTheTableEqualsTheGrid) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].id, 13);
     EXPECT_EQ(rows[3].id, 14);
-    w.grid->SetCell(1, 3, QStringLiteral("Brak materiału"));
-    w.grid->GP_Set.cbi[3][3] = 4;
+    TypeInCell(w, w.grid, 1, 3, QStringLiteral("Brak materiału"));
+    PickInCell(w, w.grid, 3, 3, 4);
     ASSERT_TRUE(ktest::PressOK(w));
     const TMesIni ini = Stored();
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("dsrID"), QStringLiteral("id"), 0), 14);
@@ -456,14 +502,16 @@ TEST_F(KEditors, TheReasonTableIsRewrittenWholeOrNotAtAll) {
 
 TEST_F(KEditors, DefinitionsInUseAreNotDeleted) {
     TDefEdit_StatusR r;
-    r.SetCurrent(2); // id 6: slot 25 of model 9
+    ktest::Shown(r);
+    userinput::ClickCell(r.grid, 2, 1); // id 6: slot 25 of model 9
     ktest::Press(r, QStringLiteral("Usuń"));
     EXPECT_EQ(r.Rows().size(), 2u);
     EXPECT_TRUE(dialog->warnings.join(u'\n').contains(
         U("Status jest używany w modelu i nie można go usunąć")));
     TDef_KB_Edit k;
     Screenshot(&k, QStringLiteral("TDef_KB_Edit"));
-    k.SetCurrent(2); // id 4: the waste category of model 9
+    ktest::Shown(k);
+    userinput::ClickCell(k.grid, 2, 1); // id 4: the waste category of model 9
     ktest::Press(k, QStringLiteral("Usuń"));
     EXPECT_EQ(k.Rows().size(), 2u);
     dialog->answer = true;
@@ -562,13 +610,18 @@ TEST_F(KEditors, ARenameKeepsTheModelAndANewModeOrAnEmptiedNameWipesIt) {
             Screenshot(&e, QStringLiteral("TMODEL_LIST_EDIT"));
         EXPECT_EQ(e.windowTitle(), QStringLiteral("Model nr 3"));
         EXPECT_TRUE(dialog->infos.join(u'\n').contains(U("UWAGA")));
-        e.nazwa->setText(U(c.newName));
+        ktest::Shown(e);
+        userinput::ClickAndType(e.nazwa, U(c.newName));
         // The mode is chosen by its item, whose number shows in bold.
         auto* item = e.findChild<QLabel*>(QStringLiteral("trybLabel%1").arg(c.mode));
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->text().startsWith(QStringLiteral("<b>[%1]</b>").arg(c.mode)));
         EXPECT_EQ(item->textFormat(), Qt::RichText);
-        e.SetMode(c.mode == 0 ? 1 : 0);
+        // The other mode first, so that the click on the item changes it.
+        auto* other = e.findChild<QLabel*>(QStringLiteral("trybLabel%1").arg(c.mode == 0 ? 1 : 0));
+        ASSERT_NE(other, nullptr);
+        QTest::mouseClick(other, Qt::LeftButton);
+        EXPECT_NE(e.tryb->checkedId(), c.mode);
         QTest::mouseClick(item, Qt::LeftButton);
         EXPECT_EQ(e.tryb->checkedId(), c.mode);
         ASSERT_TRUE(ktest::PressOK(e));
@@ -602,7 +655,13 @@ TEST_F(KEditors, TheCommandObjectOpensTheEditorOfTheModelsMode) {
 TEST_F(KEditors, TheIconPickerAnswersThePicturesNumber) {
     TGetMachineIcon w;
     ASSERT_EQ(w.icons->count(), 42);
-    w.Pick(11);
+    ktest::Shown(w);
+    int row = -1;
+    for (int i = 0; i < w.icons->count(); ++i)
+        if (w.icons->item(i)->data(Qt::UserRole).toInt() == 11)
+            row = i;
+    ASSERT_GE(row, 0);
+    userinput::DoubleClickCell(w.icons, row, 0);
     EXPECT_EQ(w.result(), 11);
 }
 

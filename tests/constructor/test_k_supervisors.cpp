@@ -247,6 +247,17 @@ protected:
         return Stored().ReadString(QStringLiteral("AS%1").arg(nr), QString::fromUtf8(key),
                                    QStringLiteral("-"));
     }
+    // The supervisor sv chosen with the picker beside its field; none (0) has no control of its
+    // own, so the editor's own call stands in for it.
+    static void PickSupervisor(TAsystent_edit& e, int32_t sv) {
+        if (sv == 0) {
+            e.SetSV(0);
+            return;
+        }
+        TK_WF.openers.GetSVId = [sv](int32_t, int32_t) { return sv; };
+        ktest::PressBeside(e.MultiEdit_sv, QStringLiteral("..."));
+        EXPECT_EQ(e.asv, sv);
+    }
 };
 
 TEST_F(KAssistant, TheKwhRuleBlocksTheSaveUnlessTheSupervisorsInputIsScripted) {
@@ -265,8 +276,8 @@ TEST_F(KAssistant, TheKwhRuleBlocksTheSaveUnlessTheSupervisorsInputIsScripted) {
         StorePlant(SupervisorPlant());
         dialog->stops.clear();
         auto e = Editor(1);
-        e->SetSV(c.sv);
-        e->SetValue("kwinuse", [](TSEditValue& v) { v.checked = true; });
+        PickSupervisor(*e, c.sv);
+        ktest::Tick(*e, QStringLiteral("kwinuse"), true);
         EXPECT_EQ(ktest::PressOK(*e), c.saved);
         EXPECT_EQ(dialog->stops.isEmpty(), c.saved);
         EXPECT_EQ(Key(1, "kwinuse"), c.saved ? QStringLiteral("1") : QStringLiteral("-"));
@@ -281,15 +292,15 @@ TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
     EXPECT_FALSE(e->Value("on1").checked); // stored off
     EXPECT_TRUE(e->groups[2]->property("lit").toBool());
     EXPECT_FALSE(e->groups[1]->property("lit").toBool());
-    e->SetValue("mode", [](TSEditValue& v) { v.index = 8; });
+    ktest::PickItem(*e, QStringLiteral("mode"), 8);
     EXPECT_TRUE(e->groups[5]->property("lit").toBool());
     EXPECT_EQ(e->statusLabel->text(),
               QStringLiteral("Tylko dla sv z obsługą statusu rozszerzonego"));
-    e->SetSV(4);
+    PickSupervisor(*e, 4);
     EXPECT_EQ(e->statusLabel->text(), QStringLiteral("Nastawa"));
-    e->SetValue("on1", [](TSEditValue& v) { v.checked = true; });
-    e->SetValue("ingk", [](TSEditValue& v) { v.number = 1; });
-    e->SetSV(0);
+    ktest::Tick(*e, QStringLiteral("on1"), true);
+    ktest::TypeNumber(*e, QStringLiteral("ingk"), 1);
+    PickSupervisor(*e, 0);
     ASSERT_TRUE(ktest::PressOK(*e));
     for (const char* k : {"asv", "on1", "ingk"})
         EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
@@ -315,15 +326,18 @@ TEST_F(KAssistant, ThePickersFillTheirSpins) {
     TK_WF.openers.KB_Get = [] { return 4; };
     TK_WF.openers.GetSVId = [](int32_t mode, int32_t) { return mode == 1 ? 4 : 0; };
     auto e = Editor(1);
-    e->WybierzWe();
-    e->KategoriaID();
-    e->WybierzSV();
+    ktest::PressBeside(ktest::KeyControl<QAbstractSpinBox>(*e, QStringLiteral("ing")),
+                       QStringLiteral("..."));
+    ktest::PressBeside(ktest::KeyControl<QAbstractSpinBox>(*e, QStringLiteral("bknr")),
+                       QStringLiteral("ID"));
+    ktest::PressBeside(e->MultiEdit_sv, QStringLiteral("..."));
     EXPECT_EQ(e->Value("ing").number, 77);
     EXPECT_EQ(e->Value("bknr").number, 4);
     EXPECT_EQ(e->asv, 4);
     EXPECT_EQ(e->in_nr, 70);
     TK_WF.openers.GKIN_Input = [](int32_t, int32_t) { return 0; };
-    e->WybierzWe();
+    ktest::PressBeside(ktest::KeyControl<QAbstractSpinBox>(*e, QStringLiteral("ing")),
+                       QStringLiteral("..."));
     EXPECT_EQ(e->Value("ing").number, 77); // cancelled: unchanged
 }
 

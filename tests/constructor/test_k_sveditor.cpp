@@ -5,6 +5,7 @@
 
 #include "k_fixture.h"
 #include "k_press.h"
+#include "ui_driver.h"
 #include "user_input.h"
 
 #include "uHBXL_FIB.h"
@@ -12,7 +13,9 @@
 #include "uNADZORCA_EDIT.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -48,16 +51,23 @@ TEST_F(KSVEditor, DefaultsLeaveNoKeyAndItsOwnKeysAreWrittenOrDeleted) {
     EXPECT_FALSE(e->btnIcon->isEnabled());
     EXPECT_TRUE(e->btnGraph->isEnabled());
     // Back to the defaults, a model and chart assistant chosen, the chart supervisor cleared.
-    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 1; });
-    e->SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 0; });
+    ktest::TypeNumber(*e, QStringLiteral("ingk"), 1);
+    ktest::PickItem(*e, QStringLiteral("mico"), 0);
     EXPECT_TRUE(e->btnIcon->isEnabled());
-    e->ico_id = 1;
-    e->SetAst(0, 0);
-    e->SetAst(3, 7);
-    e->SetModel(9);
-    e->SetValue(QStringLiteral("name"), [](TSEditValue& v) { v.text = QStringLiteral("Tłok"); });
-    e->SetValue(QStringLiteral("maila2"), [](TSEditValue& v) { v.index = 6; });
-    e->SetValue(QStringLiteral("fton"), [](TSEditValue& v) { v.number = 12; });
+    TK_WF.openers.ikona_maszyny = [] { return int32_t(1); };
+    ASSERT_TRUE(ktest::ShowPageOf(*e, e->btnIcon));
+    userinput::ClickButton(e->btnIcon);
+    EXPECT_EQ(e->ico_id, 1);
+    ktest::PressBeside(e->astEdit[0], QStringLiteral("X"));
+    EXPECT_TRUE(e->astEdit[0]->text().isEmpty());
+    TK_WF.openers.GetASId = [] { return int32_t(7); };
+    ktest::PressBeside(e->astEdit[3], QStringLiteral("..."));
+    TK_WF.openers.lista_modeli_get = [] { return int32_t(9); };
+    ktest::PressBeside(e->MultiEdit_model, QStringLiteral("..."));
+    EXPECT_TRUE(e->MultiEdit_model->text().startsWith(QStringLiteral("9  ")));
+    ktest::TypeKeyText(*e, QStringLiteral("name"), QStringLiteral("Tłok"));
+    ktest::PickItem(*e, QStringLiteral("maila2"), 6);
+    ktest::TypeNumber(*e, QStringLiteral("fton"), 12);
     ASSERT_TRUE(ktest::PressOK(*e));
     EXPECT_EQ(e->result(), THBX_Dialog::kAccepted);
     struct Case {
@@ -87,13 +97,22 @@ TEST_F(KSVEditor, TheInputPickersFillTheirSpinsAndCancelLeavesThem) {
         return nrsv == 1 && gk == 4 ? 33 : 0;
     };
     auto e = Editor(1);
-    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 4; });
+    // The spin the picker fills, after a click on its "..." button.
+    auto pick = [&e](const char* key) {
+        QAbstractSpinBox* spin = ktest::KeyControl<QAbstractSpinBox>(*e, QLatin1String(key));
+        ASSERT_NE(spin, nullptr);
+        ktest::PressBeside(spin, QStringLiteral("..."));
+    };
+    ktest::TypeNumber(*e, QStringLiteral("ingk"), 4);
     for (const char* k : {"ing", "ina", "ipt2", "ain5", "ainR"}) {
-        e->GetWe(QLatin1String(k));
+        pick(k);
         EXPECT_EQ(e->Value(QLatin1String(k)).number, 33) << k;
+        EXPECT_EQ(ktest::KeyControl<QAbstractSpinBox>(*e, QLatin1String(k))->text(),
+                  QStringLiteral("33"))
+            << k;
     }
-    e->SetValue(QStringLiteral("ingk"), [](TSEditValue& v) { v.number = 2; });
-    e->GetWe(QStringLiteral("ing"));
+    ktest::TypeNumber(*e, QStringLiteral("ingk"), 2);
+    pick("ing");
     EXPECT_EQ(e->Value(QStringLiteral("ing")).number, 33);
     EXPECT_EQ(asked, 6);
     EXPECT_EQ(e->gcfg->CFGSV.we.weG, 33); // the diagram follows
@@ -117,7 +136,7 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
     text.write("not a picture");
     text.close();
     auto e = Editor(1);
-    e->SetValue(QStringLiteral("mico"), [](TSEditValue& v) { v.index = 1; });
+    ktest::PickItem(*e, QStringLiteral("mico"), 1);
     EXPECT_TRUE(e->Image_sv->pixmap().isNull()); // no picture stored yet
     struct Case {
         const char* file;
@@ -132,17 +151,31 @@ TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
         {"missing.bmp", false, "Plik nie jest rysunkiem w formacie BMP !"},
         {"ok.bmp", true, ""},
     };
+    ASSERT_TRUE(ktest::ShowPageOf(*e, e->btnGraph));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         dialog->stops.clear();
-        EXPECT_EQ(e->Grafika(dir + u'/' + QLatin1String(c.file)), c.stored);
+        const QString path = dir + u'/' + QLatin1String(c.file);
+        if (QFile::exists(path)) {
+            // Picked in the file dialog that "zmień grafikę" opens.
+            ui_driver::Answer(ui_driver::ChooseFile(path));
+            userinput::ClickButton(e->btnGraph);
+            EXPECT_TRUE(ui_driver::AllAnswered());
+        } else {
+            // The file dialog picks no missing file; one gone after the pick is the program's
+            // own call.
+            EXPECT_FALSE(e->Grafika(path));
+        }
         EXPECT_EQ(dialog->stops.value(0), QString::fromUtf8(c.message));
+        EXPECT_EQ(!e->Image_sv->pixmap().isNull(), c.stored);
     }
     // The picture is read once; keystrokes redraw the diagram without reading it again.
     const int reads = e->pictureReads;
     EXPECT_LE(reads, 1);
-    for (int n = 1; n <= 5; ++n)
-        e->SetValue(QStringLiteral("name"), [n](TSEditValue& v) { v.text = QString(n, u'x'); });
+    QLineEdit* name = ktest::KeyControl<QLineEdit>(*e, QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    userinput::ClickAndType(name, QStringLiteral("xxxxx"));
+    EXPECT_EQ(e->Value(QStringLiteral("name")).text, QStringLiteral("xxxxx"));
     EXPECT_EQ(e->pictureReads, reads);
     EXPECT_EQ(e->Image_sv->pixmap().size(), QSize(191, 100));
     ktest::Press(*e, QStringLiteral("Anuluj")); // the picture stays

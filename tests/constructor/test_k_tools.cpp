@@ -2,6 +2,7 @@
 // items, captions, the silence of loading, out-of-range stored values, the clipboard in a model
 // and a non-model editor, the machine-model key table and its default profiles.
 
+#include "k_fixture.h"
 #include "test_common.h"
 #include "test_dialog.h"
 
@@ -45,7 +46,9 @@ public:
 class KTools : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestCoreApp();
+        // The program's one application is a widget one: made here as the window tests make
+        // it, or a window test run after this one would meet a second application object.
+        ktest::App();
         HBX_SetProgramPlace(ProcessTempDir().path() + QLatin1Char('/'), QStringLiteral("test"));
         dialog = InstallTestDialog();
         cfg.masterini.Clear();

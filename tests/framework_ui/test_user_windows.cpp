@@ -6,6 +6,7 @@
 
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
+#include "combo_input.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
@@ -68,11 +69,19 @@ protected:
         return conn->q.RecordCount() ? conn->q.Fields(0).AsInteger() : 0;
     }
     void Fill(THBX_USR_LIST_EDIT& ed, const char* nazwisko, const char* imie) {
-        ed.eNazwisko->setText(QString::fromUtf8(nazwisko));
-        ed.eImie->setText(QString::fromUtf8(imie));
-        ed.eFunkcja->setText(QStringLiteral("spawacz"));
-        ed.cProfil->setCurrentIndex(1);
-        ed.cStatus->setCurrentIndex(0);
+        userinput::ClickAndType(ed.eNazwisko, QString::fromUtf8(nazwisko));
+        userinput::ClickAndType(ed.eImie, QString::fromUtf8(imie));
+        userinput::ClickAndType(ed.eFunkcja, QStringLiteral("spawacz"));
+        ChooseComboItem(ed.cProfil, 1);
+        ChooseComboItem(ed.cStatus, 0);
+    }
+    // The editor of that mode (and row) as its list opens it: built and shown.
+    void Open(THBX_USR_LIST_EDIT& ed, int mode, int idd = 0) {
+        ed.mode = mode;
+        ed.idd = idd;
+        ed.Build();
+        ed.show();
+        QApplication::processEvents();
     }
     void SelectId(THBX_USR_LIST& l, int id) {
         ASSERT_TRUE(l.LocateId(id));
@@ -101,7 +110,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
             EXPECT_EQ(ed->ePass->text(), QStringLiteral("########"));
             userinput::ClickCell(ed->lPerm, 1, 0); // the row, then Space ticks it
             QTest::keyClick(ed->lPerm, Qt::Key_Space);
-            ed->ePin->setValue(77);
+            userinput::ClickAndType(ed->ePin, QStringLiteral("77"));
             Screenshot(ed, QStringLiteral("fw_users_add"));
             userinput::ClickButton(ed->bOK);
         },
@@ -124,7 +133,7 @@ TEST_F(UserWindows, AddEditAndDeleteThroughTheList) {
         ASSERT_NE(ed, nullptr);
         EXPECT_EQ(ed->eNazwisko->text(), QStringLiteral("Wiśniewski"));
         EXPECT_TRUE(ed->ePass->text().isEmpty());
-        ed->eFunkcja->setText(QStringLiteral("lider"));
+        userinput::ClickAndType(ed->eFunkcja, QStringLiteral("lider"));
         userinput::ClickButton(ed->bOK);
     });
     userinput::ClickButton(list.UDV.fbutton_action_edit);
@@ -163,11 +172,14 @@ TEST_F(UserWindows, TheLastActiveAdministratorIsNotDeleted) {
 
 TEST_F(UserWindows, TheLastActiveAdministratorKeepsProfileAndStatus) {
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 1;
-    ed.idd = 1;
-    ed.Build();
-    ed.cStatus->setCurrentIndex(2);
-    EXPECT_FALSE(ed.Save());
+    Open(ed, 1, 1);
+    ChooseComboItem(ed.cStatus, 2);
+    userinput::ClickButton(ed.bOK);
+    EXPECT_TRUE(ed.isVisible()) << "the refused save keeps the editor open";
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].contains(QStringLiteral("ostatni aktywny administrator")))
+        << dialog->warnings[0].toStdString();
+    EXPECT_EQ(ed.cStatus->currentIndex(), 2) << "what was picked stays";
     EXPECT_EQ(Column(1, "status"), QStringLiteral("0"));
 }
 
@@ -192,16 +204,17 @@ class UserRefusals : public UserWindows, public ::testing::WithParamInterface<Re
 TEST_P(UserRefusals, KeepTheEditorOpenAndWriteNothing) {
     const RefusalCase& c = GetParam();
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 0;
-    ed.Build();
-    ed.eNazwisko->setText(QString::fromUtf8(c.nazwisko));
-    ed.eImie->setText(QString::fromUtf8(c.imie));
-    ed.ePin->setValue(c.pin);
+    Open(ed, 0);
+    userinput::ClickAndType(ed.eNazwisko, QString::fromUtf8(c.nazwisko));
+    userinput::ClickAndType(ed.eImie, QString::fromUtf8(c.imie));
+    userinput::ClickAndType(ed.ePin, QString::number(c.pin));
     if (*c.password) {
         dialog->newPasswords = {QString::fromUtf8(c.password)};
-        ed.AskPassword();
+        userinput::ClickButton(ed.bPass);
     }
-    EXPECT_FALSE(ed.Save());
+    userinput::ClickButton(ed.bOK);
+    EXPECT_TRUE(ed.isVisible());
+    EXPECT_EQ(ed.eNazwisko->text(), QString::fromUtf8(c.nazwisko)) << "the typed name stays";
     ASSERT_FALSE(dialog->warnings.isEmpty());
     EXPECT_TRUE(dialog->warnings.last().contains(QString::fromUtf8(c.warning)))
         << dialog->warnings.last().toStdString();
@@ -214,11 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserRefusals, ::testing::ValuesIn(kRefusals),
 
 TEST_F(UserWindows, APasswordAnyUserHasIsRefusedTheEditedOneIncluded) {
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 1;
-    ed.idd = 2;
-    ed.Build();
+    Open(ed, 1, 2);
     dialog->newPasswords = {QStringLiteral("ANNA1")};
-    ed.AskPassword();
+    userinput::ClickButton(ed.bPass);
     EXPECT_FALSE(ed.HoldsPassword());
     ASSERT_EQ(dialog->warnings.size(), 1);
     EXPECT_EQ(dialog->warnings[0], QStringLiteral("Podane hasło jest już w bazie !  "));
@@ -230,15 +241,17 @@ TEST_F(UserWindows, APasswordAnyUserHasIsRefusedTheEditedOneIncluded) {
 
 TEST_F(UserWindows, ACloneNeedsANewPasswordAndCopiesThePermissions) {
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 2;
-    ed.idd = 2;
-    ed.Build();
+    Open(ed, 2, 2);
     EXPECT_EQ(ed.lPerm->item(0)->checkState(), Qt::Checked);
-    ed.eNazwisko->setText(QStringLiteral("Nowakowska"));
-    EXPECT_FALSE(ed.Save());
+    userinput::ClickAndType(ed.eNazwisko, QStringLiteral("Nowakowska"));
+    userinput::ClickButton(ed.bOK);
+    ASSERT_TRUE(ed.isVisible()) << "a clone without a new password is not saved";
+    EXPECT_EQ(IdOf("Nowakowska"), 0);
     dialog->newPasswords = {QStringLiteral("klon1")};
-    ed.AskPassword();
-    ASSERT_TRUE(ed.Save());
+    userinput::ClickButton(ed.bPass);
+    userinput::ClickButton(ed.bOK);
+    ASSERT_EQ(ed.result(), QDialog::Accepted);
+    EXPECT_FALSE(ed.isVisible());
     const int id = IdOf("Nowakowska");
     ASSERT_GT(id, 2);
     EXPECT_EQ(ed.idd_out, id);
@@ -272,14 +285,17 @@ TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
     ASSERT_TRUE(img.save(file, "jpeg"));
 
     THBX_USR_LIST_EDIT ed(*usr);
-    ed.mode = 1;
-    ed.idd = 2;
-    ed.Build();
-    ASSERT_TRUE(ed.LoadPhoto(file));
+    Open(ed, 1, 2);
+    userinput::ClickTab(ed.tabs, ed.bPhotoAdd->parentWidget());
+    Answer(ChooseFile(file));
+    userinput::ClickButton(ed.bPhotoAdd);
+    ASSERT_TRUE(AllAnswered());
     ASSERT_EQ(dialog->notes.size(), 1); // larger than the recommended 150x185
     EXPECT_TRUE(dialog->notes[0].contains(QStringLiteral("150x185")));
+    EXPECT_FALSE(ed.photo->pixmap().isNull());
     Screenshot(&ed, QStringLiteral("fw_users_photo"));
-    ASSERT_TRUE(ed.Save());
+    userinput::ClickButton(ed.bOK);
+    ASSERT_EQ(ed.result(), QDialog::Accepted);
     QByteArray bl;
     ASSERT_TRUE(myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl));
     EXPECT_EQ(HBXF_DecodeImage(bl).size(), QSize(300, 200));
@@ -290,11 +306,12 @@ TEST_F(UserWindows, APhotoIsStoredAndRemoved) {
     EXPECT_FALSE(list.photo->pixmap().isNull());
 
     THBX_USR_LIST_EDIT again(*usr);
-    again.mode = 1;
-    again.idd = 2;
-    again.Build();
-    again.RemovePhoto();
-    ASSERT_TRUE(again.Save());
+    Open(again, 1, 2);
+    userinput::ClickTab(again.tabs, again.bPhotoDel->parentWidget());
+    userinput::ClickButton(again.bPhotoDel);
+    EXPECT_TRUE(again.photo->pixmap().isNull());
+    userinput::ClickButton(again.bOK);
+    ASSERT_EQ(again.result(), QDialog::Accepted);
     bl = "x";
     myFib.GetBlob(&conn->q, 2, QStringLiteral("zq_users"), QStringLiteral("bl"), bl);
     EXPECT_TRUE(bl.isEmpty());
@@ -328,16 +345,20 @@ TEST_F(UserWindows, ThePickerListsActiveUsersWithThePermissionOrProfileZero) {
     g.k_up = 1;
     g.Read();
     EXPECT_EQ(g.Count(), 2); // Nowak (u1) and the administrator
-    g.eSearch->setText(QStringLiteral("nowa"));
+    g.show();
+    userinput::ClickAndType(g.eSearch, QStringLiteral("nowa"));
     ASSERT_EQ(g.Count(), 1);
     Screenshot(&g, QStringLiteral("fw_users_picker"));
-    g.Pick();
+    userinput::ClickButton(g.bOK);
     EXPECT_EQ(g.Tag, 10);
+    EXPECT_FALSE(g.isVisible());
     EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.ret_full_name, QStringLiteral("Nowak Anna"));
-    g.eSearch->setText(QStringLiteral("zzz"));
+    g.show(); // opened again
+    userinput::ClickAndType(g.eSearch, QStringLiteral("zzz"));
     EXPECT_EQ(g.Count(), 0);
-    g.Pick(); // nothing to pick
+    userinput::ClickButton(g.bOK); // nothing to pick
+    EXPECT_TRUE(g.isVisible());
     EXPECT_EQ(g.ret_id, 2);
     EXPECT_EQ(g.eSearch->property("filterColor").toUInt(), 0xA4A4FFu);
 }
@@ -367,13 +388,15 @@ TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
         THBX_USR_AutoLoginSet f(*usr);
         f.show();
         userinput::ClickButton(f.cbAuto);
-        f.ePass->setText(QStringLiteral("anna1")); // Nowak is not active
-        EXPECT_FALSE(f.Save());
+        userinput::ClickAndType(f.ePass, QStringLiteral("anna1")); // Nowak is not active
+        userinput::ClickButton(f.bOK);
+        EXPECT_TRUE(f.isVisible());
         ASSERT_EQ(dialog->warnings.size(), 1);
         EXPECT_EQ(dialog->warnings[0], QStringLiteral("nie ma takiego hasła w bazie danych"));
-        f.ePass->setText(QStringLiteral("admin1"));
+        userinput::ClickAndType(f.ePass, QStringLiteral("admin1"));
         Screenshot(&f, QStringLiteral("fw_users_autologin"));
-        ASSERT_TRUE(f.Save());
+        userinput::ClickButton(f.bOK);
+        ASSERT_EQ(f.result(), QDialog::Accepted);
         EXPECT_TRUE(f.autologin_state);
     }
     EXPECT_TRUE(usr->AutoLoginTest());
@@ -392,8 +415,8 @@ TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
     usr->CU.profil = 0;
     usr->CU.uprawnienia.fill(false);
     THBX_USR_Tester t(*usr);
-    t.cProfil->setCurrentIndex(1);
     t.show();
+    ChooseComboItem(t.cProfil, 1);
     userinput::ClickCell(t.lPerm, 1, 0); // the row, then Space ticks it
     QTest::keyClick(t.lPerm, Qt::Key_Space);
     userinput::ClickButton(t.bOK);

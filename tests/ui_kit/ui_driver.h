@@ -15,6 +15,8 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
@@ -162,6 +164,26 @@ inline std::function<void(QWidget*)> Click(const char* objectName) {
             return;
         }
         userinput::ClickButton(b);
+    };
+}
+// A person picks the file at path in the file dialog: its name typed into the dialog's name
+// field, then Enter.
+inline std::function<void(QWidget*)> ChooseFile(const QString& path) {
+    return [path](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        auto* name = d ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "not a file dialog with a name field: "
+                          << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        userinput::ClickAndType(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the file dialog took no " << path.toStdString();
+            d->reject();
+        }
     };
 }
 
