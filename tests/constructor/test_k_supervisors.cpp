@@ -131,11 +131,16 @@ TEST_F(KSupervisors, TheCommandObjectOpensThePicker) {
 TEST_F(KSupervisors, TheSeriesWindowStoresTheRunOrRefusesIt) {
     TNADZORCA_SERIA w;
     Screenshot(&w, QStringLiteral("TNADZORCA_SERIA"));
-    w.SpinEdit_start->setValue(5);
-    w.SpinEdit_step->setValue(3);
-    w.SpinEdit_in->setValue(10);
-    w.SpinEdit_kin->setValue(3);
-    w.Edit1->setText(QStringLiteral("Nowa $"));
+    ktest::Shown(w);
+    userinput::ClickAndType(w.SpinEdit_start, QStringLiteral("5"));
+    userinput::ClickAndType(w.SpinEdit_step, QStringLiteral("3"));
+    userinput::ClickAndType(w.SpinEdit_in, QStringLiteral("10"));
+    userinput::ClickAndType(w.SpinEdit_kin, QStringLiteral("3"));
+    userinput::ClickAndType(w.Edit1, QStringLiteral("Nowa $"));
+    ASSERT_EQ(w.SpinEdit_start->value(), 5);
+    ASSERT_EQ(w.SpinEdit_step->value(), 3);
+    ASSERT_EQ(w.SpinEdit_in->value(), 10);
+    ASSERT_EQ(w.SpinEdit_kin->value(), 3);
     ktest::Press(w, QStringLiteral("Wykonaj"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dialog->stops.value(0), QStringLiteral("nie wybrano modelu !"));

@@ -691,7 +691,7 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     static const QRegularExpression curl(QStringLiteral("curl '(http://localhost:8080[^']*)'"));
     for (auto it = curl.globalMatch(readme); it.hasNext();)
         examples << it.next().captured(1);
-    ASSERT_EQ(examples.size(), 2) << "the README's curl examples";
+    ASSERT_EQ(examples.size(), 3) << "the README's curl examples";
     static const QRegularExpression first(QStringLiteral("The first answers `([^`]*)`"));
     const QRegularExpressionMatch shown = first.match(readme);
     ASSERT_TRUE(shown.hasMatch());
@@ -770,6 +770,21 @@ TEST_F(StationStart, TheReadmesHttpExamplesAnswerOnTheDemoPlant) {
     ASSERT_EQ(machines.size(), 10u) << group->body;
     for (size_t k = 0; k < machines.size(); ++k)
         EXPECT_EQ(machines[k].at("r0"), int(k) + 1);
+
+    // The administrator's example: a machine's card, the machine in q1.
+    static const QRegularExpression card(
+        QStringLiteral("`curl '[^']*mes_get_sv_info[^']*'` answers press 3's card\\s+"
+                       "\\(`\\{\"r0\":3,\"r1\":\"([^\"]*)\",…\\}`\\)"));
+    const QRegularExpressionMatch cardShown = card.match(readme);
+    ASSERT_TRUE(cardShown.hasMatch()) << "the README's card example";
+    const httplib::Result press = get(examples[2]);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->status, 200);
+    const nlohmann::json pressCard = nlohmann::json::parse(press->body, nullptr, false);
+    ASSERT_TRUE(pressCard.is_object()) << press->body;
+    EXPECT_EQ(pressCard.value("r0", 0), 3) << press->body;
+    EXPECT_EQ(pressCard.value("r1", std::string()), cardShown.captured(1).toStdString())
+        << press->body;
 
     const httplib::Result bare =
         get(QStringLiteral("http://localhost:8080/mes_get_group?%7B%22q0%22%3A1%7D"));
