@@ -469,7 +469,8 @@ void THBX_MailSender::Close() {
     const auto deadline = QDeadlineTimer(kCloseWaitMs);
     while (!d->flights.empty()) {
         Impl::TFlight* f = d->flights.front().get();
-        d->ReleaseBlock(f);
+        // The block stays until its sender has ended: one that has not read it yet would
+        // find no mail.
         if (QProcess* p = f->process) {
             QObject::disconnect(p, nullptr, nullptr, nullptr);
             QString stopped;
@@ -488,6 +489,7 @@ void THBX_MailSender::Close() {
             delete p;
             f->process = nullptr;
         }
+        d->ReleaseBlock(f);
         d->flights.erase(d->flights.begin());
     }
 }

@@ -143,6 +143,13 @@ void TS_MailEngine::Start(uint8_t amode) {
     timer_->start();
 }
 
+void TS_MailEngine::Stop() {
+    if (timer_)
+        timer_->stop();
+    if (mail_mode() == 2)
+        Bridge().Close();
+}
+
 void TS_MailEngine::Reset() {
     if (timer_)
         timer_->stop();

@@ -57,6 +57,9 @@ public:
     // The same without the bridge's settings file and the database: the lists are given.
     // The send timer is not started; the caller drives Tick.
     void StartWith(uint8_t amode, const std::array<QStringList, kLists>& lists);
+    // At the station's stop: the send timer ends and the bridge waits for the senders still
+    // running, so a mail that fails then leaves its log line like any other.
+    void Stop();
     // Back to the state before the start (tests).
     void Reset();
 

@@ -412,6 +412,7 @@ void TStacjaCore::CloseActions(bool) {
     // start.
     RemoveStationSeams();
     CMMS_Engine.Stop();
+    MailEngine.Stop();
     SDB.Stop(10000);
     state_ = TState::Stopped;
 }

@@ -14,6 +14,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace srvtest;
@@ -329,6 +332,19 @@ struct FailedMailCase {
     const char* reason;       // in the log line; empty: the mail goes out and nothing is logged
 };
 
+// The bridge's real sender program on the loopback server at port, with the tests' account.
+void UseSender(THBX_MailSender& bridge, const QString& block, quint16 port, int security) {
+    bridge.SetNoIniConfig(block + QStringLiteral("_%1").arg(::getpid()));
+    bridge.mail_exe = QStringLiteral(VINTU_MAILSEND);
+    TMailAccount& a = bridge.accounts[0];
+    a.ServerName = QStringLiteral("127.0.0.1");
+    a.ServerPort = port;
+    a.ServerUser = kSmtpUser;
+    a.ServerPassword = kSmtpPassword;
+    a.SMTPAuthenticationType = uint8_t(security);
+    a.FromAdress = QStringLiteral("station@plant.test");
+}
+
 class MailFailureTest : public MailEngineTest,
                         public ::testing::WithParamInterface<FailedMailCase> {
 protected:
@@ -366,15 +382,7 @@ TEST_P(MailFailureTest, AFailedMailWritesOneLineInTheStationLog) {
         port = gone.serverPort();
         gone.close();
     }
-    bridge.SetNoIniConfig(QStringLiteral("vintu_test_me_fail_%1").arg(::getpid()));
-    bridge.mail_exe = QStringLiteral(VINTU_MAILSEND);
-    TMailAccount& a = bridge.accounts[0];
-    a.ServerName = QStringLiteral("127.0.0.1");
-    a.ServerPort = port;
-    a.ServerUser = kSmtpUser;
-    a.ServerPassword = kSmtpPassword;
-    a.SMTPAuthenticationType = c.security;
-    a.FromAdress = QStringLiteral("station@plant.test");
+    UseSender(bridge, QStringLiteral("vintu_test_me_fail"), port, c.security);
     engine.Sender = &bridge;
     engine.StartWith(2, lists);
     Rule(kSV, 0, 1, 2);
@@ -405,6 +413,60 @@ TEST_P(MailFailureTest, AFailedMailWritesOneLineInTheStationLog) {
     engine.Tick();
     EXPECT_EQ(bridge.RunningSenders(), 0);
     EXPECT_EQ(engine.Queued(), 0);
+}
+
+// A mail whose sender still runs when the station stops: the stop waits for it, and its
+// failure is logged as any other.
+class MailAtStopTest : public MailEngineTest {
+protected:
+    void SetUp() override {
+        MailEngineTest::SetUp();
+        engine.OnLog = nullptr;
+        slog.Load();
+    }
+    void TearDown() override {
+        bridge.Close();
+        if (server.joinable())
+            server.join();
+        MailEngineTest::TearDown();
+    }
+    THBX_MailSender bridge;
+    std::thread server;
+};
+
+TEST_F(MailAtStopTest, AMailThatFailsDuringTheStopIsLogged) {
+    // A server that takes the connection, says nothing and drops it a moment later.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = listener.serverPort();
+    const qintptr fd = listener.socketDescriptor();
+    server = std::thread([fd] {
+        pollfd in{int(fd), POLLIN, 0};
+        if (::poll(&in, 1, 20000) != 1)
+            return;
+        const int c = ::accept(int(fd), nullptr, nullptr);
+        if (c >= 0) {
+            ::usleep(300 * 1000);
+            ::close(c);
+        }
+    });
+    UseSender(bridge, QStringLiteral("vintu_test_me_stop"), port, 1);
+    engine.Sender = &bridge;
+    engine.StartWith(2, lists);
+    Rule(kSV, 0, 1, 2);
+    engine.AddEvMail(kSV, 1, 2, QStringLiteral("Prasa Awaria"), QStringLiteral("Awaria"));
+    engine.Tick();
+    ASSERT_EQ(bridge.RunningSenders(), 1);
+    engine.Stop();
+    EXPECT_EQ(bridge.RunningSenders(), 0);
+    const QStringList lines = slog.Lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" > mail do listy nr:2 niewysłany, ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Prasa Awaria"))) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains(kSmtpPassword));
+    // Its sender read the mail and met the server's drop; the block was not taken from under it.
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("receiving data"))) << lines[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
