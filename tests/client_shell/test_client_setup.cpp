@@ -158,8 +158,8 @@ TEST(ClientSetup, AConfirmWritesOnlyTheKeysWhoseControlsThePersonChanged) {
         "[cls]\r\nutimer=120000\r\ntcpspeed=100\r\ntcptimeout=-1\r\ncsv_use=1\r\n"
         "csv_path=/nonexistent/order.csv\r\ngrupanr=5\r\ngrupas=1\r\ngrupao=0\r\n"
         "[v_p]\r\nvlista=1\r\nvpanele=0\r\nvboard=1\r\nvplan=1\r\nvtrend=1\r\nvsvev=1\r\n"
-        "vgrupa=1\r\nvandon=1\r\nvmarket=1\r\nvsystem=0\r\nvreports=1\r\n"
-        "[spec]\r\npop=0\r\npops=0\r\npsv=600\r\n";
+        "vgrupa=1\r\nvandon=1\r\nvmarket=1\r\nvsystem=0\r\nvreports=1\r\n[" +
+        QByteArray(TMES_Client_Setup::kSectionPop) + "]\r\npop=0\r\npops=0\r\npsv=600\r\n";
     struct Case {
         const char* name;
         std::function<void(TMES_Client_Setup_Form&)> act;
