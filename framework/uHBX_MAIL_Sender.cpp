@@ -221,6 +221,14 @@ struct THBX_MailSender::Impl {
             done(o);
     }
 
+    // The sender has ended (or was stopped, or never started: without says why): what it
+    // still said is read, and whoever fired the mail is told.
+    void Finish(TFlight* f, const QString& without) {
+        TakeOutput(f, true);
+        TakeErrors(f);
+        Tell(f, without);
+    }
+
     void End(TFlight* f) {
         ReleaseBlock(f);
         if (f->process) {
@@ -429,9 +437,7 @@ bool THBX_MailSender::FireMail(TMailDone done) {
         if (status != QProcess::NormalExit || code != 0)
             qCWarning(lcMail, "sender of %s ended with %s %d", qUtf8Printable(fp->name),
                       status == QProcess::NormalExit ? "code" : "signal", code);
-        impl->TakeOutput(fp, true);
-        impl->TakeErrors(fp);
-        impl->Tell(fp, QString());
+        impl->Finish(fp, QString());
         impl->End(fp);
     });
     QObject::connect(p, &QProcess::errorOccurred, p, [impl, fp](QProcess::ProcessError e) {
@@ -483,9 +489,7 @@ void THBX_MailSender::Close() {
             }
             if (p->error() == QProcess::FailedToStart)
                 stopped = QStringLiteral("sender did not start: ") + p->errorString();
-            d->TakeOutput(f, true);
-            d->TakeErrors(f);
-            d->Tell(f, stopped);
+            d->Finish(f, stopped);
             delete p;
             f->process = nullptr;
         }
