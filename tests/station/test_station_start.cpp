@@ -33,12 +33,15 @@
 #include <QtNetwork/QTcpServer>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <httplib.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -214,6 +217,107 @@ TEST_F(StationStart, ATakenCommandPortIsLoggedAndGetsNoCommandOfThisStation) {
         QStringLiteral("tcp: without its command port %1 the station carries out no command")
             .arg(holder.serverPort())))
         << slog.lines.join("\n").toStdString();
+}
+
+TEST_F(StationStart, ATakenHttpPortIsLogged) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    writeIni("[http]\r\nport=" + QByteArray::number(holder.serverPort()) + "\r\n");
+    TStacjaCore core;
+    StartRunning(core);
+    EXPECT_FALSE(ServerHTTP.active.load());
+    core.CloseActions(false);
+    const QString log = slog.lines.join("\n");
+    EXPECT_TRUE(log.contains(QStringLiteral("http: port %1 cannot be opened (").arg(holder.serverPort())))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("); the station runs without HTTP"))) << log.toStdString();
+}
+
+// Another tool holds the main database, as an engine of its own opens a file: exclusively. The
+// station says so in its log, with its window as without, and ends with the database's exit
+// code: without windows at once; with its window, when SIGTERM comes while the box is open.
+TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindow) {
+    const QString baza = path("held") + QLatin1Char('/');
+    QString error;
+    ASSERT_TRUE(dbtest::MakeSchemaDatabases(baza, home.path(), &error)) << error.toStdString();
+    write("serwer.ini", "[http]\r\nport=0\r\n\r\n[sql]\r\nbaza=" + baza.toUtf8() + "\r\n");
+    const QString file = baza + QStringLiteral("vintu_mes.fdb");
+    const int holder = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // The station log's line that names the database, without its time.
+    const auto lineNaming = [&]() -> QString {
+        QFile f(path("log_stacji.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
+            if (l.contains(file))
+                return l.mid(l.indexOf(QStringLiteral(" > ")) + 3);
+        return {};
+    };
+    struct Mode {
+        const char* name;
+        bool headless;
+    };
+    QStringList lines;
+    for (const Mode& m : {Mode{"without windows", true}, Mode{"with its window", false}}) {
+        SCOPED_TRACE(m.name);
+        QFile::remove(path("log_stacji.txt"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VINTU_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        QStringList args{"--home", home.path()};
+        if (m.headless)
+            args.prepend("--headless");
+        p.start(STATION_EXE, args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QString line;
+        QElapsedTimer t;
+        t.start();
+        while (line.isEmpty() && t.elapsed() < 30000) {
+            if (!p.waitForFinished(50))
+                QThread::msleep(20);
+            line = lineNaming();
+        }
+        ASSERT_FALSE(line.isEmpty()) << p.readAllStandardError().toStdString();
+        lines << line;
+        if (!m.headless) {
+            EXPECT_EQ(p.state(), QProcess::Running) << "the box waits for its OK";
+            QElapsedTimer stop;
+            stop.start();
+            ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+            ASSERT_TRUE(p.waitForFinished(10000));
+            EXPECT_LT(stop.elapsed(), 5000);
+        }
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), TStacjaCore::kExitDatabase)
+            << p.readAllStandardError().toStdString();
+    }
+    ::close(holder);
+    // The database, the error and the ini file, the same in both; only the database driver's
+    // own words before the engine's error are in the language of Qt's texts, Polish with
+    // windows where Qt's translation is installed ("Błąd otwierania bazy danych: ").
+    ASSERT_EQ(lines.size(), 2);
+    std::vector<QStringList> parts;
+    for (const QString& l : lines) {
+        parts.push_back(l.split(QStringLiteral(" | ")));
+        ASSERT_EQ(parts.back().size(), 3) << l.toStdString();
+    }
+    EXPECT_EQ(parts[0][0], file);
+    EXPECT_EQ(parts[1][0], file);
+    EXPECT_EQ(parts[0][2], path("serwer.ini"));
+    EXPECT_EQ(parts[1][2], path("serwer.ini"));
+    const QString engine = QStringLiteral("I/O error during \"lock\" operation for file \"") +
+                           file +
+                           QStringLiteral("\" - Database already opened with engine instance, "
+                                          "incompatible with current");
+    EXPECT_EQ(parts[0][1], QStringLiteral("Error opening database: ") + engine);
+    EXPECT_TRUE(parts[1][1] == QStringLiteral("Błąd otwierania bazy danych: ") + engine ||
+                parts[1][1] == parts[0][1])
+        << parts[1][1].toStdString();
 }
 
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
