@@ -33,15 +33,12 @@
 #include <QtNetwork/QTcpServer>
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
 #include <httplib.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -237,14 +234,8 @@ TEST_F(StationStart, ATakenHttpPortIsLogged) {
 // station says so in its log, with its window as without, and ends with the database's exit
 // code: without windows at once; with its window, when SIGTERM comes while the box is open.
 TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindow) {
-    const QString baza = path("held") + QLatin1Char('/');
-    QString error;
-    ASSERT_TRUE(dbtest::MakeSchemaDatabases(baza, home.path(), &error)) << error.toStdString();
-    write("serwer.ini", "[http]\r\nport=0\r\n\r\n[sql]\r\nbaza=" + baza.toUtf8() + "\r\n");
-    const QString file = baza + QStringLiteral("vintu_mes.fdb");
-    const int holder = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const QString file = HoldDatabase();
+    ASSERT_FALSE(file.isEmpty());
     // The station log's line that names the database, without its time.
     const auto lineNaming = [&]() -> QString {
         QFile f(path("log_stacji.txt"));
@@ -296,7 +287,6 @@ TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindo
         EXPECT_EQ(p.exitCode(), TStacjaCore::kExitDatabase)
             << p.readAllStandardError().toStdString();
     }
-    ::close(holder);
     // The database, the error and the ini file, the same in both; only the database driver's
     // own words before the engine's error are in the language of Qt's texts, Polish with
     // windows where Qt's translation is installed ("Błąd otwierania bazy danych: ").
