@@ -162,8 +162,7 @@ const char* NativeStackFloor() {
         pthread_attr_destroy(&a);
         if (!ok)
             return nullptr;
-        return static_cast<const char*>(low) +
-               std::min(size, TScript::TImpl::StackReserve(size));
+        return static_cast<const char*>(low) + std::min(size, TScript::TImpl::StackReserve(size));
     }();
     return floor;
 }

@@ -84,8 +84,7 @@ inline std::vector<TDeepScript> DeepScripts() {
          "Stack overflow", nullptr},
         {"SumOf64Terms", F(QStringLiteral("x") + Repeated("+x", 63)), nullptr, 0, nullptr, "64"},
         {"SumOf65Terms", F(QStringLiteral("x") + Repeated("+x", 64)), nullptr, 0, nullptr, "65"},
-        {"SumOf500Terms", F(QStringLiteral("x") + Repeated("+x", 499)), nullptr, 0, nullptr,
-         "500"},
+        {"SumOf500Terms", F(QStringLiteral("x") + Repeated("+x", 499)), nullptr, 0, nullptr, "500"},
         {"SumOf20000Terms", F(QStringLiteral("x") + Repeated(" + x", 19999)), nullptr, 0, nullptr,
          "20000"},
         // A chain nests no deeper than its deepest term: 63 levels of calls in its last one.

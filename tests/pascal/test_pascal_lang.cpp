@@ -379,8 +379,8 @@ const TRunCase kRunErrors[] = {
     {"EndlessRecursion", "function f: integer;\nbegin\n  Result := f + 1;\nend;", 3,
      "Stack overflow", "f"},
     {"DivisionByZeroInAChain",
-     "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 + z div 1 div z + 1;\nend;",
-     4, "Division by zero", "f"},
+     "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 + z div 1 div z + 1;\nend;", 4,
+     "Division by zero", "f"},
 };
 
 class ScriptRunError : public ::testing::TestWithParam<TRunCase> {};
@@ -522,21 +522,25 @@ class ScriptOnAThread : public ::testing::TestWithParam<TThreadCase> {};
 // scripts stop with their message, never the process.
 TEST_P(ScriptOnAThread, RunsOrdinaryScriptsAndStopsTooDeepOnes) {
     const char* const kDeep[] = {
-        "SumOf500Terms",          "OrChainOf200Tests",     "ElseIfLadderOf300RungsTakesItsRung",
-        "ChainOverATooDeepTerm",  "TenThousandParentheses", "DeepBeginEnd",
-        "RecursiveSumOf80Terms",  "CallsToTheLimitAtTheDeepestExpression",
+        "SumOf500Terms",
+        "OrChainOf200Tests",
+        "ElseIfLadderOf300RungsTakesItsRung",
+        "ChainOverATooDeepTerm",
+        "TenThousandParentheses",
+        "DeepBeginEnd",
+        "RecursiveSumOf80Terms",
+        "CallsToTheLimitAtTheDeepestExpression",
         "CallsUnderTheDeepestNesting",
     };
     std::vector<pasdeep::TDeepScript> cases{
         {"OrdinaryScript",
-         QStringLiteral(
-             "var a: array[1..512] of integer;\n"
-             "function Sum(n: integer): integer; begin if n <= 0 then Result := 0 else "
-             "Result := n + Sum(n - 1); end;\n"
-             "procedure Fill(var v: integer; k: integer); begin v := k * 2; end;\n"
-             "function f: integer; var i: integer; begin\n"
-             "  for i := 1 to 512 do Fill(a[i], i);\n"
-             "  Result := Sum(20) + a[512] + Abs(Abs(Abs(-3)));\nend;"),
+         QStringLiteral("var a: array[1..512] of integer;\n"
+                        "function Sum(n: integer): integer; begin if n <= 0 then Result := 0 else "
+                        "Result := n + Sum(n - 1); end;\n"
+                        "procedure Fill(var v: integer; k: integer); begin v := k * 2; end;\n"
+                        "function f: integer; var i: integer; begin\n"
+                        "  for i := 1 to 512 do Fill(a[i], i);\n"
+                        "  Result := Sum(20) + a[512] + Abs(Abs(Abs(-3)));\nend;"),
          nullptr, 0, nullptr, "1237"}};
     for (const pasdeep::TDeepScript& c : pasdeep::DeepScripts())
         for (const char* name : kDeep)
