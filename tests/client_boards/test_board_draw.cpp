@@ -81,9 +81,9 @@ protected:
 
 class Panels : public BoardsTest {};
 
-// A group as full as a group gets: 200 members, machines 1, 2 and 3 (the fixture's bars,
-// operators and orders) in member slots 101, 150 and 200, machines without data in the
-// others.
+// A group as full as a group gets: 200 members. The fixture's machines with bars stand in
+// member slots 1 (machine 3: bars only), 150 and 200 (machines 1 and 2: bars, the operators
+// and the orders of the week); machines without data fill the other slots.
 class FullGroup : public BoardsTest {
 protected:
     static constexpr int kFull = 7;
@@ -96,7 +96,7 @@ protected:
         g.nazwa = QStringLiteral("Cały zakład");
         int filler = kFirstFiller;
         for (int slot = 1; slot <= kMaxGroupMembers; ++slot) {
-            int m = slot == 101 ? 1 : slot == 150 ? 2 : slot == 200 ? 3 : 0;
+            int m = slot == 1 ? 3 : slot == 150 ? 1 : slot == kMaxGroupMembers ? 2 : 0;
             if (m == 0) {
                 m = filler++;
                 TCFGSV& sv = cfg_sv[size_t(m)];
@@ -247,16 +247,18 @@ TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {
         ASSERT_FALSE(w.Loading());
         // A row per member under the header, the group row and the separator.
         ASSERT_EQ(w.sg_day->rowCount(), kMaxGroupMembers + 3);
-        EXPECT_EQ(w.sg_day->item(3 + 100, 0)->text(), QStringLiteral("1"));
-        EXPECT_EQ(w.sg_day->item(2 + kMaxGroupMembers, 0)->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.sg_day->item(2 + 1, 0)->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.sg_day->item(2 + 150, 0)->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.sg_day->item(2 + kMaxGroupMembers, 0)->text(), QStringLiteral("2"));
         EXPECT_EQ(w.gCombobox->count(), kMaxGroupMembers + 1);
-        EXPECT_EQ(w.gCombobox->itemText(kMaxGroupMembers), QStringLiteral("Prasa 3"));
-        // The group's shift 1: the three machines' times, each 28784 s.
+        EXPECT_EQ(w.gCombobox->itemText(kMaxGroupMembers), QStringLiteral("Prasa 2"));
+        // The group's shift 1: the three machines' times, each 28784 s (8 bars of 3598 s).
         auto* engine = dynamic_cast<TMRP_Board_HD_Engine*>(w.mrpbhd.get());
         ASSERT_NE(engine, nullptr);
         EXPECT_EQ(engine->engine.DAT(0, 1, 1).suma, 3 * 28784);
-        EXPECT_EQ(engine->engine.DAT(kMaxGroupMembers, 1, 1).nrsv, 3);
-        // The operators of machines 1 and 2, the orders of machines 1 and 2.
+        EXPECT_EQ(engine->engine.DAT(150, 1, 1).suma, 28784);
+        EXPECT_EQ(engine->engine.DAT(kMaxGroupMembers, 1, 1).nrsv, 2);
+        // The operators and the orders of machines 1 and 2, both past member 100.
         QStringList operators;
         for (int r = 1; r < w.sg_op->rowCount(); ++r)
             operators << w.sg_op->item(r, 1)->text();
@@ -274,6 +276,10 @@ TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {
             shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200")));
     }
     MRP_SetBoardEngine(nullptr);
+    // The shell's own engine, without the boards, counts the whole group too.
+    const std::unique_ptr<IMRP_Board_HD> plain = MRP_MakeBoardEngine();
+    plain->set_group(kFull);
+    EXPECT_EQ(plain->maszyn_w_grupie, kMaxGroupMembers);
 }
 
 TEST_F(Panels, TheOrdersDeviationFromItsSetCycle) {
