@@ -142,31 +142,33 @@ TEST_F(ListWidths, EveryListShowsItsColumnsAtTheirWidths) {
     grupa2.push_back({47, QStringLiteral("Material [kg]"), kAny});
     grupa2.push_back({48, QStringLiteral("kWh"), kAny});
 
-    // The maintenance view: its grid as the second group view's, column 1 at 50.
-    std::vector<TRowCol> grupaUR = {{1, QStringLiteral("F/SV"), 50},
-                                    {20, slang(310), 175},
-                                    {21, QStringLiteral("Cykle"), kAny},
-                                    {22, slang(315), kAny}};
-    col = 24;
-    for (const char* pct : {"OEE", "TEEP", "OEED", "OEEW", "OEEJ"})
-        grupaUR.push_back({col++, QLatin1String(pct), kAny});
-    const std::vector<TRowCol> grupaURRest = {{30, QStringLiteral("MTTR"), 85},
-                                              {31, QStringLiteral("MTBF"), 85},
-                                              {32, QStringLiteral("MTBF 2"), 85},
-                                              {33, QStringLiteral("MTBF 3"), 85},
-                                              {35, QString(), 138},
-                                              {36, slang(215), 85},
-                                              {37, QStringLiteral("X"), kAny},
-                                              {38, QStringLiteral("%"), kAny},
-                                              {39, QStringLiteral("%Top"), kAny},
-                                              {41, slang(211), 85},
-                                              {42, QStringLiteral("X"), kAny},
-                                              {43, QStringLiteral("%"), kAny},
-                                              {44, QStringLiteral("%Top"), kAny},
-                                              {46, QStringLiteral("Andon"), 85},
-                                              {47, QStringLiteral("X"), kAny},
-                                              {49, QStringLiteral("Motogodziny"), 85}};
-    grupaUR.insert(grupaUR.end(), grupaURRest.begin(), grupaURRest.end());
+    // The maintenance view: its grid as the second group view's (name 175, status picture
+    // 138, time columns 85), column 1 at 50.
+    const std::vector<TRowCol> grupaUR = {{1, QStringLiteral("F/SV"), 50},
+                                          {20, slang(310), 175},
+                                          {21, QStringLiteral("Cykle"), kAny},
+                                          {22, slang(315), kAny},
+                                          {24, QStringLiteral("OEE"), kAny},
+                                          {25, QStringLiteral("TEEP"), kAny},
+                                          {26, QStringLiteral("OEED"), kAny},
+                                          {27, QStringLiteral("OEEW"), kAny},
+                                          {28, QStringLiteral("OEEJ"), kAny},
+                                          {30, QStringLiteral("MTTR"), 85},
+                                          {31, QStringLiteral("MTBF"), 85},
+                                          {32, QStringLiteral("MTBF 2"), 85},
+                                          {33, QStringLiteral("MTBF 3"), 85},
+                                          {35, QString(), 138},
+                                          {36, slang(215), 85},
+                                          {37, QStringLiteral("X"), kAny},
+                                          {38, QStringLiteral("%"), kAny},
+                                          {39, QStringLiteral("%Top"), kAny},
+                                          {41, slang(211), 85},
+                                          {42, QStringLiteral("X"), kAny},
+                                          {43, QStringLiteral("%"), kAny},
+                                          {44, QStringLiteral("%Top"), kAny},
+                                          {46, QStringLiteral("Andon"), 85},
+                                          {47, QStringLiteral("X"), kAny},
+                                          {49, QStringLiteral("Motogodziny"), 85}};
 
     struct Case {
         const char* name;
