@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyleOptionHeader>
+#include <algorithm>
 
 TQXBandHeader::TQXBandHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
     connect(this, &QHeaderView::sectionResized, this, [this] { Changed(); });
@@ -16,7 +17,10 @@ TQXBandHeader::TQXBandHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid
 }
 
 int TQXBandHeader::SectionOf(const QString& field) const {
-    for (int s = 0; s < count(); ++s)
+    // The header keeps its count for a while after its rows have gone (a closing window):
+    // only the sections the model still has are asked for their fields.
+    const int n = model() ? std::min(count(), model()->columnCount()) : 0;
+    for (int s = 0; s < n; ++s)
         if (grid_->FieldAt(s).compare(field, Qt::CaseInsensitive) == 0)
             return s;
     return -1;
@@ -95,8 +99,8 @@ void TQXBandHeader::PaintBand(QPainter& p, const TQXBand& band) const {
         p.setPen(QColor(0xC0, 0xC0, 0xC0));
         p.drawLine(r.topRight(), r.bottomRight());
         p.drawLine(r.bottomLeft(), r.bottomRight());
-        const QVariant f = model() ? model()->headerData(band.group, orientation(), Qt::FontRole)
-                                   : QVariant();
+        const QVariant f =
+            model() ? model()->headerData(band.group, orientation(), Qt::FontRole) : QVariant();
         p.setFont(f.canConvert<QFont>() ? f.value<QFont>() : font());
         p.setPen(palette().color(QPalette::ButtonText));
         const QRect text = shown.adjusted(4, 0, -4, 0);
