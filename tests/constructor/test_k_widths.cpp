@@ -1,0 +1,195 @@
+// The constructor's lists as a person sees them: each window opened as the program opens it (the
+// command object and the system page's openers, with the program's own windows installed), its
+// list shown, and the captions and widths of the shown columns compared with the layout each
+// list is built to. Every window leaves its picture in the build folder's screens/.
+
+#include "k_fixture.h"
+
+#include "shown_columns.h"
+#include "ui_driver.h"
+#include "user_input.h"
+
+#include "uHBXC_dataView.h"
+#include "uK_Windows.h"
+#include "uMES_HBX.h"
+#include "uk_d_system.h"
+
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kAny = -1; // a width the layout leaves to the grid
+
+// One column as the layout gives it: its caption (nullptr where the layout names none) and
+// its width (kAny where it gives none).
+struct Want {
+    const char* caption;
+    int width;
+};
+
+// What the window shows, with the parts the layout leaves open taken as shown.
+std::vector<shown::Column> Compared(std::vector<shown::Column> got, const std::vector<Want>& want) {
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+        if (!want[i].caption)
+            got[i].caption.clear();
+        if (want[i].width == kAny)
+            got[i].width = kAny;
+    }
+    return got;
+}
+std::vector<shown::Column> Wanted(const std::vector<Want>& want) {
+    std::vector<shown::Column> out;
+    for (const Want& w : want)
+        out.push_back({w.caption ? QString::fromUtf8(w.caption) : QString(), w.width});
+    return out;
+}
+
+// The list's header sections, or the titles a grid writes into its row 0.
+enum class Titles { Header, Row0 };
+
+struct Case {
+    const char* name;
+    std::function<void()> open;               // as the program opens the window (modal)
+    std::function<void(QWidget*)> prepare;    // what the person does before reading
+    const char* grid;                         // the list's object name
+    Titles titles;
+    std::vector<Want> want;
+};
+
+class KWidths : public ktest::Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        before_ = HBX.DB->BaseDataBase;
+        HBX.DB->BaseDataBase = &conn->db;
+        MES_FillPhraseLists();
+        ASSERT_TRUE(conn->Exec(QStringLiteral("delete from CFG_COMMENTS_FAST")));
+        ASSERT_TRUE(conn->Exec(QStringLiteral(
+            "insert into CFG_COMMENTS_FAST (id, text, topic, model) values (1, 'Brak materiału', "
+            "1, 3)")));
+        K_InstallWindows();
+    }
+    void TearDown() override {
+        K_SystemOpeners = {};
+        HBX.DB->BaseDataBase = before_;
+        Fixture::TearDown();
+    }
+    TpFIBDatabase* before_ = nullptr;
+};
+
+// A person picks the editor's page of that caption from the page list.
+std::function<void(QWidget*)> Page(const char* caption) {
+    return [caption](QWidget* w) {
+        auto* list = w->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> items =
+            list->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << caption;
+        userinput::ClickCell(list, list->row(items.first()), 0);
+        QApplication::processEvents();
+    };
+}
+
+TEST_F(KWidths, EveryListShowsItsColumnsAtTheirWidths) {
+    const Case cases[] = {
+        {"fast comments",
+         [] { K_SystemOpeners.fastComments(); },
+         nullptr,
+         nullptr,
+         Titles::Header,
+         {{"id", 30}, {"Pozycja", 260}, {"Temat", 120}, {"Tylko dla modelu", 220}}},
+        {"model list",
+         [] { TK_WF.lista_modeli(); },
+         nullptr,
+         "sg1",
+         Titles::Row0,
+         {{nullptr, 33},
+          {nullptr, 271},
+          {nullptr, 277},
+          {nullptr, 75},
+          {nullptr, 85},
+          {nullptr, 18},
+          {nullptr, 51}}},
+        // The profiles' text column is kept 1 pixel wide, out of sight.
+        {"default profiles",
+         [] {
+             QStringList map;
+             TK_WF.ModelDefault(map);
+         },
+         nullptr,
+         nullptr,
+         Titles::Row0,
+         {{nullptr, kAny}, {"wstępna konfiguracja", kAny}, {"wymagane", kAny}, {nullptr, 1}}},
+        // The third column is a hidden one, 2 pixels wide.
+        {"extended status definitions",
+         [] { TK_WF.Status_R_definicje(); },
+         nullptr,
+         "grid",
+         Titles::Header,
+         {{"ID", kAny},
+          {"Nazwa rozszerzonego statusu", kAny},
+          {nullptr, 2},
+          {"Status nadrzędny", kAny}}},
+        {"scrap category definitions",
+         [] { TK_WF.klasyfikacja_brakow(); },
+         nullptr,
+         "grid",
+         Titles::Header,
+         {{"ID", kAny}, {"Nazwa ", kAny}, {nullptr, 2}}},
+        // Columns 4 and 5 hold the 32 x 18 buttons that fill their cells; "zmień" cannot be
+        // read whole on a 32-pixel button in this font, so its column is 50, as wide as its
+        // caption needs. The grid's own columns are 150 wide.
+        {"model editor, extended statuses",
+         [] { TK_WF.EdytorModelu(3); },
+         Page("Status rozszerzony"),
+         "sgsr",
+         Titles::Header,
+         {{"Nr", kAny},
+          {"ID", kAny},
+          {"Status ", kAny},
+          {"Status bazowy", 150},
+          {"..", 50},
+          {"..", 32},
+          {"ABCD", 150}}},
+        {"model editor, scrap categories",
+         [] { TK_WF.EdytorModelu(3); },
+         Page("Braki i odpad"),
+         "sgbraki",
+         Titles::Header,
+         {{"Nr", kAny}, {"ID", kAny}, {"Kategoria braku ", kAny}, {"..", kAny}, {"..", kAny}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<shown::Column> got;
+        bool read = false;
+        ui_driver::Answer([&](QWidget* w) {
+            if (c.prepare)
+                c.prepare(w);
+            QTableView* grid = c.grid ? w->findChild<QTableView*>(QLatin1String(c.grid))
+                                      : w->findChild<QTableView*>();
+            if (grid) {
+                QApplication::processEvents();
+                got = c.titles == Titles::Row0
+                          ? shown::RowColumns(qobject_cast<QTableWidget*>(grid), 0)
+                          : shown::Columns(grid);
+                read = true;
+                ui_driver::Screenshot(w, QStringLiteral("widths_") + QString::fromUtf8(c.name)
+                                                                       .replace(u' ', u'_')
+                                                                       .remove(u','));
+            }
+            w->close();
+        });
+        c.open();
+        ASSERT_TRUE(ui_driver::AllAnswered());
+        ASSERT_TRUE(read) << "no list in the window";
+        ASSERT_EQ(got.size(), c.want.size());
+        EXPECT_EQ(Compared(got, c.want), Wanted(c.want));
+    }
+}
+
+} // namespace
