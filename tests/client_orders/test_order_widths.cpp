@@ -6,8 +6,8 @@
 
 #include "orders_fixture.h"
 
+#include "column_table.h"
 #include "screenshot.h"
-#include "shown_columns.h"
 #include "user_input.h"
 
 #include "thbxc_catalogue.h"
@@ -32,39 +32,14 @@
 
 namespace {
 
-constexpr int kAny = -1; // a width the layout leaves to the grid
-
-// One column as its list gives it: the caption (a "^L" marker through the window's
-// translation; nullptr where the list names none) and the width (kAny where it gives none).
-struct Want {
-    const char* caption;
-    int width;
-};
-
-std::vector<shown::Column> Compared(std::vector<shown::Column> got, const std::vector<Want>& want) {
-    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
-        if (!want[i].caption)
-            got[i].caption.clear();
-        if (want[i].width == kAny)
-            got[i].width = kAny;
-    }
-    return got;
-}
-std::vector<shown::Column> Wanted(const std::vector<Want>& want) {
-    std::vector<shown::Column> out;
-    for (const Want& w : want)
-        out.push_back({w.caption ? slangf(QString::fromUtf8(w.caption)) : QString(), w.width});
-    return out;
-}
+using shown::Want;
+constexpr int kAny = shown::kAnyWidth; // a width the list leaves to the grid
 
 // The order card table's columns: the 5-pixel fixed column, the machine and order columns,
 // and the 22 card columns of 150 pixels under one title over them all.
 std::vector<Want> CardTableColumns() {
-    static const QByteArray sv = slang(310).toUtf8(), current = slang(819).toUtf8(),
-                            last = slang(820).toUtf8(), cards = slang(818).toUtf8();
-    std::vector<Want> w{{nullptr, 5},          {"SV", kAny},          {sv.constData(), kAny},
-                        {current.constData(), kAny}, {last.constData(), kAny}, {nullptr, kAny},
-                        {cards.constData(), 150}};
+    std::vector<Want> w{{nullptr, 5},       {"SV", kAny},    {slang(310), kAny}, {slang(819), kAny},
+                        {slang(820), kAny}, {nullptr, kAny}, {slang(818), 150}};
     for (int c = 7; c <= 27; ++c)
         w.push_back({nullptr, 150});
     return w;
@@ -73,9 +48,9 @@ std::vector<Want> CardTableColumns() {
 struct Case {
     const char* name;
     bool fullHd;
-    std::function<void()> open;         // the facade entry the menus call
-    const char* window;                 // the window that holds the list
-    std::function<void(QWidget*)> via;  // what the person does in a window on the way there
+    std::function<void()> open;            // the facade entry the menus call
+    const char* window;                    // the window that holds the list
+    std::function<void(QWidget*)> via;     // what the person does in a window on the way there
     std::function<void(QWidget*)> prepare; // what the person does before reading
     std::function<std::vector<shown::Column>(QWidget*)> read;
     std::vector<Want> want;
@@ -261,9 +236,7 @@ TEST_F(OrderWidths, EveryListShowsItsColumnsAtTheirWidths) {
          false,
          [] { TaskFactory.kartoteka(); },
          "TTASK_PRODUCT_Import",
-         [](QWidget* w) {
-             userinput::ClickButton(Catalogue(w).Button_import);
-         },
+         [](QWidget* w) { userinput::ClickButton(Catalogue(w).Button_import); },
          nullptr,
          [](QWidget* w) {
              return shown::RowColumns(w->findChild<QTableWidget*>(QStringLiteral("sg1")), 0);
@@ -292,11 +265,7 @@ TEST_F(OrderWidths, EveryListShowsItsColumnsAtTheirWidths) {
              return shown::Columns(m.DV.dbgrid);
          },
          {{"id", 40}, {"Nazwa", 340}, {"Grupa", 160}}},
-        {"order card table",
-         false,
-         [] { TaskFactory.TaskTable(5); },
-         "TTASK_TABLE",
-         nullptr,
+        {"order card table", false, [] { TaskFactory.TaskTable(5); }, "TTASK_TABLE", nullptr,
          nullptr,
          [](QWidget* w) {
              auto& t = *dynamic_cast<TTASK_TABLE*>(w);
@@ -324,16 +293,16 @@ TEST_F(OrderWidths, EveryListShowsItsColumnsAtTheirWidths) {
                 c.prepare(w);
             got = c.read(w);
             read = true;
-            shots::Save(*w, OperatorScreensDir(),
-                        QStringLiteral("widths_") +
-                            QString::fromUtf8(c.name).replace(u' ', u'_').remove(u',').remove(
-                                u'\''));
+            shots::Save(
+                *w, OperatorScreensDir(),
+                QStringLiteral("widths_") +
+                    QString::fromUtf8(c.name).replace(u' ', u'_').remove(u',').remove(u'\''));
         });
         c.open();
         TaskFactory.beforeModal = nullptr;
         ASSERT_TRUE(read) << "the window did not open";
         ASSERT_EQ(got.size(), c.want.size());
-        EXPECT_EQ(Compared(got, c.want), Wanted(c.want));
+        EXPECT_EQ(shown::Compared(got, c.want), shown::Wanted(c.want, slangf));
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "k_fixture.h"
 
-#include "shown_columns.h"
+#include "column_table.h"
 #include "ui_driver.h"
 #include "user_input.h"
 
@@ -23,40 +23,17 @@
 
 namespace {
 
-constexpr int kAny = -1; // a width the layout leaves to the grid
-
-// One column as the layout gives it: its caption (nullptr where the layout names none) and
-// its width (kAny where it gives none).
-struct Want {
-    const char* caption;
-    int width;
-};
-
-// What the window shows, with the parts the layout leaves open taken as shown.
-std::vector<shown::Column> Compared(std::vector<shown::Column> got, const std::vector<Want>& want) {
-    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
-        if (!want[i].caption)
-            got[i].caption.clear();
-        if (want[i].width == kAny)
-            got[i].width = kAny;
-    }
-    return got;
-}
-std::vector<shown::Column> Wanted(const std::vector<Want>& want) {
-    std::vector<shown::Column> out;
-    for (const Want& w : want)
-        out.push_back({w.caption ? QString::fromUtf8(w.caption) : QString(), w.width});
-    return out;
-}
+using shown::Want;
+constexpr int kAny = shown::kAnyWidth; // a width the layout leaves to the grid
 
 // The list's header sections, or the titles a grid writes into its row 0.
 enum class Titles { Header, Row0 };
 
 struct Case {
     const char* name;
-    std::function<void()> open;               // as the program opens the window (modal)
-    std::function<void(QWidget*)> prepare;    // what the person does before reading
-    const char* grid;                         // the list's object name
+    std::function<void()> open;            // as the program opens the window (modal)
+    std::function<void(QWidget*)> prepare; // what the person does before reading
+    const char* grid;                      // the list's object name
     Titles titles;
     std::vector<Want> want;
 };
@@ -178,9 +155,9 @@ TEST_F(KWidths, EveryListShowsItsColumnsAtTheirWidths) {
                           ? shown::RowColumns(qobject_cast<QTableWidget*>(grid), 0)
                           : shown::Columns(grid);
                 read = true;
-                ui_driver::Screenshot(w, QStringLiteral("widths_") + QString::fromUtf8(c.name)
-                                                                       .replace(u' ', u'_')
-                                                                       .remove(u','));
+                ui_driver::Screenshot(
+                    w, QStringLiteral("widths_") +
+                           QString::fromUtf8(c.name).replace(u' ', u'_').remove(u','));
             }
             w->close();
         });
@@ -188,7 +165,7 @@ TEST_F(KWidths, EveryListShowsItsColumnsAtTheirWidths) {
         ASSERT_TRUE(ui_driver::AllAnswered());
         ASSERT_TRUE(read) << "no list in the window";
         ASSERT_EQ(got.size(), c.want.size());
-        EXPECT_EQ(Compared(got, c.want), Wanted(c.want));
+        EXPECT_EQ(shown::Compared(got, c.want), shown::Wanted(c.want));
     }
 }
 
