@@ -242,6 +242,7 @@ void TMRP_D_TASK::FormBuild() {
     TDO.Q_table = QStringLiteral("TASK");
     TDO.Q_alias = QStringLiteral("T");
     TDO.DefaultSortField = QStringLiteral("id asc");
+    TDO.keysUpperCaseOnly = true;
     const QString num = QStringLiteral("# ### ##0.##");
     const QString prc = QStringLiteral("0.00%");
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("S"), 50);

@@ -406,7 +406,9 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             p->drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
         }
     } else if (c && c->kind == TQXColumnKind::Icon) {
-        const int i = index.data(THBXC_RowModel::RawRole).toInt();
+        // A cell without a value (a calculated picture left unset) shows no picture.
+        const QVariant v = index.data(THBXC_RowModel::RawRole);
+        const int i = v.isNull() ? -1 : v.toInt();
         if (i >= 0 && i < c->icons.size()) {
             const QPixmap& px = c->icons[i];
             p->drawPixmap(r.center().x() - px.width() / 2, r.center().y() - px.height() / 2, px);

@@ -233,6 +233,34 @@ TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
     }
 }
 
+// The machine number's column ("sv", its key a lower-case "h" that hides nothing) shows at its
+// width beside the mark, for a machine and for a group.
+TEST_F(ReportOrders, TheListShowsTheMachineNumber) {
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "machine");
+        TMRP_D_TASK v;
+        v.resize(1300, 800);
+        v.FormBuild();
+        v.FormCommand(group ? QStringLiteral("group") : QStringLiteral("nrsv"),
+                      group ? rfix::kGroup : rfix::kSvA, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        v.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(Ids(v).isEmpty());
+        const std::vector<shown::Column> cols = shown::Columns(v.DV.dbgrid);
+        const auto sv = std::find_if(cols.begin(), cols.end(), [](const shown::Column& c) {
+            return c.caption == QLatin1String("sv");
+        });
+        ASSERT_NE(sv, cols.end());
+        EXPECT_EQ(sv->width, 40);
+        ASSERT_NE(sv, cols.begin());
+        EXPECT_EQ(std::prev(sv)->caption, QStringLiteral("M"));
+        EXPECT_TRUE(shots::Save(v, OutDir("screens"),
+                                group ? QStringLiteral("group_sv")
+                                      : QStringLiteral("machine_sv")));
+    }
+}
+
 TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     TMRP_D_TASK v;
     OnMachine(v);
