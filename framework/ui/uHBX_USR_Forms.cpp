@@ -541,6 +541,11 @@ bool THBX_USR_LIST::LocateId(int32_t id) {
     return found;
 }
 
+void THBX_USR_LIST::done(int r) {
+    UDV.SaveIni();
+    QDialog::done(r);
+}
+
 void THBX_USR_LIST::Read(int32_t moveTo, bool tellMissing) {
     QString sql = kListColumns + QStringLiteral("where U.id<30000 ");
     TFIBStatement::TNamedValues v;

@@ -12,12 +12,14 @@
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
 #include "user_input.h"
+#include "window_endings.h"
 
 #include "platform/inifile.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -445,6 +447,138 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     list.show();
     userinput::ClickButton(list.fWydzial->Fbutton2);
     EXPECT_EQ(Rows(list), 2);
+}
+
+// The columns a grid shows, left to right: caption and width.
+using TShownColumns = std::vector<std::pair<QString, int>>;
+
+TShownColumns ShownColumns(const QTableView* g) {
+    const QHeaderView* h = g->horizontalHeader();
+    TShownColumns out;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            out.emplace_back(g->model()->headerData(logical, Qt::Horizontal).toString(),
+                             h->sectionSize(logical));
+    }
+    return out;
+}
+
+// The user lists' columns as their windows lay them out: caption (with its phrase) and width.
+struct TListColumns {
+    const char* name;
+    bool picker;
+    int wydzial_dic;
+    std::vector<std::pair<const char*, int>> columns;
+};
+
+const TListColumns kUserLists[] = {
+    {"user list",
+     false,
+     0,
+     {{"id", 30},
+      {"Nazwisko^L84", 110},
+      {"Imie^L85", 110},
+      {"Funkcja^L86", 160},
+      {"Status", 150},
+      {"Profil^L89", 150},
+      {"Kontakt^L88", 180},
+      {"Kontakt^L88", 180}}},
+    {"user list with departments",
+     false,
+     7,
+     {{"id", 30},
+      {"Nazwisko^L84", 110},
+      {"Imie^L85", 110},
+      {"Funkcja^L86", 160},
+      {"Status", 150},
+      {"Profil^L89", 150},
+      {"Wydział^L87", 150},
+      {"Kontakt^L88", 180},
+      {"Kontakt^L88", 180}}},
+    {"picker",
+     true,
+     0,
+     {{"id", 30},
+      {"Nazwisko^L84", 110},
+      {"Imie^L85", 110},
+      {"Funkcja^L86", 160},
+      {"Profil^L89", 150}}},
+    {"picker with departments",
+     true,
+     7,
+     {{"id", 30},
+      {"Nazwisko^L84", 110},
+      {"Imie^L85", 110},
+      {"Funkcja^L86", 160},
+      {"Profil^L89", 150},
+      {"Wydział^L87", 150}}},
+};
+
+TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
+    for (const TListColumns& c : kUserLists) {
+        SCOPED_TRACE(c.name);
+        usr->Cfg.wydzial_dic = c.wydzial_dic;
+        TShownColumns expected;
+        for (const auto& [caption, width] : c.columns)
+            expected.emplace_back(HBXF_Text(QString::fromUtf8(caption)), width);
+        const QString shot = QString::fromLatin1(c.name).replace(u' ', u'_');
+        if (c.picker) {
+            THBX_USR_GET w(*usr);
+            w.Read();
+            w.show();
+            QApplication::processEvents();
+            EXPECT_EQ(ShownColumns(w.view.dbgrid), expected);
+            Screenshot(&w, shot);
+        } else {
+            THBX_USR_LIST w(*usr);
+            w.Read();
+            w.resize(1200, 600);
+            w.show();
+            QApplication::processEvents();
+            EXPECT_EQ(ShownColumns(w.UDV.dbgrid), expected);
+            Screenshot(&w, shot);
+        }
+    }
+}
+
+// A width the person drags stays after "Odśwież" and at the next opening of the list.
+TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    endings::TUserIni ini(dir.filePath(QStringLiteral("u.ini")));
+    const QString funkcja = HBXF_Text(QStringLiteral("Funkcja^L86"));
+    const QString nazwisko = HBXF_Text(QStringLiteral("Nazwisko^L84"));
+    auto widthOf = [](THBX_USR_LIST& l, const QString& caption) {
+        for (const auto& [shown, width] : ShownColumns(l.UDV.dbgrid))
+            if (shown == caption)
+                return width;
+        return -1;
+    };
+    {
+        THBX_USR_LIST list(*usr);
+        list.Read();
+        list.resize(1200, 600);
+        list.show();
+        QApplication::processEvents();
+        TQXDBGrid* g = list.UDV.dbgrid;
+        userinput::DragColumnBorder(g, list.UDV.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA")),
+                                    90);
+        EXPECT_EQ(widthOf(list, funkcja), 250);
+        userinput::ClickButton(list.UDV.fbutton_action_refresh);
+        ASSERT_EQ(Rows(list), 2);
+        EXPECT_EQ(widthOf(list, funkcja), 250);
+        EXPECT_EQ(widthOf(list, nazwisko), 110);
+        Screenshot(&list, QStringLiteral("dragged"));
+        ASSERT_TRUE(endings::Ends(list, endings::Esc));
+    }
+    THBX_USR_LIST again(*usr);
+    again.Read();
+    again.resize(1200, 600);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(widthOf(again, funkcja), 250);
+    EXPECT_EQ(widthOf(again, nazwisko), 110);
 }
 
 // A picker that chooses the user it was given, or nobody.
