@@ -180,10 +180,18 @@ void TQXDBGrid::ApplyColumns() {
 }
 
 void TQXDBGrid::SectionResized(int logical, int newSize) {
-    // Stretched sections follow the grid's width, and a hidden one is sized 0: neither is a
-    // width the person chose.
+    // Stretched sections follow the grid's width (all of them, or the last one shown), and a
+    // hidden one is sized 0: none is a width the person chose.
     if (applying_ || stretch_ || newSize <= 0)
         return;
+    QHeaderView* h = horizontalHeader();
+    if (h->stretchLastSection()) {
+        int last = h->count() - 1;
+        while (last >= 0 && h->isSectionHidden(h->logicalIndex(last)))
+            --last;
+        if (last >= 0 && h->logicalIndex(last) == logical)
+            return;
+    }
     const TQXColumn* shown = ColumnAt(logical);
     if (!shown)
         return;
@@ -191,7 +199,7 @@ void TQXDBGrid::SectionResized(int logical, int newSize) {
     const int w = Limited(c, newSize);
     c.width = w;
     if (w != newSize)
-        horizontalHeader()->resizeSection(logical, w);
+        h->resizeSection(logical, w);
 }
 
 void TQXDBGrid::SetStyl(int styl, bool) {

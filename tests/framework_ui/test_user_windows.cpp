@@ -7,6 +7,7 @@
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "combo_input.h"
+#include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -449,21 +449,6 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     EXPECT_EQ(Rows(list), 2);
 }
 
-// The columns a grid shows, left to right: caption and width.
-using TShownColumns = std::vector<std::pair<QString, int>>;
-
-TShownColumns ShownColumns(const QTableView* g) {
-    const QHeaderView* h = g->horizontalHeader();
-    TShownColumns out;
-    for (int v = 0; v < h->count(); ++v) {
-        const int logical = h->logicalIndex(v);
-        if (!h->isSectionHidden(logical))
-            out.emplace_back(g->model()->headerData(logical, Qt::Horizontal).toString(),
-                             h->sectionSize(logical));
-    }
-    return out;
-}
-
 // The user lists' columns as their windows lay them out: caption (with its phrase) and width.
 struct TListColumns {
     const char* name;
@@ -519,16 +504,16 @@ TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
     for (const TListColumns& c : kUserLists) {
         SCOPED_TRACE(c.name);
         usr->Cfg.wydzial_dic = c.wydzial_dic;
-        TShownColumns expected;
+        std::vector<shown::Column> expected;
         for (const auto& [caption, width] : c.columns)
-            expected.emplace_back(HBXF_Text(QString::fromUtf8(caption)), width);
+            expected.push_back({HBXF_Text(QString::fromUtf8(caption)), width});
         const QString shot = QString::fromLatin1(c.name).replace(u' ', u'_');
         if (c.picker) {
             THBX_USR_GET w(*usr);
             w.Read();
             w.show();
             QApplication::processEvents();
-            EXPECT_EQ(ShownColumns(w.view.dbgrid), expected);
+            EXPECT_EQ(shown::Columns(w.view.dbgrid), expected);
             Screenshot(&w, shot);
         } else {
             THBX_USR_LIST w(*usr);
@@ -536,7 +521,7 @@ TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
             w.resize(1200, 600);
             w.show();
             QApplication::processEvents();
-            EXPECT_EQ(ShownColumns(w.UDV.dbgrid), expected);
+            EXPECT_EQ(shown::Columns(w.UDV.dbgrid), expected);
             Screenshot(&w, shot);
         }
     }
@@ -550,9 +535,9 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
     const QString funkcja = HBXF_Text(QStringLiteral("Funkcja^L86"));
     const QString nazwisko = HBXF_Text(QStringLiteral("Nazwisko^L84"));
     auto widthOf = [](THBX_USR_LIST& l, const QString& caption) {
-        for (const auto& [shown, width] : ShownColumns(l.UDV.dbgrid))
-            if (shown == caption)
-                return width;
+        for (const shown::Column& c : shown::Columns(l.UDV.dbgrid))
+            if (c.caption == caption)
+                return c.width;
         return -1;
     };
     {

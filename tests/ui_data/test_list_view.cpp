@@ -461,8 +461,7 @@ TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
         Window edited(section);
         limit(edited);
         edited.Make(env.db.get());
-        EXPECT_EQ(edited.view.dbgrid->columnWidth(edited.ViewColumn(QStringLiteral("NAZWA"))),
-                  300);
+        EXPECT_EQ(edited.view.dbgrid->columnWidth(edited.ViewColumn(QStringLiteral("NAZWA"))), 300);
     }
 }
 
