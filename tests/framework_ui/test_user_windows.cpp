@@ -449,64 +449,46 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     EXPECT_EQ(Rows(list), 2);
 }
 
-// The user lists' columns as their windows lay them out: caption (with its phrase) and width.
-struct TListColumns {
+// The user lists' columns as their description gives them: caption (with its phrase), width,
+// and where each shows (the list, the picker; the department only with a department dictionary).
+struct TUserColumn {
+    const char* caption;
+    int width;
+    bool inList, inPicker, departmentOnly;
+};
+const TUserColumn kUserColumns[] = {
+    {"id", 30, true, true, false},
+    {"Nazwisko^L84", 110, true, true, false},
+    {"Imie^L85", 110, true, true, false},
+    {"Funkcja^L86", 160, true, true, false},
+    {"Status", 150, true, false, false},
+    {"Profil^L89", 150, true, true, false},
+    {"Wydział^L87", 150, true, true, true},
+    {"Kontakt^L88", 180, true, false, false},
+    {"Kontakt^L88", 180, true, false, false},
+};
+
+struct TUserList {
     const char* name;
     bool picker;
     int wydzial_dic;
-    std::vector<std::pair<const char*, int>> columns;
 };
-
-const TListColumns kUserLists[] = {
-    {"user list",
-     false,
-     0,
-     {{"id", 30},
-      {"Nazwisko^L84", 110},
-      {"Imie^L85", 110},
-      {"Funkcja^L86", 160},
-      {"Status", 150},
-      {"Profil^L89", 150},
-      {"Kontakt^L88", 180},
-      {"Kontakt^L88", 180}}},
-    {"user list with departments",
-     false,
-     7,
-     {{"id", 30},
-      {"Nazwisko^L84", 110},
-      {"Imie^L85", 110},
-      {"Funkcja^L86", 160},
-      {"Status", 150},
-      {"Profil^L89", 150},
-      {"Wydział^L87", 150},
-      {"Kontakt^L88", 180},
-      {"Kontakt^L88", 180}}},
-    {"picker",
-     true,
-     0,
-     {{"id", 30},
-      {"Nazwisko^L84", 110},
-      {"Imie^L85", 110},
-      {"Funkcja^L86", 160},
-      {"Profil^L89", 150}}},
-    {"picker with departments",
-     true,
-     7,
-     {{"id", 30},
-      {"Nazwisko^L84", 110},
-      {"Imie^L85", 110},
-      {"Funkcja^L86", 160},
-      {"Profil^L89", 150},
-      {"Wydział^L87", 150}}},
+constexpr TUserList kUserLists[] = {
+    {"user list", false, 0},
+    {"user list with departments", false, 7},
+    {"picker", true, 0},
+    {"picker with departments", true, 7},
 };
 
 TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
-    for (const TListColumns& c : kUserLists) {
+    for (const TUserList& c : kUserLists) {
         SCOPED_TRACE(c.name);
         usr->Cfg.wydzial_dic = c.wydzial_dic;
         std::vector<shown::Column> expected;
-        for (const auto& [caption, width] : c.columns)
-            expected.push_back({HBXF_Text(QString::fromUtf8(caption)), width});
+        for (const TUserColumn& col : kUserColumns)
+            if ((c.picker ? col.inPicker : col.inList) &&
+                (!col.departmentOnly || c.wydzial_dic != 0))
+                expected.push_back({HBXF_Text(QString::fromUtf8(col.caption)), col.width});
         const QString shot = QString::fromLatin1(c.name).replace(u' ', u'_');
         if (c.picker) {
             THBX_USR_GET w(*usr);
