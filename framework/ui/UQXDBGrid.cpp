@@ -1,5 +1,6 @@
 #include "UQXDBGrid.h"
 
+#include "tqxbandheader.h"
 #include "uHBXC_rows.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -21,10 +22,10 @@ int Limited(const TQXColumn& c, int w) {
 }
 
 // The grid's titles, each on its own background colour (a style sheet can give the header only
-// one); titles without a colour keep the style's look.
-class TQXHeader final : public QHeaderView {
+// one); titles without a colour keep the style's look. Open groups get their band.
+class TQXHeader final : public TQXBandHeader {
 public:
-    explicit TQXHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+    explicit TQXHeader(TQXDBGrid* grid) : TQXBandHeader(grid), grid_(grid) {}
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
@@ -164,9 +165,13 @@ void TQXDBGrid::ApplyColumns() {
                                                                     : QHeaderView::Interactive);
         setColumnWidth(logical, Limited(c, c.width));
     }
-    // A collapsed group shows its first column only.
+    // An open group shows its columns under its caption (the header's band); a shut one shows
+    // its own column in their place.
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].expand > 0 && !columns_[i].expanded)
+        if (columns_[i].expand > 0 && columns_[i].expanded) {
+            if (const int logical = rows_->FieldIndex(columns_[i].field); logical >= 0)
+                setColumnHidden(logical, true);
+        } else if (columns_[i].expand > 0)
             for (size_t k = i + 1; k < columns_.size() && k <= i + size_t(columns_[i].expand); ++k)
                 if (const int logical = rows_->FieldIndex(columns_[k].field); logical >= 0)
                     setColumnHidden(logical, true);
