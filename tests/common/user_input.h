@@ -155,12 +155,13 @@ inline void ClickTitle(QTableView* v, int logical) {
 }
 
 // A drag of a column's right border on the header by dx pixels (negative: narrower), as a
-// person drags it: pressed on the border, moved, let go.
+// person drags it: pressed on the border, moved, let go. The press is in the lower part of the
+// header, on the columns' own titles (a band over a group takes the upper row).
 inline void DragColumnBorder(QTableView* v, int logical, int dx) {
     QHeaderView* h = v->horizontalHeader();
     ASSERT_TRUE(h->isVisible());
     const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
-    const QPoint from(edge, h->height() / 2), to(edge + dx, from.y());
+    const QPoint from(edge, h->height() - 1 - h->height() / 4), to(edge + dx, from.y());
     ASSERT_TRUE(h->viewport()->rect().contains(from)) << "border " << logical << " is not shown";
     QWidget* port = h->viewport();
     QTest::mouseMove(port, from);
