@@ -361,13 +361,6 @@ void TQXDBGrid::SetStretch(bool on) {
     ApplyColumns();
 }
 
-int TQXDBGrid::ColumnWidth(const QString& field) const {
-    if (!rows_)
-        return 0;
-    const int logical = rows_->FieldIndex(field);
-    return logical < 0 ? 0 : columnWidth(logical);
-}
-
 int TQXDBGrid::KeptWidth(const QString& field) const {
     for (const TQXColumn& c : columns_)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)

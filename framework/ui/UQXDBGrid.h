@@ -91,7 +91,6 @@ public:
     void SetStretch(bool on);
     bool Stretch() const { return stretch_; }
     int lines_count = 1;
-    int ColumnWidth(const QString& field) const;
     // The width a column takes when the grid does not stretch (its own, within its limits),
     // also while it is hidden; 0 for a field the grid has no column of.
     int KeptWidth(const QString& field) const;
