@@ -945,17 +945,24 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
         bool compiles;
         const char* message;
     };
-    // f+1+...+1 of 80 terms, f calling itself in each: too deep for the evaluator's stack.
-    QString deep = QStringLiteral("function f: integer; begin Result := f");
-    for (int k = 0; k < 79; ++k)
-        deep += QStringLiteral("+1");
-    deep += QStringLiteral("; end;\nprocedure task; begin end;");
+    // 64 calls nested in one another over a variable: too deep for the evaluator's stack.
+    QString deep = QStringLiteral("function f: integer; var x: integer; begin Result := ");
+    for (int k = 0; k < 64; ++k)
+        deep += QStringLiteral("Abs(");
+    deep += QStringLiteral("x") + QString(64, u')') +
+            QStringLiteral("; end;\nprocedure task; begin end;");
+    // A test of 200 inputs joined by "or" is a chain, no nesting.
+    QString inputs = QStringLiteral("procedure task; begin if GetKin(1, 1)");
+    for (int k = 2; k <= 200; ++k)
+        inputs += QStringLiteral(" or GetKin(%1, %2)").arg(1 + k / 128).arg(k % 128);
+    inputs += QStringLiteral(" then SetTimer(1, 5); end;");
     const TCase cases[] = {
         {"Compiles", QStringLiteral("procedure task; begin SetTimer(1, 5); end;"), true,
          "script_ok"},
         {"DoesNotCompile", QStringLiteral("procedure task;\nbegin\n  x := 1;\nend;"), false,
          "W:3 K:3 > Undeclared identifier: 'x'"},
-        {"TooDeep", deep, false, "W:1 K:165 > Expression nested deeper than 64 levels"},
+        {"ChainOf200Inputs", inputs, true, "script_ok"},
+        {"TooDeep", deep, false, "W:1 K:54 > Expression nested deeper than 64 levels"},
     };
     // Whatever happens, the other tests find the configuration without a script.
     struct TRestore {
