@@ -24,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
@@ -509,7 +510,8 @@ TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
     }
 }
 
-// A width the person drags stays after "Odśwież" and at the next opening of the list.
+// A width the person drags stays after "Odśwież" and at the next opening of the list, and in
+// the picker after its search read the rows again.
 TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -532,8 +534,10 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
         userinput::DragColumnBorder(g, list.UDV.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA")),
                                     90);
         EXPECT_EQ(widthOf(list, funkcja), 250);
+        ASSERT_TRUE(conn->Exec(QStringLiteral(
+            "insert into zq_users (id, nazwisko, imie, status) values (3, 'Nowy', 'Adam', 0)")));
         userinput::ClickButton(list.UDV.fbutton_action_refresh);
-        ASSERT_EQ(Rows(list), 2);
+        ASSERT_EQ(Rows(list), 3); // the list was read again
         EXPECT_EQ(widthOf(list, funkcja), 250);
         EXPECT_EQ(widthOf(list, nazwisko), 110);
         Screenshot(&list, QStringLiteral("dragged"));
@@ -546,6 +550,23 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
     QApplication::processEvents();
     EXPECT_EQ(widthOf(again, funkcja), 250);
     EXPECT_EQ(widthOf(again, nazwisko), 110);
+
+    // The picker reads its rows again at every letter of its search: the dragged width stays.
+    THBX_USR_GET picker(*usr);
+    picker.Read();
+    picker.show();
+    QApplication::processEvents();
+    TQXDBGrid* pg = picker.view.dbgrid;
+    const int pf = picker.view.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA"));
+    userinput::DragColumnBorder(pg, pf, -60);
+    ASSERT_EQ(pg->columnWidth(pf), 100);
+    userinput::ClickAndType(picker.eSearch, QStringLiteral("zzz"));
+    ASSERT_EQ(picker.Count(), 0);
+    EXPECT_EQ(pg->columnWidth(pf), 100);
+    userinput::ClickButton(picker.findChild<QPushButton*>(QStringLiteral("bX")));
+    ASSERT_EQ(picker.Count(), 2); // the active users again
+    EXPECT_EQ(pg->columnWidth(pf), 100);
+    Screenshot(&picker, QStringLiteral("dragged"));
 }
 
 // A picker that chooses the user it was given, or nobody.
