@@ -293,7 +293,7 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
 
 // The station's lists as the station shows them: the titles a person reads (the header's, or
 // the first row's where the grid writes its titles into it; none where it shows none) and the
-// widths their description gives (0: it gives none, the grid fits the column to its titles).
+// widths their description gives (0: it gives none, the grid fits the column to what it shows).
 constexpr int kStretched = -553; // the last column fills the grid, never narrower than 553
 struct TStationList {
     const char* name;
@@ -345,14 +345,16 @@ TEST_F(DemoStationWindow, EveryListShowsItsColumnsAtTheirWidths) {
             if (l.titles != TStationList::kNoTitles) {
                 EXPECT_EQ(cols[i].caption, QString::fromUtf8(l.captions[i]));
             }
-            const QString fitted =
-                l.titles == TStationList::kNoTitles ? QString() : cols[i].caption;
             if (l.widths[i] > 0) {
                 EXPECT_EQ(cols[i].width, l.widths[i]);
             } else if (l.widths[i] == kStretched) {
                 EXPECT_GE(cols[i].width, -kStretched);
-            } else { // wide enough for its title
-                EXPECT_GE(cols[i].width, g->fontMetrics().horizontalAdvance(fitted));
+            } else { // wide enough to show its title and every value whole
+                const QAbstractItemView* view = g;
+                int need = view->sizeHintForColumn(int(i));
+                if (l.titles == TStationList::kHeader)
+                    need = std::max(need, g->horizontalHeader()->sectionSizeHint(int(i)));
+                EXPECT_GE(cols[i].width, need);
             }
         }
     }
