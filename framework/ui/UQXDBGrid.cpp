@@ -3,6 +3,7 @@
 #include "tqxbandheader.h"
 #include "uHBXC_rows.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -10,6 +11,15 @@
 #include <QtWidgets/QStyle>
 
 namespace {
+
+// A width within the column's limits (0: no limit).
+int Limited(const TQXColumn& c, int w) {
+    if (c.minWidth > 0)
+        w = std::max(w, c.minWidth);
+    if (c.maxWidth > 0)
+        w = std::min(w, c.maxWidth);
+    return w;
+}
 
 // The grid's titles, each on its own background colour (a style sheet can give the header only
 // one); titles without a colour keep the style's look. Open groups get their band.
@@ -79,6 +89,8 @@ TQXDBGrid::TQXDBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TQXDBGrid::TitleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) { SectionResized(logical, newSize); });
 }
 
 void TQXDBGrid::Bind(QAbstractItemModel* view, THBXC_RowModel* rows) {
@@ -135,6 +147,7 @@ const TQXColumn* TQXDBGrid::ColumnAt(int viewColumn) const {
 void TQXDBGrid::ApplyColumns() {
     if (!rows_ || !model())
         return;
+    const QScopedValueRollback<bool> applying(applying_, true);
     QHeaderView* h = horizontalHeader();
     const int n = rows_->columnCount();
     for (int i = 0; i < n; ++i)
@@ -150,12 +163,7 @@ void TQXDBGrid::ApplyColumns() {
         if (!stretch_)
             h->setSectionResizeMode(logical, c.fixed || !resizable_ ? QHeaderView::Fixed
                                                                     : QHeaderView::Interactive);
-        int w = c.width;
-        if (c.minWidth > 0)
-            w = std::max(w, c.minWidth);
-        if (c.maxWidth > 0)
-            w = std::min(w, c.maxWidth);
-        setColumnWidth(logical, w);
+        setColumnWidth(logical, Limited(c, c.width));
     }
     // An open group shows its columns under its caption (the header's band); a shut one shows
     // its own column in their place.
@@ -174,6 +182,29 @@ void TQXDBGrid::ApplyColumns() {
                 h->setSectionResizeMode(logical, QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() * lines_count + 4);
     ShowOrder();
+}
+
+void TQXDBGrid::SectionResized(int logical, int newSize) {
+    // Stretched sections follow the grid's width (all of them, or the last one shown), and a
+    // hidden one is sized 0: none is a width the person chose.
+    if (applying_ || stretch_ || newSize <= 0)
+        return;
+    QHeaderView* h = horizontalHeader();
+    if (h->stretchLastSection()) {
+        int last = h->count() - 1;
+        while (last >= 0 && h->isSectionHidden(h->logicalIndex(last)))
+            --last;
+        if (last >= 0 && h->logicalIndex(last) == logical)
+            return;
+    }
+    const TQXColumn* shown = ColumnAt(logical);
+    if (!shown)
+        return;
+    TQXColumn& c = columns_[size_t(shown - columns_.data())];
+    const int w = Limited(c, newSize);
+    c.width = w;
+    if (w != newSize)
+        h->resizeSection(logical, w);
 }
 
 void TQXDBGrid::SetStyl(int styl, bool) {
@@ -330,11 +361,11 @@ void TQXDBGrid::SetStretch(bool on) {
     ApplyColumns();
 }
 
-int TQXDBGrid::ColumnWidth(const QString& field) const {
-    if (!rows_)
-        return 0;
-    const int logical = rows_->FieldIndex(field);
-    return logical < 0 ? 0 : columnWidth(logical);
+int TQXDBGrid::KeptWidth(const QString& field) const {
+    for (const TQXColumn& c : columns_)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return Limited(c, c.width);
+    return 0;
 }
 
 void TQXDBGrid::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -56,7 +56,8 @@ public:
     TQXColumn& AddColumn(const QString& field, const QString& caption);
     TQXColumn* Column(const QString& field);
     const std::vector<TQXColumn>& Columns() const { return columns_; }
-    // Applies widths, titles and order of the columns to the view.
+    // Applies widths, titles and order of the columns to the view. A width the person gave a
+    // column (a drag of its border) is the column's width from then on, so a reload keeps it.
     void ApplyColumns();
 
     void SetStyl(int styl, bool drawHeader);
@@ -90,7 +91,9 @@ public:
     void SetStretch(bool on);
     bool Stretch() const { return stretch_; }
     int lines_count = 1;
-    int ColumnWidth(const QString& field) const;
+    // The width a column takes when the grid does not stretch (its own, within its limits),
+    // also while it is hidden; 0 for a field the grid has no column of.
+    int KeptWidth(const QString& field) const;
 
     // The background of a column's title: the column's own title colour, else the one the
     // model gives, else the style's (list style: #DFE0CE); invalid for the style's own look.
@@ -116,6 +119,8 @@ protected:
 
 private:
     void TitleClicked(int logical);
+    // A section resized by the person: held within the column's limits and kept as its width.
+    void SectionResized(int logical, int newSize);
     // Puts the header's sort indicator on the current order.
     void ShowOrder();
     std::vector<THBXCOrderPart> OrderParts() const;
@@ -124,6 +129,7 @@ private:
     QString order_;
     bool stretch_ = false;
     bool resizable_ = true;
+    bool applying_ = false; // ApplyColumns is setting the sections: no width is the person's
     int style_ = 0;
 };
 

@@ -139,9 +139,19 @@ void HBXC_MakeGrid(THBXC_DataObject& model, TQXDBGrid& grid) {
     grid.ApplyColumns();
 }
 
+namespace {
+
+// The widths the person gave the columns; a stretched grid keeps them for when it stops.
+void SaveWidths(TIniFile& ini, const THBXC_DataObject& model, const TQXDBGrid& grid,
+                const QString& section) {
+    model.SaveLayout(ini, section, [&](const QString& f) { return grid.KeptWidth(f); });
+}
+
+} // namespace
+
 void HBXC_SaveLayout(const THBXC_DataObject& model, const TQXDBGrid& grid, const QString& section) {
     if (TIniFile* ini = Settings()) {
-        model.SaveLayout(*ini, section, [&](const QString& f) { return grid.ColumnWidth(f); });
+        SaveWidths(*ini, model, grid, section);
         ini->UpdateFile();
     }
 }
@@ -397,6 +407,9 @@ void THBXC_DataView::makeView() {
                 if (!syncing_)
                     DSA.SetCurrent(1, now.isValid() ? now.row() : -1);
             });
+    // The widths the person left at the last close, within each column's limits.
+    if (ini && !cfg.ini_section.isEmpty())
+        model->LoadLayout(*ini, cfg.ini_section);
     HBXC_MakeGrid(*model, *dbgrid);
     dbgrid->SetOrderFields(
         ini ? ini->ReadString(cfg.ini_section, QStringLiteral("order"), model->DefaultSortField)
@@ -723,6 +736,8 @@ void THBXC_DataView::SaveIni() {
     }
     ini->WriteInteger(s, QStringLiteral("findcb"), ffb_find_combobox->currentIndex());
     ini->WriteString(s, QStringLiteral("findtxt"), ffb_find_edit->text());
+    if (cfg.DataO && dbgrid)
+        SaveWidths(*ini, *cfg.DataO, *dbgrid, s);
     ini->UpdateFile();
 }
 

@@ -4,10 +4,10 @@
 #include "UMultiFiltr.h"
 #include "thbx_dic.h"
 #include "thbx_htmlabel.h"
+#include "thbx_imagereader.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "thbx_imagereader.h"
 #include "uHBX_Lang.h"
 
 #include <QtWidgets/QApplication>
@@ -541,6 +541,11 @@ bool THBX_USR_LIST::LocateId(int32_t id) {
     return found;
 }
 
+void THBX_USR_LIST::done(int r) {
+    UDV.SaveIni();
+    QDialog::done(r);
+}
+
 void THBX_USR_LIST::Read(int32_t moveTo, bool tellMissing) {
     QString sql = kListColumns + QStringLiteral("where U.id<30000 ");
     TFIBStatement::TNamedValues v;
@@ -580,6 +585,7 @@ void THBX_USR_LIST::Scrolled() {
 void THBX_USR_LIST::Action(int action) {
     switch (action) {
     case 0:
+    case 10: // "Odśwież"
         Read(CurrentId());
         return;
     case 5:

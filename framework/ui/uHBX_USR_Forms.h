@@ -106,7 +106,10 @@ public:
     // Reads the list again and moves to user moveTo when it is listed (tellMissing: say so
     // when it is not).
     void Read(int32_t moveTo = 0, bool tellMissing = false);
-    // The list view's action numbers: 0 refresh, 1 add, 2 edit, 3 clone, 5 delete.
+    // However the list closes, its view keeps its settings (order, column widths).
+    void done(int r) override;
+    // The list view's action numbers: 0 and 10 read again (one-record mode left, "Odśwież"),
+    // 1 add, 2 edit, 3 clone, 5 delete.
     void Action(int action);
     void Delete();
     int32_t CurrentId() const;

@@ -10,6 +10,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTop = 60;
@@ -111,6 +113,18 @@ void TGKMonitor::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
 }
 
+void GK_FitColumns(QTableWidget* g) {
+    const QAbstractItemView* view = g; // the table's hint is not public through the table
+    const QHeaderView* h = g->horizontalHeader();
+    for (int c = 0; c < g->columnCount(); ++c) {
+        int need = view->sizeHintForColumn(c);
+        if (!h->isHidden())
+            need = std::max(need, h->sectionSizeHint(c));
+        if (g->columnWidth(c) < need)
+            g->setColumnWidth(c, need);
+    }
+}
+
 TGKOverview::TGKOverview(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Koncentratory"));
     auto* root = new QVBoxLayout(this);
@@ -159,4 +173,5 @@ void TGKOverview::Refresh() {
                                             : tout ? QColor(255, 196, 196)
                                                    : QColor(230, 255, 198));
     }
+    GK_FitColumns(grid);
 }

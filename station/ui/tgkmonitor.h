@@ -8,6 +8,11 @@
 
 class QLabel;
 class QPushButton;
+class QTableWidget;
+
+// Widens each column of a concentrator grid whose title or values no longer show whole in it;
+// never narrows one, so the grid stands still while its counters change.
+void GK_FitColumns(QTableWidget* g);
 
 class TGKMonitor : public QWidget {
     Q_OBJECT
@@ -40,7 +45,7 @@ class TGKOverview : public QWidget {
 public:
     explicit TGKOverview(QWidget* parent = nullptr);
     void Refresh();
-    class QTableWidget* grid = nullptr;
+    QTableWidget* grid = nullptr;
     QPushButton* ok_button = nullptr;
 
 private:

@@ -515,6 +515,7 @@ void TStacjaForm::RefreshGrids() {
         }
         rs_grid->item(p, 2)->setBackground(rows[size_t(p)].com_colour);
     }
+    GK_FitColumns(rs_grid);
     trend_label->setText(QString::number(TRENDServer.upd_count));
     setSimLamp(MachineSim.work);
     if (core_.State() == TStacjaCore::TState::Running) {

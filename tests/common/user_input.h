@@ -154,6 +154,23 @@ inline void ClickTitle(QTableView* v, int logical) {
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
 }
 
+// A drag of a column's right border on the header by dx pixels (negative: narrower), as a
+// person drags it: pressed on the border, moved, let go. The press is in the lower part of the
+// header, on the columns' own titles (a band over a group takes the upper row).
+inline void DragColumnBorder(QTableView* v, int logical, int dx) {
+    QHeaderView* h = v->horizontalHeader();
+    ASSERT_TRUE(h->isVisible());
+    const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+    const QPoint from(edge, h->height() - 1 - h->height() / 4), to(edge + dx, from.y());
+    ASSERT_TRUE(h->viewport()->rect().contains(from)) << "border " << logical << " is not shown";
+    QWidget* port = h->viewport();
+    QTest::mouseMove(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, QPoint(edge + dx / 2, from.y()));
+    QTest::mouseMove(port, to);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+}
+
 // A right click as the window system delivers it: the press and release, then the context
 // menu request at that point.
 inline void RightClick(QWidget* w, QPoint at) {

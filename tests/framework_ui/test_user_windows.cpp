@@ -7,11 +7,13 @@
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "combo_input.h"
+#include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "uHBX_Forms.h"
 #include "uHBX_USR_Forms.h"
 #include "user_input.h"
+#include "window_endings.h"
 
 #include "platform/inifile.h"
 
@@ -22,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
@@ -445,6 +448,125 @@ TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     list.show();
     userinput::ClickButton(list.fWydzial->Fbutton2);
     EXPECT_EQ(Rows(list), 2);
+}
+
+// The user lists' columns as their description gives them: caption (with its phrase), width,
+// and where each shows (the list, the picker; the department only with a department dictionary).
+struct TUserColumn {
+    const char* caption;
+    int width;
+    bool inList, inPicker, departmentOnly;
+};
+const TUserColumn kUserColumns[] = {
+    {"id", 30, true, true, false},
+    {"Nazwisko^L84", 110, true, true, false},
+    {"Imie^L85", 110, true, true, false},
+    {"Funkcja^L86", 160, true, true, false},
+    {"Status", 150, true, false, false},
+    {"Profil^L89", 150, true, true, false},
+    {"Wydział^L87", 150, true, true, true},
+    {"Kontakt^L88", 180, true, false, false},
+    {"Kontakt^L88", 180, true, false, false},
+};
+
+struct TUserList {
+    const char* name;
+    bool picker;
+    int wydzial_dic;
+};
+constexpr TUserList kUserLists[] = {
+    {"user list", false, 0},
+    {"user list with departments", false, 7},
+    {"picker", true, 0},
+    {"picker with departments", true, 7},
+};
+
+TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
+    for (const TUserList& c : kUserLists) {
+        SCOPED_TRACE(c.name);
+        usr->Cfg.wydzial_dic = c.wydzial_dic;
+        std::vector<shown::Column> expected;
+        for (const TUserColumn& col : kUserColumns)
+            if ((c.picker ? col.inPicker : col.inList) &&
+                (!col.departmentOnly || c.wydzial_dic != 0))
+                expected.push_back({HBXF_Text(QString::fromUtf8(col.caption)), col.width});
+        const QString shot = QString::fromLatin1(c.name).replace(u' ', u'_');
+        if (c.picker) {
+            THBX_USR_GET w(*usr);
+            w.Read();
+            w.show();
+            QApplication::processEvents();
+            EXPECT_EQ(shown::Columns(w.view.dbgrid), expected);
+            Screenshot(&w, shot);
+        } else {
+            THBX_USR_LIST w(*usr);
+            w.Read();
+            w.resize(1200, 600);
+            w.show();
+            QApplication::processEvents();
+            EXPECT_EQ(shown::Columns(w.UDV.dbgrid), expected);
+            Screenshot(&w, shot);
+        }
+    }
+}
+
+// A width the person drags stays after "Odśwież" and at the next opening of the list, and in
+// the picker after its search read the rows again.
+TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    endings::TUserIni ini(dir.filePath(QStringLiteral("u.ini")));
+    const QString funkcja = HBXF_Text(QStringLiteral("Funkcja^L86"));
+    const QString nazwisko = HBXF_Text(QStringLiteral("Nazwisko^L84"));
+    auto widthOf = [](THBX_USR_LIST& l, const QString& caption) {
+        for (const shown::Column& c : shown::Columns(l.UDV.dbgrid))
+            if (c.caption == caption)
+                return c.width;
+        return -1;
+    };
+    {
+        THBX_USR_LIST list(*usr);
+        list.Read();
+        list.resize(1200, 600);
+        list.show();
+        QApplication::processEvents();
+        TQXDBGrid* g = list.UDV.dbgrid;
+        userinput::DragColumnBorder(g, list.UDV.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA")),
+                                    90);
+        EXPECT_EQ(widthOf(list, funkcja), 250);
+        ASSERT_TRUE(conn->Exec(QStringLiteral(
+            "insert into zq_users (id, nazwisko, imie, status) values (3, 'Nowy', 'Adam', 0)")));
+        userinput::ClickButton(list.UDV.fbutton_action_refresh);
+        ASSERT_EQ(Rows(list), 3); // the list was read again
+        EXPECT_EQ(widthOf(list, funkcja), 250);
+        EXPECT_EQ(widthOf(list, nazwisko), 110);
+        Screenshot(&list, QStringLiteral("dragged"));
+        ASSERT_TRUE(endings::Ends(list, endings::Esc));
+    }
+    THBX_USR_LIST again(*usr);
+    again.Read();
+    again.resize(1200, 600);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(widthOf(again, funkcja), 250);
+    EXPECT_EQ(widthOf(again, nazwisko), 110);
+
+    // The picker reads its rows again at every letter of its search: the dragged width stays.
+    THBX_USR_GET picker(*usr);
+    picker.Read();
+    picker.show();
+    QApplication::processEvents();
+    TQXDBGrid* pg = picker.view.dbgrid;
+    const int pf = picker.view.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA"));
+    userinput::DragColumnBorder(pg, pf, -60);
+    ASSERT_EQ(pg->columnWidth(pf), 100);
+    userinput::ClickAndType(picker.eSearch, QStringLiteral("zzz"));
+    ASSERT_EQ(picker.Count(), 0);
+    EXPECT_EQ(pg->columnWidth(pf), 100);
+    userinput::ClickButton(picker.findChild<QPushButton*>(QStringLiteral("bX")));
+    ASSERT_EQ(picker.Count(), 2); // the active users again
+    EXPECT_EQ(pg->columnWidth(pf), 100);
+    Screenshot(&picker, QStringLiteral("dragged"));
 }
 
 // A picker that chooses the user it was given, or nobody.

@@ -2,6 +2,7 @@
 
 #include "grid_sizes.h"
 #include "menu_bar_input.h"
+#include "shown_columns.h"
 #include "station_fixture.h"
 #include "test_app.h"
 #include "tgkmonitor.h"
@@ -342,6 +343,75 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
 
     dialog->answer = true;
     EXPECT_TRUE(form.close());
+}
+
+// The station's lists as the station shows them: the titles a person reads (the header's, or
+// the first row's where the grid writes its titles into it; none where it shows none) and the
+// widths their description gives (0: it gives none, the grid fits the column to what it shows).
+constexpr int kStretched = -553; // the last column fills the grid, never narrower than 553
+struct TStationList {
+    const char* name;
+    QTableWidget* (*grid)(TStacjaForm&, TGKOverview&);
+    enum { kNoTitles, kHeader, kFirstRow } titles;
+    std::vector<const char*> captions;
+    std::vector<int> widths;
+};
+
+const TStationList kStationLists[] = {
+    {"configuration grid",
+     [](TStacjaForm& f, TGKOverview&) { return f.info_grid; },
+     TStationList::kNoTitles,
+     {},
+     {2, 171, kStretched}},
+    {"concentrator grid",
+     [](TStacjaForm& f, TGKOverview&) { return f.rs_grid; },
+     TStationList::kFirstRow,
+     {"Nr", "Tryb", "COM", "tOut", "Ro", ".", "PakietyOK", "Reopen"},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"link overview",
+     [](TStacjaForm&, TGKOverview& o) { return o.grid; },
+     TStationList::kHeader,
+     {"Nr", "Tryb", "COM", "timeOut", "_", "Zapytań", "Pakiety dobre", "Pakiety wadliwe"},
+     {0, 0, 0, 0, 0, 0, 0, 0}},
+};
+
+TEST_F(DemoStationWindow, EveryListShowsItsColumnsAtTheirWidths) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    form.RefreshGrids();
+    TGKOverview overview;
+    overview.show();
+    QApplication::processEvents();
+    ui_driver::Screenshot(&form, QStringLiteral("lists"));
+    ui_driver::Screenshot(&overview, QStringLiteral("lists"));
+    for (const TStationList& l : kStationLists) {
+        SCOPED_TRACE(l.name);
+        QTableWidget* g = l.grid(form, overview);
+        ASSERT_NE(g, nullptr);
+        const std::vector<shown::Column> cols =
+            l.titles == TStationList::kFirstRow ? shown::RowColumns(g, 0) : shown::Columns(g);
+        ASSERT_EQ(cols.size(), l.widths.size());
+        for (size_t i = 0; i < cols.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (l.titles != TStationList::kNoTitles) {
+                EXPECT_EQ(cols[i].caption, QString::fromUtf8(l.captions[i]));
+            }
+            if (l.widths[i] > 0) {
+                EXPECT_EQ(cols[i].width, l.widths[i]);
+            } else if (l.widths[i] == kStretched) {
+                EXPECT_GE(cols[i].width, -kStretched);
+            } else { // wide enough to show its title and every value whole
+                const QAbstractItemView* view = g;
+                int need = view->sizeHintForColumn(int(i));
+                if (l.titles == TStationList::kHeader)
+                    need = std::max(need, g->horizontalHeader()->sectionSizeHint(int(i)));
+                EXPECT_GE(cols[i].width, need);
+            }
+        }
+    }
 }
 
 TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {

@@ -18,8 +18,10 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -193,6 +195,37 @@ TEST_F(ExportForm, TheSheetHoldsTheDatabasesNumbersAndDates) {
     ASSERT_EQ(rows[3].size(), 3u);
     EXPECT_NE(rows[3][1].format, QStringLiteral("yyyy-mm-dd"));
     EXPECT_EQ(rows[3][2].type, QStringLiteral("n"));
+}
+
+// The preview fits every column to its content, the title included, with a few pixels to
+// spare: the widest text of a column (its title or one of its cells) is what sets its width.
+// The cells draw their texts 3 px in from either edge, so "4 px of padding" means that each
+// text is shown whole, with at least 4 px to spare.
+TEST_F(ExportForm, ThePreviewFitsEveryColumnToItsContent) {
+    THBX_Exporter e;
+    e.DS = HBXC_ExportSource(dsa, 1);
+    e.w_name = QStringLiteral("Towary");
+    e.AddInt(QStringLiteral("ID"), QStringLiteral("Id"));
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    e.AddFloat(QStringLiteral("ILOSC"), QStringLiteral("Ilość sprzedana w sztukach"));
+    e.AddStr(QStringLiteral("SYMBOL"), QStringLiteral("S"));
+    THBXC_Export_Form form(e);
+    form.show();
+    QApplication::processEvents();
+    const QTableWidget* g = form.sg1;
+    ASSERT_EQ(g->columnCount(), 4);
+    ASSERT_GT(g->rowCount(), 0);
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QString title = g->horizontalHeaderItem(c)->text();
+        SCOPED_TRACE(title.toStdString());
+        int widest = g->horizontalHeader()->fontMetrics().horizontalAdvance(title);
+        for (int r = 0; r < g->rowCount(); ++r)
+            widest = std::max(widest, g->fontMetrics().horizontalAdvance(g->item(r, c)->text()));
+        EXPECT_GE(g->columnWidth(c), widest + 4);
+        EXPECT_LE(g->columnWidth(c), widest + 40); // fitted, not a width of its own
+    }
+    shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("fitted"));
+    QTest::keyClick(&form, Qt::Key_Escape);
 }
 
 TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {

@@ -407,6 +407,90 @@ TEST_F(ListView, SettingsAndLayoutComeBack) {
     EXPECT_EQ(e.view.ffb_find_combobox->currentIndex(), 0);
 }
 
+// A width the person drags stays, within the column's limits, after "Odśwież" and at the next
+// opening of the window (its close keeps it); the other columns keep their built-in widths.
+struct TDrag {
+    const char* name;
+    int dx;
+    int shown;
+};
+constexpr TDrag kDrags[] = {
+    {"wider", 100, 250},
+    {"narrower", -30, 120},
+    {"beyond the maximum", 300, 300},
+    {"below the minimum", -120, 100},
+};
+
+TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
+    for (const TDrag& d : kDrags) {
+        SCOPED_TRACE(d.name);
+        const QString section = QStringLiteral("drag_") + QString::number(d.dx);
+        auto limit = [](Window& w) { // "Nazwa": 150, from 100 to 300
+            w.model.F[4].gWidthMin = 100;
+            w.model.F[4].gWidthMax = 300;
+        };
+        {
+            Window w(section);
+            limit(w);
+            w.Make(env.db.get());
+            TQXDBGrid* g = w.view.dbgrid;
+            const int nazwa = w.ViewColumn(QStringLiteral("NAZWA"));
+            const int symbol = w.ViewColumn(QStringLiteral("SYMBOL"));
+            ASSERT_EQ(g->columnWidth(nazwa), 150);
+            userinput::DragColumnBorder(g, nazwa, d.dx);
+            EXPECT_EQ(g->columnWidth(nazwa), d.shown);
+            userinput::ClickButton(w.view.fbutton_action_refresh);
+            ASSERT_EQ(w.actions.back(), 10);
+            ASSERT_EQ(w.Column(QStringLiteral("SYMBOL")).size(), 6); // the rows came again
+            EXPECT_EQ(g->columnWidth(nazwa), d.shown);
+            EXPECT_EQ(g->columnWidth(symbol), 70);
+            if (d.dx == kDrags[0].dx)
+                shots::SaveImage(w.base.grab().toImage(), ScreensDir(),
+                                 QStringLiteral("THBXC_DataView"), QStringLiteral("dragged"));
+            w.view.SaveIni(); // the window's close
+        }
+        Window again(section);
+        limit(again);
+        again.Make(env.db.get());
+        EXPECT_EQ(again.view.dbgrid->columnWidth(again.ViewColumn(QStringLiteral("NAZWA"))),
+                  d.shown);
+        EXPECT_EQ(again.view.dbgrid->columnWidth(again.ViewColumn(QStringLiteral("SYMBOL"))), 70);
+        // A width saved beyond the limits (an older file, a hand edit) still shows within them.
+        HBX.CFG->A.AppLIniFile->WriteInteger(section + QStringLiteral("_cl"),
+                                             QStringLiteral("NAZWA"), 900);
+        Window edited(section);
+        limit(edited);
+        edited.Make(env.db.get());
+        EXPECT_EQ(edited.view.dbgrid->columnWidth(edited.ViewColumn(QStringLiteral("NAZWA"))), 300);
+    }
+}
+
+// Stretched to the grid (auto size) the columns follow its width; back off, each shows the
+// width the person gave it, and that is what the close keeps.
+TEST_F(ListView, AutoSizeKeepsTheDraggedWidthsForWhenItIsOff) {
+    {
+        Window w;
+        w.Make(env.db.get());
+        TQXDBGrid* g = w.view.dbgrid;
+        const int nazwa = w.ViewColumn(QStringLiteral("NAZWA"));
+        userinput::DragColumnBorder(g, nazwa, 60);
+        ASSERT_EQ(g->columnWidth(nazwa), 210);
+        userinput::ClickButton(w.view.fbutton_autosize);
+        ASSERT_TRUE(w.view.autosize_state);
+        w.base.resize(1200, 420);
+        QApplication::processEvents();
+        EXPECT_NE(g->columnWidth(nazwa), 210);
+        w.view.SaveIni();
+        userinput::ClickButton(w.view.fbutton_autosize);
+        EXPECT_EQ(g->columnWidth(nazwa), 210);
+    }
+    Window w;
+    w.Make(env.db.get());
+    ASSERT_TRUE(w.view.autosize_state);
+    userinput::ClickButton(w.view.fbutton_autosize);
+    EXPECT_EQ(w.view.dbgrid->columnWidth(w.ViewColumn(QStringLiteral("NAZWA"))), 210);
+}
+
 TEST_F(ListView, CalculatedColumnsAndRecordReturns) {
     Window w;
     w.model.AddCalcString(QStringLiteral("OPIS_CALC"), QStringLiteral("Opis"), QStringLiteral("L"),
