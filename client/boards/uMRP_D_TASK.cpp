@@ -256,13 +256,13 @@ void TMRP_D_TASK::FormBuild() {
     TDO.AddDateTime(QStringLiteral("tend"), slangf(QStringLiteral("Koniec^L139")),
                     QStringLiteral("SPX"), 75);
     TDO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Zlecenie^L504")),
-                  QStringLiteral("SLFPX"), 180, 400, 40);
+                  QStringLiteral("SLFPX"), 180, 40, 400);
     TDO.AddString(QStringLiteral("product"), slangf(QStringLiteral("Produkt^L414")),
-                  QStringLiteral("SLFPX"), 180, 400, 40);
+                  QStringLiteral("SLFPX"), 180, 40, 400);
     TDO.AddString(QStringLiteral("tool"), slangf(QStringLiteral("Narzędzie^L511")),
-                  QStringLiteral("LF"), 120, 200, 40);
+                  QStringLiteral("LF"), 120, 40, 200);
     TDO.AddString(QStringLiteral("operator"), slangf(QStringLiteral("Dodał^L553")),
-                  QStringLiteral("LF"), 180, 400, 40);
+                  QStringLiteral("LF"), 180, 40, 400);
     TDO.AddFloat(QStringLiteral("wykonano"), slangf(QStringLiteral("Produkt^L291")),
                  QStringLiteral("RX"), 60, num);
     TDO.AddFloat(QStringLiteral("braki"), slangf(QStringLiteral("Braki^L315")),

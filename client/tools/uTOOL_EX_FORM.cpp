@@ -122,11 +122,11 @@ TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
     TDO.AddString(QStringLiteral("symbol"), slangf(QStringLiteral("Oznaczenie^L531")),
                   QStringLiteral("BSLFPX"), 160, 0, 0);
     TDO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Nazwa^L508")),
-                  QStringLiteral("SLFPX"), 300, 500, 140);
+                  QStringLiteral("SLFPX"), 300, 140, 500);
     TDO.AddString(QStringLiteral("manf"), slangf(QStringLiteral("Producent^L524")),
-                  QStringLiteral("SLFPX"), 300, 500, 140);
+                  QStringLiteral("SLFPX"), 300, 140, 500);
     TDO.AddString(QStringLiteral("life"), slangf(QStringLiteral("Trwałość^L780")),
-                  QStringLiteral("SLFX"), 140, 500, 140);
+                  QStringLiteral("SLFX"), 140, 140, 500);
     DV.cfg.useVGrid = false;
     DV.cfg.button_print_width = 100;
     MakeList();

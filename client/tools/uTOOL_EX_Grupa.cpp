@@ -29,7 +29,7 @@ void MemberColumns(THBXC_DataObject& m) {
     m.AddString(QStringLiteral("tsymbol"), slangf(QStringLiteral("Symbol^L531")),
                 QStringLiteral("SLF"), 190, 0, 0);
     m.AddString(QStringLiteral("tname"), slangf(QStringLiteral("Nazwa^L508")),
-                QStringLiteral("SL"), 280, 450, 40);
+                QStringLiteral("SL"), 280, 40, 450);
 }
 
 } // namespace

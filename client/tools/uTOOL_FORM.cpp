@@ -84,7 +84,7 @@ TTOOL_FORM::TTOOL_FORM(QWidget* parent) : THBXC_Catalogue(Frame(), parent) {
     TDO.AddString(QStringLiteral("symbol"), slangf(QStringLiteral("Oznaczenie^L531")),
                   QStringLiteral("BSLFPX"), 160, 0, 0);
     TDO.AddString(QStringLiteral("name"), slangf(QStringLiteral("Nazwa^L508")),
-                  QStringLiteral("SLFPX"), 300, 500, 140);
+                  QStringLiteral("SLFPX"), 300, 140, 500);
     TDO.AddFloat(QStringLiteral("KC"), QStringLiteral("Kx"), QStringLiteral("R"), 40,
                  QStringLiteral("0.##"));
     TDO.AddFloat(QStringLiteral("occ"), QStringLiteral("OCC"), QStringLiteral("R"), 60,
