@@ -458,6 +458,8 @@ TEST_F(Cmms, EveryToolListShowsItsColumnsAtTheirWidths) {
         std::function<void()> open;
         std::vector<List> lists;
     };
+    // A check-box column ("M", "OK") has no width in its table: it shows at the boolean
+    // columns' width of 30.
     const Case cases[] = {
         {"tool catalogue",
          [] { ToolFactory.kartoteka(); },
