@@ -20,7 +20,7 @@
 #include "UMultiEdit.h"
 #include "platform/clock.h"
 #include "screenshot.h"
-#include "shown_columns.h"
+#include "shown_lists.h"
 #include "thbx_htmlabel.h"
 #include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
@@ -399,20 +399,8 @@ TEST_F(Cmms, TheLinkTakesAFolderWrittenWithWindowsSeparators) {
     masterCFG.cmms_path.clear();
 }
 
-// A list of a window the facade opened: read as the person sees it, false in any other window.
-using TReadList = std::function<bool(QWidget*, std::vector<shown::Column>&)>;
-
-template <class W, class F> TReadList Grid(F grid) {
-    return [grid](QWidget* w, std::vector<shown::Column>& out) {
-        auto* x = dynamic_cast<W*>(w);
-        if (!x)
-            return false;
-        const QTableView* g = grid(*x);
-        QApplication::processEvents();
-        out = shown::Columns(g);
-        return true;
-    };
-}
+using shown::Grid;
+using shown::TReadList;
 
 template <class W> TReadList ImportGrid() {
     return [](QWidget* w, std::vector<shown::Column>& out) {
