@@ -20,7 +20,13 @@ THBXDOFieldsConfig& THBXC_DataObject::Next(const QString& field, const QString& 
     c.USE = true;
     c.FieldName = field;
     c.FName = HBX.LANG ? HBX.LANG->frazaL(caption) : caption;
-    c.KEY = key.toUpper();
+    if (keysUpperCaseOnly) {
+        for (const QChar ch : key)
+            if (!ch.isLower())
+                c.KEY += ch;
+    } else {
+        c.KEY = key.toUpper();
+    }
     c.g_hide = _keyHide(c.KEY);
     return c;
 }

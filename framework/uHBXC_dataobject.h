@@ -93,8 +93,13 @@ public:
     QString Q_Select;
     QString DefaultSortField;
     bool use_grid_menu = false;
+    // How the builders read the key letters of the columns that follow: in any case (the
+    // default), or upper case only, where a lower-case letter is no key at all. A list sets it
+    // before its first column.
+    bool keysUpperCaseOnly = false;
 
-    // Key letter predicates: a letter is set when it occurs anywhere in the key (any case).
+    // Key letter predicates over a column's KEY, which holds the letters that count, in upper
+    // case: a letter is set when it occurs anywhere in it.
     static bool _keyBold(const QString& key) { return HasKey(key, u'B'); }
     static bool _keyCenter(const QString& key) { return HasKey(key, u'C'); }
     static bool _keyRight(const QString& key) { return HasKey(key, u'R'); }
@@ -158,8 +163,8 @@ public:
     void LoadLayout(const TCustomIniFile& ini, const QString& section);
 
 private:
-    static bool HasKey(const QString& key, QChar letter) {
-        return key.contains(letter, Qt::CaseInsensitive);
-    }
+    // The builders have already decided which letters count (Next): KEY holds them in upper
+    // case, so the letter is looked for as it is.
+    static bool HasKey(const QString& key, QChar letter) { return key.contains(letter); }
     THBXDOFieldsConfig& Next(const QString& field, const QString& caption, const QString& key);
 };

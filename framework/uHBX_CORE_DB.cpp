@@ -416,13 +416,18 @@ void THBX_DBIdList::reset() {
 // ---------------------------------------------------------------------------------------------
 // THBX_DBWindows, THBX_DBTool
 
-void THBX_DBWindows::ErrorForm(const QString& aBaseName, const QString& aError,
-                               const QString& aIniFile) {
+QString THBX_DBWindows::ErrorHtml(const QString& aBaseName, const QString& aError,
+                                  const QString& aIniFile) {
     QString html = QStringLiteral("<b>") + aBaseName.toHtmlEscaped() + QStringLiteral("</b><br>") +
                    aError.toHtmlEscaped();
     if (!aIniFile.isEmpty())
         html += QStringLiteral("<br>") + aIniFile.toHtmlEscaped();
-    HBX.D->OK_Stop(html);
+    return html;
+}
+
+void THBX_DBWindows::ErrorForm(const QString& aBaseName, const QString& aError,
+                               const QString& aIniFile) {
+    HBX.D->OK_Stop(ErrorHtml(aBaseName, aError, aIniFile));
 }
 
 bool THBX_DBWindows::DatabaseStructureUpdate(const QString&, const QString&) {

@@ -81,8 +81,12 @@ extern THBX_DBIdList HBX_DBIdList;
 class THBX_DBWindows {
 public:
     virtual ~THBX_DBWindows() = default;
+    // The connection error as a stop box of the dialog facade, whose log gets its text.
     virtual void ErrorForm(const QString& aBaseName, const QString& aError,
                            const QString& aIniFile);
+    // The stop box's text of a connection error: the database, the error, the ini file.
+    static QString ErrorHtml(const QString& aBaseName, const QString& aError,
+                             const QString& aIniFile);
     virtual void DataBaseBackup() {}
     virtual void DataBaseBackupCopyFile() {}
     virtual void DataBaseInfo() {}

@@ -143,12 +143,22 @@ public:
     // Where the headless facade writes what it would have shown. Default: stderr.
     using TLogSink = std::function<void(const QString& kind, const QString& text)>;
     void SetLogSink(TLogSink sink) { sink_ = std::move(sink); }
+    // What a window of its own shows in place of a stop box (the connection error), to the
+    // same log as a stop box.
+    void LogBox(const QString& kind, const QString& html) const { Log(kind, html); }
+
+    // The program is stopping (a system shutdown): every box still open closes with its
+    // cancel answer, and a box asked for afterwards is not shown. Without windows there is
+    // nothing to close.
+    virtual void EndBoxes() { boxesEnded_ = true; }
+    bool BoxesEnded() const { return boxesEnded_; }
 
 protected:
     void Log(const QString& kind, const QString& html) const;
 
 private:
     TLogSink sink_;
+    bool boxesEnded_ = false;
 };
 
 // Replaces the facade behind HBX.D (the framework object keeps ownership).

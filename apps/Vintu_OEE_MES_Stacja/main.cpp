@@ -21,7 +21,6 @@
 #include "tstacjaform.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
-#include "uS_TOOL.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -56,18 +55,6 @@ public:
                 g_core->AppException(QStringLiteral("unknown exception"), QStringLiteral("?"));
         }
         return false;
-    }
-};
-
-// Messages and questions of a station without windows go to the station log and take the
-// default answer.
-class THeadlessDialog : public THBX_Dialog {
-public:
-    THeadlessDialog() {
-        SetLogSink([](const QString& kind, const QString& text) {
-            std::fprintf(stderr, "[%s] %s\n", kind.toUtf8().constData(), text.toUtf8().constData());
-            slog.DoLogu(text, 0);
-        });
     }
 };
 
@@ -124,10 +111,14 @@ int main(int argc, char** argv) {
         return TStacjaCore::kExitFolder;
     }
     HBX_SetProgramPlace(home, QStringLiteral("Vintu_OEE_MES_Stacja"));
+    // Messages and questions of a station without windows take the default answer; with or
+    // without windows, its stop and warning boxes and the database connection error go to the
+    // station log as well.
     if (opt.headless)
-        HBX.InstallDialog(std::make_unique<THeadlessDialog>());
+        HBX.InstallDialog(std::make_unique<THBX_Dialog>());
     else
         TS_InstallWindows();
+    HBX.D->SetLogSink(TS_DialogLog);
 
     TStacjaCore core(true);
     g_core = &core;

@@ -242,6 +242,7 @@ void TMRP_D_TASK::FormBuild() {
     TDO.Q_table = QStringLiteral("TASK");
     TDO.Q_alias = QStringLiteral("T");
     TDO.DefaultSortField = QStringLiteral("id asc");
+    TDO.keysUpperCaseOnly = true;
     const QString num = QStringLiteral("# ### ##0.##");
     const QString prc = QStringLiteral("0.00%");
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("S"), 50);
@@ -263,6 +264,9 @@ void TMRP_D_TASK::FormBuild() {
                   QStringLiteral("LF"), 120, 40, 200);
     TDO.AddString(QStringLiteral("operator"), slangf(QStringLiteral("Dodał^L553")),
                   QStringLiteral("LF"), 180, 40, 400);
+    TDO.AddCalc(QStringLiteral("xx"),
+                slangf(QStringLiteral("Podsumowanie zakończonych zleceń^L554")), QString(),
+                nfString, 300, 6);
     TDO.AddFloat(QStringLiteral("wykonano"), slangf(QStringLiteral("Produkt^L291")),
                  QStringLiteral("RX"), 60, num);
     TDO.AddFloat(QStringLiteral("braki"), slangf(QStringLiteral("Braki^L315")),
@@ -289,6 +293,8 @@ void TMRP_D_TASK::FormBuild() {
     DV.cfg.no_lool_bar = true;
     DV.cfg.use_column_m = true;
     DV.cfg.show_button_barcode = true;
+    // The summary's six columns open and shut under their common title.
+    DV.cfg.show_button_collaps = true;
     DV.cfg.useVGrid = true;
     DV.cfg.lines_count = 2;
     DV.OnActionEvent = [this](int a) { dv_action(a); };

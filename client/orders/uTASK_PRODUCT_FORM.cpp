@@ -62,7 +62,7 @@ TTASK_PRODUCT_FORM::TTASK_PRODUCT_FORM(QWidget* parent) : THBXC_Catalogue(Frame(
     TDO.Q_table = QStringLiteral("TASK_PRODUCT");
     TDO.Q_alias = QStringLiteral("P");
     TDO.DefaultSortField = QStringLiteral("name desc");
-    TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("S"), 50);
+    TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("Sx"), 50);
     TDO.AddBoolean(QStringLiteral("m"), QStringLiteral("M"), QString(), 1);
     TDO.AddBoolean(QStringLiteral("allsv"), QStringLiteral("Asv"), QString(), 1);
     TDO.AddCalcString(QStringLiteral("sStatus"), QStringLiteral("Status"), QStringLiteral("SPX"),

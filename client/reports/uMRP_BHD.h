@@ -7,6 +7,7 @@
 // figure lives in fixed arrays of one heap object; nothing is allocated per machine or hour.
 // Main thread only.
 
+#include "uMES_CFG_Rec.h"
 #include "uMRP_B.h"
 #include "uMRP_HD.h"
 
@@ -93,8 +94,10 @@ struct TMRP_EVRows {
 
 class TMRP_Board_HD {
 public:
-    static constexpr int kSlots = 100; // members 1..100 in list order; 0 the group total
-    static constexpr int kDays = 7;    // board days 1..7
+    // Members 1..N in list order, as many as a group holds; 0 the group total. A board that
+    // left members out would total and list only part of its group.
+    static constexpr int kSlots = kMaxGroupMembers;
+    static constexpr int kDays = 7; // board days 1..7
     static constexpr int kMonthDays = 31;
     static constexpr int kHours = 24;
     static constexpr int kEvents = 10000; // LEV[0..10000]

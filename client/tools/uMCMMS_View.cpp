@@ -13,6 +13,7 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_RES_DM.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uTASK_Forms.h"
@@ -141,11 +142,23 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
             rows.SetValue(r, c, CMMS_ModeText(rows.Value(r, mode).toInt()));
     });
 
+    // The plan's kind takes the framework's inline message pictures (a tick for a review done,
+    // a cross for the other kind); the counted plan the information sign of the framework's
+    // message pictures, at the inline pictures' size, where a plan by date has none.
+    const THBX_RES_DM& res = *CreateHBX_RES_DM();
+    const int side = res.ImageList_info_box.isEmpty() ? 16 : res.ImageList_info_box[0].width();
+    for (const QPixmap& px : res.ImageD)
+        countPictures_ << (px.isNull() ? px
+                                       : px.scaled(side, side, Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation));
     HRDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QString(), 40);
-    HRDO.AddCalcString(QStringLiteral("sICO"), QString(), QString(), 30, 0, 0);
+    HRDO.F[size_t(HRDO.AddIntegerIco(QStringLiteral("sICO"), QString(), QString(),
+                                     &res.ImageList_info_box, 30))]
+        .FMode = nfmCALC;
     HRDO.AddDate(QStringLiteral("timeA"), QStringLiteral("Czas"), QString(), 70);
     HRDO.AddCalcString(QStringLiteral("sZa"), QStringLiteral("Dni"), QString(), 80, 0, 0);
-    HRDO.AddInteger(QStringLiteral("p_cm"), QStringLiteral("ico"), QString(), 30);
+    HRDO.AddIntegerIco(QStringLiteral("p_cm"), QStringLiteral("ico"), QString(), &countPictures_,
+                       30);
     HRDO.AddCalcString(QStringLiteral("sStatus"), QStringLiteral("Status"), QString(), 80, 0, 0);
     HRDO.AddString(QStringLiteral("name"), QStringLiteral("Zadanie"), QString(), 400, 0, 0);
     HRDO.AddString(QStringLiteral("po"), QStringLiteral("Odpowiedzialny"), QString(), 180, 0, 0);

@@ -10,6 +10,8 @@
 
 #include "platform/tdatetime.h"
 
+#include <QtCore/QList>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QDialog>
 
 class QLabel;
@@ -61,4 +63,6 @@ private:
     void Report();
     THBX_TitleBar* title_ = nullptr;
     bool first_ = true;
+    // The counted plan's pictures (the schedule's `p_cm`): 1 marks it, 0 has none.
+    QList<QPixmap> countPictures_;
 };

@@ -115,6 +115,7 @@ TTOOL_EX_FORM::TTOOL_EX_FORM(QWidget* parent)
     TDO.Q_table = QStringLiteral("toolex");
     TDO.Q_alias = QStringLiteral("T");
     TDO.DefaultSortField = QStringLiteral("symbol desc");
+    TDO.keysUpperCaseOnly = true;
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("x"), 40);
     TDO.AddBoolean(QStringLiteral("m"), QStringLiteral("M"), QString(), 1);
     TDO.AddString(QStringLiteral("grupa"), slangf(QStringLiteral("Grupa^L642")),

@@ -75,6 +75,7 @@ TTOOL_FORM::TTOOL_FORM(QWidget* parent) : THBXC_Catalogue(Frame(), parent) {
     TDO.Q_table = QStringLiteral("tools");
     TDO.Q_alias = QStringLiteral("T");
     TDO.DefaultSortField = QStringLiteral("symbol desc");
+    TDO.keysUpperCaseOnly = true;
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("x"), 40);
     TDO.AddBoolean(QStringLiteral("m"), QStringLiteral("M"), QString(), 1);
     TDO.AddCalcString(QStringLiteral("sStatus"), QStringLiteral("Status"), QStringLiteral("SPX"),

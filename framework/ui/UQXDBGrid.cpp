@@ -1,5 +1,6 @@
 #include "UQXDBGrid.h"
 
+#include "tqxbandheader.h"
 #include "uHBXC_rows.h"
 
 #include <QtGui/QMouseEvent>
@@ -11,10 +12,10 @@
 namespace {
 
 // The grid's titles, each on its own background colour (a style sheet can give the header only
-// one); titles without a colour keep the style's look.
-class TQXHeader final : public QHeaderView {
+// one); titles without a colour keep the style's look. Open groups get their band.
+class TQXHeader final : public TQXBandHeader {
 public:
-    explicit TQXHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+    explicit TQXHeader(TQXDBGrid* grid) : TQXBandHeader(grid), grid_(grid) {}
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
@@ -156,9 +157,13 @@ void TQXDBGrid::ApplyColumns() {
             w = std::min(w, c.maxWidth);
         setColumnWidth(logical, w);
     }
-    // A collapsed group shows its first column only.
+    // An open group shows its columns under its caption (the header's band); a shut one shows
+    // its own column in their place.
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].expand > 0 && !columns_[i].expanded)
+        if (columns_[i].expand > 0 && columns_[i].expanded) {
+            if (const int logical = rows_->FieldIndex(columns_[i].field); logical >= 0)
+                setColumnHidden(logical, true);
+        } else if (columns_[i].expand > 0)
             for (size_t k = i + 1; k < columns_.size() && k <= i + size_t(columns_[i].expand); ++k)
                 if (const int logical = rows_->FieldIndex(columns_[k].field); logical >= 0)
                     setColumnHidden(logical, true);
@@ -401,7 +406,9 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             p->drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
         }
     } else if (c && c->kind == TQXColumnKind::Icon) {
-        const int i = index.data(THBXC_RowModel::RawRole).toInt();
+        // A cell without a value (a calculated picture left unset) shows no picture.
+        const QVariant v = index.data(THBXC_RowModel::RawRole);
+        const int i = v.isNull() ? -1 : v.toInt();
         if (i >= 0 && i < c->icons.size()) {
             const QPixmap& px = c->icons[i];
             p->drawPixmap(r.center().x() - px.width() / 2, r.center().y() - px.height() / 2, px);

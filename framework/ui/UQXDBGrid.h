@@ -27,8 +27,8 @@ struct TQXColumn {
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool titleButton = false; // the title toggles the sort order
-    int expand = 0;
-    bool expanded = true;
+    int expand = 0;       // the columns after this one that it groups under its caption
+    bool expanded = true; // open: the band over them; shut: this column in their place
     bool checkAsBox = false;
     QColor background;  // invalid: the grid's colour
     QColor titleColor;  // invalid: the style's title colour

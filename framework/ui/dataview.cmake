@@ -5,6 +5,7 @@
 vintu_library(vintu_framework_dataview
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/UQXDBGrid.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tqxbandheader.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBXC_dataView.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBXC_Export_Form.cpp
         ${CMAKE_CURRENT_LIST_DIR}/uHBXC_FRX.cpp

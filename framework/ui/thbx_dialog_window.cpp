@@ -33,6 +33,7 @@
 #include "uHBX_D_Tools.h"
 #include "uHBX_RES_DM.h"
 #include <QtCore/QFile>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -93,11 +94,22 @@ void THBX_DialogWindow::FHelpShow(int nr) {
 }
 
 int THBX_DialogWindow::_LShowModal(QDialog* f) {
+    if (BoxesEnded())
+        return QDialog::Rejected;
     if (use_Layer == 1)
         return dialog_tool.ShowLayerModal(f, 0xC0C0C0, nullptr);
     if (use_Layer == 2)
         return dialog_tool.ShowLayerModal(f, 0x0000FF, nullptr);
     return f->exec();
+}
+
+void THBX_DialogWindow::EndBoxes() {
+    THBX_Dialog::EndBoxes();
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        // A window that refuses to close stays; its own answer ends it.
+        if (!modal->close())
+            break;
+    }
 }
 
 std::pair<int, QString> THBX_DialogWindow::_makeDBox(int styl, const QString& I) {

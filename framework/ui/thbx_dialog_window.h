@@ -80,8 +80,12 @@ public:
     // The program's main window; the timed message window is placed by it.
     QPointer<QWidget> master_form;
 
-    // Shows f modally, over a grey (use_Layer 1) or red (2) layer when asked.
+    // Shows f modally, over a grey (use_Layer 1) or red (2) layer when asked; once the boxes
+    // ended, f is not shown and the answer is QDialog::Rejected.
     int _LShowModal(QDialog* f);
+    // Closes the open modal windows, the innermost first; each one's loop ends with its
+    // cancel answer.
+    void EndBoxes() override;
 
 private:
     QString PasswordDialog(bool asNew);

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "thbx_debuger.h"
+#include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -706,9 +707,17 @@ bool THBX_DB_CopyForm::Pack() {
 
 void THBX_DBWindowsUI::ErrorForm(const QString& aBaseName, const QString& aError,
                                  const QString& aIniFile) {
+    // The facade's log gets the text the stop box without windows shows, before the window
+    // waits for its OK: a program nobody looks at has said why it stops.
+    HBX.D->LogBox(QStringLiteral("stop"), ErrorHtml(aBaseName, aError, aIniFile));
+    if (HBX.D->BoxesEnded())
+        return;
     THBX_CORE_DB_ErrorForm f(QApplication::activeWindow());
     f.Setup(aBaseName, aError, aIniFile);
-    f.exec();
+    if (auto* windows = dynamic_cast<THBX_DialogWindow*>(HBX.D))
+        windows->_LShowModal(&f);
+    else
+        f.exec();
 }
 
 void THBX_DBWindowsUI::DataBaseBackup() {

@@ -154,6 +154,21 @@ struct TSym {
     bool byRef = false;
 };
 
+// A step of a chain that takes and gives a whole number or a boolean.
+bool IntStep(const TExpr& e) {
+    switch (e.op) {
+    case EOp::AndThen:
+    case EOp::OrElse:
+    case EOp::BoolXor:
+        return true;
+    case EOp::IntToReal:
+    case EOp::RDiv:
+        return false;
+    default:
+        return e.cat == TCat::Int || (e.cat == TCat::Bool && e.op >= EOp::Eq);
+    }
+}
+
 class TParser {
 public:
     TParser(TScript::TImpl& impl, const std::vector<TToken>& toks) : impl_(impl), t_(toks) {}
@@ -259,15 +274,34 @@ private:
     PExpr inSet(const TToken& op, PExpr l);
     PExpr coerce(PExpr e, TType target, const TToken& at);
     PExpr fold(PExpr e, const TToken& at);
-    // e with its operands in place: its depth, refused past the evaluator's bound.
+    // e with its operands in place: its depth, refused past the evaluator's bound. A node over
+    // a chain takes the chain over and lengthens it; the evaluator walks a chain in a loop, so
+    // a chain's depth is one level over its deepest operand however long it is.
     PExpr measured(PExpr e, const TToken& at) const {
         int32_t d = 0;
-        for (const PExpr* x : {&e->l, &e->r})
-            if (*x)
-                d = std::max(d, (*x)->depth);
-        for (const PExpr& x : e->args)
-            if (x)
-                d = std::max(d, x->depth);
+        if (Chains(e->op) && e->l && Chains(e->l->op)) {
+            TExpr& below = *e->l;
+            if (below.chain.empty()) {
+                e->chain.push_back(&below);
+                e->intChain = IntStep(below);
+            } else {
+                e->chain = std::move(below.chain);
+                below.chain.clear();
+                e->intChain = below.intChain;
+            }
+            e->chain.push_back(e.get());
+            e->intChain = e->intChain && IntStep(*e);
+            d = below.depth - 1;
+            if (e->r)
+                d = std::max(d, e->r->depth);
+        } else {
+            for (const PExpr* x : {&e->l, &e->r})
+                if (*x)
+                    d = std::max(d, (*x)->depth);
+            for (const PExpr& x : e->args)
+                if (x)
+                    d = std::max(d, x->depth);
+        }
         e->depth = d + 1;
         if (e->depth > TScript::TImpl::kMaxExprDepth)
             fail(at, QStringLiteral("Expression nested deeper than %1 levels")
@@ -309,7 +343,7 @@ private:
     }
 
     // Nesting of statements and expressions; the compiler and the evaluator recurse on it.
-    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxNesting = TScript::TImpl::kMaxNesting;
     struct TNest {
         TParser& p;
         TNest(TParser& parser, const TToken& at) : p(parser) {
@@ -751,18 +785,29 @@ PStmt TParser::statement() {
     if (kw("begin"))
         return compound();
     if (kw("if")) {
-        next();
-        auto s = stmt(SOp::If, at);
-        const TToken& ct = cur();
-        s->value = expr();
-        needBool(s->value, ct);
-        expectKw("then");
-        s->s1 = statement();
-        if (kw("else")) {
+        // An else-if ladder is read rung by rung: its rungs do not nest.
+        PStmt first;
+        PStmt* rung = &first;
+        while (true) {
+            const TToken& it = cur();
             next();
-            s->s2 = statement();
+            *rung = stmt(SOp::If, it);
+            TStmt& s = **rung;
+            const TToken& ct = cur();
+            s.value = expr();
+            needBool(s.value, ct);
+            expectKw("then");
+            s.s1 = statement();
+            if (!kw("else"))
+                break;
+            next();
+            if (!kw("if")) {
+                s.s2 = statement();
+                break;
+            }
+            rung = &s.s2;
         }
-        return s;
+        return first;
     }
     if (kw("while")) {
         next();

@@ -104,8 +104,53 @@ template <class T> TValue Compare(EOp op, const T& x, const T& y) {
     throw TRunError{QStringLiteral("Invalid operation")};
 }
 
+// A binary operator on whole numbers; comparisons give 0 or 1.
+int64_t IntBinary(EOp op, int64_t x, int64_t y) {
+    switch (op) {
+    case EOp::Add:
+        return Wrap(uint64_t(x) + uint64_t(y));
+    case EOp::Sub:
+        return Wrap(uint64_t(x) - uint64_t(y));
+    case EOp::Mul:
+        return Wrap(uint64_t(x) * uint64_t(y));
+    case EOp::IDiv:
+    case EOp::Mod:
+        if (y == 0)
+            throw TRunError{QStringLiteral("Division by zero")};
+        if (y == -1)
+            return op == EOp::IDiv ? Wrap(0 - uint64_t(x)) : 0;
+        return op == EOp::IDiv ? x / y : x % y;
+    case EOp::BitAnd:
+        return x & y;
+    case EOp::BitOr:
+        return x | y;
+    case EOp::BitXor:
+        return x ^ y;
+    case EOp::Shl:
+        return int32_t(uint32_t(x) << (y & 31));
+    case EOp::Shr:
+        return int64_t(uint32_t(x) >> (y & 31));
+    case EOp::Eq:
+        return x == y;
+    case EOp::Ne:
+        return x != y;
+    case EOp::Lt:
+        return x < y;
+    case EOp::Gt:
+        return x > y;
+    case EOp::Le:
+        return x <= y;
+    case EOp::Ge:
+        return x >= y;
+    default:
+        break;
+    }
+    throw TRunError{QStringLiteral("Invalid operation")};
+}
+
 // Where this thread's stack would run out under a script: its end, less the reserve one call
-// may take below the frame it starts in. Null when the thread does not tell its stack.
+// keeps free for what it may take below the frame it checks in (TImpl::StackReserve). Null
+// when the thread does not tell its stack.
 const char* NativeStackFloor() {
     thread_local const char* const floor = []() -> const char* {
         pthread_attr_t a;
@@ -117,7 +162,7 @@ const char* NativeStackFloor() {
         pthread_attr_destroy(&a);
         if (!ok)
             return nullptr;
-        return static_cast<const char*>(low) + std::min(size, TScript::TImpl::kStackReserve);
+        return static_cast<const char*>(low) + std::min(size, TScript::TImpl::StackReserve(size));
     }();
     return floor;
 }
@@ -234,6 +279,8 @@ TValue* TScript::TImpl::Addr(const TExpr& e) {
 }
 
 int64_t TScript::TImpl::EvalInt(const TExpr& e) {
+    if (!e.chain.empty())
+        return e.intChain ? ChainInt(e) : Chain(e).i;
     switch (e.op) {
     case EOp::Const:
         return e.k.i;
@@ -265,20 +312,7 @@ int64_t TScript::TImpl::EvalInt(const TExpr& e) {
     case EOp::Ge:
         if (e.cat == TCat::Int) {
             const int64_t x = EvalInt(*e.l), y = EvalInt(*e.r);
-            switch (e.op) {
-            case EOp::Eq:
-                return x == y;
-            case EOp::Ne:
-                return x != y;
-            case EOp::Lt:
-                return x < y;
-            case EOp::Gt:
-                return x > y;
-            case EOp::Le:
-                return x <= y;
-            default:
-                return x >= y;
-            }
+            return IntBinary(e.op, x, y);
         }
         break;
     case EOp::AndThen:
@@ -296,6 +330,8 @@ int64_t TScript::TImpl::EvalInt(const TExpr& e) {
 }
 
 TValue TScript::TImpl::Eval(const TExpr& e) {
+    if (!e.chain.empty())
+        return Chain(e);
     switch (e.op) {
     case EOp::Const:
         return e.k;
@@ -349,38 +385,64 @@ TValue TScript::TImpl::Eval(const TExpr& e) {
     }
     // binary operators
     TValue a = Eval(*e.l);
-    TValue b = Eval(*e.r);
+    const TValue b = Eval(*e.r);
+    return Binary(e, std::move(a), b);
+}
+
+TValue TScript::TImpl::Chain(const TExpr& top) {
+    TValue acc = Eval(*top.chain.front()->l);
+    for (const TExpr* n : top.chain) {
+        switch (n->op) {
+        case EOp::IntToReal:
+            acc = TValue::Real(double(acc.i));
+            break;
+        case EOp::AndThen:
+            acc = TValue::Bool(acc.i != 0 && EvalBool(*n->r));
+            break;
+        case EOp::OrElse:
+            acc = TValue::Bool(acc.i != 0 || EvalBool(*n->r));
+            break;
+        case EOp::BoolXor:
+            acc = TValue::Bool((acc.i != 0) != EvalBool(*n->r));
+            break;
+        default: {
+            const TValue b = Eval(*n->r);
+            acc = Binary(*n, std::move(acc), b);
+            break;
+        }
+        }
+    }
+    return acc;
+}
+
+int64_t TScript::TImpl::ChainInt(const TExpr& top) {
+    int64_t x = EvalInt(*top.chain.front()->l);
+    for (const TExpr* n : top.chain) {
+        switch (n->op) {
+        case EOp::AndThen:
+            x = x != 0 && EvalInt(*n->r) != 0;
+            break;
+        case EOp::OrElse:
+            x = x != 0 || EvalInt(*n->r) != 0;
+            break;
+        case EOp::BoolXor:
+            x = (x != 0) != (EvalInt(*n->r) != 0);
+            break;
+        default:
+            x = IntBinary(n->op, x, EvalInt(*n->r));
+            break;
+        }
+    }
+    return x;
+}
+
+TValue TScript::TImpl::Binary(const TExpr& e, TValue a, const TValue& b) {
     switch (e.cat) {
     case TCat::Int: {
-        const int64_t x = a.i, y = b.i;
-        switch (e.op) {
-        case EOp::Add:
-            return TValue::Int(Wrap(uint64_t(x) + uint64_t(y)));
-        case EOp::Sub:
-            return TValue::Int(Wrap(uint64_t(x) - uint64_t(y)));
-        case EOp::Mul:
-            return TValue::Int(Wrap(uint64_t(x) * uint64_t(y)));
-        case EOp::IDiv:
-        case EOp::Mod:
-            if (y == 0)
-                Fail(QStringLiteral("Division by zero"));
-            if (y == -1)
-                return TValue::Int(e.op == EOp::IDiv ? Wrap(0 - uint64_t(x)) : 0);
-            return TValue::Int(e.op == EOp::IDiv ? x / y : x % y);
-        case EOp::BitAnd:
-            return TValue::Int(x & y);
-        case EOp::BitOr:
-            return TValue::Int(x | y);
-        case EOp::BitXor:
-            return TValue::Int(x ^ y);
-        case EOp::Shl:
-            return TValue::Int(int32_t(uint32_t(x) << (y & 31)));
-        case EOp::Shr:
-            return TValue::Int(int64_t(uint32_t(x) >> (y & 31)));
-        default:
-            return Compare(e.op, x, y);
-        }
-        break;
+        TValue v;
+        v.type = e.type;
+        v.i = IntBinary(e.op, a.i, b.i);
+        return v;
     }
     case TCat::Real: {
         const double x = a.d, y = b.d;
@@ -653,10 +715,16 @@ TScript::TImpl::TFlow TScript::TImpl::Exec(const TStmt& s) {
         }
         return TFlow::Normal;
     case SOp::If:
-        Step(s.line, s.col);
-        if (EvalBool(*s.value))
-            return Exec(*s.s1);
-        return s.s2 ? Exec(*s.s2) : TFlow::Normal;
+        // down an else-if ladder in a loop
+        for (const TStmt* x = &s;; x = x->s2.get()) {
+            Step(x->line, x->col);
+            if (EvalBool(*x->value))
+                return Exec(*x->s1);
+            if (!x->s2)
+                return TFlow::Normal;
+            if (x->s2->op != SOp::If)
+                return Exec(*x->s2);
+        }
     case SOp::While:
         while (true) {
             Step(s.line, s.col);

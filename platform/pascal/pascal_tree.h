@@ -5,6 +5,7 @@
 #include "platform/pascal/pascal_script.h"
 
 #include <QtCore/QHash>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -132,10 +133,28 @@ enum class TBuiltin : uint8_t {
     CharAt, // s[i]
 };
 
+// Binary operators and the conversion to a real: nodes whose left operand a chain such as
+// a + b + ... + z or p or q or ... hangs down. The evaluator walks such a chain in a loop.
+inline bool Chains(EOp op) {
+    return op >= EOp::IntToReal && op <= EOp::Ge;
+}
+
 struct TExpr {
+    TExpr() = default;
+    TExpr(const TExpr&) = delete;
+    TExpr& operator=(const TExpr&) = delete;
+    // A chain hangs down its left operands: taken apart one node at a time, not by recursion.
+    ~TExpr() {
+        while (l && l->l) {
+            std::unique_ptr<TExpr> below = std::move(l->l);
+            l = std::move(below);
+        }
+    }
+
     EOp op = EOp::Const;
     TType type = TType::Void; // result
     TCat cat = TCat::None;    // operands of arithmetic and comparisons
+    bool intChain = false;    // every step of chain works on whole numbers or booleans
     int32_t a = 0;            // slot, routine or built-in
     int line = 0, col = 0;
     int32_t depth = 1;              // levels the evaluator recurses through: 1 + deepest operand
@@ -144,6 +163,9 @@ struct TExpr {
     std::unique_ptr<TExpr> l, r;
     std::vector<std::unique_ptr<TExpr>> args; // Call/Extern/Builtin arguments, Index subscripts,
                                               // In: pairs of low and high bounds
+    // The top of a chain of at least two nodes: its nodes from the lowest up to this one; the
+    // lowest one's left operand starts it. Empty on every other node.
+    std::vector<const TExpr*> chain;
 };
 using PExpr = std::unique_ptr<TExpr>;
 
@@ -171,6 +193,17 @@ struct TCaseArm {
 };
 
 struct TStmt {
+    TStmt() = default;
+    TStmt(const TStmt&) = delete;
+    TStmt& operator=(const TStmt&) = delete;
+    // An else-if ladder hangs down its else branches: taken apart one rung at a time.
+    ~TStmt() {
+        while (s2 && s2->s2) {
+            std::unique_ptr<TStmt> below = std::move(s2->s2);
+            s2 = std::move(below);
+        }
+    }
+
     SOp op = SOp::Eval;
     int line = 0, col = 0;
     TType store = TType::Void; // Assign and For: the target's type
@@ -220,11 +253,21 @@ struct TRunError {
 struct TScript::TImpl {
     static constexpr size_t kStackSlots = 1 << 16;
     static constexpr int kMaxDepth = 1000;
-    // The levels of one expression, refused when compiling. With the nesting of statements the
-    // compiler also bounds, one call's recursion on the native stack stays well within
-    // kStackReserve, which each call keeps free below it.
+    // The levels of one expression and the nesting of statements and expressions, both refused
+    // past their bound when compiling; chains of operators and else-if ladders do not nest. So
+    // between two routine calls, where the native stack is checked, the evaluator recurses
+    // through at most kMaxExprDepth + kMaxNesting levels of at most kLevelStack bytes each.
     static constexpr int kMaxExprDepth = 64;
-    static constexpr size_t kStackReserve = size_t(1) << 20;
+    static constexpr int kMaxNesting = 200;
+    static constexpr size_t kLevelStack = 1024;
+    // What a call keeps free below the frame of each routine it enters: the levels above, and
+    // for the host routines and the unwinding of an error a quarter of the thread's stack, at
+    // most 1 MiB. A thread's stack too small for that runs no script call.
+    static constexpr size_t kStackMargin = size_t(1) << 20;
+    static constexpr size_t StackReserve(size_t stackSize) {
+        return std::min(kStackMargin, stackSize / 4) +
+               kLevelStack * size_t(kMaxExprDepth + kMaxNesting);
+    }
     static constexpr int kMaxExternArgs = 16;
 
     // declarations
@@ -260,6 +303,10 @@ struct TScript::TImpl {
     // Ordinal and boolean expressions without a TValue on the way.
     int64_t EvalInt(const TExpr& e);
     bool EvalBool(const TExpr& e) { return EvalInt(e) != 0; }
+    // A chain's nodes in a loop, from its lowest left operand up (TExpr::chain).
+    TValue Chain(const TExpr& top);
+    int64_t ChainInt(const TExpr& top);
+    static TValue Binary(const TExpr& e, TValue a, const TValue& b);
     TValue* Addr(const TExpr& e);
     enum class TFlow : uint8_t { Normal, Break, Continue, Exit };
     TFlow Exec(const TStmt& s);

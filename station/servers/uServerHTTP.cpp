@@ -404,7 +404,7 @@ int TServerHTTP::WorkerNiceOf(int thlevel) {
     }
 }
 
-void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
+bool TServerHTTP::ServerStart(int32_t aport, const QString& aroot, QString* refusal) {
     ServerStop();
     port = aport;
     root = aroot;
@@ -446,13 +446,19 @@ void TServerHTTP::ServerStart(int32_t aport, const QString& aroot) {
     std::string why;
     const int got = listener->Listen("0.0.0.0", aport, why);
     if (got <= 0) {
-        qWarning("http: port %d cannot be opened (%s); the station runs without HTTP", int(aport),
-                 why.c_str());
-        return;
+        const QString line =
+            QStringLiteral("http: port %1 cannot be opened (%2); the station runs without HTTP")
+                .arg(aport)
+                .arg(QString::fromStdString(why));
+        qWarning("%s", qPrintable(line));
+        if (refusal)
+            *refusal = line;
+        return false;
     }
     d_->bound = got;
     d_->listener = std::move(listener);
     active = true;
+    return true;
 }
 
 void TServerHTTP::ServerStop() {

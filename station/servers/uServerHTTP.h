@@ -77,8 +77,9 @@ public:
     // Listens on port (0: a port the system chooses, see BoundPort) on every local address,
     // with the worker pool of the thread level; connections are read without holding a
     // worker, within the limits of THttpLimits ([http] max_conn_per_peer connections of one
-    // address). A failure leaves the server inactive.
-    void ServerStart(int32_t port, const QString& root);
+    // address). A failure leaves the server inactive and answers false, with the line that
+    // says so in refusal.
+    bool ServerStart(int32_t port, const QString& root, QString* refusal = nullptr);
     void ServerStop();
     int BoundPort() const;
     int Connections() const;

@@ -105,8 +105,10 @@ TWebCommand MapWebCommand(int32_t g2, int32_t q3, int32_t q4, int32_t q5, int32_
     }
     // A command its condition skips still carries what the person wrote: the comment goes to
     // the machine as a plain one (topic 0), as the command port keeps the comment of a request
-    // it ignores. Answered 200, it must not be lost.
-    if (!c.send && hasText)
+    // it ignores. Answered 200, it must not be lost. A task's name (code 20 from a product) or
+    // the text of a code 20 that names no source is no comment and goes nowhere.
+    const bool textIsComment = g2 != 20 || q5 == 0;
+    if (!c.send && hasText && textIsComment)
         send(0, 0, false);
     return c;
 }

@@ -30,8 +30,9 @@ struct TWebCommandState {
     int32_t task = 0;
 };
 
-// hasText: the request carries a comment (q6); a skipped command then sends it as a plain
-// comment of topic 0.
+// hasText: the request carries a text (q6); a skipped command whose text is a comment then
+// sends it as a plain comment of topic 0. The text of code 20 from a product is the new task's
+// name, never a comment.
 TWebCommand MapWebCommand(int32_t g2, int32_t q3, int32_t q4, int32_t q5, int32_t q8,
                           const TWebCommandState& st, bool hasText = false);
 

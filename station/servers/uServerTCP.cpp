@@ -606,7 +606,10 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
 }
 
 void TTCPServer::KeepComment(const TMesTcpNcommand& rec, const TSDBTicket& cmt) {
-    if (rec.Text().isEmpty())
+    // Only a comment that was queued gets its event: the text of a task made from a product or
+    // a waiting order is the task's name, stored as no comment, and an event pointing at a
+    // comment the database refused would point at nothing.
+    if (!cmt.s || (cmt.Done() && !cmt.Stored()))
         return;
     SDB.EVCMT(rec.sv, rec.u_id, TSDBCmt(cmt), 0);
 }

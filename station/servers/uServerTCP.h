@@ -194,7 +194,8 @@ private:
     bool Dispatch(const TMesTcpNcommand& rec);
     void Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt);
     // An acknowledged comment its command wrote no event for: the machine's plain comment event,
-    // so every list, report and route that reads events shows it with its user.
+    // so every list, report and route that reads events shows it with its user. Without a
+    // stored comment (cmt no job) nothing is written.
     void KeepComment(const TMesTcpNcommand& rec, const TSDBTicket& cmt);
     // False when no event of the change carries the comment.
     bool UserChange(const TMesTcpNcommand& rec, const TSDBTicket& cmt);

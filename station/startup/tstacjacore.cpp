@@ -45,6 +45,7 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
 #include <algorithm>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -95,6 +96,11 @@ void TStacjaCore::log(const QString& text) {
     emit startLogLine(line);
     // Let the window repaint and already running timers work between the steps.
     QCoreApplication::processEvents();
+}
+
+void TS_DialogLog(const QString& kind, const QString& text) {
+    std::fprintf(stderr, "[%s] %s\n", kind.toUtf8().constData(), text.toUtf8().constData());
+    slog.DoLogu(text, 0);
 }
 
 void TStacjaCore::terminate(int code) {
@@ -336,7 +342,10 @@ bool TStacjaCore::startUp() {
                         .arg(TCPServer.port_command),
                     0);
     slog.DoLogu(QStringLiteral("Uruchomienie stacji"), 0);
-    ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root);
+    QString httpRefusal;
+    if (!ServerHTTP.ServerStart(stacja.CFG.server_http_port, stacja.CFG.server_http_root,
+                                &httpRefusal))
+        slog.DoLogu(httpRefusal, 0);
     time_start = plat::Clock().Now();
     // The control script.
     if (masterCFG.script_use) {
@@ -362,6 +371,8 @@ bool TStacjaCore::startUp() {
 void TStacjaCore::RequestShutdown() {
     if (state_ == TState::Starting) {
         shutdown_pending_ = true;
+        if (HBX.D)
+            HBX.D->EndBoxes();
         return;
     }
     SystemShutdown();

@@ -14,6 +14,10 @@
 #include <QtCore/QTimer>
 #include <memory>
 
+// What the station's dialog facade shows, as the station keeps it, with or without windows: on
+// the error output ("[kind] text") and as a line of the station log.
+void TS_DialogLog(const QString& kind, const QString& text);
+
 class TStacjaCore : public QObject {
     Q_OBJECT
 public:
@@ -61,7 +65,9 @@ public:
     // A system shutdown (SIGTERM): logs it and stops without asking.
     void SystemShutdown();
     // SystemShutdown, then stopped(). Asked for while the start-up runs (it lets events
-    // through between its steps), the stop waits for the start-up to end.
+    // through between its steps), the stop waits for the start-up to end: a box the start-up
+    // shows closes with its cancel answer and no other opens, so a start-up stopped by its
+    // error (the database that cannot be opened) ends the program with its own code at once.
     void RequestShutdown();
     // The end of the station: releases the single-instance lock; a station that is the
     // program also ends its link threads and database connections here when no stop ran.

@@ -81,6 +81,52 @@ protected:
 
 class Panels : public BoardsTest {};
 
+// A group as full as a group gets: 200 members. The fixture's machines with bars stand in
+// member slots 1 (machine 3: bars only), 150 and 200 (machines 1 and 2: bars, the operators
+// and the orders of the week); machines without data fill the other slots.
+class FullGroup : public BoardsTest {
+protected:
+    static constexpr int kFull = 7;
+    static constexpr int kFirstFiller = 100;
+    void SetUp() override {
+        BoardsTest::SetUp();
+        TcfgGrupa& g = cfg_grupa[kFull];
+        g = TcfgGrupa{};
+        g.use = true;
+        g.nazwa = QStringLiteral("Cały zakład");
+        int filler = kFirstFiller;
+        for (int slot = 1; slot <= kMaxGroupMembers; ++slot) {
+            int m = slot == 1 ? 3 : slot == 150 ? 1 : slot == kMaxGroupMembers ? 2 : 0;
+            if (m == 0) {
+                m = filler++;
+                TCFGSV& sv = cfg_sv[size_t(m)];
+                sv.use = true;
+                sv.model = 2;
+                sv.nazwa = QStringLiteral("Maszyna %1").arg(m);
+            }
+            g.lsv[size_t(slot)].id = m;
+            g.lsv[size_t(slot)].nazwa = cfg_sv[size_t(m)].nazwa;
+        }
+        lastFiller_ = filler - 1;
+    }
+    void TearDown() override {
+        for (int m = kFirstFiller; m <= lastFiller_; ++m)
+            cfg_sv[size_t(m)] = TCFGSV{};
+        cfg_grupa[kFull] = TcfgGrupa{};
+        BoardsTest::TearDown();
+    }
+    // Whether the day grid draws figures in a cell: the figures table right of the shares.
+    static bool CellShowsFigures(QTableWidget* sg, int row, int col) {
+        const QModelIndex i = sg->model()->index(row, col);
+        sg->scrollTo(i);
+        QApplication::processEvents();
+        const QRect r = sg->visualRect(i);
+        const QImage img = sg->viewport()->grab(r).toImage();
+        return !img.isNull() && AnyInk(img, QRect(240, 50, 120, 80));
+    }
+    int lastFiller_ = 0;
+};
+
 } // namespace
 
 TEST_F(Drawing, ACellShowsItsFiguresAndTheHoursOverTheMonthEnd) {
@@ -186,6 +232,54 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
         EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_day")));
     }
     MRP_SetBoardEngine(nullptr);
+}
+
+TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {
+    MRP_InstallBoardEngine();
+    {
+        clock_.Set(At(2026, 11, 23, 23)); // the Monday of week 48: one day gathered
+        TMES_ClientHD_MW w(nullptr, &conn_->db);
+        w.grupa_nr = kFull;
+        w.BuildForm();
+        w.resize(1900, 1000);
+        w.show();
+        w.LoadWeek(clock_.Now());
+        ASSERT_FALSE(w.Loading());
+        // A row per member under the header, the group row and the separator.
+        ASSERT_EQ(w.sg_day->rowCount(), kMaxGroupMembers + 3);
+        EXPECT_EQ(w.sg_day->item(2 + 1, 0)->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.sg_day->item(2 + 150, 0)->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.sg_day->item(2 + kMaxGroupMembers, 0)->text(), QStringLiteral("2"));
+        EXPECT_EQ(w.gCombobox->count(), kMaxGroupMembers + 1);
+        EXPECT_EQ(w.gCombobox->itemText(kMaxGroupMembers), QStringLiteral("Prasa 2"));
+        // The group's shift 1: the three machines' times, each 28784 s (8 bars of 3598 s).
+        auto* engine = dynamic_cast<TMRP_Board_HD_Engine*>(w.mrpbhd.get());
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->engine.DAT(0, 1, 1).suma, 3 * 28784);
+        EXPECT_EQ(engine->engine.DAT(150, 1, 1).suma, 28784);
+        EXPECT_EQ(engine->engine.DAT(kMaxGroupMembers, 1, 1).nrsv, 2);
+        // The operators and the orders of machines 1 and 2, both past member 100.
+        QStringList operators;
+        for (int r = 1; r < w.sg_op->rowCount(); ++r)
+            operators << w.sg_op->item(r, 1)->text();
+        operators.sort();
+        EXPECT_EQ(operators, (QStringList{"Kowalski Jan", "Nowak Anna"}));
+        ASSERT_EQ(w.sg_task->rowCount(), 3);
+        EXPECT_EQ(w.sg_task->item(1, 1)->text(), QStringLiteral("104"));
+        EXPECT_EQ(w.sg_task->item(2, 1)->text(), QStringLiteral("102"));
+        // As the day page draws them: the group's shift and the last member's.
+        userinput::ClickButton(w.XiButton_ds[1]);
+        ASSERT_EQ(w.AdvPageControl1->currentIndex(), 1);
+        EXPECT_TRUE(CellShowsFigures(w.sg_day, 1, 3));
+        EXPECT_TRUE(CellShowsFigures(w.sg_day, 2 + kMaxGroupMembers, 3));
+        EXPECT_TRUE(
+            shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200")));
+    }
+    MRP_SetBoardEngine(nullptr);
+    // The shell's own engine, without the boards, counts the whole group too.
+    const std::unique_ptr<IMRP_Board_HD> plain = MRP_MakeBoardEngine();
+    plain->set_group(kFull);
+    EXPECT_EQ(plain->maszyn_w_grupie, kMaxGroupMembers);
 }
 
 TEST_F(Panels, TheOrdersDeviationFromItsSetCycle) {

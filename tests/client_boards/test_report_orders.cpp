@@ -7,6 +7,7 @@
 #include "boards_test.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
+#include "shown_columns.h"
 #include "user_input.h"
 #include "window_endings.h"
 
@@ -14,13 +15,16 @@
 #include "tdtselector.h"
 #include "thbx_wf.h"
 #include "tmescanvas.h"
+#include "tqxbandheader.h"
 #include "uHBXC_FRX.h"
 #include "uHBXC_dataView.h"
+#include "uHBXC_export.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_HBX.h"
 #include "uMGUI.h"
 #include "uMRP_D_TASK.h"
 #include "uMRP_Host_Base.h"
+#include "uMRP_Host_Grupa.h"
 #include "uMRP_Host_SV.h"
 
 #include <QtCore/QScopeGuard>
@@ -31,6 +35,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -225,6 +230,34 @@ TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
     for (int group : {3, 6, 0}) {
         userinput::ClickButton(v.XiButton_ev[size_t(group)]);
         EXPECT_EQ(v.gmode, group);
+    }
+}
+
+// The machine number's column ("sv", its key a lower-case "h" that hides nothing) shows at its
+// width beside the mark, for a machine and for a group.
+TEST_F(ReportOrders, TheListShowsTheMachineNumber) {
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "machine");
+        TMRP_D_TASK v;
+        v.resize(1300, 800);
+        v.FormBuild();
+        v.FormCommand(group ? QStringLiteral("group") : QStringLiteral("nrsv"),
+                      group ? rfix::kGroup : rfix::kSvA, 0);
+        v.FormCommand(QStringLiteral("refresh"), 0, 0);
+        v.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(Ids(v).isEmpty());
+        const std::vector<shown::Column> cols = shown::Columns(v.DV.dbgrid);
+        const auto sv = std::find_if(cols.begin(), cols.end(), [](const shown::Column& c) {
+            return c.caption == QLatin1String("sv");
+        });
+        ASSERT_NE(sv, cols.end());
+        EXPECT_EQ(sv->width, 40);
+        ASSERT_NE(sv, cols.begin());
+        EXPECT_EQ(std::prev(sv)->caption, QStringLiteral("M"));
+        EXPECT_TRUE(shots::Save(v, OutDir("screens"),
+                                group ? QStringLiteral("group_sv")
+                                      : QStringLiteral("machine_sv")));
     }
 }
 
@@ -452,4 +485,258 @@ TEST_F(ReportOrders, EveryEndingOfTheHostKeepsTheListsSettingsAndThePanelHeight)
         EXPECT_EQ(ini.ReadString(sec, QStringLiteral("findtxt"), QString()), QStringLiteral("ZL"));
         EXPECT_EQ(ini.ReadInteger(sec, QStringLiteral("panel_gd"), -1), panel);
     }
+}
+
+namespace {
+
+// The orders view on its page of a group's report host, as the client opens it: the host of
+// group 1 built and shown, the page's tab clicked.
+struct TOrdersPage {
+    std::unique_ptr<TMRP_Host> host;
+    TMRP_D_TASK* view = nullptr;
+};
+
+void OpenOrdersPage(TOrdersPage& p) {
+    p.host = std::make_unique<TMRP_Host_Grupa>();
+    p.host->SetField(QStringLiteral("grupa_nr"), rfix::kGroup);
+    p.host->BuildForm();
+    p.host->resize(1400, 900);
+    p.host->show();
+    QApplication::processEvents();
+    int page = -1;
+    for (int i = 0; i < p.host->PGC->count() && !p.view; ++i)
+        if ((p.view = dynamic_cast<TMRP_D_TASK*>(THBX_WF::FormOfSheet(p.host->PGC->widget(i)))))
+            page = i;
+    ASSERT_TRUE(p.view);
+    QTabBar* tabs = p.host->PGC->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QApplication::processEvents();
+    ASSERT_EQ(p.host->PGC->currentIndex(), page);
+    ASSERT_FALSE(Ids(*p.view).isEmpty());
+}
+
+TQXBandHeader* BandHeader(const TMRP_D_TASK& v) {
+    return dynamic_cast<TQXBandHeader*>(v.DV.dbgrid->horizontalHeader());
+}
+
+int Section(const TMRP_D_TASK& v, const char* field) {
+    return v.DV.DSA.Rows(1)->FieldIndex(QLatin1String(field));
+}
+
+// The summary's own columns, left to right.
+constexpr const char* kSummary[] = {"wykonano", "braki", "oee", "oeed", "oeew", "oeej"};
+
+// Where the header shows the summary's sections together: from the left of the first to the
+// right of the last, in the upper row.
+QRect SummarySpan(const TMRP_D_TASK& v, int rowHeight) {
+    const QHeaderView* h = v.DV.dbgrid->horizontalHeader();
+    const int first = Section(v, kSummary[0]), last = Section(v, kSummary[5]);
+    const int left = h->sectionViewportPosition(first);
+    return QRect(left, 0, h->sectionViewportPosition(last) + h->sectionSize(last) - left,
+                 rowHeight);
+}
+
+// The one band of the header: the summary's title over its six sections, where they are now.
+void ExpectSummaryBand(const TMRP_D_TASK& v) {
+    const TQXBandHeader* h = BandHeader(v);
+    ASSERT_TRUE(h);
+    const std::vector<TQXBand> bands = h->Bands();
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].caption, slangf(QString::fromUtf8("Podsumowanie zakończonych zleceń^L554")));
+    std::vector<int> under;
+    for (const char* f : kSummary)
+        under.push_back(Section(v, f));
+    EXPECT_EQ(bands[0].sections, under);
+    // Two rows: the band over the sections' own titles.
+    ASSERT_GT(h->BandHeight(), 0);
+    EXPECT_EQ(h->height(), 2 * h->BandHeight());
+    EXPECT_EQ(h->BandRect(bands[0]), SummarySpan(v, h->BandHeight()));
+}
+
+} // namespace
+
+// Every column at the width its Part gives; the summary's heading stands over its six columns
+// and, shut with the grid's collapse button, is the one 300 px column in their place.
+TEST_F(ReportOrders, TheColumnsShowAtTheirWidthsAndTheSummaryUnderItsHeading) {
+    MRP_InstallOrderViews();
+    const auto uninstall = qScopeGuard([] { MRP_UninstallOrderViews(); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const endings::TUserIni user(dir.filePath(QStringLiteral("user.ini"))); // no kept widths
+    TOrdersPage p;
+    OpenOrdersPage(p);
+    if (HasFatalFailure())
+        return;
+    const TMRP_D_TASK& v = *p.view;
+    const QString summary = slangf(QString::fromUtf8("Podsumowanie zakończonych zleceń^L554"));
+    struct Row {
+        QString caption;
+        int width;
+        bool inSummary; // under the heading while it is open
+    };
+    // "sv" (key "h") is left out: whether it shows depends on how its lower-case key is read.
+    // "M" is the mark column, which the Part gives no width: a boolean column is 30 px.
+    const std::vector<Row> part = {
+        {QStringLiteral("id"), 50, false},
+        {QStringLiteral("M"), 30, false},
+        {slangf(QStringLiteral("Maszyna^L310")), 140, false},
+        {QStringLiteral("Status"), 80, false},
+        {slangf(QString::fromUtf8("Początek^L138")), 75, false},
+        {slangf(QStringLiteral("Koniec^L139")), 75, false},
+        {slangf(QStringLiteral("Zlecenie^L504")), 180, false},
+        {slangf(QStringLiteral("Produkt^L414")), 180, false},
+        {slangf(QString::fromUtf8("Narzędzie^L511")), 120, false},
+        {slangf(QString::fromUtf8("Dodał^L553")), 180, false},
+        {slangf(QStringLiteral("Produkt^L291")), 60, true},
+        {slangf(QStringLiteral("Braki^L315")), 50, true},
+        {slangf(QStringLiteral("OEE^L250")), 60, true},
+        {slangf(QStringLiteral("OEE D^L247")), 60, true},
+        {slangf(QStringLiteral("OEE W^L248")), 60, true},
+        {slangf(QStringLiteral("OEE J^L249")), 60, true},
+    };
+    std::vector<shown::Column> open, shut;
+    for (const Row& r : part) {
+        open.push_back({r.caption, r.width});
+        if (!r.inSummary)
+            shut.push_back({r.caption, r.width});
+    }
+    shut.push_back({summary, 300});
+    const TQXDBGrid* g = v.DV.dbgrid;
+    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), open);
+    ExpectSummaryBand(v);
+    EXPECT_TRUE(shots::Save(*p.host, OutDir("screens"), QStringLiteral("orders_summary_open")));
+
+    ASSERT_TRUE(v.DV.fbutton_collaps);
+    userinput::ClickButton(v.DV.fbutton_collaps);
+    QApplication::processEvents();
+    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), shut);
+    EXPECT_TRUE(BandHeader(v)->Bands().empty());
+    EXPECT_EQ(BandHeader(v)->BandHeight(), 0);
+    EXPECT_LT(g->horizontalHeader()->height(), 2 * g->fontMetrics().height());
+    EXPECT_TRUE(shots::Save(*p.host, OutDir("screens"), QStringLiteral("orders_summary_shut")));
+    // A reload keeps it shut; the button opens it again.
+    userinput::ClickButton(v.DV.fbutton_action_refresh);
+    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), shut);
+    userinput::ClickButton(v.DV.fbutton_collaps);
+    QApplication::processEvents();
+    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), open);
+    ExpectSummaryBand(v);
+}
+
+// The heading follows its columns: a border dragged with the mouse widens or moves it, a
+// scroll carries it along; it is drawn as one title over the columns' own.
+TEST_F(ReportOrders, TheSummaryHeadingFollowsItsColumnsAsTheyAreScrolledAndResized) {
+    MRP_InstallOrderViews();
+    const auto uninstall = qScopeGuard([] { MRP_UninstallOrderViews(); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const endings::TUserIni user(dir.filePath(QStringLiteral("user.ini")));
+    TOrdersPage p;
+    OpenOrdersPage(p);
+    if (HasFatalFailure())
+        return;
+    TMRP_D_TASK& v = *p.view;
+    TQXBandHeader* h = BandHeader(v);
+    ASSERT_TRUE(h);
+    ExpectSummaryBand(v);
+    const int row = h->BandHeight();
+    const auto band = [h] { return h->BandRect(h->Bands().front()); };
+
+    // The summary stands right of what the list shows first: clicks on the scroll bar's groove
+    // right of its handle scroll the list to the right, the band with it, until it is in view.
+    QScrollBar* sb = v.DV.dbgrid->horizontalScrollBar();
+    ASSERT_TRUE(sb->isVisible());
+    ASSERT_EQ(sb->value(), 0);
+    ASSERT_GT(band().right(), h->viewport()->width());
+    for (int i = 0; i < 10 && band().right() >= h->viewport()->width(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect before = band();
+        const int value = sb->value();
+        QTest::mouseClick(sb, Qt::LeftButton, {}, QPoint(sb->width() - 30, sb->height() / 2));
+        QApplication::processEvents();
+        ASSERT_GT(sb->value(), value);
+        EXPECT_LT(band().left(), before.left());
+        EXPECT_EQ(band().width(), before.width());
+        ExpectSummaryBand(v);
+    }
+    ASSERT_TRUE(h->viewport()->rect().contains(band()));
+
+    // What the header shows: the band's background across the inner borders of the upper row,
+    // the columns' borders in the lower one, and the caption's strokes in the band.
+    const QImage shot = h->viewport()->grab().toImage();
+    const QColor title(0xDF, 0xE0, 0xCE), line(0xC0, 0xC0, 0xC0);
+    for (const char* f : {"wykonano", "braki", "oee", "oeed", "oeew"}) {
+        SCOPED_TRACE(f);
+        const int border =
+            h->sectionViewportPosition(Section(v, f)) + h->sectionSize(Section(v, f)) - 1;
+        EXPECT_EQ(shot.pixelColor(border, 2), title);
+        EXPECT_EQ(shot.pixelColor(border, row + row / 2), line);
+    }
+    EXPECT_EQ(shot.pixelColor(band().right(), 2), line); // the band's own right edge
+    int strokes = 0;
+    for (int x = band().left(); x <= band().right(); ++x)
+        for (int y = 0; y < row; ++y)
+            strokes += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(strokes, 50) << "no caption drawn in the band";
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("summary_heading")));
+
+    // A border dragged in the lower row, as a person drags it. Where the band lies is read
+    // in the header's whole width (a narrower list scrolls back).
+    const auto drag = [&](const char* field, int dx) {
+        const int s = Section(v, field);
+        const QPoint at(h->sectionViewportPosition(s) + h->sectionSize(s) - 1, row + row / 2);
+        QTest::mousePress(h->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(h->viewport(), at + QPoint(dx / 2, 0));
+        QTest::mouseMove(h->viewport(), at + QPoint(dx, 0));
+        QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, at + QPoint(dx, 0));
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* field;
+        int dx, left, width; // the band's change
+    } const cases[] = {
+        {"wykonano", 40, 0, 40},   // one of its columns: wider
+        {"oeej", 25, 0, 25},       // its last column: wider to the right
+        {"operator", -30, -30, 0}, // the column before it: moved left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QRect before = band().translated(h->offset(), 0);
+        const int size = h->sectionSize(Section(v, c.field));
+        drag(c.field, c.dx);
+        ASSERT_EQ(h->sectionSize(Section(v, c.field)), size + c.dx);
+        const QRect after = band().translated(h->offset(), 0);
+        EXPECT_EQ(after.left(), before.left() + c.left);
+        EXPECT_EQ(after.width(), before.width() + c.width);
+        ExpectSummaryBand(v);
+    }
+}
+
+// The heading is no column of the register or of the export: both keep the columns they had.
+TEST_F(ReportOrders, TheSummaryHeadingIsNeitherPrintedNorExported) {
+    MRP_InstallOrderViews();
+    const auto uninstall = qScopeGuard([] { MRP_UninstallOrderViews(); });
+    TOrdersPage p;
+    OpenOrdersPage(p);
+    if (HasFatalFailure())
+        return;
+    THBX_FRX_SP& sp = FR_Simple_PrintRef();
+    QStringList printed;
+    sp.PreviewWindow = [&](const vrep::TPreparedReport&) {
+        for (int i = 1; i <= sp.ccount; ++i)
+            printed << sp.cc[size_t(i)].field;
+    };
+    userinput::ClickButton(p.host->XiButton_print);
+    sp.PreviewWindow = nullptr;
+    EXPECT_EQ(printed, (QStringList{"sSV", "sStatus", "tbegin", "tend", "name", "product"}));
+
+    QStringList exported;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+        for (int i = 0; i < e.c_fields; ++i)
+            exported << e.f[size_t(i)].field;
+    });
+    userinput::ClickButton(p.host->XiButton_export);
+    THBX_Exporter::InstallWindow(nullptr);
+    EXPECT_EQ(exported, (QStringList{"sSV", "sStatus", "tbegin", "tend", "name", "product",
+                                     "wykonano", "braki", "oee", "oeed", "oeew", "oeej"}));
 }

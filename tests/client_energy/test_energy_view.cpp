@@ -152,6 +152,28 @@ TEST_F(EnergyViewTest, ShowsTheMonthOfTheHostCalendar) {
     EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh")));
 }
 
+TEST_F(EnergyViewTest, TheListShowsItsColumnsAtTheirWidths) {
+    // Every column of the grid, captions from its header row, as the view lays them out.
+    const std::vector<shown::Column> want = {{QString(), 66},
+                                             {QString(), 165},
+                                             {QString(), 4},
+                                             {QStringLiteral("Zmiana 1+2+3"), 280},
+                                             {QStringLiteral("Zmiana 1"), 280},
+                                             {QStringLiteral("Zmiana 2"), 280},
+                                             {QStringLiteral("Zmiana 3"), 300},
+                                             {QString(), 6},
+                                             {QStringLiteral("Godziny"), 760},
+                                             {QString(), 16},
+                                             {QString(), 11}};
+    auto v = Run();
+    ASSERT_TRUE(v && v->dataok);
+    v->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v->sg1->isVisible());
+    EXPECT_EQ(shown::RowColumns(v->sg1, 0), want);
+    EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh_widths")));
+}
+
 TEST_F(EnergyViewTest, TwelveHourCalendarLeavesTheThirdShiftEmpty) {
     mes_shift.def.ile_zmian = 2;
     auto v = Run();

@@ -28,6 +28,8 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_G.h"
+#include "shown_columns.h"
+#include "uMES_HBX.h"
 #include "user_input.h"
 
 #include <QtCore/QDir>
@@ -339,6 +341,109 @@ TEST_F(Events, TheComputedColumnsAndTheLinkedCard) {
     EXPECT_EQ(ev.EVPView->lines_count, 3);
 }
 
+// The list's shown columns in each of its modes and in both layouts, read off the header as a
+// person reads them: the shift column "Z" shows at 20 px, the full-HD layout widens the comment,
+// the order and the two people.
+TEST_F(Events, TheListShowsItsColumnsAtTheirWidthsInEveryModeAndLayout) {
+    const auto u = [](const char* t) { return QString::fromUtf8(t); };
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        bool hd;
+        std::function<int(TMES_EV&)> load;
+        std::vector<shown::Column> columns;
+    };
+    const auto machine = [](TMES_EV& ev) { return ev.Get_Mode0(31, 0, false, false); };
+    const Case cases[] = {
+        {"one machine",
+         TMES_EV::kOneMachine,
+         false,
+         machine,
+         {{u("Czas"), 105},
+          {u("Z"), 20},
+          {u("i"), 30},
+          {u("Powiadomienia"), 280},
+          {u("Komentarz"), 280},
+          {u("M"), 30},
+          {u("Zlecenie"), 120},
+          {u("Użytkownik"), 120},
+          {u("Operator"), 120}}},
+        {"several machines",
+         TMES_EV::kMachines,
+         false,
+         machine,
+         {{u("Maszyna"), 200},
+          {u("Czas"), 105},
+          {u("Z"), 20},
+          {u("i"), 30},
+          {u("Powiadomienia"), 280},
+          {u("Komentarz"), 280},
+          {u("M"), 30},
+          {u("Zlecenie"), 120},
+          {u("Użytkownik"), 120},
+          {u("Operator"), 120}}},
+        {"several machines, full HD",
+         TMES_EV::kMachines,
+         true,
+         machine,
+         {{u("Maszyna"), 200},
+          {u("Czas"), 105},
+          {u("Z"), 20},
+          {u("i"), 30},
+          {u("Powiadomienia"), 280},
+          {u("Komentarz"), 350},
+          {u("M"), 30},
+          {u("Zlecenie"), 200},
+          {u("Użytkownik"), 160},
+          {u("Operator"), 160}}},
+        {"one order, full HD",
+         TMES_EV::kOneOrder,
+         true,
+         [](TMES_EV& ev) { return ev.Get_Mode2(500, 0, true); },
+         {{u("Czas"), 105},
+          {u("Z"), 20},
+          {u("i"), 30},
+          {u("Powiadomienia"), 280},
+          {u("Komentarz"), 350},
+          {u("M"), 30},
+          {u("Użytkownik"), 160},
+          {u("Operator"), 160}}},
+        {"one machine's orders",
+         TMES_EV::kOrderHistory,
+         false,
+         [](TMES_EV& ev) {
+             return ev.GetMode_rev(false, 31, 0, 0, 0, 0, true, 0, 0, QString(), true);
+         },
+         {{u("Czas"), 105},
+          {u("Z"), 20},
+          {u("i"), 30},
+          {u("Powiadomienia"), 280},
+          {u("Komentarz"), 280},
+          {u("M"), 30},
+          {u("Zlecenie"), 120},
+          {u("Użytkownik"), 120},
+          {u("Operator"), 120}}},
+    };
+    const TMesProgramRole role = QMES_HBX.Role();
+    const bool hd = QMES_HBX.ClientHD();
+    const auto restore = qScopeGuard([&] { QMES_HBX.SetProgramRole(role, hd); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMES_HBX.SetProgramRole(TMesProgramRole::Client, c.hd);
+        QWidget panel;
+        panel.resize(1800, 400);
+        TMES_EV ev(c.mode, &panel, &db_);
+        panel.show();
+        EXPECT_GT(c.load(ev), 0);
+        QApplication::processEvents();
+        ASSERT_NE(ev.EVPView->dbgrid, nullptr);
+        EXPECT_EQ(shown::Columns(ev.EVPView->dbgrid), c.columns);
+        EXPECT_TRUE(panel.grab().save(OperatorScreensDir() + QStringLiteral("/TMES_EV_mode%1%2.png")
+                                                                 .arg(c.mode)
+                                                                 .arg(c.hd ? "_hd" : "")));
+    }
+}
+
 bool OnPage(const vrep::TPreparedReport& r, const QString& text) {
     for (const vrep::TPreparedPage& p : r.pages)
         for (const vrep::TPlaced& i : p.items)
@@ -364,6 +469,9 @@ TEST_F(Events, ExportAndSimplePrintTakeTheRowsShown) {
             fields << e.f[size_t(i)].field;
         EXPECT_TRUE(fields.contains(QStringLiteral("cSV")));
         EXPECT_TRUE(fields.contains(QStringLiteral("usr")));
+        // The machine, the time, the texts, the order and the people; no picture, no shift.
+        EXPECT_EQ(fields, (QStringList{"cSV", "ctime", "cMode", "cmt", "zlecenie", "usr",
+                                       "operator"}));
         ASSERT_TRUE(e.DS.rowCount);
         EXPECT_EQ(e.DS.rowCount(), 2);
         const TExportTable t = HBXC_BuildExportTable(e, false, 0);
@@ -401,12 +509,19 @@ TEST_F(Events, ExportAndSimplePrintTakeTheRowsShown) {
         EXPECT_TRUE(OnPage(r, QStringLiteral("Powiadomienia")));
         EXPECT_TRUE(OnPage(r, QStringLiteral("Prasa 31")));
         EXPECT_TRUE(OnPage(r, slang(310))); // the machine column's header
+        EXPECT_TRUE(OnPage(r, slang(311))); // the time's, the comment's
+        EXPECT_TRUE(OnPage(r, slang(503)));
+        EXPECT_FALSE(OnPage(r, slang(506))); // the people are exported, not printed
         ASSERT_TRUE(sp.frx);
         EXPECT_TRUE(FR_TOOL.SaveAsPDF(*sp.frx, pdf));
     };
     ev.ev_simple_print();
     sp.PreviewWindow = nullptr;
     EXPECT_EQ(previews, 1);
+    QStringList printed;
+    for (const THBXPrintColumn& c : ev.EVPDO.PreparePrint())
+        printed << c.field;
+    EXPECT_EQ(printed, (QStringList{"cSV", "ccTime", "cMode", "cmt"}));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));

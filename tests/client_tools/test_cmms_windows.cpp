@@ -24,12 +24,14 @@
 #include "thbx_htmlabel.h"
 #include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
+#include "uHBX_RES_DM.h"
 #include "uMES_DB.h"
 #include "user_input.h"
 #include "window_endings.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtWidgets/QButtonGroup>
@@ -229,6 +231,102 @@ TEST_F(Cmms, TheViewShowsMachineHistoryScheduleAndContacts) {
     EXPECT_EQ(done.background, QColor(105, 255, 105));
     w.pgc->setCurrentIndex(2);
     Shot(w, "TMCMMS_View", 1300, 800);
+}
+
+// Whether the cell's picture (the grid as drawn) holds the picture somewhere, laid on the cell's
+// own background; or, for a null picture, whether the cell shows nothing but its background.
+bool CellShows(const QImage& grid, QRect cell, const QPixmap& picture) {
+    cell = cell.adjusted(1, 1, -2, -2) & grid.rect(); // inside the grid lines
+    const QRgb bg = grid.pixel(cell.topLeft());
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    if (picture.isNull()) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (!near(grid.pixel(x, y), bg))
+                    return false;
+        return true;
+    }
+    QImage laid(picture.size(), QImage::Format_RGB32);
+    laid.fill(bg);
+    {
+        QPainter p(&laid);
+        p.drawPixmap(0, 0, picture);
+    }
+    for (int oy = cell.top(); oy + laid.height() - 1 <= cell.bottom(); ++oy)
+        for (int ox = cell.left(); ox + laid.width() - 1 <= cell.right(); ++ox) {
+            bool all = true;
+            for (int y = 0; all && y < laid.height(); ++y)
+                for (int x = 0; all && x < laid.width(); ++x)
+                    all = near(grid.pixel(ox + x, oy + y), laid.pixel(x, y));
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+// The schedule's kind column shows the framework's inline message pictures (a tick for a review
+// done, kind 7; a cross for kind 8; none for another kind), and "ico" the information sign for a
+// counted plan and nothing for a plan by date: pictures, not the numbers behind them.
+TEST_F(Cmms, TheScheduleDrawsThePlansKindAndItsCountAsPictures) {
+    Connect(false);
+    const struct {
+        int id, mode;
+        QVariant p_cm;
+    } plans[] = {{11, 7, 1}, {12, 8, 0}, {13, 9, QVariant()}};
+    for (const auto& p : plans)
+        ASSERT_TRUE(cmms_->Exec("insert into EV (id, id_m, mode, timea, name, p_status, p_cm) "
+                                "values (?, 41, ?, ?, 'plan', 0, ?)",
+                                {p.id, p.mode, FIB_ToTimestamp(kNow + 1), p.p_cm}));
+    TMCMMS_View w;
+    w.nrsv = kSV;
+    w.resize(1300, 800);
+    w.show();
+    userinput::ClickTab(w.pgc, w.pgc->widget(2)); // "Harmonogram"
+    QApplication::processEvents();
+    ASSERT_EQ(Ids(w.HRVS), (std::vector<int>{11, 12, 13}));
+    const THBX_RES_DM& res = *CreateHBX_RES_DM();
+    const QList<QPixmap>& kinds = res.ImageList_info_box;
+    ASSERT_GE(kinds.size(), 2);
+    const auto* counted =
+        static_cast<const QList<QPixmap>*>(w.HRDO.F[size_t(w.HRDO.SlotOf("p_cm"))].Img);
+    ASSERT_NE(counted, nullptr);
+    ASSERT_GE(counted->size(), 2);
+    EXPECT_TRUE((*counted)[0].isNull());
+    EXPECT_EQ((*counted)[1].size(), kinds[0].size());
+    EXPECT_EQ((*counted)[1].toImage(),
+              res.ImageD[1]
+                  .scaled(kinds[0].size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .toImage());
+    const struct {
+        int id;
+        QPixmap kind, count;
+    } cases[] = {{11, kinds[0], (*counted)[1]}, {12, kinds[1], QPixmap()}, {13, {}, {}}};
+    TQXDBGrid* g = w.HRVS.dbgrid;
+    const int kindCol = w.HRVS.DSA.Rows(1)->FieldIndex(QStringLiteral("SICO"));
+    const int countCol = w.HRVS.DSA.Rows(1)->FieldIndex(QStringLiteral("P_CM"));
+    ASSERT_GE(kindCol, 0);
+    ASSERT_GE(countCol, 0);
+    const QImage shot = g->viewport()->grab().toImage();
+    const auto cell = [&](int id, int column) {
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (w.HRVS.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id)
+                return g->visualRect(g->model()->index(r, column));
+        return QRect();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(cell(c.id, kindCol).isValid());
+        EXPECT_TRUE(CellShows(shot, cell(c.id, kindCol), c.kind));
+        EXPECT_TRUE(CellShows(shot, cell(c.id, countCol), c.count));
+    }
+    // The pictures tell the plans apart: the tick is not the cross, nor the sign.
+    EXPECT_FALSE(CellShows(shot, cell(11, kindCol), kinds[1]));
+    EXPECT_FALSE(CellShows(shot, cell(12, kindCol), kinds[0]));
+    EXPECT_FALSE(CellShows(shot, cell(11, kindCol), QPixmap()));
+    Shot(w, "TMCMMS_View_schedule", 1300, 800);
 }
 
 TEST_F(Cmms, TheViewAndTheDisposalReportKeepTheirPlaceHoweverTheyEnd) {

@@ -5,12 +5,14 @@
 
 #include "tools_fixture.h"
 
+#include "uTOOL_EX_FORM.h"
 #include "uTOOL_FORM.h"
 #include "uTOOL_FORM_Edit.h"
 #include "uTOOL_GET.h"
 #include "uTOOL_Import.h"
 #include "uTOOL_Rules.h"
 
+#include "uHBXC_export.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_FacadeLog.h"
 #include "uMRP_Windows.h"
@@ -19,6 +21,7 @@
 #include "thbx_htmlabel.h"
 #include "user_input.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -324,4 +327,46 @@ TEST_F(Tools, TheListOpensTheToolReportsWithItsToolsInTheIdList) {
     userinput::ClickButton(w.Button_cv);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(),
               QStringLiteral("TMRP_Factory.MonthCVTool(%1)").arg(w.DV.DSA.ID(1)));
+}
+
+// The catalogues' export, chosen from the print button as a person chooses it: the named
+// columns go out, the id (a lower-case key, which counts for nothing) does not.
+TEST_F(Tools, TheCataloguesExportTheirNamedColumnsWithoutTheId) {
+    Tool(1, "T-1", 0);
+    Toolex(1, "EX-1");
+    struct Case {
+        const char* name;
+        const char* shot;
+        std::function<std::unique_ptr<THBXC_Catalogue>()> make;
+        QStringList exported;
+    } const cases[] = {
+        {"tools", "TTOOL_FORM_export",
+         [] { return std::unique_ptr<THBXC_Catalogue>(std::make_unique<TTOOL_FORM>()); },
+         {"sStatus", "grupa", "symbol", "name", "cUse"}},
+        {"consumables", "TTOOL_EX_FORM_export",
+         [] { return std::unique_ptr<THBXC_Catalogue>(std::make_unique<TTOOL_EX_FORM>()); },
+         {"grupa", "symbol", "name", "manf", "life"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<THBXC_Catalogue> w = c.make();
+        w->is_login = true;
+        w->BuildForm();
+        w->ds1_getData(true, 0);
+        Shot(*w, c.shot, 1400, 800, false);
+        ASSERT_EQ(w->Rows(), 1);
+        QStringList fields;
+        int exported = 0;
+        THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+            ++exported;
+            for (int i = 0; i < e.c_fields; ++i)
+                fields << e.f[size_t(i)].field;
+        });
+        const auto uninstall = qScopeGuard([] { THBX_Exporter::InstallWindow(nullptr); });
+        dlg_->popup = 1; // the export entry of the print button's menu
+        ASSERT_NE(w->DV.fbutton_action_print, nullptr);
+        userinput::ClickButton(w->DV.fbutton_action_print);
+        EXPECT_EQ(exported, 1);
+        EXPECT_EQ(fields, c.exported);
+    }
 }

@@ -46,6 +46,20 @@ inline std::vector<TDeepScript> DeepScripts() {
     for (int k = 0; k < 300; ++k)
         ifs += QStringLiteral("if Result = %1 then Result := %2 else\n").arg(k + 1).arg(k);
     ifs += QStringLiteral("Result := 7; end;");
+    // 300 rungs on a variable: the rung of 287 takes it, after 287 tries.
+    QString ladder = QStringLiteral(
+        "var x, tries: integer;\nfunction Tried(k: integer): boolean; begin tries := tries + 1; "
+        "Result := k = x; end;\nfunction f: integer; begin x := 287; tries := 0;\n");
+    for (int k = 1; k <= 300; ++k)
+        ladder += QStringLiteral("if Tried(%1) then Result := %1 * 10 + tries else\n").arg(k);
+    ladder += QStringLiteral("Result := -1; end;");
+    // 200 tests joined by "or", the 150th true: the rest are not worked out.
+    QString ors = QStringLiteral("var tries: integer;\nfunction On(k: integer): boolean; begin "
+                                 "tries := tries + 1; Result := k = 150; end;\n"
+                                 "function f: integer; begin tries := 0;\nif On(1)");
+    for (int k = 2; k <= 200; ++k)
+        ors += QStringLiteral(" or On(%1)").arg(k);
+    ors += QStringLiteral(" then Result := tries else Result := -1; end;");
     QString elseIfs = QStringLiteral("function f: integer; begin Result := 0;\n");
     for (int k = 0; k < 150; ++k)
         elseIfs += QStringLiteral("if Result = %1 then Result := %2 else\n").arg(k + 1).arg(k);
@@ -57,13 +71,30 @@ inline std::vector<TDeepScript> DeepScripts() {
                        "else Result := ") +
         Repeated("Abs(", 61) + QStringLiteral("g(n - 1)") + Repeated(")", 61) +
         QStringLiteral("; end;\nfunction f: integer; begin Result := g(1000); end;");
+    // The same under statements nested near their bound.
+    const QString nested =
+        QStringLiteral("function g(n: integer): integer; begin if n <= 0 then Result := 0 "
+                       "else ") +
+        Repeated("if n > 0 then ", 130) + QStringLiteral("Result := ") + Repeated("Abs(", 61) +
+        QStringLiteral("g(n - 1)") + Repeated(")", 61) +
+        QStringLiteral("; end;\nfunction f: integer; begin Result := g(1000); end;");
     return {
-        // f+1+...+1, 80 terms, f calling itself in every one.
-        {"RecursiveSumOf80Terms", F(QStringLiteral("f") + Repeated("+1", 79)), kDeepExpr, 1,
-         nullptr, nullptr},
+        // f+1+...+1, 80 terms, f calling itself in the first one.
+        {"RecursiveSumOf80Terms", F(QStringLiteral("f") + Repeated("+1", 79)), nullptr, 0,
+         "Stack overflow", nullptr},
         {"SumOf64Terms", F(QStringLiteral("x") + Repeated("+x", 63)), nullptr, 0, nullptr, "64"},
-        {"SumOf65Terms", F(QStringLiteral("x") + Repeated("+x", 64)), kDeepExpr, 1, nullptr,
-         nullptr},
+        {"SumOf65Terms", F(QStringLiteral("x") + Repeated("+x", 64)), nullptr, 0, nullptr, "65"},
+        {"SumOf500Terms", F(QStringLiteral("x") + Repeated("+x", 499)), nullptr, 0, nullptr, "500"},
+        {"SumOf20000Terms", F(QStringLiteral("x") + Repeated(" + x", 19999)), nullptr, 0, nullptr,
+         "20000"},
+        // A chain nests no deeper than its deepest term: 63 levels of calls in its last one.
+        {"ChainOverADeepTerm",
+         F(Repeated("x + ", 300) + Repeated("Abs(", 62) + QStringLiteral("x") + Repeated(")", 62)),
+         nullptr, 0, nullptr, "301"},
+        {"ChainOverATooDeepTerm",
+         F(Repeated("x + ", 300) + Repeated("Abs(", 63) + QStringLiteral("x") + Repeated(")", 63)),
+         kDeepExpr, 1, nullptr, nullptr},
+        {"OrChainOf200Tests", ors, nullptr, 0, nullptr, "150"},
         {"SumOfTheAlphabet", letters, nullptr, 0, nullptr, "3"},
         {"TenThousandParentheses",
          F(Repeated("(", 10000) + QStringLiteral("1") + Repeated(")", 10000)), kNesting, 1, nullptr,
@@ -81,9 +112,11 @@ inline std::vector<TDeepScript> DeepScripts() {
          QStringLiteral("function f: integer; ") + Repeated("begin ", 10000) +
              QStringLiteral("Result := 1") + Repeated(" end", 10000) + QStringLiteral(";"),
          kNesting, 1, nullptr, nullptr},
-        {"DeepIfElseChain", ifs, kNesting, 200, nullptr, nullptr},
-        {"IfElseChainWithinTheNesting", elseIfs, nullptr, 0, nullptr, "7"},
+        {"ElseIfLadderOf300Rungs", ifs, nullptr, 0, nullptr, "7"},
+        {"ElseIfLadderOf150Rungs", elseIfs, nullptr, 0, nullptr, "7"},
+        {"ElseIfLadderOf300RungsTakesItsRung", ladder, nullptr, 0, nullptr, "3157"},
         {"CallsToTheLimitAtTheDeepestExpression", worst, nullptr, 0, "Stack overflow", nullptr},
+        {"CallsUnderTheDeepestNesting", nested, nullptr, 0, "Stack overflow", nullptr},
         {"CallsPastTheLimit",
          QStringLiteral("function g(n: integer): integer; begin if n <= 0 then Result := 0 "
                         "else Result := g(n - 1) + 1; end;\n"

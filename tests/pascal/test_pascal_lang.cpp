@@ -7,7 +7,9 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,38 @@ const TResultCase kResults[] = {
      "function f: boolean; var z: integer; begin z := 0; Result := (z <> 0) and (10 div z > 1); "
      "end;",
      "false"},
+    // chains of operators, walked in a loop
+    {"ChainOfIntegerOperators",
+     "function f: integer; var i: integer; begin i := 7; "
+     "Result := i * 3 div 2 mod 4 shl 2 and 255 + i - 1 or 16 xor 3; end;",
+     "29"},
+    {"ChainTurningReal",
+     "function f: double; var i: integer; d: double; begin i := 3; d := 0.25; "
+     "Result := i + i * 2 + d + i / 2 - d; end;",
+     "10.5"},
+    {"ChainOfTexts",
+     "function f: string; var a, b: string; begin a := 'x'; b := 'yz'; "
+     "Result := a + b + a + IntToStr(Length(b)) + b; end;",
+     "xyzx2yz"},
+    {"ChainOfBooleansWithXor",
+     "function f: boolean; var i: integer; b: boolean; begin i := 4; b := false; "
+     "Result := b or (i > 3) xor true or (i = 5); end;",
+     "false"},
+    {"ComparisonOverChains",
+     "function f: boolean; var i: integer; d: double; begin i := 3; d := 0.25; "
+     "Result := (i + d + d > 4) = (i * 2 + i > 8); end;",
+     "false"},
+    {"AndChainStopsAtTheFirstFalse",
+     "var n: integer; function side: boolean; begin n := n + 1; Result := n < 2; end;"
+     "function f: integer; begin n := 0; if side and side and side and side then n := 100; "
+     "Result := n; end;",
+     "2"},
+    {"OrChainAsArgumentStopsAtTheFirstTrue",
+     "var n: integer; function side: boolean; begin n := n + 1; Result := n >= 2; end;"
+     "function g(b: boolean): integer; begin if b then Result := 1 else Result := 0; end;"
+     "function f: integer; begin n := 0; Result := g(side or side or side or side) * 10 + n; "
+     "end;",
+     "12"},
     // statements
     {"IfElse", "function f: integer; begin if 1 > 2 then Result := 1 else Result := 2; end;", "2"},
     {"CaseListsAndRanges",
@@ -344,6 +378,9 @@ const TRunCase kRunErrors[] = {
      4, "Division by zero", "inner"},
     {"EndlessRecursion", "function f: integer;\nbegin\n  Result := f + 1;\nend;", 3,
      "Stack overflow", "f"},
+    {"DivisionByZeroInAChain",
+     "function f: integer;\nvar z: integer;\nbegin\n  Result := 10 + z div 1 div z + 1;\nend;", 4,
+     "Division by zero", "f"},
 };
 
 class ScriptRunError : public ::testing::TestWithParam<TRunCase> {};
@@ -431,59 +468,97 @@ TEST(ScriptLimits, DeepNestingIsACompileError) {
                           QStringLiteral("; end;")));
 }
 
+// Compiles c's text and runs its "f" twice: each ends as c says.
+void EndsAsItSays(const pasdeep::TDeepScript& c) {
+    TScript s;
+    const bool compiled = s.Compile(c.text);
+    if (c.compileError) {
+        EXPECT_FALSE(compiled) << c.name;
+        EXPECT_EQ(s.Error().message, QString::fromUtf8(c.compileError)) << c.name;
+        EXPECT_EQ(s.Error().line, c.line) << c.name;
+        return;
+    }
+    ASSERT_TRUE(compiled) << c.name << ": " << s.CompileErrorText().toStdString();
+    for (int k = 0; k < 2; ++k) {
+        TValue r;
+        const bool ran = s.Call(QStringLiteral("f"), {}, &r);
+        if (c.runError) {
+            EXPECT_FALSE(ran) << c.name;
+            EXPECT_EQ(s.Error().message, QString::fromUtf8(c.runError)) << c.name;
+        } else {
+            ASSERT_TRUE(ran) << c.name << ": " << s.Error().message.toStdString();
+            EXPECT_EQ(Text(r), QString::fromUtf8(c.result)) << c.name;
+        }
+    }
+}
+
 class ScriptDepth : public ::testing::TestWithParam<pasdeep::TDeepScript> {};
 
 // Compiling and running stop at their bounds with a message, never by a native stack that
 // runs out; a call stopped so leaves the program to the next call.
 TEST_P(ScriptDepth, StopsWithAMessage) {
-    const pasdeep::TDeepScript& c = GetParam();
-    TScript s;
-    const bool compiled = s.Compile(c.text);
-    if (c.compileError) {
-        EXPECT_FALSE(compiled);
-        EXPECT_EQ(s.Error().message, QString::fromUtf8(c.compileError));
-        EXPECT_EQ(s.Error().line, c.line);
-        return;
-    }
-    ASSERT_TRUE(compiled) << s.CompileErrorText().toStdString();
-    for (int k = 0; k < 2; ++k) {
-        TValue r;
-        const bool ran = s.Call(QStringLiteral("f"), {}, &r);
-        if (c.runError) {
-            EXPECT_FALSE(ran);
-            EXPECT_EQ(s.Error().message, QString::fromUtf8(c.runError));
-        } else {
-            ASSERT_TRUE(ran) << s.Error().message.toStdString();
-            EXPECT_EQ(Text(r), QString::fromUtf8(c.result));
-        }
-    }
+    EndsAsItSays(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, ScriptDepth, ::testing::ValuesIn(pasdeep::DeepScripts()),
                          CaseName<pasdeep::TDeepScript>);
 
-// The native stack is watched on the thread the script runs on: on a thread of a small stack
-// the calls at the deepest expression stop with the same message.
-TEST(ScriptLimits, ASmallThreadStackStopsTheDeepestCallsWithAMessage) {
-    QString text;
+struct TThreadCase {
+    const char* name;
+    uint stackSize; // 0: the thread's own default
+};
+
+const TThreadCase kThreads[] = {
+    {"DefaultStack", 0},
+    {"StackOf2MiB", 2u << 20},
+    {"StackOf1MiB", 1u << 20},
+    {"StackOf512KiB", 512u << 10},
+};
+
+class ScriptOnAThread : public ::testing::TestWithParam<TThreadCase> {};
+
+// The native stack is watched on the thread the script runs on, by that thread's size: on a
+// thread of 1 MiB or less an ordinary script runs, long chains included, and the deepest
+// scripts stop with their message, never the process.
+TEST_P(ScriptOnAThread, RunsOrdinaryScriptsAndStopsTooDeepOnes) {
+    const char* const kDeep[] = {
+        "SumOf500Terms",
+        "OrChainOf200Tests",
+        "ElseIfLadderOf300RungsTakesItsRung",
+        "ChainOverATooDeepTerm",
+        "TenThousandParentheses",
+        "DeepBeginEnd",
+        "RecursiveSumOf80Terms",
+        "CallsToTheLimitAtTheDeepestExpression",
+        "CallsUnderTheDeepestNesting",
+    };
+    std::vector<pasdeep::TDeepScript> cases{
+        {"OrdinaryScript",
+         QStringLiteral("var a: array[1..512] of integer;\n"
+                        "function Sum(n: integer): integer; begin if n <= 0 then Result := 0 else "
+                        "Result := n + Sum(n - 1); end;\n"
+                        "procedure Fill(var v: integer; k: integer); begin v := k * 2; end;\n"
+                        "function f: integer; var i: integer; begin\n"
+                        "  for i := 1 to 512 do Fill(a[i], i);\n"
+                        "  Result := Sum(20) + a[512] + Abs(Abs(Abs(-3)));\nend;"),
+         nullptr, 0, nullptr, "1237"}};
     for (const pasdeep::TDeepScript& c : pasdeep::DeepScripts())
-        if (QLatin1String(c.name) == QLatin1String("CallsToTheLimitAtTheDeepestExpression"))
-            text = c.text;
-    ASSERT_FALSE(text.isEmpty());
-    TScript s;
-    ASSERT_TRUE(s.Compile(text)) << s.CompileErrorText().toStdString();
-    bool ran = true;
-    QString message;
+        for (const char* name : kDeep)
+            if (QLatin1String(c.name) == QLatin1String(name))
+                cases.push_back(c);
+    ASSERT_EQ(cases.size(), 1 + std::size(kDeep));
     std::unique_ptr<QThread> t(QThread::create([&] {
-        ran = s.Call(QStringLiteral("f"));
-        message = s.Error().message;
+        for (const pasdeep::TDeepScript& c : cases)
+            EndsAsItSays(c);
     }));
-    t->setStackSize(2u << 20);
+    if (GetParam().stackSize)
+        t->setStackSize(GetParam().stackSize);
     t->start();
     ASSERT_TRUE(t->wait(QDeadlineTimer(60000)));
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(message, QStringLiteral("Stack overflow"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Language, ScriptOnAThread, ::testing::ValuesIn(kThreads),
+                         CaseName<TThreadCase>);
 
 TEST(ScriptLimits, TextsCannotGrowWithoutBound) {
     TScript s;

@@ -13,8 +13,11 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 // The station's databases, made once per test process in a folder that lives as long as the
 // process (the database client keeps the engine root of its first use).
@@ -63,6 +66,9 @@ protected:
             m = TCFGModel();
     }
     void TearDown() override {
+        if (held_ >= 0)
+            ::close(held_);
+        held_ = -1;
         plat::SetClock(nullptr);
         qunsetenv("VINTU_RUNTIME_DIR");
     }
@@ -77,9 +83,32 @@ protected:
         write("serwer.ini", settings + http + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
     }
     void write(const QString& name, const QByteArray& bytes) const { WriteFile(path(name), bytes); }
+    // The station's databases in the folder "held" of the station folder, serwer.ini pointing
+    // there, and the main one held to the end of the test as the engine of another tool holds
+    // a file it opens: exclusively. The main database's path; empty with a failure.
+    QString HoldDatabase() {
+        const QString baza = path(QStringLiteral("held")) + QLatin1Char('/');
+        QString error;
+        if (!dbtest::MakeSchemaDatabases(baza, home.path(), &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        write(QStringLiteral("serwer.ini"),
+              "[http]\r\nport=0\r\n\r\n[sql]\r\nbaza=" + baza.toUtf8() + "\r\n");
+        const QString file = baza + QStringLiteral("vintu_mes.fdb");
+        held_ = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        if (held_ < 0 || ::flock(held_, LOCK_EX | LOCK_NB) != 0) {
+            ADD_FAILURE() << "cannot hold " << file.toStdString();
+            return {};
+        }
+        return file;
+    }
 
     QTemporaryDir home;
     QTemporaryDir runtime;
     plat::TSimClock clock;
     TTestDialog* dialog = nullptr;
+
+private:
+    int held_ = -1;
 };

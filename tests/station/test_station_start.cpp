@@ -216,6 +216,100 @@ TEST_F(StationStart, ATakenCommandPortIsLoggedAndGetsNoCommandOfThisStation) {
         << slog.lines.join("\n").toStdString();
 }
 
+TEST_F(StationStart, ATakenHttpPortIsLogged) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    writeIni("[http]\r\nport=" + QByteArray::number(holder.serverPort()) + "\r\n");
+    TStacjaCore core;
+    StartRunning(core);
+    EXPECT_FALSE(ServerHTTP.active.load());
+    core.CloseActions(false);
+    const QString log = slog.lines.join("\n");
+    EXPECT_TRUE(log.contains(QStringLiteral("http: port %1 cannot be opened (").arg(holder.serverPort())))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("); the station runs without HTTP"))) << log.toStdString();
+}
+
+// Another tool holds the main database, as an engine of its own opens a file: exclusively. The
+// station says so in its log, with its window as without, and ends with the database's exit
+// code: without windows at once; with its window, when SIGTERM comes while the box is open.
+TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindow) {
+    const QString file = HoldDatabase();
+    ASSERT_FALSE(file.isEmpty());
+    // The station log's line that names the database, without its time.
+    const auto lineNaming = [&]() -> QString {
+        QFile f(path("log_stacji.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString& l : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
+            if (l.contains(file))
+                return l.mid(l.indexOf(QStringLiteral(" > ")) + 3);
+        return {};
+    };
+    struct Mode {
+        const char* name;
+        bool headless;
+    };
+    QStringList lines;
+    for (const Mode& m : {Mode{"without windows", true}, Mode{"with its window", false}}) {
+        SCOPED_TRACE(m.name);
+        QFile::remove(path("log_stacji.txt"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VINTU_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        QStringList args{"--home", home.path()};
+        if (m.headless)
+            args.prepend("--headless");
+        p.start(STATION_EXE, args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QString line;
+        QElapsedTimer t;
+        t.start();
+        while (line.isEmpty() && t.elapsed() < 30000) {
+            if (!p.waitForFinished(50))
+                QThread::msleep(20);
+            line = lineNaming();
+        }
+        ASSERT_FALSE(line.isEmpty()) << p.readAllStandardError().toStdString();
+        lines << line;
+        if (!m.headless) {
+            EXPECT_EQ(p.state(), QProcess::Running) << "the box waits for its OK";
+            QElapsedTimer stop;
+            stop.start();
+            ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+            ASSERT_TRUE(p.waitForFinished(10000));
+            EXPECT_LT(stop.elapsed(), 5000);
+        }
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), TStacjaCore::kExitDatabase)
+            << p.readAllStandardError().toStdString();
+    }
+    // The database, the error and the ini file, the same in both; only the database driver's
+    // own words before the engine's error are in the language of Qt's texts, Polish with
+    // windows where Qt's translation is installed ("Błąd otwierania bazy danych: ").
+    ASSERT_EQ(lines.size(), 2);
+    std::vector<QStringList> parts;
+    for (const QString& l : lines) {
+        parts.push_back(l.split(QStringLiteral(" | ")));
+        ASSERT_EQ(parts.back().size(), 3) << l.toStdString();
+    }
+    EXPECT_EQ(parts[0][0], file);
+    EXPECT_EQ(parts[1][0], file);
+    EXPECT_EQ(parts[0][2], path("serwer.ini"));
+    EXPECT_EQ(parts[1][2], path("serwer.ini"));
+    const QString engine = QStringLiteral("I/O error during \"lock\" operation for file \"") +
+                           file +
+                           QStringLiteral("\" - Database already opened with engine instance, "
+                                          "incompatible with current");
+    EXPECT_EQ(parts[0][1], QStringLiteral("Error opening database: ") + engine);
+    EXPECT_TRUE(parts[1][1] == QStringLiteral("Błąd otwierania bazy danych: ") + engine ||
+                parts[1][1] == parts[0][1])
+        << parts[1][1].toStdString();
+}
+
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
@@ -945,17 +1039,24 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
         bool compiles;
         const char* message;
     };
-    // f+1+...+1 of 80 terms, f calling itself in each: too deep for the evaluator's stack.
-    QString deep = QStringLiteral("function f: integer; begin Result := f");
-    for (int k = 0; k < 79; ++k)
-        deep += QStringLiteral("+1");
-    deep += QStringLiteral("; end;\nprocedure task; begin end;");
+    // 64 calls nested in one another over a variable: too deep for the evaluator's stack.
+    QString deep = QStringLiteral("function f: integer; var x: integer; begin Result := ");
+    for (int k = 0; k < 64; ++k)
+        deep += QStringLiteral("Abs(");
+    deep += QStringLiteral("x") + QString(64, u')') +
+            QStringLiteral("; end;\nprocedure task; begin end;");
+    // A test of 200 inputs joined by "or" is a chain, no nesting.
+    QString inputs = QStringLiteral("procedure task; begin if GetKin(1, 1)");
+    for (int k = 2; k <= 200; ++k)
+        inputs += QStringLiteral(" or GetKin(%1, %2)").arg(1 + k / 128).arg(k % 128);
+    inputs += QStringLiteral(" then SetTimer(1, 5); end;");
     const TCase cases[] = {
         {"Compiles", QStringLiteral("procedure task; begin SetTimer(1, 5); end;"), true,
          "script_ok"},
         {"DoesNotCompile", QStringLiteral("procedure task;\nbegin\n  x := 1;\nend;"), false,
          "W:3 K:3 > Undeclared identifier: 'x'"},
-        {"TooDeep", deep, false, "W:1 K:165 > Expression nested deeper than 64 levels"},
+        {"ChainOf200Inputs", inputs, true, "script_ok"},
+        {"TooDeep", deep, false, "W:1 K:54 > Expression nested deeper than 64 levels"},
     };
     // Whatever happens, the other tests find the configuration without a script.
     struct TRestore {

@@ -762,6 +762,18 @@ TEST_F(Http, TheCommandRouteSendsThroughTheCommandPortAndWaitsForItsEffect) {
     EXPECT_EQ(kept.p1, 0);
     EXPECT_EQ(kept.u_id, 9);
     EXPECT_EQ(kept.Text(), QStringLiteral("już pracuje"));
+    // An order from a product on a machine that has a task: skipped, and its text, the task's
+    // name, is no comment: nothing is sent, the port's next record is the status change below.
+    {
+        TSVDataCrrWriteLock w;
+        SVDataCrr[kM].Task.id = 8;
+    }
+    EXPECT_EQ(cmd("\"g2\":20,\"q3\":33,\"q4\":500,\"q5\":1,\"q6\":\"ACC task 2\"")->status,
+              200);
+    {
+        TSVDataCrrWriteLock w;
+        SVDataCrr[kM].Task.id = 0;
+    }
     EXPECT_EQ(cmd("\"g2\":1,\"q3\":6,\"q6\":\"awaria\"")->status, 200);
     TMesTcpNcommand r = port.Next();
     EXPECT_EQ(r.command, 1);

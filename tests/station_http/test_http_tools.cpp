@@ -287,13 +287,15 @@ TEST(WebCommand, EachCodeMapsToItsTcpCommandWhenItsConditionHolds) {
 }
 
 // A skipped command with a comment sends the comment alone, as a plain one of topic 0; a sent
-// one keeps its own command, and an unknown code sends nothing.
+// one keeps its own command, and an unknown code sends nothing. The text of code 20 from a
+// product is the new task's name and that of a code 20 naming no source is no comment: skipped,
+// they send nothing.
 TEST(WebCommand, ASkippedCommandWithACommentSendsItAsAPlainComment) {
     const TWebCommandState st = KnownState();
     int skipped = 0;
     for (const WebCase& c : kWeb) {
         const TWebCommand w = MapWebCommand(c.g2, c.q3, c.q4, c.q5, 9, st, true);
-        if (c.g2 == 99) {
+        if (c.g2 == 99 || (!c.send && c.g2 == 20 && c.q5 != 0)) {
             EXPECT_FALSE(w.send) << c.name;
             continue;
         }
@@ -308,7 +310,16 @@ TEST(WebCommand, ASkippedCommandWithACommentSendsItAsAPlainComment) {
         EXPECT_FALSE(w.wait) << c.name;
         EXPECT_TRUE(w.withText) << c.name;
     }
-    EXPECT_EQ(skipped, 6);
+    EXPECT_EQ(skipped, 5);
+    // On a machine with a task: an order from a product sends nothing, while an order from a
+    // waiting order keeps what the person wrote.
+    TWebCommandState busy = st;
+    busy.task = 8;
+    EXPECT_FALSE(MapWebCommand(20, 33, 500, 1, 9, busy, true).send);
+    const TWebCommand kept = MapWebCommand(20, 33, 0, 0, 9, busy, true);
+    EXPECT_TRUE(kept.send);
+    EXPECT_EQ(kept.command, 0);
+    EXPECT_TRUE(kept.withText);
 }
 
 } // namespace

@@ -9,15 +9,23 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <unistd.h>
 
+#include "thbx_usr.h"
+#include "tmescommandclient.h"
 #include "uCMMS_Engine.h"
+#include "uHBXL_Server.h"
 #include "uMES_CFG_Rec.h"
 #include "uPI_csv_cmd.h"
 #include "uPI_csv_model.h"
@@ -26,6 +34,7 @@
 #include "uS_EngineHost.h"
 #include "uS_MailEngine.h"
 #include "uS_TOOL.h"
+#include "uServerHTTP.h"
 #include "uServerTrend.h"
 
 using namespace srvtest;
@@ -140,6 +149,72 @@ public:
         TcpDb().q.First();
         return TcpDb().q.Fields(0).AsInteger();
     }
+};
+
+// The station's HTTP command route in front of a command port, as the web and mobile clients
+// reach it: the user logs in by PIN and the route sends its records to that port.
+class WebRoute {
+public:
+    WebRoute(const TTCPServer& station, int32_t user) : user_(user) {
+        HBX.CFG->A.path_SerwerDataBase = dbtest::Folder();
+        hbx_server.db_filename = QFileInfo(TcpDb().db.DBName).fileName();
+        hbx_server.ClearKeys();
+        hbx_server.throttle.Clear();
+        EXPECT_TRUE(TcpDb().Exec("delete from zq_users"));
+        EXPECT_TRUE(TcpDb().Exec("insert into zq_users (id, nazwisko, imie, profil, status, u2) "
+                                 "values (?, 'Kowalski', 'Jan', 2, 0, 1)",
+                                 {user}));
+        THBX_USR usr;
+        usr.SetQuery(&TcpDb().q);
+        EXPECT_TRUE(usr.SetUserPin(user, kPin));
+        client_->SetPort(station.port_command);
+        TCPServer.InstallCommandClient(client_);
+        ServerHTTP.ServerStart(0, root_.path());
+        EXPECT_GT(ServerHTTP.BoundPort(), 0);
+        const httplib::Result r = Get("/x/hbx_login_a" + Query("{\"token\":\"" +
+                                                              QByteArray::number(kPin)
+                                                                  .toBase64()
+                                                                  .toStdString() +
+                                                              "\"}"));
+        EXPECT_TRUE(r && r->status == 200);
+        if (r)
+            key_ = nlohmann::json::parse(r->body, nullptr, false).value("key", 0);
+        EXPECT_NE(key_, 0);
+    }
+    ~WebRoute() {
+        ServerHTTP.ServerStop();
+        TCPServer.InstallCommandClient(nullptr);
+        hbx_server.ClearKeys();
+        TcpDb().Exec("delete from zq_users");
+    }
+    WebRoute(const WebRoute&) = delete;
+    WebRoute& operator=(const WebRoute&) = delete;
+    // "/mes_send_cmd" for machine kSV by the user with these further members; the
+    // answer's status.
+    int Command(const std::string& members) {
+        const httplib::Result r =
+            Get("/x/mes_send_cmd" + Query("{\"q1\":" + std::to_string(kSV) + ",\"q8\":" +
+                                          std::to_string(user_) + ",\"q7\":" +
+                                          std::to_string(key_) + "," + members + "}"));
+        EXPECT_TRUE(r) << members;
+        return r ? r->status : 0;
+    }
+
+private:
+    static constexpr int kPin = 4711;
+    static std::string Query(const std::string& json) {
+        return "?" + httplib::detail::encode_query_param(json);
+    }
+    static httplib::Result Get(const std::string& path) {
+        httplib::Client c("127.0.0.1", ServerHTTP.BoundPort());
+        c.set_read_timeout(30, 0);
+        return c.Get(path.c_str());
+    }
+    QTemporaryDir root_;
+    std::shared_ptr<TMesLoopbackCommandClient> client_ =
+        std::make_shared<TMesLoopbackCommandClient>();
+    int32_t user_;
+    int key_ = 0;
 };
 
 struct CommandCase {
@@ -1020,6 +1095,40 @@ TEST_F(TcpCommands, EveryAcknowledgedCommentHasItsEvent) {
          [&](C& t) { send(t, rec(S::cmdTaskCreate, 2, "brak zlecenia", 999999)); },
          {{"brak zlecenia", 0}},
          0},
+        // The text of a task made from a waiting order or a product is the task's name: no
+        // comment, whether the task starts or not.
+        {"task from a product named by its text",
+         [&](C& t) {
+             ASSERT_TRUE(TcpDb().Exec(
+                 "insert into task_product (id, name, namel) values (61, 'Wspornik', 'W')"));
+             send(t, rec(S::cmdTaskCreate, 1, "ACC task 2", 61, 250));
+             EXPECT_EQ(Str("select name from task where sv = ?", {kSV}),
+                       QStringLiteral("ACC task 2"));
+         },
+         {},
+         0},
+        {"task from a missing product",
+         [&](C& t) { send(t, rec(S::cmdTaskCreate, 1, "ACC task 3", 999999, 250)); },
+         {},
+         0},
+        {"task from a missing waiting order",
+         [&](C& t) { send(t, rec(S::cmdTaskCreate, 0, "ACC task 4", 999999)); },
+         {},
+         0},
+        {"web order from a product on a machine with a task",
+         [&](C& t) {
+             t.Task();
+             WebRoute web(server, kUser);
+             const int32_t before = server.count_command;
+             EXPECT_EQ(web.Command("\"g2\":20,\"q3\":61,\"q4\":100,\"q5\":1,"
+                                   "\"q6\":\"ACC task 2\""),
+                       200);
+             // The route's next command shows when the first one would have arrived.
+             EXPECT_EQ(web.Command("\"g2\":0,\"q6\":\"po zleceniu\""), 200);
+             EXPECT_TRUE(Pump([&] { return server.count_command > before; }));
+         },
+         {{"po zleceniu", 0}},
+         0},
         {"task closed",
          [&](C& t) { send(t, rec(S::cmdTaskClose, t.Task(), "koniec")); },
          {{"koniec", 41}},
@@ -1155,6 +1264,15 @@ TEST_F(TcpCommands, EveryAcknowledgedCommentHasItsEvent) {
         EXPECT_EQ(Int("select count(*) from SV_COMMENTS c where not exists "
                       "(select 1 from sv_ev e where e.id_cmt = c.id)"),
                   0);
+        // No event points at a comment that is not there: a plain comment event always has
+        // its comment, and every other event's comment id names a stored one.
+        EXPECT_EQ(Int("select count(*) from sv_ev e where (e.mode = 0 or "
+                      "coalesce(e.id_cmt, 0) <> 0) and not exists "
+                      "(select 1 from SV_COMMENTS c where c.id = e.id_cmt)"),
+                  0);
+        EXPECT_EQ(Int("select count(*) from sv_ev where mode = 0"),
+                  int64_t(std::count_if(c.notes.begin(), c.notes.end(),
+                                        [](const auto& n) { return n.second == 0; })));
         EXPECT_EQ(Events(1), c.statusEvents);
     }
 }

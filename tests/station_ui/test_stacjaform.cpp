@@ -34,6 +34,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
@@ -115,6 +116,59 @@ TEST_F(StationWindow, SystemShutdownClosesWithoutAsking) {
     core.SystemShutdown();
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(dialog->shown.isEmpty());
+}
+
+// The station with its window on a database another tool holds (an engine of its own opens a
+// file exclusively): the connection error is in the station log before its window waits for
+// OK, and a system shutdown while the window is open (what SIGTERM asks for) closes it and ends
+// the start-up with the database's exit code.
+TEST_F(StationWindow, ASystemShutdownClosesTheConnectionErrorAndEndsTheStart) {
+    const QString file = HoldDatabase();
+    ASSERT_FALSE(file.isEmpty());
+    TS_InstallWindows();
+    const auto windowsOff = qScopeGuard([&] {
+        if (HBX.USR)
+            HBX.USR->InstallWindows(nullptr);
+        if (HBX.DIC)
+            HBX.DIC->InstallWindows(nullptr);
+        if (HBX.DBTool)
+            HBX.DBTool->InstallWindows(nullptr);
+        if (HBX.FotoID)
+            HBX.FotoID->InstallWindows(nullptr);
+        dialog = InstallTestDialog();
+    });
+    HBX.D->SetLogSink(TS_DialogLog);
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    // The window that waits for OK, as it shows; the log as it stands then.
+    QString shown;
+    QString logged;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != QLatin1String("THBX_CORE_DB_ErrorForm"))
+            return;
+        watch.stop();
+        if (auto* heading = box->findChild<QLabel*>(QStringLiteral("heading")))
+            shown = heading->text();
+        logged = slog.Lines().join(QLatin1Char('\n'));
+        ui_driver::Screenshot(box, QStringLiteral("held_database"));
+        core.RequestShutdown();
+    });
+    watch.start();
+    EXPECT_FALSE(core.Start_Stacji());
+    watch.stop();
+    EXPECT_EQ(shown.trimmed(), QStringLiteral("Brak połączenia z bazą danych"));
+    EXPECT_TRUE(logged.contains(QStringLiteral(" > ") + file + QStringLiteral(" | ")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Database already opened with engine instance")))
+        << logged.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(core.State(), TStacjaCore::TState::Terminated);
+    EXPECT_EQ(core.ExitCode(), TStacjaCore::kExitDatabase);
 }
 
 namespace {

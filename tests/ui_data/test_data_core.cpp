@@ -81,6 +81,35 @@ TEST(ColumnModel, FilterAndFindLists) {
     }
 }
 
+// A list reads its key letters in any case unless it sets upper case only: then a lower-case
+// letter is no key, and the column is neither hidden, exported, printed nor sorted by it.
+TEST(ColumnModel, KeyLettersInAnyCaseOrInUpperCaseOnly) {
+    struct Case {
+        const char* name;
+        bool upperOnly;
+        const char* keys;
+        bool hidden, exported, printed, sorted;
+    } const cases[] = {
+        {"any case, upper", false, "HXPS", true, true, true, true},
+        {"any case, lower", false, "hxps", true, true, true, true},
+        {"upper only, upper", true, "HXPS", true, true, true, true},
+        {"upper only, lower", true, "hxps", false, false, false, false},
+        {"upper only, mixed", true, "Xp", false, true, false, false},
+        {"upper only, none", true, "", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THBXC_DataObject o;
+        o.keysUpperCaseOnly = c.upperOnly;
+        o.AddInteger(QStringLiteral("A"), QStringLiteral("A"), QString::fromLatin1(c.keys), 20);
+        EXPECT_EQ(o.F[1].g_hide, c.hidden);
+        EXPECT_EQ(o.GridSlots().empty(), c.hidden);
+        EXPECT_EQ(o.CreateExportColumns().size(), c.exported ? 1u : 0u);
+        EXPECT_EQ(o.PreparePrint().size(), c.printed ? 1u : 0u);
+        EXPECT_EQ(THBXC_DataObject::_keySort(o.F[1].KEY), c.sorted);
+    }
+}
+
 TEST(ColumnModel, PrintExportAndSelect) {
     THBXC_DataObject o;
     for (int i = 1; i <= 17; ++i)

@@ -259,26 +259,30 @@ TMES_EV::TMES_EV(uint8_t mode, QWidget* basep, TpFIBDatabase* db)
     d.Q_table = QStringLiteral("SV_EV");
     d.Q_alias = QStringLiteral("E");
     d.DefaultSortField = QStringLiteral("asc ctime");
+    // Key letters count in upper case only: the shift column's lower-case "h" hides nothing.
+    // The printed and exported columns carry their letters in upper case, so the simple print
+    // keeps the machine, the time and the texts, and the export the machine and the people.
+    d.keysUpperCaseOnly = true;
     d.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("H"), 30);
     if (mode == kMachines)
-        d.AddCalcString(QStringLiteral("cSV"), slang(310), QStringLiteral("xp"), 200, 200, 200);
-    d.AddCalcString(QStringLiteral("ccTime"), slang(311), QStringLiteral("p"), 105, 105, 105);
+        d.AddCalcString(QStringLiteral("cSV"), slang(310), QStringLiteral("XP"), 200, 200, 200);
+    d.AddCalcString(QStringLiteral("ccTime"), slang(311), QStringLiteral("P"), 105, 105, 105);
     d.AddDateTime(QStringLiteral("ctime"), slang(311), QStringLiteral("HX"), 128);
     d.AddInteger(QStringLiteral("tshift"), QStringLiteral("Z"), QStringLiteral("h"), 20);
     d.AddInteger(QStringLiteral("modeg"), QStringLiteral("modeg"), QStringLiteral("H"), 30);
     d.AddInteger(QStringLiteral("mode"), QStringLiteral("mm"), QStringLiteral("H"), 30);
     d.F[size_t(d.AddIntegerIco(QStringLiteral("ico"), QStringLiteral("i"), QString(), &icons_, 30))]
         .FMode = nfmCALC;
-    d.AddCalcString(QStringLiteral("cMode"), slang(502), QStringLiteral("Xp"), 280, 280, 280);
-    d.AddString(QStringLiteral("cmt"), slang(503), QStringLiteral("Xp"), hd ? 350 : 280, 0, 0);
+    d.AddCalcString(QStringLiteral("cMode"), slang(502), QStringLiteral("XP"), 280, 280, 280);
+    d.AddString(QStringLiteral("cmt"), slang(503), QStringLiteral("XP"), hd ? 350 : 280, 0, 0);
     d.F[size_t(
             d.AddIntegerIco(QStringLiteral("mico"), QStringLiteral("M"), QString(), &icons_, 30))]
         .FMode = nfmCALC;
     if (mode != kOneOrder)
-        d.AddString(QStringLiteral("zlecenie"), slang(504), QStringLiteral("x"), hd ? 200 : 120, 0,
+        d.AddString(QStringLiteral("zlecenie"), slang(504), QStringLiteral("X"), hd ? 200 : 120, 0,
                     0);
-    d.AddString(QStringLiteral("usr"), slang(506), QStringLiteral("x"), hd ? 160 : 120, 0, 0);
-    d.AddString(QStringLiteral("operator"), slang(505), QStringLiteral("x"), hd ? 160 : 120, 0, 0);
+    d.AddString(QStringLiteral("usr"), slang(506), QStringLiteral("X"), hd ? 160 : 120, 0, 0);
+    d.AddString(QStringLiteral("operator"), slang(505), QStringLiteral("X"), hd ? 160 : 120, 0, 0);
     d.AddCalcString(QStringLiteral("cOldState"), QString(), QStringLiteral("H"), 105, 105, 105);
     d.AddCalcString(QStringLiteral("cOldStateName"), QString(), QStringLiteral("H"), 105, 105, 105);
     d.AddCalcString(QStringLiteral("cTimeToNow"), QString(), QStringLiteral("H"), 105, 105, 105);

@@ -67,7 +67,7 @@ std::unique_ptr<IMRP_Board_HD> MRP_MakeBoardEngine() {
 
 void TMRP_Board_HD_Week::set_group(int nr) {
     grupa_nr = nr;
-    maszyn_w_grupie = std::min(int(SVGrupa.GetMembersByNr(nr).size()), 100);
+    maszyn_w_grupie = std::min(int(SVGrupa.GetMembersByNr(nr).size()), kMaxGroupMembers);
 }
 
 QString TMRP_Board_HD_Week::SetWeekByDate(TDateTime dt) {

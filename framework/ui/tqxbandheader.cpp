@@ -1,0 +1,171 @@
+#include "tqxbandheader.h"
+
+#include "UQXDBGrid.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionHeader>
+#include <algorithm>
+
+TQXBandHeader::TQXBandHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+    connect(this, &QHeaderView::sectionResized, this, [this] { Changed(); });
+    connect(this, &QHeaderView::sectionCountChanged, this, [this] { Changed(); });
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { viewport()->update(); });
+}
+
+int TQXBandHeader::SectionOf(const QString& field) const {
+    // The header keeps its count for a while after its rows have gone (a closing window):
+    // only the sections the model still has are asked for their fields.
+    const int n = model() ? std::min(count(), model()->columnCount()) : 0;
+    for (int s = 0; s < n; ++s)
+        if (grid_->FieldAt(s).compare(field, Qt::CaseInsensitive) == 0)
+            return s;
+    return -1;
+}
+
+std::vector<TQXBand> TQXBandHeader::Bands() const {
+    std::vector<TQXBand> out;
+    const std::vector<TQXColumn>& cols = grid_->Columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const TQXColumn& g = cols[i];
+        if (g.expand <= 0 || !g.expanded)
+            continue;
+        TQXBand b;
+        b.caption = g.caption;
+        b.group = SectionOf(g.field);
+        for (size_t k = i + 1; k < cols.size() && k <= i + size_t(g.expand); ++k)
+            if (const int s = SectionOf(cols[k].field); s >= 0 && !isSectionHidden(s))
+                b.sections.push_back(s);
+        if (b.group >= 0 && !b.sections.empty())
+            out.push_back(std::move(b));
+    }
+    return out;
+}
+
+int TQXBandHeader::BandHeight() const {
+    return Bands().empty() ? 0 : QHeaderView::sizeHint().height();
+}
+
+QRect TQXBandHeader::BandRect(const TQXBand& band) const {
+    int left = 0, right = -1;
+    for (int s : band.sections) {
+        const int x = sectionViewportPosition(s);
+        if (right < left) {
+            left = x;
+            right = x + sectionSize(s);
+            continue;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x + sectionSize(s));
+    }
+    return right < left ? QRect() : QRect(left, 0, right - left, BandHeight());
+}
+
+QSize TQXBandHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    if (!Bands().empty())
+        s.setHeight(s.height() * 2);
+    return s;
+}
+
+void TQXBandHeader::Changed() {
+    viewport()->update();
+    const bool banded = !Bands().empty();
+    if (banded == banded_)
+        return;
+    banded_ = banded;
+    updateGeometry();
+    emit geometriesChanged(); // the grid gives its header the new height
+}
+
+bool TQXBandHeader::InBand(const QPoint& at) const {
+    for (const TQXBand& b : Bands())
+        if (BandRect(b).contains(at))
+            return true;
+    return false;
+}
+
+void TQXBandHeader::PaintBand(QPainter& p, const TQXBand& band) const {
+    const QRect r = BandRect(band);
+    // The caption stands in the middle of what is shown of the band.
+    const QRect shown = r.intersected(viewport()->rect());
+    const QColor bg = grid_->TitleColor(band.group);
+    p.save();
+    if (bg.isValid()) {
+        p.fillRect(r, bg);
+        p.setPen(QColor(0xC0, 0xC0, 0xC0));
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        const QVariant f =
+            model() ? model()->headerData(band.group, orientation(), Qt::FontRole) : QVariant();
+        p.setFont(f.canConvert<QFont>() ? f.value<QFont>() : font());
+        p.setPen(palette().color(QPalette::ButtonText));
+        const QRect text = shown.adjusted(4, 0, -4, 0);
+        p.drawText(text, Qt::AlignCenter,
+                   p.fontMetrics().elidedText(band.caption, Qt::ElideRight, text.width()));
+    } else {
+        QStyleOptionHeader o;
+        initStyleOption(&o);
+        o.rect = r;
+        o.section = band.group;
+        o.position = QStyleOptionHeader::Middle;
+        o.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_HeaderSection, &o, &p, this);
+        o.rect = shown;
+        o.text = band.caption;
+        o.textAlignment = Qt::AlignCenter;
+        style()->drawControl(QStyle::CE_HeaderLabel, &o, &p, this);
+    }
+    p.restore();
+}
+
+void TQXBandHeader::paintEvent(QPaintEvent* e) {
+    QHeaderView::paintEvent(e);
+    const std::vector<TQXBand> bands = Bands();
+    if (bands.empty())
+        return;
+    // The columns of a band keep their own titles in the lower row.
+    QPainter p(viewport());
+    const int top = BandHeight();
+    for (const TQXBand& b : bands) {
+        for (int s : b.sections) {
+            const QRect r(sectionViewportPosition(s), top, sectionSize(s),
+                          viewport()->height() - top);
+            if (r.isEmpty() || !r.intersects(e->rect()))
+                continue;
+            p.save();
+            paintSection(&p, r, s);
+            p.restore();
+        }
+        PaintBand(p, b);
+    }
+}
+
+void TQXBandHeader::mousePressEvent(QMouseEvent* e) {
+    if (InBand(e->position().toPoint())) {
+        e->accept();
+        return;
+    }
+    QHeaderView::mousePressEvent(e);
+}
+
+void TQXBandHeader::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (InBand(e->position().toPoint())) {
+        e->accept();
+        return;
+    }
+    QHeaderView::mouseDoubleClickEvent(e);
+}
+
+void TQXBandHeader::mouseMoveEvent(QMouseEvent* e) {
+    // Without a button held the band offers no border to drag; a drag begun below goes on.
+    if (e->buttons() == Qt::NoButton && InBand(e->position().toPoint())) {
+        unsetCursor();
+        e->accept();
+        return;
+    }
+    QHeaderView::mouseMoveEvent(e);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The grid's title row with a band over every open group: a column that groups the columns
+// after it (its expand count) gives, while open, its caption as their common title, drawn
+// above their own captions and as wide as they are together; the header is then two rows high.
+// A shut group shows nothing here (the grid shows its own column instead).
+
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtWidgets/QHeaderView>
+#include <vector>
+
+class TQXDBGrid;
+
+// One band: the title of an open group over the shown sections of its columns.
+struct TQXBand {
+    QString caption;
+    int group = -1;            // the logical section of the grouping column (its title's look)
+    std::vector<int> sections; // logical sections under the band, left to right
+};
+
+class TQXBandHeader : public QHeaderView {
+public:
+    explicit TQXBandHeader(TQXDBGrid* grid);
+
+    // The bands shown now, left to right.
+    std::vector<TQXBand> Bands() const;
+    // Where a band lies in the header's viewport: over its sections, in the upper row.
+    QRect BandRect(const TQXBand& band) const;
+    // The height of the band row: 0 while no group is open.
+    int BandHeight() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    // The band is one title: no press on it reaches a column under it (no sort, no resize from
+    // a border the band covers).
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    int SectionOf(const QString& field) const;
+    bool InBand(const QPoint& at) const;
+    void PaintBand(QPainter& p, const TQXBand& band) const;
+    // A band spans several sections and centres its caption on its shown part, so a resize or a
+    // scroll repaints the header whole; a band shown or gone changes the header's height.
+    void Changed();
+
+    TQXDBGrid* grid_;
+    bool banded_ = false;
+};
