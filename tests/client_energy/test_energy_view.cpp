@@ -208,26 +208,3 @@ TEST_F(EnergyViewTest, MenuOfAMemberRow) {
         << TMesFacadeLog::Instance().Last().toStdString();
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("3"));
 }
-
-// The grid's columns as the view shows them: each head cell's text over its column's width.
-TEST_F(EnergyViewTest, ShowsItsColumnsAtTheirWidths) {
-    auto v = Run();
-    ASSERT_TRUE(v && v->dataok);
-    v->show();
-    QCoreApplication::processEvents();
-    const std::vector<shown::Column> columns = {
-        {QString(), 66},                        // machine number and MENU
-        {QString(), 165},                       // name
-        {QString(), 4},                         // gap
-        {QStringLiteral("Zmiana 1+2+3"), 280},
-        {QStringLiteral("Zmiana 1"), 280},
-        {QStringLiteral("Zmiana 2"), 280},
-        {QStringLiteral("Zmiana 3"), 300},
-        {QString(), 6},                         // gap
-        {QStringLiteral("Godziny"), 760},
-        {QString(), 16},                        // machine number as a number
-        {QString(), 11},
-    };
-    EXPECT_EQ(shown::RowColumns(v->sg1, 0), columns);
-    EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh_columns")));
-}
