@@ -28,7 +28,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
-#include <map>
 
 namespace {
 
@@ -87,11 +86,7 @@ protected:
 TEST_F(ListColumns, EveryOperatorListShowsItsColumnsAtTheirWidths) {
     const auto L = [](const char* caption) { return slangf(QString::fromUtf8(caption)); };
     const auto T = [](const char* caption) { return QString::fromUtf8(caption); };
-    struct List {
-        const char* name;
-        TReadList read;
-        std::vector<shown::Column> columns;
-    };
+    using shown::List;
     struct Case {
         const char* window;
         std::function<void()> open;
@@ -186,7 +181,7 @@ TEST_F(ListColumns, EveryOperatorListShowsItsColumnsAtTheirWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        std::map<std::string, std::vector<shown::Column>> seen;
+        shown::TSeen seen;
         // Each modal window the call opens is read, pictured and closed, or left for the next.
         QPointer<QWidget> last; // null again once that window is gone
         QTimer reader;
@@ -196,12 +191,8 @@ TEST_F(ListColumns, EveryOperatorListShowsItsColumnsAtTheirWidths) {
             if (!w || w == last)
                 return;
             last = w;
-            for (const List& l : c.lists) {
-                std::vector<shown::Column> cols;
-                if (l.read(w, cols)) {
-                    seen[l.name] = cols;
-                    EXPECT_TRUE(shots::Save(*w, OperatorScreensDir(), QStringLiteral("columns")));
-                }
+            if (shown::ReadLists(w, c.lists, seen)) {
+                EXPECT_TRUE(shots::Save(*w, OperatorScreensDir(), QStringLiteral("columns")));
             }
             if (!c.onwards || !c.onwards(w))
                 w->close();
@@ -209,11 +200,7 @@ TEST_F(ListColumns, EveryOperatorListShowsItsColumnsAtTheirWidths) {
         reader.start();
         c.open();
         reader.stop();
-        for (const List& l : c.lists) {
-            SCOPED_TRACE(l.name);
-            ASSERT_TRUE(seen.count(l.name)) << "the list was shown";
-            EXPECT_EQ(seen[l.name], l.columns);
-        }
+        shown::ExpectSeen(c.lists, seen);
     }
 }
 

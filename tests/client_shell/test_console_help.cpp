@@ -310,13 +310,22 @@ const QString& LogDatabase() {
     return path;
 }
 
-TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
-    FreshMes(false);
-    InstallMesArtwork(MES_G_Res);
-    ASSERT_FALSE(LogDatabase().isEmpty());
-    dbtest::Conn conn(LogDatabase());
-    ASSERT_TRUE(conn.db.Connected());
-    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from SYS_STATION")));
+// The console over an empty station log.
+class ConsoleWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshMes(false);
+        InstallMesArtwork(MES_G_Res);
+        ASSERT_FALSE(LogDatabase().isEmpty());
+        conn_ = std::make_unique<dbtest::Conn>(LogDatabase());
+        ASSERT_TRUE(conn_->db.Connected());
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from SYS_STATION")));
+    }
+    std::unique_ptr<dbtest::Conn> conn_;
+};
+
+TEST_F(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
+    dbtest::Conn& conn = *conn_;
     const TDateTime base = plat::EncodeDateTime(2026, 12, 1, 6, 0, 0, 0);
     // 205 rows a minute apart; the newest has a code without a text.
     ASSERT_TRUE(conn.Exec(QStringLiteral(
@@ -383,13 +392,8 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
 }
 
 // The station log's list in both clients' consoles: each column's caption and width as shown.
-TEST(ConsoleWindow, TheStationLogShowsItsColumnsAtTheirWidths) {
-    FreshMes(false);
-    InstallMesArtwork(MES_G_Res);
-    ASSERT_FALSE(LogDatabase().isEmpty());
-    dbtest::Conn conn(LogDatabase());
-    ASSERT_TRUE(conn.db.Connected());
-    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from SYS_STATION")));
+TEST_F(ConsoleWindow, TheStationLogShowsItsColumnsAtTheirWidths) {
+    dbtest::Conn& conn = *conn_;
     ASSERT_TRUE(conn.Exec(QStringLiteral("insert into SYS_STATION (id, ctime, ev, slog) values "
                                          "(1, timestamp '2026-12-01 06:00:00', 1, 'start')")));
     const std::vector<shown::Column> columns = {

@@ -42,7 +42,6 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
-#include <map>
 
 namespace {
 
@@ -534,11 +533,7 @@ TEST_F(Cmms, EveryToolListShowsItsColumnsAtTheirWidths) {
                             {kSV, FIB_ToTimestamp(kNow - 1)}));
     const auto L = [](const char* caption) { return slangf(QString::fromUtf8(caption)); };
     const auto T = [](const char* caption) { return QString::fromUtf8(caption); };
-    struct List {
-        const char* name;
-        TReadList read;
-        std::vector<shown::Column> columns;
-    };
+    using shown::List;
     struct Case {
         const char* window;
         std::function<void()> open;
@@ -667,25 +662,14 @@ TEST_F(Cmms, EveryToolListShowsItsColumnsAtTheirWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        std::map<std::string, std::vector<shown::Column>> seen;
+        shown::TSeen seen;
         OnTaskModal([&c, &seen](QWidget* w) {
-            for (const List& l : c.lists) {
-                std::vector<shown::Column> cols;
-                if (l.read(w, cols)) {
-                    seen[l.name] = cols;
-                    Shot(*w, (shots::ClassOf(*w) + QStringLiteral("_columns")).toUtf8().constData(),
-                         w->width(), w->height(), false);
-                }
-            }
+            if (shown::ReadLists(w, c.lists, seen))
+                Shot(*w, (shots::ClassOf(*w) + QStringLiteral("_columns")).toUtf8().constData(),
+                     w->width(), w->height(), false);
         });
         c.open();
-        for (const List& l : c.lists) {
-            if (l.columns.empty())
-                continue;
-            SCOPED_TRACE(l.name);
-            ASSERT_TRUE(seen.count(l.name)) << "the list was shown";
-            EXPECT_EQ(seen[l.name], l.columns);
-        }
+        shown::ExpectSeen(c.lists, seen);
     }
 }
 

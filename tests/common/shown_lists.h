@@ -8,7 +8,11 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace shown {
@@ -28,6 +32,40 @@ template <class W, class F> TReadList Grid(F grid) {
         out = Columns(g);
         return true;
     };
+}
+
+// One list of a table of windows: its reader and the columns its table gives.
+struct List {
+    const char* name;
+    TReadList read;
+    std::vector<Column> columns;
+};
+
+using TSeen = std::map<std::string, std::vector<Column>>;
+
+// Reads into seen every list of the table that is a list of the window; true when one was.
+inline bool ReadLists(QWidget* w, const std::vector<List>& lists, TSeen& seen) {
+    bool any = false;
+    for (const List& l : lists) {
+        std::vector<Column> cols;
+        if (l.read(w, cols)) {
+            seen[l.name] = cols;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Every list of the table that gives columns was shown with them.
+inline void ExpectSeen(const std::vector<List>& lists, const TSeen& seen) {
+    for (const List& l : lists) {
+        if (l.columns.empty())
+            continue;
+        SCOPED_TRACE(l.name);
+        const auto it = seen.find(l.name);
+        ASSERT_TRUE(it != seen.end()) << "the list was shown";
+        EXPECT_EQ(it->second, l.columns);
+    }
 }
 
 } // namespace shown
