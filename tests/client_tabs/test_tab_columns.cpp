@@ -1,12 +1,13 @@
 // The columns of the dashboard tabs' grids as a person sees them: each tab made as the main
-// window's page factory makes it, given the group and shown; the header row's texts (markup
-// as the cell shows it) over the widths of the columns shown, a picture of each tab.
+// window's page factory makes it, given the group and shown; the first row's texts (markup as
+// the cell shows it) over the widths of the columns shown, a picture of each tab.
 
 #include "screenshot.h"
 #include "shown_columns.h"
 #include "tabs_test_app.h"
 
 #include "uMES_HBX.h"
+#include "uMES_MS_D_Andon.h"
 #include "uMES_MS_D_Reports.h"
 #include "uMES_MS_D_SVLista.h"
 
@@ -106,6 +107,8 @@ TEST_F(TabColumns, EveryTabGridShowsItsColumnsAtTheirWidths) {
           {none, 3},
           {none, 153},
           {none, 196}}},
+        // The calls' grid has no header row: the call's number, then the machine drawn.
+        {"TMES_MS_D_Andon", Opened<TMES_MS_D_Andon>(kGroup), {{none, 40}, {none, 730}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);
