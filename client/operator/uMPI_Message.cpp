@@ -242,9 +242,9 @@ TMPI_Message::TMPI_Message(QWidget* parent) : QDialog(parent) {
     DataO.DefaultSortField = QStringLiteral("atime");
     DataO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("H"), 40);
     DataO.AddDateTime(QStringLiteral("atime"), slangf(QStringLiteral("Czas^L21")),
-                      QStringLiteral("SLPX"), 130);
+                      QStringLiteral("SLPX"), 80);
     DataO.AddDateTime(QStringLiteral("ltime"), QStringLiteral("Ważny do"), QStringLiteral("SLPX"),
-                      130);
+                      80);
     DataO.AddCalcString(QStringLiteral("cW"), QStringLiteral("D"), QString(), 20, 0, 0);
     DataO.AddString(QStringLiteral("note"), slangf(QStringLiteral("Komunikat^L804")),
                     QStringLiteral("SLFPX"), 500, 40, 1000);

@@ -37,6 +37,8 @@ TMPO_FastComments::TMPO_FastComments(QWidget* parent, TpFIBDatabase* db) : QDial
     UDV->font_size = 34;
     UDV->MakeView();
     if (UDV->dbgrid) {
+        // The comment column takes the grid's whole width.
+        UDV->dbgrid->SetStretch(true);
         // A double click on the grid chooses.
         UDV->OnActionEvent = [this](int) { Choose(); };
     }

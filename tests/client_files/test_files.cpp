@@ -3,6 +3,7 @@
 // a refused insert leaves, and the catalogue with its group filter, delete and picker.
 
 #include "screenshot.h"
+#include "shown_lists.h"
 #include "test_db_fixture.h"
 #include "test_dialog.h"
 
@@ -485,6 +486,53 @@ TEST_F(Files, ThePickerReturnsTheRowOnOkOnly) {
         EXPECT_EQ(got, c.expected < 0 ? a : c.expected) << c.name;
         EXPECT_EQ(name, got != 0 ? QStringLiteral("Alfa") : QString()) << c.name;
     }
+}
+
+// The catalogue's list as the main menu and an editor's picker open it: each column's caption
+// and width as shown.
+TEST_F(Files, TheCatalogueAndThePickerShowTheirColumnsAtTheirWidths) {
+    Group(91, QStringLiteral("Instrukcje"));
+    Document(QStringLiteral("Alfa"), QStringLiteral("a.pdf"), "a", 91);
+    THBX_USER& u = HBX.USR->CU;
+    u.id = 7;
+    u.zalogowany = true;
+    HBX.USR->Cfg.log_time = 30;
+    HBX.USR->logowanie_z_timerem_restart();
+    const auto L = [](const char* caption) { return slangf(QString::fromUtf8(caption)); };
+    const std::vector<shown::Column> columns = {{QStringLiteral("id"), 40},
+                                                {L("Grupa^L642"), 140},
+                                                {L("Nazwa^L508"), 300},
+                                                {L("Opis^L514"), 300},
+                                                {L("Org. nazwa pliku^L736"), 400},
+                                                {L("Rozmiar^L746"), 100}};
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"catalogue", [] { TFiles_Form::Kartoteka(); }},
+        {"picker",
+         [] {
+             QString name;
+             TFiles_Form::Pick(&name);
+         }},
+    };
+    const shown::TReadList read = shown::Grid<TFiles_Form>([](TFiles_Form& f) {
+        return static_cast<const QTableView*>(f.DV->dbgrid);
+    });
+    for (const Case& c : cases) {
+        std::vector<shown::Column> seen;
+        mes_files.beforeModal = [&](QDialog* d) {
+            QTimer::singleShot(0, d, [&, d] {
+                EXPECT_TRUE(read(d, seen));
+                shots::Save(*d, ScreensDir(), QStringLiteral("columns_") + QLatin1String(c.name));
+                d->close();
+            });
+        };
+        c.open();
+        EXPECT_EQ(seen, columns) << c.name;
+    }
+    HBX.USR->wyloguj();
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 
 #include "fake_station.h"
 #include "grid_sizes.h"
+#include "screenshot.h"
+#include "shown_lists.h"
 #include "modal_keys.h"
 #include "test_db_fixture.h"
+#include "uHBXC_dataView.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
 #include "uMPI_Panel1.h"
@@ -510,6 +513,48 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
     Close(ag);
+}
+
+// The panels' lists as the facade opens them on the main database: each column's caption and
+// width as shown.
+TEST_F(PanelWindows, EveryPanelListShowsItsColumnsAtTheirWidths) {
+    ASSERT_FALSE(DatabasePath().isEmpty());
+    dbtest::Conn conn(DatabasePath());
+    ASSERT_TRUE(conn.db.Connected());
+    struct TRestore {
+        TpFIBDatabase* db;
+        ~TRestore() {
+            HBX.DB->BaseDataBase = db;
+            cfg_sv[51].FC.tryb = 0;
+        }
+    } restore{HBX.DB->BaseDataBase};
+    HBX.DB->BaseDataBase = &conn.db;
+    const auto L = [](const char* caption) { return slangf(QString::fromUtf8(caption)); };
+    struct TCase {
+        const char* name;
+        int kind; // the machine's kind the facade chooses the panel by
+        shown::TReadList read;
+        std::vector<shown::Column> columns;
+    };
+    const TCase cases[] = {
+        {"aggregate: on/off events",
+         1,
+         shown::Grid<TMPI_PanelAG>([](TMPI_PanelAG& w) { return w.DV->dbgrid; }),
+         {{QStringLiteral("id"), 40}, {L("Czas^L21"), 128}, {L("Zdarzenie^L590"), 400}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfg_sv[51].FC.tryb = c.kind;
+        std::vector<shown::Column> seen;
+        bool read = false;
+        OnPanel([&](QDialog* d) {
+            read = c.read(d, seen);
+            Screenshot(d, shots::ClassOf(*d) + QStringLiteral("_columns"));
+        });
+        MPI_Factory.sv_panel_info(51);
+        ASSERT_TRUE(read) << "the panel was shown";
+        EXPECT_EQ(seen, c.columns);
+    }
 }
 
 TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {

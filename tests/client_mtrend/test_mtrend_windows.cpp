@@ -10,6 +10,7 @@
 #include "window_endings.h"
 
 #include "grid_sizes.h"
+#include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
@@ -294,6 +295,37 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
     EXPECT_EQ(row[2].value, 2500) << "2500 cycles, not the text 2 500";
     EXPECT_EQ(row[11].text, QStringLiteral("3600")) << "Ep in seconds";
     EXPECT_EQ(exported.rows[6][15].text, QStringLiteral("Kowal Jan"));
+}
+
+// The hour table's columns as its window shows them: each head cell's text over its column's
+// width, the hidden columns left out.
+TEST_F(TrendWindows, TheHourTableShowsItsColumnsAtTheirWidths) {
+    TMPI_TrendHD_MC w;
+    w.nrsv = kSv;
+    Open(w);
+    const QString none;
+    const std::vector<shown::Column> columns = {
+        {none, 4},       {QStringLiteral("D"), 27}, {QStringLiteral("H"), 28}, {none, 3},
+        {none, 2},       {slang(419), 65},          {slang(291), 74},          {slang(315), 40},
+        {QStringLiteral("ACC"), 64},                {none, 2},                 {slang(229), 60},
+        {slang(230), 60}, {slang(231), 59},         {none, 2},                 {slang(223), 60},
+        {slang(224), 60}, {slang(225), 60},         {slang(226), 60},          {slang(227), 60},
+        {slang(228), 60}, {none, 2},                {QStringLiteral("kWh"), 84}, {none, 2},
+        {slang(505), 187}, {slang(504), 201},       {none, 64}};
+    std::vector<shown::Column> seen;
+    MPI_TrendReports().beforeModal = [&seen](QWidget* win) {
+        auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);
+        ASSERT_TRUE(tab);
+        QTimer::singleShot(0, tab, [tab, &seen] {
+            QApplication::processEvents();
+            seen = shown::RowColumns(tab->sgt, 0);
+            Shot(*tab, "TMPI_TrendHD_MC_tab_columns");
+            tab->close();
+        });
+    };
+    userinput::ClickButton(w.XiButton2);
+    MPI_TrendReports().beforeModal = nullptr;
+    EXPECT_EQ(seen, columns);
 }
 
 TEST_F(TrendWindows, TheGroupWindowHasOneRowPerOrdinaryMachine) {

@@ -5,6 +5,7 @@
 
 #include "client_shell_env.h"
 #include "screenshot.h"
+#include "shown_columns.h"
 #include "test_db_fixture.h"
 
 #include "platform/clock.h"
@@ -309,13 +310,22 @@ const QString& LogDatabase() {
     return path;
 }
 
-TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
-    FreshMes(false);
-    InstallMesArtwork(MES_G_Res);
-    ASSERT_FALSE(LogDatabase().isEmpty());
-    dbtest::Conn conn(LogDatabase());
-    ASSERT_TRUE(conn.db.Connected());
-    ASSERT_TRUE(conn.Exec(QStringLiteral("delete from SYS_STATION")));
+// The console over an empty station log.
+class ConsoleWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshMes(false);
+        InstallMesArtwork(MES_G_Res);
+        ASSERT_FALSE(LogDatabase().isEmpty());
+        conn_ = std::make_unique<dbtest::Conn>(LogDatabase());
+        ASSERT_TRUE(conn_->db.Connected());
+        ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from SYS_STATION")));
+    }
+    std::unique_ptr<dbtest::Conn> conn_;
+};
+
+TEST_F(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
+    dbtest::Conn& conn = *conn_;
     const TDateTime base = plat::EncodeDateTime(2026, 12, 1, 6, 0, 0, 0);
     // 205 rows a minute apart; the newest has a code without a text.
     ASSERT_TRUE(conn.Exec(QStringLiteral(
@@ -379,6 +389,27 @@ TEST(ConsoleWindow, TheStationLogHoldsTheNewest200AndTheTicksShowTheStation) {
     MesStacjaInfo = TMesSatacjaInfo{};
     masterCFG.cmms_use = false;
     MES_DB_Provider.db_cmms_path.clear();
+}
+
+// The station log's list in both clients' consoles: each column's caption and width as shown.
+TEST_F(ConsoleWindow, TheStationLogShowsItsColumnsAtTheirWidths) {
+    dbtest::Conn& conn = *conn_;
+    ASSERT_TRUE(conn.Exec(QStringLiteral("insert into SYS_STATION (id, ctime, ev, slog) values "
+                                         "(1, timestamp '2026-12-01 06:00:00', 1, 'start')")));
+    const std::vector<shown::Column> columns = {
+        {QStringLiteral("id"), 30}, {QStringLiteral("Czas"), 128}, {QStringLiteral("Zdarzenie"), 400}};
+    const std::pair<TMesLayout, const char*> layouts[] = {{TMesLayout::FullHD, "columns"},
+                                                          {TMesLayout::Standard, "Standard_columns"}};
+    TMESTCP_klient link;
+    for (const auto& [layout, shot] : layouts) {
+        TMES_Client_SI f(link, nullptr, &conn.db, layout);
+        f.show();
+        f.PageControl1->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(shown::Columns(f.UDV->dbgrid), columns) << shot;
+        shots::Save(f, ScreensDir(), QString::fromLatin1(shot));
+    }
+    MesStacjaInfo = TMesSatacjaInfo{};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // filter they give the list window, refused link-table names, and the simple panel's buttons.
 
 #include "screenshot.h"
+#include "shown_columns.h"
 #include "toolkit_db.h"
 
 #include "UMultiFiltr.h"
@@ -125,6 +126,38 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
     ic.GetData(99);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_FALSE(ic.f_button_mf->isEnabled());
+}
+
+// The keyword list as the panel shows it: its one column, titled by the owner's caption or
+// "Indeks", stretched over the grid's whole width.
+TEST_F(Index, TheKeywordColumnShowsItsCaptionOverTheWholeGrid) {
+    struct Case {
+        const char* caption;
+        const char* shown;
+    };
+    const Case cases[] = {{"", "Indeks"}, {"Indeks produktów", "Indeks produktów"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        THBX_index_controller x;
+        QWidget base;
+        base.resize(520, 160);
+        x.db = env.db.get();
+        x.i_table = QStringLiteral("PRODUKT_IX");
+        x.i_table_field = QStringLiteral("idt");
+        x.i_table_field_dic = QStringLiteral("ids");
+        x.i_table_dic = 5;
+        x.i_table_caption = QString::fromUtf8(c.caption);
+        x.panel_baza = &base;
+        x.Fire();
+        x.GetData(10);
+        base.show();
+        QApplication::processEvents();
+        const TQXDBGrid* g = x.XDBGrid_indeks;
+        EXPECT_EQ(shown::Columns(g),
+                  (std::vector<shown::Column>{{QString::fromUtf8(c.shown), g->viewport()->width()}}));
+        shots::SaveImage(base.grab().toImage(), ScreensDir(),
+                         QStringLiteral("THBX_index_controller"), QStringLiteral("columns"));
+    }
 }
 
 TEST_F(Index, EditTicksAndUnticksThenReloads) {

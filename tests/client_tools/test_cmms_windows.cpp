@@ -3,17 +3,24 @@
 // EV row with its summary and generator step, the Kelda edition's text through the shared
 // routine, a refused report that keeps the form open and the generator where it was, and the
 // link's connect and lock-wait time-outs; the place the view and the disposal report keep
-// however they end.
+// however they end; and the columns of every tool list as its window shows them.
 
 #include "tools_fixture.h"
 
 #include "uMCMMS_Factory.h"
 #include "uMCMMS_View.h"
 #include "uMCMMS_ZA.h"
+#include "uTOOL_EX_FORM.h"
+#include "uTOOL_EX_Grupa.h"
 #include "uTOOL_EX_Report.h"
+#include "uTOOL_FORM.h"
+#include "uTOOL_GET.h"
+#include "uTOOL_Import.h"
 
 #include "UMultiEdit.h"
 #include "platform/clock.h"
+#include "screenshot.h"
+#include "shown_lists.h"
 #include "thbx_htmlabel.h"
 #include "tsdbconnection.h"
 #include "uHBXL_FIB.h"
@@ -32,6 +39,9 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
 
 namespace {
 
@@ -484,6 +494,183 @@ TEST_F(Cmms, TheLinkTakesAFolderWrittenWithWindowsSeparators) {
     EXPECT_TRUE(MES_DB_Provider.CMMSDataBase->Connected());
     masterCFG.cmms_use = false;
     masterCFG.cmms_path.clear();
+}
+
+using shown::Grid;
+using shown::TReadList;
+
+template <class W> TReadList ImportGrid() {
+    return [](QWidget* w, std::vector<shown::Column>& out) {
+        auto* x = dynamic_cast<W*>(w);
+        if (!x)
+            return false;
+        out = shown::RowColumns(x->sg1, 0);
+        return true;
+    };
+}
+
+// "IMPORT" of a catalogue, as an administrator clicks it.
+template <class W> TReadList ClickImport() {
+    return [](QWidget* w, std::vector<shown::Column>&) {
+        if (auto* x = dynamic_cast<W*>(w)) {
+            EXPECT_TRUE(x->Button_import->isEnabled());
+            userinput::ClickButton(x->Button_import);
+        }
+        return false;
+    };
+}
+
+TEST_F(Cmms, EveryToolListShowsItsColumnsAtTheirWidths) {
+    Connect(false);
+    Event(1, 0, kNow - 2);
+    Event(4, 7, plat::EncodeDate(2026, 3, 11));
+    Tool(1, "T-1", 0);
+    Toolex(1, "EX-1");
+    ASSERT_TRUE(conn_->Exec("insert into TOOLEX_G (ID, NAME) values (1, 'wiertła')"));
+    ASSERT_TRUE(conn_->Exec("insert into TOOLEX_IX (ID, IDG, IDT) values (1, 1, 1)"));
+    ASSERT_TRUE(conn_->Exec("insert into TOOLEX_HIST (ID, ID_TEX, MODE, SV, CTIME) values "
+                            "(1, 1, 0, ?, ?)",
+                            {kSV, FIB_ToTimestamp(kNow - 1)}));
+    const auto L = [](const char* caption) { return slangf(QString::fromUtf8(caption)); };
+    const auto T = [](const char* caption) { return QString::fromUtf8(caption); };
+    using shown::List;
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+        std::vector<List> lists;
+    };
+    // A check-box column ("M", "OK") has no width in its table: it shows at the boolean
+    // columns' width of 30.
+    const Case cases[] = {
+        {"tool catalogue",
+         [] { ToolFactory.kartoteka(); },
+         {{"TTOOL_FORM",
+           Grid<TTOOL_FORM>([](TTOOL_FORM& w) { return w.DV.dbgrid; }),
+           {{T("id"), 40},
+            {T("M"), 30},
+            {T("Status"), 80},
+            {L("Grupa^L642"), 140},
+            {L("Oznaczenie^L531"), 160},
+            {L("Nazwa^L508"), 300},
+            {T("Kx"), 40},
+            {T("OCC"), 60},
+            {L("maszyna^L310"), 200}}},
+          {"IMPORT", ClickImport<TTOOL_FORM>(), {}},
+          {"TTOOL_Import",
+           ImportGrid<TTOOL_Import>(),
+           {{T("Nazwa"), 250},
+            {T("Oznaczenie"), 120},
+            {T("Krotność"), 100},
+            {T("Kr. opt."), 100},
+            {T("Kr. bazowa"), 100},
+            {T("OCC"), 100}}}}},
+        {"tool picker",
+         [] { ToolFactory.get_tool(0); },
+         {{"TTOOL_GET",
+           Grid<TTOOL_GET>([](TTOOL_GET& w) { return w.DVS.dbgrid; }),
+           {{T("id"), 40},
+            {T("Grupa"), 140},
+            {T("Oznaczenie"), 180},
+            {T("Nazwa"), 320},
+            {T("Na maszynie"), 200},
+            {T("Krotność"), 50},
+            {T("Cykl"), 50}}}}},
+        {"consumable catalogue",
+         [] { ToolFactory.kartoteka_ex(); },
+         {{"TTOOL_EX_FORM",
+           Grid<TTOOL_EX_FORM>([](TTOOL_EX_FORM& w) { return w.DV.dbgrid; }),
+           {{T("id"), 40},
+            {T("M"), 30},
+            {L("Grupa^L642"), 140},
+            {L("Oznaczenie^L531"), 160},
+            {L("Nazwa^L508"), 300},
+            {L("Producent^L524"), 300},
+            {L("Trwałość^L780"), 140}}},
+          {"TTOOL_EX_FORM history",
+           Grid<TTOOL_EX_FORM>([](TTOOL_EX_FORM& w) {
+               userinput::ClickTab(w.pgc2, w.pgc2->widget(2));
+               return w.HDV.dbgrid;
+           }),
+           {{T("id"), 40},
+            {L("Czas^L21"), 160},
+            {L("Maszyna^L310"), 140},
+            {L("Zdarzenie^L824"), 100},
+            {L("Operator^L505"), 120},
+            {L("Zlecenie^L504"), 120},
+            {L("Rozpoczęte^L575"), 80},
+            {L("Produkt^L414"), 120},
+            {L("Uwagi^L559"), 320}}},
+          {"IMPORT", ClickImport<TTOOL_EX_FORM>(), {}},
+          {"TTOOL_EX_FORM_import",
+           ImportGrid<TTOOL_EX_FORM_import>(),
+           {{T("Nazwa"), 200}, {T("Symbol"), 100}, {T("Producent"), 150}, {T("Trwałość"), 150}}}}},
+        {"consumable groups",
+         [] { ToolFactory.Grupy_ex(false); },
+         {{"TTOOL_EX_Grupa groups",
+           Grid<TTOOL_EX_Grupa>([](TTOOL_EX_Grupa& w) { return w.UDV.dbgrid; }),
+           {{T("id"), 30}, {L("Nazwa^L642"), 160}, {L("Uwagi^L559"), 280}}},
+          {"TTOOL_EX_Grupa members",
+           Grid<TTOOL_EX_Grupa>([](TTOOL_EX_Grupa& w) { return w.TDV.dbgrid; }),
+           {{L("Symbol^L531"), 190}, {L("Nazwa^L508"), 280}}}}},
+        {"one group's tools",
+         [] { ToolFactory.Grupy_ex_view(1); },
+         {{"TTOOL_EX_Grupa_View",
+           Grid<TTOOL_EX_Grupa_View>([](TTOOL_EX_Grupa_View& w) { return w.DVS.dbgrid; }),
+           {{L("Symbol^L531"), 190}, {L("Nazwa^L508"), 280}}}}},
+        {"disposal report",
+         [] { ToolFactory.tool_ex_raport(1, QStringLiteral("EX-1")); },
+         {{"TTOOL_EX_Report",
+           Grid<TTOOL_EX_Report>([](TTOOL_EX_Report& w) { return w.DVS.dbgrid; }),
+           {{T("id"), 40},
+            {L("Czas^L21"), 80},
+            {T("Narzędzie"), 200},
+            {L("Maszyna^L310"), 140},
+            {L("Zdarzenie^L824"), 90},
+            {T("Status"), 90},
+            {L("Zlecenie^L504"), 160},
+            {L("Produkt^L414"), 160},
+            {L("Operator^L505"), 120},
+            {L("Operator^L506"), 120}}}}},
+        {"maintenance view",
+         [] { MCMMS_Factory.view(kSV); },
+         {{"TMCMMS_View history",
+           Grid<TMCMMS_View>([](TMCMMS_View& w) {
+               userinput::ClickTab(w.pgc, w.pgc->widget(1));
+               return w.HVS.dbgrid;
+           }),
+           {{T("id"), 40},
+            {T("OK"), 30},
+            {T("Rodzaj"), 100},
+            {T("Zgłoszono"), 80},
+            {T("Rozpoczęto"), 80},
+            {T("Zakończono"), 80},
+            {T("Zdarzenie"), 400},
+            {T("Pracownik"), 180}}},
+          {"TMCMMS_View schedule",
+           Grid<TMCMMS_View>([](TMCMMS_View& w) {
+               userinput::ClickTab(w.pgc, w.pgc->widget(2));
+               return w.HRVS.dbgrid;
+           }),
+           {{T("id"), 40},
+            {QString(), 30},
+            {T("Czas"), 70},
+            {T("Dni"), 80},
+            {T("ico"), 30},
+            {T("Status"), 80},
+            {T("Zadanie"), 400},
+            {T("Odpowiedzialny"), 180}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        shown::TSeen seen;
+        OnTaskModal([&c, &seen](QWidget* w) {
+            if (shown::ReadLists(w, c.lists, seen))
+                Shot(*w, (shots::ClassOf(*w) + QStringLiteral("_columns")).toUtf8().constData(),
+                     w->width(), w->height(), false);
+        });
+        c.open();
+        shown::ExpectSeen(c.lists, seen);
+    }
 }
 
 TEST_F(Cmms, TheViewsButtonOpensTheFormThroughTheFacade) {
