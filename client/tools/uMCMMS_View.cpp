@@ -175,8 +175,10 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
         const int kind = rows.Value(r, mode).toInt();
         if (col("SSTATUS") >= 0)
             rows.SetValue(r, col("SSTATUS"), CMMS_PlanStateText(p_status));
-        if (col("SICO") >= 0 && (kind == 7 || kind == 8))
-            rows.SetValue(r, col("SICO"), kind == 7 ? 0 : 1);
+        // Only a review done (7) and kind 8 have a picture; any other kind shows none.
+        if (col("SICO") >= 0)
+            rows.SetValue(r, col("SICO"),
+                          kind == 7 ? QVariant(0) : kind == 8 ? QVariant(1) : QVariant());
         if (col("SZA") >= 0)
             rows.SetValue(r, col("SZA"),
                           p_status == 0

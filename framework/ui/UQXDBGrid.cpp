@@ -6,11 +6,47 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
 
+#include <algorithm>
+
 namespace {
+
+// A text wider than its cell in a row of several lines: wrapped at word breaks over as many
+// lines as the row holds, the last one shortened with an ellipsis when text is left over;
+// the lines stand together in the middle of the cell, each aligned as the column is.
+void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& text, int lines) {
+    const QFontMetrics fm = p->fontMetrics();
+    const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, lines);
+    QString flat = text;
+    flat.replace(u'\n', u' ');
+    QTextLayout layout(flat, p->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    QStringList shown;
+    layout.beginLayout();
+    while (int(shown.size()) < fit) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(r.width());
+        const bool last = int(shown.size()) == fit - 1;
+        const QString part = last ? flat.mid(line.textStart()) : flat.mid(line.textStart(), line.textLength());
+        shown << fm.elidedText(part.trimmed(), Qt::ElideRight, r.width());
+    }
+    layout.endLayout();
+    const Qt::Alignment across = a & Qt::AlignHorizontal_Mask;
+    int y = r.top() + (r.height() - int(shown.size()) * fm.lineSpacing()) / 2;
+    for (const QString& line : shown) {
+        p->drawText(QRect(r.left(), y, r.width(), fm.lineSpacing()),
+                    int(across | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += fm.lineSpacing();
+    }
+}
 
 // A width within the column's limits (0: no limit).
 int Limited(const TQXColumn& c, int w) {
@@ -451,8 +487,11 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setPen(colors.text);
         const QString text = c ? CellText(*c, index) : index.data().toString();
         const Qt::Alignment a = c ? c->align : (Qt::AlignLeft | Qt::AlignVCenter);
-        p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
-                    option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+        if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width())
+            DrawWrapped(p, r, a, text, grid_->lines_count);
+        else
+            p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
+                        option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
     }
     p->restore();
 }

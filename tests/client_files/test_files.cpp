@@ -447,6 +447,11 @@ TEST_F(Files, TheCatalogueListsFiltersAddsAndDeletes) {
     f.dv_action(5);
     EXPECT_EQ(f.Count(), 3);
     EXPECT_TRUE(Row(added).isEmpty());
+
+    // "Odśwież" reads the list again: a document stored meanwhile shows.
+    Document(QStringLiteral("Epsilon"), QStringLiteral("e.pdf"), "e", 0);
+    userinput::ClickButton(f.DV->fbutton_action_refresh);
+    EXPECT_EQ(f.Count(), 4);
     HBX.USR->CU.zalogowany = false;
 }
 

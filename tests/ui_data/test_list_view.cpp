@@ -596,6 +596,48 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
                      QStringLiteral("titles"));
 }
 
+// The bands of pixel rows of a cell that hold ink (pixels far from the cell's own ground).
+int InkBands(const QImage& img, const QRect& cell) {
+    const QColor ground = img.pixelColor(cell.right() - 1, cell.top() + 1);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        bool ink = false;
+        for (int x = cell.left(); x <= cell.right() && !ink; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            ink = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                      std::abs(c.blue() - ground.blue()) >
+                  200;
+        }
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    return bands;
+}
+
+// A text wider than its column goes on over the lines a row has; a row of one line shortens it.
+TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
+    ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set NAZWA = ? where ID = 2"),
+                            {QStringLiteral("Lublin ul. Długa 12 magazyn wysokiego składowania")}));
+    for (const int lines : {1, 2}) {
+        SCOPED_TRACE(lines);
+        Window w;
+        w.view.cfg.lines_count = lines;
+        w.Make(env.db.get());
+        QApplication::processEvents();
+        TQXDBGrid* g = w.view.dbgrid;
+        const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
+        ASSERT_GE(row, 0);
+        ASSERT_NE(row, w.view.DSA.Current(1)); // not drawn in the selection's colours
+        const QRect cell = g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("NAZWA"))));
+        const QImage img = g->viewport()->grab().toImage();
+        EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), lines);
+        if (lines == 2)
+            shots::SaveImage(g->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
+                             QStringLiteral("two_lines"));
+    }
+}
+
 TEST_F(ListView, TitleStripTakesTheStyleText) {
     struct Case {
         const char* name;

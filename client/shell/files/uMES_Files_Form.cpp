@@ -194,6 +194,7 @@ void TFiles_Form::dv_action(int nr) {
             ds1_getData(true, 0);
         break;
     case 0:
+    case 10: // "Odśwież"
         ds1_getData(true, 0);
         break;
     default:
