@@ -62,6 +62,8 @@ TTASK_PRODUCT_FORM::TTASK_PRODUCT_FORM(QWidget* parent) : THBXC_Catalogue(Frame(
     TDO.Q_table = QStringLiteral("TASK_PRODUCT");
     TDO.Q_alias = QStringLiteral("P");
     TDO.DefaultSortField = QStringLiteral("name desc");
+    // Key letters count in upper case only: the id is sorted, not exported.
+    TDO.keysUpperCaseOnly = true;
     TDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QStringLiteral("Sx"), 50);
     TDO.AddBoolean(QStringLiteral("m"), QStringLiteral("M"), QString(), 1);
     TDO.AddBoolean(QStringLiteral("allsv"), QStringLiteral("Asv"), QString(), 1);

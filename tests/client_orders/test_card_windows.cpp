@@ -620,12 +620,14 @@ TEST_F(CardWindows, TheProductCatalogueExportsAndPrintsTheRowsShown) {
         QStringList fields;
         for (int i = 0; i < e.c_fields; ++i)
             fields << e.f[size_t(i)].field;
-        EXPECT_TRUE(fields.contains(QStringLiteral("name"), Qt::CaseInsensitive));
+        // The id's lower-case "x" counts for nothing: only the named columns go out.
+        EXPECT_EQ(fields, (QStringList{QStringLiteral("sStatus"), QStringLiteral("name")}));
         const TExportTable t = HBXC_BuildExportTable(e, false, 0);
         EXPECT_EQ(t.rows.size(), 2u);
     });
-    dlg_->popup = 1;
-    w.dv_action(6);
+    dlg_->popup = 1; // the export entry of the print button's menu
+    ASSERT_NE(w.DV.fbutton_action_print, nullptr);
+    userinput::ClickButton(w.DV.fbutton_action_print);
     THBX_Exporter::InstallWindow(nullptr);
     EXPECT_EQ(exported, 1);
 
