@@ -574,11 +574,11 @@ TEST_F(ReportOrders, TheColumnsShowAtTheirWidthsAndTheSummaryUnderItsHeading) {
         int width;
         bool inSummary; // under the heading while it is open
     };
-    // "sv" (key "h") is left out: whether it shows depends on how its lower-case key is read.
     // "M" is the mark column, which the Part gives no width: a boolean column is 30 px.
     const std::vector<Row> part = {
         {QStringLiteral("id"), 50, false},
         {QStringLiteral("M"), 30, false},
+        {QStringLiteral("sv"), 40, false},
         {slangf(QStringLiteral("Maszyna^L310")), 140, false},
         {QStringLiteral("Status"), 80, false},
         {slangf(QString::fromUtf8("Początek^L138")), 75, false},
@@ -601,26 +601,53 @@ TEST_F(ReportOrders, TheColumnsShowAtTheirWidthsAndTheSummaryUnderItsHeading) {
             shut.push_back({r.caption, r.width});
     }
     shut.push_back({summary, 300});
-    const TQXDBGrid* g = v.DV.dbgrid;
-    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), open);
+    TQXDBGrid* g = v.DV.dbgrid;
+    EXPECT_EQ(shown::Columns(g), open);
     ExpectSummaryBand(v);
     EXPECT_TRUE(shots::Save(*p.host, OutDir("screens"), QStringLiteral("orders_summary_open")));
 
     ASSERT_TRUE(v.DV.fbutton_collaps);
     userinput::ClickButton(v.DV.fbutton_collaps);
     QApplication::processEvents();
-    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), shut);
+    EXPECT_EQ(shown::Columns(g), shut);
     EXPECT_TRUE(BandHeader(v)->Bands().empty());
     EXPECT_EQ(BandHeader(v)->BandHeight(), 0);
     EXPECT_LT(g->horizontalHeader()->height(), 2 * g->fontMetrics().height());
     EXPECT_TRUE(shots::Save(*p.host, OutDir("screens"), QStringLiteral("orders_summary_shut")));
     // A reload keeps it shut; the button opens it again.
     userinput::ClickButton(v.DV.fbutton_action_refresh);
-    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), shut);
+    EXPECT_EQ(shown::Columns(g), shut);
     userinput::ClickButton(v.DV.fbutton_collaps);
     QApplication::processEvents();
-    EXPECT_EQ(shown::Without(shown::Columns(g), QStringLiteral("sv")), open);
+    EXPECT_EQ(shown::Columns(g), open);
     ExpectSummaryBand(v);
+
+    // "Zlecenie" dragged from 180 to 250: the width stays after "Odśwież" and at the next
+    // opening of the orders page.
+    const QString zlecenie = slangf(QStringLiteral("Zlecenie^L504"));
+    const auto widthOf = [](const TQXDBGrid* grid, const QString& caption) {
+        for (const shown::Column& c : shown::Columns(grid))
+            if (c.caption == caption)
+                return c.width;
+        return -1;
+    };
+    userinput::DragColumnBorder(g, Section(v, "name"), 70);
+    QApplication::processEvents();
+    ASSERT_EQ(widthOf(g, zlecenie), 250);
+    userinput::ClickButton(v.DV.fbutton_action_refresh);
+    EXPECT_EQ(widthOf(g, zlecenie), 250);
+    std::vector<shown::Column> dragged = open;
+    for (shown::Column& c : dragged)
+        if (c.caption == zlecenie)
+            c.width = 250;
+    EXPECT_EQ(shown::Columns(g), dragged);
+    p.host->close();
+    p.host.reset();
+    TOrdersPage again;
+    OpenOrdersPage(again);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(shown::Columns(again.view->DV.dbgrid), dragged);
 }
 
 // The heading follows its columns: a border dragged with the mouse widens or moves it, a
