@@ -16,8 +16,9 @@
 namespace {
 
 // A text wider than its cell in a row of several lines: wrapped at word breaks over as many
-// lines as the row holds, the last one shortened with an ellipsis when text is left over;
-// the lines stand together in the middle of the cell, each aligned as the column is.
+// lines as the row holds; a line still too wide (one long word) and the last one, when text is
+// left over, end with an ellipsis. The lines stand together in the middle of the cell, each
+// aligned as the column is.
 void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& text, int lines) {
     const QFontMetrics fm = p->fontMetrics();
     const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, lines);
@@ -25,7 +26,7 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
     flat.replace(u'\n', u' ');
     QTextLayout layout(flat, p->font());
     QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    wrap.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(wrap);
     QStringList shown;
     layout.beginLayout();
