@@ -282,8 +282,10 @@ QString THBXC_DataObject::PSelect(const QString& table, const QString& alias, bo
 void THBXC_DataObject::SaveLayout(TCustomIniFile& ini, const QString& section,
                                   const std::function<int(const QString&)>& widthOf) const {
     const QString sec = section + QStringLiteral("_cl");
+    // A column without a width of its own to keep (0) keeps what the file holds.
     for (int i : GridSlots())
-        ini.WriteInteger(sec, F[i].FieldName, widthOf(F[i].FieldName));
+        if (const int w = widthOf(F[i].FieldName); w > 0)
+            ini.WriteInteger(sec, F[i].FieldName, w);
 }
 
 void THBXC_DataObject::LoadLayout(const TCustomIniFile& ini, const QString& section) {

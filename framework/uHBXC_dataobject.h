@@ -157,7 +157,8 @@ public:
     std::vector<THBXPrintColumn> PreparePrint() const;
     QString PSelect(const QString& table, const QString& alias, bool isShort) const;
 
-    // Column widths of the shown slots in section + "_cl", one key per field name.
+    // Column widths of the shown slots in section + "_cl", one key per field name; a slot whose
+    // widthOf is 0 (no width of its own to keep) leaves its key as the file has it.
     void SaveLayout(TCustomIniFile& ini, const QString& section,
                     const std::function<int(const QString& field)>& widthOf) const;
     void LoadLayout(const TCustomIniFile& ini, const QString& section);

@@ -240,6 +240,7 @@ void TQXDBGrid::SectionResized(int logical, int newSize) {
     TQXColumn& c = columns_[size_t(shown - columns_.data())];
     const int w = Limited(c, newSize);
     c.width = w;
+    c.widthGiven = true;
     if (w != newSize)
         h->resizeSection(logical, w);
 }
@@ -401,7 +402,7 @@ void TQXDBGrid::SetStretch(bool on) {
 int TQXDBGrid::KeptWidth(const QString& field) const {
     for (const TQXColumn& c : columns_)
         if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-            return Limited(c, c.width);
+            return c.widthGiven ? Limited(c, c.width) : 0;
     return 0;
 }
 

@@ -30,6 +30,7 @@ struct TQXColumn {
     int expand = 0;       // the columns after this one that it groups under its caption
     bool expanded = true; // open: the band over them; shut: this column in their place
     bool checkAsBox = false;
+    bool widthGiven = false; // the person gave the column its width (a drag of its border)
     QColor background;  // invalid: the grid's colour
     QColor titleColor;  // invalid: the style's title colour
     QStringList values; // lookup: stored values
@@ -91,8 +92,8 @@ public:
     void SetStretch(bool on);
     bool Stretch() const { return stretch_; }
     int lines_count = 1;
-    // The width a column takes when the grid does not stretch (its own, within its limits),
-    // also while it is hidden; 0 for a field the grid has no column of.
+    // The width the person gave a column, within its limits, also while the grid stretches or
+    // the column is hidden; 0 when they gave it none (or the grid has no column of the field).
     int KeptWidth(const QString& field) const;
 
     // The background of a column's title: the column's own title colour, else the one the

@@ -50,18 +50,11 @@ int TQXBandHeader::BandHeight() const {
 }
 
 QRect TQXBandHeader::BandRect(const TQXBand& band) const {
-    int left = 0, right = -1;
-    for (int s : band.sections) {
-        const int x = sectionViewportPosition(s);
-        if (right < left) {
-            left = x;
-            right = x + sectionSize(s);
-            continue;
-        }
-        left = std::min(left, x);
-        right = std::max(right, x + sectionSize(s));
-    }
-    return right < left ? QRect() : QRect(left, 0, right - left, BandHeight());
+    const int height = BandHeight();
+    QRect r;
+    for (int s : band.sections)
+        r |= QRect(sectionViewportPosition(s), 0, sectionSize(s), height);
+    return r;
 }
 
 QSize TQXBandHeader::sizeHint() const {

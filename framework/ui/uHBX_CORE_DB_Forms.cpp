@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "thbx_debuger.h"
-#include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
@@ -714,10 +713,7 @@ void THBX_DBWindowsUI::ErrorForm(const QString& aBaseName, const QString& aError
         return;
     THBX_CORE_DB_ErrorForm f(QApplication::activeWindow());
     f.Setup(aBaseName, aError, aIniFile);
-    if (auto* windows = dynamic_cast<THBX_DialogWindow*>(HBX.D))
-        windows->_LShowModal(&f);
-    else
-        f.exec();
+    f.exec(); // a stop of the program (EndBoxes) closes it as the modal window it is
 }
 
 void THBX_DBWindowsUI::DataBaseBackup() {

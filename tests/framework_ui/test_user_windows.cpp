@@ -28,6 +28,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -481,6 +483,14 @@ constexpr TUserList kUserLists[] = {
     {"picker with departments", true, 7},
 };
 
+// The user list read and shown at the size its window opens with.
+void ShowList(THBX_USR_LIST& l) {
+    l.Read();
+    l.resize(1200, 600);
+    l.show();
+    QApplication::processEvents();
+}
+
 TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
     for (const TUserList& c : kUserLists) {
         SCOPED_TRACE(c.name);
@@ -500,10 +510,7 @@ TEST_F(UserWindows, EveryUserListShowsItsColumnsAtTheirWidths) {
             Screenshot(&w, shot);
         } else {
             THBX_USR_LIST w(*usr);
-            w.Read();
-            w.resize(1200, 600);
-            w.show();
-            QApplication::processEvents();
+            ShowList(w);
             EXPECT_EQ(shown::Columns(w.UDV.dbgrid), expected);
             Screenshot(&w, shot);
         }
@@ -526,10 +533,7 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
     };
     {
         THBX_USR_LIST list(*usr);
-        list.Read();
-        list.resize(1200, 600);
-        list.show();
-        QApplication::processEvents();
+        ShowList(list);
         TQXDBGrid* g = list.UDV.dbgrid;
         userinput::DragColumnBorder(g, list.UDV.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA")),
                                     90);
@@ -544,10 +548,7 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
         ASSERT_TRUE(endings::Ends(list, endings::Esc));
     }
     THBX_USR_LIST again(*usr);
-    again.Read();
-    again.resize(1200, 600);
-    again.show();
-    QApplication::processEvents();
+    ShowList(again);
     EXPECT_EQ(widthOf(again, funkcja), 250);
     EXPECT_EQ(widthOf(again, nazwisko), 110);
 
@@ -567,6 +568,58 @@ TEST_F(UserWindows, TheUserListKeepsADraggedWidth) {
     ASSERT_EQ(picker.Count(), 2); // the active users again
     EXPECT_EQ(pg->columnWidth(pf), 100);
     Screenshot(&picker, QStringLiteral("dragged"));
+}
+
+// Every key of a settings file as a reader of the file finds it: "section/key" to its value.
+std::map<QString, QString> FileKeys(const QString& path) {
+    const TIniFile f(path);
+    std::map<QString, QString> out;
+    for (const QString& sec : f.ReadSections())
+        for (const QString& key : f.ReadSection(sec))
+            out[sec + u'/' + key] = f.ReadString(sec, key, QString());
+    return out;
+}
+
+// The list's close writes the width the person dragged and leaves every other key as the file
+// had it: widths beyond their limits or below 0, keys of no column, other sections. Only the
+// view's own state (order, find box, auto size) is added to its section.
+TEST_F(UserWindows, TheListsCloseWritesOnlyTheWidthThePersonDragged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("u.ini"));
+    {
+        TIniFile f(path);
+        f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("NAZWISKO"), 0);
+        f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("K2"), 9000);
+        f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("IMIE"), -5);
+        f.WriteString(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("OBCE"), QStringLiteral("x"));
+        f.WriteString(QStringLiteral("inna"), QStringLiteral("klucz"), QString::fromUtf8("wartość"));
+        ASSERT_TRUE(f.UpdateFile());
+    }
+    const std::map<QString, QString> before = FileKeys(path);
+    {
+        endings::TUserIni ini(path);
+        THBX_USR_LIST list(*usr);
+        ShowList(list);
+        TQXDBGrid* g = list.UDV.dbgrid;
+        const int funkcja = list.UDV.DSA.Rows(1)->FieldIndex(QStringLiteral("FUNKCJA"));
+        userinput::DragColumnBorder(g, funkcja, 90);
+        ASSERT_EQ(g->columnWidth(funkcja), 250);
+        ASSERT_TRUE(endings::Ends(list, endings::Esc));
+    }
+    std::map<QString, QString> after = FileKeys(path);
+    EXPECT_EQ(after[QStringLiteral("hbx_usr_list_cl/FUNKCJA")], QStringLiteral("250"));
+    after.erase(QStringLiteral("hbx_usr_list_cl/FUNKCJA"));
+    for (const auto& [key, value] : before) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(after.count(key));
+        EXPECT_EQ(after[key], value);
+    }
+    for (const auto& [key, value] : after) {
+        if (!before.count(key)) {
+            EXPECT_TRUE(key.startsWith(QStringLiteral("hbx_usr_list/"))) << key.toStdString();
+        }
+    }
 }
 
 // A picker that chooses the user it was given, or nobody.
