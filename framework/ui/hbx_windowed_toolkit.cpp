@@ -7,9 +7,19 @@
 #include "uHBX_Lang_ui.h"
 #include "uHBX_RES_DM.h"
 
+#include <QtGui/QFont>
+#include <QtWidgets/QApplication>
+
 #include <memory>
 
+void HBX_UseProgramFace() {
+    QFont face(QStringLiteral("Liberation Sans"), 9);
+    face.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(face);
+}
+
 THBX_DialogWindow* HBX_InstallWindowedToolkit() {
+    HBX_UseProgramFace();
     auto dialog = std::make_unique<THBX_DialogWindow>();
     THBX_DialogWindow* installed = dialog.get();
     HBX.InstallDialog(std::move(dialog));

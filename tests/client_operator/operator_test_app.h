@@ -22,6 +22,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include "hbx_windowed_toolkit.h"
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -69,7 +71,11 @@ inline QApplication& OperatorApp() {
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        HBX_UseProgramFace(); // the face the programs draw in
+        return made;
+    }();
     static const bool ready = [] {
         static QTemporaryDir home;
         nlang.Init(home.path());

@@ -22,6 +22,8 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include "hbx_windowed_toolkit.h"
+
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,11 @@ inline QApplication& App() {
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        HBX_UseProgramFace(); // the face the programs draw in
+        return made;
+    }();
     return *app;
 }
 

@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include "hbx_windowed_toolkit.h"
+
 #include <QtWidgets/QApplication>
 
 #include "mes_phrases.h"
@@ -26,7 +28,11 @@ inline QApplication& ToolkitApp() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Made on the heap and never freed: destroyed at exit it would run the clean-up of QtSql
     // and of pending input events after their registries are gone.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        HBX_UseProgramFace(); // the face the programs draw in
+        return made;
+    }();
     // The phrase table as the clients have it after start-up (status names, captions), before
     // anything reads it; no lang folder is read.
     static const bool phrases = [] {

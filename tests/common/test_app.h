@@ -2,7 +2,9 @@
 // The one application object of a widget test executable. It is made on first use and never
 // destroyed: Qt's own clean-up must not run after the static objects it depends on are gone. A
 // test program started as a client program starts has its application already; that one is
-// used.
+// used. Its windows draw in the face of the programs.
+
+#include "hbx_windowed_toolkit.h"
 
 #include <QtWidgets/QApplication>
 
@@ -13,7 +15,9 @@ inline QApplication& TestApp() {
     static QApplication* app = [] {
         if (auto* own = qobject_cast<QApplication*>(QCoreApplication::instance()))
             return own;
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        HBX_UseProgramFace();
+        return made;
     }();
     return *app;
 }
