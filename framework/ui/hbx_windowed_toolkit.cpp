@@ -1,5 +1,7 @@
 #include "hbx_windowed_toolkit.h"
 
+#include "hbx_program_face.h"
+
 #include "thbx_dialog_window.h"
 #include "thbx_qttranslation.h"
 #include "uHBXC_Export_Form.h"
@@ -7,16 +9,7 @@
 #include "uHBX_Lang_ui.h"
 #include "uHBX_RES_DM.h"
 
-#include <QtGui/QFont>
-#include <QtWidgets/QApplication>
-
 #include <memory>
-
-void HBX_UseProgramFace() {
-    QFont face(QStringLiteral("Liberation Sans"), 9);
-    face.setStyleHint(QFont::SansSerif);
-    QApplication::setFont(face);
-}
 
 THBX_DialogWindow* HBX_InstallWindowedToolkit() {
     HBX_UseProgramFace();

@@ -19,10 +19,10 @@
 #include "uMES_HBX.h"
 #include "uMES_SVARRAY.h"
 
+#include "hbx_program_face.h"
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include "hbx_windowed_toolkit.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>

@@ -13,6 +13,7 @@
 #include "uMES_SVARRAY.h"
 #include "uMES_TCP_klient.h"
 
+#include "hbx_program_face.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -22,7 +23,6 @@
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
-#include "hbx_windowed_toolkit.h"
 
 #include <QtWidgets/QApplication>
 

@@ -3,10 +3,10 @@
 
 #include "tmescanvas.h"
 
+#include "hbx_program_face.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include "hbx_windowed_toolkit.h"
 
 #include <QtWidgets/QApplication>
 

@@ -4,7 +4,7 @@
 // test program started as a client program starts has its application already; that one is
 // used. Its windows draw in the face of the programs.
 
-#include "hbx_windowed_toolkit.h"
+#include "hbx_program_face.h"
 
 #include <QtWidgets/QApplication>
 
