@@ -14,6 +14,7 @@
 #include "uMPO_Factory.h"
 #include "uTOOL_Factory.h"
 
+#include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
 #include "tsvdatacrr.h"
@@ -25,7 +26,6 @@
 #include "uMES_SVARRAY.h"
 #include "uMES_info.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -52,19 +52,18 @@ QLabel* Picture(QWidget* parent, const char* name) {
     return l;
 }
 
-QLabel* Html(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+// The panel's texts are the framework's HTML snippets: their <ind="n"> marks are the columns
+// the values stand in.
+THBX_HTMLabel* Html(QWidget* parent, const char* name) {
+    auto* l = new THBX_HTMLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::RichText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    l->setFixedSize(0, 0);
     return l;
 }
 
-// The panel's html texts carry indents as <ind="n"> marks; a label shows them as spaces.
-QString ForLabel(const QString& html) {
-    static const QRegularExpression ind(QStringLiteral("<ind=\"\\d+\">"));
-    QString s = html;
-    return s.replace(ind, QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
+void ShowHtml(THBX_HTMLabel* l, const QString& html) {
+    l->SetHTMLSized(html, 1200);
 }
 
 } // namespace
@@ -231,8 +230,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
             HTMLabel_cc = Html(PC1, "HTMLabel_cc");
             HTMLabel_ap = Html(PC1, "HTMLabel_ap");
             row->addWidget(Image_ccr);
-            row->addWidget(HTMLabel_cc);
-            row->addWidget(HTMLabel_ap);
+            row->addWidget(HTMLabel_cc, 0, Qt::AlignTop);
+            row->addWidget(HTMLabel_ap, 0, Qt::AlignTop);
         }
         row->addStretch(1);
         box[1]->addLayout(row);
@@ -249,13 +248,14 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
                 [this](int) { ChartWindowChanged(); });
         HTMLabel_pch = Html(PC1, "HTMLabel_pch");
         radios->addSpacing(20);
-        radios->addWidget(HTMLabel_pch, 1);
+        radios->addWidget(HTMLabel_pch);
+        radios->addStretch(1);
         box[1]->addLayout(radios);
         ch1 = new TMPI_PerfChart(PC1);
         ch1->setObjectName(QStringLiteral("ch1"));
         ch1->setMinimumSize(W - 60, 300);
         ch1->onMouseMove = [this](int x, int y) {
-            HTMLabel_pch->setText(ForLabel(PIPP->PerformanceAtCursor(x, y, ChartWindowIndex())));
+            ShowHtml(HTMLabel_pch, PIPP->PerformanceAtCursor(x, y, ChartWindowIndex()));
         };
         box[1]->addWidget(ch1, 1);
         PIPP->PerformanceChartLink(ch1);
@@ -587,7 +587,7 @@ void TMPI_PanelBase::LoadMachine(int sv) {
         MarkPage(kState);
     }
     int32_t gid = 0;
-    HTMLabel_tex->setText(ToolexText(nrsv, &TMPI_PanelBase::ReadToolexGroupName, &gid));
+    ShowHtml(HTMLabel_tex, ToolexText(nrsv, &TMPI_PanelBase::ReadToolexGroupName, &gid));
     XiButton_gex->setVisible(gid != 0);
     XiButton_gex->setProperty("Tag", gid);
     Timer1Timer();
@@ -639,8 +639,8 @@ void TMPI_PanelBase::Timer1Timer() {
             PIPP->accw(bmp_act);
             Show(Image_act, bmp_act);
         } else {
-            HTMLabel_cc->setText(ForLabel(PIPP->cc_analiza()));
-            HTMLabel_ap->setText(ForLabel(PIPP->ap_analiza()));
+            ShowHtml(HTMLabel_cc, PIPP->cc_analiza());
+            ShowHtml(HTMLabel_ap, PIPP->ap_analiza());
             PIPP->RangeIcon(bmp_ccr);
             Show(Image_ccr, bmp_ccr);
         }
@@ -649,16 +649,16 @@ void TMPI_PanelBase::Timer1Timer() {
         PIPP->draw_d_zlecenie(bmp_task);
         Show(Image_task, bmp_task);
         if (cfg_sv[size_t(nrsv)].FC.task_use_mode == 2) {
-            HTMLabel_task_p->clear();
+            ShowHtml(HTMLabel_task_p, QString());
         } else {
             TMesTaskRec t;
             {
                 TSVDataCrrReadLock lock;
                 t = SVDataCrr[size_t(nrsv)].Task;
             }
-            HTMLabel_task_p->setText(QStringLiteral("<b>") + slang(437) +
-                                     QStringLiteral("</b><br>") +
-                                     MES_info.TaskParams(t, nrsv, false));
+            ShowHtml(HTMLabel_task_p, QStringLiteral("<b>") + slang(437) +
+                                          QStringLiteral("</b><br>") +
+                                          MES_info.TaskParams(t, nrsv, false));
         }
         break;
     }

@@ -249,6 +249,16 @@ void THBX_HTMLabel::AutoSize(int maxWidth) {
     setFixedSize(s);
 }
 
+void THBX_HTMLabel::SetHTMLSized(const QString& html, int maxWidth) {
+    if (html == html_ && !html.isEmpty())
+        return;
+    SetHTML(html);
+    if (html.isEmpty())
+        setFixedSize(0, 0);
+    else
+        AutoSize(maxWidth);
+}
+
 QVariant THBX_HTMLabel::loadResource(int type, const QUrl& name) {
     if (type == QTextDocument::ImageResource)
         return HBX_SnippetResource(name, images_);

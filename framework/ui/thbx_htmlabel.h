@@ -53,6 +53,9 @@ public:
     void SetFontSize(int pt);
     // Resizes the label to its text, wrapping at maxWidth.
     void AutoSize(int maxWidth = 700);
+    // Shows the snippet at the size of its text (none when it is empty), as a label of a row
+    // of texts shows its changing text.
+    void SetHTMLSized(const QString& html, int maxWidth = 700);
 
 signals:
     // The href of the anchor that was clicked.

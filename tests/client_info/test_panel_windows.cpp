@@ -9,9 +9,10 @@
 
 #include "fake_station.h"
 #include "grid_sizes.h"
+#include "html_columns.h"
+#include "modal_keys.h"
 #include "screenshot.h"
 #include "shown_lists.h"
-#include "modal_keys.h"
 #include "test_db_fixture.h"
 #include "uHBXC_dataView.h"
 #include "uMES_EV.h"
@@ -128,6 +129,15 @@ protected:
         if (hd)
             return std::make_unique<TMPI_PanelHD1>();
         return std::make_unique<TMPI_Panel1>();
+    }
+
+    // Machine 51's window shown, its page clicked.
+    static std::unique_ptr<TMPI_PanelBase> ShownOnPage(bool hd, int page) {
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        ClickPage(*w, page);
+        return w;
     }
 
     static void Screenshot(QWidget* w, const QString& name) {
@@ -256,12 +266,38 @@ TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
         cfg_sv[53].FC.task_use_mode = 0;
         w->LoadMachine(53);
         EXPECT_TRUE(ClickPage(*w, TMPI_PanelBase::kOrder));
-        EXPECT_FALSE(w->HTMLabel_task_p->text().isEmpty());
+        EXPECT_FALSE(w->HTMLabel_task_p->toPlainText().isEmpty());
         cfg_sv[53].FC.task_use_mode = 2;
         w->LoadMachine(53);
         EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
         Close(*w);
         cfg_sv[53].FC.task_use_mode = 0;
+    }
+}
+
+TEST_F(PanelWindows, TheOrdersParametersStandInTheirColumnApartFromTheirNames) {
+    Sv() = cfg_sv[51];
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kOrder);
+        ASSERT_EQ(w->CurrentPage(), TMPI_PanelBase::kOrder);
+        QCoreApplication::processEvents();
+        const std::vector<shown::IndentedText> rows = shown::IndentedTexts(w->HTMLabel_task_p);
+        // Each parameter's name, and its value in the column of 130 px, whole inside the
+        // label.
+        const char* const names[] = {"ID", "ilość zamówiona", "krotność"};
+        for (const char* name : names) {
+            const auto it = std::find_if(rows.begin(), rows.end(), [name](const auto& r) {
+                return r.caption == QString::fromUtf8(name);
+            });
+            ASSERT_NE(it, rows.end()) << name << " has no column of its own";
+            EXPECT_FALSE(it->value.isEmpty()) << name;
+            EXPECT_EQ(it->column, 130) << name;
+            EXPECT_LE(it->end, w->HTMLabel_task_p->width()) << name;
+        }
+        EXPECT_TRUE(w->HTMLabel_task_p->isVisibleTo(w.get()));
+        Close(*w);
     }
 }
 
@@ -634,10 +670,8 @@ TEST_F(PanelWindows, TheSmallTabControlsTakeTheFrameworksTabStyle) {
     for (bool hd : {false, true}) {
         SCOPED_TRACE(hd ? "full-HD" : "standard");
         THdLayout layout(hd);
-        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
-        w->nrsv = 51;
-        w->show();
-        ASSERT_TRUE(ClickPage(*w, 7));
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, 7);
+        ASSERT_EQ(w->CurrentPage(), 7);
         check(w.get(), "AdvPageControl_others");
         Close(*w);
     }

@@ -1,6 +1,7 @@
 // The station window over the station core, under the offscreen platform.
 
 #include "grid_sizes.h"
+#include "html_columns.h"
 #include "menu_bar_input.h"
 #include "shown_columns.h"
 #include "station_fixture.h"
@@ -13,6 +14,7 @@
 #include "thbx_dic.h"
 #include "thbx_eureka.h"
 #include "thbx_fotoid.h"
+#include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tpt_engine_form.h"
@@ -462,6 +464,38 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_EQ(w->sgi->item(1, 5)->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->Label_v1->text().startsWith(QStringLiteral("plik: ")));
     EXPECT_GE(w->sg_view->rowCount(), 2);
+    // The file's lines and the timer line: each value in its column, apart from its caption and
+    // whole inside its label.
+    const auto column = [](const QWidget* label, const QString& caption) {
+        for (const shown::IndentedText& t : shown::IndentedTexts(label))
+            if (t.caption.startsWith(caption))
+                return t;
+        return shown::IndentedText{};
+    };
+    const struct {
+        const QWidget* label;
+        const char* caption; // how the caption starts
+        const char* value;   // how the value starts
+        int at;
+    } lines[] = {
+        {w->HTMLabel2, "lokalizacja", "/", 100},
+        {w->HTMLabel2, "trigger", "TIMER", 100},
+        {w->HTMLabel_timer, "Timer 00:0", "Timer slow", 180},
+    };
+    for (const auto& l : lines) {
+        const shown::IndentedText t = column(l.label, QString::fromUtf8(l.caption));
+        EXPECT_TRUE(t.value.startsWith(QString::fromUtf8(l.value)))
+            << l.caption << ": " << testing::PrintToString(shown::IndentedTexts(l.label));
+        EXPECT_EQ(t.column, l.at) << l.caption;
+        EXPECT_LE(t.end, l.label->width()) << l.caption;
+    }
+    // Laid out, the file's lines stand above the timer line, both on the page.
+    QApplication::processEvents();
+    const QWidget* page = w->HTMLabel2->parentWidget();
+    const QRect file(w->HTMLabel2->mapTo(page, QPoint(0, 0)), w->HTMLabel2->size());
+    const QRect timer(w->HTMLabel_timer->mapTo(page, QPoint(0, 0)), w->HTMLabel_timer->size());
+    EXPECT_LE(file.bottom(), timer.top());
+    EXPECT_TRUE(page->rect().contains(file) && page->rect().contains(timer));
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());
