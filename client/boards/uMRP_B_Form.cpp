@@ -126,7 +126,7 @@ void TMRP_B_Form::AddEvents(uint8_t evMode) {
     Panel_ev_list->setMinimumWidth(900);
     g->addWidget(Panel_ev_list, 2, 0, 2, 1);
     Image_ev = new QLabel(Panel_view_ev);
-    Image_ev->setFixedSize(240, 120);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     g->addWidget(Image_ev, 2, 1);
     AdvMemo1 = new QPlainTextEdit(Panel_view_ev);
     g->addWidget(AdvMemo1, 3, 1);

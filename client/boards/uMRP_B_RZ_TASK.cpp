@@ -3,11 +3,13 @@
 #include "thbx_htmlabel.h"
 #include "thbx_ldict.h"
 #include "thbx_titlebar.h"
+#include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_EV.h"
+#include "uMES_SAL_DV.h"
 #include "uMES_info.h"
 #include "uMRP_Factory.h"
 #include "uMRP_tool.h"
@@ -121,7 +123,8 @@ void TMRP_B_RZ_TASK::BuildForm() {
     use_kb = valid && cfg_sv[size_t(nrsv)].FC.use_braki_kb;
     if (use_sr) {
         const int n = MRP_Model(nrsv).status.sr_count;
-        sr_img = QImage(937, n * 27 + 5, QImage::Format_RGB32);
+        // As wide as a reason's row draws, so a full bar's value box is whole.
+        sr_img = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, n * 27 + 5);
         Panel_sr->setFixedHeight(n * 27 + 85);
     }
     Panel_sr->setVisible(use_sr);

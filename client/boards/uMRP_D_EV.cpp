@@ -80,7 +80,7 @@ TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
     bh->setContentsMargins(2, 2, 2, 2);
     Image_ev = new QLabel(bottom);
     Image_ev->setObjectName(QStringLiteral("Image_ev"));
-    Image_ev->setFixedSize(400, 165);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     AdvMemo1 = new QPlainTextEdit(bottom);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     bh->addWidget(Image_ev);

@@ -7,6 +7,7 @@
 
 #include "uMES_EV.h"
 #include "uMES_FacadeLog.h"
+#include "uMES_SAL_DV.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMES_TREND_Draw.h"
@@ -321,8 +322,9 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         auto* side = new QVBoxLayout;
         AdvMemo1 = new QPlainTextEdit(PC1);
         AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
-        AdvMemo1->setFixedWidth(300);
+        AdvMemo1->setFixedWidth(TMES_EV::kCardSize.width());
         Image_ev = Picture(PC1, "Image_ev");
+        Image_ev->setFixedSize(TMES_EV::kCardSize);
         side->addWidget(AdvMemo1, 1);
         side->addWidget(Image_ev);
         list->addLayout(side);
@@ -356,7 +358,7 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         Image_big_status = Picture(PC1, "Image_big_status");
         bmp_status = TMesCanvas::NewImage(1100, 520);
         Image_big_sr = Picture(PC1, "Image_big_sr");
-        bmp_sr = TMesCanvas::NewImage(1000, 40);
+        bmp_sr = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, 40);
         box[4]->addWidget(Image_big_status);
         box[4]->addWidget(Image_big_sr);
         pageHolders[4] = Image_big_status;
@@ -575,7 +577,7 @@ void TMPI_PanelBase::LoadMachine(int sv) {
     const TCFGModel& mo = TMPI_Panel_PP::ModelOf(nrsv);
     use_sr = mo.status.useSR;
     ApplyStatusView();
-    bmp_sr = TMesCanvas::NewImage(1000, int(mo.status.sr_count) * 27 + 40);
+    bmp_sr = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, int(mo.status.sr_count) * 27 + 40);
     use_kwh = c.use_a_kwh;
     use_m = mo.task.p_gramatura;
     use_c_w = !mo.cykl.krotnosc_op_disable;

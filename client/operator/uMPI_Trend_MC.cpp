@@ -161,9 +161,10 @@ void TMPI_Trend_MC::Build() {
     Panel_mark->setMouseTracking(true);
 
     Panel1 = new QWidget(this);
-    Panel1->setFixedHeight(130);
     auto* bl = new QHBoxLayout(Panel1);
     bl->setContentsMargins(4, 4, 4, 4);
+    // At least 130 high with the pictures; taller when the hour's description needs it.
+    bl->addStrut(130 - 8);
     Image1 = new QLabel(Panel1);
     Image1->setFixedSize(760, 109);
     Image1->setCursor(Qt::PointingHandCursor);
@@ -178,10 +179,12 @@ void TMPI_Trend_MC::Build() {
     bl->addWidget(Image2, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     HTMLabel2 = new THBX_HTMLabel(Panel1);
-    HTMLabel2->setFixedHeight(24);
+    HTMLabel2->SetFitHeight(true);
     HTMLabel1 = new THBX_HTMLabel(Panel1);
+    HTMLabel1->SetFitHeight(true);
     texts->addWidget(HTMLabel2);
-    texts->addWidget(HTMLabel1, 1);
+    texts->addWidget(HTMLabel1);
+    texts->setAlignment(Qt::AlignTop);
     bl->addLayout(texts, 1);
     root->addWidget(Panel1);
     root->addStretch(1);

@@ -1,5 +1,6 @@
 #include "uHBXL_Vgrid.h"
 
+#include "thbx_htmlabel.h"
 #include "uHBXC_FRX.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -28,10 +29,10 @@ void THBX_HtmlCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     initStyleOption(&o, index);
     const QVariant bg = index.data(Qt::BackgroundRole);
     p->fillRect(o.rect, bg.isValid() ? bg.value<QBrush>() : QBrush(Qt::white));
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     doc.setDefaultFont(o.font);
     doc.setDocumentMargin(1);
-    doc.setHtml(index.data().toString());
+    HBX_SnippetDocument(doc, index.data().toString(), {});
     p->save();
     p->translate(o.rect.topLeft());
     p->setClipRect(QRect(0, 0, o.rect.width(), o.rect.height()));
@@ -44,10 +45,10 @@ QString HBX_AnchorAt(const QTableWidget* sg, const QPoint& at) {
     if (!i.isValid())
         return QString();
     const QRect cell = sg->visualRect(i);
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     doc.setDefaultFont(sg->font());
     doc.setDocumentMargin(1);
-    doc.setHtml(i.data().toString());
+    HBX_SnippetDocument(doc, i.data().toString(), {});
     return doc.documentLayout()->anchorAt(QPointF(at - cell.topLeft()));
 }
 

@@ -385,6 +385,29 @@ TEST_F(PanelWindows, TheStandardPanelsTilesFollowTheMachineOnEveryTick) {
     SetStatus(51, 5); // the machine fails between two ticks
     w.Timer1Timer();
     EXPECT_NE(tile(0), state) << "the state tile redrawn without a hover";
+    // The OEE tile's chart whole: its operating-time, availability, performance and quality
+    // rows (a bar or its value box), each 16 px, one under the other from y 30, all four
+    // inside the shown tile.
+    const QImage oee = tile(5);
+    const QColor back = oee.pixelColor(2, oee.height() - 1);
+    const auto drawn = [&oee, &back](int y) {
+        for (int x = 0; x < oee.width(); ++x)
+            if (oee.pixelColor(x, y) != back)
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> bars; // first and last row of each
+    for (int y = 30; y < oee.height(); ++y) {
+        if (!drawn(y))
+            continue;
+        if (bars.empty() || bars.back().second != y - 1)
+            bars.push_back({y, y});
+        else
+            bars.back().second = y;
+    }
+    ASSERT_EQ(bars.size(), 4u) << "rows of the tile of " << oee.height() << " px";
+    for (const auto& [top, bottom] : bars)
+        EXPECT_EQ(bottom - top + 1, 16) << top;
     Screenshot(&w, QStringLiteral("TMPI_Panel1_tiles"));
     Close(w);
 }

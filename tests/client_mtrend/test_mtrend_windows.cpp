@@ -10,6 +10,7 @@
 #include "window_endings.h"
 
 #include "grid_sizes.h"
+#include "html_columns.h"
 #include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
@@ -36,6 +37,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -67,6 +71,8 @@ protected:
         Bar(kSv, 2026, 3, 2, 3, 0, 3600, 2500, 250, 0, 3, 56, 901);
     }
     static void Shot(QWidget& w, const char* name) {
+        // A text that grew its label grows the label's panel at the next pass.
+        QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
     }
@@ -241,6 +247,49 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     EXPECT_EQ(w.cr_idx2, 3);
 }
 
+// A label's text whole on the window: every line within the label's height, the label within
+// the window, each value in its column of 130 px after its caption.
+void ExpectWhole(const QWidget& window, const THBX_HTMLabel* l, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(l->isVisibleTo(&window));
+    EXPECT_LE(l->document()->size().height(), l->viewport()->height() + 0.5)
+        << l->toPlainText().toStdString();
+    // Within its panel, and the panel within the window.
+    const QWidget* panel = l->parentWidget();
+    EXPECT_TRUE(panel->rect().contains(l->geometry()));
+    EXPECT_TRUE(window.rect().contains(QRect(panel->mapTo(&window, QPoint(0, 0)), panel->size())));
+    for (const shown::IndentedText& t : shown::IndentedTexts(l)) {
+        EXPECT_EQ(t.column, 130) << testing::PrintToString(t);
+        EXPECT_LE(t.end, l->viewport()->width()) << testing::PrintToString(t);
+    }
+}
+
+TEST_F(TrendWindows, TheHoursDescriptionShowsWholeUnderTheCursorInBothLayouts) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMPI_Trend_MC>()> make;
+        QSize size;
+    } windows[] = {
+        {"standard", [] { return std::make_unique<TMPI_Trend_MC>(); }, QSize(1600, 800)},
+        {"full-HD", [] { return std::unique_ptr<TMPI_Trend_MC>(new TMPI_TrendHD_MC); },
+         QSize(1900, 1000)},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TMPI_Trend_MC> w = c.make();
+        w->nrsv = kSv;
+        Open(*w);
+        QTest::mouseMove(w->ch, QPoint(X(3), 130)); // an hour with an operator and cycles
+        w->resize(c.size);
+        QApplication::processEvents();
+        QApplication::processEvents(); // the grown labels' panel
+        ASSERT_TRUE(w->CursorText().contains("Nowak Anna"));
+        ExpectWhole(*w, w->HTMLabel2, "the cursor's time");
+        ExpectWhole(*w, w->HTMLabel1, "the hour's description");
+        EXPECT_FALSE(shown::IndentedTexts(w->HTMLabel1).empty());
+    }
+}
+
 TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
     TMPI_TrendHD_MC w;
     w.nrsv = kSv;
@@ -304,14 +353,32 @@ TEST_F(TrendWindows, TheHourTableShowsItsColumnsAtTheirWidths) {
     w.nrsv = kSv;
     Open(w);
     const QString none;
-    const std::vector<shown::Column> columns = {
-        {none, 4},       {QStringLiteral("D"), 27}, {QStringLiteral("H"), 28}, {none, 3},
-        {none, 2},       {slang(419), 65},          {slang(291), 74},          {slang(315), 40},
-        {QStringLiteral("ACC"), 64},                {none, 2},                 {slang(229), 60},
-        {slang(230), 60}, {slang(231), 59},         {none, 2},                 {slang(223), 60},
-        {slang(224), 60}, {slang(225), 60},         {slang(226), 60},          {slang(227), 60},
-        {slang(228), 60}, {none, 2},                {QStringLiteral("kWh"), 84}, {none, 2},
-        {slang(505), 187}, {slang(504), 201},       {none, 64}};
+    const std::vector<shown::Column> columns = {{none, 4},
+                                                {QStringLiteral("D"), 27},
+                                                {QStringLiteral("H"), 28},
+                                                {none, 3},
+                                                {none, 2},
+                                                {slang(419), 65},
+                                                {slang(291), 74},
+                                                {slang(315), 40},
+                                                {QStringLiteral("ACC"), 64},
+                                                {none, 2},
+                                                {slang(229), 60},
+                                                {slang(230), 60},
+                                                {slang(231), 59},
+                                                {none, 2},
+                                                {slang(223), 60},
+                                                {slang(224), 60},
+                                                {slang(225), 60},
+                                                {slang(226), 60},
+                                                {slang(227), 60},
+                                                {slang(228), 60},
+                                                {none, 2},
+                                                {QStringLiteral("kWh"), 84},
+                                                {none, 2},
+                                                {slang(505), 187},
+                                                {slang(504), 201},
+                                                {none, 64}};
     std::vector<shown::Column> seen;
     MPI_TrendReports().beforeModal = [&seen](QWidget* win) {
         auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);

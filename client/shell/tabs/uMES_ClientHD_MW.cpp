@@ -229,7 +229,7 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
     le->addWidget(Panel_view_ev, 1, 0, 2, 2);
     Image_ev = new QLabel(Panel_base_ev);
     Image_ev->setObjectName(QStringLiteral("Image_ev"));
-    Image_ev->setFixedSize(240, 120);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     le->addWidget(Image_ev, 1, 2);
     AdvMemo1 = new QPlainTextEdit(Panel_base_ev);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
@@ -341,6 +341,9 @@ void TMES_ClientHD_MW::BuildForm() {
     title_bar->Caption(QStringLiteral("Meeting Board  dla grupy ") + name);
     mrpbhd->set_group(grupa_nr);
     mrpbhd->SetDayGrid(sg_day);
+    // The window's own titles of the names and of the whole day over the board's columns.
+    sg_day->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Maszyny")));
+    sg_day->setItem(0, 7, new QTableWidgetItem(QStringLiteral("Suma zmian 1-3")));
     const QSignalBlocker block(gCombobox);
     gCombobox->clear();
     gCombobox->addItem(QStringLiteral("Wszytskie maszyny"));

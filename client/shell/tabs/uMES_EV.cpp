@@ -27,6 +27,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSelectHead =
@@ -423,8 +425,8 @@ void TMES_EV::AfterScroll() {
 }
 
 QImage TMES_EV::EventCard(int row) const {
-    const int w = cmt_image && cmt_image->width() > 100 ? cmt_image->width() : 400;
-    QImage img = TMesCanvas::NewImage(w, 165);
+    const int w = std::max(cmt_image ? cmt_image->width() : 0, kCardSize.width());
+    QImage img = TMesCanvas::NewImage(w, kCardSize.height());
     if (row < 0)
         return img;
     auto v = [&](const char* f) { return Value(row, QString::fromLatin1(f)); };
