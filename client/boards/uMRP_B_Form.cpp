@@ -151,6 +151,21 @@ void TMRP_B_Form::ShowImage(QLabel* l, const QImage& img) {
     l->setFixedSize(img.size());
 }
 
+void TMRP_B_Form::ShowAllRows(QTableWidget* g) {
+    if (!g)
+        return;
+    int h = 2 * g->frameWidth();
+    if (!g->horizontalHeader()->isHidden())
+        h += g->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (!g->isRowHidden(r))
+            h += g->rowHeight(r);
+    // The columns are wider than the grid: its bar takes a line of its own.
+    if (g->horizontalHeader()->length() > g->viewport()->width())
+        h += g->horizontalScrollBar()->sizeHint().height();
+    g->setFixedHeight(h);
+}
+
 void TMRP_B_Form::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!first_) {

@@ -305,8 +305,11 @@ void TMRP_B_RZ_TASK::Refresh() {
     mrpb.draw_act(act_img, asTask);
     ShowImage(Image_act, act_img);
     mrpb.operators(sg_op, hd, TMRP_HD::kSlotOP);
-    if (!asTask)
+    ShowAllRows(sg_op);
+    if (!asTask) {
         mrpb.tasks(sg_tasks, hd, TMRP_HD::kSlotTasks);
+        ShowAllRows(sg_tasks);
+    }
     LoadEvents();
     ScrollBox1->show();
 }

@@ -289,6 +289,19 @@ TEST_F(Windows, EveryBoardShowsTheEventsCardWholeAndItsPanelsApart) {
             }
             above = w;
         }
+        // The operators' and the orders' lists show every row they hold.
+        for (auto* g : f->findChildren<QTableWidget*>()) {
+            if (g->objectName() != QLatin1String("sg_op") &&
+                g->objectName() != QLatin1String("sg_tasks"))
+                continue;
+            if (!g->isVisibleTo(f.get()))
+                continue;
+            ASSERT_GT(g->rowCount(), 1) << g->objectName().toStdString();
+            const QRect last = g->visualRect(g->model()->index(g->rowCount() - 1, 1));
+            EXPECT_TRUE(g->viewport()->rect().contains(last))
+                << g->objectName().toStdString() << " shows its rows to "
+                << g->rowAt(g->viewport()->height() - 1);
+        }
         EXPECT_TRUE(shots::SaveImage(Inner(*f), OutDir("screens"), shots::ClassOf(*f),
                                      QStringLiteral("inner_") + QLatin1String(b.name)));
     }
