@@ -3,6 +3,7 @@
 // export read back; the group window's rows; the aggregate and energy windows; the place each
 // window keeps however it ends. Each window's picture goes to screens/.
 
+#include "button_sight.h"
 #include "combo_input.h"
 #include "mtrend_env.h"
 #include "scroll_input.h"
@@ -166,6 +167,20 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     EXPECT_EQ(Calls(), QString()) << "nothing only logged";
 }
 
+// The button that stretches the window over the screen shows its picture.
+TEST_F(TrendWindows, TheStretchButtonShowsItsPicture) {
+    TMPI_Trend_MC w;
+    TMPI_TrendHD_MC hd;
+    for (TMPI_Trend_MC* t : std::initializer_list<TMPI_Trend_MC*>{&w, &hd}) {
+        t->nrsv = kSv;
+        Open(*t);
+        QPushButton* b = t->XiButton1;
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(sight::InkPixels(*b), 40);
+    }
+}
+
 TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars) {
     TMPI_Trend_MC w;
     w.nrsv = kSv;
@@ -304,14 +319,32 @@ TEST_F(TrendWindows, TheHourTableShowsItsColumnsAtTheirWidths) {
     w.nrsv = kSv;
     Open(w);
     const QString none;
-    const std::vector<shown::Column> columns = {
-        {none, 4},       {QStringLiteral("D"), 27}, {QStringLiteral("H"), 28}, {none, 3},
-        {none, 2},       {slang(419), 65},          {slang(291), 74},          {slang(315), 40},
-        {QStringLiteral("ACC"), 64},                {none, 2},                 {slang(229), 60},
-        {slang(230), 60}, {slang(231), 59},         {none, 2},                 {slang(223), 60},
-        {slang(224), 60}, {slang(225), 60},         {slang(226), 60},          {slang(227), 60},
-        {slang(228), 60}, {none, 2},                {QStringLiteral("kWh"), 84}, {none, 2},
-        {slang(505), 187}, {slang(504), 201},       {none, 64}};
+    const std::vector<shown::Column> columns = {{none, 4},
+                                                {QStringLiteral("D"), 27},
+                                                {QStringLiteral("H"), 28},
+                                                {none, 3},
+                                                {none, 2},
+                                                {slang(419), 65},
+                                                {slang(291), 74},
+                                                {slang(315), 40},
+                                                {QStringLiteral("ACC"), 64},
+                                                {none, 2},
+                                                {slang(229), 60},
+                                                {slang(230), 60},
+                                                {slang(231), 59},
+                                                {none, 2},
+                                                {slang(223), 60},
+                                                {slang(224), 60},
+                                                {slang(225), 60},
+                                                {slang(226), 60},
+                                                {slang(227), 60},
+                                                {slang(228), 60},
+                                                {none, 2},
+                                                {QStringLiteral("kWh"), 84},
+                                                {none, 2},
+                                                {slang(505), 187},
+                                                {slang(504), 201},
+                                                {none, 64}};
     std::vector<shown::Column> seen;
     MPI_TrendReports().beforeModal = [&seen](QWidget* win) {
         auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);
