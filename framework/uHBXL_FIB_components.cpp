@@ -318,7 +318,11 @@ bool TpFIBTransaction::Commit() {
         error_.text = QStringLiteral("transaction is not active");
         return false;
     }
-    if (EndOnServer(true))
+    const bool ok = EndOnServer(true);
+    // What it wrote (or may have written) is seen by the reads of a report on this thread.
+    if (d->statements > 0)
+        TFIBReportRead::AfterCommit(this);
+    if (ok)
         return true;
     // Whether the commit reached the server is unknown: it is reported, never repeated. The
     // driver forgets the transaction after a failed commit, so only detaching ends it; the next
@@ -375,6 +379,22 @@ void TpFIBQuery::SetTransaction(TpFIBTransaction* tr) {
 
 void TpFIBQuery::Unprepare() {
     stmt_.reset();
+}
+
+int TpFIBQuery::PreparedKind() const {
+    return stmt_ ? stmt_->type : 0;
+}
+
+void TpFIBQuery::TakeResult(TpFIBQuery& from) {
+    Close();
+    error_.Clear();
+    fields_ = std::move(from.fields_);
+    sizes_ = std::move(from.sizes_);
+    rows_ = std::move(from.rows_);
+    rowsAffected_ = from.rowsAffected_;
+    open_ = from.open_;
+    row_ = 0;
+    from.Close();
 }
 
 void TpFIBQuery::SetError(const QString& text) {
@@ -510,10 +530,11 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         SetError(QStringLiteral("transaction has no connection"));
         return false;
     }
-    if (occurrence_.empty()) {
+    if (occurrence_.empty() && !(keepPrepared_ && !driverText_.contains(QLatin1Char(':')))) {
         // Without parameters the text goes to the driver unchanged: QtSql's prepare would
         // turn the ":variables" of PSQL bodies into placeholders.
         stmt_.reset();
+        ++prepares_;
         auto s = std::make_unique<Stmt>(db);
         if (!s->query.exec(driverText_)) {
             error_ = ErrorOf(s->query.lastError());
@@ -530,6 +551,7 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
     if (!stmt_ || stmt_->connSerial != t.conn.serial || stmt_->trSerial != t.serial ||
         stmt_->text != driverText_) {
         stmt_.reset();
+        ++prepares_;
         auto s = std::make_unique<Stmt>(db);
         if (!s->query.prepare(driverText_)) {
             error_ = ErrorOf(s->query.lastError());
