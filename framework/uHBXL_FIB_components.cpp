@@ -167,6 +167,7 @@ struct TpFIBTransaction::Impl {
     bool active = false;
     quint64 serial = 0; // grows with every started transaction
     int statements = 0; // statements run in the active transaction
+    bool wrote = false; // one of them was not a plain select
     std::vector<TpFIBQuery*> queries;
 
     void UnprepareAll() {
@@ -298,6 +299,7 @@ bool TpFIBTransaction::StartTransaction() {
     d->active = true;
     ++d->serial;
     d->statements = 0;
+    d->wrote = false;
     return true;
 }
 
@@ -320,7 +322,7 @@ bool TpFIBTransaction::Commit() {
     }
     const bool ok = EndOnServer(true);
     // What it wrote (or may have written) is seen by the reads of a report on this thread.
-    if (d->statements > 0)
+    if (d->wrote)
         TFIBReportRead::AfterCommit(this);
     if (ok)
         return true;
@@ -680,6 +682,7 @@ bool TpFIBQuery::ExecQuery() {
     if (!ok)
         return false;
     ++t.statements;
+    t.wrote = t.wrote || PreparedKind() != isc_info_sql_stmt_select;
     open_ = true;
     row_ = 0;
     return true;

@@ -224,6 +224,21 @@ TEST_F(DbReportRead, AWriterRunsOnItsOwnRoadAndTheReadsAfterItSeeItsWrite) {
     EXPECT_EQ(read.Counts().snapshots, 6);
 }
 
+TEST_F(DbReportRead, AReadOnItsOwnRoadKeepsTheSnapshot) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    CommitElsewhere(101);
+    // A data set opens in its own transaction and commits it: it read, it wrote nothing.
+    TpFIBDataSet ds;
+    ds.SetTransaction(&c->tr);
+    ds.SelectSQL = QStringList{QStringLiteral("select count(*) from t_read")};
+    ASSERT_TRUE(ds.Open()) << ds.LastError().text.toStdString();
+    EXPECT_EQ(ds.Fields(0).AsInteger(), 101);
+    EXPECT_FALSE(c->tr.Active());
+    EXPECT_EQ(Count(), 100);
+    EXPECT_EQ(read.Counts().snapshots, 1);
+}
+
 TEST_F(DbReportRead, AnInnerScopeJoinsTheOuterOnesSnapshot) {
     TFIBReportRead outer;
     EXPECT_EQ(Count(), 100);
