@@ -363,6 +363,7 @@ private:
     bool ReadResult(bool& connectionFault);
 
     TpFIBTransaction* tr_ = nullptr;
+    QStringList paramsLines_;
     QString paramsText_;
     std::vector<TFIBParam> params_;
     std::vector<int> occurrence_; // parameter index of every placeholder in order

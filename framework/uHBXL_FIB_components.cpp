@@ -415,6 +415,11 @@ TFIBParam& DummyParam() {
 } // namespace
 
 bool TpFIBQuery::EnsureParams() {
+    // The lines as they were parsed last: every parameter call and every execution asks, so
+    // the text is joined again only when the lines changed.
+    if (!driverText_.isNull() && SQL == paramsLines_)
+        return true;
+    paramsLines_ = SQL;
     const QString text = SQL.join(QLatin1Char('\n'));
     if (text == paramsText_ && !driverText_.isNull())
         return true;
@@ -649,7 +654,7 @@ bool TpFIBQuery::ExecQuery() {
         paramsBad_ = false;
         return false;
     }
-    if (driverText_.trimmed().isEmpty()) {
+    if (std::all_of(driverText_.begin(), driverText_.end(), [](QChar c) { return c.isSpace(); })) {
         SetError(QStringLiteral("empty statement"));
         return false;
     }

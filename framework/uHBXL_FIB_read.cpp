@@ -1,5 +1,13 @@
 // A report's reading: one snapshot transaction a database on an attachment of its own, and the
 // statements run in it kept prepared by their text.
+//
+// What QtSql's QIBASE driver allows shapes it. A driver-level transaction (QSqlDatabase::
+// transaction) is started with the engine's default parameters, a read-write snapshot, and no
+// other can be asked for: the reading is kept read-only by what it lets in, plain selects only;
+// anything else it ran is committed at once and takes its own road from then on. A prepared
+// QSqlQuery holds the transaction it was prepared in, so it is reused, bound anew and executed
+// (forward-only, as every query of the layer), only within its snapshot; a new snapshot
+// prepares again.
 
 #include "uHBXL_FIB_internal.h"
 
