@@ -159,10 +159,9 @@ TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
 // Writers are not affected: a writer (or a PSQL text, or a read that turns out not to be a
 // plain select, from then on) runs in its own transaction as outside any scope. Whatever other
 // transaction of the thread commits after more than a select ends the snapshot, so the reads
-// after a write see it.
-// Scopes nest: an inner one joins the snapshot of the outer one. A scope belongs to the thread
-// that made it and must end there; outside every scope each statement has a transaction of its
-// own, as always.
+// after a write see it. Scopes nest: an inner one joins the snapshot of the outer one. A scope
+// belongs to the thread that made it and must end there; outside every scope each statement
+// has a transaction of its own, as always.
 class TFIBReportRead {
 public:
     TFIBReportRead();
