@@ -3,6 +3,7 @@
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_EV.h"
@@ -71,7 +72,10 @@ TMRP_B_Form::TMRP_B_Form(QWidget* parent, const QString& key) : QDialog(parent) 
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
-    multiDT->onChange = [this] { Refresh(); };
+    multiDT->onChange = [this] {
+        const TFIBReportRead read; // one moment, each statement kept prepared
+        Refresh();
+    };
     mrpb.hd = &hd;
     XIEVMenu = std::make_unique<TMXIMenu>();
 }
@@ -172,7 +176,10 @@ void TMRP_B_Form::showEvent(QShowEvent* e) {
         first_ = true;
         if (title_bar->AfterActive()) {
             QApplication::processEvents();
-            Refresh();
+            {
+                const TFIBReportRead read;
+                Refresh();
+            }
             QApplication::processEvents();
         }
     }

@@ -138,7 +138,7 @@ QWidget* TMPI_PanelBase::BuildTopBar() {
         QPushButton* b = MPI_Button(bar, hd_ ? "XiButton_msv" : "XiButton", QString::number(i), i);
         b->setObjectName(hd_ ? QStringLiteral("XiButton_msv%1").arg(i)
                              : QStringLiteral("XiButton%1").arg(i + 1));
-        b->setText(MES_info.RangeName(uint8_t(i)).left(10));
+        b->setText(MES_info.RangeName(uint8_t(i)));
         b->setFixedWidth(86);
         rangeButtons[size_t(i)] = b;
         XIMenu->A[size_t(i)] = b;

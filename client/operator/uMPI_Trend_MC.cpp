@@ -3,6 +3,7 @@
 #include "platform/rounding.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The picture of the button that stretches the window over the screen.
+constexpr int kStretchPicture = 42;
 
 constexpr int kChartWidth = 3750;
 constexpr TColor kSegA = MesRGB(197, 245, 254);
@@ -128,6 +132,7 @@ void TMPI_Trend_MC::Build() {
     XiButton1 = new QPushButton(Panel_tool);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setFixedSize(40, 30);
+    THBX_VCLWidgets::XiButtonImgList(XiButton1, kStretchPicture);
     tl->addWidget(XiButton1);
     tl->addStretch(1);
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });

@@ -4,6 +4,7 @@
 #include "thbxc_preview.h"
 #include "tpreviewcontroller.h"
 
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 
@@ -181,7 +182,11 @@ void TMRP_S_Frame::FirstActivation() {
     if (!Report)
         Report = &frxReport1;
     BeforeFirstReport();
-    CreateReport();
+    {
+        // The first build's statements read one moment, each kept prepared.
+        const TFIBReportRead read;
+        CreateReport();
+    }
     ++builds;
     if (!ReportName.isEmpty()) {
         title_bar->Caption(ReportName);

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "thbx_debuger.h"
 #include "thbx_htmlabel.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -37,6 +38,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The database information window's copy button shows the framework's clipboard picture.
+constexpr int kClipboardPicture = 36;
 
 QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     auto* m = new QPlainTextEdit(parent);
@@ -425,7 +429,8 @@ THBX_DB_InfoForm::THBX_DB_InfoForm(const std::vector<std::pair<QString, TpFIBQue
         e->setReadOnly(true);
         e->setMinimumWidth(380);
         g->addWidget(e, row, 1);
-        auto* copy = new QPushButton(QStringLiteral("⎘"), this);
+        auto* copy = new QPushButton(this);
+        THBX_VCLWidgets::XiButtonImgList(copy, kClipboardPicture);
         connect(copy, &QPushButton::clicked, this,
                 [name] { QGuiApplication::clipboard()->setText(name); });
         g->addWidget(copy, row, 2);

@@ -4,6 +4,7 @@
 // comment that reloads nothing, and a screenshot.
 
 #include "boards_test.h"
+#include "button_sight.h"
 #include "modal_keys.h"
 #include "screenshot.h"
 #include "user_input.h"
@@ -133,6 +134,23 @@ TEST_F(ReportEvents, SubjectCommandsAndTheOnOffButton) {
     EXPECT_EQ(v.EV->Count(), 0);
     v.resize(1200, 600);
     EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV")));
+}
+
+// The bar's picture button and the comment button carry no caption: their pictures show.
+TEST_F(ReportEvents, ThePictureButtonsShowTheirPictures) {
+    TMRP_D_EV v;
+    v.FormBuild();
+    v.resize(1200, 600);
+    v.show();
+    QApplication::processEvents();
+    for (QPushButton* b : {v.XiButton1, v.XiButton13}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(sight::InkPixels(*b), 60);
+    }
+    EXPECT_NE(v.XiButton1->icon().pixmap(24).toImage(), v.XiButton13->icon().pixmap(24).toImage());
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV_pictures")));
 }
 
 TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {

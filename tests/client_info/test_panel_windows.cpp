@@ -5,6 +5,7 @@
 // pop-up, the order-card row on the embedded database, the images of the full-HD menus and the
 // tab style of the small tab controls on the screen, and a screenshot of every page into
 // build/screens/.
+#include "button_sight.h"
 #include "info_test_app.h"
 
 #include "fake_station.h"
@@ -548,6 +549,42 @@ TEST_F(PanelWindows, TheAggregatesOnOffNamesAndItsComment) {
     LogIn(7);
     ag.Comment();
     EXPECT_EQ(modals, 1);
+}
+
+// The range buttons say their whole phrases ("b. zlecenie" among them) within their 86 px, and
+// every button of the top bar stands inside the window.
+TEST_F(PanelWindows, TheRangeButtonsShowTheirWholePhrases) {
+    Sv() = cfg_sv[51];
+    const auto expectWhole = [](QWidget& window, const std::array<QPushButton*, 6>& range) {
+        for (int i = 0; i < 6; ++i) {
+            QPushButton* b = range[size_t(i)];
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->width(), 86);
+            sight::ExpectWhole(b, qPrintable(b->text()));
+        }
+        EXPECT_EQ(range[2]->text(), QStringLiteral("b. zlecenie"));
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->isVisibleTo(&window) && b->y() < 60 && !b->text().isEmpty()) {
+                const QRect in(b->mapTo(&window, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(window.rect().contains(in)) << b->text().toStdString();
+            }
+    };
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full HD" : "standard");
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        QApplication::processEvents();
+        expectWhole(*w, w->rangeButtons);
+        Close(*w);
+    }
+    TMPI_PanelAG ag;
+    ag.nrsv = 52;
+    ag.show();
+    QApplication::processEvents();
+    expectWhole(ag, ag.rangeButtons);
+    Close(ag);
 }
 
 TEST_F(PanelWindows, ScreenshotsOfEveryPage) {

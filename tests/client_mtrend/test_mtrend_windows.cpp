@@ -3,6 +3,7 @@
 // export read back; the group window's rows; the aggregate and energy windows; the place each
 // window keeps however it ends. Each window's picture goes to screens/.
 
+#include "button_sight.h"
 #include "combo_input.h"
 #include "mtrend_env.h"
 #include "scroll_input.h"
@@ -170,6 +171,20 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     EXPECT_EQ(opened, (QStringList{"TMRP_S_User(user_id=56) BuildForm",
                                    "TMRP_S_Task(task_id=901) BuildForm"}));
     EXPECT_EQ(Calls(), QString()) << "nothing only logged";
+}
+
+// The button that stretches the window over the screen shows its picture.
+TEST_F(TrendWindows, TheStretchButtonShowsItsPicture) {
+    TMPI_Trend_MC w;
+    TMPI_TrendHD_MC hd;
+    for (TMPI_Trend_MC* t : std::initializer_list<TMPI_Trend_MC*>{&w, &hd}) {
+        t->nrsv = kSv;
+        Open(*t);
+        QPushButton* b = t->XiButton1;
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(sight::InkPixels(*b), 40);
+    }
 }
 
 TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars) {

@@ -2,6 +2,7 @@
 // in-memory table, the photo box of a list record, the off-screen chart and the picture
 // window.
 
+#include "button_sight.h"
 #include "screenshot.h"
 #include "toolkit_db.h"
 
@@ -333,6 +334,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     EXPECT_EQ(panel.size(), QSize(193, 170));
     ASSERT_NE(box->fbutton_add, nullptr);
     EXPECT_EQ(box->fbutton_add->text(), QStringLiteral("Dodaj / Zmień"));
+    sight::ExpectWhole(box->fbutton_add, "add or change"); // beside its picture in 120 px
     EXPECT_EQ(box->fbutton_delete->text(), QStringLiteral("Usuń"));
     EXPECT_EQ(box->f_image->geometry(), QRect(2, 2, 189, 166));
     Load(QString());

@@ -3,6 +3,7 @@
 // refused because another constructor saved first and "Anuluj" after it, the definitions' ids,
 // the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
 
+#include "button_sight.h"
 #include "k_fixture.h"
 #include "k_press.h"
 #include "user_input.h"
@@ -574,6 +575,12 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     EXPECT_TRUE(l.ButtonAt(4, 5).isEmpty());
     EXPECT_TRUE(l.ButtonAt(6, 5).isEmpty());
     EXPECT_EQ(l.ButtonAt(3, 50), U("Nazwa/Tryb"));
+    // Each cell button shows its caption whole in its column.
+    for (const auto& [col, row] : std::vector<std::pair<int, int>>{{3, 3}, {4, 3}, {6, 3}}) {
+        auto* b = qobject_cast<QPushButton*>(l.sg1->cellWidget(row, col));
+        ASSERT_NE(b, nullptr) << col;
+        sight::ExpectRoomOnBothSides(b, qPrintable(b->text()), 3);
+    }
     userinput::ClickCell(l.sg1, 3, 2);
     EXPECT_EQ(l.svList->toPlainText(), U("1\tPrasa 1"));
     TMODEL_LIST_FORM p;

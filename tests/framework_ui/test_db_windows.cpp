@@ -2,6 +2,7 @@
 // schema update, backup and restore of a small database with gbak, the copy of the database
 // files (never over an existing database) and the database information.
 
+#include "button_sight.h"
 #include "windows_fixture.h"
 
 #include "thbx_dic.h"
@@ -292,6 +293,28 @@ TEST_F(DBWindows, TheInformationWindowShowsTheSize) {
             << f.sizes[r]->text().toStdString();
     }
     Screenshot(&f, QStringLiteral("fw_db_info"));
+}
+
+// The copy button shows the clipboard picture, not a symbol no font draws; every caption of the
+// window is in its font.
+TEST_F(DBWindows, TheInformationWindowsCopyButtonShowsAPicture) {
+    const QString path = fwwin::MainPath();
+    dbtest::Conn c(path);
+    THBX_DB_InfoForm f({{path, &c.q}});
+    f.show();
+    QApplication::processEvents();
+    int pictures = 0;
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(sight::MissingFrom(b->text(), b->font()).isEmpty());
+        if (b->text().isEmpty()) {
+            ++pictures;
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_GT(sight::InkPixels(*b), 40);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    f.close();
 }
 
 } // namespace
