@@ -271,11 +271,19 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             EXPECT_TRUE(g->isColumnHidden(30));
             // The 2- to 4-pixel gaps between the column groups at their widths.
             EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
+            // What the window shows of the title row, over the table's first 600 pixels.
+            const auto titles = [tab, g] {
+                QApplication::processEvents();
+                const QRect row(g->viewport()->mapTo(tab, QPoint(0, 0)), QSize(600, 18));
+                return tab->grab(row).toImage();
+            };
+            const QImage atTop = titles();
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
             userinput::ClickButton(tab->XiButton5[31]);
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
             userinput::ClickButton(tab->XiButton5[2]);
-            EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
+            EXPECT_EQ(g->rowAt(g->rowHeight(0)), 25) << "day 2's first hour under the titles";
+            EXPECT_EQ(titles(), atTop) << "the titles stay at the top";
             userinput::ClickButton(tab->XiButton6);
             userinput::ClickButton(tab->XiButton5[1]);
             Shot(*tab, "TMPI_TrendHD_MC_tab");
@@ -304,14 +312,32 @@ TEST_F(TrendWindows, TheHourTableShowsItsColumnsAtTheirWidths) {
     w.nrsv = kSv;
     Open(w);
     const QString none;
-    const std::vector<shown::Column> columns = {
-        {none, 4},       {QStringLiteral("D"), 27}, {QStringLiteral("H"), 28}, {none, 3},
-        {none, 2},       {slang(419), 65},          {slang(291), 74},          {slang(315), 40},
-        {QStringLiteral("ACC"), 64},                {none, 2},                 {slang(229), 60},
-        {slang(230), 60}, {slang(231), 59},         {none, 2},                 {slang(223), 60},
-        {slang(224), 60}, {slang(225), 60},         {slang(226), 60},          {slang(227), 60},
-        {slang(228), 60}, {none, 2},                {QStringLiteral("kWh"), 84}, {none, 2},
-        {slang(505), 187}, {slang(504), 201},       {none, 64}};
+    const std::vector<shown::Column> columns = {{none, 4},
+                                                {QStringLiteral("D"), 27},
+                                                {QStringLiteral("H"), 28},
+                                                {none, 3},
+                                                {none, 2},
+                                                {slang(419), 65},
+                                                {slang(291), 74},
+                                                {slang(315), 40},
+                                                {QStringLiteral("ACC"), 64},
+                                                {none, 2},
+                                                {slang(229), 60},
+                                                {slang(230), 60},
+                                                {slang(231), 59},
+                                                {none, 2},
+                                                {slang(223), 60},
+                                                {slang(224), 60},
+                                                {slang(225), 60},
+                                                {slang(226), 60},
+                                                {slang(227), 60},
+                                                {slang(228), 60},
+                                                {none, 2},
+                                                {QStringLiteral("kWh"), 84},
+                                                {none, 2},
+                                                {slang(505), 187},
+                                                {slang(504), 201},
+                                                {none, 64}};
     std::vector<shown::Column> seen;
     MPI_TrendReports().beforeModal = [&seen](QWidget* win) {
         auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);

@@ -462,6 +462,7 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_EQ(w->sgi->item(1, 5)->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->Label_v1->text().startsWith(QStringLiteral("plik: ")));
     EXPECT_GE(w->sg_view->rowCount(), 2);
+    EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());
