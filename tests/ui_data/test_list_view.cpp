@@ -2,10 +2,12 @@
 // its rows; marks and deletes through the window's actions; its settings come back.
 
 #include "list_fixture.h"
+#include "report_pdf_check.h"
 #include "screenshot.h"
 
 #include "UMultiEdit.h"
 #include "test_app.h"
+#include "uHBXC_FRX.h"
 #include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL_Vgrid.h"
@@ -465,6 +467,80 @@ TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
     }
 }
 
+// Whatever width the person gave "Nazwa" (dragged, or kept in the settings from before), the
+// simple print keeps every printed column on the page: "Ilość", the last, stands beside
+// "Nazwa" with no word off the page or over another; a kept width beyond the column's maximum
+// prints at the maximum.
+struct TKeptPrint {
+    const char* name;
+    int drag;     // dragged by this much in a first window, kept by its close
+    int kept;     // else this width in the settings file
+    int max;      // the column's maximum (0: none)
+    double ilosc; // where "Ilość" begins on the page, in points (0: anywhere on it)
+};
+constexpr TKeptPrint kKeptPrints[] = {
+    {"dragged past the page", 560, 0, 0, 0},
+    {"kept wider than the page", 0, 900, 0, 0},
+    {"kept beyond its maximum", 0, 900, 300, (37.8 + 12 + 300) * 0.75},
+};
+
+TEST_F(ListView, TheSimplePrintKeepsEveryColumnWhateverWidthWasKept) {
+    for (const TKeptPrint& k : kKeptPrints) {
+        SCOPED_TRACE(k.name);
+        const QString section = QStringLiteral("print_") + QString::fromLatin1(k.name).left(8);
+        const auto limit = [&k](Window& w) { w.model.F[4].gWidthMax = k.max; };
+        if (k.drag != 0) {
+            Window w(section);
+            limit(w);
+            w.Make(env.db.get());
+            userinput::DragColumnBorder(w.view.dbgrid, w.ViewColumn(QStringLiteral("NAZWA")),
+                                        k.drag);
+            ASSERT_EQ(w.view.dbgrid->columnWidth(w.ViewColumn(QStringLiteral("NAZWA"))),
+                      150 + k.drag);
+            w.view.SaveIni();
+        } else {
+            HBX.CFG->A.AppLIniFile->WriteInteger(section + QStringLiteral("_cl"),
+                                                 QStringLiteral("NAZWA"), k.kept);
+        }
+        Window w(section);
+        limit(w);
+        w.Make(env.db.get());
+        THBX_FRX_SP& sp = FR_Simple_PrintRef();
+        std::vector<vrep::TPreparedReport> printed;
+        sp.PreviewWindow = [&](const vrep::TPreparedReport& r) { printed.push_back(r); };
+        HBXC_SimplePrintList(w.view.DSA, 1, w.model, QStringLiteral("Towary"),
+                             QStringLiteral("Vintu"));
+        sp.PreviewWindow = nullptr;
+        ASSERT_EQ(printed.size(), 1u);
+        const QString name =
+            QStringLiteral("THBXC_DataView_print_") + QString::number(&k - kKeptPrints);
+        EXPECT_TRUE(rpdf::SaveReportPdf(printed[0], name));
+        if (!rpdf::HavePoppler())
+            continue;
+        const std::vector<rpdf::TPage> pages = rpdf::Words(rpdf::ReportPdfPath(name));
+        ASSERT_FALSE(pages.empty());
+        const QRectF sheet(QPointF(0, 0), pages[0].size);
+        const auto word = [&](const QString& text) -> const rpdf::TWord* {
+            for (const rpdf::TWord& t : pages[0].words)
+                if (t.text == text)
+                    return &t;
+            return nullptr;
+        };
+        const std::vector<THBXPrintColumn> columns = w.model.PreparePrint();
+        ASSERT_EQ(columns.size(), 2u);
+        ASSERT_EQ(columns[1].caption, QStringLiteral("Ilość"));
+        const rpdf::TWord* nazwa = word(columns[0].caption); // the title of "Nazwa"
+        const rpdf::TWord* ilosc = word(columns[1].caption);
+        ASSERT_TRUE(nazwa && ilosc) << "both titles printed";
+        EXPECT_TRUE(sheet.contains(ilosc->box));
+        EXPECT_GT(ilosc->box.left(), nazwa->box.right());
+        if (k.ilosc > 0) {
+            EXPECT_GE(ilosc->box.left(), k.ilosc);
+            EXPECT_LT(ilosc->box.left(), k.ilosc + 8);
+        }
+    }
+}
+
 // Stretched to the grid (auto size) the columns follow its width; back off, each shows the
 // width the person gave it, and that is what the close keeps.
 TEST_F(ListView, AutoSizeKeepsTheDraggedWidthsForWhenItIsOff) {
@@ -629,7 +705,8 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
         const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
         ASSERT_GE(row, 0);
         ASSERT_NE(row, w.view.DSA.Current(1)); // not drawn in the selection's colours
-        const QRect cell = g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("NAZWA"))));
+        const QRect cell =
+            g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("NAZWA"))));
         const QImage img = g->viewport()->grab().toImage();
         EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), lines);
         if (lines == 2)
