@@ -15,6 +15,29 @@
 
 namespace {
 
+// A number as the grids write it: digits with blanks between the thousands, a sign, a decimal
+// point or comma, percent signs and brackets ("2 500 000", "1 440 [ 2.00% ]"); no letter, and
+// nothing of a date or time (a colon or slash), which may go on at its blank.
+bool IsNumberText(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!c.isSpace() && !QStringView(u".,%[]()+-").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// A number inside a text keeps its groups together: the blank between two digits does not
+// break.
+QString JoinedNumbers(QString text) {
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == u' ' && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text[i] = QChar(0xA0);
+    return text;
+}
+
 // A text wider than its cell in a row of several lines: wrapped at word breaks over as many
 // lines as the row holds; a line still too wide (one long word) and the last one, when text is
 // left over, end with an ellipsis. The lines stand together in the middle of the cell, each
@@ -24,6 +47,7 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
     const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, lines);
     QString flat = text;
     flat.replace(u'\n', u' ');
+    flat = JoinedNumbers(flat);
     QTextLayout layout(flat, p->font());
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
@@ -36,7 +60,8 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
             break;
         line.setLineWidth(r.width());
         const bool last = int(shown.size()) == fit - 1;
-        const QString part = last ? flat.mid(line.textStart()) : flat.mid(line.textStart(), line.textLength());
+        const QString part =
+            last ? flat.mid(line.textStart()) : flat.mid(line.textStart(), line.textLength());
         shown << fm.elidedText(part.trimmed(), Qt::ElideRight, r.width());
     }
     layout.endLayout();
@@ -489,7 +514,9 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setPen(colors.text);
         const QString text = c ? CellText(*c, index) : index.data().toString();
         const Qt::Alignment a = c ? c->align : (Qt::AlignLeft | Qt::AlignVCenter);
-        if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width())
+        // A number is one line, whole or cut with an ellipsis, in a row of any height.
+        if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width() &&
+            !IsNumberText(text))
             DrawWrapped(p, r, a, text, grid_->lines_count);
         else
             p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,

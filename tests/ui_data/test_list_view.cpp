@@ -715,6 +715,40 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
     }
 }
 
+// In a grid of two lines a row, a number too wide for its column stays on one line (it is not
+// broken at its thousands separators); a text of words still goes on to the second line.
+TEST_F(ListView, ANumberTooWideForItsColumnStaysOnOneLine) {
+    struct Case {
+        const char* symbol; // in the 70-pixel "Symbol" column
+        int lines;
+    };
+    const Case cases[] = {
+        {"12 502 500 000", 1},
+        {"1 440 [ 2.00% ]", 1},
+        {"-3 250 000.50", 1},
+        {"magazyn ul. Długa", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set SYMBOL = ? where ID = 2"),
+                                {QString::fromUtf8(c.symbol)}));
+        Window w;
+        w.view.cfg.lines_count = 2;
+        w.Make(env.db.get());
+        QApplication::processEvents();
+        TQXDBGrid* g = w.view.dbgrid;
+        const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
+        ASSERT_GE(row, 0);
+        ASSERT_NE(row, w.view.DSA.Current(1));
+        const QRect cell =
+            g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("SYMBOL"))));
+        ASSERT_GT(g->fontMetrics().horizontalAdvance(QString::fromUtf8(c.symbol)), cell.width() - 6)
+            << "wider than its column";
+        const QImage img = g->viewport()->grab().toImage();
+        EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), c.lines);
+    }
+}
+
 TEST_F(ListView, TitleStripTakesTheStyleText) {
     struct Case {
         const char* name;
