@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -92,8 +93,36 @@ public:
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         const QColor bg = grid_->TitleColor(logical);
-        if (!bg.isValid() || !rect.isValid() || !model()) {
+        if (!rect.isValid() || !model()) {
             QHeaderView::paintSection(p, rect, logical);
+            return;
+        }
+        const QString caption = model()->headerData(logical, orientation()).toString();
+        const QRect padded = TitleRect(rect, logical);
+        QRect narrow = rect.adjusted(1, 0, -1, 0);
+        narrow.setRight(std::min(narrow.right(), padded.right() + 3));
+        const TQXTitleLayout title =
+            TQXLayoutTitle(QFontMetrics(TitleFont(logical)), caption, padded, narrow);
+        const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment align =
+            al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+        if (!bg.isValid()) {
+            if (title.rect == padded && title.lines.size() == 1) {
+                QHeaderView::paintSection(p, rect, logical);
+                return;
+            }
+            // The style's section without its one-line label, the title over it.
+            QStyleOptionHeader o;
+            initStyleOption(&o);
+            o.rect = rect;
+            o.section = logical;
+            o.state |= QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_HeaderSection, &o, p, this);
+            p->save();
+            p->setFont(TitleFont(logical));
+            p->setPen(palette().color(QPalette::ButtonText));
+            TQXDrawTitle(p, title, align);
+            p->restore();
             return;
         }
         p->save();
@@ -101,15 +130,13 @@ protected:
         p->setPen(QColor(0xC0, 0xC0, 0xC0));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QVariant f = model()->headerData(logical, orientation(), Qt::FontRole);
-        p->setFont(f.canConvert<QFont>() ? f.value<QFont>() : font());
+        p->setFont(TitleFont(logical));
         const QVariant fg = model()->headerData(logical, orientation(), Qt::ForegroundRole);
         p->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color()
                                           : palette().color(QPalette::ButtonText));
-        QRect text = rect.adjusted(4, 0, -4, 0);
         if (isSortIndicatorShown() && sortIndicatorSection() == logical) {
             // A small triangle at the right end, pointing the way the rows run.
-            const int x = text.right() - 7, y = rect.center().y();
+            const int x = rect.right() - 4 - 7, y = rect.center().y();
             const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
             const QPolygon tri =
                 up ? QPolygon({QPoint(x, y + 2), QPoint(x + 7, y + 2), QPoint(x + 3, y - 2)})
@@ -118,14 +145,8 @@ protected:
             p->setBrush(p->pen().color());
             p->drawPolygon(tri);
             p->restore();
-            text.setRight(x - 3);
         }
-        const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
-        const Qt::Alignment align =
-            al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
-        const QString caption = model()->headerData(logical, orientation()).toString();
-        p->drawText(text, int(align),
-                    p->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+        TQXDrawTitle(p, title, align);
         p->restore();
     }
 

@@ -691,6 +691,86 @@ int InkBands(const QImage& img, const QRect& cell) {
     return bands;
 }
 
+// The marks no taller than 2 pixels in each band of ink rows of a cell: the dots of an
+// ellipsis (the captions below hold no full stop).
+int Dots(const QImage& img, const QRect& cell) {
+    const QColor ground = img.pixelColor(cell.right() - 1, cell.top() + 1);
+    const auto ink = [&](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                   std::abs(c.blue() - ground.blue()) >
+               200;
+    };
+    int dots = 0;
+    for (int y = cell.top(); y <= cell.bottom();) {
+        int y1 = y;
+        const auto rowInk = [&](int yy) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (ink(x, yy))
+                    return true;
+            return false;
+        };
+        if (!rowInk(y)) {
+            ++y;
+            continue;
+        }
+        while (y1 <= cell.bottom() && rowInk(y1))
+            ++y1; // the band is y .. y1 - 1
+        for (int x = cell.left(); x <= cell.right();) {
+            int top = y1, bottom = y - 1, x1 = x;
+            for (; x1 <= cell.right(); ++x1) {
+                bool any = false;
+                for (int yy = y; yy < y1; ++yy)
+                    if (ink(x1, yy)) {
+                        any = true;
+                        top = std::min(top, yy);
+                        bottom = std::max(bottom, yy);
+                    }
+                if (!any)
+                    break;
+            }
+            if (bottom >= top && bottom - top + 1 <= 2)
+                ++dots;
+            x = x1 + 1;
+        }
+        y = y1;
+    }
+    return dots;
+}
+
+// A title wider than its column stands whole: on one line where the section's narrow margin
+// gives it room ("Krotność" in 50 pixels), else on two lines at its words ("ilość zamówiona"
+// in 80); the header is a line higher then, and the other titles keep their one line.
+TEST_F(ListView, ATitleWiderThanItsColumnShowsWholeOnTwoLines) {
+    Window w;
+    w.model.F[5].FName = QString::fromUtf8("Krotność");
+    w.model.F[5].gWidth = 50;
+    w.model.F[4].FName = QString::fromUtf8("ilość zamówiona");
+    w.model.F[4].gWidth = 80;
+    w.Make(env.db.get());
+    QApplication::processEvents();
+    TQXDBGrid* g = w.view.dbgrid;
+    QHeaderView* h = g->horizontalHeader();
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(QString::fromUtf8("ilość zamówiona")), 80 - 8);
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(QString::fromUtf8("Krotność")), 50 - 8);
+    EXPECT_GE(h->height(), 2 * h->fontMetrics().lineSpacing() + 4);
+    const QImage img = h->grab().toImage();
+    const struct {
+        const char* field;
+        int lines;
+    } cases[] = {{"SYMBOL", 1}, {"NAZWA", 2}, {"ILOSC", 1}, {"DATA_P", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = w.ViewColumn(QString::fromLatin1(c.field));
+        const QRect section(h->sectionViewportPosition(col) + 1, 1, h->sectionSize(col) - 3,
+                            h->height() - 3);
+        EXPECT_EQ(InkBands(img, section), c.lines);
+        EXPECT_EQ(Dots(img, section), 0) << "no ellipsis";
+    }
+    shots::SaveImage(h->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
+                     QStringLiteral("two_line_titles"));
+}
+
 // A text wider than its column goes on over the lines a row has; a row of one line shortens it.
 TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
     ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set NAZWA = ? where ID = 2"),
