@@ -181,7 +181,8 @@ QImage Shown(THBX_StringGrid& g, const QRect& inViewport) {
     return g.grab(inViewport.translated(g.viewport()->pos())).toImage();
 }
 
-// Two title rows and a key column over 200 rows and 8 columns, in a viewport smaller than both.
+// Two title rows (one title spanning three columns) and a key column over 200 rows and 8
+// columns, in a viewport smaller than both.
 void Titled(THBX_StringGrid& g) {
     g.FixedRows = 2;
     g.FixedCols = 1;
@@ -192,6 +193,8 @@ void Titled(THBX_StringGrid& g) {
         g.SetCell(c, 1, QStringLiteral("jedn. %1").arg(c));
     }
     g.SetHtml(3, 1, QStringLiteral("<a href=\"SORT\">sortuj</a>"));
+    g.setSpan(0, 4, 1, 3); // one title over three columns
+    g.SetCell(4, 0, QStringLiteral("Grupa kolumn 4 - 6"));
     for (int r = 2; r < 200; ++r) {
         g.SetCell(0, r, QStringLiteral("k%1").arg(r));
         for (int c = 1; c < 8; ++c)
