@@ -1,6 +1,7 @@
 #include "thbx_frozencells.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
@@ -63,6 +64,12 @@ THBX_FrozenCells::THBX_FrozenCells(QTableView* view, std::function<int()> rows,
         connect(h, &QHeaderView::sectionResized, this, sync);
         connect(h, &QHeaderView::sectionCountChanged, this, sync);
     }
+    // The current cell a key or a click moves to is not left under the fixed rows.
+    if (QItemSelectionModel* s = view->selectionModel())
+        connect(s, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+            if (now.isValid())
+                UncoverRow(now.row());
+        });
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
 }

@@ -3,8 +3,9 @@
 // while the table scrolls, as the title rows of the grids do: two strips over the table's
 // viewport draw those cells again at their unscrolled places, through the table's own delegate,
 // so they look as they do before any scroll. A strip shows only while the table is scrolled that
-// way; the cells scroll under it. A click on a frozen cell goes to OnClick (the table's own
-// handling would scroll the cell back into view); the wheel over a strip scrolls the table.
+// way; the cells scroll under it, and the current cell is scrolled out from under it. A click on
+// a frozen cell goes to OnClick (the table's own handling would scroll the cell back into
+// view); the wheel over a strip scrolls the table.
 // Main thread only.
 
 #include <QtCore/QModelIndex>

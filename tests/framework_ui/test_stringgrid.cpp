@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,31 @@ TEST(StringGrid, ACellScrolledToShowsBelowTheFixedRows) {
     const int band = g.rowHeight(0) + g.rowHeight(1);
     EXPECT_GE(g.rowViewportPosition(60), band);
     EXPECT_LT(g.rowViewportPosition(60), band + g.rowHeight(60));
+}
+
+// A plain table frozen by its owner: the key Up from the first row shown under the titles
+// brings the row above out from under them.
+TEST(FrozenCells, TheCurrentRowIsNotLeftUnderTheTitles) {
+    TestApp();
+    QTableWidget t(200, 3);
+    t.verticalHeader()->hide();
+    t.horizontalHeader()->hide();
+    for (int r = 0; r < 200; ++r)
+        t.setItem(r, 0,
+                  new QTableWidgetItem(r == 0 ? QStringLiteral("Tytuł") : QString::number(r)));
+    THBX_FrozenCells::Freeze(&t, 1, 0);
+    t.resize(300, 300);
+    t.show();
+    QApplication::processEvents();
+    userinput::Wheel(t.viewport(), QPoint(100, 100), 10);
+    QApplication::processEvents();
+    const int first = t.rowAt(t.rowHeight(0) + 1); // the first row a person sees
+    ASSERT_GT(first, 5);
+    t.setFocus();
+    t.setCurrentCell(first, 0);
+    QTest::keyClick(&t, Qt::Key_Up);
+    ASSERT_EQ(t.currentRow(), first - 1);
+    EXPECT_GE(t.rowViewportPosition(first - 1), t.rowHeight(0));
 }
 
 } // namespace
