@@ -1,5 +1,6 @@
 #include "uMRP_B_RZ_TASK.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "thbx_ldict.h"
 #include "thbx_titlebar.h"
@@ -84,6 +85,10 @@ TMRP_B_RZ_TASK::TMRP_B_RZ_TASK(QWidget* parent) : TMRP_B_Form(parent, QStringLit
     sg_tasks = new QTableWidget(Panel_tasks);
     sg_tasks->setObjectName(QStringLiteral("sg_tasks"));
     sg_tasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list writes its own title row.
+    sg_tasks->horizontalHeader()->hide();
+    sg_tasks->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg_tasks, 1, 0);
     pt->addWidget(sg_tasks);
     box->addWidget(Panel_tasks);
     AddEvents(TMES_EV::kOneOrder);

@@ -1,5 +1,6 @@
 #include "uHBXL_Vgrid.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "uHBXC_FRX.h"
 #include "uHBX_CORE.h"
@@ -209,8 +210,11 @@ void TSG_Tools::Rints(QTableWidget* sg, int aCol, int aRow, int value) const {
 
 void TSG_Tools::preSet(QTableWidget* sg, int RowC, int ColC, int fRow, int fCol) const {
     sg->verticalHeader()->setDefaultSectionSize(18);
-    sg->horizontalHeader()->setVisible(fRow > 0);
-    sg->verticalHeader()->setVisible(fCol > 0);
+    // The fixed rows and columns are the grid's own (the callers write their titles there), not
+    // the table's numbered headers; they stay while the grid scrolls.
+    sg->horizontalHeader()->hide();
+    sg->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg, std::max(0, fRow), std::max(0, fCol));
     if (ColC != 0)
         sg->setColumnCount(ColC);
     if (RowC != 0)

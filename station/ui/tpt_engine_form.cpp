@@ -1,5 +1,6 @@
 #include "tpt_engine_form.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -108,6 +109,10 @@ TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
     info->addWidget(Button3);
     ml->addLayout(info);
     sg_view = new QTableWidget(2, 2, micro);
+    // Row 0 is the file's header line (or the one the preview adds).
+    sg_view->horizontalHeader()->hide();
+    sg_view->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg_view, 1, 0);
     ml->addWidget(sg_view, 2);
     HTMLabel2 = Html(micro);
     ml->addWidget(HTMLabel2);

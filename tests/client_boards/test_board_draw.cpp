@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -291,6 +292,21 @@ TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {
         EXPECT_TRUE(CellShowsFigures(w.sg_day, 2 + kMaxGroupMembers, 3));
         EXPECT_TRUE(
             shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200")));
+        // Scrolled down to the last members, the shifts' titles still head the day list.
+        QTableWidget* day = w.sg_day;
+        const auto titles = [&] {
+            QApplication::processEvents();
+            return w
+                .grab(QRect(day->viewport()->mapTo(&w, QPoint(0, 0)),
+                            QSize(day->viewport()->width(), day->rowHeight(0))))
+                .toImage();
+        };
+        const QImage atTop = titles();
+        userinput::Wheel(day->viewport(), QPoint(400, 300), 150);
+        ASSERT_GT(day->verticalScrollBar()->value(), 100);
+        EXPECT_EQ(titles(), atTop);
+        EXPECT_TRUE(
+            shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200_end")));
     }
     MRP_SetBoardEngine(nullptr);
     // The shell's own engine, without the boards, counts the whole group too.

@@ -4,6 +4,7 @@
 // the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
+#include "grid_sizes.h"
 #include "screenshot.h"
 #include "user_input.h"
 
@@ -221,6 +222,7 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("podsumowanie"));
     EXPECT_TRUE(Column(f.sg_tasks, 1).contains(QStringLiteral("103")));
     EXPECT_FALSE(Column(f.sg_tasks, 1).contains(QStringLiteral("101")));
+    EXPECT_TRUE(gridsizes::NoNumberedHeaders(f.sg_tasks)) << "row 0 holds the titles";
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
 }
 

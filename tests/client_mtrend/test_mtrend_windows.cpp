@@ -335,11 +335,19 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             EXPECT_TRUE(g->isColumnHidden(30));
             // The 2- to 4-pixel gaps between the column groups at their widths.
             EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
+            // What the window shows of the title row, over the table's first 600 pixels.
+            const auto titles = [tab, g] {
+                QApplication::processEvents();
+                const QRect row(g->viewport()->mapTo(tab, QPoint(0, 0)), QSize(600, 18));
+                return tab->grab(row).toImage();
+            };
+            const QImage atTop = titles();
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
             userinput::ClickButton(tab->XiButton5[31]);
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
             userinput::ClickButton(tab->XiButton5[2]);
-            EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
+            EXPECT_EQ(g->rowAt(g->rowHeight(0)), 25) << "day 2's first hour under the titles";
+            EXPECT_EQ(titles(), atTop) << "the titles stay at the top";
             userinput::ClickButton(tab->XiButton6);
             userinput::ClickButton(tab->XiButton5[1]);
             Shot(*tab, "TMPI_TrendHD_MC_tab");

@@ -7,6 +7,7 @@
 // export and the one-machine order list's two layouts. The windows' pictures go to screens/,
 // the print to reports/.
 
+#include "grid_sizes.h"
 #include "orders_fixture.h"
 #include "report_pdf_check.h"
 #include "tabs_test_app.h"
@@ -464,7 +465,8 @@ TEST_F(CardWindows, TheImportWritesEachRowWithItsEanAndStopsAtABadCell) {
             EXPECT_EQ(Int("select opt_u from task_product where name='A'"), 4) << "half to even";
             EXPECT_DOUBLE_EQ(F("select gram from task_product where name='A'"), 3.5);
             EXPECT_EQ(Str("select code_nr from task_product where name='A'"), QStringLiteral("C1"));
-            Shot(w, "TTASK_PRODUCT_Import", 1500, 700);
+            Shot(w, "TTASK_PRODUCT_Import", 1500, 700, false);
+            EXPECT_TRUE(gridsizes::NoNumberedHeaders(w.sg1)) << "row 0 holds the names";
         }
     }
     // More than 200 lines: the first 200 are the rows written (each written as above).

@@ -30,6 +30,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -545,6 +546,10 @@ TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
     ktest::Choose(p.filter, 6); // "Awaria"
     ASSERT_EQ(p.grid->rowCount(), 1);
     EXPECT_EQ(p.grid->item(0, 0)->text(), QStringLiteral("6"));
+    // "Status nadrzędny" whole in its title, and the column within the grid.
+    QHeaderView* h = p.grid->horizontalHeader();
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));
+    EXPECT_LE(h->sectionViewportPosition(2) + h->sectionSize(2), p.grid->viewport()->width());
     Screenshot(&p, QStringLiteral("TDef_StatusR_Get"));
     EXPECT_TRUE(ktest::PressOK(p));
     EXPECT_EQ(p.outid, 6);

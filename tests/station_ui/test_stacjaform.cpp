@@ -496,6 +496,7 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     const QRect timer(w->HTMLabel_timer->mapTo(page, QPoint(0, 0)), w->HTMLabel_timer->size());
     EXPECT_LE(file.bottom(), timer.top());
     EXPECT_TRUE(page->rect().contains(file) && page->rect().contains(timer));
+    EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());

@@ -1,5 +1,6 @@
 #include "uMES_ClientHD_MW.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "thbx_vcl_ui.h"
@@ -246,6 +247,7 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
 
     auto* s2 = new QVBoxLayout(AdvTabSheet2);
     sg_day = Grid(AdvTabSheet2, "sg_day");
+    THBX_FrozenCells::Freeze(sg_day, 1, 0); // the shifts' titles stay over the members
     s2->addWidget(sg_day);
     sg_day->setItemDelegate(new TMesCellDelegate(sg_day, [this](QImage& img, int row, int col) {
         if (row == 0 || row == 2 || !mrpbhd)
