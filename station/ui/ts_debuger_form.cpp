@@ -504,17 +504,17 @@ void TS_Debuger_form::Tick() {
     if (m != nrsvold)
         fillAssistantButtons();
     const TStacjaFlag& f = stacja.SFlag[size_t(m)];
-    Label10->setText(f.working_ss ? QStringLiteral("work") : QStringLiteral("not work"));
+    Label10->setText(SvLoad(f.working_ss) ? QStringLiteral("work") : QStringLiteral("not work"));
     const TCFGSV& sv = cfg_sv[size_t(m)];
     Panel_dbg_caption->setText(sv.use ? QStringLiteral(" SV: ") + N(m) + QStringLiteral("  ") +
                                             sv.nazwa
                                       : QStringLiteral("Nadzorca nieaktywny"));
     showInputs(m);
-    SetLamp(Shape_lred, f.lred, "red");
-    SetLamp(Shape_lyellow, f.lyellow, "yellow");
-    SetLamp(Shape_lgreen, f.lgreen, "lime");
-    SetLamp(Shape_lpt1, f.pt1, "lime");
-    SetLamp(Shape_lpt2, f.pt2, "lime");
+    SetLamp(Shape_lred, SvLoad(f.lred), "red");
+    SetLamp(Shape_lyellow, SvLoad(f.lyellow), "yellow");
+    SetLamp(Shape_lgreen, SvLoad(f.lgreen), "lime");
+    SetLamp(Shape_lpt1, SvLoad(f.pt1), "lime");
+    SetLamp(Shape_lpt2, SvLoad(f.pt2), "lime");
     const TSVData& d = SVData[size_t(m)];
     HTMLabel_dbg->setText(
         SVCyklParams[size_t(m)].simple_info.Get().toHtmlEscaped() + QStringLiteral("<br>") +
@@ -533,6 +533,7 @@ void TS_Debuger_form::Tick() {
         QStringLiteral("</b>     zmiana: ") + Since(d.svDT.tevstatus));
     showCounters(m);
     showAssistant();
-    Label11->setText(f.Email_Enable ? QStringLiteral("F Mail On") : QStringLiteral("F Mail Off"));
-    Label12->setText(f.IC_Enable ? QStringLiteral("F IC On") : QStringLiteral("F IC Off"));
+    Label11->setText(SvLoad(f.Email_Enable) ? QStringLiteral("F Mail On")
+                                            : QStringLiteral("F Mail Off"));
+    Label12->setText(SvLoad(f.IC_Enable) ? QStringLiteral("F IC On") : QStringLiteral("F IC Off"));
 }
