@@ -36,8 +36,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QMenu>
 
 #include <QtWidgets/QApplication>
@@ -341,6 +343,62 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     EXPECT_FALSE(form.csv_form->isVisible());
     EXPECT_EQ(dialog->warnings.size(), 1);
 
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+}
+
+// The machine monitor beside its running engine: while the engine's threads go through the
+// demo plant's seconds, the monitor's own timer reads the flags they write, and each lamp a
+// person sees is lit exactly when its flag is set for the selected machine.
+TEST_F(DemoStationWindow, TheMachineMonitorShowsTheLampsOfItsRunningEngine) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.resize(1200, 760);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    auto* tabs = form.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    userinput::ClickTab(tabs, form.debugger_panel);
+    TS_Debuger_form& w = *form.debugger;
+    ASSERT_TRUE(w.Timer1.isActive());
+    struct Lamp {
+        const char* name;
+        QFrame* shape;
+        bool TStacjaFlag::*flag;
+        QColor lit;
+    };
+    const Lamp lamps[] = {{"red", w.Shape_lred, &TStacjaFlag::lred, QColor(Qt::red)},
+                          {"yellow", w.Shape_lyellow, &TStacjaFlag::lyellow, QColor(Qt::yellow)},
+                          {"green", w.Shape_lgreen, &TStacjaFlag::lgreen, QColor(0, 255, 0)},
+                          {"PT1", w.Shape_lpt1, &TStacjaFlag::pt1, QColor(0, 255, 0)},
+                          {"PT2", w.Shape_lpt2, &TStacjaFlag::pt2, QColor(0, 255, 0)}};
+    const auto shown = [](QFrame* f) {
+        const QImage img = f->grab().toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    };
+    int lit = 0;
+    userinput::ClickButton(w.Button5); // the first machine
+    for (int m = 1; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        // Twenty seconds of the plant while the window goes on; then the engine rests on the
+        // last second and the monitor's timer reads it.
+        for (int s = 0; s < 20; ++s) {
+            clock.AdvanceMs(1000);
+            QTest::qWait(20);
+        }
+        QTest::qWait(300);
+        ASSERT_EQ(w.nrsv, m);
+        for (const Lamp& l : lamps) {
+            SCOPED_TRACE(l.name);
+            const bool on = SvLoad(stacja.SFlag[size_t(m)].*l.flag);
+            EXPECT_EQ(shown(l.shape), on ? l.lit : QColor(Qt::white));
+            lit += on ? 1 : 0;
+        }
+        userinput::ClickButton(w.Button3); // the next machine
+    }
+    EXPECT_GE(lit, 4) << "every machine shows the state of its signal tower";
+    ui_driver::Screenshot(&form, QStringLiteral("station_main_monitor_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());
 }
