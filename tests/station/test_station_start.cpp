@@ -313,6 +313,31 @@ TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindo
         << parts[1][1].toStdString();
 }
 
+// Which held database stops the station: the main one and the picture base, which the start
+// opens; not the station's own, which keeps only the stored trend and is opened at each load
+// and store of it.
+TEST_F(StationStart, OnlyTheMainAndThePictureDatabasesHeldStopTheStart) {
+    const struct {
+        const char* name;
+        bool stops;
+    } cases[] = {{"vintu_mes.fdb", true}, {"foto_base.fdb", true}, {"vintu_station.fdb", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = HoldDatabase(QLatin1String(c.name));
+        ASSERT_FALSE(file.isEmpty());
+        TStationProgram station(home.path(), runtime.path());
+        ASSERT_TRUE(station.Start());
+        if (c.stops) {
+            ASSERT_TRUE(station.p.waitForFinished(30000));
+            EXPECT_EQ(station.p.exitCode(), TStacjaCore::kExitDatabase);
+            EXPECT_TRUE(QString::fromUtf8(station.p.readAllStandardError()).contains(file));
+        } else {
+            EXPECT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
+            EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
+        }
+    }
+}
+
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
