@@ -472,6 +472,63 @@ TEST_F(DemoStationWindow, EveryListShowsItsColumnsAtTheirWidths) {
     }
 }
 
+// The CSV console opens on its page "Mikro raporty"; the import's log stands on its page
+// "Sterowanie plikiem CMD": the cycle, and a line with its result for each line of the command
+// key, none for the header line or a line of another key.
+TEST_F(DemoStationWindow, TheCsvConsoleShowsTheImportsLinesOnItsCommandPage) {
+    const QString cmd = path(QStringLiteral("CSV_CMD/"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("CSV_DATA"))));
+    ASSERT_TRUE(QDir().mkpath(cmd));
+    write(QStringLiteral("csv_set.ini"),
+          "[set]\r\nenable=1\r\npath_data=" + path(QStringLiteral("CSV_DATA/")).toUtf8() +
+              "\r\npath_cmd=" + cmd.toUtf8() + "\r\n[set_cmd]\r\nenabled=1\r\ntest_mode=0\r\n");
+    WriteFile(cmd + QStringLiteral("tp_cmd.csv"), "Key;Mod;SV;Opp;Name;PName;PID;TsID;Targ\r\n"
+                                                  "77;2;3;555;Produkt Z;Długa Z;9;4;100\r\n"
+                                                  "12;0;1;0;Obcy klucz\r\n"
+                                                  "77;5;1;0;Nieznany\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    ASSERT_TRUE(PT_Engine.pi_work());
+    QAction* console = nullptr;
+    for (QAction* a : form.windows_menu->actions())
+        if (a->text() == QStringLiteral("Konsola CSV"))
+            console = a;
+    ASSERT_NE(console, nullptr);
+    userinput::ClickMenuBarItem(form.menuBar(), form.windows_menu, console);
+    TPT_EngineForm* w = form.csv_form;
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->pages->tabText(w->pages->currentIndex()), QStringLiteral("Mikro raporty"));
+    // Seen, steady for a second, taken.
+    PT_Engine.Timer1Tick();
+    clock.AdvanceMs(1000);
+    PT_Engine.Timer1Tick();
+    w->Refresh();
+    QWidget* page = nullptr;
+    for (int i = 0; i < w->pages->count(); ++i)
+        if (w->pages->tabText(i) == QStringLiteral("Sterowanie plikiem CMD"))
+            page = w->pages->widget(i);
+    ASSERT_NE(page, nullptr);
+    userinput::ClickTab(w->pages, page);
+    ASSERT_TRUE(w->Memo_log_task->isVisible());
+    QStringList shown;
+    for (const QString& l : w->Memo_log_task->toPlainText().split(u'\n'))
+        shown << l.mid(l.indexOf(QStringLiteral(" > ")) + 3);
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("wykryto plik"),
+                           QStringLiteral("załadowano plik do analizy"), QStringLiteral("loop{"),
+                           QStringLiteral("mod:2  row:1  name:\"Produkt Z\"   [refused: "
+                                          "SV, Opp, PID, Targ not taken by a product]"),
+                           QStringLiteral("mod:5  row:3  name:\"Nieznany\"   [mod?]"),
+                           QStringLiteral("}"), QStringLiteral("delete file"), QString(46, u'-')}));
+    ui_driver::Screenshot(w, QStringLiteral("csv_console_cmd_log"));
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+    PT_Engine.Reset();
+}
+
 TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     const QString data = path(QStringLiteral("CSV_DATA/"));
     ASSERT_TRUE(QDir().mkpath(data));
