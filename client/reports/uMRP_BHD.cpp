@@ -241,48 +241,155 @@ void TMRP_Board_HD::FillHour(TMRP_Board_hour_rec& r, int rc, const std::array<in
     r.level = c.level;
 }
 
+QDate TMRP_Board_HD::CellDate(int p, int s, int k, int& hour) const {
+    const int h = mes_shift.def.hstart[size_t(s)] + k;
+    hour = h % 24;
+    return plat::ToQDate(kolejnedaty[size_t(p)]).addDays(h / 24);
+}
+
+int64_t TMRP_Board_HD::HourKey(int nrsv, const QDate& date, int hour) {
+    return (((int64_t(nrsv) * 10000 + date.year()) * 13 + date.month()) * 32 + date.day()) * 25 +
+           hour;
+}
+
 void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
-    static const QString kSql =
-        QStringList{
-            QStringLiteral("select count(d.id) as rc, sum( d.ci2) as cykl , sum( d.s0) as s0, sum( "
-                           "d.s1) as s1, sum( d.s2) as s2, sum( d.s3) as s3, sum( d.s4) as s4,"),
-            QStringLiteral(" sum( d.s5) as s5, sum( d.s6) as s6, sum( d.s7) as s7, sum( d.s8) as "
-                           "s8,sum( d.s9) as s9, sum( d.s10) as s10,"),
-            QStringLiteral("sum( d.cd0) as pr,  sum( d.cds0)as brak"),
-            QStringLiteral(" from sv_bdata d  where  d.sv=:nrsv   and d.tyr=:tyear  and  d.tmc = "
-                           ":tmc  and d.tdy = :nd and  d.thr = :nh")}
-            .join(u'\n');
     for (int k = 0; k < 8; ++k) {
         int day = 0;
         int hour = 0;
         if (!HourCell(p, s, k, day, hour))
             continue;
-        QDate date = plat::ToQDate(kolejnedaty[size_t(p)]);
-        date = date.addDays((mes_shift.def.hstart[size_t(s)] + k) / 24);
+        int h = 0;
+        const QDate date = CellDate(p, s, k, h);
         TMRP_Board_hour_rec& r = TD(slot, day, hour);
         r = TMRP_Board_hour_rec{};
-        TpFIBQuery& q = Run(TFIBStatement::Named(kSql, {{QStringLiteral("nrsv"), m},
-                                                        {QStringLiteral("tyear"), date.year()},
-                                                        {QStringLiteral("tmc"), date.month()},
-                                                        {QStringLiteral("nd"), date.day()},
-                                                        {QStringLiteral("nh"), hour}}));
-        std::array<int32_t, 11> sec{};
-        int rc = 0;
-        int cykl = 0;
-        double pr = 0;
-        double brak = 0;
-        q.First();
-        if (!q.Eof()) {
-            rc = q.FieldByName(QStringLiteral("rc")).AsInteger();
-            cykl = q.FieldByName(QStringLiteral("cykl")).AsInteger();
-            for (int c = 0; c <= 10; ++c)
-                sec[size_t(c)] =
-                    q.FieldByName(QStringLiteral("s") + QString::number(c)).AsInteger();
-            pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
-            brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
-        }
-        FillHour(r, rc, sec, cykl, pr, brak);
+        const int64_t key = HourKey(m, date, hour);
+        const auto at =
+            std::lower_bound(week_.hours.begin(), week_.hours.end(), key,
+                             [](const auto& e, int64_t want) { return e.first < want; });
+        // An hour without bars is an empty sum: no rows, nothing produced.
+        const THourSums sums =
+            at != week_.hours.end() && at->first == key ? at->second : THourSums{};
+        FillHour(r, sums.rc, sums.s, sums.cykl, sums.pr, sums.brak);
     }
+}
+
+void TMRP_Board_HD::ReadWeek(int shifts) {
+    week_.shifts.clear();
+    week_.hours.clear();
+    // Only numbers the program writes reach the text: the members' machine numbers.
+    QStringList list;
+    for (int i = 1; i <= maszyn_w_grupie; ++i)
+        if (const int m = Member(i))
+            list << QString::number(m);
+    if (list.isEmpty())
+        return;
+    const QString in = QStringLiteral("d.sv in (") + list.join(u',') + u')';
+    const QString barsPlan = hd.IndexPlan(QStringLiteral("d"));
+    const QString hourPlan = hd.IndexPlan(QStringLiteral("d"), QStringLiteral("SV_BDATA_SV_HOUR"));
+
+    // The summaries: one select a shift window (from the shift's start less 2 minutes to its
+    // end, the shift's own bars), each grouped by machine, all in one statement.
+    QStringList cols = TMRP_HD::SummaryColumns(true);
+    QStringList parts;
+    TFIBStatement::TNamedValues values;
+    for (int d = 1; d <= max_day; ++d) {
+        const QDate date = plat::ToQDate(kolejnedaty[size_t(d)]);
+        for (int s = 1; s <= shifts; ++s) {
+            const int w = (d - 1) * 3 + (s - 1);
+            const QString b = QStringLiteral("b") + QString::number(w);
+            const QString e = QStringLiteral("e") + QString::number(w);
+            parts << QStringLiteral("select ") + QString::number(w) +
+                         QStringLiteral(" as wn, d.sv as gsv, ") + cols.join(u'\n') +
+                         QStringLiteral("\nfrom sv_bdata d where ") + in +
+                         QStringLiteral(" and d.tbegin >= :") + b +
+                         QStringLiteral(" and d.tbegin <= :") + e +
+                         QStringLiteral(" and d.tend <= :") + e +
+                         QStringLiteral(" and d.tshift = ") + QString::number(s) +
+                         QStringLiteral(" group by d.sv ") + barsPlan;
+            values.emplace_back(b, FIB_ToTimestamp(mes_shift.shift_start_dt(
+                                       date.year(), date.month(), date.day(), s, true)));
+            values.emplace_back(e, FIB_ToTimestamp(mes_shift.shift_stop_dt(
+                                       date.year(), date.month(), date.day(), s, false)));
+        }
+    }
+    if (!parts.isEmpty()) {
+        TpFIBQuery& q =
+            Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
+        for (q.First(); !q.Eof(); q.Next()) {
+            THDCounters sums;
+            TMRP_HD::SummaryFromRow(
+                true, [&q](const QString& f) { return q.FieldByName(f); }, sums);
+            week_.shifts.emplace_back(ShiftKey(q.FieldByName(QStringLiteral("gsv")).AsInteger(),
+                                               q.FieldByName(QStringLiteral("wn")).AsInteger()),
+                                      sums);
+        }
+    }
+
+    // The hours: the calendar days the shifts' hours fall on, a term a month (the hour keys
+    // hold year, month and day apart), grouped by machine and hour.
+    struct TMonth {
+        int y = 0;
+        int m = 0;
+        int first = 31;
+        int last = 0;
+    };
+    std::vector<TMonth> months;
+    for (int p = 1; p <= max_day; ++p)
+        for (int s = 1; s <= shifts; ++s)
+            for (int k = 0; k < 8; ++k) {
+                int hour = 0;
+                const QDate date = CellDate(p, s, k, hour);
+                auto at = std::find_if(months.begin(), months.end(), [&](const TMonth& t) {
+                    return t.y == date.year() && t.m == date.month();
+                });
+                if (at == months.end())
+                    at = months.insert(months.end(), TMonth{date.year(), date.month()});
+                at->first = std::min(at->first, date.day());
+                at->last = std::max(at->last, date.day());
+            }
+    parts.clear();
+    values.clear();
+    for (size_t t = 0; t < months.size(); ++t) {
+        const QString n = QString::number(t);
+        parts << QStringLiteral("select d.sv as gsv, d.tyr as gyr, d.tmc as gmc, d.tdy as gdy, "
+                                "d.thr as ghr, count(d.id) as rc, sum( d.ci2) as cykl , "
+                                "sum( d.s0) as s0, sum( d.s1) as s1, sum( d.s2) as s2, sum( d.s3) "
+                                "as s3, sum( d.s4) as s4, sum( d.s5) as s5, sum( d.s6) as s6, "
+                                "sum( d.s7) as s7, sum( d.s8) as s8,sum( d.s9) as s9, sum( d.s10) "
+                                "as s10, sum( d.cd0) as pr,  sum( d.cds0)as brak "
+                                "from sv_bdata d where ") +
+                     in + QStringLiteral(" and d.tyr = :y") + n +
+                     QStringLiteral(" and d.tmc = :m") + n + QStringLiteral(" and d.tdy >= :a") +
+                     n + QStringLiteral(" and d.tdy <= :z") + n +
+                     QStringLiteral(" group by d.sv, d.tyr, d.tmc, d.tdy, d.thr ") + hourPlan;
+        values.emplace_back(QStringLiteral("y") + n, months[t].y);
+        values.emplace_back(QStringLiteral("m") + n, months[t].m);
+        values.emplace_back(QStringLiteral("a") + n, months[t].first);
+        values.emplace_back(QStringLiteral("z") + n, months[t].last);
+    }
+    if (!parts.isEmpty()) {
+        TpFIBQuery& q =
+            Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
+        for (q.First(); !q.Eof(); q.Next()) {
+            auto i = [&q](const QString& f) { return q.FieldByName(f).AsInteger(); };
+            const QDate date(i(QStringLiteral("gyr")), i(QStringLiteral("gmc")),
+                             i(QStringLiteral("gdy")));
+            if (!date.isValid())
+                continue;
+            THourSums h;
+            h.rc = i(QStringLiteral("rc"));
+            h.cykl = i(QStringLiteral("cykl"));
+            for (int c = 0; c <= 10; ++c)
+                h.s[size_t(c)] = i(QStringLiteral("s") + QString::number(c));
+            h.pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
+            h.brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
+            week_.hours.emplace_back(
+                HourKey(i(QStringLiteral("gsv")), date, i(QStringLiteral("ghr"))), h);
+        }
+    }
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(week_.shifts.begin(), week_.shifts.end(), byKey);
+    std::sort(week_.hours.begin(), week_.hours.end(), byKey);
 }
 
 TpFIBQuery& TMRP_Board_HD::Run(const TFIBStatement& st) {
@@ -318,7 +425,12 @@ void TMRP_Board_HD::MachineDay(int slot, int m, int d) {
         hd.RQ.shift_correct = uint8_t(s);
         hd.RQ.use_cv = TMRP_tool::use_cv(m);
         hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m);
-        hd.GetAllData(true);
+        // The window's sums as the week's statement read them; no bars, no sums.
+        const int64_t key = ShiftKey(m, (d - 1) * 3 + (s - 1));
+        const auto at =
+            std::lower_bound(week_.shifts.begin(), week_.shifts.end(), key,
+                             [](const auto& e, int64_t want) { return e.first < want; });
+        hd.SetSummary(at != week_.shifts.end() && at->first == key ? at->second : THDCounters{});
 
         TMRP_Board_seg_rec& r = DAT(slot, d, s);
         r.nrsv = m;
@@ -404,6 +516,7 @@ bool TMRP_Board_HD::GetData() {
     data_progress = true;
     // An error ends the gathering as a completed one would: no waiting text is left behind.
     auto guard = qScopeGuard([this] { data_progress = false; });
+    ReadWeek(std::min<int>(3, mes_shift.def.ile_zmian));
     for (int i = 1; i <= kSlots; ++i) {
         if (data_break) {
             data_break = false;

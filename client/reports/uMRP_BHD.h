@@ -1,8 +1,9 @@
 #pragma once
-// The weekly meeting board's engine: for one machine group and one calendar week it gathers,
-// machine by machine, day by day and shift by shift, the figures of its own report engine and
-// the hourly picture of the production bars, adds the group totals, reports its progress and
-// can be stopped between machines. It then draws the day grid's cells, a cell's pop-up and the
+// The weekly meeting board's engine: for one machine group and one calendar week it reads the
+// production bars of all members once (two statements: sums by machine and shift window, sums
+// by machine and hour), then computes machine by machine, day by day and shift by shift the
+// figures with its own report engine's code and the hourly picture, adds the group totals,
+// reports its progress and can be stopped between machines. It then draws the day grid's cells, a cell's pop-up and the
 // week chart, and fills the operators and orders grids and the week's event table. Every
 // figure lives in fixed arrays of one heap object; nothing is allocated per machine or hour.
 // Main thread only.
@@ -13,6 +14,7 @@
 
 #include "platform/tdatetime.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -195,6 +198,27 @@ public:
     static int ShiftHours();
 
 private:
+    // The sums of one machine-hour as the hourly picture reads them.
+    struct THourSums {
+        int32_t rc = 0;
+        int32_t cykl = 0;
+        std::array<int32_t, 11> s{};
+        double pr = 0;
+        double brak = 0;
+    };
+    // The week's rows of every member, read once before the machines are walked: the summary
+    // sums by machine and shift window, the hourly sums by machine and calendar hour, each
+    // list sorted by its key.
+    struct TWeekRows {
+        std::vector<std::pair<int64_t, THDCounters>> shifts;
+        std::vector<std::pair<int64_t, THourSums>> hours;
+    };
+    static int64_t ShiftKey(int nrsv, int window) { return int64_t(nrsv) * 64 + window; }
+    static int64_t HourKey(int nrsv, const QDate& date, int hour);
+    // The calendar date and hour of hour k of shift s of board day p.
+    QDate CellDate(int p, int s, int k, int& hour) const;
+    // Reads the week's rows for the members in two statements.
+    void ReadWeek(int shifts);
     void MachineDay(int slot, int m, int d);
     void HourPicture(int slot, int m, int p, int s);
     void FillHour(TMRP_Board_hour_rec& r, int rc, const std::array<int32_t, 11>& s, int cykl,
@@ -209,4 +233,5 @@ private:
     std::unique_ptr<TpFIBTransaction> tr_;
     std::unique_ptr<TpFIBQuery> q_;
     TpFIBDatabase* qdb_ = nullptr;
+    TWeekRows week_;
 };

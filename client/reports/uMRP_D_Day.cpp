@@ -205,17 +205,25 @@ bool TMRP_D_Day2::FillRows(const std::vector<int>& members, int shifts) {
     p.rok = year;
     p.mc = month;
     p.shift_no_product = CheckBox_snp->isChecked();
-    for (int sv : members) {
-        BusyText(BusySV(sv));
-        for (int s = 1; s <= shifts; ++s) {
-            p.sv_key = QString::number(sv);
-            p.GetData(day, s);
-            if (!Guard().Pump())
-                return false;
-        }
+    // One statement a shift over every member: the pivot's statement groups its rows by
+    // machine, so each machine's rows come in the order its own statement gives them.
+    p.sv_key = TSVGrupa::JoinKey(members);
+    for (int s = 1; s <= shifts; ++s) {
+        BusyText(MRP_Phrase(26) + QStringLiteral("  ") + QString::number(s));
+        p.GetData(day, s);
+        if (!Guard().Pump())
+            return false;
     }
-    for (int i = 0; i < p.idx && i <= TPivot_pp::kRows; ++i) {
-        const TPivotSData& d = p.dd[size_t(i)];
+    // Laid out machine by machine in member order, shift by shift.
+    std::vector<const TPivotSData*> rows;
+    const int n = std::min<int>(p.idx, TPivot_pp::kRows + 1);
+    for (int sv : members)
+        for (int s = 1; s <= shifts; ++s)
+            for (int i = 0; i < n; ++i)
+                if (p.dd[size_t(i)].nrsv == sv && p.dd[size_t(i)].shift == s)
+                    rows.push_back(&p.dd[size_t(i)]);
+    for (const TPivotSData* row : rows) {
+        const TPivotSData& d = *row;
         vds.VDS->Append();
         vds.SInt(QStringLiteral("zmiana"), d.shift);
         vds.SStr(QStringLiteral("zmiana_s"),
