@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -266,10 +268,15 @@ void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
         const auto at =
             std::lower_bound(week_.hours.begin(), week_.hours.end(), key,
                              [](const auto& e, int64_t want) { return e.first < want; });
-        // An hour without bars is an empty sum: no rows, nothing produced.
+        // An hour without bars is an empty sum: no rows, nothing produced. The sums are taken
+        // as the hour's statement gave them, whole numbers as integers.
         const THourSums sums =
             at != week_.hours.end() && at->first == key ? at->second : THourSums{};
-        FillHour(r, sums.rc, sums.s, sums.cykl, sums.pr, sums.brak);
+        const auto i32 = [](int64_t v) { return TFIBValue(QVariant(qlonglong(v))).AsInteger(); };
+        std::array<int32_t, 11> sec{};
+        for (size_t c = 0; c < sec.size(); ++c)
+            sec[c] = i32(sums.s[c]);
+        FillHour(r, i32(sums.rc), sec, i32(sums.cykl), sums.pr, sums.brak);
     }
 }
 
@@ -281,110 +288,136 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
     for (int i = 1; i <= maszyn_w_grupie; ++i)
         if (const int m = Member(i))
             list << QString::number(m);
-    if (list.isEmpty())
+    if (list.isEmpty() || shifts < 1 || max_day < 1)
         return;
     const QString in = QStringLiteral("d.sv in (") + list.join(u',') + u')';
-    const QString barsPlan = hd.IndexPlan(QStringLiteral("d"));
-    const QString hourPlan = hd.IndexPlan(QStringLiteral("d"), QStringLiteral("SV_BDATA_SV_HOUR"));
+    const QString barsPlan = hd.MachineBarsPlan(QStringLiteral("d"));
+    const QString hourPlan =
+        hd.MachineBarsPlan(QStringLiteral("d"), QStringLiteral("SV_BDATA_SV_HOUR"));
+    // The bars come in the order the statement of one machine reads them (ascending record, no
+    // sort) and are added up here in that order: the sums, fractions included, are exactly
+    // those of the former statement a machine and shift or hour, which a grouping statement's
+    // sort would not keep.
 
-    // The summaries: one select a shift window (from the shift's start less 2 minutes to its
-    // end, the shift's own bars), each grouped by machine, all in one statement.
-    QStringList cols = TMRP_HD::SummaryColumns(true);
-    QStringList parts;
+    // The summaries: the week's bars of the members, each with the shift window it lies in
+    // (from the shift's start less 2 minutes to its end, the shift's own bars; a shift's
+    // windows of two days never meet), compared by the database as the summary compares them.
+    QStringList cases;
     TFIBStatement::TNamedValues values;
+    TDateTime first = 0;
+    TDateTime last = 0;
     for (int d = 1; d <= max_day; ++d) {
         const QDate date = plat::ToQDate(kolejnedaty[size_t(d)]);
         for (int s = 1; s <= shifts; ++s) {
             const int w = (d - 1) * 3 + (s - 1);
             const QString b = QStringLiteral("b") + QString::number(w);
             const QString e = QStringLiteral("e") + QString::number(w);
-            parts << QStringLiteral("select ") + QString::number(w) +
-                         QStringLiteral(" as wn, d.sv as gsv, ") + cols.join(u'\n') +
-                         QStringLiteral("\nfrom sv_bdata d where ") + in +
+            cases << QStringLiteral("when d.tshift = ") + QString::number(s) +
                          QStringLiteral(" and d.tbegin >= :") + b +
                          QStringLiteral(" and d.tbegin <= :") + e +
-                         QStringLiteral(" and d.tend <= :") + e +
-                         QStringLiteral(" and d.tshift = ") + QString::number(s) +
-                         QStringLiteral(" group by d.sv ") + barsPlan;
-            values.emplace_back(b, FIB_ToTimestamp(mes_shift.shift_start_dt(
-                                       date.year(), date.month(), date.day(), s, true)));
-            values.emplace_back(e, FIB_ToTimestamp(mes_shift.shift_stop_dt(
-                                       date.year(), date.month(), date.day(), s, false)));
+                         QStringLiteral(" and d.tend <= :") + e + QStringLiteral(" then ") +
+                         QString::number(w);
+            const TDateTime from =
+                mes_shift.shift_start_dt(date.year(), date.month(), date.day(), s, true);
+            const TDateTime to =
+                mes_shift.shift_stop_dt(date.year(), date.month(), date.day(), s, false);
+            first = cases.size() == 1 ? from : std::min(first, from);
+            last = cases.size() == 1 ? to : std::max(last, to);
+            values.emplace_back(b, FIB_ToTimestamp(from));
+            values.emplace_back(e, FIB_ToTimestamp(to));
         }
     }
-    if (!parts.isEmpty()) {
-        TpFIBQuery& q =
-            Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
+    values.emplace_back(QStringLiteral("wfirst"), FIB_ToTimestamp(first));
+    values.emplace_back(QStringLiteral("wlast"), FIB_ToTimestamp(last));
+    {
+        TpFIBQuery& q = Run(TFIBStatement::Named(
+            QStringLiteral("select case ") + cases.join(u' ') +
+                QStringLiteral(" end as wn, d.sv, ") +
+                TMRP_HD::BarColumns(true, QStringLiteral("d")) +
+                QStringLiteral(" from sv_bdata d where ") + in +
+                QStringLiteral(" and d.tbegin >= :wfirst and d.tbegin <= :wlast ") + barsPlan,
+            values));
+        std::unordered_map<int64_t, size_t> at;
+        const auto column = [&q](int c) { return q.Fields(c); };
         for (q.First(); !q.Eof(); q.Next()) {
-            THDCounters sums;
-            TMRP_HD::SummaryFromRow(
-                true, [&q](const QString& f) { return q.FieldByName(f); }, sums);
-            week_.shifts.emplace_back(ShiftKey(q.FieldByName(QStringLiteral("gsv")).AsInteger(),
-                                               q.FieldByName(QStringLiteral("wn")).AsInteger()),
-                                      sums);
+            if (q.Fields(0).IsNull())
+                continue;
+            const int64_t key = ShiftKey(q.Fields(1).AsInteger(), q.Fields(0).AsInteger());
+            const auto [it, added] = at.try_emplace(key, week_.shifts.size());
+            if (added)
+                week_.shifts.emplace_back(key, THDCounters{});
+            TMRP_HD::AddBar(true, column, 2, week_.shifts[it->second].second);
         }
     }
 
-    // The hours: the calendar days the shifts' hours fall on, a term a month (the hour keys
-    // hold year, month and day apart), grouped by machine and hour.
-    struct TMonth {
-        int y = 0;
-        int m = 0;
-        int first = 31;
-        int last = 0;
+    // The hours: the hours of the calendar days the shifts' hours fall on, a term a day (the
+    // hour keys hold year, month and day apart, so a week across a month's end needs a term a
+    // month at least), by machine and hour as the hourly picture asks them.
+    struct TDay {
+        QDate date;
+        int first = 24;
+        int last = -1;
     };
-    std::vector<TMonth> months;
+    std::vector<TDay> days;
     for (int p = 1; p <= max_day; ++p)
         for (int s = 1; s <= shifts; ++s)
             for (int k = 0; k < 8; ++k) {
                 int hour = 0;
                 const QDate date = CellDate(p, s, k, hour);
-                auto at = std::find_if(months.begin(), months.end(), [&](const TMonth& t) {
-                    return t.y == date.year() && t.m == date.month();
-                });
-                if (at == months.end())
-                    at = months.insert(months.end(), TMonth{date.year(), date.month()});
-                at->first = std::min(at->first, date.day());
-                at->last = std::max(at->last, date.day());
+                auto it = std::find_if(days.begin(), days.end(),
+                                       [&](const TDay& t) { return t.date == date; });
+                if (it == days.end())
+                    it = days.insert(days.end(), TDay{date});
+                it->first = std::min(it->first, hour);
+                it->last = std::max(it->last, hour);
             }
-    parts.clear();
+    QStringList parts;
     values.clear();
-    for (size_t t = 0; t < months.size(); ++t) {
+    for (size_t t = 0; t < days.size(); ++t) {
         const QString n = QString::number(t);
-        parts << QStringLiteral("select d.sv as gsv, d.tyr as gyr, d.tmc as gmc, d.tdy as gdy, "
-                                "d.thr as ghr, count(d.id) as rc, sum( d.ci2) as cykl , "
-                                "sum( d.s0) as s0, sum( d.s1) as s1, sum( d.s2) as s2, sum( d.s3) "
-                                "as s3, sum( d.s4) as s4, sum( d.s5) as s5, sum( d.s6) as s6, "
-                                "sum( d.s7) as s7, sum( d.s8) as s8,sum( d.s9) as s9, sum( d.s10) "
-                                "as s10, sum( d.cd0) as pr,  sum( d.cds0)as brak "
+        parts << QStringLiteral("select d.sv, d.tyr, d.tmc, d.tdy, d.thr, d.ci2, d.s0, d.s1, d.s2, "
+                                "d.s3, d.s4, d.s5, d.s6, d.s7, d.s8, d.s9, d.s10, d.cd0, d.cds0 "
                                 "from sv_bdata d where ") +
                      in + QStringLiteral(" and d.tyr = :y") + n +
-                     QStringLiteral(" and d.tmc = :m") + n + QStringLiteral(" and d.tdy >= :a") +
-                     n + QStringLiteral(" and d.tdy <= :z") + n +
-                     QStringLiteral(" group by d.sv, d.tyr, d.tmc, d.tdy, d.thr ") + hourPlan;
-        values.emplace_back(QStringLiteral("y") + n, months[t].y);
-        values.emplace_back(QStringLiteral("m") + n, months[t].m);
-        values.emplace_back(QStringLiteral("a") + n, months[t].first);
-        values.emplace_back(QStringLiteral("z") + n, months[t].last);
+                     QStringLiteral(" and d.tmc = :m") + n + QStringLiteral(" and d.tdy = :d") + n +
+                     QStringLiteral(" and d.thr >= :a") + n + QStringLiteral(" and d.thr <= :z") +
+                     n + u' ' + hourPlan;
+        values.emplace_back(QStringLiteral("y") + n, days[t].date.year());
+        values.emplace_back(QStringLiteral("m") + n, days[t].date.month());
+        values.emplace_back(QStringLiteral("d") + n, days[t].date.day());
+        values.emplace_back(QStringLiteral("a") + n, days[t].first);
+        values.emplace_back(QStringLiteral("z") + n, days[t].last);
     }
-    if (!parts.isEmpty()) {
+    {
         TpFIBQuery& q =
             Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
+        std::unordered_map<int64_t, size_t> at;
         for (q.First(); !q.Eof(); q.Next()) {
-            auto i = [&q](const QString& f) { return q.FieldByName(f).AsInteger(); };
-            const QDate date(i(QStringLiteral("gyr")), i(QStringLiteral("gmc")),
-                             i(QStringLiteral("gdy")));
+            const QDate date(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(),
+                             q.Fields(3).AsInteger());
             if (!date.isValid())
                 continue;
-            THourSums h;
-            h.rc = i(QStringLiteral("rc"));
-            h.cykl = i(QStringLiteral("cykl"));
+            const int64_t key = HourKey(q.Fields(0).AsInteger(), date, q.Fields(4).AsInteger());
+            const auto [it, added] = at.try_emplace(key, week_.hours.size());
+            if (added)
+                week_.hours.emplace_back(key, THourSums{});
+            THourSums& h = week_.hours[it->second].second;
+            ++h.rc;
+            // A sum leaves out what is null.
+            const auto add = [&q](int c, auto& to) {
+                const TFIBValue v = q.Fields(c);
+                if (v.IsNull())
+                    return;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(to)>, double>)
+                    to += v.AsFloat();
+                else
+                    to += v.AsInt64();
+            };
+            add(5, h.cykl);
             for (int c = 0; c <= 10; ++c)
-                h.s[size_t(c)] = i(QStringLiteral("s") + QString::number(c));
-            h.pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
-            h.brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
-            week_.hours.emplace_back(
-                HourKey(i(QStringLiteral("gsv")), date, i(QStringLiteral("ghr"))), h);
+                add(6 + c, h.s[size_t(c)]);
+            add(17, h.pr);
+            add(18, h.brak);
         }
     }
     const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };

@@ -3,10 +3,10 @@
 // production bars of all members once (two statements: sums by machine and shift window, sums
 // by machine and hour), then computes machine by machine, day by day and shift by shift the
 // figures with its own report engine's code and the hourly picture, adds the group totals,
-// reports its progress and can be stopped between machines. It then draws the day grid's cells, a cell's pop-up and the
-// week chart, and fills the operators and orders grids and the week's event table. Every
-// figure lives in fixed arrays of one heap object; nothing is allocated per machine or hour.
-// Main thread only.
+// reports its progress and can be stopped between machines. It then draws the day grid's cells, a
+// cell's pop-up and the week chart, and fills the operators and orders grids and the week's event
+// table. Every figure lives in fixed arrays of one heap object; nothing is allocated per machine or
+// hour. Main thread only.
 
 #include "uMES_CFG_Rec.h"
 #include "uMRP_B.h"
@@ -200,15 +200,15 @@ public:
 private:
     // The sums of one machine-hour as the hourly picture reads them.
     struct THourSums {
-        int32_t rc = 0;
-        int32_t cykl = 0;
-        std::array<int32_t, 11> s{};
+        int64_t rc = 0;
+        int64_t cykl = 0;
+        std::array<int64_t, 11> s{};
         double pr = 0;
         double brak = 0;
     };
-    // The week's rows of every member, read once before the machines are walked: the summary
-    // sums by machine and shift window, the hourly sums by machine and calendar hour, each
-    // list sorted by its key.
+    // The week's rows of every member, read once before the machines are walked and added up
+    // by machine and shift window (the summary's sums) and by machine and calendar hour (the
+    // hourly picture's), each list sorted by its key.
     struct TWeekRows {
         std::vector<std::pair<int64_t, THDCounters>> shifts;
         std::vector<std::pair<int64_t, THourSums>> hours;
