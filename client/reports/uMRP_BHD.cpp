@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
-#include <unordered_map>
 
 namespace {
 
@@ -249,9 +248,22 @@ QDate TMRP_Board_HD::CellDate(int p, int s, int k, int& hour) const {
     return plat::ToQDate(kolejnedaty[size_t(p)]).addDays(h / 24);
 }
 
-int64_t TMRP_Board_HD::HourKey(int nrsv, const QDate& date, int hour) {
-    return (((int64_t(nrsv) * 10000 + date.year()) * 13 + date.month()) * 32 + date.day()) * 25 +
-           hour;
+THDCounters* TMRP_Board_HD::ShiftSums(int nrsv, int w) {
+    const auto& ms = week_.machines;
+    const auto at = std::lower_bound(ms.begin(), ms.end(), std::make_pair(nrsv, 0));
+    if (at == ms.end() || at->first != nrsv || w < 0 || w >= kWindows)
+        return nullptr;
+    return &week_.shifts[size_t(at->second * kWindows + w)];
+}
+
+TMRP_Board_HD::THourSums* TMRP_Board_HD::HourSums(int nrsv, const QDate& date, int hour) {
+    const auto& ms = week_.machines;
+    const auto at = std::lower_bound(ms.begin(), ms.end(), std::make_pair(nrsv, 0));
+    const int64_t day = date.toJulianDay() - week_.first.toJulianDay();
+    if (at == ms.end() || at->first != nrsv || day < 0 || day >= kCellDays || hour < 0 ||
+        hour >= kHours)
+        return nullptr;
+    return &week_.hours[size_t((at->second * kCellDays + day) * kHours + hour)];
 }
 
 void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
@@ -264,14 +276,10 @@ void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
         const QDate date = CellDate(p, s, k, h);
         TMRP_Board_hour_rec& r = TD(slot, day, hour);
         r = TMRP_Board_hour_rec{};
-        const int64_t key = HourKey(m, date, hour);
-        const auto at =
-            std::lower_bound(week_.hours.begin(), week_.hours.end(), key,
-                             [](const auto& e, int64_t want) { return e.first < want; });
         // An hour without bars is an empty sum: no rows, nothing produced. The sums are taken
         // as the hour's statement gave them, whole numbers as integers.
-        const THourSums sums =
-            at != week_.hours.end() && at->first == key ? at->second : THourSums{};
+        const THourSums* found = HourSums(m, date, hour);
+        const THourSums sums = found ? *found : THourSums{};
         const auto i32 = [](int64_t v) { return TFIBValue(QVariant(qlonglong(v))).AsInteger(); };
         std::array<int32_t, 11> sec{};
         for (size_t c = 0; c < sec.size(); ++c)
@@ -281,13 +289,18 @@ void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
 }
 
 void TMRP_Board_HD::ReadWeek(int shifts) {
-    week_.shifts.clear();
-    week_.hours.clear();
     // Only numbers the program writes reach the text: the members' machine numbers.
     QStringList list;
+    week_.machines.clear();
     for (int i = 1; i <= maszyn_w_grupie; ++i)
-        if (const int m = Member(i))
+        if (const int m = Member(i)) {
             list << QString::number(m);
+            week_.machines.emplace_back(m, int(week_.machines.size()));
+        }
+    std::sort(week_.machines.begin(), week_.machines.end());
+    week_.first = plat::ToQDate(kolejnedaty[1]);
+    week_.shifts.assign(week_.machines.size() * kWindows, THDCounters{});
+    week_.hours.assign(week_.machines.size() * kCellDays * kHours, THourSums{});
     if (list.isEmpty() || shifts < 1 || max_day < 1)
         return;
     const QString in = QStringLiteral("d.sv in (") + list.join(u',') + u')';
@@ -337,16 +350,12 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
                 QStringLiteral(" from sv_bdata d where ") + in +
                 QStringLiteral(" and d.tbegin >= :wfirst and d.tbegin <= :wlast ") + barsPlan,
             values));
-        std::unordered_map<int64_t, size_t> at;
         const auto column = [&q](int c) { return q.Fields(c); };
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.Fields(0).IsNull())
                 continue;
-            const int64_t key = ShiftKey(q.Fields(1).AsInteger(), q.Fields(0).AsInteger());
-            const auto [it, added] = at.try_emplace(key, week_.shifts.size());
-            if (added)
-                week_.shifts.emplace_back(key, THDCounters{});
-            TMRP_HD::AddBar(true, column, 2, week_.shifts[it->second].second);
+            if (THDCounters* sums = ShiftSums(q.Fields(1).AsInteger(), q.Fields(0).AsInteger()))
+                TMRP_HD::AddBar(true, column, 2, *sums);
         }
     }
 
@@ -391,17 +400,15 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
     {
         TpFIBQuery& q =
             Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
-        std::unordered_map<int64_t, size_t> at;
         for (q.First(); !q.Eof(); q.Next()) {
             const QDate date(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(),
                              q.Fields(3).AsInteger());
             if (!date.isValid())
                 continue;
-            const int64_t key = HourKey(q.Fields(0).AsInteger(), date, q.Fields(4).AsInteger());
-            const auto [it, added] = at.try_emplace(key, week_.hours.size());
-            if (added)
-                week_.hours.emplace_back(key, THourSums{});
-            THourSums& h = week_.hours[it->second].second;
+            THourSums* found = HourSums(q.Fields(0).AsInteger(), date, q.Fields(4).AsInteger());
+            if (!found)
+                continue;
+            THourSums& h = *found;
             ++h.rc;
             // A sum leaves out what is null.
             const auto add = [&q](int c, auto& to) {
@@ -420,9 +427,6 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
             add(18, h.brak);
         }
     }
-    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(week_.shifts.begin(), week_.shifts.end(), byKey);
-    std::sort(week_.hours.begin(), week_.hours.end(), byKey);
 }
 
 TpFIBQuery& TMRP_Board_HD::Run(const TFIBStatement& st) {
@@ -459,11 +463,8 @@ void TMRP_Board_HD::MachineDay(int slot, int m, int d) {
         hd.RQ.use_cv = TMRP_tool::use_cv(m);
         hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m);
         // The window's sums as the week's statement read them; no bars, no sums.
-        const int64_t key = ShiftKey(m, (d - 1) * 3 + (s - 1));
-        const auto at =
-            std::lower_bound(week_.shifts.begin(), week_.shifts.end(), key,
-                             [](const auto& e, int64_t want) { return e.first < want; });
-        hd.SetSummary(at != week_.shifts.end() && at->first == key ? at->second : THDCounters{});
+        const THDCounters* sums = ShiftSums(m, (d - 1) * 3 + (s - 1));
+        hd.SetSummary(sums ? *sums : THDCounters{});
 
         TMRP_Board_seg_rec& r = DAT(slot, d, s);
         r.nrsv = m;

@@ -208,13 +208,20 @@ private:
     };
     // The week's rows of every member, read once before the machines are walked and added up
     // by machine and shift window (the summary's sums) and by machine and calendar hour (the
-    // hourly picture's), each list sorted by its key.
+    // hourly picture's), in lists sized once a gathering; a sum nothing was added to is that
+    // of no bars.
+    static constexpr int kWindows = kDays * 3;  // (board day - 1) * 3 + shift - 1
+    static constexpr int kCellDays = kDays + 1; // board days 1..7 and the day after
     struct TWeekRows {
-        std::vector<std::pair<int64_t, THDCounters>> shifts;
-        std::vector<std::pair<int64_t, THourSums>> hours;
+        std::vector<std::pair<int, int>> machines; // (machine, position), by machine
+        QDate first;                               // the calendar day of cell day 0
+        std::vector<THDCounters> shifts;           // [position][window]
+        std::vector<THourSums> hours;              // [position][cell day][hour]
     };
-    static int64_t ShiftKey(int nrsv, int window) { return int64_t(nrsv) * 64 + window; }
-    static int64_t HourKey(int nrsv, const QDate& date, int hour);
+    // The sums of machine nrsv in window w, or of its calendar hour; null when it is no member
+    // or the hour lies outside the week's cells.
+    THDCounters* ShiftSums(int nrsv, int w);
+    THourSums* HourSums(int nrsv, const QDate& date, int hour);
     // The calendar date and hour of hour k of shift s of board day p.
     QDate CellDate(int p, int s, int k, int& hour) const;
     // Reads the week's rows for the members in two statements.
