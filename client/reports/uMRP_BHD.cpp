@@ -342,26 +342,57 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
     }
     values.emplace_back(QStringLiteral("wfirst"), FIB_ToTimestamp(first));
     values.emplace_back(QStringLiteral("wlast"), FIB_ToTimestamp(last));
+    // The same bars add up the hourly pictures of the cells by their hour keys.
     {
         TpFIBQuery& q = Run(TFIBStatement::Named(
             QStringLiteral("select case ") + cases.join(u' ') +
-                QStringLiteral(" end as wn, d.sv, ") +
+                QStringLiteral(" end as wn, d.sv, d.tyr, d.tmc, d.tdy, d.thr, ") +
                 TMRP_HD::BarColumns(true, QStringLiteral("d")) +
                 QStringLiteral(" from sv_bdata d where ") + in +
                 QStringLiteral(" and d.tbegin >= :wfirst and d.tbegin <= :wlast ") + barsPlan,
             values));
+        // The hourly picture's columns among the bar's: ci2, s0..s10, cd0, cds0.
+        std::array<int, 14> hourColumns{};
+        hourColumns[0] = q.FieldIndex(QStringLiteral("CI2"));
+        for (int c = 0; c <= 10; ++c)
+            hourColumns[size_t(1 + c)] = q.FieldIndex(QStringLiteral("S") + QString::number(c));
+        hourColumns[12] = q.FieldIndex(QStringLiteral("CD0"));
+        hourColumns[13] = q.FieldIndex(QStringLiteral("CDS0"));
         const auto column = [&q](int c) { return q.Fields(c); };
         for (q.First(); !q.Eof(); q.Next()) {
-            if (q.Fields(0).IsNull())
+            const int sv = q.Fields(1).AsInteger();
+            if (!q.Fields(0).IsNull())
+                if (THDCounters* sums = ShiftSums(sv, q.Fields(0).AsInteger()))
+                    TMRP_HD::AddBar(true, column, 6, *sums);
+            const QDate date(q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
+                             q.Fields(4).AsInteger());
+            THourSums* h = date.isValid() ? HourSums(sv, date, q.Fields(5).AsInteger()) : nullptr;
+            if (!h)
                 continue;
-            if (THDCounters* sums = ShiftSums(q.Fields(1).AsInteger(), q.Fields(0).AsInteger()))
-                TMRP_HD::AddBar(true, column, 2, *sums);
+            ++h->rc;
+            // A sum leaves out what is null.
+            const auto add = [&q](int c, auto& to) {
+                const TFIBValue v = q.Fields(c);
+                if (v.IsNull())
+                    return;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(to)>, double>)
+                    to += v.AsFloat();
+                else
+                    to += v.AsInt64();
+            };
+            add(hourColumns[0], h->cykl);
+            for (size_t c = 0; c <= 10; ++c)
+                add(hourColumns[1 + c], h->s[c]);
+            add(hourColumns[12], h->pr);
+            add(hourColumns[13], h->brak);
         }
     }
 
-    // The hours: the hours of the calendar days the shifts' hours fall on, a term a day (the
-    // hour keys hold year, month and day apart, so a week across a month's end needs a term a
-    // month at least), by machine and hour as the hourly picture asks them.
+    // The hours' keys may name a bar the week's begin range does not hold (one begun outside
+    // the week, or without a begin): the cells' hours, a term a calendar day (the hour keys hold
+    // year, month and day apart, so a week across a month's end needs a term a month at
+    // least), are asked for such bars, and an hour that has one is read whole by its own
+    // statement, as the hourly picture always read it.
     struct TDay {
         QDate date;
         int first = 24;
@@ -382,51 +413,75 @@ void TMRP_Board_HD::ReadWeek(int shifts) {
             }
     QStringList parts;
     values.clear();
+    values.emplace_back(QStringLiteral("wfirst"), FIB_ToTimestamp(first));
+    values.emplace_back(QStringLiteral("wlast"), FIB_ToTimestamp(last));
     for (size_t t = 0; t < days.size(); ++t) {
         const QString n = QString::number(t);
-        parts << QStringLiteral("select d.sv, d.tyr, d.tmc, d.tdy, d.thr, d.ci2, d.s0, d.s1, d.s2, "
-                                "d.s3, d.s4, d.s5, d.s6, d.s7, d.s8, d.s9, d.s10, d.cd0, d.cds0 "
-                                "from sv_bdata d where ") +
+        parts << QStringLiteral("select d.sv, d.tyr, d.tmc, d.tdy, d.thr from sv_bdata d where ") +
                      in + QStringLiteral(" and d.tyr = :y") + n +
                      QStringLiteral(" and d.tmc = :m") + n + QStringLiteral(" and d.tdy = :d") + n +
                      QStringLiteral(" and d.thr >= :a") + n + QStringLiteral(" and d.thr <= :z") +
-                     n + u' ' + hourPlan;
+                     n +
+                     QStringLiteral(" and (d.tbegin is null or d.tbegin < :wfirst or d.tbegin > "
+                                    ":wlast) ") +
+                     hourPlan;
         values.emplace_back(QStringLiteral("y") + n, days[t].date.year());
         values.emplace_back(QStringLiteral("m") + n, days[t].date.month());
         values.emplace_back(QStringLiteral("d") + n, days[t].date.day());
         values.emplace_back(QStringLiteral("a") + n, days[t].first);
         values.emplace_back(QStringLiteral("z") + n, days[t].last);
     }
+    struct THour {
+        int sv;
+        QDate date;
+        int hour;
+        bool operator==(const THour&) const = default;
+    };
+    std::vector<THour> apart;
     {
         TpFIBQuery& q =
             Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
         for (q.First(); !q.Eof(); q.Next()) {
-            const QDate date(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(),
-                             q.Fields(3).AsInteger());
-            if (!date.isValid())
-                continue;
-            THourSums* found = HourSums(q.Fields(0).AsInteger(), date, q.Fields(4).AsInteger());
-            if (!found)
-                continue;
-            THourSums& h = *found;
-            ++h.rc;
-            // A sum leaves out what is null.
-            const auto add = [&q](int c, auto& to) {
-                const TFIBValue v = q.Fields(c);
-                if (v.IsNull())
-                    return;
-                if constexpr (std::is_same_v<std::remove_reference_t<decltype(to)>, double>)
-                    to += v.AsFloat();
-                else
-                    to += v.AsInt64();
-            };
-            add(5, h.cykl);
-            for (int c = 0; c <= 10; ++c)
-                add(6 + c, h.s[size_t(c)]);
-            add(17, h.pr);
-            add(18, h.brak);
+            const THour h{
+                q.Fields(0).AsInteger(),
+                QDate(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()),
+                q.Fields(4).AsInteger()};
+            if (h.date.isValid() && std::find(apart.begin(), apart.end(), h) == apart.end())
+                apart.push_back(h);
         }
     }
+    for (const THour& h : apart)
+        if (THourSums* sums = HourSums(h.sv, h.date, h.hour))
+            *sums = HourStatement(h.sv, h.date, h.hour);
+}
+
+TMRP_Board_HD::THourSums TMRP_Board_HD::HourStatement(int nrsv, const QDate& date, int hour) {
+    static const QString kSql =
+        QStringList{
+            QStringLiteral("select count(d.id) as rc, sum( d.ci2) as cykl , sum( d.s0) as s0, sum( "
+                           "d.s1) as s1, sum( d.s2) as s2, sum( d.s3) as s3, sum( d.s4) as s4,"),
+            QStringLiteral(" sum( d.s5) as s5, sum( d.s6) as s6, sum( d.s7) as s7, sum( d.s8) as "
+                           "s8,sum( d.s9) as s9, sum( d.s10) as s10,"),
+            QStringLiteral("sum( d.cd0) as pr,  sum( d.cds0)as brak"),
+            QStringLiteral(" from sv_bdata d  where  d.sv=:nrsv   and d.tyr=:tyear  and  d.tmc = "
+                           ":tmc  and d.tdy = :nd and  d.thr = :nh")}
+            .join(u'\n');
+    TpFIBQuery& q = Run(TFIBStatement::Named(kSql, {{QStringLiteral("nrsv"), nrsv},
+                                                    {QStringLiteral("tyear"), date.year()},
+                                                    {QStringLiteral("tmc"), date.month()},
+                                                    {QStringLiteral("nd"), date.day()},
+                                                    {QStringLiteral("nh"), hour}}));
+    THourSums h;
+    q.First();
+    if (q.Eof())
+        return h;
+    h.rc = q.FieldByName(QStringLiteral("rc")).AsInt64();
+    h.cykl = q.FieldByName(QStringLiteral("cykl")).AsInt64();
+    for (int c = 0; c <= 10; ++c)
+        h.s[size_t(c)] = q.FieldByName(QStringLiteral("s") + QString::number(c)).AsInt64();
+    h.pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
+    h.brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
+    return h;
 }
 
 TpFIBQuery& TMRP_Board_HD::Run(const TFIBStatement& st) {
@@ -550,6 +605,8 @@ bool TMRP_Board_HD::GetData() {
     data_progress = true;
     // An error ends the gathering as a completed one would: no waiting text is left behind.
     auto guard = qScopeGuard([this] { data_progress = false; });
+    // The week's rows are kept while the machines are walked, not after.
+    const auto release = qScopeGuard([this] { week_ = TWeekRows{}; });
     ReadWeek(std::min<int>(3, mes_shift.def.ile_zmian));
     for (int i = 1; i <= kSlots; ++i) {
         if (data_break) {

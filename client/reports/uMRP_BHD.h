@@ -222,6 +222,9 @@ private:
     // or the hour lies outside the week's cells.
     THDCounters* ShiftSums(int nrsv, int w);
     THourSums* HourSums(int nrsv, const QDate& date, int hour);
+    // The former statement of one machine-hour, for an hour whose bars were not all read with
+    // the week's (a bar begun outside the week).
+    THourSums HourStatement(int nrsv, const QDate& date, int hour);
     // The calendar date and hour of hour k of shift s of board day p.
     QDate CellDate(int p, int s, int k, int& hour) const;
     // Reads the week's rows for the members in two statements.

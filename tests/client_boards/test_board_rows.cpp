@@ -23,7 +23,8 @@ namespace {
 
 // Machines 1..3 from 28 December 2026 00:00 to 4 January 2027 06:00: a bar an hour from
 // minute m to minute 50 + m (some hours left out), a second short bar in every fifth hour, and
-// a bar from 13:40 to 14:20 of shift 1 (outside shift 1's window, which ends at 14:00).
+// a bar from 13:40 to 14:20 of shift 1 (outside shift 1's window, which ends at 14:00); and two
+// bars whose hour keys name an hour of the week while they began outside it or have no begin.
 const char* const kFill =
     "execute block as declare sv integer = 1; declare h integer; declare t timestamp; "
     "declare hh integer; declare sh integer; declare v integer; declare n integer = 920000; "
@@ -47,7 +48,15 @@ const char* const kFill =
     "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0) "
     "values (:n, :sv, dateadd(40 minute to :t), dateadd(80 minute to :t), extract(year from :t), "
     "extract(month from :t), extract(day from :t), 13, 1, 2400, 4, 7.7); end "
-    "h = h + 1; end sv = sv + 1; end end";
+    "h = h + 1; end sv = sv + 1; end "
+    "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0, "
+    "cds0) values (929001, 2, timestamp '2026-12-20 10:00:00', timestamp '2026-12-20 10:30:00', "
+    "2026, 12, 29, 10, 1, 700, 3, 1.3, 0.7); "
+    "insert into sv_bdata (id, sv, tend, tyr, tmc, tdy, thr, tshift, s5, ci2, cd0) values "
+    "(929002, 3, timestamp '2027-01-02 03:30:00', 2027, 1, 2, 3, 3, 900, 2, 2.2); "
+    "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0, "
+    "cds0) values (929003, 1, timestamp '2027-01-20 12:00:00', timestamp '2027-01-20 12:10:00', "
+    "2026, 12, 29, 12, 1, 600, 1, 0.7, 0.1); end";
 
 class BoardRows : public BoardsTest {
 protected:
@@ -60,9 +69,7 @@ protected:
         e_ = std::make_unique<TMRP_Board_HD>();
     }
     void TearDown() override {
-        conn_->Exec(QStringLiteral("delete from sv_bdata where sv between 1 and 3 and tbegin >= "
-                                   "? and tbegin < ?"),
-                    {Ts(At(2026, 12, 28)), Ts(At(2027, 1, 5))});
+        conn_->Exec(QStringLiteral("delete from sv_bdata where id between 920000 and 929999"));
         e_.reset();
         BoardsTest::TearDown();
     }
@@ -161,6 +168,11 @@ TEST_F(BoardRows, EveryFigureOfTheWeekAcrossTheYearsEndIsTheFormerGatherings) {
             }
         }
     }
+    // The hours of the bars begun outside the week hold them.
+    EXPECT_EQ(e_->TD(2, 29, 10).s[6], FormerHour(*conn_, 2, QDate(2026, 12, 29), 10).s[6]);
+    EXPECT_EQ(FormerHour(*conn_, 2, QDate(2026, 12, 29), 10).rc, 1);
+    EXPECT_EQ(e_->TD(1, 29, 12).rc, 2) << "a bar of the week and one begun after it";
+    EXPECT_GE(e_->TD(3, 2, 3).s[5], 900);
     // The fixture reaches what it is for: bars, hours of two bars and empty hours.
     EXPECT_GT(hoursWithBars, 400);
     EXPECT_GT(hoursWithTwo, 50);
