@@ -1,12 +1,13 @@
 #pragma once
 // The weekly meeting board's engine: for one machine group and one calendar week it reads the
-// production bars of all members once (two statements: sums by machine and shift window, sums
-// by machine and hour), then computes machine by machine, day by day and shift by shift the
-// figures with its own report engine's code and the hourly picture, adds the group totals,
-// reports its progress and can be stopped between machines. It then draws the day grid's cells, a
-// cell's pop-up and the week chart, and fills the operators and orders grids and the week's event
-// table. Every figure lives in fixed arrays of one heap object; nothing is allocated per machine or
-// hour. Main thread only.
+// production bars of all members once (the week's bars, and the bars its hours name that began
+// outside it), adds them up by machine and shift window and by machine and hour in the order
+// one machine's statement reads them, then computes machine by machine, day by day and shift
+// by shift the figures with its own report engine's code and the hourly picture, adds the
+// group totals, reports its progress and can be stopped between machines. It then draws the day
+// grid's cells, a cell's pop-up and the week chart, and fills the operators and orders grids and
+// the week's event table. Every figure lives in fixed arrays of one heap object; nothing is
+// allocated per machine or hour. Main thread only.
 
 #include "uMES_CFG_Rec.h"
 #include "uMRP_B.h"
@@ -227,7 +228,8 @@ private:
     THourSums HourStatement(int nrsv, const QDate& date, int hour);
     // The calendar date and hour of hour k of shift s of board day p.
     QDate CellDate(int p, int s, int k, int& hour) const;
-    // Reads the week's rows for the members in two statements.
+    // Reads the week's rows for the members: the week's bars, then the bars the cells' hours
+    // name that began outside the week (their hours read whole by their own statement).
     void ReadWeek(int shifts);
     void MachineDay(int slot, int m, int d);
     void HourPicture(int slot, int m, int p, int s);
