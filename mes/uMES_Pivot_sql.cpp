@@ -39,7 +39,7 @@ QString MES_PivotShiftSql(bool onlyProduction, const QString& svKey) {
                 MES_PivotSums();
     s += QStringLiteral("from sv_bdata D left join zq_users U1 on u1.id = "
                         "d.id_uop left join task T on T.id = d.id_task where d.tbegin >= :day and "
-                        "d.tend <= :day2 and D.tshift = :sht ");
+                        "d.tbegin <= :day2 and d.tend <= :day2 and D.tshift = :sht ");
     if (onlyProduction)
         s += QStringLiteral("and cd0 <> 0 ");
     return s + QStringLiteral("and d.sv in (") + svKey +
