@@ -6,10 +6,12 @@
 // - the group energy of a month (the shift sums and the hourly energy);
 // - the products view of a day, a week and a month (the product list, the products' sums and
 //   their rows, then the preview);
-// - the pivot export of a month (every shift in one statement, then the table and its grid);
+// - the pivot export of a month (every shift in one statement, then the table and its grid; the
+//   window's own grid filled once apart, window_grid_ms);
 // - the events view of a month (the list's one statement and its grid).
-// The plans are read with the index statistics as the fill leaves them (empty) and, for the
-// last round, recomputed (fresh), so both stand in the figures.
+// Each runs on the index statistics as the fill leaves them (empty, "/0") and again on fresh
+// ones ("/1"); on empty statistics the report's former road (a statement a machine, shift or
+// product) is timed once beside it (former_ms).
 
 #include "bench_report_db.h"
 #include "platform/tdatetime.h"
@@ -30,8 +32,10 @@
 #include "uMRP_HD.h"
 #include "uMRP_Host_Base.h"
 #include "uMRP_Pivot_pp.h"
+#include "uMRP_ResultGrid.h"
 #include "uMRP_S_SVList_pp.h"
 #include "uMRP_grid.h"
+#include "uMRP_tool.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -143,17 +147,21 @@ void FreshStatistics() {
                     {QStringLiteral("set statistics index ") + QLatin1String(index), {}, true});
 }
 
-// Runs the report and its statements in turn each iteration (the last iteration on fresh
-// statistics) and writes the means and the ratio.
-void Compare(benchmark::State& state, const std::function<void()>& report,
-             const std::function<void()>& statements) {
+// Runs the report and its statements in turn each iteration and writes the means and the
+// ratio. fresh, the last argument of a benchmark, picks the index statistics: 0 as the fill leaves
+// them (empty), 1 recomputed; the empty runs come first. former, when given, is the road the report
+// took before (a statement a machine, shift or product), timed once on empty statistics.
+void Compare(benchmark::State& state, bool fresh, const std::function<void()>& report,
+             const std::function<void()>& statements, const std::function<void()>& former = {}) {
+    if (fresh)
+        FreshStatistics();
     report(); // every statement prepared once, the caches warm
     statements();
+    if (former && !fresh)
+        state.counters["former_ms"] = BenchMs(former, 1);
     double r = 0, s = 0;
     int n = 0;
     for (auto _ : state) {
-        if (n + 1 == state.max_iterations)
-            FreshStatistics();
         s += BenchMs(statements, 1);
         r += BenchMs(report, 1);
         ++n;
@@ -172,7 +180,7 @@ void BM_FailureListMonth(benchmark::State& state) {
     sl.tstop = At(30, 23, 59, 59);
     sl.lmode = 0;
     Compare(
-        state, [&] { sl.aw_loop(); },
+        state, state.range(0) != 0, [&] { sl.aw_loop(); },
         [] {
             Bare(TFIBStatement::Named(
                 QStringLiteral("select e.sv, e.id, e.ctime, e.new_st, (select c.note from "
@@ -183,6 +191,22 @@ void BM_FailureListMonth(benchmark::State& state) {
                                    ") PLAN SORT (E INDEX (SV_EV_SV_CTIME)) order by e.sv, e.id"),
                 {{QStringLiteral("day"), FIB_ToTimestamp(At(1))},
                  {QStringLiteral("day2"), FIB_ToTimestamp(At(30, 23, 59, 59))}}));
+        },
+        [] {
+            // The list's former statement a machine, bare.
+            for (int sv = 1; sv <= kGroupSize; ++sv)
+                Bare(TFIBStatement::Named(
+                    QStringLiteral(
+                        "select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' '||  "
+                        "u2.imie  as operator, c.note as cmt, T.id as task_id, T.name as "
+                        "zlecenie, T.product as produkt, e.* from  sv_ev E left join "
+                        "sv_comments C on c.id = e.id_cmt left join zq_users U1 on u1.id = "
+                        "e.id_u left join zq_users U2 on u2.id = e.id_op left join task T on "
+                        "T.id = e.id_task where e.sv = :sv and e.mode=1 and ( e.ctime>= :day  "
+                        "and e.ctime <= :day2  ) order by id "),
+                    {{QStringLiteral("sv"), sv},
+                     {QStringLiteral("day"), FIB_ToTimestamp(At(1))},
+                     {QStringLiteral("day2"), FIB_ToTimestamp(At(30, 23, 59, 59))}}));
         });
     state.counters["intervals"] = sl.idx;
 }
@@ -197,7 +221,7 @@ void BM_GroupEnergyMonth(benchmark::State& state) {
     e->mc = 11;
     QString err;
     Compare(
-        state, [&] { err = e->GetData(); },
+        state, state.range(0) != 0, [&] { err = e->GetData(); },
         [] {
             Bare({QStringLiteral("select d.sv, d.tshift, ") + TMRP_HD::KwhColumns() +
                       QStringLiteral(" from SV_BDATA D where D.sv in (") + GroupKey() +
@@ -213,6 +237,12 @@ void BM_GroupEnergyMonth(benchmark::State& state) {
                                      "PLAN (D INDEX (SV_BDATA_SV_HOUR)) order by d.sv, d.tdy, "
                                      "d.thr"),
                   {2026, 11}});
+        },
+        [&] {
+            // The engine's former road: a statement a shift and the procedure a member.
+            TMRP_HD hd(true);
+            for (int nr = 1; nr <= e->count; ++nr)
+                e->GetShiftToDT(nr, e->GA[size_t(nr)].nrsv, hd);
         });
     if (!err.isEmpty())
         state.SkipWithError(qPrintable(err));
@@ -232,11 +262,12 @@ void BM_ProductsView(benchmark::State& state) {
     TMRP_D_product v;
     v.resize(1100, 800);
     v.FormCommand(QStringLiteral("group"), 1, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0); // the first only marks the view out of date
     // The view's range: its start 2 minutes early, as the host gives it.
     const QVariant a = FIB_ToTimestamp(At(first) - 2.0 / 1440),
                    z = FIB_ToTimestamp(At(last, 23, 59, 59));
     Compare(
-        state, [&] { v.FormCommand(QStringLiteral("refresh"), 0, 0); },
+        state, state.range(2) != 0, [&] { v.FormCommand(QStringLiteral("refresh"), 0, 0); },
         [&] {
             Bare({QStringLiteral("select d.id_taskp as id from sv_bdata d where d.sv in (") +
                       GroupKey() +
@@ -250,6 +281,20 @@ void BM_ProductsView(benchmark::State& state) {
                                      "d.tbegin <= ? and d.tend <= ? group by d.id_taskp"),
                   {a, z, z}});
             Bare({QStringLiteral("select * from task_product P where P.id between 1 and 300")});
+        },
+        [&] {
+            // The view's former road: the parameters and the summary a product.
+            TMRP_HD hd(false);
+            for (int r = 0; r < v.vds.VDS->RecordCount(); ++r) {
+                const int p = v.vds.VDS->Value(r, QStringLiteral("ID")).toInt();
+                hd.RQ.id_product = p;
+                hd.RQ.nrsv = 0;
+                hd.OEE_Podstawa();
+                hd.RQ.use_sr = false;
+                MRP_tool.MultiDTtoHD(sel, hd);
+                hd.GetProductParams(p);
+                hd.GetAllData(false);
+            }
         });
     MRP_Host_B.multiDT = nullptr;
     state.counters["rows"] = v.vds.VDS->RecordCount();
@@ -268,7 +313,7 @@ void BM_PivotMonth(benchmark::State& state) {
     Pivot_pp.d_stop = 30;
     Pivot_pp.sg1 = &grid;
     Compare(
-        state, [] { Pivot_pp.getloop(); },
+        state, state.range(0) != 0, [] { Pivot_pp.getloop(); },
         [] {
             QVariantList values;
             for (int d = 1; d <= 30; ++d)
@@ -277,10 +322,24 @@ void BM_PivotMonth(benchmark::State& state) {
                            << FIB_ToTimestamp(mes_shift.shift_start_dt(2026, 11, d, s, true))
                            << FIB_ToTimestamp(mes_shift.shift_stop_dt(2026, 11, d, s, false));
             Bare({MES_PivotShiftsSql(false, GroupKey(), 90), values});
+        },
+        [] {
+            // The engine's former road: a statement a day and shift.
+            Pivot_pp.idx = 0;
+            for (int d = 1; d <= 30; ++d)
+                for (int s = 1; s <= 3; ++s)
+                    Pivot_pp.GetData(d, s);
         });
-    Pivot_pp.sg1 = nullptr;
     state.counters["rows"] = Pivot_pp.idx;
     state.counters["grid_rows"] = grid.RowCount() - 1;
+    // The same run into the window's own grid, once.
+    TMRP_ResultGrid shown;
+    Pivot_pp.sg1 = &shown;
+    Pivot_pp.init(1);
+    Pivot_pp.svchecked.fill(true);
+    Pivot_pp.set_sv_key();
+    state.counters["window_grid_ms"] = BenchMs([] { Pivot_pp.getloop(); }, 1);
+    Pivot_pp.sg1 = nullptr;
 }
 
 void BM_EventsViewMonth(benchmark::State& state) {
@@ -297,28 +356,60 @@ void BM_EventsViewMonth(benchmark::State& state) {
     const TEVQuery q =
         TMES_EV::Q_Mode_rev(true, 1, 0, 0, 0, 0, true, At(1), At(30, 23, 59, 59), false);
     Compare(
-        state, [&] { v.FormCommand(QStringLiteral("refresh"), 0, 0); },
-        [&] { Bare(TFIBStatement::Named(q.sql, q.params)); });
+        state, state.range(0) != 0, [&] { v.FormCommand(QStringLiteral("refresh"), 0, 0); },
+        [&] { Bare(TFIBStatement::Named(q.sql, q.params)); },
+        [&] {
+            // The list's former statement, bare: the time index alone.
+            Bare(TFIBStatement::Named(
+                QStringLiteral("select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' '||  "
+                               "u2.imie  as operator, c.note as cmt, T.id as task_id, T.name as "
+                               "zlecenie, T.product as produkt, e.* from  sv_ev E left join "
+                               "sv_comments C on c.id = e.id_cmt left join zq_users U1 on u1.id = "
+                               "e.id_u left join zq_users U2 on u2.id = e.id_op left join task T "
+                               "on T.id = e.id_task where e.sv in (") +
+                    GroupKey() +
+                    QStringLiteral(") and ( e.ctime>= :day  and e.ctime <= :day2  )  order by "
+                                   "e.ctime desc "),
+                {{QStringLiteral("day"), FIB_ToTimestamp(At(1))},
+                 {QStringLiteral("day2"), FIB_ToTimestamp(At(30, 23, 59, 59))}}));
+        });
     MRP_Host_B.multiDT = nullptr;
     state.counters["rows"] = v.EV->Count();
 }
 
 } // namespace
 
-BENCHMARK(BM_FailureListMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GroupEnergyMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ProductsView)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Args({7, 7})
-    ->Args({2, 8})
-    ->Args({1, 30});
-BENCHMARK(BM_PivotMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EventsViewMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Every report on empty statistics first, then every one on fresh statistics.
+void Register(int fresh) {
+    benchmark::RegisterBenchmark("BM_FailureListMonth", BM_FailureListMonth)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Arg(fresh);
+    benchmark::RegisterBenchmark("BM_GroupEnergyMonth", BM_GroupEnergyMonth)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Arg(fresh);
+    benchmark::RegisterBenchmark("BM_ProductsView", BM_ProductsView)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Args({7, 7, fresh})
+        ->Args({2, 8, fresh})
+        ->Args({1, 30, fresh});
+    benchmark::RegisterBenchmark("BM_PivotMonth", BM_PivotMonth)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Arg(fresh);
+    benchmark::RegisterBenchmark("BM_EventsViewMonth", BM_EventsViewMonth)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Arg(fresh);
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Register(0);
+    Register(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -138,7 +138,9 @@ void TMRP_D_product::CreateReport() {
     HostRangeToHD(hd);
     vds.ResetDS();
     const std::vector<int> ids = ProductList();
-    const std::map<int, THDCounters> sums = ProductSums();
+    // Without a product there is nothing to sum.
+    const std::map<int, THDCounters> sums =
+        ids.empty() ? std::map<int, THDCounters>{} : ProductSums();
     const TProductRows params = ProductRows(ids);
     for (int p : ids) {
         BusyText(BusyProduct(p));

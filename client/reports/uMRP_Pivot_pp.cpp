@@ -15,6 +15,7 @@
 #include "uMRP_HD.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QScopeGuard>
 
 TPivot_pp Pivot_pp;
 
@@ -218,6 +219,11 @@ bool TPivot_pp::getloop() {
         r.use = false;
     d_stop = std::min(d_stop, myTime.Dni_w_miesiacu(mc, rok));
     bool ok = ReadShifts();
+    // The month's result rows are let go once laid in, also when the window ends the run.
+    const auto release = qScopeGuard([this] {
+        if (Q)
+            Q->Close();
+    });
     for (int d = d_start; d <= d_stop && ok; ++d)
         for (int s = 1; s <= 3; ++s) {
             if (sg1) {

@@ -100,6 +100,8 @@ TFIBError TSL_pp_class::ScanGroup(std::map<int, std::vector<TSL_Event>>& events)
         events[TFIBValue(rows.Value(r, sv)).AsInteger()].push_back(
             {TFIBValue(rows.Value(r, ct)).AsDateTime(), TFIBValue(rows.Value(r, st)).AsInteger(),
              rows.Value(r, cmt).toString()});
+    // The group's month of events stays in the walk's lists only.
+    s.rows->Clear();
     return {};
 }
 
