@@ -377,33 +377,22 @@ void BM_EventsViewMonth(benchmark::State& state) {
     state.counters["rows"] = v.EV->Count();
 }
 
-} // namespace
-
 // Every report on empty statistics first, then every one on fresh statistics.
 void Register(int fresh) {
-    benchmark::RegisterBenchmark("BM_FailureListMonth", BM_FailureListMonth)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Arg(fresh);
-    benchmark::RegisterBenchmark("BM_GroupEnergyMonth", BM_GroupEnergyMonth)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Arg(fresh);
-    benchmark::RegisterBenchmark("BM_ProductsView", BM_ProductsView)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
+    const auto add = [](const char* name, void (*f)(benchmark::State&)) {
+        return benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
+    add("BM_FailureListMonth", BM_FailureListMonth)->Arg(fresh);
+    add("BM_GroupEnergyMonth", BM_GroupEnergyMonth)->Arg(fresh);
+    add("BM_ProductsView", BM_ProductsView)
         ->Args({7, 7, fresh})
         ->Args({2, 8, fresh})
         ->Args({1, 30, fresh});
-    benchmark::RegisterBenchmark("BM_PivotMonth", BM_PivotMonth)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Arg(fresh);
-    benchmark::RegisterBenchmark("BM_EventsViewMonth", BM_EventsViewMonth)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3)
-        ->Arg(fresh);
+    add("BM_PivotMonth", BM_PivotMonth)->Arg(fresh);
+    add("BM_EventsViewMonth", BM_EventsViewMonth)->Arg(fresh);
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

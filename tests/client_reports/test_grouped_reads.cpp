@@ -7,6 +7,7 @@
 #include "csv_reader.h"
 #include "range_input.h"
 #include "reports_test.h"
+#include "screenshot.h"
 #include "user_input.h"
 #include "varied_rows.h"
 
@@ -342,6 +343,8 @@ TEST_F(GroupedReads, ThePivotWindowExportsEveryRowOfALongRun) {
     w.AdvRangeSlider1->SetValues(15, 15);
     w.ComboBox_tf->setCurrentIndex(2);
     QTest::mouseClick(w.XiButton10, Qt::LeftButton); // "Generuj"
+    ASSERT_EQ(w.sg1->rowCount(), kRowsOfRun + 1) << "every row in the grid under its captions";
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("long_run")));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("pivot.csv"));
