@@ -199,6 +199,40 @@ TMRP_D_Day2::TMRP_D_Day2()
 
 TMRP_D_Day2::~TMRP_D_Day2() = default;
 
+std::vector<const TPivotSData*>
+TMRP_D_Day2::RowsByMember(const TPivot_pp& p, const std::vector<int>& members, int shifts) {
+    std::vector<const TPivotSData*> rows;
+    const int n = std::min<int>(p.idx, TPivot_pp::kRows + 1);
+    for (int sv : members)
+        for (int s = 1; s <= shifts; ++s)
+            for (int i = 0; i < n; ++i)
+                if (p.dd[size_t(i)].nrsv == sv && p.dd[size_t(i)].shift == s)
+                    rows.push_back(&p.dd[size_t(i)]);
+    return rows;
+}
+
+void TMRP_D_Day2::AddPivotRow(const TPivotSData& d) {
+    vds.VDS->Append();
+    vds.SInt(QStringLiteral("zmiana"), d.shift);
+    vds.SStr(QStringLiteral("zmiana_s"),
+             MRP_Phrase(26) + QStringLiteral("  ") + QString::number(d.shift));
+    vds.SInt(QStringLiteral("nsv"), d.nrsv);
+    vds.SStr(QStringLiteral("maszyna"), d.svname);
+    TZHDS r;
+    r.produkt = double(d.produkt);
+    r.cykle = d.cykle;
+    r.braki = d.braki;
+    r.brakip = d.brakip;
+    r.kwh = d.kwh;
+    r.kg = d.kg;
+    r.st = d.st;
+    SetFigures(r);
+    vds.SStr(QStringLiteral("oee_str"), myStr.MyFormatFloat(QStringLiteral("0.##"), d.soee));
+    vds.SStr(QStringLiteral("operator"), d.opname);
+    vds.SStr(QStringLiteral("zlecenie"), d.taskname);
+    vds.VDS->Post();
+}
+
 bool TMRP_D_Day2::FillRows(const std::vector<int>& members, int shifts) {
     TPivot_pp& p = *piv;
     p.idx = 0;
@@ -214,35 +248,7 @@ bool TMRP_D_Day2::FillRows(const std::vector<int>& members, int shifts) {
         if (!Guard().Pump())
             return false;
     }
-    // Laid out machine by machine in member order, shift by shift.
-    std::vector<const TPivotSData*> rows;
-    const int n = std::min<int>(p.idx, TPivot_pp::kRows + 1);
-    for (int sv : members)
-        for (int s = 1; s <= shifts; ++s)
-            for (int i = 0; i < n; ++i)
-                if (p.dd[size_t(i)].nrsv == sv && p.dd[size_t(i)].shift == s)
-                    rows.push_back(&p.dd[size_t(i)]);
-    for (const TPivotSData* row : rows) {
-        const TPivotSData& d = *row;
-        vds.VDS->Append();
-        vds.SInt(QStringLiteral("zmiana"), d.shift);
-        vds.SStr(QStringLiteral("zmiana_s"),
-                 MRP_Phrase(26) + QStringLiteral("  ") + QString::number(d.shift));
-        vds.SInt(QStringLiteral("nsv"), d.nrsv);
-        vds.SStr(QStringLiteral("maszyna"), d.svname);
-        TZHDS r;
-        r.produkt = double(d.produkt);
-        r.cykle = d.cykle;
-        r.braki = d.braki;
-        r.brakip = d.brakip;
-        r.kwh = d.kwh;
-        r.kg = d.kg;
-        r.st = d.st;
-        SetFigures(r);
-        vds.SStr(QStringLiteral("oee_str"), myStr.MyFormatFloat(QStringLiteral("0.##"), d.soee));
-        vds.SStr(QStringLiteral("operator"), d.opname);
-        vds.SStr(QStringLiteral("zlecenie"), d.taskname);
-        vds.VDS->Post();
-    }
+    for (const TPivotSData* row : RowsByMember(p, members, shifts))
+        AddPivotRow(*row);
     return true;
 }

@@ -222,7 +222,7 @@ void TGD_kwh_pp_class::ReadGroupShifts(TMRP_HD& hd) {
     hd.RQ = TRQuest{};
     hd.RQ.time_start = tstart;
     hd.RQ.time_stop = tstop;
-    const QString plan = hd.IndexPlan(QStringLiteral("D"));
+    const QString plan = hd.MachineBarsPlan(QStringLiteral("D"));
     TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotSummary);
     ds.SelectSQL << QStringLiteral("select d.sv, d.tshift, ") + TMRP_HD::KwhColumns()
                  << QStringLiteral("from SV_BDATA D")

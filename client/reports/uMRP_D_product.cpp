@@ -65,7 +65,7 @@ std::vector<int> TMRP_D_product::ProductList() {
     if (asGrupa && members.empty())
         return ids;
     // The machines' bars of the range through the machine-and-begin index.
-    const QString plan = hd.IndexPlan(QStringLiteral("d"));
+    const QString plan = hd.MachineBarsPlan(QStringLiteral("d"));
     TpFIBDataSet& ds = hd.Begin(kSlotProducts);
     ds.SelectSQL << QStringLiteral("select d.id_taskp as id  from sv_bdata d ");
     if (asGrupa) {

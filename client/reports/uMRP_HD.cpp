@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
@@ -200,7 +201,7 @@ void TMRP_HD::AddTimeFilter(TpFIBDataSet& ds, const QString& alias, bool event_t
     }
 }
 
-QString TMRP_HD::MachineBarsPlan(TpFIBDataSet& ds, const QString& alias, const QString& index) {
+QString TMRP_HD::MachineBarsPlan(const QString& alias, const QString& index) {
     // The bars of one machine in a range are found through the machine-and-begin index. The
     // station fills its database after the indexes were made, so their statistics stay empty,
     // and with empty statistics the optimiser takes the begin index alone: it then reads the
@@ -211,18 +212,21 @@ QString TMRP_HD::MachineBarsPlan(TpFIBDataSet& ds, const QString& alias, const Q
     const QString db = (dsa->DB ? dsa->DB->DBName : QString()) + u'|' + name;
     auto at = known.find(db);
     if (at == known.end()) {
-        ds.SelectSQL = QStringList{
-            QStringLiteral("select count(*) as n from rdb$indices where rdb$index_name = :name "
-                           "and coalesce(rdb$index_inactive, 0) = 0")};
-        Bind(ds, QStringLiteral("name"), name);
-        Open(kSlotSummary);
-        at =
-            known
-                .emplace(db, TFIBValue(Value(kSlotSummary, 0, QStringLiteral("n"))).AsInteger() > 0)
-                .first;
-        ds.Close();
-        ds.SelectSQL.clear();
-        binds_.erase(&ds);
+        // Asked on a query of its own: no slot's statement or rows are touched.
+        TpFIBTransaction tr;
+        tr.SetDefaultDatabase(dsa->DB);
+        TpFIBQuery q;
+        q.Database = dsa->DB;
+        q.SetTransaction(&tr);
+        const TFIBError e = FIB_Execute(
+            &q, TFIBStatement::Named(
+                    QStringLiteral("select count(*) as n from rdb$indices where rdb$index_name = "
+                                   ":name and coalesce(rdb$index_inactive, 0) = 0"),
+                    {{QStringLiteral("name"), name}}));
+        if (!e.IsEmpty())
+            throw EMRP_DBError(e.text.toStdString());
+        q.First();
+        at = known.emplace(db, !q.Eof() && q.Fields(0).AsInteger() > 0).first;
     }
     return at->second ? QStringLiteral("PLAN (") + alias + QStringLiteral(" INDEX (") + name +
                             QStringLiteral("))")
@@ -239,44 +243,69 @@ void TMRP_HD::OEE_Podstawa() {
     oee.dwe.oee_p_opt = o.level2;
 }
 
-QStringList TMRP_HD::SummaryColumns(bool simple) {
-    const int ciTo = simple ? 2 : 12;
-    const int cdsTo = simple ? 2 : 7;
-    QStringList cols{QStringLiteral("1 as id, sum(ci1)as cykle,")};
-    auto family = [&](const char* col, const char* alias, int to) {
+namespace {
+
+// Every sum of the summary in the order its select lists them: the bar's column family, the
+// sum's name family, the number in the family, and where the sum goes (the simple engine reads
+// shorter families and no cw).
+template <class F> void EachSum(bool simple, THDCounters& c, F&& f) {
+    auto family = [&](const char* col, const char* alias, int to, auto* target) {
         for (int n = 0; n <= to; ++n)
-            cols << QStringLiteral("sum(") + QLatin1String(col) + QString::number(n) +
-                        QStringLiteral(")as ") + QLatin1String(alias) + QString::number(n) + u',';
+            f(col, alias, n, target[n]);
     };
-    family("s", "s", 12);
-    family("cs", "cs", 5);
-    family("ci", "ci", ciTo);
-    family("cd", "cd", 4);
-    family("cds", "scds", cdsTo);
+    family("s", "s", 12, c.status_times.data());
+    family("cs", "cs", 5, c.status_counts.data());
+    family("ci", "ci", simple ? 2 : 12, c.dt_i.data());
+    family("cd", "cd", 4, c.dt_d.data());
+    family("cds", "scds", simple ? 2 : 7, c.dt_s.data());
     if (!simple)
-        family("cw", "cw", 4);
+        family("cw", "cw", 4, c.dt_w.data());
+}
+
+template <class T> void Take(T& to, const TFIBValue& v) {
+    if constexpr (std::is_same_v<T, double>)
+        to = v.AsFloat();
+    else
+        to = v.AsInt64();
+}
+
+} // namespace
+
+QStringList TMRP_HD::SummaryColumns(bool simple) {
+    QStringList cols{QStringLiteral("1 as id, sum(ci1)as cykle,")};
+    THDCounters none;
+    EachSum(simple, none, [&](const char* col, const char* alias, int n, auto&) {
+        cols << QStringLiteral("sum(") + N(col, n) + QStringLiteral(")as ") + N(alias, n) + u',';
+    });
     cols << QStringLiteral("sum(cd0)as produkt");
     return cols;
 }
 
 void TMRP_HD::SummaryFromRow(bool simple, const TFieldOf& field, THDCounters& sums) {
-    const int ciTo = simple ? 2 : 12;
-    const int cdsTo = simple ? 2 : 7;
-    auto i64 = [&](const QString& f) { return field(f).AsInt64(); };
-    auto dbl = [&](const QString& f) { return field(f).AsFloat(); };
-    for (int n = 0; n <= 12; ++n)
-        sums.status_times[size_t(n)] = i64(N("s", n));
-    for (int n = 0; n <= 5; ++n)
-        sums.status_counts[size_t(n)] = i64(N("cs", n));
-    for (int n = 0; n <= ciTo; ++n)
-        sums.dt_i[size_t(n)] = i64(N("ci", n));
-    for (int n = 0; n <= 4; ++n)
-        sums.dt_d[size_t(n)] = dbl(N("cd", n));
-    for (int n = 0; n <= cdsTo; ++n)
-        sums.dt_s[size_t(n)] = dbl(N("scds", n));
-    if (!simple)
-        for (int n = 0; n <= 4; ++n)
-            sums.dt_w[size_t(n)] = i64(N("cw", n));
+    EachSum(simple, sums,
+            [&](const char*, const char* alias, int n, auto& to) { Take(to, field(N(alias, n))); });
+}
+
+QString TMRP_HD::BarColumns(bool simple, const QString& alias) {
+    QStringList cols;
+    THDCounters none;
+    EachSum(simple, none,
+            [&](const char* col, const char*, int n, auto&) { cols << alias + u'.' + N(col, n); });
+    return cols.join(QStringLiteral(", "));
+}
+
+void TMRP_HD::AddBar(bool simple, const std::function<TFIBValue(int)>& column, int first,
+                     THDCounters& sums) {
+    int at = first;
+    EachSum(simple, sums, [&](const char*, const char*, int, auto& to) {
+        // A sum leaves out what is null, and adds the rest in the order the bars come.
+        const TFIBValue v = column(at++);
+        if (v.IsNull())
+            return;
+        std::remove_reference_t<decltype(to)> x{};
+        Take(x, v);
+        to += x;
+    });
 }
 
 void TMRP_HD::SetSummary(const THDCounters& sums) {
@@ -294,10 +323,6 @@ void TMRP_HD::Figures() {
     pareto.Sort(cc, RQ.nrsv, 1);
 }
 
-QString TMRP_HD::IndexPlan(const QString& alias, const QString& index) {
-    return MachineBarsPlan(Begin(kSlotSummary), alias, index);
-}
-
 void TMRP_HD::GetAllData(bool simple) {
     Ticks(QStringLiteral("start dataAll,c1"));
     cx.status_times.fill(0);
@@ -307,7 +332,7 @@ void TMRP_HD::GetAllData(bool simple) {
     TpFIBDataSet& ds = Begin(kSlotSummary);
     const bool byMachine =
         RQ.id_operator == 0 && RQ.id_task == 0 && RQ.id_product == 0 && RQ.nrsv != 0;
-    const QString plan = byMachine ? MachineBarsPlan(ds, QStringLiteral("D")) : QString();
+    const QString plan = byMachine ? MachineBarsPlan(QStringLiteral("D")) : QString();
     QStringList cols = SummaryColumns(simple);
     cols.front().prepend(QStringLiteral("select "));
     ds.SelectSQL << cols << QStringLiteral("from SV_BDATA D");
@@ -340,7 +365,7 @@ void TMRP_HD::GetAllData(bool simple) {
         cx.status_R_counts.fill(0);
         TpFIBDataSet& q = Begin(kSlotSummary);
         const QString srPlan =
-            RQ.id_task == 0 && RQ.nrsv != 0 ? MachineBarsPlan(q, QStringLiteral("d")) : QString();
+            RQ.id_task == 0 && RQ.nrsv != 0 ? MachineBarsPlan(QStringLiteral("d")) : QString();
         q.SelectSQL << QStringLiteral("select 1 as id, d.srid as s_id, sum( d.stime  ) as s_time , "
                                       "sum( d.scount ) as s_count  from sv_bdata  d");
         if (RQ.id_task != 0) {
@@ -394,7 +419,7 @@ THDKWH TMRP_HD::KwhFromRow(const TFieldOf& field) {
 
 void TMRP_HD::GetAllDataKWH() {
     TpFIBDataSet& ds = Begin(kSlotSummary);
-    const QString plan = MachineBarsPlan(ds, QStringLiteral("D"));
+    const QString plan = MachineBarsPlan(QStringLiteral("D"));
     ds.SelectSQL << QStringLiteral("select 1 as id, ") + KwhColumns()
                  << QStringLiteral("from SV_BDATA D") << QStringLiteral("where D.sv=:sv");
     Bind(ds, QStringLiteral("sv"), RQ.nrsv);
@@ -606,8 +631,7 @@ void TMRP_HD::GetOperators() {
     // plant's through the begin index alone. An operator without a name row, or with an empty
     // name, is left out as before; the sums come in the order of the operators' numbers.
     const bool byMachines = RQ.as_group || (RQ.id_task == 0 && RQ.nrsv != 0);
-    // Asked before anything is bound: the question runs on the same data set.
-    const QString plan = byMachines ? MachineBarsPlan(ds, QStringLiteral("B")) : QString();
+    const QString plan = byMachines ? MachineBarsPlan(QStringLiteral("B")) : QString();
     QString where;
     if (RQ.as_group) {
         // Only numbers reach the text: the list is parsed and joined again here.

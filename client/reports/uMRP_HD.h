@@ -152,12 +152,20 @@ public:
     // The sums of one row of that select list into sums, as the summary loads them: only the
     // columns the list holds are written.
     static void SummaryFromRow(bool simple, const TFieldOf& field, THDCounters& sums);
+    // The bar columns those sums add up ("alias.s0, alias.s1, ..."), in the list's order.
+    static QString BarColumns(bool simple, const QString& alias);
+    // Adds one bar to sums as the summary's statement adds it: its columns in BarColumns order
+    // from column first on, nulls left out. Bars added in the order the statement of one
+    // machine reads them (ascending record) give its sums exactly, fractions included.
+    static void AddBar(bool simple, const std::function<TFIBValue(int column)>& column, int first,
+                       THDCounters& sums);
     // The figures of sums read elsewhere (a statement over many machines or shifts) for the
     // request as it stands: counters, OEE and Pareto exactly as the summary computes them.
     void SetSummary(const THDCounters& sums);
-    // The plan clause that finds the bars of named machines through index (the machine-and-
-    // begin index when empty), empty when the database lacks it. Uses slot 1.
-    QString IndexPlan(const QString& alias, const QString& index = QString());
+    // The plan clause that finds the bars of named machines of a range through index (the
+    // machine-and-begin index when empty): "PLAN (alias INDEX (...))", empty when the database
+    // lacks it; asked once a database on a query of its own.
+    QString MachineBarsPlan(const QString& alias, const QString& index = QString());
     void GetAllDataKWH();
     // The energy sums' select list of GetAllDataKWH (without "select"), and the energy split
     // of one row of it as that summary makes it.
@@ -210,11 +218,6 @@ public:
 
 private:
     TpFIBQuery& Aux(const QStringList& sql);
-    // The plan clause that finds one machine's bars of a range through the machine-and-begin
-    // index ("PLAN (D INDEX (...))" for alias D), empty when the database lacks the index; ds
-    // is the engine's slot-1 data set, left closed and empty.
-    QString MachineBarsPlan(TpFIBDataSet& ds, const QString& alias,
-                            const QString& index = QString());
     // Counters, OEE and Pareto from cx.
     void Figures();
     void OperatorFigures(THBXC_RowModel& rows, int row, const QString& pr, const QString& br,
