@@ -399,32 +399,38 @@ void TMRP_HD::GetAllData(bool simple) {
     Ticks(QStringLiteral("end dataAll,c2"));
 }
 
+QString TMRP_HD::KwhColumns() {
+    return QStringLiteral("sum(ci1)as cykle, sum(cd2)as kwh,sum(cds3)as kwhep,  sum(cds4)as "
+                          "kwhpp, sum(cds5)as kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha");
+}
+
+THDKWH TMRP_HD::KwhFromRow(const TFieldOf& field) {
+    auto f = [&](const char* name) { return field(QLatin1String(name)).AsFloat(); };
+    THDKWH k;
+    k.kwh = f("kwh");
+    k.kwh_pp = MES_ToSingle(f("kwhpp"));
+    k.kwh_pnp = MES_ToSingle(f("kwhpnp"));
+    k.kwh_piu = MES_ToSingle(f("kwhpiu"));
+    k.kwh_awarie = MES_ToSingle(f("kwha"));
+    k.kwh_pracaE = MES_ToSingle(f("kwhep"));
+    k.kwh_praca = MES_ToSingle(k.kwh - k.kwh_pp - k.kwh_pnp - k.kwh_piu - k.kwh_awarie);
+    return k;
+}
+
 void TMRP_HD::GetAllDataKWH() {
     TpFIBDataSet& ds = Begin(kSlotSummary);
     const QString plan = MachineBarsPlan(QStringLiteral("D"));
-    ds.SelectSQL << QStringLiteral("select 1 as id, sum(ci1)as cykle,")
-                 << QStringLiteral("sum(cd2)as kwh,sum(cds3)as kwhep,  sum(cds4)as kwhpp, "
-                                   "sum(cds5)as kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha")
+    ds.SelectSQL << QStringLiteral("select 1 as id, ") + KwhColumns()
                  << QStringLiteral("from SV_BDATA D") << QStringLiteral("where D.sv=:sv");
     Bind(ds, QStringLiteral("sv"), RQ.nrsv);
     AddTimeFilter(ds, QStringLiteral("d"), false);
     if (!plan.isEmpty())
         ds.SelectSQL << plan;
     Open(kSlotSummary);
-    auto f = [&](const char* name) {
-        return TFIBValue(Value(kSlotSummary, 0, QLatin1String(name))).AsFloat();
-    };
     hdkwh = THDKWH{};
     if (RowCount(kSlotSummary) == 0)
         return;
-    hdkwh.kwh = f("kwh");
-    hdkwh.kwh_pp = MES_ToSingle(f("kwhpp"));
-    hdkwh.kwh_pnp = MES_ToSingle(f("kwhpnp"));
-    hdkwh.kwh_piu = MES_ToSingle(f("kwhpiu"));
-    hdkwh.kwh_awarie = MES_ToSingle(f("kwha"));
-    hdkwh.kwh_pracaE = MES_ToSingle(f("kwhep"));
-    hdkwh.kwh_praca =
-        MES_ToSingle(hdkwh.kwh - hdkwh.kwh_pp - hdkwh.kwh_pnp - hdkwh.kwh_piu - hdkwh.kwh_awarie);
+    hdkwh = KwhFromRow([this](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)); });
 }
 
 void TMRP_HD::AddFieldToVDS(THBX_VDSSimple& v) {
@@ -701,25 +707,44 @@ void TMRP_HD::GetProductParams(int32_t product_id) {
         &q, TFIBStatement::Named(q.SQL.join(u'\n'), {{QStringLiteral("id"), product_id}}));
     if (!e.IsEmpty())
         throw EMRP_DBError(e.text.toStdString());
-    tpp.id = product_id;
-    if (q.RecordCount() == 0)
+    if (q.RecordCount() == 0) {
+        SetProductParams(product_id, nullptr);
         return;
+    }
     q.First();
-    tpp.id_ean = Field(q, "ID_EAN").AsString();
-    tpp.product_name = Field(q, "NAME").AsString();
-    tpp.product_name_r = Field(q, "NAMEL").AsString();
-    tpp.tool_id = Field(q, "TOOL_ID").AsInteger();
-    tpp.krotnosc = MES_ToSingle(Field(q, "KR").AsFloat());
-    tpp.operacje = Field(q, "OP").AsInteger();
-    tpp.occ = MES_ToSingle(Field(q, "OCC").AsFloat());
-    tpp.owyd = Field(q, "OWYD").AsInteger();
-    tpp.pakiet = MES_ToSingle(Field(q, "PAKIET").AsFloat());
-    tpp.gramatura = MES_ToSingle(Field(q, "GRAM").AsFloat());
-    tpp.opt_p = Field(q, "OPT_P").AsInteger();
-    tpp.opt_u = Field(q, "OPT_U").AsInteger();
-    tpp.opt_kr = Field(q, "OPT_KR").AsInteger();
-    tpp.detal_nr = Field(q, "DETAIL_NR").AsString();
-    tpp.program_nr = Field(q, "CODE_NR").AsString();
+    const TFieldOf field = [&q](const QString& f) { return q.FieldByName(f); };
+    SetProductParams(product_id, &field);
+}
+
+QStringList TMRP_HD::ProductParamFields() {
+    return {QStringLiteral("ID_EAN"),  QStringLiteral("NAME"),      QStringLiteral("NAMEL"),
+            QStringLiteral("TOOL_ID"), QStringLiteral("KR"),        QStringLiteral("OP"),
+            QStringLiteral("OCC"),     QStringLiteral("OWYD"),      QStringLiteral("PAKIET"),
+            QStringLiteral("GRAM"),    QStringLiteral("OPT_P"),     QStringLiteral("OPT_U"),
+            QStringLiteral("OPT_KR"),  QStringLiteral("DETAIL_NR"), QStringLiteral("CODE_NR")};
+}
+
+void TMRP_HD::SetProductParams(int32_t product_id, const TFieldOf* row) {
+    tpp.id = product_id;
+    // A product without its row keeps the rest of the record as it was.
+    if (!row)
+        return;
+    const auto f = [row](const char* name) { return (*row)(QLatin1String(name)); };
+    tpp.id_ean = f("ID_EAN").AsString();
+    tpp.product_name = f("NAME").AsString();
+    tpp.product_name_r = f("NAMEL").AsString();
+    tpp.tool_id = f("TOOL_ID").AsInteger();
+    tpp.krotnosc = MES_ToSingle(f("KR").AsFloat());
+    tpp.operacje = f("OP").AsInteger();
+    tpp.occ = MES_ToSingle(f("OCC").AsFloat());
+    tpp.owyd = f("OWYD").AsInteger();
+    tpp.pakiet = MES_ToSingle(f("PAKIET").AsFloat());
+    tpp.gramatura = MES_ToSingle(f("GRAM").AsFloat());
+    tpp.opt_p = f("OPT_P").AsInteger();
+    tpp.opt_u = f("OPT_U").AsInteger();
+    tpp.opt_kr = f("OPT_KR").AsInteger();
+    tpp.detal_nr = f("DETAIL_NR").AsString();
+    tpp.program_nr = f("CODE_NR").AsString();
 }
 
 void TMRP_HD::GetTaskParams(int32_t task_id) {

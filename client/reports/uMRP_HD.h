@@ -167,6 +167,10 @@ public:
     // lacks it; asked once a database on a query of its own.
     QString MachineBarsPlan(const QString& alias, const QString& index = QString());
     void GetAllDataKWH();
+    // The energy sums' select list of GetAllDataKWH (without "select"), and the energy split
+    // of one row of it as that summary makes it.
+    static QString KwhColumns();
+    static THDKWH KwhFromRow(const TFieldOf& field);
     QString GetTimeStr() const { return RQ.time_range_str; }
     static void AddFieldToVDS(THBX_VDSSimple& v);
     void VDSUpdate(THBX_VDSSimple& v) const;
@@ -190,6 +194,11 @@ public:
     void GetOperators();
     void GetOperatorsSV();
     void GetProductParams(int32_t product_id);
+    // tpp from one row of task_product (read elsewhere) as GetProductParams loads it; a null
+    // row is a product without its row.
+    void SetProductParams(int32_t product_id, const TFieldOf* row);
+    // The task_product fields SetProductParams reads.
+    static QStringList ProductParamFields();
     void GetTaskParams(int32_t task_id);
 
     // Calculated fields of slots 2, 4 and 6, per row.
