@@ -65,7 +65,7 @@ TMRP_S_Product_Analiza::TMRP_S_Product_Analiza()
     multiDT->updateDT();
     multiDT->onChange = [this] {
         if (papp)
-            Analyse();
+            Rebuild();
     };
     for (const TExportField& f : kExport) {
         if (f.kind == 'I')
