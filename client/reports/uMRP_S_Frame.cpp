@@ -192,16 +192,21 @@ void TMRP_S_Frame::FirstActivation() {
 }
 
 void TMRP_S_Frame::Rebuild() {
-    {
+    // Asked for while a build reads (from the events it lets run): that build runs once more
+    // when it ends, in a reading of its own, so the new build sees what was committed since.
+    if (reading_ > 0) {
+        again_ = true;
+        return;
+    }
+    do {
+        again_ = false;
         ++reading_;
         const auto left = qScopeGuard([this] { --reading_; });
         const TFIBReportRead read;
         CreateReport();
         lastRead = read.Counts();
-    }
-    ++builds;
-    if (reading_ > 0)
-        return; // the outer build shows them after its own reading
+        ++builds;
+    } while (again_ && !closed_);
     std::vector<std::function<void()>> told;
     told.swap(told_);
     for (const std::function<void()>& tell : told)

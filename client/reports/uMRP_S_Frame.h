@@ -78,6 +78,7 @@ public:
     virtual void CreateReport() = 0;
     // Builds the report again (its range, a button, a box): CreateReport in one reading, its
     // statements of one moment and kept prepared, then the boxes it asked for; counts the build.
+    // Asked for during a build, it runs once after that build, in a new reading.
     void Rebuild();
     // Runs tell at once, or, while a build reads, right after its reading has ended: a box
     // waiting for its answer never keeps a build's snapshot open.
@@ -118,6 +119,7 @@ private:
     bool closed_ = false;
     bool activated_ = false;
     int reading_ = 0;                         // builds on the stack (a build lets events run)
+    bool again_ = false;                      // a rebuild was asked for while one read
     std::vector<std::function<void()>> told_; // what builds asked to show after their reading
 };
 
