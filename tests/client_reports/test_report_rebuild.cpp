@@ -11,6 +11,7 @@
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uMES_DB_TUTable.h"
+#include "uMRP_S_CVM.h"
 #include "uMRP_S_Maszyna.h"
 #include "uMRP_S_Task.h"
 #include "uMRP_S_ToolsG.h"
@@ -120,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
             "GroupMaintenanceBox",
             [] { return Open<TMRP_S_UR_Grupa>([](auto& w) { w.grupa_nr = rfix::kGroup; }); },
             [](TMRP_S_Frame& w) { Click(As<TMRP_S_UR_Grupa>(w).CheckBox1); }, 4},
+        RebuildCase{"CavityYearBox",
+                    [] {
+                        return Open<TMRP_S_CVM>([](auto& w) {
+                            w.SetField(QStringLiteral("mode"), 0);
+                            w.SetField(QStringLiteral("nrsv"), rfix::kSvC);
+                        });
+                    },
+                    [](TMRP_S_Frame& w) { Click(As<TMRP_S_CVM>(w).CheckBox1); }, 12},
         RebuildCase{"ToolOverviewBox",
                     [] {
                         HBX_DBIdList.reset();
