@@ -17,6 +17,7 @@
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
 #include "uHBXC_export.h"
+#include "uHBXL_FIB.h"
 #include "uMES_DB_TUTable.h"
 #include "uMGUI.h"
 #include "uMPI_TrendAG_MC.h"
@@ -516,6 +517,47 @@ TEST_F(TrendWindows, TheEnergyWindowSumsTheGroupsMachinesHourByHour) {
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora"));
     EXPECT_FALSE(w.Image2->isVisibleTo(&w));
     Shot(w, "TMPI_Trend_kWh");
+}
+
+// A group window's month, chosen as a person chooses it: its members' months read in one
+// snapshot, so the database starts one transaction for them, not one a member.
+TEST_F(TrendWindows, AGroupWindowsMonthReadsItsMembersInOneSnapshot) {
+    Machine(6, "Prasa 6");
+    Machine(8, "Prasa 8");
+    cfg_grupa[1].nazwa = QStringLiteral("Hala A");
+    for (int j : {1, 2, 3})
+        cfg_grupa[1].lsv[size_t(j)].id = j == 1 ? kSv : j == 2 ? 6 : 8;
+    SVGrupa.nr = 1;
+    const struct {
+        const char* name;
+        std::function<std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>()> open;
+    } cases[] = {
+        {"group",
+         [] {
+             auto w = std::make_unique<TMPI_Trend_GR>();
+             TMesRMDZ* rm = w->rm;
+             return std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>(std::move(w), rm);
+         }},
+        {"energy",
+         [] {
+             auto w = std::make_unique<TMPI_Trend_kWh>();
+             w->grupa_nr = 1;
+             TMesRMDZ* rm = w->rm;
+             return std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>(std::move(w), rm);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [w, rm] = c.open();
+        Open(*w);
+        const int64_t before = dbtest::NextTransaction(&conn->db);
+        ChooseComboItem(rm->cbmc, 1); // February
+        const int64_t after = dbtest::NextTransaction(&conn->db);
+        EXPECT_EQ(rm->mc, 2);
+        // The snapshot and the second count's own; a transaction a member would be four.
+        EXPECT_LE(after - before, 2);
+        EXPECT_FALSE(TFIBReportRead::Active());
+    }
 }
 
 // A trend window opened for one case and its settings key.

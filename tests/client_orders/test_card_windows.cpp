@@ -178,6 +178,20 @@ TEST_F(CardWindows, TheCardTableTakesAMachineFromAnUpperMemberSlot) {
     EXPECT_EQ(w.tt->cards[2][0].mode, 1) << "its waiting order";
 }
 
+TEST_F(CardWindows, TheCardTableReadsItsMachinesInOneSnapshot) {
+    Waiting(201, 4, "INNA", 1);
+    TTASK_TABLE w;
+    w.grupa_nr = kGroup;
+    const int64_t before = dbtest::NextTransaction(&conn_->db);
+    w.show();
+    QApplication::processEvents();
+    const int64_t after = dbtest::NextTransaction(&conn_->db);
+    ASSERT_EQ(w.sgt->rowCount(), 3) << "the header row and machines 3 and 4";
+    EXPECT_EQ(w.tt->cards[2][0].mode, 1) << "machine 4's waiting order";
+    // The snapshot and the second count's own; a transaction a statement would be seven.
+    EXPECT_LE(after - before, 2);
+}
+
 TEST_F(CardWindows, ThePopupEnablesItsItemsByCardAndOpensTheirWindows) {
     SVA[kSV].Task.p.id = 77;
     SVA[kSV].Task.p.product_id = 12;

@@ -7,6 +7,7 @@
 #include "tmescelldelegate.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
@@ -432,18 +433,23 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     Panel_getdata->show();
     sg_day->viewport()->update();
 
-    const bool complete = mrpbhd->GetData();
-    // A stop (or a close asked for during the load) ends the board here: the engine has
-    // returned, so nothing it holds is used any more.
-    if (closing_ || !complete) {
-        mrpbhd->data_progress = false;
-        closing_ = true;
-        done(0);
-        return;
+    {
+        // The week, its operators, events and orders read one moment: the engine's readings
+        // join this one.
+        const TFIBReportRead read;
+        const bool complete = mrpbhd->GetData();
+        // A stop (or a close asked for during the load) ends the board here: the engine has
+        // returned, so nothing it holds is used any more.
+        if (closing_ || !complete) {
+            mrpbhd->data_progress = false;
+            closing_ = true;
+            done(0);
+            return;
+        }
+        mrpbhd->GetData_operators(sg_op);
+        mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
+        mrpbhd->GetTask(sg_task);
     }
-    mrpbhd->GetData_operators(sg_op);
-    mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
-    mrpbhd->GetTask(sg_task);
 
     int h = 0;
     for (int r = 0; r < sg_task->rowCount(); ++r)
