@@ -5,6 +5,7 @@
 
 #include "combo_input.h"
 #include "mtrend_env.h"
+#include "screenshot.h"
 #include "scroll_input.h"
 #include "user_input.h"
 #include "window_endings.h"
@@ -68,7 +69,7 @@ protected:
     }
     static void Shot(QWidget& w, const char* name) {
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
     }
     // The window shown and activated once (it loads and calculates).
     // The pointer then enters at its corner: a move to where the pointer already is (where an

@@ -298,8 +298,8 @@ TEST_F(Tiles, TheStandardLayoutLaysOutOnEveryResizeAlsoWhileInactive) {
     QApplication::processEvents();
     EXPECT_EQ(tab.MachineAt(1, 3), 23);
     QApplication::processEvents();
-    EXPECT_TRUE(tab.grab().toImage().save(OperatorScreensDir() +
-                                          QStringLiteral("/TMES_MS_D_Panele_Standard.png")));
+    EXPECT_TRUE(shots::SaveFile(tab, OperatorScreensDir() +
+                                         QStringLiteral("/TMES_MS_D_Panele_Standard.png")));
 }
 
 TEST_F(TilesTab, ScreenshotOfTheTilesTab) {

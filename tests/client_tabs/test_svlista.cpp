@@ -512,8 +512,7 @@ TEST_F(SVListaStdTab, TheDrawnColumnsStayBlankWhileTheTimerIsStoppedAndLateDataI
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     tab_->Timer1Timer();
     QApplication::processEvents();
-    EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
 }
 
 // A plant of 500 machines runs groups of 200. Machines 1..200 as group 1 in number order, chosen
