@@ -313,9 +313,7 @@ TEST_F(TilesTab, ScreenshotOfTheTilesTab) {
         tab_->LayoutTiles();
         tab_->Timer1Timer();
         QApplication::processEvents();
-        const QImage shot = tab_->grab().toImage();
-        EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
-                                     QStringLiteral("zoom%1").arg(z)));
+        EXPECT_TRUE(shots::Save(*tab_, OperatorScreensDir(), QStringLiteral("zoom%1").arg(z)));
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
     EXPECT_EQ(ic.XDBGrid_indeks->Column(QStringLiteral("FRAZA"))->caption,
               QStringLiteral("Indeks"));
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_index_controller"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_index_controller"));
     ic.GetData(99);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_FALSE(ic.f_button_mf->isEnabled());

@@ -61,6 +61,15 @@ inline bool Save(QWidget& w, const QString& dir, const QString& what = QString()
     return SaveImage(img, dir, ClassOf(w), what);
 }
 
+// The picture of a window under the name of a class of its own choosing (a host named after
+// the window it stands for).
+inline bool SaveAs(QWidget& w, const QString& dir, const QString& cls,
+                   const QString& what = QString()) {
+    const QImage img = Grab(w);
+    wcheck::Check(w, cls);
+    return SaveImage(img, dir, cls, what);
+}
+
 // The same under a file path of its own.
 inline bool SaveFile(QWidget& w, const QString& path) {
     const QImage img = Grab(w);

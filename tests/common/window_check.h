@@ -51,6 +51,7 @@ inline constexpr TKnownDefect kKnownDefects[] = {
     {"TMPO_Host_Zlecenie", "ⓘ"},
     {"THBX_DB_InfoForm", "⎘"},
     {"TTASK_PRODUCT_FORM", "Słownik"},
+    {"THBX_index_controller", "Słownik"},
     {"TTASK_PRODUCT_FORM", "dodaj / usuń maszynę"},
     {"TNadzorca_Kinfo_edit", "Dodaj / Zmień"},
     {"TTOOL_FORM", "Indeks narzędzi"},
@@ -425,7 +426,7 @@ inline QString Describe(const QString& window, const TFinding& f) {
     case TFault::Glyph:
         return QStringLiteral("%1: %2 \"%3\": U+%4 is in none of its font's characters")
             .arg(window, f.widget, f.text)
-            .arg(f.need, 4, 16, QLatin1Char('0'));
+            .arg(QString::number(f.need, 16).toUpper().rightJustified(4, u'0'));
     case TFault::Outside:
         return QStringLiteral("%1: %2 \"%3\" is %4 x %5 px, its parents show %6 x %7 of it")
             .arg(window, f.widget, f.text)

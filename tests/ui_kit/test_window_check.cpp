@@ -149,6 +149,9 @@ TEST(WindowCheck, TheScreenshotStepReportsTheWindowTheWidgetTheTextAndTheWidths)
     EXPECT_NONFATAL_FAILURE(shots::Save(t.w, dir.path()),
                             "QDialog: ok \"Deinstalacja narzędzia\" needs");
     t.ok->setFixedWidth(200);
+    t.ok->setText(QStringLiteral("⎙"));
+    EXPECT_NONFATAL_FAILURE(shots::Save(t.w, dir.path()), "QDialog: ok \"⎙\": U+2399 is in none");
+    t.ok->setText(QStringLiteral("Drukuj"));
     shots::Save(t.w, dir.path());
 }
 
