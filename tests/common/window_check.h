@@ -6,7 +6,6 @@
 // is a test failure naming the picture's window class, the widget, the text, the width it needs
 // and the width it has.
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QTextDocument>
@@ -37,9 +36,9 @@ inline constexpr int kScreenHeight = 1080;
 inline constexpr int kSlack = 2;
 
 // TEMPORARY: faults in windows whose mends are under way on other branches, by the picture's
-// window class and the text (a text ending in "*" stands for every text that starts so; an
-// empty text for a window's size or a button without a caption). Empty this table as those
-// mends arrive; a row that no longer matches anything is a row to delete.
+// window class and the text (an empty text for a window's size or a button without a caption).
+// Empty this table as those mends arrive; a row that no longer matches anything is a row to
+// delete.
 struct TKnownDefect {
     const char* window;
     const char* text;
@@ -61,19 +60,12 @@ inline constexpr TKnownDefect kKnownDefects[] = {
     {"TTASK_Menager", "ilość zamówiona"},
     {"TTASK_MenagerSV", "ilość zamówiona"},
     {"TMPI_IC", "Czas nieoznaczony"},
-    // The CSV console's labels with indent tags:
-    {"TPT_EngineForm", "0  0"},
-    {"TPT_EngineForm", "lokalizacja*"},
 };
 
 inline bool Known(const QString& window, const QString& text) {
-    for (const TKnownDefect& k : kKnownDefects) {
-        if (window != QLatin1String(k.window))
-            continue;
-        const QString row = QString::fromUtf8(k.text);
-        if (row.endsWith(u'*') ? text.startsWith(row.chopped(1)) : text == row)
+    for (const TKnownDefect& k : kKnownDefects)
+        if (window == QLatin1String(k.window) && text == QString::fromUtf8(k.text))
             return true;
-    }
     return false;
 }
 
