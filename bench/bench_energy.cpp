@@ -168,9 +168,5 @@ void BM_EnergyMonthGroup50(benchmark::State& state) {
 BENCHMARK(BM_EnergyMonthGroup50)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

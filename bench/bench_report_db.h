@@ -7,7 +7,10 @@
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -77,4 +80,14 @@ inline double BenchMs(const std::function<void()>& f, int rounds) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                .count() /
            rounds;
+}
+
+// The main of a benchmark program without windows: the application QtSql needs, then the
+// benchmarks named on the command line.
+inline int BenchMain(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -135,9 +135,5 @@ BENCHMARK(BM_GetAllDataMachineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAllDataGroup50)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

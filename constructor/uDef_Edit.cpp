@@ -11,9 +11,11 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -202,6 +204,10 @@ TKDefPicker::TKDefPicker(TDefKind kind, const QString& caption, QWidget* parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
     grid->setColumnWidth(1, 300);
+    // The base status's title whole, not clipped at both sides of its default width.
+    if (reasons)
+        grid->setColumnWidth(
+            2, std::max(grid->columnWidth(2), grid->horizontalHeader()->sectionSizeHint(2)));
     if (reasons)
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { Wybierz(); });
     root->addWidget(grid, 1);

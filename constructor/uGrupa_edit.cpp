@@ -145,6 +145,7 @@ void TGrupa_edit::Load() {
     const TKGroupList list = K_ReadGroupList(x, b);
     for (int r = 0; r < kGroupEditRows; ++r)
         SetRow(r, r < int(list.members.size()) ? list.members[size_t(r)] : TKGroupMember());
+    loaded_ = Rows();
     if (!list.warnings.isEmpty())
         HBX.D->OK_Warning(QStringLiteral("Lista członków grupy:<br>") +
                           list.warnings.join(QStringLiteral("<br>")));
@@ -225,10 +226,22 @@ void TGrupa_edit::RemoveRow() {
 }
 
 bool TGrupa_edit::OK() {
-    const TKGroupListText t = K_WriteGroupList(Rows());
-    TMesIni& ini = MES_CFG_Set.masterini;
-    ini.WriteString(sOB->section, QStringLiteral("listax"), t.listax);
-    ini.WriteString(sOB->section, QStringLiteral("listab"), t.listab);
+    // An unchanged list keeps both texts as they stand, also items the rows cannot show; a
+    // changed one is written anew, and a list without members or without breaks is the
+    // default the loader reads for a missing key, so that key goes.
+    const std::vector<TKGroupMember> rows = Rows();
+    if (rows != loaded_) {
+        const TKGroupListText t = K_WriteGroupList(rows);
+        TMesIni& ini = MES_CFG_Set.masterini;
+        const auto put = [&](const QString& key, const QString& value, bool isDefault) {
+            if (isDefault)
+                ini.DeleteKey(sOB->section, key);
+            else
+                ini.WriteString(sOB->section, key, value);
+        };
+        put(QStringLiteral("listax"), t.listax, t.listax.isEmpty());
+        put(QStringLiteral("listab"), t.listab, !t.listab.contains(QLatin1Char('1')));
+    }
     // The loader keeps the member table of a group out of use: clear it, so that no member
     // of the old list stays behind the new one.
     TcfgGrupa* g = nr >= 1 && nr <= kMaxGroupSlots ? &cfg_grupa[size_t(nr)] : nullptr;

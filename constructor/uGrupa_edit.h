@@ -78,6 +78,7 @@ public:
     void RemoveRow();
 
 private:
+    std::vector<TKGroupMember> loaded_; // the rows as Load showed them
     void Load();
     void SwapRows(int a, int b);
     QStringList before_;

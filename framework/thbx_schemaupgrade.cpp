@@ -618,11 +618,57 @@ bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
         r.to = step.version;
         r.lines << QStringLiteral("schema %1").arg(step.version);
     }
+    // The upgrade's own last step: the plans of a grown plant are made with its tables' sizes.
+    for (THBX_Schema s : all) {
+        TUpgradeDb& d = dbs[int(s)];
+        int done = 0;
+        QStringList skipped;
+        if (!HBX_RecomputeIndexStatistics(d.db, &done, &skipped, &err))
+            return fail(QStringLiteral("index statistics: ") + d.file + QStringLiteral(": ") + err);
+        r.statistics += done;
+        r.statisticsLines << HBX_SchemaFileName(s) +
+                                 QStringLiteral(": statistics of %1 indices recomputed").arg(done);
+        for (const QString& line : skipped)
+            r.statisticsLines << HBX_SchemaFileName(s) + QStringLiteral(": ") + line;
+    }
     for (TUpgradeDb& d : dbs)
         d.db.Close();
     if (result)
         *result = r;
     if (error)
         error->clear();
+    return true;
+}
+
+bool HBX_RecomputeIndexStatistics(TpFIBDatabase& db, int* recomputed, QStringList* lines,
+                                  QString* error) {
+    *recomputed = 0;
+    TpFIBTransaction tr(&db);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    TFIBError e = FIB_Execute(&q, {QStringLiteral("select rdb$index_name from rdb$indices where "
+                                                  "coalesce(rdb$system_flag, 0) = 0 and "
+                                                  "coalesce(rdb$index_inactive, 0) = 0 "
+                                                  "order by rdb$index_name")});
+    QStringList names;
+    for (q.First(); e.IsEmpty() && !q.Eof(); q.Next())
+        names << q.Fields(0).AsString().trimmed();
+    for (const QString& name : names) {
+        if (!FIB_IsSafeIdentifier(name)) {
+            // A quoted name would need the text spliced as it stands: it is left as it was.
+            lines->append(QStringLiteral("index \"%1\" left out: not a plain name").arg(name));
+            continue;
+        }
+        e = FIB_Execute(&q, {QStringLiteral("SET STATISTICS INDEX ") + name, {}, true});
+        if (!e.IsEmpty()) {
+            *error = QStringLiteral("index ") + name + QStringLiteral(": ") + e.text;
+            return false;
+        }
+        ++*recomputed;
+    }
+    if (!e.IsEmpty()) {
+        *error = e.text;
+        return false;
+    }
     return true;
 }

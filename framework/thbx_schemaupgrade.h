@@ -58,6 +58,10 @@ struct THBX_UpgradeResult {
     int to = 0;        // db_nr at the end (from, when nothing committed)
     int changes = 0;   // objects made or altered, row statements that added rows
     QStringList lines; // what was done, one line per change or step
+    // The upgrade's own last step, run every time (no schema change): the user indices whose
+    // statistics were recomputed, and one line per database and per index left out.
+    int statistics = 0;
+    QStringList statisticsLines;
 };
 
 class THBX_SchemaUpgrade {
@@ -68,9 +72,11 @@ public:
     std::vector<THBX_UpgradeStep> steps = HBX_SchemaUpgradeSteps();
     int target = HBX_DB_NR;
 
-    // Brings the databases to target. A database already at target is left untouched (result
-    // from == to, no changes). Refused: a missing version row, a version above target, a
-    // database that cannot be opened. False with *error naming the step and statement.
+    // Brings the databases to target. A database already at target keeps its schema (result
+    // from == to, no changes). Then, whatever the version, the statistics of every user index
+    // are recomputed (HBX_RecomputeIndexStatistics). Refused: a missing version row, a version
+    // above target, a database that cannot be opened. False with *error naming the step and
+    // statement.
     bool Run(THBX_UpgradeResult* result, QString* error);
 
 private:
@@ -81,3 +87,12 @@ private:
 // Exception, Trigger, Procedure, View), or for Column and Default the column's definition
 // inside its CREATE TABLE; empty when the script has none.
 QString HBX_SchemaDefinition(THBX_Schema schema, THBX_UpgradeKind kind, const QString& name);
+
+// Recomputes the selectivity the optimiser plans with for every active user index of db
+// (rdb$indices where rdb$system_flag = 0), as Firebird's tools do with SET STATISTICS INDEX, each
+// in a transaction of its own: the statistics are made when an index is made, on a new plant's
+// empty tables, and the engine never renews them as the tables grow. An index whose name is not
+// a plain identifier is left out and named in *lines. *recomputed counts the indices done; false
+// with *error at the first statement that fails.
+bool HBX_RecomputeIndexStatistics(TpFIBDatabase& db, int* recomputed, QStringList* lines,
+                                  QString* error);

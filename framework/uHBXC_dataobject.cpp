@@ -254,14 +254,34 @@ std::vector<THBXPrintColumn> THBXC_DataObject::PreparePrint() const {
         out.push_back({c.FieldName, c.FName, c.printWidth != 0 ? c.printWidth : c.gWidth,
                        c.printLeft ? 1 : 0});
     }
-    // The last column takes what the others leave of the table width.
-    if (!out.empty()) {
-        int32_t others = 0;
-        for (size_t i = 0; i + 1 < out.size(); ++i)
-            others += out[i].width;
-        out.back().width = kPrintTotalWidth - others;
-    }
+    std::vector<int32_t> widths;
+    for (const THBXPrintColumn& c : out)
+        widths.push_back(c.width);
+    FitPrintWidths(widths, kPrintTotalWidth);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i].width = widths[i];
     return out;
+}
+
+void THBXC_DataObject::FitPrintWidths(std::vector<int32_t>& widths, int32_t total) {
+    if (widths.empty())
+        return;
+    for (int32_t& w : widths)
+        w = std::max<int32_t>(w, 1);
+    int64_t others = 0;
+    for (size_t i = 0; i + 1 < widths.size(); ++i)
+        others += widths[i];
+    if (total - others >= widths.back()) {
+        widths.back() = int32_t(total - others);
+        return;
+    }
+    const int64_t all = others + widths.back();
+    int64_t given = 0;
+    for (size_t i = 0; i + 1 < widths.size(); ++i) {
+        widths[i] = int32_t(std::max<int64_t>(1, int64_t(widths[i]) * total / all));
+        given += widths[i];
+    }
+    widths.back() = int32_t(std::max<int64_t>(1, total - given));
 }
 
 QString THBXC_DataObject::PSelect(const QString& table, const QString& alias, bool isShort) const {
@@ -291,8 +311,13 @@ void THBXC_DataObject::SaveLayout(TCustomIniFile& ini, const QString& section,
 void THBXC_DataObject::LoadLayout(const TCustomIniFile& ini, const QString& section) {
     const QString sec = section + QStringLiteral("_cl");
     for (int i : GridSlots()) {
-        const int w = ini.ReadInteger(sec, F[i].FieldName, F[i].gWidth);
-        if (w > 0)
-            F[i].gWidth = w;
+        int w = ini.ReadInteger(sec, F[i].FieldName, F[i].gWidth);
+        if (w <= 0)
+            continue;
+        if (F[i].gWidthMin > 0)
+            w = std::max(w, int(F[i].gWidthMin));
+        if (F[i].gWidthMax > 0)
+            w = std::min(w, int(F[i].gWidthMax));
+        F[i].gWidth = w;
     }
 }

@@ -152,15 +152,21 @@ public:
     std::vector<THBXExportColumn> CreateExportColumns() const;
     // Shows the export window for the X columns over the rows given.
     void CreateExport(const TExportSource& rows) const;
-    // The simple print's column table: at most 16 P columns; the last one is as wide as the
-    // others leave of 692.
+    // The simple print's column table: at most 16 P columns filling 692 together (see
+    // FitPrintWidths).
     std::vector<THBXPrintColumn> PreparePrint() const;
+    // Widths of a printed table's columns made to fill total together: the last one takes what
+    // the others leave; when that is less than its own width (a column dragged wide, or a kept
+    // width), every column is narrowed in the same proportion instead, so that each stays on
+    // the page.
+    static void FitPrintWidths(std::vector<int32_t>& widths, int32_t total);
     QString PSelect(const QString& table, const QString& alias, bool isShort) const;
 
     // Column widths of the shown slots in section + "_cl", one key per field name; a slot whose
     // widthOf is 0 (no width of its own to keep) leaves its key as the file has it.
     void SaveLayout(TCustomIniFile& ini, const QString& section,
                     const std::function<int(const QString& field)>& widthOf) const;
+    // A kept width is held within its column's limits (0: none) as it is read.
     void LoadLayout(const TCustomIniFile& ini, const QString& section);
 
 private:

@@ -13,6 +13,8 @@ TmyFibDataBase myFib;
 
 TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st) {
     TFIBError err;
+    if (TFIBReportRead::Run(q, st, err))
+        return err;
     if (!q) {
         err.text = QStringLiteral("no database query");
         return err;

@@ -20,12 +20,13 @@
 // transaction as soon as the rows are read, so no old snapshot is held.
 //
 // Statements. FIB_Execute is the one statement cycle (start, bind, run, commit or roll back,
-// report the error); the helper and every module's reads and writes go through it.
+// report the error); the helper and every module's reads and writes go through it. Inside a
+// report's reading (TFIBReportRead) its readers share one snapshot and stay prepared.
 //
 // Sources: uHBXL_FIB_client.cpp (the Firebird client calls QtSql lacks), _registry.cpp (the
 // connections of the threads), _values.cpp, _params.cpp (the placeholder parser),
-// _components.cpp, and uHBXL_FIB.cpp (the statement cycle and the helper); the parts they
-// share are in uHBXL_FIB_internal.h.
+// _components.cpp, _read.cpp (the report reading), and uHBXL_FIB.cpp (the statement cycle and
+// the helper); the parts they share are in uHBXL_FIB_internal.h.
 
 #include "platform/tdatetime.h"
 #include <QtCore/QByteArray>
@@ -146,6 +147,52 @@ struct TFIBStatement {
 // ParamCheck says whether the text has placeholders. Returns the error, empty on success; the
 // query's LastError tells the same.
 TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
+
+// A report's reading, as a scope around it. While one is alive on a thread, every reader that
+// FIB_Execute runs there (a statement not flagged as a writer, with ParamCheck on) reads in one
+// snapshot transaction on an attachment of the scope's own to the query's database, taken at
+// the scope's first read: the report's figures are of one moment, and each distinct statement
+// text is prepared once and run again with new values, so a statement costs its execution
+// only. The query gets its rows and its error as on its own road; its own transaction is left
+// ended, as that road leaves it.
+//
+// Writers are not affected: a writer (or a PSQL text, or a read that turns out not to be a
+// plain select, from then on) runs in its own transaction as outside any scope. Whatever other
+// transaction of the thread commits after more than a select ends the snapshot, so the reads
+// after a write see it. Scopes nest: an inner one joins the snapshot of the outer one. A scope
+// belongs to the thread that made it and must end there; outside every scope each statement
+// has a transaction of its own, as always.
+class TFIBReportRead {
+public:
+    TFIBReportRead();
+    ~TFIBReportRead();
+    TFIBReportRead(const TFIBReportRead&) = delete;
+    TFIBReportRead& operator=(const TFIBReportRead&) = delete;
+
+    // True while a scope is alive on the calling thread.
+    static bool Active();
+
+    // What the thread's reading did since its outermost scope opened.
+    struct TCounts {
+        int executed = 0;  // statements run in a snapshot
+        int prepared = 0;  // statement texts prepared for that
+        int snapshots = 0; // snapshot transactions started
+    };
+    TCounts Counts() const;
+
+    struct State;
+
+private:
+    friend TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
+    friend class TpFIBTransaction;
+    // Runs st for q in the thread's reading: true when it was taken (err is its outcome), false
+    // when the query's own road runs it.
+    static bool Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err);
+    // A transaction of the thread committed: unless it is the reading's own, the snapshot ends
+    // (the next read takes a new one).
+    static void AfterCommit(const TpFIBTransaction* tr);
+    bool outermost_ = false;
+};
 
 using TFIBLostConnectionEvent = std::function<void(TpFIBDatabase& db, const TFIBError& error)>;
 
@@ -304,12 +351,18 @@ protected:
     TFIBError error_;
 
 private:
+    friend class TFIBReportRead;
     struct Stmt;
+    // The kind of the statement last prepared (isc_info_sql_stmt_*), 0 when none is.
+    int PreparedKind() const;
+    // Takes the rows, fields and counts that from read, leaving from closed.
+    void TakeResult(TpFIBQuery& from);
     bool EnsureParams();
     bool RunOnce(bool& connectionFault);
     bool ReadResult(bool& connectionFault);
 
     TpFIBTransaction* tr_ = nullptr;
+    QStringList paramsLines_;
     QString paramsText_;
     std::vector<TFIBParam> params_;
     std::vector<int> occurrence_; // parameter index of every placeholder in order
@@ -322,6 +375,10 @@ private:
     size_t row_ = 0;
     int rowsAffected_ = 0;
     bool open_ = false;
+    // A statement of a report read: kept prepared with or without parameters (a text without
+    // any ':' is safe from QtSql's placeholder rewriting).
+    bool keepPrepared_ = false;
+    uint64_t prepares_ = 0; // statements this query prepared
 };
 
 // A select whose rows are held in memory; Open ends a transaction it needed only for reading.

@@ -167,6 +167,7 @@ struct TpFIBTransaction::Impl {
     bool active = false;
     quint64 serial = 0; // grows with every started transaction
     int statements = 0; // statements run in the active transaction
+    bool wrote = false; // one of them was not a plain select
     std::vector<TpFIBQuery*> queries;
 
     void UnprepareAll() {
@@ -298,6 +299,7 @@ bool TpFIBTransaction::StartTransaction() {
     d->active = true;
     ++d->serial;
     d->statements = 0;
+    d->wrote = false;
     return true;
 }
 
@@ -318,7 +320,11 @@ bool TpFIBTransaction::Commit() {
         error_.text = QStringLiteral("transaction is not active");
         return false;
     }
-    if (EndOnServer(true))
+    const bool ok = EndOnServer(true);
+    // What it wrote (or may have written) is seen by the reads of a report on this thread.
+    if (d->wrote)
+        TFIBReportRead::AfterCommit(this);
+    if (ok)
         return true;
     // Whether the commit reached the server is unknown: it is reported, never repeated. The
     // driver forgets the transaction after a failed commit, so only detaching ends it; the next
@@ -377,6 +383,22 @@ void TpFIBQuery::Unprepare() {
     stmt_.reset();
 }
 
+int TpFIBQuery::PreparedKind() const {
+    return stmt_ ? stmt_->type : 0;
+}
+
+void TpFIBQuery::TakeResult(TpFIBQuery& from) {
+    Close();
+    error_.Clear();
+    fields_ = std::move(from.fields_);
+    sizes_ = std::move(from.sizes_);
+    rows_ = std::move(from.rows_);
+    rowsAffected_ = from.rowsAffected_;
+    open_ = from.open_;
+    row_ = 0;
+    from.Close();
+}
+
 void TpFIBQuery::SetError(const QString& text) {
     error_.Clear();
     error_.text = text;
@@ -393,6 +415,11 @@ TFIBParam& DummyParam() {
 } // namespace
 
 bool TpFIBQuery::EnsureParams() {
+    // The lines as they were parsed last: every parameter call and every execution asks, so
+    // the text is joined again only when the lines changed.
+    if (!driverText_.isNull() && SQL == paramsLines_)
+        return true;
+    paramsLines_ = SQL;
     const QString text = SQL.join(QLatin1Char('\n'));
     if (text == paramsText_ && !driverText_.isNull())
         return true;
@@ -510,10 +537,11 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         SetError(QStringLiteral("transaction has no connection"));
         return false;
     }
-    if (occurrence_.empty()) {
+    if (occurrence_.empty() && !(keepPrepared_ && !driverText_.contains(QLatin1Char(':')))) {
         // Without parameters the text goes to the driver unchanged: QtSql's prepare would
         // turn the ":variables" of PSQL bodies into placeholders.
         stmt_.reset();
+        ++prepares_;
         auto s = std::make_unique<Stmt>(db);
         if (!s->query.exec(driverText_)) {
             error_ = ErrorOf(s->query.lastError());
@@ -530,6 +558,7 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
     if (!stmt_ || stmt_->connSerial != t.conn.serial || stmt_->trSerial != t.serial ||
         stmt_->text != driverText_) {
         stmt_.reset();
+        ++prepares_;
         auto s = std::make_unique<Stmt>(db);
         if (!s->query.prepare(driverText_)) {
             error_ = ErrorOf(s->query.lastError());
@@ -625,7 +654,7 @@ bool TpFIBQuery::ExecQuery() {
         paramsBad_ = false;
         return false;
     }
-    if (driverText_.trimmed().isEmpty()) {
+    if (std::all_of(driverText_.begin(), driverText_.end(), [](QChar c) { return c.isSpace(); })) {
         SetError(QStringLiteral("empty statement"));
         return false;
     }
@@ -658,6 +687,7 @@ bool TpFIBQuery::ExecQuery() {
     if (!ok)
         return false;
     ++t.statements;
+    t.wrote = t.wrote || PreparedKind() != isc_info_sql_stmt_select;
     open_ = true;
     row_ = 0;
     return true;

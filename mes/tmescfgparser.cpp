@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kPhraseStatusName = 210; // phrases 210..222: class names
 constexpr int kPhraseWork = 236;       // "PRACA"
+constexpr int kShiftPlans = 3;         // the shift plans 0, 1 and 2
 
 // Typed reads from one section, reporting values that cannot be read.
 class TSecReader {
@@ -139,6 +140,13 @@ private:
         if (g.cmms_path.isEmpty())
             g.cmms_use = false;
         g.schemat_zmian = r.U8(QStringLiteral("shift"), 0);
+        // A plan the plant does not have leaves every hour outside a shift: no shift changes,
+        // no summaries. It runs so, but the setting is named.
+        if (g.schemat_zmian > kShiftPlans - 1)
+            r.Issue(QStringLiteral("shift=%1: nie ma takiego planu zmian (0..%2), godziny są "
+                                   "poza zmianami")
+                        .arg(r.S(QStringLiteral("shift"), QString()).trimmed())
+                        .arg(kShiftPlans - 1));
         g.spec_cpk = r.B(QStringLiteral("spec_cpk"), false);
         g.task_sort = r.I(QStringLiteral("zsort"), 0);
     }

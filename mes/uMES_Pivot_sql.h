@@ -23,6 +23,12 @@ QString MES_PivotSums();
 // not a list of numbers.
 QString MES_PivotShiftSql(bool onlyProduction, const QString& svKey);
 
+// The same rows of many shifts in one statement, each shift's rows under its day "dd" and
+// shift "sh", in the order of day, shift and then as MES_PivotShiftSql gives them. Takes four
+// bound values a shift, in turn: its day, its number and its range's start and end. Empty when
+// svKey is not a list of numbers or there is no shift.
+QString MES_PivotShiftsSql(bool onlyProduction, const QString& svKey, int shifts);
+
 // A summed column saturated to the 32-bit range of the station's record.
 int32_t MES_PivotSum32(const TpFIBQuery& q, const QString& field);
 

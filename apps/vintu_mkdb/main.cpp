@@ -11,7 +11,8 @@
 // a plant whose station mails in simulation shows in its log what it would send.
 // --upgrade brings the three existing databases of DIR from an older schema version to this
 // program's, in place and keeping every row (stop the station and the clients first); run again,
-// it changes nothing and says so.
+// it changes nothing and says so. Every run then recomputes the statistics of the databases'
+// indices, so the plans are made with the tables' present sizes.
 // --demo-accounts gives the existing databases of DIR the demo plant's administrator and
 // operator, each with a fresh random password, and writes the passwords into FILE, which it
 // creates readable by the user only; it refuses when FILE exists (its accounts are kept). An
@@ -430,7 +431,7 @@ int main(int argc, char** argv) {
                               QStringLiteral("SYSDBA"), password);
         THBX_UpgradeResult r;
         const bool ok = up.Run(&r, &error);
-        for (const QString& line : r.lines)
+        for (const QString& line : r.lines + r.statisticsLines)
             std::printf("vintu_mkdb: %s\n", line.toLocal8Bit().constData());
         if (!ok) {
             Fail(error + QStringLiteral(" (schema stays %1)").arg(r.to));

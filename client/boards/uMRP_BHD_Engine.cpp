@@ -1,5 +1,6 @@
 #include "uMRP_BHD_Engine.h"
 
+#include "uHBXL_FIB.h"
 #include "uMES_EV.h"
 
 #include <QtCore/QScopeGuard>
@@ -58,14 +59,18 @@ bool TMRP_Board_HD_Engine::GetData() {
     data_break = false;
     // An error leaves the window the engine's state as it stands, as a return does.
     const auto publish = qScopeGuard([this] { Publish(); });
+    // The week's statements read one moment, each kept prepared.
+    const TFIBReportRead read;
     return engine.GetData();
 }
 
 void TMRP_Board_HD_Engine::GetData_operators(QTableWidget* grid) {
+    const TFIBReportRead read;
     engine.GetData_operators(grid);
 }
 
 void TMRP_Board_HD_Engine::GetDataEV(TMES_EV& ev, int gmode, TMRP_BHD_EVFlags flags) {
+    const TFIBReportRead read;
     ev.GetMode_rev(true, engine.grupa_nr, 0, 0, 0, gmode, flags.all, engine.EVStart(),
                    engine.EVStop(), QString(), false);
     TMRP_EVRows rows;
@@ -75,6 +80,7 @@ void TMRP_Board_HD_Engine::GetDataEV(TMES_EV& ev, int gmode, TMRP_BHD_EVFlags fl
 }
 
 void TMRP_Board_HD_Engine::GetTask(QTableWidget* grid) {
+    const TFIBReportRead read;
     engine.GetTask(grid);
 }
 

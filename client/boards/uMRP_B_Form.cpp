@@ -3,6 +3,7 @@
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_EV.h"
@@ -71,7 +72,10 @@ TMRP_B_Form::TMRP_B_Form(QWidget* parent, const QString& key) : QDialog(parent) 
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
-    multiDT->onChange = [this] { Refresh(); };
+    multiDT->onChange = [this] {
+        const TFIBReportRead read; // one moment, each statement kept prepared
+        Refresh();
+    };
     mrpb.hd = &hd;
     XIEVMenu = std::make_unique<TMXIMenu>();
 }
@@ -126,7 +130,7 @@ void TMRP_B_Form::AddEvents(uint8_t evMode) {
     Panel_ev_list->setMinimumWidth(900);
     g->addWidget(Panel_ev_list, 2, 0, 2, 1);
     Image_ev = new QLabel(Panel_view_ev);
-    Image_ev->setFixedSize(240, 120);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     g->addWidget(Image_ev, 2, 1);
     AdvMemo1 = new QPlainTextEdit(Panel_view_ev);
     g->addWidget(AdvMemo1, 3, 1);
@@ -151,13 +155,31 @@ void TMRP_B_Form::ShowImage(QLabel* l, const QImage& img) {
     l->setFixedSize(img.size());
 }
 
+void TMRP_B_Form::ShowAllRows(QTableWidget* g) {
+    if (!g)
+        return;
+    int h = 2 * g->frameWidth();
+    if (!g->horizontalHeader()->isHidden())
+        h += g->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (!g->isRowHidden(r))
+            h += g->rowHeight(r);
+    // The columns are wider than the grid: its bar takes a line of its own.
+    if (g->horizontalHeader()->length() > g->viewport()->width())
+        h += g->horizontalScrollBar()->sizeHint().height();
+    g->setFixedHeight(h);
+}
+
 void TMRP_B_Form::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!first_) {
         first_ = true;
         if (title_bar->AfterActive()) {
             QApplication::processEvents();
-            Refresh();
+            {
+                const TFIBReportRead read;
+                Refresh();
+            }
             QApplication::processEvents();
         }
     }

@@ -80,6 +80,9 @@ protected:
     // The event panel at the end of the scroll box, its list made in mode evMode.
     void AddEvents(uint8_t evMode);
     static void ShowImage(QLabel* l, const QImage& img);
+    // The grid as high as its rows, titles and scroll bar: the board's scroll box scrolls,
+    // the grid shows every row.
+    static void ShowAllRows(QTableWidget* g);
 
 private:
     bool first_ = false;

@@ -66,6 +66,7 @@ void TMRP_B_OP::Refresh() {
     mrpb.draw_OEE(oee_img);
     ShowImage(Image_oee, oee_img);
     mrpb.operator_sv(sg_op, hd, TMRP_HD::kSlotOPSV);
+    ShowAllRows(sg_op);
     LoadEvents();
     ScrollBox1->show();
 }

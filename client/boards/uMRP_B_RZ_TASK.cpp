@@ -1,13 +1,16 @@
 #include "uMRP_B_RZ_TASK.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "thbx_ldict.h"
 #include "thbx_titlebar.h"
+#include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_EV.h"
+#include "uMES_SAL_DV.h"
 #include "uMES_info.h"
 #include "uMRP_Factory.h"
 #include "uMRP_tool.h"
@@ -82,6 +85,10 @@ TMRP_B_RZ_TASK::TMRP_B_RZ_TASK(QWidget* parent) : TMRP_B_Form(parent, QStringLit
     sg_tasks = new QTableWidget(Panel_tasks);
     sg_tasks->setObjectName(QStringLiteral("sg_tasks"));
     sg_tasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list writes its own title row.
+    sg_tasks->horizontalHeader()->hide();
+    sg_tasks->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg_tasks, 1, 0);
     pt->addWidget(sg_tasks);
     box->addWidget(Panel_tasks);
     AddEvents(TMES_EV::kOneOrder);
@@ -121,7 +128,8 @@ void TMRP_B_RZ_TASK::BuildForm() {
     use_kb = valid && cfg_sv[size_t(nrsv)].FC.use_braki_kb;
     if (use_sr) {
         const int n = MRP_Model(nrsv).status.sr_count;
-        sr_img = QImage(937, n * 27 + 5, QImage::Format_RGB32);
+        // As wide as a reason's row draws, so a full bar's value box is whole.
+        sr_img = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, n * 27 + 5);
         Panel_sr->setFixedHeight(n * 27 + 85);
     }
     Panel_sr->setVisible(use_sr);
@@ -302,8 +310,11 @@ void TMRP_B_RZ_TASK::Refresh() {
     mrpb.draw_act(act_img, asTask);
     ShowImage(Image_act, act_img);
     mrpb.operators(sg_op, hd, TMRP_HD::kSlotOP);
-    if (!asTask)
+    ShowAllRows(sg_op);
+    if (!asTask) {
         mrpb.tasks(sg_tasks, hd, TMRP_HD::kSlotTasks);
+        ShowAllRows(sg_tasks);
+    }
     LoadEvents();
     ScrollBox1->show();
 }

@@ -2,6 +2,7 @@
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXC_dataView.h"
 #include "uHBX_CORE.h"
 #include "uHBX_USR_Forms.h"
@@ -19,6 +20,12 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+namespace {
+// The bar's picture button shows the view's own picture (as on the host's view menu), the
+// comment button the framework's edit picture.
+constexpr int kViewPicture = 15, kCommentPicture = 12;
+} // namespace
 
 TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
     SetCommands({{QStringLiteral("nrsv"),
@@ -45,6 +52,7 @@ TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
     XiButton1 = new QPushButton(top);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setFixedSize(32, 28);
+    THBX_VCLWidgets::XiButtonImgList(XiButton1, kViewPicture);
     th->addWidget(XiButton1);
     for (int i = 0; i < 7; ++i) {
         XiButton_ev[size_t(i)] =
@@ -69,6 +77,7 @@ TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
     XiButton13 = new QPushButton(top);
     XiButton13->setObjectName(QStringLiteral("XiButton13"));
     XiButton13->setFixedSize(32, 28);
+    THBX_VCLWidgets::XiButtonImgList(XiButton13, kCommentPicture);
     th->addWidget(XiButton13);
     v->addWidget(top);
     Panel_ev = new QWidget(this);
@@ -80,7 +89,7 @@ TMRP_D_EV::TMRP_D_EV() : TMRP_D_Base(QStringLiteral("EV")) {
     bh->setContentsMargins(2, 2, 2, 2);
     Image_ev = new QLabel(bottom);
     Image_ev->setObjectName(QStringLiteral("Image_ev"));
-    Image_ev->setFixedSize(400, 165);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     AdvMemo1 = new QPlainTextEdit(bottom);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     bh->addWidget(Image_ev);

@@ -45,7 +45,7 @@ QVariant Stamp(TDateTime t) {
 QPushButton* LeftButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+    b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px; padding-right: 6px;"));
     b->setFixedHeight(30);
     return b;
 }

@@ -28,12 +28,13 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
     side->setFixedWidth(200);
     auto* sl = new QVBoxLayout(side);
     sl->setContentsMargins(5, 5, 5, 5);
+    sl->setSpacing(kTileGap);
     static const int kTileNames[8] = {401, 402, 504, 502, 200, 250, 408, 417};
     for (int k = 0; k < 8; ++k) {
         auto* img = new QLabel(side);
         img->setObjectName(QStringLiteral("Image_%1").arg(k));
         img->setProperty("Tag", k);
-        img->setFixedSize(190, 80);
+        img->setFixedSize(kTileSize);
         img->installEventFilter(this);
         sl->addWidget(img);
         tileImages[size_t(k)] = img;

@@ -4,12 +4,19 @@
 
 #include "uMPI_PanelBase.h"
 
+#include <QtCore/QSize>
+
 class QListWidget;
 class TPMetroButton;
 
 class TMPI_Panel1 : public TMPI_PanelBase {
 public:
     explicit TMPI_Panel1(QWidget* parent = nullptr);
+
+    // A page tile: as high as the OEE tile's chart needs (its figures from y 30, four bars of
+    // 16 px two apart), eight of them and the close button within the window's 860 px.
+    static constexpr QSize kTileSize{190, 100};
+    static constexpr int kTileGap = 2;
 
     std::array<TPMetroButton*, 9> mbtn{};
     std::array<QLabel*, 8> tileImages{};

@@ -55,7 +55,7 @@ TMPI_PanelAG::TMPI_PanelAG(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = MPI_Button(this, "XiButton", QString(), i);
         b->setObjectName(QStringLiteral("XiButton%1").arg(i + 1));
-        b->setText(slang(380 + i).left(10));
+        b->setText(slang(380 + i));
         b->setFixedWidth(86);
         rangeButtons[size_t(i)] = b;
         XIMenu->A[size_t(i)] = b;

@@ -7,6 +7,7 @@
 
 #include "uMES_EV.h"
 #include "uMES_FacadeLog.h"
+#include "uMES_SAL_DV.h"
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMES_TREND_Draw.h"
@@ -14,6 +15,7 @@
 #include "uMPO_Factory.h"
 #include "uTOOL_Factory.h"
 
+#include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "thbx_vcl_ui.h"
 #include "tsvdatacrr.h"
@@ -25,7 +27,6 @@
 #include "uMES_SVARRAY.h"
 #include "uMES_info.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -52,19 +53,18 @@ QLabel* Picture(QWidget* parent, const char* name) {
     return l;
 }
 
-QLabel* Html(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+// The panel's texts are the framework's HTML snippets: their <ind="n"> marks are the columns
+// the values stand in.
+THBX_HTMLabel* Html(QWidget* parent, const char* name) {
+    auto* l = new THBX_HTMLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::RichText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    l->setFixedSize(0, 0);
     return l;
 }
 
-// The panel's html texts carry indents as <ind="n"> marks; a label shows them as spaces.
-QString ForLabel(const QString& html) {
-    static const QRegularExpression ind(QStringLiteral("<ind=\"\\d+\">"));
-    QString s = html;
-    return s.replace(ind, QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
+void ShowHtml(THBX_HTMLabel* l, const QString& html) {
+    l->SetHTMLSized(html, 1200);
 }
 
 } // namespace
@@ -138,7 +138,7 @@ QWidget* TMPI_PanelBase::BuildTopBar() {
         QPushButton* b = MPI_Button(bar, hd_ ? "XiButton_msv" : "XiButton", QString::number(i), i);
         b->setObjectName(hd_ ? QStringLiteral("XiButton_msv%1").arg(i)
                              : QStringLiteral("XiButton%1").arg(i + 1));
-        b->setText(MES_info.RangeName(uint8_t(i)).left(10));
+        b->setText(MES_info.RangeName(uint8_t(i)));
         b->setFixedWidth(86);
         rangeButtons[size_t(i)] = b;
         XIMenu->A[size_t(i)] = b;
@@ -231,8 +231,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
             HTMLabel_cc = Html(PC1, "HTMLabel_cc");
             HTMLabel_ap = Html(PC1, "HTMLabel_ap");
             row->addWidget(Image_ccr);
-            row->addWidget(HTMLabel_cc);
-            row->addWidget(HTMLabel_ap);
+            row->addWidget(HTMLabel_cc, 0, Qt::AlignTop);
+            row->addWidget(HTMLabel_ap, 0, Qt::AlignTop);
         }
         row->addStretch(1);
         box[1]->addLayout(row);
@@ -249,13 +249,14 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
                 [this](int) { ChartWindowChanged(); });
         HTMLabel_pch = Html(PC1, "HTMLabel_pch");
         radios->addSpacing(20);
-        radios->addWidget(HTMLabel_pch, 1);
+        radios->addWidget(HTMLabel_pch);
+        radios->addStretch(1);
         box[1]->addLayout(radios);
         ch1 = new TMPI_PerfChart(PC1);
         ch1->setObjectName(QStringLiteral("ch1"));
         ch1->setMinimumSize(W - 60, 300);
         ch1->onMouseMove = [this](int x, int y) {
-            HTMLabel_pch->setText(ForLabel(PIPP->PerformanceAtCursor(x, y, ChartWindowIndex())));
+            ShowHtml(HTMLabel_pch, PIPP->PerformanceAtCursor(x, y, ChartWindowIndex()));
         };
         box[1]->addWidget(ch1, 1);
         PIPP->PerformanceChartLink(ch1);
@@ -321,8 +322,9 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         auto* side = new QVBoxLayout;
         AdvMemo1 = new QPlainTextEdit(PC1);
         AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
-        AdvMemo1->setFixedWidth(300);
+        AdvMemo1->setFixedWidth(TMES_EV::kCardSize.width());
         Image_ev = Picture(PC1, "Image_ev");
+        Image_ev->setFixedSize(TMES_EV::kCardSize);
         side->addWidget(AdvMemo1, 1);
         side->addWidget(Image_ev);
         list->addLayout(side);
@@ -356,7 +358,7 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
         Image_big_status = Picture(PC1, "Image_big_status");
         bmp_status = TMesCanvas::NewImage(1100, 520);
         Image_big_sr = Picture(PC1, "Image_big_sr");
-        bmp_sr = TMesCanvas::NewImage(1000, 40);
+        bmp_sr = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, 40);
         box[4]->addWidget(Image_big_status);
         box[4]->addWidget(Image_big_sr);
         pageHolders[4] = Image_big_status;
@@ -575,7 +577,7 @@ void TMPI_PanelBase::LoadMachine(int sv) {
     const TCFGModel& mo = TMPI_Panel_PP::ModelOf(nrsv);
     use_sr = mo.status.useSR;
     ApplyStatusView();
-    bmp_sr = TMesCanvas::NewImage(1000, int(mo.status.sr_count) * 27 + 40);
+    bmp_sr = TMesCanvas::NewImage(TMES_SAL_DV::kStatusRWidth, int(mo.status.sr_count) * 27 + 40);
     use_kwh = c.use_a_kwh;
     use_m = mo.task.p_gramatura;
     use_c_w = !mo.cykl.krotnosc_op_disable;
@@ -587,7 +589,7 @@ void TMPI_PanelBase::LoadMachine(int sv) {
         MarkPage(kState);
     }
     int32_t gid = 0;
-    HTMLabel_tex->setText(ToolexText(nrsv, &TMPI_PanelBase::ReadToolexGroupName, &gid));
+    ShowHtml(HTMLabel_tex, ToolexText(nrsv, &TMPI_PanelBase::ReadToolexGroupName, &gid));
     XiButton_gex->setVisible(gid != 0);
     XiButton_gex->setProperty("Tag", gid);
     Timer1Timer();
@@ -639,8 +641,8 @@ void TMPI_PanelBase::Timer1Timer() {
             PIPP->accw(bmp_act);
             Show(Image_act, bmp_act);
         } else {
-            HTMLabel_cc->setText(ForLabel(PIPP->cc_analiza()));
-            HTMLabel_ap->setText(ForLabel(PIPP->ap_analiza()));
+            ShowHtml(HTMLabel_cc, PIPP->cc_analiza());
+            ShowHtml(HTMLabel_ap, PIPP->ap_analiza());
             PIPP->RangeIcon(bmp_ccr);
             Show(Image_ccr, bmp_ccr);
         }
@@ -649,16 +651,16 @@ void TMPI_PanelBase::Timer1Timer() {
         PIPP->draw_d_zlecenie(bmp_task);
         Show(Image_task, bmp_task);
         if (cfg_sv[size_t(nrsv)].FC.task_use_mode == 2) {
-            HTMLabel_task_p->clear();
+            ShowHtml(HTMLabel_task_p, QString());
         } else {
             TMesTaskRec t;
             {
                 TSVDataCrrReadLock lock;
                 t = SVDataCrr[size_t(nrsv)].Task;
             }
-            HTMLabel_task_p->setText(QStringLiteral("<b>") + slang(437) +
-                                     QStringLiteral("</b><br>") +
-                                     MES_info.TaskParams(t, nrsv, false));
+            ShowHtml(HTMLabel_task_p, QStringLiteral("<b>") + slang(437) +
+                                          QStringLiteral("</b><br>") +
+                                          MES_info.TaskParams(t, nrsv, false));
         }
         break;
     }

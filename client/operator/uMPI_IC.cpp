@@ -61,12 +61,25 @@ QColor Color(TColor c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-void Text(QPainter& p, int x, int y, int pt, const QString& s, bool bold = false) {
-    QFont f = p.font();
+// The picture's texts are drawn in the canvas face the picture's places are laid out for; the
+// answer is where the text ends.
+int Text(QPainter& p, int x, int y, int pt, const QString& s, bool bold = false) {
+    QFont f(TMesCanvas::FontFace());
     f.setPointSize(pt);
     f.setBold(bold);
     p.setFont(f);
-    p.drawText(QRect(x, y, 2000, pt * 3), Qt::AlignLeft | Qt::AlignTop, s);
+    QRect drawn;
+    p.drawText(QRect(x, y, 2000, pt * 3), Qt::AlignLeft | Qt::AlignTop, s, &drawn);
+    return drawn.isEmpty() ? x : drawn.right() + 1;
+}
+
+// A caption and its value beside it: the value at its place, or further right when the
+// caption reaches it, so the two never run together.
+void CaptionAndValue(QPainter& p, int x, int y, const QString& caption, int vx, int vy,
+                     const QString& value) {
+    constexpr int kGap = 6;
+    const int end = Text(p, x, y, 10, caption);
+    Text(p, std::max(vx, end + kGap), vy, 14, value, true);
 }
 
 // The explanatory picture: the previous record, the break and the record itself on a time
@@ -255,8 +268,7 @@ TMPI_IC::TMPI_IC(QWidget* parent) : THBX_ClosingDialog(parent) {
     Image_ch->setObjectName(QStringLiteral("Image_ch"));
     Image_ch->setFixedHeight(kPictureHeight);
     lay->addWidget(Image_ch);
-    ch = QImage(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    ch.fill(Qt::white);
+    ch = TMesCanvas::NewImage(kPictureWidth, kPictureHeight);
 
     connect(XiButton1, &QPushButton::clicked, this, [this] { ds1_getData(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { RefreshClientFields(); });
@@ -454,11 +466,11 @@ void TMPI_IC::DrawCommon(const QString& mode, const QString& limit) {
     const int64_t tbc = DVS ? DVS->DSA.FBNI(1, QStringLiteral("TBC")) : 0;
     const int64_t tc = DVS ? DVS->DSA.FBNI(1, QStringLiteral("TC")) : 0;
     Text(p, 225, 90, 9, slang(843));
-    Text(p, 225, 115, 10, as_pakiet ? slang(834) : QStringLiteral("czas przerwy"));
-    Text(p, 305, 108, 14, myTime.SecTcDGM(tbc), true);
+    CaptionAndValue(p, 225, 115, as_pakiet ? slang(834) : QStringLiteral("czas przerwy"), 305, 108,
+                    myTime.SecTcDGM(tbc));
     Text(p, 720, 90, 9, as_pakiet ? slang(844) : QStringLiteral("cykl"));
-    Text(p, 720, 115, 10, as_pakiet ? slang(835) : QStringLiteral("czas cyklu"));
-    Text(p, 800, 108, 14, myTime.SecTcDGM(tc), true);
+    CaptionAndValue(p, 720, 115, as_pakiet ? slang(835) : QStringLiteral("czas cyklu"), 800, 108,
+                    myTime.SecTcDGM(tc));
     TanyTool any;
     Text(p, 720, 140, 9, QStringLiteral("Start"));
     Text(p, 760, 140, 9, DVS ? any.DT(false, DVS->DSA.FBNDateD(1, QStringLiteral("CSTART"))) : "");

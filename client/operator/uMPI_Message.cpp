@@ -253,7 +253,6 @@ TMPI_Message::TMPI_Message(QWidget* parent) : QDialog(parent) {
     DV->base_panel = Panel_grid;
     DV->DataO = &DataO;
     DV->lines_count = 2;
-    DV->font_size = 11;
     DV->MakeView();
     DV->DSA.BindCalcEvent(1, [](THBXC_RowModel& rows, int r) {
         const int w = rows.FieldIndex(QStringLiteral("W"));

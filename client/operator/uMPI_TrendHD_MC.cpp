@@ -31,7 +31,6 @@ TMPI_TrendHD_MC::TMPI_TrendHD_MC(QWidget* parent)
     if (auto* l = qobject_cast<QBoxLayout*>(Panel_tool->layout()))
         l->insertWidget(2, XiButton2);
     connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton2Click(); });
-    Panel1->setFixedHeight(170);
     auto* bl = qobject_cast<QBoxLayout*>(Panel1->layout());
     auto* col = new QVBoxLayout;
     Label2 = new QLabel(QStringLiteral("W pozycji kursora"), Panel1);
@@ -41,12 +40,15 @@ TMPI_TrendHD_MC::TMPI_TrendHD_MC(QWidget* parent)
         Panel1);
     HTMLabel_range = new THBX_HTMLabel(Panel1);
     HTMLabel_range->setMinimumWidth(360);
+    HTMLabel_range->SetFitHeight(true);
     Image3 = new QLabel(Panel1);
     Image3->setFixedSize(171, 109);
     col->addWidget(Label10);
     col->addWidget(Label_l);
-    col->addWidget(HTMLabel_range, 1);
+    col->addWidget(HTMLabel_range);
+    col->setAlignment(Qt::AlignTop);
     if (bl) {
+        bl->addStrut(170 - 8); // at least 170 high, taller for the texts
         bl->insertWidget(0, Label2, 0, Qt::AlignTop);
         bl->addLayout(col, 1);
         bl->addWidget(Image3, 0, Qt::AlignTop);

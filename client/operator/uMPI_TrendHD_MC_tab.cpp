@@ -1,6 +1,7 @@
 #include "uMPI_TrendHD_MC_tab.h"
 
 #include "platform/clock.h"
+#include "thbx_frozencells.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
 #include "tmestool.h"
@@ -104,6 +105,8 @@ TMPI_TrendHD_MC_tab::TMPI_TrendHD_MC_tab(QWidget* parent) : THBX_ClosingDialog(p
         sgt->setColumnWidth(c, c < 25 ? kWidths[c] : 64);
     for (int r = 0; r < kRows; ++r)
         sgt->setRowHeight(r, 18);
+    // The title row stays while the hours scroll.
+    frozen = THBX_FrozenCells::Freeze(sgt, 1, 0);
     mid->addWidget(sgt, 1);
     root->addLayout(mid, 1);
 
@@ -187,8 +190,10 @@ void TMPI_TrendHD_MC_tab::Fill(int year, int mc) {
 
 void TMPI_TrendHD_MC_tab::XiButton5Click(int day) {
     const int row = day * 24 - 23;
-    if (row >= 0 && row < sgt->rowCount())
+    if (row >= 0 && row < sgt->rowCount()) {
         sgt->scrollToItem(Cell(sgt, row, 1), QAbstractItemView::PositionAtTop);
+        frozen->UncoverRow(row); // the day's first hour just under the titles
+    }
 }
 
 void TMPI_TrendHD_MC_tab::XiButton6Click() {

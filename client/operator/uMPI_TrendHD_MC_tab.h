@@ -11,6 +11,7 @@
 
 class QPushButton;
 class QTableWidget;
+class THBX_FrozenCells;
 class THBX_TitleBar;
 struct TTD;
 
@@ -26,6 +27,7 @@ public:
     THBX_VDSSimple vds;
     QString tcaption;
     QTableWidget* sgt = nullptr;
+    THBX_FrozenCells* frozen = nullptr;       // the title row of sgt
     std::array<QPushButton*, 32> XiButton5{}; // day buttons 1..31
     QPushButton* XiButton6 = nullptr;         // "Export"
     QPushButton* XiButton1 = nullptr;

@@ -5,6 +5,7 @@
 #include "tmescanvas.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
@@ -175,21 +176,24 @@ bool TMPI_Trend_GR::LoadGroupMonth() {
     ShowCursor(1, 1);
     Panel_ym->setEnabled(false);
     title_bar->SQLGetDataMSG();
-    bool ok = true;
-    for (int m = 1; m <= MPI_Trend_pp.gcount && ok; ++m) {
-        Label1->setText(QStringLiteral("Get SV:") +
-                        QString::number(MPI_Trend_pp.ga[size_t(m)].nrsv));
-        const TFIBError e =
-            MPI_Trend_pp.GetData(m - 1, MPI_Trend_pp.ga[size_t(m)].nrsv, rm->year, rm->mc);
-        if (!e.IsEmpty()) {
-            if (HBX.D)
-                HBX.D->MSG_Warning(e.text, 5);
-            ok = false;
-            break;
+    TFIBError e;
+    {
+        // The members' months read one moment, the statement kept prepared; the warning
+        // waits until that reading has ended.
+        const TFIBReportRead read;
+        for (int m = 1; m <= MPI_Trend_pp.gcount; ++m) {
+            Label1->setText(QStringLiteral("Get SV:") +
+                            QString::number(MPI_Trend_pp.ga[size_t(m)].nrsv));
+            e = MPI_Trend_pp.GetData(m - 1, MPI_Trend_pp.ga[size_t(m)].nrsv, rm->year, rm->mc);
+            if (!e.IsEmpty())
+                break;
+            for (int i = 1; i <= kMTrendHours; ++i)
+                MPI_Trend_pp.CalculateWS(m - 1, i);
         }
-        for (int i = 1; i <= kMTrendHours; ++i)
-            MPI_Trend_pp.CalculateWS(m - 1, i);
     }
+    const bool ok = e.IsEmpty();
+    if (!ok && HBX.D)
+        HBX.D->MSG_Warning(e.text, 5);
     Label1->clear();
     title_bar->SQLHideMSG();
     Panel_ym->setEnabled(true);

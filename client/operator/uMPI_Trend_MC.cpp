@@ -3,6 +3,7 @@
 #include "platform/rounding.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The picture of the button that stretches the window over the screen.
+constexpr int kStretchPicture = 42;
 
 constexpr int kChartWidth = 3750;
 constexpr TColor kSegA = MesRGB(197, 245, 254);
@@ -128,6 +132,7 @@ void TMPI_Trend_MC::Build() {
     XiButton1 = new QPushButton(Panel_tool);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setFixedSize(40, 30);
+    THBX_VCLWidgets::XiButtonImgList(XiButton1, kStretchPicture);
     tl->addWidget(XiButton1);
     tl->addStretch(1);
     connect(XiButton1, &QPushButton::clicked, this, [this] { XiButton1Click(); });
@@ -161,9 +166,10 @@ void TMPI_Trend_MC::Build() {
     Panel_mark->setMouseTracking(true);
 
     Panel1 = new QWidget(this);
-    Panel1->setFixedHeight(130);
     auto* bl = new QHBoxLayout(Panel1);
     bl->setContentsMargins(4, 4, 4, 4);
+    // At least 130 high with the pictures; taller when the hour's description needs it.
+    bl->addStrut(130 - 8);
     Image1 = new QLabel(Panel1);
     Image1->setFixedSize(760, 109);
     Image1->setCursor(Qt::PointingHandCursor);
@@ -178,10 +184,12 @@ void TMPI_Trend_MC::Build() {
     bl->addWidget(Image2, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     HTMLabel2 = new THBX_HTMLabel(Panel1);
-    HTMLabel2->setFixedHeight(24);
+    HTMLabel2->SetFitHeight(true);
     HTMLabel1 = new THBX_HTMLabel(Panel1);
+    HTMLabel1->SetFitHeight(true);
     texts->addWidget(HTMLabel2);
-    texts->addWidget(HTMLabel1, 1);
+    texts->addWidget(HTMLabel1);
+    texts->setAlignment(Qt::AlignTop);
     bl->addLayout(texts, 1);
     root->addWidget(Panel1);
     root->addStretch(1);

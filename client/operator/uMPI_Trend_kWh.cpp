@@ -1,6 +1,7 @@
 #include "uMPI_Trend_kWh.h"
 
 #include "thbx_htmlabel.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
@@ -55,20 +56,29 @@ bool TMPI_Trend_kWh::LoadMonth() {
             return true;
         std::array<int32_t, kMTrendSlots> rc{};
         std::array<float, kMTrendSlots> kwh{};
-        for (int j = 1; j <= kMaxGroupMembers; ++j) {
-            const int m = cfg_grupa[size_t(grupa_nr)].lsv[size_t(j)].id;
-            if (m < 1 || m > kMaxSlots || !cfg_sv[size_t(m)].use || cfg_sv[size_t(m)].FC.tryb != 0)
-                continue;
-            const TFIBError e = MPI_Trend_pp.GetData(0, m, rm->year, rm->mc);
-            if (!e.IsEmpty()) {
-                if (HBX.D)
-                    HBX.D->MSG_Warning(e.text, 5);
-                return false;
+        TFIBError e;
+        {
+            // The members' months read one moment, the statement kept prepared; the warning
+            // waits until that reading has ended.
+            const TFIBReportRead read;
+            for (int j = 1; j <= kMaxGroupMembers; ++j) {
+                const int m = cfg_grupa[size_t(grupa_nr)].lsv[size_t(j)].id;
+                if (m < 1 || m > kMaxSlots || !cfg_sv[size_t(m)].use ||
+                    cfg_sv[size_t(m)].FC.tryb != 0)
+                    continue;
+                e = MPI_Trend_pp.GetData(0, m, rm->year, rm->mc);
+                if (!e.IsEmpty())
+                    break;
+                for (int i = 1; i < kMTrendSlots; ++i) {
+                    rc[size_t(i)] += sum[size_t(i)].rc;
+                    kwh[size_t(i)] += sum[size_t(i)].kwg;
+                }
             }
-            for (int i = 1; i < kMTrendSlots; ++i) {
-                rc[size_t(i)] += sum[size_t(i)].rc;
-                kwh[size_t(i)] += sum[size_t(i)].kwg;
-            }
+        }
+        if (!e.IsEmpty()) {
+            if (HBX.D)
+                HBX.D->MSG_Warning(e.text, 5);
+            return false;
         }
         MPI_Trend_pp.ClearSet(0);
         for (int i = 1; i < kMTrendSlots; ++i) {

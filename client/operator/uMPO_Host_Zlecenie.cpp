@@ -17,6 +17,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+namespace {
+// The product card's button shows the framework's information picture (a white "i" on blue).
+constexpr int kProductCardPicture = 26;
+} // namespace
+
 TMPO_Host_Zlecenie::TMPO_Host_Zlecenie(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TMPO_Host_Zlecenie"));
     auto* outer = new QVBoxLayout(this);
@@ -29,7 +34,7 @@ TMPO_Host_Zlecenie::TMPO_Host_Zlecenie(QWidget* parent) : QWidget(parent) {
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     HTMLabel1->setMaximumHeight(110);
     top->addWidget(HTMLabel1, 1);
-    XiButton_ki = MPO_Button(Panel_b, "XiButton_ki", QStringLiteral("ⓘ"), 0, 56);
+    XiButton_ki = MPO_PictureButton(Panel_b, "XiButton_ki", kProductCardPicture);
     XiButton_ki->setFixedWidth(70);
     top->addWidget(XiButton_ki);
     lay->addLayout(top);

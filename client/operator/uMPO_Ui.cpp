@@ -1,5 +1,6 @@
 #include "uMPO_Ui.h"
 
+#include "thbx_vcl_ui.h"
 #include "thbxspin.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL_FIB.h"
@@ -23,8 +24,19 @@ QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& captio
     b->setProperty("Tag", tag);
     b->setMinimumHeight(height);
     b->setAutoDefault(false);
+    // Room on both sides: a button sized to its caption must not end at the caption's last
+    // letter.
     b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding-left:10px;"
-                                    "font-size:13pt}"));
+                                    "padding-right:10px;font-size:13pt}"));
+    return b;
+}
+
+QPushButton* MPO_PictureButton(QWidget* parent, const char* name, int idx, int height) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumHeight(height);
+    b->setAutoDefault(false);
+    THBX_VCLWidgets::XiButtonImgList(b, idx);
     return b;
 }
 

@@ -28,6 +28,8 @@ class THBXC_DataViewSimple;
 // A large button of the panel with its object name, caption and Tag.
 QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag = 0,
                         int height = 56);
+// A large button of the panel that shows only picture idx of the framework list, centred.
+QPushButton* MPO_PictureButton(QWidget* parent, const char* name, int idx, int height = 56);
 // Shows or hides the widget and enables it by the state.
 void MPO_Apply(QWidget* w, const TMPO_Btn& s);
 // The large integer calculator; the start value when cancelled or without a dialog facade.

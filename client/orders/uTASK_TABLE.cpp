@@ -2,6 +2,7 @@
 
 #include "thbx_titlebar.h"
 #include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uTASK_Rules.h"
@@ -91,6 +92,8 @@ void TTASK_TABLE::LoadTable() {
     set(0, TTask_Table_pp::kColFirstCard, slang(818));
     sgt->setSpan(0, TTask_Table_pp::kColFirstCard, 1, TTask_Table_pp::kCardColumns);
     int v = 1;
+    // The machines' orders read one moment, each statement kept prepared.
+    const TFIBReportRead read;
     for (const int sv : SVGrupa.GetMembersByNr(grupa_nr)) {
         if (v >= TTask_Table_pp::kRows)
             break;

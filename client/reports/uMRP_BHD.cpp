@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -241,7 +242,220 @@ void TMRP_Board_HD::FillHour(TMRP_Board_hour_rec& r, int rc, const std::array<in
     r.level = c.level;
 }
 
+QDate TMRP_Board_HD::CellDate(int p, int s, int k, int& hour) const {
+    const int h = mes_shift.def.hstart[size_t(s)] + k;
+    hour = h % 24;
+    return plat::ToQDate(kolejnedaty[size_t(p)]).addDays(h / 24);
+}
+
+THDCounters* TMRP_Board_HD::ShiftSums(int nrsv, int w) {
+    const auto& ms = week_.machines;
+    const auto at = std::lower_bound(ms.begin(), ms.end(), std::make_pair(nrsv, 0));
+    if (at == ms.end() || at->first != nrsv || w < 0 || w >= kWindows)
+        return nullptr;
+    return &week_.shifts[size_t(at->second * kWindows + w)];
+}
+
+TMRP_Board_HD::THourSums* TMRP_Board_HD::HourSums(int nrsv, const QDate& date, int hour) {
+    const auto& ms = week_.machines;
+    const auto at = std::lower_bound(ms.begin(), ms.end(), std::make_pair(nrsv, 0));
+    const int64_t day = date.toJulianDay() - week_.first.toJulianDay();
+    if (at == ms.end() || at->first != nrsv || day < 0 || day >= kCellDays || hour < 0 ||
+        hour >= kHours)
+        return nullptr;
+    return &week_.hours[size_t((at->second * kCellDays + day) * kHours + hour)];
+}
+
 void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
+    for (int k = 0; k < 8; ++k) {
+        int day = 0;
+        int hour = 0;
+        if (!HourCell(p, s, k, day, hour))
+            continue;
+        int h = 0;
+        const QDate date = CellDate(p, s, k, h);
+        TMRP_Board_hour_rec& r = TD(slot, day, hour);
+        r = TMRP_Board_hour_rec{};
+        // An hour without bars is an empty sum: no rows, nothing produced. The sums are taken
+        // as the hour's statement gave them, whole numbers as integers.
+        const THourSums* found = HourSums(m, date, hour);
+        const THourSums sums = found ? *found : THourSums{};
+        const auto i32 = [](int64_t v) { return TFIBValue(QVariant(qlonglong(v))).AsInteger(); };
+        std::array<int32_t, 11> sec{};
+        for (size_t c = 0; c < sec.size(); ++c)
+            sec[c] = i32(sums.s[c]);
+        FillHour(r, i32(sums.rc), sec, i32(sums.cykl), sums.pr, sums.brak);
+    }
+}
+
+void TMRP_Board_HD::ReadWeek(int shifts) {
+    // Only numbers the program writes reach the text: the members' machine numbers.
+    QStringList list;
+    week_.machines.clear();
+    for (int i = 1; i <= maszyn_w_grupie; ++i)
+        if (const int m = Member(i)) {
+            list << QString::number(m);
+            week_.machines.emplace_back(m, int(week_.machines.size()));
+        }
+    std::sort(week_.machines.begin(), week_.machines.end());
+    week_.first = plat::ToQDate(kolejnedaty[1]);
+    week_.shifts.assign(week_.machines.size() * kWindows, THDCounters{});
+    week_.hours.assign(week_.machines.size() * kCellDays * kHours, THourSums{});
+    if (list.isEmpty() || shifts < 1 || max_day < 1)
+        return;
+    const QString in = QStringLiteral("d.sv in (") + list.join(u',') + u')';
+    const QString barsPlan = hd.MachineBarsPlan(QStringLiteral("d"));
+    const QString hourPlan =
+        hd.MachineBarsPlan(QStringLiteral("d"), QStringLiteral("SV_BDATA_SV_HOUR"));
+    // The bars come in the order the statement of one machine reads them (ascending record, no
+    // sort) and are added up here in that order: the sums, fractions included, are exactly
+    // those of the former statement a machine and shift or hour, which a grouping statement's
+    // sort would not keep.
+
+    // The summaries: the week's bars of the members, each with the shift window it lies in
+    // (from the shift's start less 2 minutes to its end, the shift's own bars; a shift's
+    // windows of two days never meet), compared by the database as the summary compares them.
+    QStringList cases;
+    TFIBStatement::TNamedValues values;
+    TDateTime first = 0;
+    TDateTime last = 0;
+    for (int d = 1; d <= max_day; ++d) {
+        const QDate date = plat::ToQDate(kolejnedaty[size_t(d)]);
+        for (int s = 1; s <= shifts; ++s) {
+            const int w = (d - 1) * 3 + (s - 1);
+            const QString b = QStringLiteral("b") + QString::number(w);
+            const QString e = QStringLiteral("e") + QString::number(w);
+            cases << QStringLiteral("when d.tshift = ") + QString::number(s) +
+                         QStringLiteral(" and d.tbegin >= :") + b +
+                         QStringLiteral(" and d.tbegin <= :") + e +
+                         QStringLiteral(" and d.tend <= :") + e + QStringLiteral(" then ") +
+                         QString::number(w);
+            const TDateTime from =
+                mes_shift.shift_start_dt(date.year(), date.month(), date.day(), s, true);
+            const TDateTime to =
+                mes_shift.shift_stop_dt(date.year(), date.month(), date.day(), s, false);
+            first = cases.size() == 1 ? from : std::min(first, from);
+            last = cases.size() == 1 ? to : std::max(last, to);
+            values.emplace_back(b, FIB_ToTimestamp(from));
+            values.emplace_back(e, FIB_ToTimestamp(to));
+        }
+    }
+    values.emplace_back(QStringLiteral("wfirst"), FIB_ToTimestamp(first));
+    values.emplace_back(QStringLiteral("wlast"), FIB_ToTimestamp(last));
+    // The same bars add up the hourly pictures of the cells by their hour keys.
+    {
+        TpFIBQuery& q = Run(TFIBStatement::Named(
+            QStringLiteral("select case ") + cases.join(u' ') +
+                QStringLiteral(" end as wn, d.sv, d.tyr, d.tmc, d.tdy, d.thr, ") +
+                TMRP_HD::BarColumns(true, QStringLiteral("d")) +
+                QStringLiteral(" from sv_bdata d where ") + in +
+                QStringLiteral(" and d.tbegin >= :wfirst and d.tbegin <= :wlast ") + barsPlan,
+            values));
+        // The hourly picture's columns among the bar's: ci2, s0..s10, cd0, cds0.
+        std::array<int, 14> hourColumns{};
+        hourColumns[0] = q.FieldIndex(QStringLiteral("CI2"));
+        for (int c = 0; c <= 10; ++c)
+            hourColumns[size_t(1 + c)] = q.FieldIndex(QStringLiteral("S") + QString::number(c));
+        hourColumns[12] = q.FieldIndex(QStringLiteral("CD0"));
+        hourColumns[13] = q.FieldIndex(QStringLiteral("CDS0"));
+        const auto column = [&q](int c) { return q.Fields(c); };
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int sv = q.Fields(1).AsInteger();
+            if (!q.Fields(0).IsNull())
+                if (THDCounters* sums = ShiftSums(sv, q.Fields(0).AsInteger()))
+                    TMRP_HD::AddBar(true, column, 6, *sums);
+            const QDate date(q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
+                             q.Fields(4).AsInteger());
+            THourSums* h = date.isValid() ? HourSums(sv, date, q.Fields(5).AsInteger()) : nullptr;
+            if (!h)
+                continue;
+            ++h->rc;
+            // A sum leaves out what is null.
+            const auto add = [&q](int c, auto& to) {
+                const TFIBValue v = q.Fields(c);
+                if (v.IsNull())
+                    return;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(to)>, double>)
+                    to += v.AsFloat();
+                else
+                    to += v.AsInt64();
+            };
+            add(hourColumns[0], h->cykl);
+            for (size_t c = 0; c <= 10; ++c)
+                add(hourColumns[1 + c], h->s[c]);
+            add(hourColumns[12], h->pr);
+            add(hourColumns[13], h->brak);
+        }
+    }
+
+    // The hours' keys may name a bar the week's begin range does not hold (one begun outside
+    // the week, or without a begin): the cells' hours, a term a calendar day (the hour keys hold
+    // year, month and day apart, so a week across a month's end needs a term a month at
+    // least), are asked for such bars, and an hour that has one is read whole by its own
+    // statement, as the hourly picture always read it.
+    struct TDay {
+        QDate date;
+        int first = 24;
+        int last = -1;
+    };
+    std::vector<TDay> days;
+    for (int p = 1; p <= max_day; ++p)
+        for (int s = 1; s <= shifts; ++s)
+            for (int k = 0; k < 8; ++k) {
+                int hour = 0;
+                const QDate date = CellDate(p, s, k, hour);
+                auto it = std::find_if(days.begin(), days.end(),
+                                       [&](const TDay& t) { return t.date == date; });
+                if (it == days.end())
+                    it = days.insert(days.end(), TDay{date});
+                it->first = std::min(it->first, hour);
+                it->last = std::max(it->last, hour);
+            }
+    QStringList parts;
+    values.clear();
+    values.emplace_back(QStringLiteral("wfirst"), FIB_ToTimestamp(first));
+    values.emplace_back(QStringLiteral("wlast"), FIB_ToTimestamp(last));
+    for (size_t t = 0; t < days.size(); ++t) {
+        const QString n = QString::number(t);
+        parts << QStringLiteral("select d.sv, d.tyr, d.tmc, d.tdy, d.thr from sv_bdata d where ") +
+                     in + QStringLiteral(" and d.tyr = :y") + n +
+                     QStringLiteral(" and d.tmc = :m") + n + QStringLiteral(" and d.tdy = :d") + n +
+                     QStringLiteral(" and d.thr >= :a") + n + QStringLiteral(" and d.thr <= :z") +
+                     n +
+                     QStringLiteral(" and (d.tbegin is null or d.tbegin < :wfirst or d.tbegin > "
+                                    ":wlast) ") +
+                     hourPlan;
+        values.emplace_back(QStringLiteral("y") + n, days[t].date.year());
+        values.emplace_back(QStringLiteral("m") + n, days[t].date.month());
+        values.emplace_back(QStringLiteral("d") + n, days[t].date.day());
+        values.emplace_back(QStringLiteral("a") + n, days[t].first);
+        values.emplace_back(QStringLiteral("z") + n, days[t].last);
+    }
+    struct THour {
+        int sv;
+        QDate date;
+        int hour;
+        bool operator==(const THour&) const = default;
+    };
+    std::vector<THour> apart;
+    {
+        TpFIBQuery& q =
+            Run(TFIBStatement::Named(parts.join(QStringLiteral("\nunion all\n")), values));
+        for (q.First(); !q.Eof(); q.Next()) {
+            const THour h{
+                q.Fields(0).AsInteger(),
+                QDate(q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()),
+                q.Fields(4).AsInteger()};
+            if (h.date.isValid() && std::find(apart.begin(), apart.end(), h) == apart.end())
+                apart.push_back(h);
+        }
+    }
+    for (const THour& h : apart)
+        if (THourSums* sums = HourSums(h.sv, h.date, h.hour))
+            *sums = HourStatement(h.sv, h.date, h.hour);
+}
+
+TMRP_Board_HD::THourSums TMRP_Board_HD::HourStatement(int nrsv, const QDate& date, int hour) {
     static const QString kSql =
         QStringList{
             QStringLiteral("select count(d.id) as rc, sum( d.ci2) as cykl , sum( d.s0) as s0, sum( "
@@ -252,37 +466,22 @@ void TMRP_Board_HD::HourPicture(int slot, int m, int p, int s) {
             QStringLiteral(" from sv_bdata d  where  d.sv=:nrsv   and d.tyr=:tyear  and  d.tmc = "
                            ":tmc  and d.tdy = :nd and  d.thr = :nh")}
             .join(u'\n');
-    for (int k = 0; k < 8; ++k) {
-        int day = 0;
-        int hour = 0;
-        if (!HourCell(p, s, k, day, hour))
-            continue;
-        QDate date = plat::ToQDate(kolejnedaty[size_t(p)]);
-        date = date.addDays((mes_shift.def.hstart[size_t(s)] + k) / 24);
-        TMRP_Board_hour_rec& r = TD(slot, day, hour);
-        r = TMRP_Board_hour_rec{};
-        TpFIBQuery& q = Run(TFIBStatement::Named(kSql, {{QStringLiteral("nrsv"), m},
-                                                        {QStringLiteral("tyear"), date.year()},
-                                                        {QStringLiteral("tmc"), date.month()},
-                                                        {QStringLiteral("nd"), date.day()},
-                                                        {QStringLiteral("nh"), hour}}));
-        std::array<int32_t, 11> sec{};
-        int rc = 0;
-        int cykl = 0;
-        double pr = 0;
-        double brak = 0;
-        q.First();
-        if (!q.Eof()) {
-            rc = q.FieldByName(QStringLiteral("rc")).AsInteger();
-            cykl = q.FieldByName(QStringLiteral("cykl")).AsInteger();
-            for (int c = 0; c <= 10; ++c)
-                sec[size_t(c)] =
-                    q.FieldByName(QStringLiteral("s") + QString::number(c)).AsInteger();
-            pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
-            brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
-        }
-        FillHour(r, rc, sec, cykl, pr, brak);
-    }
+    TpFIBQuery& q = Run(TFIBStatement::Named(kSql, {{QStringLiteral("nrsv"), nrsv},
+                                                    {QStringLiteral("tyear"), date.year()},
+                                                    {QStringLiteral("tmc"), date.month()},
+                                                    {QStringLiteral("nd"), date.day()},
+                                                    {QStringLiteral("nh"), hour}}));
+    THourSums h;
+    q.First();
+    if (q.Eof())
+        return h;
+    h.rc = q.FieldByName(QStringLiteral("rc")).AsInt64();
+    h.cykl = q.FieldByName(QStringLiteral("cykl")).AsInt64();
+    for (int c = 0; c <= 10; ++c)
+        h.s[size_t(c)] = q.FieldByName(QStringLiteral("s") + QString::number(c)).AsInt64();
+    h.pr = q.FieldByName(QStringLiteral("pr")).AsFloat();
+    h.brak = q.FieldByName(QStringLiteral("brak")).AsFloat();
+    return h;
 }
 
 TpFIBQuery& TMRP_Board_HD::Run(const TFIBStatement& st) {
@@ -318,7 +517,9 @@ void TMRP_Board_HD::MachineDay(int slot, int m, int d) {
         hd.RQ.shift_correct = uint8_t(s);
         hd.RQ.use_cv = TMRP_tool::use_cv(m);
         hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m);
-        hd.GetAllData(true);
+        // The window's sums as the week's statement read them; no bars, no sums.
+        const THDCounters* sums = ShiftSums(m, (d - 1) * 3 + (s - 1));
+        hd.SetSummary(sums ? *sums : THDCounters{});
 
         TMRP_Board_seg_rec& r = DAT(slot, d, s);
         r.nrsv = m;
@@ -404,6 +605,9 @@ bool TMRP_Board_HD::GetData() {
     data_progress = true;
     // An error ends the gathering as a completed one would: no waiting text is left behind.
     auto guard = qScopeGuard([this] { data_progress = false; });
+    // The week's rows are kept while the machines are walked, not after.
+    const auto release = qScopeGuard([this] { week_ = TWeekRows{}; });
+    ReadWeek(std::min<int>(3, mes_shift.def.ile_zmian));
     for (int i = 1; i <= kSlots; ++i) {
         if (data_break) {
             data_break = false;

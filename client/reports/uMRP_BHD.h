@@ -1,11 +1,13 @@
 #pragma once
-// The weekly meeting board's engine: for one machine group and one calendar week it gathers,
-// machine by machine, day by day and shift by shift, the figures of its own report engine and
-// the hourly picture of the production bars, adds the group totals, reports its progress and
-// can be stopped between machines. It then draws the day grid's cells, a cell's pop-up and the
-// week chart, and fills the operators and orders grids and the week's event table. Every
-// figure lives in fixed arrays of one heap object; nothing is allocated per machine or hour.
-// Main thread only.
+// The weekly meeting board's engine: for one machine group and one calendar week it reads the
+// production bars of all members once (the week's bars, and the bars its hours name that began
+// outside it), adds them up by machine and shift window and by machine and hour in the order
+// one machine's statement reads them, then computes machine by machine, day by day and shift
+// by shift the figures with its own report engine's code and the hourly picture, adds the
+// group totals, reports its progress and can be stopped between machines. It then draws the day
+// grid's cells, a cell's pop-up and the week chart, and fills the operators and orders grids and
+// the week's event table. Every figure lives in fixed arrays of one heap object; nothing is
+// allocated per machine or hour. Main thread only.
 
 #include "uMES_CFG_Rec.h"
 #include "uMRP_B.h"
@@ -13,6 +15,7 @@
 
 #include "platform/tdatetime.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -195,6 +199,38 @@ public:
     static int ShiftHours();
 
 private:
+    // The sums of one machine-hour as the hourly picture reads them.
+    struct THourSums {
+        int64_t rc = 0;
+        int64_t cykl = 0;
+        std::array<int64_t, 11> s{};
+        double pr = 0;
+        double brak = 0;
+    };
+    // The week's rows of every member, read once before the machines are walked and added up
+    // by machine and shift window (the summary's sums) and by machine and calendar hour (the
+    // hourly picture's), in lists sized once a gathering; a sum nothing was added to is that
+    // of no bars.
+    static constexpr int kWindows = kDays * 3;  // (board day - 1) * 3 + shift - 1
+    static constexpr int kCellDays = kDays + 1; // board days 1..7 and the day after
+    struct TWeekRows {
+        std::vector<std::pair<int, int>> machines; // (machine, position), by machine
+        QDate first;                               // the calendar day of cell day 0
+        std::vector<THDCounters> shifts;           // [position][window]
+        std::vector<THourSums> hours;              // [position][cell day][hour]
+    };
+    // The sums of machine nrsv in window w, or of its calendar hour; null when it is no member
+    // or the hour lies outside the week's cells.
+    THDCounters* ShiftSums(int nrsv, int w);
+    THourSums* HourSums(int nrsv, const QDate& date, int hour);
+    // The former statement of one machine-hour, for an hour whose bars were not all read with
+    // the week's (a bar begun outside the week).
+    THourSums HourStatement(int nrsv, const QDate& date, int hour);
+    // The calendar date and hour of hour k of shift s of board day p.
+    QDate CellDate(int p, int s, int k, int& hour) const;
+    // Reads the week's rows for the members: the week's bars, then the bars the cells' hours
+    // name that began outside the week (their hours read whole by their own statement).
+    void ReadWeek(int shifts);
     void MachineDay(int slot, int m, int d);
     void HourPicture(int slot, int m, int p, int s);
     void FillHour(TMRP_Board_hour_rec& r, int rc, const std::array<int32_t, 11>& s, int cykl,
@@ -209,4 +245,5 @@ private:
     std::unique_ptr<TpFIBTransaction> tr_;
     std::unique_ptr<TpFIBQuery> q_;
     TpFIBDatabase* qdb_ = nullptr;
+    TWeekRows week_;
 };

@@ -5,6 +5,7 @@
 #include "thbxc_preview.h"
 #include "tpreviewcontroller.h"
 #include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
@@ -61,6 +62,8 @@ bool TMRP_RunGuard::Run(const std::function<void()>& work) {
     do {
         st->dirty = false;
         ++st->runs;
+        // The run's statements read one moment, each kept prepared; a run again reads anew.
+        const TFIBReportRead read;
         if (w)
             w();
     } while (st->dirty && !st->stop);

@@ -43,7 +43,8 @@ class TPreviewController;
 // then runs its work once more when it ends. A close sets the stop flag, which Pump reports
 // after its messages ran; the window framework then leaves the form alive until the run
 // returns, and the guard frees it. The reports' busy flag is raised for the run and cleared on
-// every way out of it, an exception included.
+// every way out of it, an exception included. Each call of the work is a report's reading
+// (TFIBReportRead): its statements read one moment and stay prepared; a rerun reads anew.
 class TMRP_RunGuard {
 public:
     explicit TMRP_RunGuard(QWidget* owner);

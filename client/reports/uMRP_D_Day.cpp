@@ -199,42 +199,56 @@ TMRP_D_Day2::TMRP_D_Day2()
 
 TMRP_D_Day2::~TMRP_D_Day2() = default;
 
+std::vector<const TPivotSData*>
+TMRP_D_Day2::RowsByMember(const TPivot_pp& p, const std::vector<int>& members, int shifts) {
+    std::vector<const TPivotSData*> rows;
+    const int n = std::min<int>(p.idx, TPivot_pp::kRows + 1);
+    for (int sv : members)
+        for (int s = 1; s <= shifts; ++s)
+            for (int i = 0; i < n; ++i)
+                if (p.dd[size_t(i)].nrsv == sv && p.dd[size_t(i)].shift == s)
+                    rows.push_back(&p.dd[size_t(i)]);
+    return rows;
+}
+
+void TMRP_D_Day2::AddPivotRow(const TPivotSData& d) {
+    vds.VDS->Append();
+    vds.SInt(QStringLiteral("zmiana"), d.shift);
+    vds.SStr(QStringLiteral("zmiana_s"),
+             MRP_Phrase(26) + QStringLiteral("  ") + QString::number(d.shift));
+    vds.SInt(QStringLiteral("nsv"), d.nrsv);
+    vds.SStr(QStringLiteral("maszyna"), d.svname);
+    TZHDS r;
+    r.produkt = double(d.produkt);
+    r.cykle = d.cykle;
+    r.braki = d.braki;
+    r.brakip = d.brakip;
+    r.kwh = d.kwh;
+    r.kg = d.kg;
+    r.st = d.st;
+    SetFigures(r);
+    vds.SStr(QStringLiteral("oee_str"), myStr.MyFormatFloat(QStringLiteral("0.##"), d.soee));
+    vds.SStr(QStringLiteral("operator"), d.opname);
+    vds.SStr(QStringLiteral("zlecenie"), d.taskname);
+    vds.VDS->Post();
+}
+
 bool TMRP_D_Day2::FillRows(const std::vector<int>& members, int shifts) {
     TPivot_pp& p = *piv;
     p.idx = 0;
     p.rok = year;
     p.mc = month;
     p.shift_no_product = CheckBox_snp->isChecked();
-    for (int sv : members) {
-        BusyText(BusySV(sv));
-        for (int s = 1; s <= shifts; ++s) {
-            p.sv_key = QString::number(sv);
-            p.GetData(day, s);
-            if (!Guard().Pump())
-                return false;
-        }
+    // One statement a shift over every member: the pivot's statement groups its rows by
+    // machine, so each machine's rows come in the order its own statement gives them.
+    p.sv_key = TSVGrupa::JoinKey(members);
+    for (int s = 1; s <= shifts; ++s) {
+        BusyText(MRP_Phrase(26) + QStringLiteral("  ") + QString::number(s));
+        p.GetData(day, s);
+        if (!Guard().Pump())
+            return false;
     }
-    for (int i = 0; i < p.idx && i <= TPivot_pp::kRows; ++i) {
-        const TPivotSData& d = p.dd[size_t(i)];
-        vds.VDS->Append();
-        vds.SInt(QStringLiteral("zmiana"), d.shift);
-        vds.SStr(QStringLiteral("zmiana_s"),
-                 MRP_Phrase(26) + QStringLiteral("  ") + QString::number(d.shift));
-        vds.SInt(QStringLiteral("nsv"), d.nrsv);
-        vds.SStr(QStringLiteral("maszyna"), d.svname);
-        TZHDS r;
-        r.produkt = double(d.produkt);
-        r.cykle = d.cykle;
-        r.braki = d.braki;
-        r.brakip = d.brakip;
-        r.kwh = d.kwh;
-        r.kg = d.kg;
-        r.st = d.st;
-        SetFigures(r);
-        vds.SStr(QStringLiteral("oee_str"), myStr.MyFormatFloat(QStringLiteral("0.##"), d.soee));
-        vds.SStr(QStringLiteral("operator"), d.opname);
-        vds.SStr(QStringLiteral("zlecenie"), d.taskname);
-        vds.VDS->Post();
-    }
+    for (const TPivotSData* row : RowsByMember(p, members, shifts))
+        AddPivotRow(*row);
     return true;
 }

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class TPivot_pp;
+struct TPivotSData;
 
 class TMRP_D_Day : public TMRP_D_Preview {
 public:
@@ -55,6 +56,14 @@ public:
     std::unique_ptr<TPivot_pp> piv;
     QCheckBox* CheckBox_snp = nullptr;
 
+    // The pivot's rows laid out machine by machine in member order, shift by shift, each
+    // machine's rows in the order they came.
+    static std::vector<const TPivotSData*>
+    RowsByMember(const TPivot_pp& p, const std::vector<int>& members, int shifts);
+
 protected:
+    // One statement a shift over every member.
     bool FillRows(const std::vector<int>& members, int shifts) override;
+    // One row of the statement from a pivot row.
+    void AddPivotRow(const TPivotSData& d);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/rounding.h"
 #include "thbx_stringgrid.h"
+#include "thbx_vcl_ui.h"
 #include "thbxc_preview.h"
 #include "tmescanvas.h"
 #include "tpreviewcontroller.h"
@@ -43,6 +44,9 @@
 using namespace grcol;
 
 namespace {
+
+// The list's export and print buttons show these framework pictures beside their captions.
+constexpr int kExportPicture = 67, kPrintPicture = 44;
 
 constexpr QColor kInactive(192, 192, 192);
 constexpr QColor kZero(255, 204, 204);
@@ -101,6 +105,8 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     lbar->addWidget(AdvOfficeComboBox1);
     XiButton_export = new QPushButton(QStringLiteral("Export"), list);
     XiButton_print = new QPushButton(QStringLiteral("Print"), list);
+    THBX_VCLWidgets::XiButtonImgList(XiButton_export, kExportPicture);
+    THBX_VCLWidgets::XiButtonImgList(XiButton_print, kPrintPicture);
     XiButton_export->setEnabled(false);
     XiButton_print->setEnabled(false);
     lbar->addWidget(XiButton_export);

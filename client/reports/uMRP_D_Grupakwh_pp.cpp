@@ -19,6 +19,9 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -121,8 +124,8 @@ QString TGD_kwh_pp_class::GetData() {
         // attach a transaction of its own each time, which costs more than the query. It is
         // released when the run ends, also when a query failed.
         TMRP_HD hd(true);
-        for (int nr = 1; nr <= count; ++nr)
-            GetShiftToDT(nr, GA[size_t(nr)].nrsv, hd);
+        ReadGroupShifts(hd);
+        ReadGroupHours();
     } catch (const EMRP_DBError& e) {
         // Half a month of figures would read as a month with little energy.
         Reset();
@@ -166,14 +169,7 @@ void TGD_kwh_pp_class::GetShiftToDT(int nr, int nrsv, TMRP_HD& hd) {
         hd.RQ.time_stop = tstop;
         hd.RQ.shift_correct = uint8_t(q);
         hd.GetAllDataKWH();
-        TGD_kwh_cell& c = row[size_t(q)];
-        c.kwh = hd.hdkwh.kwh;
-        c.kwh_pp = hd.hdkwh.kwh_pp;
-        c.kwh_pnp = hd.hdkwh.kwh_pnp;
-        c.kwh_piu = hd.hdkwh.kwh_piu;
-        c.kwh_awarie = hd.hdkwh.kwh_awarie;
-        c.kwh_praca = hd.hdkwh.kwh_praca;
-        c.kwh_pracaE = hd.hdkwh.kwh_pracaE;
+        SetShiftCell(row[size_t(q)], hd.hdkwh);
     }
     ReadHours(nr, nrsv);
 }
@@ -205,6 +201,106 @@ void TGD_kwh_pp_class::ReadHours(int nr, int nrsv) {
         hours[size_t(h)].kwh = ds->Fields(fkwh).AsFloat();
     }
     ds->Close();
+}
+
+std::vector<int> TGD_kwh_pp_class::Machines() const {
+    std::vector<int> machines;
+    for (int nr = 1; nr <= count; ++nr)
+        machines.push_back(GA[size_t(nr)].nrsv);
+    return machines;
+}
+
+void TGD_kwh_pp_class::ReadGroupShifts(TMRP_HD& hd) {
+    const int shifts = Shifts();
+    const std::vector<int> machines = Machines();
+    if (machines.empty() || shifts < 1)
+        return;
+    sql_wait_reports_text = QStringLiteral("SH:1..") + QString::number(shifts);
+    Pump();
+    // Every member's shifts in one statement, each (machine, shift) group the sums of that
+    // member's own shift statement: the same range, the same bars.
+    hd.RQ = TRQuest{};
+    hd.RQ.time_start = tstart;
+    hd.RQ.time_stop = tstop;
+    const QString plan = hd.MachineBarsPlan(QStringLiteral("D"));
+    TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotSummary);
+    ds.SelectSQL << QStringLiteral("select d.sv, d.tshift, ") + TMRP_HD::KwhColumns()
+                 << QStringLiteral("from SV_BDATA D")
+                 // Digits the program joins itself.
+                 << QStringLiteral("where D.sv in (") + TSVGrupa::JoinKey(machines) +
+                        QStringLiteral(") and D.tshift between 1 and :shifts");
+    hd.Bind(ds, QStringLiteral("shifts"), shifts);
+    hd.AddTimeFilter(ds, QStringLiteral("d"), false);
+    ds.SelectSQL << QStringLiteral("group by d.sv, d.tshift");
+    if (!plan.isEmpty())
+        ds.SelectSQL << plan;
+    hd.Open(TMRP_HD::kSlotSummary);
+    std::map<std::pair<int, int>, int> rowOf;
+    for (int r = 0; r < hd.RowCount(TMRP_HD::kSlotSummary); ++r)
+        rowOf[{
+            TFIBValue(hd.Value(TMRP_HD::kSlotSummary, r, QStringLiteral("sv"))).AsInteger(),
+            TFIBValue(hd.Value(TMRP_HD::kSlotSummary, r, QStringLiteral("tshift"))).AsInteger()}] =
+            r;
+    for (int nr = 1; nr <= count && nr <= kKwhSlots; ++nr) {
+        TShiftRow& row = data_chart_st[size_t(nr)];
+        for (int q = 1; q <= shifts; ++q) {
+            const auto at = rowOf.find({GA[size_t(nr)].nrsv, q});
+            // A shift without bars is the empty sums of its own statement.
+            const int r = at == rowOf.end() ? -1 : at->second;
+            SetShiftCell(row[size_t(q)], TMRP_HD::KwhFromRow([&](const QString& f) {
+                             return r < 0 ? TFIBValue()
+                                          : TFIBValue(hd.Value(TMRP_HD::kSlotSummary, r, f));
+                         }));
+        }
+    }
+}
+
+void TGD_kwh_pp_class::SetShiftCell(TGD_kwh_cell& c, const THDKWH& k) {
+    c.kwh = k.kwh;
+    c.kwh_pp = k.kwh_pp;
+    c.kwh_pnp = k.kwh_pnp;
+    c.kwh_piu = k.kwh_piu;
+    c.kwh_awarie = k.kwh_awarie;
+    c.kwh_praca = k.kwh_praca;
+    c.kwh_pracaE = k.kwh_pracaE;
+}
+
+void TGD_kwh_pp_class::ReadGroupHours() {
+    const std::vector<int> machines = Machines();
+    if (machines.empty())
+        return;
+    TpFIBDataSet* ds = HBX.DB ? HBX.DB->TOOLDS : nullptr;
+    if (!ds)
+        throw EMRP_DBError("no shared data set for the hourly energy");
+    // The hourly energy of HD_TREND_MC for every member at once: the same groups, the same hour
+    // numbers, each member's hours in the order the procedure gives them; the machine-and-hour
+    // index finds them whatever the statistics say.
+    const TFIBError e = FIB_Execute(
+        ds, TFIBStatement::Named(
+                QStringLiteral("select d.sv, (d.tdy - 1) * 24 + d.thr + 1 as id, "
+                               "coalesce(sum(d.cd2), 0) as kwh from sv_bdata d where d.sv in (") +
+                    TSVGrupa::JoinKey(machines) +
+                    QStringLiteral(") and d.tyr = :year and d.tmc = :mc group by d.sv, d.tdy, "
+                                   "d.thr PLAN (D INDEX (SV_BDATA_SV_HOUR)) order by d.sv, d.tdy, "
+                                   "d.thr"),
+                {{QStringLiteral("year"), rok}, {QStringLiteral("mc"), mc}}));
+    if (!e.IsEmpty())
+        throw EMRP_DBError(e.text.toStdString());
+    Pump();
+    std::map<int, std::vector<std::pair<int, double>>> bySv;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        bySv[ds->Fields(0).AsInteger()].emplace_back(ds->Fields(1).AsInteger(),
+                                                     ds->Fields(2).AsFloat());
+    ds->Close();
+    for (int nr = 1; nr <= count && nr <= kKwhSlots; ++nr) {
+        const auto at = bySv.find(GA[size_t(nr)].nrsv);
+        if (at == bySv.end())
+            continue;
+        THourRow& hours = data_hour[size_t(nr)];
+        for (const auto& [h, kwh] : at->second)
+            if (h >= 0 && h < kKwhHourCells)
+                hours[size_t(h)].kwh = kwh;
+    }
 }
 
 void TGD_kwh_pp_class::DrawStSEGMENT(TMesCanvas& c, const QRect& ARect, int arow, int nrx) const {

@@ -17,9 +17,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TMesCanvas;
 class TMRP_HD;
+struct THDKWH;
 
 constexpr int kKwhSlots = 500;       // member slots 1..500; slot 0 the group
 constexpr int kKwhMembers = 200;     // group positions read
@@ -77,8 +79,9 @@ public:
     // Every figure for tstart, tstop, rok and mc. Returns the error of the first query that
     // failed (the figures are then all 0), else the empty text.
     QString GetData();
-    // The shift and hour figures of member slot nr (machine nrsv), the shift sums through hd;
-    // throws EMRP_DBError.
+    // The shift and hour figures of member slot nr (machine nrsv) alone, a statement a shift
+    // and the hourly procedure, the shift sums through hd; throws EMRP_DBError. A run reads
+    // the same figures of every member in two statements.
     void GetShiftToDT(int nr, int nrsv, TMRP_HD& hd);
 
     // The split of slot arow, shift cell nrx (0..3), as labelled bars into ARect.
@@ -92,5 +95,12 @@ public:
 private:
     TGD_kwh_pp_class() = default;
     void ReadHours(int nr, int nrsv);
+    // The members' machine numbers by slot 1..count.
+    std::vector<int> Machines() const;
+    // The shift figures of every member in one statement through hd, the hourly energy of
+    // every member in one more; throw EMRP_DBError.
+    void ReadGroupShifts(TMRP_HD& hd);
+    void ReadGroupHours();
+    static void SetShiftCell(TGD_kwh_cell& c, const THDKWH& k);
     void Totals();
 };

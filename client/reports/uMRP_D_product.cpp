@@ -10,6 +10,9 @@
 
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 const std::vector<TMRP_Column> kColumns = {
@@ -61,6 +64,8 @@ std::vector<int> TMRP_D_product::ProductList() {
     // An empty group has no machine to list products of.
     if (asGrupa && members.empty())
         return ids;
+    // The machines' bars of the range through the machine-and-begin index.
+    const QString plan = hd.MachineBarsPlan(QStringLiteral("d"));
     TpFIBDataSet& ds = hd.Begin(kSlotProducts);
     ds.SelectSQL << QStringLiteral("select d.id_taskp as id  from sv_bdata d ");
     if (asGrupa) {
@@ -72,10 +77,58 @@ std::vector<int> TMRP_D_product::ProductList() {
     }
     hd.AddTimeFilter(ds, QStringLiteral("d"), false);
     ds.SelectSQL << QStringLiteral("group by d.id_taskp");
+    if (!plan.isEmpty())
+        ds.SelectSQL << plan;
     hd.Open(kSlotProducts);
     for (int r = 0; r < hd.RowCount(kSlotProducts); ++r)
         ids.push_back(hd.Value(kSlotProducts, r, QStringLiteral("id")).toInt());
     return ids;
+}
+
+std::map<int, THDCounters> TMRP_D_product::ProductSums() {
+    // Every product's bars of the range summed in one statement, a group a product: the sums
+    // of the product's own summary (the same bar filter), over every machine of the plant.
+    // The product has no index: the range is read once, bounded above through the begin index.
+    std::map<int, THDCounters> sums;
+    TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotSummary);
+    QStringList cols = TMRP_HD::SummaryColumns(false);
+    cols.front().prepend(QStringLiteral("select d.id_taskp as pid, "));
+    ds.SelectSQL << cols << QStringLiteral("from SV_BDATA D")
+                 << QStringLiteral("where D.id_taskp>0");
+    hd.AddTimeFilter(ds, QStringLiteral("d"), false);
+    ds.SelectSQL << QStringLiteral("group by d.id_taskp");
+    hd.Open(TMRP_HD::kSlotSummary);
+    for (int r = 0; r < hd.RowCount(TMRP_HD::kSlotSummary); ++r) {
+        const auto field = [&](const QString& f) {
+            return TFIBValue(hd.Value(TMRP_HD::kSlotSummary, r, f));
+        };
+        TMRP_HD::SummaryFromRow(false, field, sums[field(QStringLiteral("pid")).AsInteger()]);
+    }
+    return sums;
+}
+
+TMRP_D_product::TProductRows TMRP_D_product::ProductRows(const std::vector<int>& ids) {
+    // The products' rows in a few statements (ids are the program's own digits, a bounded
+    // list a statement), each row's fields kept by name.
+    constexpr size_t kChunk = 500;
+    TProductRows rows;
+    const QStringList fields = TMRP_HD::ProductParamFields();
+    for (size_t from = 0; from < ids.size(); from += kChunk) {
+        const std::vector<int> part(ids.begin() + std::ptrdiff_t(from),
+                                    ids.begin() +
+                                        std::ptrdiff_t(std::min(ids.size(), from + kChunk)));
+        TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotParams);
+        ds.SelectSQL << QStringLiteral("select * from task_product P where P.id in (") +
+                            TSVGrupa::JoinKey(part) + u')';
+        hd.Open(TMRP_HD::kSlotParams);
+        for (int r = 0; r < hd.RowCount(TMRP_HD::kSlotParams); ++r) {
+            auto& row = rows[TFIBValue(hd.Value(TMRP_HD::kSlotParams, r, QStringLiteral("ID")))
+                                 .AsInteger()];
+            for (const QString& f : fields)
+                row[f] = TFIBValue(hd.Value(TMRP_HD::kSlotParams, r, f));
+        }
+    }
+    return rows;
 }
 
 void TMRP_D_product::CreateReport() {
@@ -85,6 +138,10 @@ void TMRP_D_product::CreateReport() {
     HostRangeToHD(hd);
     vds.ResetDS();
     const std::vector<int> ids = ProductList();
+    // Without a product there is nothing to sum.
+    const std::map<int, THDCounters> sums =
+        ids.empty() ? std::map<int, THDCounters>{} : ProductSums();
+    const TProductRows params = ProductRows(ids);
     for (int p : ids) {
         BusyText(BusyProduct(p));
         if (!Guard().Pump())
@@ -97,10 +154,16 @@ void TMRP_D_product::CreateReport() {
         hd.RQ.use_sr = false;
         HostRangeToHD(hd);
         hd.Ticks_Start();
-        hd.GetProductParams(p);
-        // The product filter sums the product over every machine in the range.
+        const auto row = params.find(p);
+        const TMRP_HD::TFieldOf field = [&](const QString& f) {
+            const auto at = row->second.find(f);
+            return at == row->second.end() ? TFIBValue() : at->second;
+        };
+        hd.SetProductParams(p, row == params.end() ? nullptr : &field);
+        // The product's totals over every machine in the range, as its own summary sums them.
         hd.RQ.nrsv = 0;
-        hd.GetAllData(false);
+        const auto sum = sums.find(p);
+        hd.SetSummary(sum == sums.end() ? THDCounters{} : sum->second);
         ++requests;
         vds.VDS->Append();
         vds.SInt(QStringLiteral("ID"), p);

@@ -10,6 +10,9 @@
 #include "uMRP_D_Base.h"
 #include "uMRP_HD.h"
 
+#include <map>
+#include <vector>
+
 class TMRP_D_product : public TMRP_D_Preview {
 public:
     static constexpr int kSlotProducts = 8;
@@ -28,5 +31,10 @@ public:
 private:
     // The ids of the products whose whole bars lie in the range; false when closed meanwhile.
     std::vector<int> ProductList();
+    // Every product's summary sums of the range, by product id.
+    std::map<int, THDCounters> ProductSums();
+    // The listed products' task_product rows, by id, their fields by name.
+    using TProductRows = std::map<int, std::map<QString, TFIBValue>>;
+    TProductRows ProductRows(const std::vector<int>& ids);
     void BuildLayout();
 };

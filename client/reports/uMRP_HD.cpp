@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
@@ -187,8 +188,11 @@ void TMRP_HD::AddTimeFilter(TpFIBDataSet& ds, const QString& alias, bool event_t
         ds.SelectSQL << QStringLiteral("and ") + alias + QStringLiteral(".ctime>= :day  and ") +
                             alias + QStringLiteral(".ctime <= :day2");
     else
+        // A bar that ends by the range's end began before it: the bound on its begin lets an
+        // index on the begin stop there instead of reading the table to its end.
         ds.SelectSQL << QStringLiteral("and ") + alias + QStringLiteral(".tbegin>= :day  and ") +
-                            alias + QStringLiteral(".tend <= :day2");
+                            alias + QStringLiteral(".tbegin <= :day2 and ") + alias +
+                            QStringLiteral(".tend <= :day2");
     Bind(ds, QStringLiteral("day"), Stamp(RQ.time_start));
     Bind(ds, QStringLiteral("day2"), Stamp(RQ.time_stop));
     if (RQ.shift_correct != 0) {
@@ -197,31 +201,35 @@ void TMRP_HD::AddTimeFilter(TpFIBDataSet& ds, const QString& alias, bool event_t
     }
 }
 
-QString TMRP_HD::MachineBarsPlan(TpFIBDataSet& ds, const QString& alias) {
+QString TMRP_HD::MachineBarsPlan(const QString& alias, const QString& index) {
     // The bars of one machine in a range are found through the machine-and-begin index. The
     // station fills its database after the indexes were made, so their statistics stay empty,
     // and with empty statistics the optimiser takes the begin index alone: it then reads the
     // bars of every machine from the range's start to the end of the table. A database made
     // without the index (none of ours is) keeps the optimiser's choice.
-    static std::map<QString, bool> known; // by database, asked once
-    const QString db = dsa->DB ? dsa->DB->DBName : QString();
+    static std::map<QString, bool> known; // by database and index, asked once
+    const QString name = index.isEmpty() ? kMachineBarsIndex : index;
+    const QString db = (dsa->DB ? dsa->DB->DBName : QString()) + u'|' + name;
     auto at = known.find(db);
     if (at == known.end()) {
-        ds.SelectSQL = QStringList{
-            QStringLiteral("select count(*) as n from rdb$indices where rdb$index_name = :name "
-                           "and coalesce(rdb$index_inactive, 0) = 0")};
-        Bind(ds, QStringLiteral("name"), kMachineBarsIndex);
-        Open(kSlotSummary);
-        at =
-            known
-                .emplace(db, TFIBValue(Value(kSlotSummary, 0, QStringLiteral("n"))).AsInteger() > 0)
-                .first;
-        ds.Close();
-        ds.SelectSQL.clear();
-        binds_.erase(&ds);
+        // Asked on a query of its own: no slot's statement or rows are touched.
+        TpFIBTransaction tr;
+        tr.SetDefaultDatabase(dsa->DB);
+        TpFIBQuery q;
+        q.Database = dsa->DB;
+        q.SetTransaction(&tr);
+        const TFIBError e = FIB_Execute(
+            &q, TFIBStatement::Named(
+                    QStringLiteral("select count(*) as n from rdb$indices where rdb$index_name = "
+                                   ":name and coalesce(rdb$index_inactive, 0) = 0"),
+                    {{QStringLiteral("name"), name}}));
+        if (!e.IsEmpty())
+            throw EMRP_DBError(e.text.toStdString());
+        q.First();
+        at = known.emplace(db, !q.Eof() && q.Fields(0).AsInteger() > 0).first;
     }
-    return at->second ? QStringLiteral("PLAN (") + alias + QStringLiteral(" INDEX (") +
-                            kMachineBarsIndex + QStringLiteral("))")
+    return at->second ? QStringLiteral("PLAN (") + alias + QStringLiteral(" INDEX (") + name +
+                            QStringLiteral("))")
                       : QString();
 }
 
@@ -235,6 +243,86 @@ void TMRP_HD::OEE_Podstawa() {
     oee.dwe.oee_p_opt = o.level2;
 }
 
+namespace {
+
+// Every sum of the summary in the order its select lists them: the bar's column family, the
+// sum's name family, the number in the family, and where the sum goes (the simple engine reads
+// shorter families and no cw).
+template <class F> void EachSum(bool simple, THDCounters& c, F&& f) {
+    auto family = [&](const char* col, const char* alias, int to, auto* target) {
+        for (int n = 0; n <= to; ++n)
+            f(col, alias, n, target[n]);
+    };
+    family("s", "s", 12, c.status_times.data());
+    family("cs", "cs", 5, c.status_counts.data());
+    family("ci", "ci", simple ? 2 : 12, c.dt_i.data());
+    family("cd", "cd", 4, c.dt_d.data());
+    family("cds", "scds", simple ? 2 : 7, c.dt_s.data());
+    if (!simple)
+        family("cw", "cw", 4, c.dt_w.data());
+}
+
+template <class T> void Take(T& to, const TFIBValue& v) {
+    if constexpr (std::is_same_v<T, double>)
+        to = v.AsFloat();
+    else
+        to = v.AsInt64();
+}
+
+} // namespace
+
+QStringList TMRP_HD::SummaryColumns(bool simple) {
+    QStringList cols{QStringLiteral("1 as id, sum(ci1)as cykle,")};
+    THDCounters none;
+    EachSum(simple, none, [&](const char* col, const char* alias, int n, auto&) {
+        cols << QStringLiteral("sum(") + N(col, n) + QStringLiteral(")as ") + N(alias, n) + u',';
+    });
+    cols << QStringLiteral("sum(cd0)as produkt");
+    return cols;
+}
+
+void TMRP_HD::SummaryFromRow(bool simple, const TFieldOf& field, THDCounters& sums) {
+    EachSum(simple, sums,
+            [&](const char*, const char* alias, int n, auto& to) { Take(to, field(N(alias, n))); });
+}
+
+QString TMRP_HD::BarColumns(bool simple, const QString& alias) {
+    QStringList cols;
+    THDCounters none;
+    EachSum(simple, none,
+            [&](const char* col, const char*, int n, auto&) { cols << alias + u'.' + N(col, n); });
+    return cols.join(QStringLiteral(", "));
+}
+
+void TMRP_HD::AddBar(bool simple, const std::function<TFIBValue(int)>& column, int first,
+                     THDCounters& sums) {
+    int at = first;
+    EachSum(simple, sums, [&](const char*, const char*, int, auto& to) {
+        // A sum leaves out what is null, and adds the rest in the order the bars come.
+        const TFIBValue v = column(at++);
+        if (v.IsNull())
+            return;
+        std::remove_reference_t<decltype(to)> x{};
+        Take(x, v);
+        to += x;
+    });
+}
+
+void TMRP_HD::SetSummary(const THDCounters& sums) {
+    cx = sums;
+    Figures();
+}
+
+void TMRP_HD::Figures() {
+    cc.Reset();
+    MRP_LoadWide(cc, cx);
+    cc.Recalc(false);
+    oee.dwe.status_time = &cc;
+    oee.dwe.cv_in_w = RQ.use_cv_w;
+    oee.calc();
+    pareto.Sort(cc, RQ.nrsv, 1);
+}
+
 void TMRP_HD::GetAllData(bool simple) {
     Ticks(QStringLiteral("start dataAll,c1"));
     cx.status_times.fill(0);
@@ -244,24 +332,10 @@ void TMRP_HD::GetAllData(bool simple) {
     TpFIBDataSet& ds = Begin(kSlotSummary);
     const bool byMachine =
         RQ.id_operator == 0 && RQ.id_task == 0 && RQ.id_product == 0 && RQ.nrsv != 0;
-    const QString plan = byMachine ? MachineBarsPlan(ds, QStringLiteral("D")) : QString();
-    const int ciTo = simple ? 2 : 12;
-    const int cdsTo = simple ? 2 : 7;
-    ds.SelectSQL << QStringLiteral("select 1 as id, sum(ci1)as cykle,");
-    auto family = [&](const char* col, const char* alias, int to) {
-        for (int n = 0; n <= to; ++n)
-            ds.SelectSQL << QStringLiteral("sum(") + QLatin1String(col) + QString::number(n) +
-                                QStringLiteral(")as ") + QLatin1String(alias) + QString::number(n) +
-                                u',';
-    };
-    family("s", "s", 12);
-    family("cs", "cs", 5);
-    family("ci", "ci", ciTo);
-    family("cd", "cd", 4);
-    family("cds", "scds", cdsTo);
-    if (!simple)
-        family("cw", "cw", 4);
-    ds.SelectSQL << QStringLiteral("sum(cd0)as produkt") << QStringLiteral("from SV_BDATA D");
+    const QString plan = byMachine ? MachineBarsPlan(QStringLiteral("D")) : QString();
+    QStringList cols = SummaryColumns(simple);
+    cols.front().prepend(QStringLiteral("select "));
+    ds.SelectSQL << cols << QStringLiteral("from SV_BDATA D");
     if (RQ.id_operator != 0) {
         ds.SelectSQL << QStringLiteral("where D.id_uop=:op");
         Bind(ds, QStringLiteral("op"), RQ.id_operator);
@@ -281,23 +355,9 @@ void TMRP_HD::GetAllData(bool simple) {
     if (!plan.isEmpty())
         ds.SelectSQL << plan;
     Open(kSlotSummary);
-    auto i64 = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsInt64(); };
-    auto dbl = [&](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)).AsFloat(); };
-    if (RowCount(kSlotSummary) > 0) {
-        for (int n = 0; n <= 12; ++n)
-            cx.status_times[size_t(n)] = i64(N("s", n));
-        for (int n = 0; n <= 5; ++n)
-            cx.status_counts[size_t(n)] = i64(N("cs", n));
-        for (int n = 0; n <= ciTo; ++n)
-            cx.dt_i[size_t(n)] = i64(N("ci", n));
-        for (int n = 0; n <= 4; ++n)
-            cx.dt_d[size_t(n)] = dbl(N("cd", n));
-        for (int n = 0; n <= cdsTo; ++n)
-            cx.dt_s[size_t(n)] = dbl(N("scds", n));
-        if (!simple)
-            for (int n = 0; n <= 4; ++n)
-                cx.dt_w[size_t(n)] = i64(N("cw", n));
-    }
+    if (RowCount(kSlotSummary) > 0)
+        SummaryFromRow(
+            simple, [this](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)); }, cx);
     cc.Reset();
     Ticks(QStringLiteral("end dataAll,c1"));
     if (RQ.use_sr) {
@@ -305,7 +365,7 @@ void TMRP_HD::GetAllData(bool simple) {
         cx.status_R_counts.fill(0);
         TpFIBDataSet& q = Begin(kSlotSummary);
         const QString srPlan =
-            RQ.id_task == 0 && RQ.nrsv != 0 ? MachineBarsPlan(q, QStringLiteral("d")) : QString();
+            RQ.id_task == 0 && RQ.nrsv != 0 ? MachineBarsPlan(QStringLiteral("d")) : QString();
         q.SelectSQL << QStringLiteral("select 1 as id, d.srid as s_id, sum( d.stime  ) as s_time , "
                                       "sum( d.scount ) as s_count  from sv_bdata  d");
         if (RQ.id_task != 0) {
@@ -335,42 +395,42 @@ void TMRP_HD::GetAllData(bool simple) {
                 TFIBValue(Value(kSlotSummary, r, QStringLiteral("s_count"))).AsInt64();
         }
     }
-    cc.Reset();
-    MRP_LoadWide(cc, cx);
-    cc.Recalc(false);
-    oee.dwe.status_time = &cc;
-    oee.dwe.cv_in_w = RQ.use_cv_w;
-    oee.calc();
-    pareto.Sort(cc, RQ.nrsv, 1);
+    Figures();
     Ticks(QStringLiteral("end dataAll,c2"));
+}
+
+QString TMRP_HD::KwhColumns() {
+    return QStringLiteral("sum(ci1)as cykle, sum(cd2)as kwh,sum(cds3)as kwhep,  sum(cds4)as "
+                          "kwhpp, sum(cds5)as kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha");
+}
+
+THDKWH TMRP_HD::KwhFromRow(const TFieldOf& field) {
+    auto f = [&](const char* name) { return field(QLatin1String(name)).AsFloat(); };
+    THDKWH k;
+    k.kwh = f("kwh");
+    k.kwh_pp = MES_ToSingle(f("kwhpp"));
+    k.kwh_pnp = MES_ToSingle(f("kwhpnp"));
+    k.kwh_piu = MES_ToSingle(f("kwhpiu"));
+    k.kwh_awarie = MES_ToSingle(f("kwha"));
+    k.kwh_pracaE = MES_ToSingle(f("kwhep"));
+    k.kwh_praca = MES_ToSingle(k.kwh - k.kwh_pp - k.kwh_pnp - k.kwh_piu - k.kwh_awarie);
+    return k;
 }
 
 void TMRP_HD::GetAllDataKWH() {
     TpFIBDataSet& ds = Begin(kSlotSummary);
-    const QString plan = MachineBarsPlan(ds, QStringLiteral("D"));
-    ds.SelectSQL << QStringLiteral("select 1 as id, sum(ci1)as cykle,")
-                 << QStringLiteral("sum(cd2)as kwh,sum(cds3)as kwhep,  sum(cds4)as kwhpp, "
-                                   "sum(cds5)as kwhpnp, sum(cds6)as kwhpiu, sum(cds7)as kwha")
+    const QString plan = MachineBarsPlan(QStringLiteral("D"));
+    ds.SelectSQL << QStringLiteral("select 1 as id, ") + KwhColumns()
                  << QStringLiteral("from SV_BDATA D") << QStringLiteral("where D.sv=:sv");
     Bind(ds, QStringLiteral("sv"), RQ.nrsv);
     AddTimeFilter(ds, QStringLiteral("d"), false);
     if (!plan.isEmpty())
         ds.SelectSQL << plan;
     Open(kSlotSummary);
-    auto f = [&](const char* name) {
-        return TFIBValue(Value(kSlotSummary, 0, QLatin1String(name))).AsFloat();
-    };
     hdkwh = THDKWH{};
     if (RowCount(kSlotSummary) == 0)
         return;
-    hdkwh.kwh = f("kwh");
-    hdkwh.kwh_pp = MES_ToSingle(f("kwhpp"));
-    hdkwh.kwh_pnp = MES_ToSingle(f("kwhpnp"));
-    hdkwh.kwh_piu = MES_ToSingle(f("kwhpiu"));
-    hdkwh.kwh_awarie = MES_ToSingle(f("kwha"));
-    hdkwh.kwh_pracaE = MES_ToSingle(f("kwhep"));
-    hdkwh.kwh_praca =
-        MES_ToSingle(hdkwh.kwh - hdkwh.kwh_pp - hdkwh.kwh_pnp - hdkwh.kwh_piu - hdkwh.kwh_awarie);
+    hdkwh = KwhFromRow([this](const QString& f) { return TFIBValue(Value(kSlotSummary, 0, f)); });
 }
 
 void TMRP_HD::AddFieldToVDS(THBX_VDSSimple& v) {
@@ -566,14 +626,13 @@ void TMRP_HD::GetTasks() {
 void TMRP_HD::GetOperators() {
     Ticks(QStringLiteral("start OP"));
     TpFIBDataSet& ds = Begin(kSlotOP);
-    ds.SelectSQL << QStringLiteral("select B.id_uop as id, u.nazwisko ||' '||  u.imie  as "
-                                   "operator, sum(b.cd0) as pr ,sum(b.cds0) as br, ")
-                 << QStringLiteral("sum(b.s0) as s0, sum(b.s1) as s1, sum(b.s2) as s2, sum(b.s3) "
-                                   "as s3, sum(b.s4) as s4, sum(b.s5) as s5,      ")
-                 << QStringLiteral("sum(b.s6) as s6, sum(b.s7) as s7, sum(b.s8) as s8, sum(b.s9) "
-                                   "as s9, sum(b.s10) as s10     ")
-                 << QStringLiteral("from  sv_bdata B")
-                 << QStringLiteral("left join zq_users U on u.id = B.id_uop");
+    // The bars are summed per operator first and the few sums then meet their names: the
+    // machines' bars of the range are found through the machine-and-begin index, not the whole
+    // plant's through the begin index alone. An operator without a name row, or with an empty
+    // name, is left out as before; the sums come in the order of the operators' numbers.
+    const bool byMachines = RQ.as_group || (RQ.id_task == 0 && RQ.nrsv != 0);
+    const QString plan = byMachines ? MachineBarsPlan(QStringLiteral("B")) : QString();
+    QString where;
     if (RQ.as_group) {
         // Only numbers reach the text: the list is parsed and joined again here.
         const QString key = RQ.group_key;
@@ -589,18 +648,32 @@ void TMRP_HD::GetOperators() {
             Ticks(QStringLiteral("stop OP"));
             return;
         }
-        ds.SelectSQL << QStringLiteral("where B.sv in (") + ids.join(u',') + u')';
-        AddTimeFilter(ds, QStringLiteral("B"), false);
+        where = QStringLiteral("where B.sv in (") + ids.join(u',') + u')';
     } else if (RQ.id_task != 0) {
-        ds.SelectSQL << QStringLiteral("where B.id_task=:id_task");
+        where = QStringLiteral("where B.id_task=:id_task");
         Bind(ds, QStringLiteral("id_task"), RQ.id_task);
     } else if (RQ.nrsv != 0) {
-        ds.SelectSQL << QStringLiteral("where B.sv=:sv");
+        where = QStringLiteral("where B.sv=:sv");
         Bind(ds, QStringLiteral("sv"), RQ.nrsv);
-        AddTimeFilter(ds, QStringLiteral("B"), false);
     }
-    ds.SelectSQL << QStringLiteral(" and B.id_uop<>0 ") << QStringLiteral(" and U.nazwisko<> ''")
-                 << QStringLiteral("group by id, U.nazwisko, U.imie ");
+    ds.SelectSQL << QStringLiteral("select A.id, u.nazwisko ||' '||  u.imie  as operator, A.pr, "
+                                   "A.br, A.s0, A.s1, A.s2, A.s3, A.s4, A.s5, A.s6, A.s7, A.s8, "
+                                   "A.s9, A.s10 from (")
+                 << QStringLiteral("select B.id_uop as id, sum(b.cd0) as pr ,sum(b.cds0) as br, ")
+                 << QStringLiteral("sum(b.s0) as s0, sum(b.s1) as s1, sum(b.s2) as s2, sum(b.s3) "
+                                   "as s3, sum(b.s4) as s4, sum(b.s5) as s5,      ")
+                 << QStringLiteral("sum(b.s6) as s6, sum(b.s7) as s7, sum(b.s8) as s8, sum(b.s9) "
+                                   "as s9, sum(b.s10) as s10     ")
+                 << QStringLiteral("from  sv_bdata B");
+    if (!where.isEmpty())
+        ds.SelectSQL << where;
+    if (byMachines)
+        AddTimeFilter(ds, QStringLiteral("B"), false);
+    ds.SelectSQL << QStringLiteral(" and B.id_uop<>0 ") << QStringLiteral("group by B.id_uop");
+    if (!plan.isEmpty())
+        ds.SelectSQL << plan;
+    ds.SelectSQL << QStringLiteral(") A join zq_users U on u.id = A.id")
+                 << QStringLiteral("where U.nazwisko<> ''") << QStringLiteral("order by A.id");
     Open(kSlotOP, {QStringLiteral("cPr"), QStringLiteral("cBr"), QStringLiteral("ep"),
                    QStringLiteral("oee"), QStringLiteral("oeed"), QStringLiteral("oeew"),
                    QStringLiteral("oeej"), QStringLiteral("f_oee"), QStringLiteral("f_oeed"),
@@ -634,25 +707,44 @@ void TMRP_HD::GetProductParams(int32_t product_id) {
         &q, TFIBStatement::Named(q.SQL.join(u'\n'), {{QStringLiteral("id"), product_id}}));
     if (!e.IsEmpty())
         throw EMRP_DBError(e.text.toStdString());
-    tpp.id = product_id;
-    if (q.RecordCount() == 0)
+    if (q.RecordCount() == 0) {
+        SetProductParams(product_id, nullptr);
         return;
+    }
     q.First();
-    tpp.id_ean = Field(q, "ID_EAN").AsString();
-    tpp.product_name = Field(q, "NAME").AsString();
-    tpp.product_name_r = Field(q, "NAMEL").AsString();
-    tpp.tool_id = Field(q, "TOOL_ID").AsInteger();
-    tpp.krotnosc = MES_ToSingle(Field(q, "KR").AsFloat());
-    tpp.operacje = Field(q, "OP").AsInteger();
-    tpp.occ = MES_ToSingle(Field(q, "OCC").AsFloat());
-    tpp.owyd = Field(q, "OWYD").AsInteger();
-    tpp.pakiet = MES_ToSingle(Field(q, "PAKIET").AsFloat());
-    tpp.gramatura = MES_ToSingle(Field(q, "GRAM").AsFloat());
-    tpp.opt_p = Field(q, "OPT_P").AsInteger();
-    tpp.opt_u = Field(q, "OPT_U").AsInteger();
-    tpp.opt_kr = Field(q, "OPT_KR").AsInteger();
-    tpp.detal_nr = Field(q, "DETAIL_NR").AsString();
-    tpp.program_nr = Field(q, "CODE_NR").AsString();
+    const TFieldOf field = [&q](const QString& f) { return q.FieldByName(f); };
+    SetProductParams(product_id, &field);
+}
+
+QStringList TMRP_HD::ProductParamFields() {
+    return {QStringLiteral("ID_EAN"),  QStringLiteral("NAME"),      QStringLiteral("NAMEL"),
+            QStringLiteral("TOOL_ID"), QStringLiteral("KR"),        QStringLiteral("OP"),
+            QStringLiteral("OCC"),     QStringLiteral("OWYD"),      QStringLiteral("PAKIET"),
+            QStringLiteral("GRAM"),    QStringLiteral("OPT_P"),     QStringLiteral("OPT_U"),
+            QStringLiteral("OPT_KR"),  QStringLiteral("DETAIL_NR"), QStringLiteral("CODE_NR")};
+}
+
+void TMRP_HD::SetProductParams(int32_t product_id, const TFieldOf* row) {
+    tpp.id = product_id;
+    // A product without its row keeps the rest of the record as it was.
+    if (!row)
+        return;
+    const auto f = [row](const char* name) { return (*row)(QLatin1String(name)); };
+    tpp.id_ean = f("ID_EAN").AsString();
+    tpp.product_name = f("NAME").AsString();
+    tpp.product_name_r = f("NAMEL").AsString();
+    tpp.tool_id = f("TOOL_ID").AsInteger();
+    tpp.krotnosc = MES_ToSingle(f("KR").AsFloat());
+    tpp.operacje = f("OP").AsInteger();
+    tpp.occ = MES_ToSingle(f("OCC").AsFloat());
+    tpp.owyd = f("OWYD").AsInteger();
+    tpp.pakiet = MES_ToSingle(f("PAKIET").AsFloat());
+    tpp.gramatura = MES_ToSingle(f("GRAM").AsFloat());
+    tpp.opt_p = f("OPT_P").AsInteger();
+    tpp.opt_u = f("OPT_U").AsInteger();
+    tpp.opt_kr = f("OPT_KR").AsInteger();
+    tpp.detal_nr = f("DETAIL_NR").AsString();
+    tpp.program_nr = f("CODE_NR").AsString();
 }
 
 void TMRP_HD::GetTaskParams(int32_t task_id) {

@@ -15,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -142,7 +143,34 @@ public:
 
     void OEE_Podstawa();
     void GetAllData(bool simple);
+
+    // The summary's select list without its "select" ("1 as id, sum(ci1)as cykle, ..." up to
+    // the sum of product, a line a column family), of the simple engine's columns or of all.
+    static QStringList SummaryColumns(bool simple);
+    // One field of a row by name.
+    using TFieldOf = std::function<TFIBValue(const QString& field)>;
+    // The sums of one row of that select list into sums, as the summary loads them: only the
+    // columns the list holds are written.
+    static void SummaryFromRow(bool simple, const TFieldOf& field, THDCounters& sums);
+    // The bar columns those sums add up ("alias.s0, alias.s1, ..."), in the list's order.
+    static QString BarColumns(bool simple, const QString& alias);
+    // Adds one bar to sums as the summary's statement adds it: its columns in BarColumns order
+    // from column first on, nulls left out. Bars added in the order the statement of one
+    // machine reads them (ascending record) give its sums exactly, fractions included.
+    static void AddBar(bool simple, const std::function<TFIBValue(int column)>& column, int first,
+                       THDCounters& sums);
+    // The figures of sums read elsewhere (a statement over many machines or shifts) for the
+    // request as it stands: counters, OEE and Pareto exactly as the summary computes them.
+    void SetSummary(const THDCounters& sums);
+    // The plan clause that finds the bars of named machines of a range through index (the
+    // machine-and-begin index when empty): "PLAN (alias INDEX (...))", empty when the database
+    // lacks it; asked once a database on a query of its own.
+    QString MachineBarsPlan(const QString& alias, const QString& index = QString());
     void GetAllDataKWH();
+    // The energy sums' select list of GetAllDataKWH (without "select"), and the energy split
+    // of one row of it as that summary makes it.
+    static QString KwhColumns();
+    static THDKWH KwhFromRow(const TFieldOf& field);
     QString GetTimeStr() const { return RQ.time_range_str; }
     static void AddFieldToVDS(THBX_VDSSimple& v);
     void VDSUpdate(THBX_VDSSimple& v) const;
@@ -166,6 +194,11 @@ public:
     void GetOperators();
     void GetOperatorsSV();
     void GetProductParams(int32_t product_id);
+    // tpp from one row of task_product (read elsewhere) as GetProductParams loads it; a null
+    // row is a product without its row.
+    void SetProductParams(int32_t product_id, const TFieldOf* row);
+    // The task_product fields SetProductParams reads.
+    static QStringList ProductParamFields();
     void GetTaskParams(int32_t task_id);
 
     // Calculated fields of slots 2, 4 and 6, per row.
@@ -185,10 +218,8 @@ public:
 
 private:
     TpFIBQuery& Aux(const QStringList& sql);
-    // The plan clause that finds one machine's bars of a range through the machine-and-begin
-    // index ("PLAN (D INDEX (...))" for alias D), empty when the database lacks the index; ds
-    // is the engine's slot-1 data set, left closed and empty.
-    QString MachineBarsPlan(TpFIBDataSet& ds, const QString& alias);
+    // Counters, OEE and Pareto from cx.
+    void Figures();
     void OperatorFigures(THBXC_RowModel& rows, int row, const QString& pr, const QString& br,
                          bool withFloats) const;
     bool simple_ = false;

@@ -5,6 +5,7 @@
 #include "thbx_titlebar.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMGUI.h"
@@ -166,6 +167,9 @@ void TMRP_Pivot::XiButton10Click() {
     Pivot_pp.time_format = ComboBox_tf->currentIndex();
     Pivot_pp.shift_no_product = CheckBox_noproduct->isChecked();
     Pivot_pp.dec_sep = CheckBox_comma->isChecked();
-    Pivot_pp.getloop();
+    {
+        const TFIBReportRead read; // one moment, each statement kept prepared
+        Pivot_pp.getloop();
+    }
     sg1->ApplyChecks();
 }

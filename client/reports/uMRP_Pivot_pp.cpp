@@ -15,6 +15,7 @@
 #include "uMRP_HD.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QScopeGuard>
 
 TPivot_pp Pivot_pp;
 
@@ -103,14 +104,29 @@ bool TPivot_pp::GetData(int day, int shift) {
         qCWarning(lcPivot).noquote() << "pivot query failed:" << e.text;
         return false;
     }
+    Q->First();
+    TakeRows(day, shift, false);
+    return true;
+}
+
+TPivotSData& TPivot_pp::NewRow() {
+    if (size_t(idx) >= dd.size())
+        dd.resize(dd.size() * 2);
+    return dd[size_t(idx++)];
+}
+
+void TPivot_pp::TakeRows(int day, int shift, bool byShift) {
     TSVCountersClass ct;
     TMesOEE oee;
-    for (Q->First(); !Q->Eof() && idx < kMaxRow; Q->Next()) {
+    for (; !Q->Eof(); Q->Next()) {
+        if (byShift && (Q->FieldByName(QStringLiteral("DD")).AsInteger() != day ||
+                        Q->FieldByName(QStringLiteral("SH")).AsInteger() != shift))
+            return;
         const int sv = Q->FieldByName(QStringLiteral("SV")).AsInteger();
         if (sv == 0 || sv >= kFirstNonMachine)
             continue;
         MES_PivotRowFigures(*Q, ct, oee);
-        TPivotSData& r = dd[size_t(idx)];
+        TPivotSData& r = NewRow();
         r.use = true;
         r.day = day;
         r.shift = shift;
@@ -133,9 +149,7 @@ bool TPivot_pp::GetData(int day, int shift) {
         r.steep = oee.OEE.TotalAsSingle;
         for (int k = 0; k <= 12; ++k)
             r.st[size_t(k)] = MES_PivotSum32(*Q, QStringLiteral("S%1").arg(k));
-        ++idx;
     }
-    return true;
 }
 
 std::vector<TExportCell> TPivot_pp::RowCells(int i) const {
@@ -173,14 +187,45 @@ std::vector<TExportCell> TPivot_pp::RowCells(int i) const {
     return c;
 }
 
+bool TPivot_pp::ReadShifts() {
+    // No machine checked, or no day: nothing to ask.
+    if (sv_key.isEmpty() || d_start > d_stop)
+        return true;
+    const int shifts = (d_stop - d_start + 1) * 3;
+    const QString sql = MES_PivotShiftsSql(shift_no_product, sv_key, shifts);
+    if (sql.isEmpty() || !Q) {
+        qCWarning(lcPivot) << "pivot query refused: no database or a bad machine list";
+        return false;
+    }
+    // Each shift's window as its own statement had it.
+    QVariantList values;
+    values.reserve(shifts * 4);
+    for (int d = d_start; d <= d_stop; ++d)
+        for (int s = 1; s <= 3; ++s)
+            values << d << s << FIB_ToTimestamp(mes_shift.shift_start_dt(rok, mc, d, s, true))
+                   << FIB_ToTimestamp(mes_shift.shift_stop_dt(rok, mc, d, s, false));
+    const TFIBError e = FIB_Execute(Q.get(), {sql, values});
+    if (!e.IsEmpty()) {
+        qCWarning(lcPivot).noquote() << "pivot query failed:" << e.text;
+        return false;
+    }
+    Q->First();
+    return true;
+}
+
 bool TPivot_pp::getloop() {
     idx = 0;
     for (auto& r : dd)
         r.use = false;
     d_stop = std::min(d_stop, myTime.Dni_w_miesiacu(mc, rok));
-    bool ok = true;
+    bool ok = ReadShifts();
+    // The month's result rows are let go once laid in, also when the window ends the run.
+    const auto release = qScopeGuard([this] {
+        if (Q)
+            Q->Close();
+    });
     for (int d = d_start; d <= d_stop && ok; ++d)
-        for (int s = 1; s <= 3 && ok; ++s) {
+        for (int s = 1; s <= 3; ++s) {
             if (sg1) {
                 sg1->Progress(QStringLiteral("D:") + QString::number(d) + QStringLiteral(" SCH: ") +
                               QString::number(s));
@@ -188,7 +233,8 @@ bool TPivot_pp::getloop() {
                 if (sg1->Stopped())
                     return false;
             }
-            ok = GetData(d, s);
+            if (!sv_key.isEmpty())
+                TakeRows(d, s, true);
         }
     if (!sg1)
         return ok;

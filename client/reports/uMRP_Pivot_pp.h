@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TpFIBQuery;
 class TpFIBTransaction;
@@ -41,8 +42,9 @@ struct TPivotSData {
 
 class TPivot_pp {
 public:
-    static constexpr int kRows = 10000;   // rows 0..kRows
-    static constexpr int kMaxRow = 9999;  // rows past it are dropped
+    // Rows 0..kRows are held from the start; a run with more rows grows the table, it keeps
+    // every row of the range.
+    static constexpr int kRows = 10000;
     static constexpr int kMachines = 200; // machine check list positions 1..200
     static constexpr int kFirstNonMachine = 500;
 
@@ -54,7 +56,7 @@ public:
     int32_t mc = 0;
     int32_t d_start = 1;
     int32_t d_stop = 31;
-    std::array<TPivotSData, kRows + 1> dd{};
+    std::vector<TPivotSData> dd = std::vector<TPivotSData>(size_t(kRows) + 1);
     // The machine check list: numbers, names and checks by position 0..svcount-1.
     std::array<uint32_t, kMachines + 1> svsv{};
     std::array<bool, kMachines + 1> svchecked{};
@@ -78,12 +80,21 @@ public:
     // Appends the rows of shift shift of day day of month mc of year rok; false when the query
     // failed.
     bool GetData(int day, int shift);
-    // A whole run over days d_start..d_stop written into the grid.
+    // A whole run over days d_start..d_stop written into the grid: every shift of the range in
+    // one statement, the rows laid in shift by shift as GetData would append them.
     bool getloop();
     // The cells of row i of the table (columns 0..24).
     std::vector<TExportCell> RowCells(int i) const;
 
 private:
+    // The rows from the query's current row on as day and shift (byShift: while the rows are
+    // of that day and shift), the query left on the first row not taken.
+    void TakeRows(int day, int shift, bool byShift);
+    // Every shift of days d_start..d_stop of the checked machines in one statement, the query
+    // on its first row; false when the query failed.
+    bool ReadShifts();
+    // The next row of the table, grown when full.
+    TPivotSData& NewRow();
     std::unique_ptr<TpFIBTransaction> T;
     std::unique_ptr<TpFIBQuery> Q;
 };

@@ -91,13 +91,13 @@ void TMRP_S_CVM::done(int r) {
 
 void TMRP_S_CVM::RangeChange() {
     QCoreApplication::processEvents();
-    CreateReport();
+    Rebuild();
 }
 
 void TMRP_S_CVM::CheckBox1Click() {
     only_year = CheckBox1->isChecked();
     QCoreApplication::processEvents();
-    CreateReport();
+    Rebuild();
 }
 
 int TMRP_S_CVM::BucketCount(bool onlyYear, int y, int mc) {

@@ -8,6 +8,7 @@
 #include "uHBX_Lang.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QFileDialog>
@@ -181,14 +182,42 @@ void TMRP_S_Frame::FirstActivation() {
     if (!Report)
         Report = &frxReport1;
     BeforeFirstReport();
-    CreateReport();
-    ++builds;
+    Rebuild();
     if (!ReportName.isEmpty()) {
         title_bar->Caption(ReportName);
         setWindowTitle(ReportName);
     }
     TMRP_tool::PreviewControllerAfterCreate(frxPreview1);
     FitPreview();
+}
+
+void TMRP_S_Frame::Rebuild() {
+    // Asked for while a build reads (from the events it lets run): that build runs once more
+    // when it ends, in a reading of its own, so the new build sees what was committed since.
+    if (reading_ > 0) {
+        again_ = true;
+        return;
+    }
+    do {
+        again_ = false;
+        ++reading_;
+        const auto left = qScopeGuard([this] { --reading_; });
+        const TFIBReportRead read;
+        CreateReport();
+        lastRead = read.Counts();
+        ++builds;
+    } while (again_ && !closed_);
+    std::vector<std::function<void()>> told;
+    told.swap(told_);
+    for (const std::function<void()>& tell : told)
+        tell();
+}
+
+void TMRP_S_Frame::AfterRead(std::function<void()> tell) {
+    if (reading_ > 0)
+        told_.push_back(std::move(tell));
+    else if (tell)
+        tell();
 }
 
 void TMRP_S_Frame::showEvent(QShowEvent* e) {

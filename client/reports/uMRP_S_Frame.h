@@ -3,9 +3,12 @@
 // title bar (its settings key keeps the window's position), a tool panel for the report's own
 // buttons, the preview toolbar on its right, the "D" label that shows the engine's debug log,
 // and the preview of the band report filling the rest. The report is built on the first
-// activation only (CreateReport), the window then takes the report's title and the preview
-// page width. The mouse wheel over the preview scrolls it, with Ctrl it zooms. Closing saves
-// the position. A subclass owns its engine choice, its layout and its data:
+// activation (CreateReport), the window then takes the report's title and the preview page
+// width; the report's range, buttons and boxes build it again through Rebuild. Every build
+// reads in one snapshot (TFIBReportRead): its figures are of one moment, its statements stay
+// prepared, and a box it asks for (AfterRead) shows once that reading has ended. The mouse wheel
+// over the preview scrolls it, with Ctrl it zooms. Closing saves the position. A subclass owns its
+// engine choice, its layout and its data:
 //
 //   class TMRP_S_X : public TMRP_S_Frame {
 //       TMRP_S_X() : TMRP_S_Frame("r_x", "Nazwa okna", TFrameOptions{}) {}
@@ -20,9 +23,12 @@
 #include "uMRP_tool.h"
 
 #include "treport.h"
+#include "uHBXL_FIB.h"
 
 #include <QtWidgets/QDialog>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -60,6 +66,8 @@ public:
     TMRP_HD_Graph HDDG;
     // How many times the report was built (tests and the refresh buttons read it).
     int builds = 0;
+    // What the last build's reading did (tests read it).
+    TFIBReportRead::TCounts lastRead;
 
     // IMRP_Window: the frame knows no fields; the window shows itself.
     void SetField(const QString& name, const QVariant& value) override;
@@ -68,6 +76,13 @@ public:
 
     // Builds the whole report into frxReport1 and shows it (ShowReport).
     virtual void CreateReport() = 0;
+    // Builds the report again (its range, a button, a box): CreateReport in one reading, its
+    // statements of one moment and kept prepared, then the boxes it asked for; counts the build.
+    // Asked for during a build, it runs once after that build, in a new reading.
+    void Rebuild();
+    // Runs tell at once, or, while a build reads, right after its reading has ended: a box
+    // waiting for its answer never keeps a build's snapshot open.
+    void AfterRead(std::function<void()> tell);
 
     // Where the report's buttons go.
     QHBoxLayout* ToolLayout() const;
@@ -103,6 +118,9 @@ protected:
 private:
     bool closed_ = false;
     bool activated_ = false;
+    int reading_ = 0;                         // builds on the stack (a build lets events run)
+    bool again_ = false;                      // a rebuild was asked for while one read
+    std::vector<std::function<void()>> told_; // what builds asked to show after their reading
 };
 
 // The preview window of a report a view prints: the frame around the prepared report, so it

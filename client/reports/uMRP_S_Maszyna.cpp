@@ -157,10 +157,7 @@ TMRP_S_MaszynaBase::TMRP_S_MaszynaBase(const QString& objectName, bool s)
     if (!simple)
         multiDT->dt_active = true;
     multiDT->updateDT();
-    multiDT->onChange = [this] {
-        CreateReport();
-        ++builds;
-    };
+    multiDT->onChange = [this] { Rebuild(); };
     XiButton1 = new QPushButton(QStringLiteral("Odśwież"), Panel_tool);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton_aoee = new QPushButton(QStringLiteral("OEE"), Panel_tool);
@@ -175,10 +172,7 @@ TMRP_S_MaszynaBase::TMRP_S_MaszynaBase(const QString& objectName, bool s)
     ToolLayout()->addWidget(Panel1);
     for (QPushButton* b : {XiButton1, XiButton_aoee})
         b->setAutoDefault(false);
-    connect(XiButton1, &QPushButton::clicked, this, [this] {
-        CreateReport();
-        ++builds;
-    });
+    connect(XiButton1, &QPushButton::clicked, this, [this] { Rebuild(); });
     connect(XiButton_aoee, &QPushButton::clicked, this, [this] { XiButton_aoeeClick(); });
     sub_head = std::make_shared<vrep::TReport>();
     vrep::TBand b(vrep::TBandKind::MasterData, kRowH);

@@ -41,7 +41,7 @@ TMRP_S_Product::TMRP_S_Product()
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBR(); // the current year
     multiDT->updateDT();
-    multiDT->onChange = [this] { CreateReport(); };
+    multiDT->onChange = [this] { Rebuild(); };
     hd->dsa->BindCalcEvent(TMRP_HD::kSlotTasks,
                            [this](THBXC_RowModel& r, int row) { TasksCalcFields(r, row); });
     Layout();

@@ -65,7 +65,7 @@ TMRP_S_Product_Analiza::TMRP_S_Product_Analiza()
     multiDT->updateDT();
     multiDT->onChange = [this] {
         if (papp)
-            Analyse();
+            Rebuild();
     };
     for (const TExportField& f : kExport) {
         if (f.kind == 'I')
@@ -298,7 +298,11 @@ QString TMRP_S_Product_Analiza::InfoText() {
 }
 
 void TMRP_S_Product_Analiza::XiButton1Click() {
-    HBX.D->OK_Info(InfoText());
+    // Pressed during a run, the note waits for the run's reading to end.
+    AfterRead([] {
+        if (HBX.D)
+            HBX.D->OK_Info(InfoText());
+    });
 }
 
 void TMRP_S_Product_Analiza::done(int r) {

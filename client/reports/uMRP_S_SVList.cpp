@@ -4,6 +4,7 @@
 #include "thbx_titlebar.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMGUI.h"
@@ -129,6 +130,7 @@ void TMRP_S_SVList::Refresh() {
     sl.tstop = tr.tStop;
     sl.add_tpm = CheckBox1->isChecked();
     sl.lmode = lmode;
+    const TFIBReportRead read; // one moment, each statement kept prepared
     const TFIBError e = sl.aw_loop();
     lastError = e.text;
     if (!e.IsEmpty())

@@ -13,21 +13,16 @@ namespace {
 constexpr int kSlot = 1;
 constexpr double kSecPerDay = 86400.0;
 
-const QStringList& EventSql() {
-    static const QStringList sql{
-        QStringLiteral("select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' '||  "
-                       "u2.imie  as operator, c.note as cmt, "),
-        QStringLiteral("T.id as task_id, T.name as zlecenie, T.product as produkt, e.* from  "
-                       "sv_ev E"),
-        QStringLiteral("left join sv_comments C on c.id = e.id_cmt"),
-        QStringLiteral("left join zq_users U1 on u1.id = e.id_u"),
-        QStringLiteral("left join zq_users U2 on u2.id = e.id_op"),
-        QStringLiteral("left join task T on T.id = e.id_task"),
-        QStringLiteral("where e.sv = :sv and e.mode=1"),
-        QStringLiteral("and ( e.ctime>= :day  and e.ctime <= :day2  ) "),
-        QStringLiteral("order by id "),
-    };
-    return sql;
+// The status-change events of the listed machines in the range, each machine's in the order
+// of their ids. The machine list is digits the program joins itself. The machine-and-time
+// index bounds every machine's read to its own events of the range, whatever the statistics
+// say; the comment is read a row at a time so that the plan names the events alone.
+QString EventSql(const QString& machines) {
+    return QStringLiteral("select e.sv, e.id, e.ctime, e.new_st, (select c.note from sv_comments C "
+                          "where c.id = e.id_cmt) as cmt from sv_ev E where e.sv in (") +
+           machines +
+           QStringLiteral(") and e.mode=1 and ( e.ctime>= :day  and e.ctime <= :day2  ) PLAN SORT "
+                          "(E INDEX (SV_EV_SV_CTIME)) order by e.sv, e.id");
 }
 
 // The one open interval of a machine walk.
@@ -63,21 +58,28 @@ TFIBError TSL_pp_class::aw_loop() {
     idx = 0;
     for (TSL_AW_record& a : AW)
         a.use = false;
+    std::map<int, std::vector<TSL_Event>> events;
+    if (const TFIBError e = ScanGroup(events); !e.IsEmpty())
+        return e;
+    static const std::vector<TSL_Event> kNone;
     for (uint32_t i = 1; i <= idg; ++i) {
-        const TFIBError e = ScanMachine(SVV[i].sv, SVV[i].sv_name);
-        if (!e.IsEmpty())
-            return e;
+        const auto at = events.find(SVV[i].sv);
+        WalkEvents(SVV[i].sv, SVV[i].sv_name, at == events.end() ? kNone : at->second);
     }
     return {};
 }
 
-TFIBError TSL_pp_class::ScanMachine(int m, const QString& name) {
+TFIBError TSL_pp_class::ScanGroup(std::map<int, std::vector<TSL_Event>>& events) {
+    std::vector<int> machines;
+    for (uint32_t i = 1; i <= idg; ++i)
+        machines.push_back(SVV[i].sv);
+    if (machines.empty())
+        return {};
     TDSARRAYREC& s = dsa->A[kSlot];
     TpFIBDataSet& ds = *s.DS;
     ds.Close();
-    ds.SelectSQL = EventSql();
+    ds.SelectSQL = QStringList{EventSql(TSVGrupa::JoinKey(machines))};
     const TFIBStatement::TNamedValues values{
-        {QStringLiteral("sv"), m},
         {QStringLiteral("day"), FIB_ToTimestamp(tstart)},
         {QStringLiteral("day2"), FIB_ToTimestamp(tstop)},
     };
@@ -90,16 +92,16 @@ TFIBError TSL_pp_class::ScanMachine(int m, const QString& name) {
     s.rows->Load(ds, {});
     ds.Close();
     const THBXC_RowModel& rows = *s.rows;
+    const int sv = rows.FieldIndex(QStringLiteral("sv"));
     const int ct = rows.FieldIndex(QStringLiteral("ctime"));
     const int st = rows.FieldIndex(QStringLiteral("new_st"));
     const int cmt = rows.FieldIndex(QStringLiteral("cmt"));
-    std::vector<TSL_Event> events;
-    events.reserve(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
-        events.push_back({TFIBValue(rows.Value(r, ct)).AsDateTime(),
-                          TFIBValue(rows.Value(r, st)).AsInteger(),
-                          rows.Value(r, cmt).toString()});
-    WalkEvents(m, name, events);
+        events[TFIBValue(rows.Value(r, sv)).AsInteger()].push_back(
+            {TFIBValue(rows.Value(r, ct)).AsDateTime(), TFIBValue(rows.Value(r, st)).AsInteger(),
+             rows.Value(r, cmt).toString()});
+    // The group's month of events stays in the walk's lists only.
+    s.rows->Clear();
     return {};
 }
 
@@ -128,8 +130,8 @@ void TSL_pp_class::WalkEvents(int m, const QString& name, const std::vector<TSL_
     // stays incomplete in slot idx and the next opening overwrites it.
 }
 
-void TSL_pp_class::OpenInterval(int m, const QString& name, int base, const QString& cmt,
-                                int st, TDateTime t) {
+void TSL_pp_class::OpenInterval(int m, const QString& name, int base, const QString& cmt, int st,
+                                TDateTime t) {
     if (idx > kSLIntervals - 1)
         return;
     const TStatusClassTool tool;

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     void WalkEvents(int m, const QString& name, const std::vector<TSL_Event>& events);
 
 private:
-    TFIBError ScanMachine(int m, const QString& name);
+    // The events of every listed machine in one statement, by machine.
+    TFIBError ScanGroup(std::map<int, std::vector<TSL_Event>>& events);
     void OpenInterval(int m, const QString& name, int base, const QString& cmt, int st,
                       TDateTime t);
     void CloseInterval(TDateTime t);

@@ -231,10 +231,10 @@ TMRP_S_Task::TMRP_S_Task()
         ToolLayout()->addWidget(w);
     for (QPushButton* b : {XiButton1, XiButton2, XiButton_aoee})
         b->setAutoDefault(false);
-    connect(XiButton1, &QPushButton::clicked, this, [this] { CreateReport(); });
+    connect(XiButton1, &QPushButton::clicked, this, [this] { Rebuild(); });
     connect(XiButton2, &QPushButton::clicked, this, [this] { XiButton2Click(); });
     connect(XiButton_aoee, &QPushButton::clicked, this, [this] { XiButton_aoeeClick(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CreateReport(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Rebuild(); });
     Layout();
 }
 

@@ -71,10 +71,7 @@ TMRP_S_Tools::TMRP_S_Tools()
     CheckBox1 = new QCheckBox(slang(541), Panel_tool);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     ToolLayout()->addWidget(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-        CreateReport();
-        ++builds;
-    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Rebuild(); });
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->hide();
@@ -383,10 +380,7 @@ std::unique_ptr<TMesMultiTimeSelector> MRP_ToolSelector(TMRP_S_Frame& f, QWidget
     if (s->dtSelect1)
         s->dtSelect1->SetBR(); // the current year
     s->updateDT();
-    s->onChange = [&f] {
-        f.CreateReport();
-        ++f.builds;
-    };
+    s->onChange = [&f] { f.Rebuild(); };
     return s;
 }
 

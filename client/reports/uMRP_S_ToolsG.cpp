@@ -66,10 +66,7 @@ TMRP_S_ToolsG::TMRP_S_ToolsG()
     CheckBox1 = new QCheckBox(QStringLiteral("od ost. inspekcji"), Panel_tool);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     ToolLayout()->addWidget(CheckBox1);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-        CreateReport();
-        ++builds;
-    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Rebuild(); });
     Label_progress = new QLabel(QStringLiteral("----"), Panel_tool);
     Label_progress->setObjectName(QStringLiteral("Label1"));
     ToolLayout()->addWidget(Label_progress);

@@ -56,8 +56,8 @@ TMRP_S_GroupReport::TMRP_S_GroupReport(const QString& iniKey, int titlePhrase,
     if (HBX.CFG && HBX.CFG->A.AppLIniFile)
         CheckBox1->setChecked(
             HBX.CFG->A.AppLIniFile->ReadBool(iniKey_, QStringLiteral("ft"), false));
-    multiDT->onChange = [this] { CreateReport(); };
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CreateReport(); });
+    multiDT->onChange = [this] { Rebuild(); };
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Rebuild(); });
 }
 
 TMRP_S_GroupReport::~TMRP_S_GroupReport() = default;

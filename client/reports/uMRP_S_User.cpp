@@ -48,14 +48,8 @@ TMRP_S_User::TMRP_S_User()
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM();
     multiDT->updateDT();
-    multiDT->onChange = [this] {
-        RangeChange();
-        ++builds;
-    };
-    connect(XiButton1, &QPushButton::clicked, this, [this] {
-        CreateReport();
-        ++builds;
-    });
+    multiDT->onChange = [this] { RangeChange(); };
+    connect(XiButton1, &QPushButton::clicked, this, [this] { Rebuild(); });
     connect(XiButton_aoee, &QPushButton::clicked, this, [this] { XiButton_aoeeClick(); });
     sub_head = std::make_shared<vrep::TReport>();
     vrep::TBand b(vrep::TBandKind::MasterData, kRowH);

@@ -32,7 +32,7 @@ public:
     void SetField(const QString& name, const QVariant& value) override;
     void CreateReport() override;
     // The selector's change.
-    void RangeChange() { CreateReport(); }
+    void RangeChange() { Rebuild(); }
     // The OEE object the analysis sheet gets: the engine's, described for this period.
     TMesOEE AnalysisOEE() const;
     void XiButton_aoeeClick();

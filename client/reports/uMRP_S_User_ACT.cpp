@@ -63,10 +63,7 @@ TMRP_S_User_ACT::TMRP_S_User_ACT()
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
-    multiDT->onChange = [this] {
-        RangeChange();
-        ++builds;
-    };
+    multiDT->onChange = [this] { RangeChange(); };
 }
 
 void TMRP_S_User_ACT::BeforeFirstReport() {

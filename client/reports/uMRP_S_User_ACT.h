@@ -32,7 +32,7 @@ public:
     static QString ActivitySql(bool range);
     void CreateReport() override;
     // The selector's change.
-    void RangeChange() { CreateReport(); }
+    void RangeChange() { Rebuild(); }
 
 protected:
     // The window may have waited since its creation: the current month once more.

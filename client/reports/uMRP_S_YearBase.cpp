@@ -38,7 +38,7 @@ TMRP_S_YearBase::TMRP_S_YearBase(const QString& className, const QString& iniKey
     sel->setMinimumSize(120, 30);
     ToolLayout()->addWidget(sel);
     rmds = new TMesRMDZ(sel, 5, clWhite);
-    rmds->onChange = [this] { BuildReport(); };
+    rmds->onChange = [this] { Rebuild(); };
     BuildForm();
 }
 
@@ -59,7 +59,7 @@ void TMRP_S_YearBase::SetYear(int year) {
         rmds->cbr->setCurrentIndex(year - 2015);
     }
     rmds->year = year;
-    BuildReport();
+    Rebuild();
 }
 
 QString TMRP_S_YearBase::Header() const {
@@ -111,8 +111,10 @@ bool TMRP_S_YearBase::BuildReport() {
                              slang(23) + QStringLiteral(": ") + QString::number(Year()));
     ShowReport();
     if (!err.isEmpty()) {
-        if (HBX.D)
-            HBX.D->OK_Stop(err.toHtmlEscaped());
+        AfterRead([err] {
+            if (HBX.D)
+                HBX.D->OK_Stop(err.toHtmlEscaped());
+        });
         return false;
     }
     AfterBuild();

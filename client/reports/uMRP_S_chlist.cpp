@@ -56,10 +56,7 @@ TMRP_S_chlist::TMRP_S_chlist()
     for (QWidget* w : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3),
                        static_cast<QWidget*>(XiButton1)})
         ToolLayout()->addWidget(w);
-    connect(XiButton1, &QPushButton::clicked, this, [this] {
-        CreateReport();
-        ++builds;
-    });
+    connect(XiButton1, &QPushButton::clicked, this, [this] { Rebuild(); });
     for (const char* f : {"maszyna", "produkt", "zlecenie"})
         vds.AddStr(QLatin1String(f), 100);
     vds.CreateDS();

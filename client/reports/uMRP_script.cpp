@@ -4,6 +4,7 @@
 #include "thbx_titlebar.h"
 #include "uHBXC_DSA.h"
 #include "uHBXC_dataView.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
@@ -276,7 +277,11 @@ void TMRP_script::XiButton10Click() {
     SetBusy(true);
     const auto done = qScopeGuard([this] { SetBusy(false); });
     SCEXP.PrepareGrid(1000);
-    SCEXP.Fire();
+    {
+        // The run's statements read one moment, each kept prepared.
+        const TFIBReportRead read;
+        SCEXP.Fire();
+    }
     sg1->ApplyChecks();
 }
 

@@ -60,10 +60,6 @@ TPreviewController::TPreviewController(THBXC_Preview* pv, QWidget* menu_panel, b
                                                   : QString();
         QPushButton* b = THBX_VCLWidgets::CreateXIButton(menu_panel, d.scheme, d.width, d.icon,
                                                          d.tag, 0, caption);
-        // "100%" in 36 px and the print picture with "Drukuj" in 65 px leave no room for the
-        // usual padding.
-        if (!caption.isEmpty())
-            HBX_FitButtonCaption(b, d.scheme, THBX_VCLWidgets::kXIButtonFontPt);
         b->setToolTip(Phrase(d.hint));
         QObject::connect(b, &QPushButton::clicked, [this, tag = d.tag] { Action(tag); });
         width += d.width;

@@ -2,6 +2,7 @@
 
 #include "platform/numtext.h"
 #include "platform/rounding.h"
+#include "thbx_frozencells.h"
 #include "treport.h"
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
@@ -195,6 +196,11 @@ void THBXC_Import::SetGrid() {
     sg->setColumnCount(idx);
     if (sg->rowCount() < 1)
         sg->setRowCount(1);
+    // Row 0 holds the column names: no numbered headers of the table beside it, and the names
+    // stay while the pasted rows scroll.
+    sg->horizontalHeader()->hide();
+    sg->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg, 1, 0);
     for (int i = 0; i < idx; ++i) {
         sg->setItem(0, i, new QTableWidgetItem(cl[size_t(i)].colName));
         sg->setColumnWidth(i, cl[size_t(i)].colWidth);

@@ -22,11 +22,17 @@ public:
     void draw_big_oee_ind(TMesCanvas& cv, int x, int y, int nrsv, const TMesOEE& oe) const;
     void draw_teep(TMesCanvas& cv, int x, int y, int nrsv, const TMesOEE& oe) const;
     void draw_cavity(TMesCanvas& cv, int x, int y, int nrsv, const TMesOEE& oe) const;
-    void draw_status_ch_ch(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ST) const;
-    void draw_status_ch_tst(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ST) const;
-    void draw_status_ch_tepnp(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ST) const;
-    void draw_status_ch_tpn(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ST, bool usep,
-                            bool useu, bool useb, const QString& bp, const QString& bu) const;
+    void draw_status_ch_ch(TMesCanvas& cv, int x, int y, int nrsv,
+                           const TSVCountersClass& ST) const;
+    void draw_status_ch_tst(TMesCanvas& cv, int x, int y, int nrsv,
+                            const TSVCountersClass& ST) const;
+    void draw_status_ch_tepnp(TMesCanvas& cv, int x, int y, int nrsv,
+                              const TSVCountersClass& ST) const;
+    void draw_status_ch_tpn(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ST,
+                            bool usep, bool useu, bool useb, const QString& bp,
+                            const QString& bu) const;
+    // The width the reason ranking's rows take: a bar of 100 % and its value box after it.
+    static constexpr int kStatusRWidth = 314 + 500 + 186;
     void draw_status_r(TMesCanvas& cv, int x, int y, int nrsv, int pareto_sort, TSVCountersST ST,
                        const TSVCountersClass& CT) const;
     void draw_chart_kwh(TMesCanvas& cv, int x, int y, int nrsv, const TSVCountersClass& ct) const;

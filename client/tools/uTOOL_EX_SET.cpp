@@ -51,6 +51,10 @@ void TTOOL_EX_SET::FillGrid() {
     sg_tools.preSet(sg1, 2, 6, 1, 1);
     // The preset's row height is the grid default; this window's rows are taller.
     sg1->verticalHeader()->setDefaultSectionSize(22);
+    // The widths of its twin, the market settings: the machine's name and the group whole.
+    constexpr int kWidths[] = {40, 220, 160, 220, 60, 40};
+    for (int c = 0; c < 6; ++c)
+        sg1->setColumnWidth(c, kWidths[c]);
     const char* const head[] = {"sv", "maszyna", "metoda", "grupa", "..", ".."};
     for (int c = 0; c < 6; ++c)
         sg_tools.Rcells(sg1, c, 0, QString::fromLatin1(head[c]));
@@ -73,9 +77,9 @@ void TTOOL_EX_SET::FillGrid() {
                             myFib.GetString(Query(), l.tex_id, QStringLiteral("TOOLEX_G"),
                                             QStringLiteral("name")));
         for (int col : {4, 5}) {
-            QPushButton* b = sg_tools.AddButton(sg1, col, r, col == 4 ? QStringLiteral("SET")
-                                                                      : QStringLiteral("X"));
-            b->setFixedSize(30, 30);
+            QPushButton* b = sg_tools.AddButton(
+                sg1, col, r, col == 4 ? QStringLiteral("SET") : QStringLiteral("X"));
+            b->setMinimumSize(0, 0); // the button fills its cell, within its row
             connect(b, &QPushButton::clicked, this, [this, r, col] { ButtonClick(r, col); });
         }
     }

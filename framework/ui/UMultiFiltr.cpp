@@ -1,9 +1,30 @@
 #include "UMultiFiltr.h"
 
+#include "thbx_dialog_frame.h"
 #include "uHBXC_dataView.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+
+namespace {
+
+constexpr int kResetWidth = 17;
+
+// The button in its colour scheme. A caption such as "Index narzędzi" in the pick button's 75 px,
+// or "X" in the reset button's 17, leaves no room for the scheme's padding: it gives that up,
+// then size, rather than be clipped at both ends.
+void Style(QPushButton* b, const char* scheme) {
+    constexpr int kBorder = 1, kPadX = 4;
+    const THBX_CaptionFit fit =
+        HBX_CaptionFitOf(b, kBorder, kPadX, QApplication::font().pointSize());
+    b->setStyleSheet(HBXC_ButtonScheme(QLatin1String(scheme)) +
+                     QStringLiteral("QPushButton { padding: 1px %1px; font-size: %2pt; }")
+                         .arg(fit.padX)
+                         .arg(fit.fontPt));
+}
+
+} // namespace
 
 TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
     resize(kWidth, kHeight);
@@ -11,7 +32,6 @@ TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
     Fbutton1 = new QPushButton(ffcaption, this);
     Fbutton1->setObjectName(QStringLiteral("Fbutton1"));
     Fbutton1->setFocusPolicy(Qt::NoFocus);
-    Fbutton1->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
     connect(Fbutton1, &QPushButton::clicked, this, [this] {
         if (OnB1Click)
             OnB1Click(this);
@@ -20,7 +40,8 @@ TMultiFiltr::TMultiFiltr(QWidget* owner) : QFrame(owner) {
     Fbutton2->setObjectName(QStringLiteral("Fbutton2"));
     Fbutton2->setFocusPolicy(Qt::NoFocus);
     Fbutton2->setToolTip(QStringLiteral("Usuń filtr"));
-    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
+    Fbutton2->resize(kResetWidth, kHeight);
+    Style(Fbutton2, "csNeoDesert");
     connect(Fbutton2, &QPushButton::clicked, this, [this] {
         reset_filtr();
         if (OnB2Click)
@@ -52,7 +73,8 @@ void TMultiFiltr::SetFWidth(int w) {
 
 void TMultiFiltr::policzpanel() {
     Fbutton1->setGeometry(1, 0, fb1width, 20);
-    Fbutton2->setGeometry(fb1width, 0, 17, 20);
+    Style(Fbutton1, "csNeoDesert");
+    Fbutton2->setGeometry(fb1width, 0, kResetWidth, 20);
     fshape->setGeometry(fb1width + 16, 0, width() - fb1width - 17, 20);
     flabel1->setGeometry(fshape->x() + 3, 2, std::max(0, fshape->width() - 4), 16);
     update();
@@ -74,14 +96,14 @@ void TMultiFiltr::set_filtr(const QString& s, int32_t fidd) {
     flabel1->setToolTip(s);
     idd = fidd;
     Fill(true);
-    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoRose")));
+    Style(Fbutton2, "csNeoRose");
 }
 
 void TMultiFiltr::reset_filtr() {
     flabel1->setText(QString());
     idd = 0;
     Fill(false);
-    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoDesert")));
+    Style(Fbutton2, "csNeoDesert");
 }
 
 void TMultiFiltr::ustaw_filtr(uint8_t mode, const QString& s, int32_t sidd) {
@@ -90,7 +112,7 @@ void TMultiFiltr::ustaw_filtr(uint8_t mode, const QString& s, int32_t sidd) {
     flabel1->setText(s);
     idd = sidd;
     Fill(true);
-    Fbutton2->setStyleSheet(HBXC_ButtonScheme(QStringLiteral("csNeoRose")));
+    Style(Fbutton2, "csNeoRose");
     if (mode == 2) {
         Fbutton1->setEnabled(false);
         Fbutton2->setEnabled(false);

@@ -10,10 +10,34 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionHeader>
 
 #include <algorithm>
 
 namespace {
+
+// A number as the grids write it: digits with blanks between the thousands, a sign, a decimal
+// point or comma, percent signs and brackets ("2 500 000", "1 440 [ 2.00% ]"); no letter, and
+// nothing of a date or time (a colon or slash), which may go on at its blank.
+bool IsNumberText(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!c.isSpace() && !QStringView(u".,%[]()+-").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// A number inside a text keeps its groups together: the blank between two digits does not
+// break.
+QString JoinedNumbers(QString text) {
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == u' ' && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text[i] = QChar(0xA0);
+    return text;
+}
 
 // A text wider than its cell in a row of several lines: wrapped at word breaks over as many
 // lines as the row holds; a line still too wide (one long word) and the last one, when text is
@@ -24,6 +48,7 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
     const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, lines);
     QString flat = text;
     flat.replace(u'\n', u' ');
+    flat = JoinedNumbers(flat);
     QTextLayout layout(flat, p->font());
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
@@ -36,7 +61,8 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
             break;
         line.setLineWidth(r.width());
         const bool last = int(shown.size()) == fit - 1;
-        const QString part = last ? flat.mid(line.textStart()) : flat.mid(line.textStart(), line.textLength());
+        const QString part =
+            last ? flat.mid(line.textStart()) : flat.mid(line.textStart(), line.textLength());
         shown << fm.elidedText(part.trimmed(), Qt::ElideRight, r.width());
     }
     layout.endLayout();
@@ -67,8 +93,36 @@ public:
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logical) const override {
         const QColor bg = grid_->TitleColor(logical);
-        if (!bg.isValid() || !rect.isValid() || !model()) {
+        if (!rect.isValid() || !model()) {
             QHeaderView::paintSection(p, rect, logical);
+            return;
+        }
+        const QString caption = model()->headerData(logical, orientation()).toString();
+        const QRect padded = TitleRect(rect, logical);
+        QRect narrow = rect.adjusted(1, 0, -1, 0);
+        narrow.setRight(std::min(narrow.right(), padded.right() + 3));
+        const TQXTitleLayout title =
+            TQXLayoutTitle(QFontMetrics(TitleFont(logical)), caption, padded, narrow);
+        const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment align =
+            al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+        if (!bg.isValid()) {
+            if (title.rect == padded && title.lines.size() == 1) {
+                QHeaderView::paintSection(p, rect, logical);
+                return;
+            }
+            // The style's section without its one-line label, the title over it.
+            QStyleOptionHeader o;
+            initStyleOption(&o);
+            o.rect = rect;
+            o.section = logical;
+            o.state |= QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_HeaderSection, &o, p, this);
+            p->save();
+            p->setFont(TitleFont(logical));
+            p->setPen(palette().color(QPalette::ButtonText));
+            TQXDrawTitle(p, title, align);
+            p->restore();
             return;
         }
         p->save();
@@ -76,15 +130,13 @@ protected:
         p->setPen(QColor(0xC0, 0xC0, 0xC0));
         p->drawLine(rect.topRight(), rect.bottomRight());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QVariant f = model()->headerData(logical, orientation(), Qt::FontRole);
-        p->setFont(f.canConvert<QFont>() ? f.value<QFont>() : font());
+        p->setFont(TitleFont(logical));
         const QVariant fg = model()->headerData(logical, orientation(), Qt::ForegroundRole);
         p->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color()
                                           : palette().color(QPalette::ButtonText));
-        QRect text = rect.adjusted(4, 0, -4, 0);
         if (isSortIndicatorShown() && sortIndicatorSection() == logical) {
             // A small triangle at the right end, pointing the way the rows run.
-            const int x = text.right() - 7, y = rect.center().y();
+            const int x = rect.right() - 4 - 7, y = rect.center().y();
             const bool up = sortIndicatorOrder() == Qt::AscendingOrder;
             const QPolygon tri =
                 up ? QPolygon({QPoint(x, y + 2), QPoint(x + 7, y + 2), QPoint(x + 3, y - 2)})
@@ -93,14 +145,8 @@ protected:
             p->setBrush(p->pen().color());
             p->drawPolygon(tri);
             p->restore();
-            text.setRight(x - 3);
         }
-        const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
-        const Qt::Alignment align =
-            al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
-        const QString caption = model()->headerData(logical, orientation()).toString();
-        p->drawText(text, int(align),
-                    p->fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
+        TQXDrawTitle(p, title, align);
         p->restore();
     }
 
@@ -489,7 +535,9 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setPen(colors.text);
         const QString text = c ? CellText(*c, index) : index.data().toString();
         const Qt::Alignment a = c ? c->align : (Qt::AlignLeft | Qt::AlignVCenter);
-        if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width())
+        // A number is one line, whole or cut with an ellipsis, in a row of any height.
+        if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width() &&
+            !IsNumberText(text))
             DrawWrapped(p, r, a, text, grid_->lines_count);
         else
             p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,

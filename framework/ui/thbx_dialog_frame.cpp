@@ -61,25 +61,29 @@ void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
     StyleButtonPadded(b, scheme, fontPt, kButtonPadX);
 }
 
-void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
-    if (!b)
-        return;
+THBX_CaptionFit HBX_CaptionFitOf(const QPushButton* b, int border, int padX, int fontPt) {
     constexpr int kLeastPadX = 1, kLeastPt = 6;
     constexpr int kIconGap = 4; // the style's room between a button's picture and its caption
     const int picture = b->icon().isNull() ? 0 : b->iconSize().width() + kIconGap;
     QFont f = b->font();
-    int pad = kButtonPadX;
-    int pt = fontPt;
+    THBX_CaptionFit fit{padX, fontPt};
     const auto fits = [&] {
-        f.setPointSize(pt);
+        f.setPointSize(fit.fontPt);
         return QFontMetrics(f).horizontalAdvance(b->text()) <=
-               b->width() - 2 * (kButtonBorder + pad) - picture;
+               b->width() - 2 * (border + fit.padX) - picture;
     };
-    while (!fits() && pad > kLeastPadX)
-        --pad;
-    while (!fits() && pt > kLeastPt)
-        --pt;
-    StyleButtonPadded(b, scheme, pt, pad);
+    while (!fits() && fit.padX > kLeastPadX)
+        --fit.padX;
+    while (!fits() && fit.fontPt > kLeastPt)
+        --fit.fontPt;
+    return fit;
+}
+
+void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
+    if (!b)
+        return;
+    const THBX_CaptionFit fit = HBX_CaptionFitOf(b, kButtonBorder, kButtonPadX, fontPt);
+    StyleButtonPadded(b, scheme, fit.fontPt, fit.padX);
 }
 
 QPushButton* HBX_MakeButton(QWidget* parent, const QString& caption, THBX_ButtonScheme scheme,
@@ -95,6 +99,7 @@ THBX_FrameDialog::THBX_FrameDialog(QWidget* parent, bool borderless) : QDialog(p
         closeButton_ = HBX_MakeButton(this, QStringLiteral("X"), THBX_ButtonScheme::NeoRose, 9);
         closeButton_->setObjectName(QStringLiteral("XiButton_close"));
         closeButton_->setFixedSize(24, 23);
+        HBX_FitButtonCaption(closeButton_, THBX_ButtonScheme::NeoRose, 9);
         connect(closeButton_, &QPushButton::clicked, this, [this] { CloseWith(0); });
     } else {
         setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -24,6 +24,14 @@ void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt);
 // be clipped at both ends: the side padding, then the font (down to 6 pt), shrink until both
 // fit the width.
 void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt);
+// The side padding (padX down to 1) and then the font size (fontPt down to 6) at which the
+// button's caption and picture fit its width inside a frame of border px a side; the least of
+// both when nothing fits.
+struct THBX_CaptionFit {
+    int padX;
+    int fontPt;
+};
+THBX_CaptionFit HBX_CaptionFitOf(const QPushButton* b, int border, int padX, int fontPt);
 
 class THBX_FrameDialog : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -214,6 +215,47 @@ void THBX_HTMLabel::SetHTML(const QString& html) {
     html_ = html;
     setHtml(HBX_HtmlToRichText(html));
     HBX_ApplyIndents(*document());
+    if (fit_height_)
+        updateGeometry(); // its height follows the text
+}
+
+void THBX_HTMLabel::SetFitHeight(bool on) {
+    fit_height_ = on;
+    QSizePolicy p = sizePolicy();
+    p.setVerticalPolicy(on ? QSizePolicy::Preferred : QSizePolicy::Expanding);
+    p.setHeightForWidth(on);
+    setSizePolicy(p);
+    updateGeometry();
+}
+
+bool THBX_HTMLabel::hasHeightForWidth() const {
+    return fit_height_ || QTextBrowser::hasHeightForWidth();
+}
+
+int THBX_HTMLabel::heightForWidth(int w) const {
+    if (!fit_height_)
+        return QTextBrowser::heightForWidth(w);
+    // The text laid out at that width, on a copy: the label's own keeps its width.
+    std::unique_ptr<QTextDocument> d(document()->clone());
+    d->setTextWidth(std::max(1, w - 2 * frameWidth()));
+    return int(std::ceil(d->size().height())) + 2 * frameWidth();
+}
+
+QSize THBX_HTMLabel::sizeHint() const {
+    const QSize base = QTextBrowser::sizeHint();
+    return fit_height_ ? QSize(base.width(), heightForWidth(width() > 1 ? width() : base.width()))
+                       : base;
+}
+
+QSize THBX_HTMLabel::minimumSizeHint() const {
+    const QSize base = QTextBrowser::minimumSizeHint();
+    return fit_height_ ? QSize(base.width(), 0) : base;
+}
+
+void THBX_HTMLabel::resizeEvent(QResizeEvent* e) {
+    QTextBrowser::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width() && !html_.isEmpty())
+        SetHTML(html_);
 }
 
 void THBX_HTMLabel::SetImages(const QList<QPixmap>& images) {
@@ -247,6 +289,16 @@ void THBX_HTMLabel::AutoSize(int maxWidth) {
     d->setTextWidth(ideal);
     const QSize s(int(std::ceil(ideal)) + 4, int(std::ceil(d->size().height())) + 4);
     setFixedSize(s);
+}
+
+void THBX_HTMLabel::SetHTMLSized(const QString& html, int maxWidth) {
+    if (html == html_ && !html.isEmpty())
+        return;
+    SetHTML(html);
+    if (html.isEmpty())
+        setFixedSize(0, 0);
+    else
+        AutoSize(maxWidth);
 }
 
 QVariant THBX_HTMLabel::loadResource(int type, const QUrl& name) {

@@ -53,6 +53,16 @@ public:
     void SetFontSize(int pt);
     // Resizes the label to its text, wrapping at maxWidth.
     void AutoSize(int maxWidth = 700);
+    // Shows the snippet at the size of its text (none when it is empty), as a label of a row
+    // of texts shows its changing text.
+    void SetHTMLSized(const QString& html, int maxWidth = 700);
+    // With on, the label is as high as its text at the width its layout gives it, whatever
+    // text it is given.
+    void SetFitHeight(bool on);
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The href of the anchor that was clicked.
@@ -60,8 +70,11 @@ signals:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    // The indent columns are laid out at the label's width: a new width lays them out again.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QString html_;
     QList<QPixmap> images_;
+    bool fit_height_ = false;
 };

@@ -1,5 +1,7 @@
 #include "thbx_stringgrid.h"
 
+#include "thbx_frozencells.h"
+
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -83,7 +85,10 @@ private:
 
 } // namespace
 
-THBX_StringGrid::THBX_StringGrid(QWidget* parent) : QTableWidget(parent) {
+THBX_StringGrid::THBX_StringGrid(QWidget* parent)
+    : QTableWidget(parent), frozen_(new THBX_FrozenCells(
+                                this, [this] { return FixedRows; }, [this] { return FixedCols; })) {
+    frozen_->OnClick = [this](const QModelIndex&, const QPoint& at) { ClickAt(at); };
     setItemDelegate(new TStringGridDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -265,9 +270,11 @@ void THBX_StringGrid::mouseMoveEvent(QMouseEvent* e) {
 
 void THBX_StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     QTableWidget::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton)
-        return;
-    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        ClickAt(e->position().toPoint());
+}
+
+void THBX_StringGrid::ClickAt(const QPoint& at) {
     const QModelIndex i = indexAt(at);
     if (!i.isValid())
         return;
@@ -279,4 +286,10 @@ void THBX_StringGrid::mouseReleaseEvent(QMouseEvent* e) {
     const QString href = AnchorAt(at);
     if (!href.isEmpty() && OnAnchorClick)
         OnAnchorClick(href, i.column(), i.row());
+}
+
+void THBX_StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    if (index.isValid())
+        frozen_->UncoverRow(index.row());
 }

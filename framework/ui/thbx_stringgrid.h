@@ -1,6 +1,7 @@
 #pragma once
 // The string grid of the report windows: a QTableWidget addressed by (column, row) as the
 // reports fill it, row 0 (and any further fixed rows) the header drawn in the fixed colour.
+// The fixed rows (and fixed columns) stay in place while the grid scrolls.
 // Cells are plain text (shown literally), HTML of the grids' subset (bold, italic, font colour,
 // links) or buttons drawn in the cell. Sorting moves the rows between the fixed rows at the
 // top and the fixed rows at the bottom (statistics rows) and keeps both in place. Hooks: a
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QPainter;
+class THBX_FrozenCells;
 
 class THBX_StringGrid : public QTableWidget {
 public:
@@ -25,6 +27,7 @@ public:
 
     int FixedRows = 1;       // rows at the top sorting keeps (row 0: the header)
     int FixedBottomRows = 0; // rows at the bottom sorting keeps (sums, averages)
+    int FixedCols = 0;       // columns at the left that stay while the grid scrolls sideways
     QColor FixedColor = QColor(0xF0, 0xF0, 0xF0);
     int DefaultRowHeight = 20;
 
@@ -63,10 +66,18 @@ public:
     // The number a text sorts by; false when it holds none.
     static bool SortNumber(const QString& text, double& out);
 
+    // Scrolls so that the cell shows, never under the fixed rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    THBX_FrozenCells* Frozen() const { return frozen_; }
+
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     QTableWidgetItem* Item(int col, int row);
+    // A left click at a point of the scrolled viewport: a button cell's or a link's hook.
+    void ClickAt(const QPoint& at);
+
+    THBX_FrozenCells* frozen_;
 };

@@ -156,6 +156,10 @@ QPushButton* THBX_VCLWidgets::CreateXIButton(QWidget* parent, THBX_ButtonScheme 
     b->setProperty("Tag", tag);
     if (idx != -1)
         XiButtonImgList(b, idx);
+    // A caption beside its picture in the button's fixed width gives up side padding, then
+    // size, rather than be clipped.
+    if (!caption.isEmpty())
+        HBX_FitButtonCaption(b, scheme, kXIButtonFontPt);
     if (parent && parent->layout())
         parent->layout()->addWidget(b);
     SetMargin(b, 0, 0, 0, lmargin);

@@ -9,9 +9,41 @@
 #include <QtWidgets/QStyleOptionHeader>
 #include <algorithm>
 
+TQXTitleLayout TQXLayoutTitle(const QFontMetrics& fm, const QString& caption, const QRect& padded,
+                              const QRect& narrow) {
+    if (fm.horizontalAdvance(caption) <= padded.width())
+        return {padded, {caption}};
+    if (fm.horizontalAdvance(caption) <= narrow.width())
+        return {narrow, {caption}};
+    const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
+    const int w = narrow.width();
+    // The first line takes as many words as fit (the first word at least), the second the rest.
+    int take = 1;
+    while (take < words.size() && fm.horizontalAdvance(words.mid(0, take + 1).join(u' ')) <= w)
+        ++take;
+    QStringList lines{words.mid(0, take).join(u' ')};
+    if (take < words.size())
+        lines << words.mid(take).join(u' ');
+    for (QString& l : lines)
+        l = fm.elidedText(l, Qt::ElideRight, w);
+    return {narrow, lines};
+}
+
+void TQXDrawTitle(QPainter* p, const TQXTitleLayout& t, Qt::Alignment across) {
+    const int step = p->fontMetrics().lineSpacing();
+    int y = t.rect.top() + (t.rect.height() - int(t.lines.size()) * step) / 2;
+    for (const QString& line : t.lines) {
+        p->drawText(
+            QRect(t.rect.left(), y, t.rect.width(), step),
+            int((across & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += step;
+    }
+}
+
 TQXBandHeader::TQXBandHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
     connect(this, &QHeaderView::sectionResized, this, [this] { Changed(); });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] { Changed(); });
+    connect(this, &QHeaderView::headerDataChanged, this, [this] { Changed(); });
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { viewport()->update(); });
 }
@@ -57,19 +89,52 @@ QRect TQXBandHeader::BandRect(const TQXBand& band) const {
     return r;
 }
 
+QFont TQXBandHeader::TitleFont(int logical) const {
+    const QVariant f =
+        model() ? model()->headerData(logical, orientation(), Qt::FontRole) : QVariant();
+    return f.canConvert<QFont>() ? f.value<QFont>() : font();
+}
+
+QRect TQXBandHeader::TitleRect(const QRect& section, int logical) const {
+    QRect text = section.adjusted(4, 0, -4, 0);
+    if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+        text.setRight(text.right() - 10); // the indicator's triangle
+    return text;
+}
+
+int TQXBandHeader::TitleLines() const {
+    if (!model())
+        return 1;
+    const int n = std::min(count(), model()->columnCount());
+    for (int s = 0; s < n; ++s) {
+        if (isSectionHidden(s) || sectionSize(s) <= 0)
+            continue;
+        const QString caption = model()->headerData(s, orientation()).toString();
+        const QRect section(0, 0, sectionSize(s), 20);
+        const QRect padded = TitleRect(section, s);
+        QRect narrow = section.adjusted(1, 0, -1, 0);
+        narrow.setRight(std::min(narrow.right(), padded.right() + 3));
+        if (TQXLayoutTitle(QFontMetrics(TitleFont(s)), caption, padded, narrow).lines.size() > 1)
+            return 2;
+    }
+    return 1;
+}
+
 QSize TQXBandHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
-    if (!Bands().empty())
-        s.setHeight(s.height() * 2);
+    const int title = s.height() + (lines_ - 1) * fontMetrics().lineSpacing();
+    s.setHeight(Bands().empty() ? title : s.height() + title);
     return s;
 }
 
 void TQXBandHeader::Changed() {
     viewport()->update();
     const bool banded = !Bands().empty();
-    if (banded == banded_)
+    const int lines = TitleLines();
+    if (banded == banded_ && lines == lines_)
         return;
     banded_ = banded;
+    lines_ = lines;
     updateGeometry();
     emit geometriesChanged(); // the grid gives its header the new height
 }

@@ -2,14 +2,30 @@
 // The grid's title row with a band over every open group: a column that groups the columns
 // after it (its expand count) gives, while open, its caption as their common title, drawn
 // above their own captions and as wide as they are together; the header is then two rows high.
-// A shut group shows nothing here (the grid shows its own column instead).
+// A shut group shows nothing here (the grid shows its own column instead). A title wider than
+// its column goes on to a second line at its words; the header is then a line higher.
 
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QHeaderView>
 #include <vector>
 
+class QFontMetrics;
 class TQXDBGrid;
+
+// How a column's title stands in its section: in the padded text rect when it fits there; on
+// one line in the narrow rect (the section less a pixel each side) when it fits that; else on
+// two lines broken at its words, each line cut with an ellipsis that is still too wide (a first
+// word wider than the section). The lines stand together in the middle of the section.
+struct TQXTitleLayout {
+    QRect rect;
+    QStringList lines;
+};
+TQXTitleLayout TQXLayoutTitle(const QFontMetrics& fm, const QString& caption, const QRect& padded,
+                              const QRect& narrow);
+// Draws the laid-out title with the painter's font and pen, each line aligned across as given.
+void TQXDrawTitle(QPainter* p, const TQXTitleLayout& t, Qt::Alignment across);
 
 // One band: the title of an open group over the shown sections of its columns.
 struct TQXBand {
@@ -28,6 +44,12 @@ public:
     QRect BandRect(const TQXBand& band) const;
     // The height of the band row: 0 while no group is open.
     int BandHeight() const;
+    // The lines the columns' titles take: 2 when a shown title goes on to a second line.
+    int TitleLines() const;
+    // The padded rect of a section's title text (less the sort indicator's room).
+    QRect TitleRect(const QRect& section, int logical) const;
+    // The font a section's title is drawn in.
+    QFont TitleFont(int logical) const;
 
     QSize sizeHint() const override;
 
@@ -49,4 +71,5 @@ private:
 
     TQXDBGrid* grid_;
     bool banded_ = false;
+    int lines_ = 1;
 };

@@ -158,10 +158,12 @@ void THBX_FRX_SP::LinkDS(std::function<int()> rowCount,
 void THBX_FRX_SP::TableWidth(int32_t w) {
     if (ccount <= 0)
         return;
-    int32_t others = 0;
-    for (int i = 1; i < ccount; ++i)
-        others += cc[size_t(i)].width;
-    cc[size_t(ccount)].width = w - others;
+    std::vector<int32_t> widths;
+    for (int i = 1; i <= ccount; ++i)
+        widths.push_back(cc[size_t(i)].width);
+    THBXC_DataObject::FitPrintWidths(widths, w);
+    for (int i = 1; i <= ccount; ++i)
+        cc[size_t(i)].width = widths[size_t(i - 1)];
 }
 
 void THBX_FRX_SP::GenerateVariable() {

@@ -799,9 +799,9 @@ int THBXC_DataView::SimplePPEMPopup() {
 void THBXC_DataView::AddMiniTool(QWidget* panel) {
     panel->resize(92, 30);
     auto* l = Row(panel, 0);
-    mt_button_edit = Button(panel, QStringLiteral("mt_button_edit"), QStringLiteral("✎"), 2, 30,
+    mt_button_edit = Button(panel, QStringLiteral("mt_button_edit"), QString(), 2, 30,
                             QStringLiteral("csNeoDesert"));
-    Picture(mt_button_edit, 12, true);
+    Picture(mt_button_edit, 12);
     l->addWidget(mt_button_edit);
     if (cfg.show_button_popup) {
         mt_button_popup = Button(panel, QStringLiteral("mt_button_popup"), QStringLiteral("…"), 4,
@@ -810,9 +810,9 @@ void THBXC_DataView::AddMiniTool(QWidget* panel) {
         l->addWidget(mt_button_popup);
     }
     if (cfg.show_button_print) {
-        mt_button_print = Button(panel, QStringLiteral("mt_button_print"), QStringLiteral("⎙"), 6,
-                                 30, QStringLiteral("csNeoSun"));
-        Picture(mt_button_print, 44, true);
+        mt_button_print = Button(panel, QStringLiteral("mt_button_print"), QString(), 6, 30,
+                                 QStringLiteral("csNeoSun"));
+        Picture(mt_button_print, 44);
         l->addWidget(mt_button_print);
     }
     for (QPushButton* b : {mt_button_edit, mt_button_popup, mt_button_print})

@@ -1,5 +1,7 @@
 #include "uHBXL_Vgrid.h"
 
+#include "thbx_frozencells.h"
+#include "thbx_htmlabel.h"
 #include "uHBXC_FRX.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -28,10 +30,10 @@ void THBX_HtmlCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     initStyleOption(&o, index);
     const QVariant bg = index.data(Qt::BackgroundRole);
     p->fillRect(o.rect, bg.isValid() ? bg.value<QBrush>() : QBrush(Qt::white));
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     doc.setDefaultFont(o.font);
     doc.setDocumentMargin(1);
-    doc.setHtml(index.data().toString());
+    HBX_SnippetDocument(doc, index.data().toString(), {});
     p->save();
     p->translate(o.rect.topLeft());
     p->setClipRect(QRect(0, 0, o.rect.width(), o.rect.height()));
@@ -44,10 +46,10 @@ QString HBX_AnchorAt(const QTableWidget* sg, const QPoint& at) {
     if (!i.isValid())
         return QString();
     const QRect cell = sg->visualRect(i);
-    QTextDocument doc;
+    THBX_SnippetDocument doc;
     doc.setDefaultFont(sg->font());
     doc.setDocumentMargin(1);
-    doc.setHtml(i.data().toString());
+    HBX_SnippetDocument(doc, i.data().toString(), {});
     return doc.documentLayout()->anchorAt(QPointF(at - cell.topLeft()));
 }
 
@@ -208,8 +210,11 @@ void TSG_Tools::Rints(QTableWidget* sg, int aCol, int aRow, int value) const {
 
 void TSG_Tools::preSet(QTableWidget* sg, int RowC, int ColC, int fRow, int fCol) const {
     sg->verticalHeader()->setDefaultSectionSize(18);
-    sg->horizontalHeader()->setVisible(fRow > 0);
-    sg->verticalHeader()->setVisible(fCol > 0);
+    // The fixed rows and columns are the grid's own (the callers write their titles there), not
+    // the table's numbered headers; they stay while the grid scrolls.
+    sg->horizontalHeader()->hide();
+    sg->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg, std::max(0, fRow), std::max(0, fCol));
     if (ColC != 0)
         sg->setColumnCount(ColC);
     if (RowC != 0)

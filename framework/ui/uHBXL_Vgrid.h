@@ -13,7 +13,8 @@ class QPushButton;
 class QTableWidget;
 class THBX_FRX_SP;
 
-// Draws a cell's text as the HTML subset of the grids (bold, italic, font colour, links).
+// Draws a cell's text as the HTML subset of the grids (bold, italic, font colours and sizes in
+// points, indents, links), as the framework's snippets read.
 class THBX_HtmlCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "thbx_debuger.h"
 #include "thbx_htmlabel.h"
+#include "thbx_vcl_ui.h"
 #include "uHBXL.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -37,6 +38,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The database information window's copy button shows the framework's clipboard picture.
+constexpr int kClipboardPicture = 36;
 
 QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     auto* m = new QPlainTextEdit(parent);
@@ -414,21 +418,27 @@ THBX_DB_InfoForm::THBX_DB_InfoForm(const std::vector<std::pair<QString, TpFIBQue
     auto* g = new QGridLayout(this);
     int row = 0;
     for (const auto& [name, q] : bases) {
-        g->addWidget(new QLabel(HBXF_Phrase(176, QStringLiteral("Baza danych")), this), row, 0);
+        // The main database first, then the picture base.
+        auto* caption =
+            new QLabel(row == 0 ? HBXF_Phrase(176, QStringLiteral("Głowna baza programu"))
+                                : HBXF_Phrase(177, QStringLiteral("Baza grafik")),
+                       this);
+        caption->setObjectName(QStringLiteral("base%1").arg(row));
+        g->addWidget(caption, row, 0);
         auto* e = new QLineEdit(name, this);
         e->setReadOnly(true);
         e->setMinimumWidth(380);
         g->addWidget(e, row, 1);
-        auto* copy = new QPushButton(QStringLiteral("⎘"), this);
+        auto* copy = new QPushButton(this);
+        THBX_VCLWidgets::XiButtonImgList(copy, kClipboardPicture);
         connect(copy, &QPushButton::clicked, this,
                 [name] { QGuiApplication::clipboard()->setText(name); });
         g->addWidget(copy, row, 2);
-        g->addWidget(new QLabel(HBXF_Phrase(177, QStringLiteral("Rozmiar")), this), row, 3);
+        g->addWidget(new QLabel(HBXF_Phrase(178, QStringLiteral("Rozmiar pliku")), this), row, 3);
         const int64_t size = DatabaseSize(q);
         auto* s =
             new QLabel(size < 0 ? QStringLiteral("------")
-                                : myStr.MyFormatFloat(QStringLiteral("#,###,##0"), double(size)) +
-                                      u' ' + HBXF_Phrase(178, QStringLiteral("B")),
+                                : myStr.MyFormatFloat(QStringLiteral("#,###,##0"), double(size)),
                        this);
         s->setObjectName(QStringLiteral("size%1").arg(row));
         sizes << s;

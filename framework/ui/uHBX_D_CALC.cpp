@@ -53,6 +53,8 @@ THBX_D_CALC::THBX_D_CALC(QWidget* parent, bool big) : THBX_FrameDialog(parent), 
         b->setGeometry(x0 + k.col * (key.width() + gap),
                        y0 + disp.height() + gap + k.row * (key.height() + gap), key.width(),
                        key.height());
+        // "- / +" in a 33 px key leaves no room for the usual padding.
+        HBX_FitButtonCaption(b, THBX_ButtonScheme::NeoSilver, fontPt);
         const QString c = b->text();
         connect(b, &QPushButton::clicked, this, [this, c] {
             if (c == QLatin1String("AC"))

@@ -51,11 +51,13 @@ THBX_D_SPLASH::THBX_D_SPLASH(QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FFFFD2; }"));
     Label2 = HBX_MakeButton(this, QStringLiteral(">>"), THBX_ButtonScheme::NeoSilver, 8);
-    Label2->setGeometry(372, 364, 30, 22);
+    // Inside the 400 px of the about window, its caption clear of the frame.
+    Label2->setGeometry(366, 364, 30, 22);
+    HBX_FitButtonCaption(Label2, THBX_ButtonScheme::NeoSilver, 8);
     Label1 = new QLabel(QStringLiteral("--"), this);
     Label1->setGeometry(12, 366, 40, 20);
     XiButton1 = HBX_MakeButton(this, QStringLiteral("OK"), THBX_ButtonScheme::NeoSky, 10);
-    XiButton1->setGeometry(300, 364, 64, 24);
+    XiButton1->setGeometry(296, 364, 64, 24);
     Timer1.setInterval(10);
     connect(&Timer1, &QTimer::timeout, this, &THBX_D_SPLASH::Timer1Timer);
     connect(XiButton1, &QPushButton::clicked, this, &QWidget::close);

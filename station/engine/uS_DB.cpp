@@ -282,6 +282,12 @@ QString Ts_db::UserName(int32_t id) const {
     return HBX.USR->GetUserById(id);
 }
 
+int64_t Ts_db::EventsMark() {
+    if (!Ready())
+        return -1;
+    return myFib.GetGenerator(IBQ, QStringLiteral("GEN_SV_EV_ID"), 0);
+}
+
 int Ts_db::CrrStatus(int nrsv) const {
     if (!MachineOk(nrsv))
         return 0;

@@ -124,6 +124,9 @@ public:
     void InstallMail(std::unique_ptr<IEvMail> m);
 
     int CrrStatus(int nrsv) const;
+    // How far the database's event log has come: its event generator, which only a restore
+    // of an older copy takes back; -1 when it cannot be read. Main thread.
+    int64_t EventsMark();
 
     // Current-state rows. False (and nothing changed) for a machine, person slot, status or
     // andon state out of range.

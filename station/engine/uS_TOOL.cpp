@@ -381,8 +381,21 @@ bool Tstacjatool::File_svData_Save() {
         st.WriteString(sec, QStringLiteral("san"),
                        svData_last_andon_comment[static_cast<size_t>(n)]);
     }
+    // A mark that cannot be read keeps the one stored: it is never above the database's.
+    const int64_t mark = DatabaseMark ? DatabaseMark() : -1;
+    if (mark >= 0)
+        st.WriteString(QLatin1String(kMarkSection), QLatin1String(kMarkKey), QString::number(mark));
     st.UpdateFile();
     return ok;
+}
+
+int64_t Tstacjatool::CacheMark() const {
+    const TIniFile st(StateFolder() + QStringLiteral("datast.dat"));
+    bool number = false;
+    const int64_t v = st.ReadString(QLatin1String(kMarkSection), QLatin1String(kMarkKey), QString())
+                          .trimmed()
+                          .toLongLong(&number);
+    return number && v >= 0 ? v : -1;
 }
 
 namespace {

@@ -168,11 +168,20 @@ public:
     // (the previous data_sv_data.dat stays as it was).
     bool File_svData_Save();
     TSVDataLoad File_svData_Load();
+    // The database's events mark (Ts_db::EventsMark) as the start-up installs it; each save of
+    // the cache stores it in datast.dat, so that a later start tells a database that is older
+    // than the cache (restored without it).
+    std::function<int64_t()> DatabaseMark;
+    // The mark stored with the cache; -1 when it holds none.
+    int64_t CacheMark() const;
 
     // Folder of the state files: the program folder.
     QString StateFolder() const;
     static constexpr const char* kCacheFile = "data_sv_data.dat";
     static constexpr const char* kCacheTwin = "_data_sv_data.dat";
+    // Where datast.dat keeps the database's events mark of the last save.
+    static constexpr const char* kMarkSection = "db";
+    static constexpr const char* kMarkKey = "sv_ev";
 
 private:
     void ShowInfo(const QString& html) const;

@@ -74,6 +74,22 @@ bool Whole(const QString& text, int32_t* out) {
     return v.has_value();
 }
 
+// The columns a product line leaves empty: a product belongs to no machine, operation, product
+// id or target. A field counts as filled unless it is empty or reads 0.
+QStringList ProductRefusals(const QStringList& row) {
+    static constexpr std::array<std::pair<int, const char*>, 4> kNotTaken = {
+        {{fSV, "SV"}, {fOpp, "Opp"}, {fPID, "PID"}, {fTarg, "Targ"}}};
+    QStringList filled;
+    for (const auto& [field, name] : kNotTaken) {
+        QString t = Field(row, field).trimmed();
+        t.replace(u',', u'.');
+        const std::optional<double> v = plat::ReadDouble(t);
+        if (!t.isEmpty() && !(v && *v == 0.0))
+            filled << QLatin1String(name);
+    }
+    return filled;
+}
+
 QString UpperAZ(const QString& s) {
     QString u = s;
     for (QChar& c : u)
@@ -273,15 +289,16 @@ int32_t TPi_csv_db::add_w_product(const TMesTaskRec& tp, TFIBError* error) {
     }
     static const QString kSql =
         InsertText(QStringLiteral("TASK_PRODUCT"),
-                   {QStringLiteral("name"), QStringLiteral("snote"), QStringLiteral("tool_id"),
-                    QStringLiteral("op"), QStringLiteral("kr"), QStringLiteral("occ"),
-                    QStringLiteral("pakiet"), QStringLiteral("gram"), QStringLiteral("opt_p"),
-                    QStringLiteral("opt_u"), QStringLiteral("opt_kr"), QStringLiteral("detail_nr"),
-                    QStringLiteral("code_nr")});
+                   {QStringLiteral("name"), QStringLiteral("namel"), QStringLiteral("snote"),
+                    QStringLiteral("tool_id"), QStringLiteral("op"), QStringLiteral("kr"),
+                    QStringLiteral("occ"), QStringLiteral("pakiet"), QStringLiteral("gram"),
+                    QStringLiteral("opt_p"), QStringLiteral("opt_u"), QStringLiteral("opt_kr"),
+                    QStringLiteral("detail_nr"), QStringLiteral("code_nr")});
     return InsertReturning(IBQ, kSql,
-                           {tp.nazwa, tp.snote, tp.tool_id, tp.operacje, double(tp.krotnosc),
-                            double(tp.occ), double(tp.pakiet), double(tp.gramatura), tp.opt_p,
-                            tp.opt_u, tp.opt_kr, tp.detal_nr, tp.program_nr},
+                           {tp.nazwa, tp.product_name, tp.snote, tp.tool_id, tp.operacje,
+                            double(tp.krotnosc), double(tp.occ), double(tp.pakiet),
+                            double(tp.gramatura), tp.opt_p, tp.opt_u, tp.opt_kr, tp.detal_nr,
+                            tp.program_nr},
                            error);
 }
 
@@ -399,6 +416,10 @@ void TPi_csv_cmd::processLines() {
             result = QStringLiteral("[bad line]");
         } else if (mod < 0 || mod > 2) {
             result = QStringLiteral("[mod?]");
+        } else if (const QStringList filled = mod == 2 ? ProductRefusals(row) : QStringList();
+                   !filled.isEmpty()) {
+            result = QStringLiteral("[refused: ") + filled.join(QStringLiteral(", ")) +
+                     QStringLiteral(" not taken by a product]");
         } else if (Pi_csv_db.tp_test(mod, tp)) {
             result = QStringLiteral("[skip]");
         } else {

@@ -9,6 +9,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
 #include "uHBX_MAIL_Sender.h"
+#include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uS_TOOL.h"
 #include "uS_microraports.h"
@@ -98,7 +99,7 @@ void TS_MailEngine::StartWith(uint8_t amode, const std::array<QStringList, kList
         return;
     mlist_ = lists;
     for (int m = 1; m <= 510; ++m)
-        stacja.SFlag[size_t(m)].Email_Enable = LocalMail(m) && cfg_sv[size_t(m)].mail_use;
+        SvStore(stacja.SFlag[size_t(m)].Email_Enable, LocalMail(m) && cfg_sv[size_t(m)].mail_use);
     running_ = true;
 }
 

@@ -12,10 +12,6 @@ TWebCommandTiming web_command_timing;
 
 namespace {
 
-template <typename T> T Rd(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
-
 const char* kAnswer = "{\"key\":999,\"id\":1}";
 
 } // namespace
@@ -143,9 +139,9 @@ void http_send_command(const THttpRequest& req, THttpReply& r) {
     const uint16_t old = http_command_flag[size_t(m)].load();
     TWebCommandState st;
     const TSVData& d = SVData[size_t(m)];
-    st.status = Rd(d.NrStatus);
-    st.reason = Rd(d.NrStatusR);
-    st.andon = Rd(d.Andon_status);
+    st.status = SvLoad(d.NrStatus);
+    st.reason = SvLoad(d.NrStatusR);
+    st.andon = SvLoad(d.Andon_status);
     {
         TSVDataCrrReadLock l;
         const TSVDataCrr& c = SVDataCrr[size_t(m)];

@@ -25,11 +25,6 @@ std::function<int(int nrsv)> http_tfpt;
 
 namespace {
 
-// One field of the live record, read whole while the engine may be writing it.
-template <typename T> T Rd(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
-
 int64_t SecSince(TDateTime now, TDateTime t) {
     return int64_t(std::trunc((now - t) * 86400.0 + 1e-6));
 }
@@ -364,7 +359,7 @@ int TfptOf(int nrsv) {
 
 int LampOf(int m, uint8_t status) {
     const TStacjaFlag& f = stacja.SFlag[size_t(m)];
-    return LampCode(status, TfptOf(m), Rd(f.lred), Rd(f.lyellow), Rd(f.lgreen));
+    return LampCode(status, TfptOf(m), SvLoad(f.lred), SvLoad(f.lyellow), SvLoad(f.lgreen));
 }
 
 } // namespace
@@ -374,20 +369,20 @@ namespace {
 // One machine's object at `now`; a group's answer reads the clock once for all of them.
 void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
     const TSVData& d = SVData[size_t(m)];
-    const uint8_t status = Rd(d.NrStatus);
+    const uint8_t status = SvLoad(d.NrStatus);
     TObj o(out);
     o.Int("r0", m);
     o.Int("r3", LampOf(m, status));
     o.Int("r4", TfptOf(m));
-    o.Int("r5", SecSince(now, Rd(d.svDT.tev)));
-    o.Int("r6", SecSince(now, Rd(d.svDT.tev_cpakiet)));
+    o.Int("r5", SecSince(now, SvLoad(d.svDT.tev)));
+    o.Int("r6", SecSince(now, SvLoad(d.svDT.tev_cpakiet)));
     const float cc = SVCyklParams[size_t(m)].czas_cyklu.load(std::memory_order_relaxed);
     o.Int("r7", int64_t(plat::Round(cc)));
     o.Int("r10", status);
-    o.Int("r11", Rd(d.NrStatusR));
-    o.Str("r12", Unix(Rd(d.svDT.tevstatus)));
-    o.Int("r13", SecSince(now, Rd(d.svDT.tevstatus)));
-    o.Bool("r15", Rd(stacja.SFlag[size_t(m)].status_auto));
+    o.Int("r11", SvLoad(d.NrStatusR));
+    o.Str("r12", Unix(SvLoad(d.svDT.tevstatus)));
+    o.Int("r13", SecSince(now, SvLoad(d.svDT.tevstatus)));
+    o.Bool("r15", SvLoad(stacja.SFlag[size_t(m)].status_auto));
     {
         std::shared_lock l(svData_comments_Lock());
         o.Str("r16", NoBreaks(svData_last_aw_comment[size_t(m)]));
@@ -420,10 +415,10 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
     static constexpr char kCt[][4] = {"r60", "r61", "r62", "r63", "r64", "r65"};
     for (int k = 0; k < kRanges; ++k) {
         const TSVCounters& c = d.ct[size_t(k)];
-        const double cycles = Rd(c.dt_i[2]);
-        const double product = Rd(c.dt_d[0]);
-        const double defects = Rd(c.dt_s[0]);
-        const double kwh = Rd(c.dt_d[2]);
+        const double cycles = SvLoad(c.dt_i[2]);
+        const double product = SvLoad(c.dt_d[0]);
+        const double defects = SvLoad(c.dt_s[0]);
+        const double kwh = SvLoad(c.dt_d[2]);
         const double share = (product != 0 && defects != 0) ? defects * 100.0 / product : 0;
         const double v[5] = {cycles, product, defects, share, kwh};
         o.FixedList(kCt[k], v, 5, 2, true);
@@ -454,9 +449,9 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
         o.Int(kU[i][1], u.id);
         o.Str(kU[i][2], Unix(u.change));
     }
-    o.Int("r50", Rd(d.Andon_status));
-    o.Str("r51", Unix(Rd(d.svDT.tevandon)));
-    o.Int("r52", SecSince(now, Rd(d.svDT.tevandon)));
+    o.Int("r50", SvLoad(d.Andon_status));
+    o.Str("r51", Unix(SvLoad(d.svDT.tevandon)));
+    o.Int("r52", SecSince(now, SvLoad(d.svDT.tevandon)));
     o.Str("r53", Br(andonUser));
     {
         std::shared_lock l(svData_comments_Lock());
@@ -483,9 +478,9 @@ void GroupDataObjectAt(std::string& out, int m, TDateTime now) {
                                 : x.h;
             });
         }
-        o.Int("r90", Rd(d.wydajnosc));
+        o.Int("r90", SvLoad(d.wydajnosc));
         o.Int("r91", opt);
-        o.Str("r92", FixedStr(Rd(d.CzasCyklu) / 10.0, 2, false));
+        o.Str("r92", FixedStr(SvLoad(d.CzasCyklu) / 10.0, 2, false));
         o.Str("r93", FixedStr(cc, 2, false));
         o.Str("r94", ctr);
         o.List("r95");
@@ -730,7 +725,7 @@ void http_get_sv_light(const THttpRequest& req, THttpReply& r) {
     if (!q)
         return;
     const TSVData& d = SVData[size_t(m)];
-    const uint8_t status = Rd(d.NrStatus);
+    const uint8_t status = SvLoad(d.NrStatus);
     int taskId = 0;
     {
         TSVDataCrrReadLock l;
@@ -754,9 +749,9 @@ void http_get_sv_light(const THttpRequest& req, THttpReply& r) {
     {
         TObj o(out);
         o.Int("r0", m);
-        o.Int("r1", Rd(d.Andon_status));
+        o.Int("r1", SvLoad(d.Andon_status));
         o.Int("r2", status);
-        o.Int("r3", Rd(d.NrStatusR));
+        o.Int("r3", SvLoad(d.NrStatusR));
         o.Int("r4", LampOf(m, status));
         o.Int("r5", taskCode);
         o.Str("r6", FixedStr(pr, 2, true));

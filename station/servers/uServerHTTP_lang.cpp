@@ -309,8 +309,8 @@ QString ThtmlTool::lampB(int nrsv, const QString& positionStyle) const {
     };
     return QStringLiteral("<div style=\"width:43px;font-size:0;position:absolute;%1\">")
                .arg(Esc(positionStyle)) +
-           img("imglr", f.lred, 36) + img("imgly", f.lyellow, 31) + img("imglg", f.lgreen, 43) +
-           QStringLiteral("</div>");
+           img("imglr", SvLoad(f.lred), 36) + img("imgly", SvLoad(f.lyellow), 31) +
+           img("imglg", SvLoad(f.lgreen), 43) + QStringLiteral("</div>");
 }
 
 QString ThtmlTool::lamp(int nrsv, int x, int y) const {
@@ -320,6 +320,6 @@ QString ThtmlTool::lamp(int nrsv, int x, int y) const {
             .arg(on ? QLatin1String(colour) : QLatin1String("#616161"));
     };
     return QStringLiteral("<div class=\"panel_lamp\" style=\"left:%1px;top:%2px\">").arg(x).arg(y) +
-           one(f.lred, "red") + one(f.lyellow, "yellow") + one(f.lgreen, "lime") +
-           QStringLiteral("</div>");
+           one(SvLoad(f.lred), "red") + one(SvLoad(f.lyellow), "yellow") +
+           one(SvLoad(f.lgreen), "lime") + QStringLiteral("</div>");
 }

@@ -36,10 +36,6 @@ namespace {
 // The special user that acts for the station itself.
 constexpr int32_t kStationUserId = 30001;
 
-template <class T> T Rd(const T& field) {
-    return SvLoad(field);
-}
-
 uint8_t Bits(std::initializer_list<bool> bits) {
     uint8_t v = 0;
     int k = 0;
@@ -281,26 +277,26 @@ void TTCPServer::FillLive(int sv) {
         sSVB.ctB = d.ct[1];
         sSVB.ctC = d.ct[2];
     }
-    sSVB.NrStatus = Rd(d.NrStatus);
-    sSVB.NrStatusRS = Rd(d.NrStatusR);
-    sSVB.CzasCyklu = uint16_t(uint32_t(Rd(d.CzasCyklu)) & 0xFFFF);
+    sSVB.NrStatus = SvLoad(d.NrStatus);
+    sSVB.NrStatusRS = SvLoad(d.NrStatusR);
+    sSVB.CzasCyklu = uint16_t(uint32_t(SvLoad(d.CzasCyklu)) & 0xFFFF);
     sSVB.CzasCyklu2 = 0;
-    sSVB.Wydajnosc = Rd(d.wydajnosc);
-    sSVB.andon = Rd(d.Andon_status);
-    sSVB.dt1 = Rd(d.svDT.tev);
-    sSVB.dt2 = Rd(d.svDT.tevoff);
-    sSVB.dt3 = Rd(d.svDT.tevstatus);
-    sSVB.dt4 = Rd(d.svDT.tevzlecenie_end);
-    sSVB.dt5 = Rd(d.svDT.tevptn);
-    sSVB.dt6 = Rd(d.svDT.tevandon);
-    sSVB.bx1 = Bits({Rd(f.lred), Rd(f.lyellow), Rd(f.lgreen), s_inputs.SvRaw(sv), s_inputs.SvF(sv),
-                     Rd(f.pt1), Rd(f.pt2), Rd(f.working_ss)});
-    sSVB.bx2 =
-        Bits({Rd(f.Email_Enable), Rd(f.IC_Enable), Rd(f.market), Rd(f.inspection_enable),
-              Rd(f.inspection_active), Rd(f.d_cycle_time), Rd(f.d_cycle_time2), Rd(f.pu_pn)});
-    sSVB.bx3 = Bits({Rd(f.status_auto), Rd(f.noPower)});
+    sSVB.Wydajnosc = SvLoad(d.wydajnosc);
+    sSVB.andon = SvLoad(d.Andon_status);
+    sSVB.dt1 = SvLoad(d.svDT.tev);
+    sSVB.dt2 = SvLoad(d.svDT.tevoff);
+    sSVB.dt3 = SvLoad(d.svDT.tevstatus);
+    sSVB.dt4 = SvLoad(d.svDT.tevzlecenie_end);
+    sSVB.dt5 = SvLoad(d.svDT.tevptn);
+    sSVB.dt6 = SvLoad(d.svDT.tevandon);
+    sSVB.bx1 = Bits({SvLoad(f.lred), SvLoad(f.lyellow), SvLoad(f.lgreen), s_inputs.SvRaw(sv),
+                     s_inputs.SvF(sv), SvLoad(f.pt1), SvLoad(f.pt2), SvLoad(f.working_ss)});
+    sSVB.bx2 = Bits({SvLoad(f.Email_Enable), SvLoad(f.IC_Enable), SvLoad(f.market),
+                     SvLoad(f.inspection_enable), SvLoad(f.inspection_active),
+                     SvLoad(f.d_cycle_time), SvLoad(f.d_cycle_time2), SvLoad(f.pu_pn)});
+    sSVB.bx3 = Bits({SvLoad(f.status_auto), SvLoad(f.noPower)});
     for (int i = 0; i < 10; ++i)
-        sSVB.markets[i] = Rd(d.markets[i]);
+        sSVB.markets[i] = SvLoad(d.markets[i]);
 }
 
 // Only the fields a previous-shift reply carries; the rest are zero rather than whatever an
@@ -322,14 +318,14 @@ void TTCPServer::FillPrevious(int sv) {
         sSVB.ctB = d.ct[4];
         sSVB.ctC = d.ct[5];
     }
-    sSVB.Wydajnosc = Rd(d.AndonUserId);
-    sSVB.dt1 = Rd(d.svDT.tev_ostatnia_awaria);
-    sSVB.dt2 = Rd(d.svDT.tevpower);
-    sSVB.dt3 = Rd(d.svDT.tev_cpakiet);
+    sSVB.Wydajnosc = SvLoad(d.AndonUserId);
+    sSVB.dt1 = SvLoad(d.svDT.tev_ostatnia_awaria);
+    sSVB.dt2 = SvLoad(d.svDT.tevpower);
+    sSVB.dt3 = SvLoad(d.svDT.tev_cpakiet);
     sSVB.dt4 = now;
     sSVB.dt5 = now;
     sSVB.dt6 = now;
-    sSVB.markets[0] = Rd(d.last_aw_time);
+    sSVB.markets[0] = SvLoad(d.last_aw_time);
 }
 
 QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record,
@@ -370,7 +366,7 @@ QByteArray TTCPServer::ServerSocket_sinfoClientRead(const QByteArray& record) {
     i.code = kMesTcpSInfoCode;
     uint16_t andons = 0;
     for (int m = 1; m <= kMaxSlots; ++m)
-        if (cfg_sv[size_t(m)].use && Rd(SVData[size_t(m)].Andon_status) != 0)
+        if (cfg_sv[size_t(m)].use && SvLoad(SVData[size_t(m)].Andon_status) != 0)
             ++andons;
     i.andon_count = andons;
     // Encoded from the live record: the encoder reads the marks that the database writer and the
@@ -792,7 +788,7 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
     const TDateTime now = plat::Clock().Now();
     // A station-internal sender has already written the new state and names the old one.
     const int32_t old =
-        rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(Rd(d.Andon_status));
+        rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(SvLoad(d.Andon_status));
     fl.andon_old_state = old;
     {
         std::lock_guard g(SVData_Lock(sv));

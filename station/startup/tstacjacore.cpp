@@ -42,6 +42,7 @@
 #include "uServerTrend.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkInterface>
 #include <algorithm>
@@ -213,6 +214,7 @@ bool TStacjaCore::startUp() {
     log(QStringLiteral("connect SQL OK "));
     log(QStringLiteral("load config"));
     MES_CFG_Set.LoadConfig();
+    LogConfigIssues();
     sHTTP_Lang.create(HBX.CFG->A.path_exe);
     sHTTP_Lang.after_config();
     ServerHTTP.DataModuleCreate();
@@ -256,7 +258,13 @@ bool TStacjaCore::startUp() {
     TRENDServer.Load();
     // The machine-state cache and the shift calendar.
     log(QStringLiteral("load local db"));
-    if (stacja.File_svData_Load() == TSVDataLoad::Unreadable) {
+    const TSVDataLoad cache = stacja.File_svData_Load();
+    if (cache == TSVDataLoad::Unreadable) {
+        terminate(kExitCache);
+        return false;
+    }
+    stacja.DatabaseMark = [] { return SDB.EventsMark(); };
+    if (cache == TSVDataLoad::Loaded && !CacheFitsDatabase()) {
         terminate(kExitCache);
         return false;
     }
@@ -416,15 +424,17 @@ void TStacjaCore::CloseActions(bool) {
     // running on its worker ends before the connections close.
     sdbtask.RunPendingSummaries(3000);
     TRENDServer.StopStoring();
-    endProcessResources();
-    if (can_save_lbase)
-        stacja.File_svData_Save();
     // The rows still waiting get ten seconds; what is left stays in the journal for the next
     // start.
     RemoveStationSeams();
     CMMS_Engine.Stop();
     MailEngine.Stop();
     SDB.Stop(10000);
+    // After the writer and before the connections close: the cache is stored with the
+    // database's events mark, which then covers every event the writer wrote.
+    if (can_save_lbase)
+        stacja.File_svData_Save();
+    endProcessResources();
     state_ = TState::Stopped;
 }
 
@@ -440,8 +450,40 @@ void TStacjaCore::FormDestroy() {
     mutex_.Release();
 }
 
+// The counts, states and shift ranges of the state files go with the events of the database
+// they were saved beside. A database whose event log ends before the one the files were saved
+// with was restored from an older copy without them: the station would count on from counts
+// its events do not hold. It does not start; the files stay as they are for the administrator.
+bool TStacjaCore::CacheFitsDatabase() {
+    const int64_t kept = stacja.CacheMark();
+    const int64_t now = SDB.EventsMark();
+    if (kept < 0 || now < 0 || kept <= now)
+        return true;
+    const QString text =
+        QStringLiteral("Pliki stanu stacji w %1 (%2, datast.dat) są nowsze niż baza danych: "
+                       "zapisano je przy zdarzeniu nr %3, baza kończy się na zdarzeniu nr %4 "
+                       "(odtworzona bez nich). Odtwórz je z tej samej kopii co bazę albo usuń "
+                       "%2 i %5, by zacząć od zerowych liczników")
+            .arg(QDir::toNativeSeparators(stacja.StateFolder()),
+                 QLatin1String(Tstacjatool::kCacheFile))
+            .arg(kept)
+            .arg(now)
+            .arg(QLatin1String(Tstacjatool::kCacheTwin));
+    // The stop box also goes into the station log and onto the error output.
+    HBX.D->OK_Stop(text.toHtmlEscaped());
+    return false;
+}
+
+// The settings of the plant model the station could not take as written, each with its
+// section, key and value, go into the station log, where the plant's administrator looks.
+void TStacjaCore::LogConfigIssues() {
+    for (const QString& issue : MES_CFG_Set.LoadIssues())
+        slog.DoLogu(QStringLiteral("konfiguracja zakładu: ") + issue, 0);
+}
+
 void TStacjaCore::XiButton1Click() {
     MES_CFG_Set.LoadConfig();
+    LogConfigIssues();
     s_inputs.LoadCfg();
     TS_Engine_Tool_Asystent::CheckConfig();
     for (int n = 1; n <= masterCFG.max_sv && n <= kMaxSlots; ++n) {

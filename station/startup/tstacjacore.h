@@ -111,6 +111,8 @@ private:
     void stimer1Prog(int k);
     bool startUp();
     void endProcessResources();
+    void LogConfigIssues();
+    bool CacheFitsDatabase();
 
     TState state_ = TState::Created;
     int exit_code_ = 0;

@@ -134,6 +134,10 @@ TGKOverview::TGKOverview(QWidget* parent) : QWidget(parent) {
          QStringLiteral("timeOut"), QStringLiteral("_"), QStringLiteral("Zapytań"),
          QStringLiteral("Pakiety dobre"), QStringLiteral("Pakiety wadliwe")});
     grid->verticalHeader()->hide();
+    // Eight links of one line each: rows as high as their text, so all show at the window's
+    // size; the columns fit their titles and values and the last one takes the rest.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     root->addWidget(grid, 1);
     ok_button = new QPushButton(QStringLiteral("OK"), this);
@@ -173,5 +177,5 @@ void TGKOverview::Refresh() {
                                             : tout ? QColor(255, 196, 196)
                                                    : QColor(230, 255, 198));
     }
-    GK_FitColumns(grid);
+    grid->resizeColumnsToContents();
 }

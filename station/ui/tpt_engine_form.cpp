@@ -1,5 +1,7 @@
 #include "tpt_engine_form.h"
 
+#include "thbx_frozencells.h"
+#include "thbx_htmlabel.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uPI_engine.h"
@@ -64,6 +66,17 @@ QStringList SplitCsv(const QString& line, QChar delimiter, QChar quote) {
     return out;
 }
 
+// The console's texts are the framework's HTML snippets, their values in the columns of their
+// indent marks.
+constexpr int kHtmlWidth = 940;
+
+THBX_HTMLabel* Html(QWidget* parent) {
+    auto* l = new THBX_HTMLabel(parent);
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    l->setFixedSize(0, 0);
+    return l;
+}
+
 } // namespace
 
 TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
@@ -96,18 +109,21 @@ TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
     info->addWidget(Button3);
     ml->addLayout(info);
     sg_view = new QTableWidget(2, 2, micro);
+    // Row 0 is the file's header line (or the one the preview adds).
+    sg_view->horizontalHeader()->hide();
+    sg_view->verticalHeader()->hide();
+    THBX_FrozenCells::Freeze(sg_view, 1, 0);
     ml->addWidget(sg_view, 2);
-    HTMLabel2 = new QLabel(micro);
-    HTMLabel2->setTextFormat(Qt::RichText);
+    HTMLabel2 = Html(micro);
     ml->addWidget(HTMLabel2);
     auto* status = new QHBoxLayout;
     Panel_pinfo = new QLabel(micro);
     Panel_pinfo->hide();
-    HTMLabel_timer = new QLabel(micro);
-    HTMLabel_timer->setTextFormat(Qt::RichText);
+    HTMLabel_timer = Html(micro);
     Label2 = new QLabel(micro);
     status->addWidget(Panel_pinfo);
-    status->addWidget(HTMLabel_timer, 1);
+    status->addWidget(HTMLabel_timer);
+    status->addStretch(1);
     status->addWidget(Label2);
     ml->addLayout(status);
     pages->addTab(micro, QStringLiteral("Mikro raporty"));
@@ -136,8 +152,7 @@ TPT_EngineForm::TPT_EngineForm(QWidget* parent) : QWidget(parent) {
     // "Globale ustawienia,  plik ini".
     auto* glob = new QWidget(pages);
     auto* gl = new QVBoxLayout(glob);
-    HTMLabel_ginfo = new QLabel(glob);
-    HTMLabel_ginfo->setTextFormat(Qt::RichText);
+    HTMLabel_ginfo = Html(glob);
     gl->addWidget(HTMLabel_ginfo);
     Panel8 = new QWidget(glob);
     Panel8->setAutoFillBackground(true);
@@ -254,7 +269,7 @@ void TPT_EngineForm::FillList() {
                                                  : QColor(0xEB, 0xEB, 0xEB));
         SetCell(sgi, r, 3, m->Enable ? m->trigger : QString());
     }
-    HTMLabel_ginfo->setText(Pi_csv_model_set.html_info);
+    HTMLabel_ginfo->SetHTMLSized(Pi_csv_model_set.html_info, kHtmlWidth);
     QFile f(iniPath());
     if (f.open(QIODevice::ReadOnly))
         AdvMemo1->setPlainText(QString::fromUtf8(f.readAll()));
@@ -276,7 +291,7 @@ void TPT_EngineForm::Refresh() {
     }
     Label2->setText(QString::number(Pi_csv_model_set.count_save) + QStringLiteral("  ") +
                     QString::number(Pi_csv_model_set.count_err_open));
-    HTMLabel_timer->setText(Pi_csv_model_set.getTimesStatus());
+    HTMLabel_timer->SetHTMLSized(Pi_csv_model_set.getTimesStatus(), kHtmlWidth);
     const TPi_csv_cmd* cmd = PT_Engine.CMD.get();
     if (!cmd || !cmd->enabled) {
         Label1->setText(QStringLiteral("disabled"));
@@ -316,7 +331,7 @@ void TPT_EngineForm::SelectRow(int row) {
     if (!m)
         return;
     showPreview();
-    HTMLabel2->setText(m->html_config_info());
+    HTMLabel2->SetHTMLSized(m->html_config_info(), kHtmlWidth);
 }
 
 void TPT_EngineForm::showPreview() {

@@ -7,6 +7,7 @@
 #include <QtWidgets/QWidget>
 
 class QLabel;
+class THBX_HTMLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -37,11 +38,11 @@ public:
     QLabel* Label_hi = nullptr;
     QLabel* Label_v1 = nullptr;
     QLabel* Label_v2 = nullptr;
-    QLabel* HTMLabel2 = nullptr;
+    THBX_HTMLabel* HTMLabel2 = nullptr;
     QPushButton* Button_test = nullptr;
     QPushButton* Button3 = nullptr; // HeaderToClip
     QLabel* Panel_pinfo = nullptr;
-    QLabel* HTMLabel_timer = nullptr;
+    THBX_HTMLabel* HTMLabel_timer = nullptr;
     QLabel* Label2 = nullptr;
     QTableWidget* sg_tsk = nullptr;
     QPlainTextEdit* Memo_log_task = nullptr;
@@ -49,7 +50,7 @@ public:
     QLabel* Label_tmode = nullptr;
     QPushButton* Button_next = nullptr;
     QPushButton* Button4 = nullptr; // kolumny do schowka
-    QLabel* HTMLabel_ginfo = nullptr;
+    THBX_HTMLabel* HTMLabel_ginfo = nullptr;
     QPushButton* Button2 = nullptr; // csv_set.ini editor
     QWidget* Panel8 = nullptr;
     QPlainTextEdit* AdvMemo1 = nullptr;

@@ -506,35 +506,37 @@ void TS_Debuger_form::Tick() {
     if (m != nrsvold)
         fillAssistantButtons();
     const TStacjaFlag& f = stacja.SFlag[size_t(m)];
-    Label10->setText(f.working_ss ? QStringLiteral("work") : QStringLiteral("not work"));
+    Label10->setText(SvLoad(f.working_ss) ? QStringLiteral("work") : QStringLiteral("not work"));
     const TCFGSV& sv = cfg_sv[size_t(m)];
     Panel_dbg_caption->setText(sv.use ? QStringLiteral(" SV: ") + N(m) + QStringLiteral("  ") +
                                             sv.nazwa
                                       : QStringLiteral("Nadzorca nieaktywny"));
     showInputs(m);
-    SetLamp(Shape_lred, f.lred, "red");
-    SetLamp(Shape_lyellow, f.lyellow, "yellow");
-    SetLamp(Shape_lgreen, f.lgreen, "lime");
-    SetLamp(Shape_lpt1, f.pt1, "lime");
-    SetLamp(Shape_lpt2, f.pt2, "lime");
+    SetLamp(Shape_lred, SvLoad(f.lred), "red");
+    SetLamp(Shape_lyellow, SvLoad(f.lyellow), "yellow");
+    SetLamp(Shape_lgreen, SvLoad(f.lgreen), "lime");
+    SetLamp(Shape_lpt1, SvLoad(f.pt1), "lime");
+    SetLamp(Shape_lpt2, SvLoad(f.pt2), "lime");
     const TSVData& d = SVData[size_t(m)];
     HTMLabel_dbg->setText(
         SVCyklParams[size_t(m)].simple_info.Get().toHtmlEscaped() + QStringLiteral("<br>") +
-        QStringLiteral("wydajnosc: ") + N(d.wydajnosc) + QStringLiteral(" /h") +
-        QStringLiteral(" czas od ostatniego cyklu: ") + Since(d.svDT.tev) +
+        QStringLiteral("wydajnosc: ") + N(SvLoad(d.wydajnosc)) + QStringLiteral(" /h") +
+        QStringLiteral(" czas od ostatniego cyklu: ") + Since(SvLoad(d.svDT.tev)) +
         QStringLiteral("  od startu pakietu: ") +
-        (d.svDT.tev_cpakiet == 0 ? QStringLiteral("?") : Since(d.svDT.tev_cpakiet)) +
+        (SvLoad(d.svDT.tev_cpakiet) == 0 ? QStringLiteral("?")
+                                         : Since(SvLoad(d.svDT.tev_cpakiet))) +
         QStringLiteral("<br>") + QStringLiteral("czas cyklu: ") +
-        QString::number(d.CzasCyklu / 10.0, 'f', 1) + QStringLiteral("<br>") +
-        QStringLiteral("andon: [") + N(d.Andon_status) + QStringLiteral("] ") +
+        QString::number(SvLoad(d.CzasCyklu) / 10.0, 'f', 1) + QStringLiteral("<br>") +
+        QStringLiteral("andon: [") + N(SvLoad(d.Andon_status)) + QStringLiteral("] ") +
         MES_info.Andon_name_sv(m, 2).toHtmlEscaped());
     HTMLabel_ststus->setText(
-        QStringLiteral("STATUS:[") + N(d.NrStatus) + QLatin1Char('\\') + N(d.NrStatusR) +
-        QStringLiteral("] <b>") +
+        QStringLiteral("STATUS:[") + N(SvLoad(d.NrStatus)) + QLatin1Char('\\') +
+        N(SvLoad(d.NrStatusR)) + QStringLiteral("] <b>") +
         (MesTool ? MesTool->Status.getFullName(m, true) : QString()).toHtmlEscaped() +
-        QStringLiteral("</b>     zmiana: ") + Since(d.svDT.tevstatus));
+        QStringLiteral("</b>     zmiana: ") + Since(SvLoad(d.svDT.tevstatus)));
     showCounters(m);
     showAssistant();
-    Label11->setText(f.Email_Enable ? QStringLiteral("F Mail On") : QStringLiteral("F Mail Off"));
-    Label12->setText(f.IC_Enable ? QStringLiteral("F IC On") : QStringLiteral("F IC Off"));
+    Label11->setText(SvLoad(f.Email_Enable) ? QStringLiteral("F Mail On")
+                                            : QStringLiteral("F Mail Off"));
+    Label12->setText(SvLoad(f.IC_Enable) ? QStringLiteral("F IC On") : QStringLiteral("F IC Off"));
 }

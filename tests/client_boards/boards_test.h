@@ -9,6 +9,8 @@
 #include "uHBXL_FIB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
+#include "uMRP_HD.h"
+#include "uMRP_tool.h"
 
 #include <QtCore/QDateTime>
 
@@ -24,6 +26,22 @@ inline TDateTime At(int y, int m, int d, int h = 0, int mi = 0) {
 inline QVariant Ts(TDateTime dt) {
     return QVariant(FIB_ToTimestamp(dt));
 }
+
+// What the report engine itself computes for one machine and shift: the board's figures of
+// that shift as its own statement gives them.
+struct TShiftRef {
+    TMRP_HD hd{true};
+    TShiftRef(int m, int y, int mo, int d, int s) {
+        hd.RQ.nrsv = m;
+        hd.OEE_Podstawa();
+        hd.RQ.time_start = mes_shift.shift_start_dt(y, mo, d, s, true);
+        hd.RQ.time_stop = mes_shift.shift_stop_dt(y, mo, d, s, false);
+        hd.RQ.shift_correct = uint8_t(s);
+        hd.RQ.use_cv = TMRP_tool::use_cv(m);
+        hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m);
+        hd.GetAllData(true);
+    }
+};
 
 class BoardsTest : public ReportsTest {
 protected:

@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -230,6 +231,23 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
         EXPECT_EQ(w.AdvPageControl1->currentIndex(), 1);
         QApplication::processEvents();
         EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_day")));
+        // Every column of the day list under its title.
+        const struct {
+            int column;
+            const char* title; // how it starts
+        } titles[] = {{0, "SV"},       {2, "Maszyny"},  {3, "zmiana 1"},
+                      {4, "zmiana 2"}, {5, "zmiana 3"}, {7, "Suma zmian 1-3"}};
+        for (const auto& t : titles) {
+            const QTableWidgetItem* it = w.sg_day->item(0, t.column);
+            EXPECT_TRUE(it && it->text().startsWith(QString::fromUtf8(t.title))) << t.column;
+        }
+        // The all-machines title and its line end inside the names' cell: nothing of them
+        // reaches its right edge, where a cut text would stand.
+        const QImage grid = w.sg_day->viewport()->grab().toImage();
+        const QRect cell = w.sg_day->visualRect(w.sg_day->model()->index(1, 2));
+        ASSERT_GT(cell.width(), 20);
+        EXPECT_TRUE(AnyInk(grid, QRect(cell.left(), cell.top(), 40, 60)));
+        EXPECT_FALSE(AnyInk(grid, QRect(cell.right() - 8, cell.top(), 8, cell.height() - 1)));
     }
     MRP_SetBoardEngine(nullptr);
 }
@@ -274,6 +292,21 @@ TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {
         EXPECT_TRUE(CellShowsFigures(w.sg_day, 2 + kMaxGroupMembers, 3));
         EXPECT_TRUE(
             shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200")));
+        // Scrolled down to the last members, the shifts' titles still head the day list.
+        QTableWidget* day = w.sg_day;
+        const auto titles = [&] {
+            QApplication::processEvents();
+            return w
+                .grab(QRect(day->viewport()->mapTo(&w, QPoint(0, 0)),
+                            QSize(day->viewport()->width(), day->rowHeight(0))))
+                .toImage();
+        };
+        const QImage atTop = titles();
+        userinput::Wheel(day->viewport(), QPoint(400, 300), 150);
+        ASSERT_GT(day->verticalScrollBar()->value(), 100);
+        EXPECT_EQ(titles(), atTop);
+        EXPECT_TRUE(
+            shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_group_of_200_end")));
     }
     MRP_SetBoardEngine(nullptr);
     // The shell's own engine, without the boards, counts the whole group too.

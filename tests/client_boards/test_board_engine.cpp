@@ -53,20 +53,7 @@ protected:
     QStringList steps_;
 };
 
-// What the report engine itself computes for one machine and shift.
-struct TRef {
-    TMRP_HD hd{true};
-    TRef(int m, int y, int mo, int d, int s) {
-        hd.RQ.nrsv = m;
-        hd.OEE_Podstawa();
-        hd.RQ.time_start = mes_shift.shift_start_dt(y, mo, d, s, true);
-        hd.RQ.time_stop = mes_shift.shift_stop_dt(y, mo, d, s, false);
-        hd.RQ.shift_correct = uint8_t(s);
-        hd.RQ.use_cv = TMRP_tool::use_cv(m);
-        hd.RQ.use_cv_w = TMRP_tool::use_cv_w(m);
-        hd.GetAllData(true);
-    }
-};
+using TRef = TShiftRef;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
+#include "grid_sizes.h"
 #include "screenshot.h"
 #include "user_input.h"
 
@@ -19,10 +20,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <memory>
 
 using namespace boards;
 
@@ -117,6 +122,18 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     const QImage sr = f.sr_img;
     f.ComboBox_mode->setCurrentIndex(1);
     EXPECT_EQ(f.sr_img.size(), sr.size());
+    // "Brak materiału" took all of the reasons' time: its bar is full length, and its value
+    // box ends with its outline inside the picture the board shows.
+    QApplication::processEvents();
+    const QImage shown = f.Image_sr->grab().toImage();
+    const int y = 12; // the first row's middle
+    int lastNote = -1;
+    for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixelColor(x, y) == QColor(255, 255, 183))
+            lastNote = x;
+    ASSERT_GT(lastNote, 800) << "a full bar's value box";
+    ASSERT_LT(lastNote + 1, shown.width()) << "the box runs past the picture's edge";
+    EXPECT_EQ(shown.pixelColor(lastNote + 1, y), QColor(Qt::black)) << "its right outline";
     Screen(f, "TMRP_B_RZ_TASK_order.png");
 }
 
@@ -215,7 +232,91 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("podsumowanie"));
     EXPECT_TRUE(Column(f.sg_tasks, 1).contains(QStringLiteral("103")));
     EXPECT_FALSE(Column(f.sg_tasks, 1).contains(QStringLiteral("101")));
+    EXPECT_TRUE(gridsizes::NoNumberedHeaders(f.sg_tasks)) << "row 0 holds the titles";
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
+}
+
+// What a board's inner area shows, laid out at the board's own size and read whole as its
+// scrolling shows it part by part.
+QImage Inner(TMRP_B_Form& f) {
+    QApplication::processEvents();
+    return f.ScrollBox1->widget()->grab().toImage();
+}
+
+// The summary board of order 101 (asTask) or of machine B, built.
+std::unique_ptr<TMRP_B_Form> SummaryBoard(bool asTask) {
+    auto f = std::make_unique<TMRP_B_RZ_TASK>();
+    f->asTask = asTask;
+    f->id_task = asTask ? 101 : 0;
+    f->nrsv = asTask ? 0 : rfix::kSvB;
+    f->BuildForm();
+    return f;
+}
+
+TEST_F(Windows, EveryBoardShowsTheEventsCardWholeAndItsPanelsApart) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMRP_B_Form>()> open;
+    } boards[] = {
+        {"operator",
+         [] {
+             auto f = std::make_unique<TMRP_B_OP>();
+             f->id_op = 11;
+             f->BuildForm();
+             return std::unique_ptr<TMRP_B_Form>(std::move(f));
+         }},
+        {"order", [] { return SummaryBoard(true); }},
+        {"machine", [] { return SummaryBoard(false); }},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.name);
+        std::unique_ptr<TMRP_B_Form> f = b.open();
+        November(*f);
+        f->show();
+        f->Refresh();
+        ASSERT_GT(f->EV->Count(), 0);
+        QApplication::processEvents();
+        // The card the list's current event draws, and the picture that shows it: the same
+        // size, so its first lines and its right part are on the screen.
+        const QImage card = f->EV->card;
+        ASSERT_FALSE(card.isNull());
+        EXPECT_EQ(f->Image_ev->size(), card.size());
+        EXPECT_EQ(f->Image_ev->contentsRect().size(), card.size());
+        const QImage shown = f->Image_ev->grab().toImage().convertToFormat(card.format());
+        EXPECT_EQ(shown, card) << "the picture shows the card as drawn";
+        // Each panel below the one above it.
+        const QWidget* inner = f->ScrollBox1->widget();
+        const auto at = [inner](const QWidget* w) {
+            return QRect(w->mapTo(inner, QPoint(0, 0)), w->size());
+        };
+        QWidget* above = nullptr;
+        for (QObject* o : inner->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isHidden())
+                continue;
+            if (above && at(w).top() > at(above).top()) {
+                EXPECT_GT(at(w).top(), at(above).bottom())
+                    << w->objectName().toStdString() << " under "
+                    << above->objectName().toStdString();
+            }
+            above = w;
+        }
+        // The operators' and the orders' lists show every row they hold.
+        for (auto* g : f->findChildren<QTableWidget*>()) {
+            if (g->objectName() != QLatin1String("sg_op") &&
+                g->objectName() != QLatin1String("sg_tasks"))
+                continue;
+            if (!g->isVisibleTo(f.get()))
+                continue;
+            ASSERT_GT(g->rowCount(), 1) << g->objectName().toStdString();
+            const QRect last = g->visualRect(g->model()->index(g->rowCount() - 1, 1));
+            EXPECT_TRUE(g->viewport()->rect().contains(last))
+                << g->objectName().toStdString() << " shows its rows to "
+                << g->rowAt(g->viewport()->height() - 1);
+        }
+        EXPECT_TRUE(shots::SaveImage(Inner(*f), OutDir("screens"), shots::ClassOf(*f),
+                                     QStringLiteral("inner_") + QLatin1String(b.name)));
+    }
 }
 
 TEST_F(Windows, TheOrderSummaryHasItsWasteRowAndTheRefreshLoadsNotificationsOnly) {

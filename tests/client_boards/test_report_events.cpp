@@ -1,12 +1,15 @@
 // The events view on the report fixture: its command table, the subject's on/off button, the
 // list under combined filters (all events or notifications, mode group, order, user, operator,
 // machine or group with gaps), the order of a clicked event as the order filter, a cancelled
-// comment that reloads nothing, and a screenshot.
+// comment that reloads nothing, a screenshot, and the list's statement against its former one
+// over the turn of a month.
 
 #include "boards_test.h"
+#include "button_sight.h"
 #include "modal_keys.h"
 #include "screenshot.h"
 #include "user_input.h"
+#include "varied_rows.h"
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
@@ -135,6 +138,23 @@ TEST_F(ReportEvents, SubjectCommandsAndTheOnOffButton) {
     EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV")));
 }
 
+// The bar's picture button and the comment button carry no caption: their pictures show.
+TEST_F(ReportEvents, ThePictureButtonsShowTheirPictures) {
+    TMRP_D_EV v;
+    v.FormBuild();
+    v.resize(1200, 600);
+    v.show();
+    QApplication::processEvents();
+    for (QPushButton* b : {v.XiButton1, v.XiButton13}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(sight::InkPixels(*b), 60);
+    }
+    EXPECT_NE(v.XiButton1->icon().pixmap(24).toImage(), v.XiButton13->icon().pixmap(24).toImage());
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV_pictures")));
+}
+
 TEST_F(ReportEvents, ACancelledCommentReloadsNothing) {
     TMRP_D_EV v;
     v.FormBuild();
@@ -254,3 +274,56 @@ TEST_F(ReportEvents, TheViewsOrderChipNarrowsTheListToTheClickedEventsOrder) {
 }
 
 } // namespace
+
+namespace {
+
+class ReportEventsVaried : public boards::BoardsTest {
+protected:
+    void SetUp() override {
+        BoardsTest::SetUp();
+        inserted_ = true;
+        ASSERT_TRUE(varied::Insert(*conn_));
+    }
+    void TearDown() override {
+        if (inserted_)
+            varied::Remove(*conn_);
+        BoardsTest::TearDown();
+    }
+    bool inserted_ = false;
+};
+
+} // namespace
+
+TEST_F(ReportEventsVaried, TheListsStatementHasTheEventsOfItsFormerOne) {
+    // The events view's former statement: every machine's events through the joins.
+    const auto former = [](bool group, int nr) {
+        return QStringLiteral("select u1.nazwisko ||' '||  u1.imie  as usr, u2.nazwisko ||' '||  "
+                              "u2.imie  as operator, c.note as cmt, T.id as task_id, T.name as "
+                              "zlecenie, T.product as produkt, e.* from  sv_ev E left join "
+                              "sv_comments C on c.id = e.id_cmt left join zq_users U1 on u1.id = "
+                              "e.id_u left join zq_users U2 on u2.id = e.id_op left join task T "
+                              "on T.id = e.id_task where ") +
+               (group ? QStringLiteral("e.sv in (") + TMES_EV::MemberKey(nr) + u')'
+                      : QStringLiteral("e.sv=:sv")) +
+               QStringLiteral(" and ( e.ctime>= :day  and e.ctime <= :day2  ) and e.p=1 order by "
+                              "e.ctime desc, e.id");
+    };
+    const QStringList fields = {QStringLiteral("ID"),       QStringLiteral("SV"),
+                                QStringLiteral("CMT"),      QStringLiteral("OPERATOR"),
+                                QStringLiteral("ZLECENIE"), QStringLiteral("NEW_ST")};
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "the group" : "machine 7");
+        const int nr = group ? rfix::kGroup : rfix::kSvFar;
+        TEVQuery q = TMES_EV::Q_Mode_rev(group, nr, 0, 0, 0, 0, false,
+                                         plat::EncodeDateTime(2026, 10, 31, 12, 0, 0, 0),
+                                         rfix::Day(1, 7), false);
+        ASSERT_TRUE(q.run);
+        // Ties of the same time in a stable order on both sides.
+        q.sql += QStringLiteral(", e.id");
+        const auto got = varied::Rows(*conn_, TFIBStatement::Named(q.sql, q.params), fields);
+        const auto want =
+            varied::Rows(*conn_, TFIBStatement::Named(former(group, nr), q.params), fields);
+        EXPECT_GE(want.size(), 5u);
+        EXPECT_EQ(got, want);
+    }
+}

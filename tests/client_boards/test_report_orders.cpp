@@ -5,6 +5,7 @@
 // report host ends.
 
 #include "boards_test.h"
+#include "button_sight.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
 #include "shown_columns.h"
@@ -220,6 +221,19 @@ TEST_F(ReportOrders, TheFirstClickOnTheIdTitleListsTheNewestFirst) {
     EXPECT_EQ(g->OrderFields(), QStringLiteral("ID DESC"));
 }
 
+// The report buttons of the summary page, as wide as the widest caption, keep room on both
+// sides of every caption.
+TEST_F(ReportOrders, TheSummaryPageReportButtonsLeaveRoomOnBothSides) {
+    TMRP_D_TASK v;
+    OnMachine(v);
+    v.show();
+    userinput::ClickTab(v.AdvPageControl1, v.XiButton2->parentWidget());
+    QApplication::processEvents();
+    for (QPushButton* b : {v.XiButton2, v.XiButton3, v.XiButton_rproduct, v.XiButton_aproduct})
+        sight::ExpectRoomOnBothSides(b, qPrintable(b->objectName()), 5);
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("report_buttons")));
+}
+
 // Each button over the events of the chosen order shows its own mode group.
 TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
     TMRP_D_TASK v;
@@ -256,8 +270,7 @@ TEST_F(ReportOrders, TheListShowsTheMachineNumber) {
         ASSERT_NE(sv, cols.begin());
         EXPECT_EQ(std::prev(sv)->caption, QStringLiteral("M"));
         EXPECT_TRUE(shots::Save(v, OutDir("screens"),
-                                group ? QStringLiteral("group_sv")
-                                      : QStringLiteral("machine_sv")));
+                                group ? QStringLiteral("group_sv") : QStringLiteral("machine_sv")));
     }
 }
 

@@ -1,16 +1,21 @@
 // The group energy engine on the report fixture: the members it takes, the split per shift,
 // day and group totals, the hour shares, the 12-hour calendar, a member without bars, hour
-// rows outside the month's cells, a failed read; and its two cell pictures probed by pixel.
+// rows outside the month's cells, a failed read, a run against the former statements a shift
+// and hourly procedure a member over the turn of a month; and its two cell pictures probed by
+// pixel.
 // Every fixture bar holds 5 kWh: 0.5 planned stops, 0.25 unplanned, 0.125 changeover, 0.0625
 // failures, 3 effective work; a shift of November has 240 bars.
 
 #include "energy_test.h"
+#include "varied_rows.h"
 
 #include "tmescanvas.h"
 #include "tmestool.h"
 #include "uMES_BASE.h"
 #include "uMRP_D_Grupakwh_pp.h"
+#include "uMRP_HD.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 
 namespace {
@@ -249,4 +254,59 @@ TEST_F(EnergyPictures, HourBarsAndDayStripes) {
     // A member whose highest hour is 0 draws no bar.
     const QImage none = Draw(*e, true, 2, 5);
     EXPECT_FALSE(AnyPixel(none, QRect(0, 0, 758, 111), blue));
+}
+
+TEST_F(EnergyTest, ARunHasTheFiguresOfAStatementAShiftAndAProcedureAMember) {
+    ASSERT_TRUE(varied::Insert(*conn_));
+    const auto remove = qScopeGuard([this] { varied::Remove(*conn_); });
+    const struct {
+        const char* name;
+        int shifts, mc;
+    } cases[] = {
+        {"three shifts over the month's end, October's hours", 3, 10},
+        {"three shifts over the month's end, November's hours", 3, 11},
+        {"the 12-hour calendar", 2, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mes_shift.def.ile_zmian = c.shifts;
+        const auto engine = [&] {
+            auto e = TGD_kwh_pp_class::Create();
+            e->LoadGroup();
+            e->tstart = varied::Start();
+            e->tstop = rfix::Day(1, 8);
+            e->rok = 2026;
+            e->mc = c.mc;
+            return e;
+        };
+        auto got = engine();
+        ASSERT_EQ(got->GetData(), QString());
+        // The former road: a statement a shift and the hourly procedure, member by member.
+        auto want = engine();
+        TMRP_HD hd(true);
+        for (int nr = 1; nr <= want->count; ++nr)
+            want->GetShiftToDT(nr, want->GA[size_t(nr)].nrsv, hd);
+        ASSERT_EQ(got->count, 3);
+        double energy = 0;
+        for (int nr = 1; nr <= got->count; ++nr) {
+            SCOPED_TRACE(nr);
+            for (int q = 1; q <= 3; ++q) {
+                const TGD_kwh_cell& a = got->data_chart_st[size_t(nr)][size_t(q)];
+                const TGD_kwh_cell& b = want->data_chart_st[size_t(nr)][size_t(q)];
+                EXPECT_EQ(a.kwh, b.kwh) << "shift " << q;
+                EXPECT_EQ(a.kwh_pp, b.kwh_pp) << "shift " << q;
+                EXPECT_EQ(a.kwh_pnp, b.kwh_pnp) << "shift " << q;
+                EXPECT_EQ(a.kwh_piu, b.kwh_piu) << "shift " << q;
+                EXPECT_EQ(a.kwh_awarie, b.kwh_awarie) << "shift " << q;
+                EXPECT_EQ(a.kwh_praca, b.kwh_praca) << "shift " << q;
+                EXPECT_EQ(a.kwh_pracaE, b.kwh_pracaE) << "shift " << q;
+                energy += a.kwh;
+            }
+            for (int h = 0; h < kKwhHourCells; ++h)
+                EXPECT_EQ(got->data_hour[size_t(nr)][size_t(h)].kwh,
+                          want->data_hour[size_t(nr)][size_t(h)].kwh)
+                    << "hour " << h;
+        }
+        EXPECT_GT(energy, 0);
+    }
 }

@@ -5,13 +5,15 @@
 // pop-up, the order-card row on the embedded database, the images of the full-HD menus and the
 // tab style of the small tab controls on the screen, and a screenshot of every page into
 // build/screens/.
+#include "button_sight.h"
 #include "info_test_app.h"
 
 #include "fake_station.h"
 #include "grid_sizes.h"
+#include "html_columns.h"
+#include "modal_keys.h"
 #include "screenshot.h"
 #include "shown_lists.h"
-#include "modal_keys.h"
 #include "test_db_fixture.h"
 #include "uHBXC_dataView.h"
 #include "uMES_EV.h"
@@ -128,6 +130,15 @@ protected:
         if (hd)
             return std::make_unique<TMPI_PanelHD1>();
         return std::make_unique<TMPI_Panel1>();
+    }
+
+    // Machine 51's window shown, its page clicked.
+    static std::unique_ptr<TMPI_PanelBase> ShownOnPage(bool hd, int page) {
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        ClickPage(*w, page);
+        return w;
     }
 
     static void Screenshot(QWidget* w, const QString& name) {
@@ -256,12 +267,38 @@ TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
         cfg_sv[53].FC.task_use_mode = 0;
         w->LoadMachine(53);
         EXPECT_TRUE(ClickPage(*w, TMPI_PanelBase::kOrder));
-        EXPECT_FALSE(w->HTMLabel_task_p->text().isEmpty());
+        EXPECT_FALSE(w->HTMLabel_task_p->toPlainText().isEmpty());
         cfg_sv[53].FC.task_use_mode = 2;
         w->LoadMachine(53);
         EXPECT_EQ(w->CurrentPage(), TMPI_PanelBase::kState);
         Close(*w);
         cfg_sv[53].FC.task_use_mode = 0;
+    }
+}
+
+TEST_F(PanelWindows, TheOrdersParametersStandInTheirColumnApartFromTheirNames) {
+    Sv() = cfg_sv[51];
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kOrder);
+        ASSERT_EQ(w->CurrentPage(), TMPI_PanelBase::kOrder);
+        QCoreApplication::processEvents();
+        const std::vector<shown::IndentedText> rows = shown::IndentedTexts(w->HTMLabel_task_p);
+        // Each parameter's name, and its value in the column of 130 px, whole inside the
+        // label.
+        const char* const names[] = {"ID", "ilość zamówiona", "krotność"};
+        for (const char* name : names) {
+            const auto it = std::find_if(rows.begin(), rows.end(), [name](const auto& r) {
+                return r.caption == QString::fromUtf8(name);
+            });
+            ASSERT_NE(it, rows.end()) << name << " has no column of its own";
+            EXPECT_FALSE(it->value.isEmpty()) << name;
+            EXPECT_EQ(it->column, 130) << name;
+            EXPECT_LE(it->end, w->HTMLabel_task_p->width()) << name;
+        }
+        EXPECT_TRUE(w->HTMLabel_task_p->isVisibleTo(w.get()));
+        Close(*w);
     }
 }
 
@@ -349,6 +386,29 @@ TEST_F(PanelWindows, TheStandardPanelsTilesFollowTheMachineOnEveryTick) {
     SetStatus(51, 5); // the machine fails between two ticks
     w.Timer1Timer();
     EXPECT_NE(tile(0), state) << "the state tile redrawn without a hover";
+    // The OEE tile's chart whole: its operating-time, availability, performance and quality
+    // rows (a bar or its value box), each 16 px, one under the other from y 30, all four
+    // inside the shown tile.
+    const QImage oee = tile(5);
+    const QColor back = oee.pixelColor(2, oee.height() - 1);
+    const auto drawn = [&oee, &back](int y) {
+        for (int x = 0; x < oee.width(); ++x)
+            if (oee.pixelColor(x, y) != back)
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> bars; // first and last row of each
+    for (int y = 30; y < oee.height(); ++y) {
+        if (!drawn(y))
+            continue;
+        if (bars.empty() || bars.back().second != y - 1)
+            bars.push_back({y, y});
+        else
+            bars.back().second = y;
+    }
+    ASSERT_EQ(bars.size(), 4u) << "rows of the tile of " << oee.height() << " px";
+    for (const auto& [top, bottom] : bars)
+        EXPECT_EQ(bottom - top + 1, 16) << top;
     Screenshot(&w, QStringLiteral("TMPI_Panel1_tiles"));
     Close(w);
 }
@@ -489,6 +549,42 @@ TEST_F(PanelWindows, TheAggregatesOnOffNamesAndItsComment) {
     LogIn(7);
     ag.Comment();
     EXPECT_EQ(modals, 1);
+}
+
+// The range buttons say their whole phrases ("b. zlecenie" among them) within their 86 px, and
+// every button of the top bar stands inside the window.
+TEST_F(PanelWindows, TheRangeButtonsShowTheirWholePhrases) {
+    Sv() = cfg_sv[51];
+    const auto expectWhole = [](QWidget& window, const std::array<QPushButton*, 6>& range) {
+        for (int i = 0; i < 6; ++i) {
+            QPushButton* b = range[size_t(i)];
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->width(), 86);
+            sight::ExpectWhole(b, qPrintable(b->text()));
+        }
+        EXPECT_EQ(range[2]->text(), QStringLiteral("b. zlecenie"));
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->isVisibleTo(&window) && b->y() < 60 && !b->text().isEmpty()) {
+                const QRect in(b->mapTo(&window, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(window.rect().contains(in)) << b->text().toStdString();
+            }
+    };
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full HD" : "standard");
+        THdLayout layout(hd);
+        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
+        w->nrsv = 51;
+        w->show();
+        QApplication::processEvents();
+        expectWhole(*w, w->rangeButtons);
+        Close(*w);
+    }
+    TMPI_PanelAG ag;
+    ag.nrsv = 52;
+    ag.show();
+    QApplication::processEvents();
+    expectWhole(ag, ag.rangeButtons);
+    Close(ag);
 }
 
 TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
@@ -634,10 +730,8 @@ TEST_F(PanelWindows, TheSmallTabControlsTakeTheFrameworksTabStyle) {
     for (bool hd : {false, true}) {
         SCOPED_TRACE(hd ? "full-HD" : "standard");
         THdLayout layout(hd);
-        std::unique_ptr<TMPI_PanelBase> w = MachineWindow(hd);
-        w->nrsv = 51;
-        w->show();
-        ASSERT_TRUE(ClickPage(*w, 7));
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, 7);
+        ASSERT_EQ(w->CurrentPage(), 7);
         check(w.get(), "AdvPageControl_others");
         Close(*w);
     }

@@ -3,6 +3,7 @@
 // export read back; the group window's rows; the aggregate and energy windows; the place each
 // window keeps however it ends. Each window's picture goes to screens/.
 
+#include "button_sight.h"
 #include "combo_input.h"
 #include "mtrend_env.h"
 #include "screenshot.h"
@@ -11,11 +12,13 @@
 #include "window_endings.h"
 
 #include "grid_sizes.h"
+#include "html_columns.h"
 #include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
 #include "uHBXC_export.h"
+#include "uHBXL_FIB.h"
 #include "uMES_DB_TUTable.h"
 #include "uMGUI.h"
 #include "uMPI_TrendAG_MC.h"
@@ -37,6 +40,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -68,6 +74,8 @@ protected:
         Bar(kSv, 2026, 3, 2, 3, 0, 3600, 2500, 250, 0, 3, 56, 901);
     }
     static void Shot(QWidget& w, const char* name) {
+        // A text that grew its label grows the label's panel at the next pass.
+        QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
     }
@@ -167,6 +175,20 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     EXPECT_EQ(Calls(), QString()) << "nothing only logged";
 }
 
+// The button that stretches the window over the screen shows its picture.
+TEST_F(TrendWindows, TheStretchButtonShowsItsPicture) {
+    TMPI_Trend_MC w;
+    TMPI_TrendHD_MC hd;
+    for (TMPI_Trend_MC* t : std::initializer_list<TMPI_Trend_MC*>{&w, &hd}) {
+        t->nrsv = kSv;
+        Open(*t);
+        QPushButton* b = t->XiButton1;
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_GT(sight::InkPixels(*b), 40);
+    }
+}
+
 TEST_F(TrendWindows, TheMonthSelectorReloadsAndAMonthWithoutCyclesDrawsEmptyBars) {
     TMPI_Trend_MC w;
     w.nrsv = kSv;
@@ -242,6 +264,49 @@ TEST_F(TrendWindows, TheFullHDWindowSumsARangeMarkedInEitherOrder) {
     EXPECT_EQ(w.cr_idx2, 3);
 }
 
+// A label's text whole on the window: every line within the label's height, the label within
+// the window, each value in its column of 130 px after its caption.
+void ExpectWhole(const QWidget& window, const THBX_HTMLabel* l, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(l->isVisibleTo(&window));
+    EXPECT_LE(l->document()->size().height(), l->viewport()->height() + 0.5)
+        << l->toPlainText().toStdString();
+    // Within its panel, and the panel within the window.
+    const QWidget* panel = l->parentWidget();
+    EXPECT_TRUE(panel->rect().contains(l->geometry()));
+    EXPECT_TRUE(window.rect().contains(QRect(panel->mapTo(&window, QPoint(0, 0)), panel->size())));
+    for (const shown::IndentedText& t : shown::IndentedTexts(l)) {
+        EXPECT_EQ(t.column, 130) << testing::PrintToString(t);
+        EXPECT_LE(t.end, l->viewport()->width()) << testing::PrintToString(t);
+    }
+}
+
+TEST_F(TrendWindows, TheHoursDescriptionShowsWholeUnderTheCursorInBothLayouts) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMPI_Trend_MC>()> make;
+        QSize size;
+    } windows[] = {
+        {"standard", [] { return std::make_unique<TMPI_Trend_MC>(); }, QSize(1600, 800)},
+        {"full-HD", [] { return std::unique_ptr<TMPI_Trend_MC>(new TMPI_TrendHD_MC); },
+         QSize(1900, 1000)},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TMPI_Trend_MC> w = c.make();
+        w->nrsv = kSv;
+        Open(*w);
+        QTest::mouseMove(w->ch, QPoint(X(3), 130)); // an hour with an operator and cycles
+        w->resize(c.size);
+        QApplication::processEvents();
+        QApplication::processEvents(); // the grown labels' panel
+        ASSERT_TRUE(w->CursorText().contains("Nowak Anna"));
+        ExpectWhole(*w, w->HTMLabel2, "the cursor's time");
+        ExpectWhole(*w, w->HTMLabel1, "the hour's description");
+        EXPECT_FALSE(shown::IndentedTexts(w->HTMLabel1).empty());
+    }
+}
+
 TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
     TMPI_TrendHD_MC w;
     w.nrsv = kSv;
@@ -272,11 +337,19 @@ TEST_F(TrendWindows, TheHourTableListsTheMonthAndExportsNumbersAsNumbers) {
             EXPECT_TRUE(g->isColumnHidden(30));
             // The 2- to 4-pixel gaps between the column groups at their widths.
             EXPECT_EQ(gridsizes::Widths(g, 5), std::vector<int>({4, 27, 28, 3, 2}));
+            // What the window shows of the title row, over the table's first 600 pixels.
+            const auto titles = [tab, g] {
+                QApplication::processEvents();
+                const QRect row(g->viewport()->mapTo(tab, QPoint(0, 0)), QSize(600, 18));
+                return tab->grab(row).toImage();
+            };
+            const QImage atTop = titles();
             ASSERT_TRUE(tab->XiButton5[31]) << "the last day of a long month is reachable";
             userinput::ClickButton(tab->XiButton5[31]);
             EXPECT_GE(g->rowViewportPosition(721), 0) << "day 31 in view";
             userinput::ClickButton(tab->XiButton5[2]);
-            EXPECT_EQ(g->rowAt(0), 25) << "day 2's first hour at the top";
+            EXPECT_EQ(g->rowAt(g->rowHeight(0)), 25) << "day 2's first hour under the titles";
+            EXPECT_EQ(titles(), atTop) << "the titles stay at the top";
             userinput::ClickButton(tab->XiButton6);
             userinput::ClickButton(tab->XiButton5[1]);
             Shot(*tab, "TMPI_TrendHD_MC_tab");
@@ -305,14 +378,32 @@ TEST_F(TrendWindows, TheHourTableShowsItsColumnsAtTheirWidths) {
     w.nrsv = kSv;
     Open(w);
     const QString none;
-    const std::vector<shown::Column> columns = {
-        {none, 4},       {QStringLiteral("D"), 27}, {QStringLiteral("H"), 28}, {none, 3},
-        {none, 2},       {slang(419), 65},          {slang(291), 74},          {slang(315), 40},
-        {QStringLiteral("ACC"), 64},                {none, 2},                 {slang(229), 60},
-        {slang(230), 60}, {slang(231), 59},         {none, 2},                 {slang(223), 60},
-        {slang(224), 60}, {slang(225), 60},         {slang(226), 60},          {slang(227), 60},
-        {slang(228), 60}, {none, 2},                {QStringLiteral("kWh"), 84}, {none, 2},
-        {slang(505), 187}, {slang(504), 201},       {none, 64}};
+    const std::vector<shown::Column> columns = {{none, 4},
+                                                {QStringLiteral("D"), 27},
+                                                {QStringLiteral("H"), 28},
+                                                {none, 3},
+                                                {none, 2},
+                                                {slang(419), 65},
+                                                {slang(291), 74},
+                                                {slang(315), 40},
+                                                {QStringLiteral("ACC"), 64},
+                                                {none, 2},
+                                                {slang(229), 60},
+                                                {slang(230), 60},
+                                                {slang(231), 59},
+                                                {none, 2},
+                                                {slang(223), 60},
+                                                {slang(224), 60},
+                                                {slang(225), 60},
+                                                {slang(226), 60},
+                                                {slang(227), 60},
+                                                {slang(228), 60},
+                                                {none, 2},
+                                                {QStringLiteral("kWh"), 84},
+                                                {none, 2},
+                                                {slang(505), 187},
+                                                {slang(504), 201},
+                                                {none, 64}};
     std::vector<shown::Column> seen;
     MPI_TrendReports().beforeModal = [&seen](QWidget* win) {
         auto* tab = dynamic_cast<TMPI_TrendHD_MC_tab*>(win);
@@ -427,6 +518,47 @@ TEST_F(TrendWindows, TheEnergyWindowSumsTheGroupsMachinesHourByHour) {
     EXPECT_TRUE(w.HTMLabel2->HTML().startsWith("czas w pozycji kursora"));
     EXPECT_FALSE(w.Image2->isVisibleTo(&w));
     Shot(w, "TMPI_Trend_kWh");
+}
+
+// A group window's month, chosen as a person chooses it: its members' months read in one
+// snapshot, so the database starts one transaction for them, not one a member.
+TEST_F(TrendWindows, AGroupWindowsMonthReadsItsMembersInOneSnapshot) {
+    Machine(6, "Prasa 6");
+    Machine(8, "Prasa 8");
+    cfg_grupa[1].nazwa = QStringLiteral("Hala A");
+    for (int j : {1, 2, 3})
+        cfg_grupa[1].lsv[size_t(j)].id = j == 1 ? kSv : j == 2 ? 6 : 8;
+    SVGrupa.nr = 1;
+    const struct {
+        const char* name;
+        std::function<std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>()> open;
+    } cases[] = {
+        {"group",
+         [] {
+             auto w = std::make_unique<TMPI_Trend_GR>();
+             TMesRMDZ* rm = w->rm;
+             return std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>(std::move(w), rm);
+         }},
+        {"energy",
+         [] {
+             auto w = std::make_unique<TMPI_Trend_kWh>();
+             w->grupa_nr = 1;
+             TMesRMDZ* rm = w->rm;
+             return std::pair<std::unique_ptr<QDialog>, TMesRMDZ*>(std::move(w), rm);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [w, rm] = c.open();
+        Open(*w);
+        const int64_t before = dbtest::NextTransaction(&conn->db);
+        ChooseComboItem(rm->cbmc, 1); // February
+        const int64_t after = dbtest::NextTransaction(&conn->db);
+        EXPECT_EQ(rm->mc, 2);
+        // The snapshot and the second count's own; a transaction a member would be four.
+        EXPECT_LE(after - before, 2);
+        EXPECT_FALSE(TFIBReportRead::Active());
+    }
 }
 
 // A trend window opened for one case and its settings key.

@@ -13,12 +13,14 @@
 #include "uMPI_SVINFO.h"
 #include "uMPO_KInfo.h"
 
+#include "UQXDBGrid.h"
 #include "platform/clock.h"
 #include "tsvgrupa.h"
 #include "uHBXC_dataView.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_DB_TUTable.h"
 
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -334,6 +336,60 @@ TEST_F(MessageDb, VisibilityFollowsTheGroupAndTheValidity) {
     EXPECT_EQ(b.DV->DSA.FBN(1, QStringLiteral("CG")), QStringLiteral("Spawalnia"));
     EXPECT_EQ(b.DV->DSA.FBN(1, QStringLiteral("CW")), QStringLiteral("1"));
     Shot(b, "TMPI_Message");
+}
+
+// The lines a cell of the grid shows its text in, wrapped at word breaks as the grid wraps
+// it: whole when every line is within the cell and no more lines are needed than it holds.
+bool ShowsWhole(const TQXDBGrid& g, int row, int column, QString* why) {
+    const QModelIndex i = g.model()->index(row, column);
+    const TQXColumn* c = g.ColumnAt(column);
+    const QString text = c ? TQXCellDelegate::CellText(*c, i) : i.data().toString();
+    const QRect r = g.visualRect(i).adjusted(3, 1, -3, -1);
+    const QFontMetrics fm(g.font());
+    const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, g.lines_count);
+    QTextLayout layout(text, g.font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    int lines = 0;
+    bool inside = true;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(r.width());
+        ++lines;
+        inside = inside && fm.horizontalAdvance(
+                               text.mid(l.textStart(), l.textLength()).trimmed()) <= r.width();
+    }
+    layout.endLayout();
+    *why = QStringLiteral("\"%1\" in %2 x %3 px, %4 lines of %5")
+               .arg(text)
+               .arg(r.width())
+               .arg(r.height())
+               .arg(lines)
+               .arg(fit);
+    return !text.isEmpty() && inside && lines <= fit;
+}
+
+TEST_F(MessageDb, TheTimesShowWholeInTheListsOwnFont) {
+    Message("Przegląd prasy o 14:00", 0, 1);
+    TMPI_Message b;
+    b.resize(1100, 700);
+    b.show();
+    QApplication::processEvents();
+    const TQXDBGrid& g = *b.DV->dbgrid;
+    ASSERT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.font().pointSize(), 9); // the list view's own size
+    const char* const times[] = {"ATIME", "LTIME"};
+    for (const char* field : times) {
+        int column = -1;
+        for (int k = 0; k < g.model()->columnCount(); ++k)
+            if (g.ColumnAt(k) &&
+                g.ColumnAt(k)->field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                column = k;
+        ASSERT_GE(column, 0) << field;
+        QString why;
+        EXPECT_TRUE(ShowsWhole(g, 0, column, &why)) << field << ": " << why.toStdString();
+    }
 }
 
 TEST_F(MessageDb, AddedAndEditedMessagesCountTheirValidityFromTheSave) {

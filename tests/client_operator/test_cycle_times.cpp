@@ -239,6 +239,50 @@ TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
     EXPECT_TRUE(w.ch.save(OperatorScreensDir() + "/TMPI_IC_package.png"));
 }
 
+// The white columns between a caption drawn at (x, cy) in 10 pt and its value drawn in 14 pt
+// from the row vy on, as the picture shows them: the value's first ink is found in the rows
+// above the caption's letters, the caption's last ink left of it in the caption's rows.
+int GapBetween(const QImage& img, int x, int cy, int vy) {
+    const auto ink = [&img](int px, int py) { return qGray(img.pixel(px, py)) < 160; };
+    int value = -1;
+    for (int px = x; px < img.width() && value < 0; ++px)
+        for (int py = vy + 1; py < cy + 1; ++py)
+            if (ink(px, py)) {
+                value = px;
+                break;
+            }
+    int caption = -1;
+    for (int px = x; px < value; ++px)
+        for (int py = cy + 2; py < cy + 17; ++py)
+            if (ink(px, py))
+                caption = px;
+    return value < 0 || caption < 0 ? -1 : value - caption - 1;
+}
+
+TEST_F(CycleInspector, TheTimesStandApartFromTheirCaptions) {
+    const struct {
+        const char* name;
+        bool package;
+    } modes[] = {{"package", true}, {"cycle", false}};
+    for (const auto& m : modes) {
+        cfg_model[size_t(kModel)].Time_mp.ic_as_pakiet = m.package;
+        TMPI_IC w;
+        w.nrsv = kSV;
+        w.BuildForm();
+        ASSERT_TRUE(w.ds1_getData());
+        Show(w);
+        Select(w, 80);
+        QApplication::processEvents();
+        const QImage shown = w.Image_ch->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull()) << m.name;
+        // The break at (225, 115) with its time from (305, 108); the record at (720, 115) with
+        // its time from (800, 108).
+        const int captions[] = {225, 720};
+        for (int x : captions)
+            EXPECT_GE(GapBetween(shown, x, 115, 108), 4) << m.name << " at " << x;
+    }
+}
+
 TEST_F(CycleInspector, EveryEndingKeepsTheWindowsPlace) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

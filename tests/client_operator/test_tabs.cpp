@@ -2,6 +2,7 @@
 // sends, the waits after a send, the defect dialogs' sums and weights, the order parameter
 // dialogs, and a picture of every tab and dialog in the build folder's screens/.
 
+#include "button_sight.h"
 #include "operator_clicks.h"
 #include "operator_test_app.h"
 #include "screenshot.h"
@@ -19,17 +20,21 @@
 #include "uMPO_Task_Manual.h"
 #include "uMPO_Task_Params.h"
 #include "uMPO_Task_SubTask.h"
+#include "uMPO_Ui.h"
 #include "uTOOL_Factory.h"
 
 #include "platform/clock.h"
 #include "uMARKET_tool.h"
 
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include <tuple>
 
@@ -291,6 +296,56 @@ TEST_F(Tabs, TheOrderTabFollowsTheRunningOrder) {
     ASSERT_EQ(sent_.size(), 1u);
     EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 22, 1, QString(), 0, 0, 11.75f, true}));
     Shot(tab, "TMPO_Host_Zlecenie");
+}
+
+TEST_F(Tabs, PanelButtonsSizedToTheirCaptionsLeaveRoomOnBothSides) {
+    const char* captions[] = {"Odśwież",
+                              "Edytuj",
+                              "Kasuj",
+                              "OK",
+                              "Anuluj",
+                              "Produkt",
+                              "z innej maszyny",
+                              "CALC",
+                              "Deinstalacja narzędzia"};
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    auto* row = new QHBoxLayout;
+    lay->addLayout(row);
+    std::vector<QPushButton*> buttons;
+    for (const char* c : captions) {
+        buttons.push_back(MPO_Button(&d, "XiButton", QString::fromUtf8(c), 0, 50));
+        row->addWidget(buttons.back());
+    }
+    row->addStretch(1);
+    int tag = 10;
+    const TMPO_OkCancel oc =
+        MPO_OkCancelRow(&d, lay, QStringLiteral("OK"), QStringLiteral("Anuluj"), &tag, [] {});
+    Show(d);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        sight::ExpectRoomOnBothSides(buttons[i], captions[i], 8);
+    sight::ExpectRoomOnBothSides(oc.ok, "ok row: OK", 8);
+    sight::ExpectRoomOnBothSides(oc.cancel, "ok row: Anuluj", 8);
+    Shot(d, "MPO_Button_captions");
+}
+
+TEST_F(Tabs, TheOrderTabShowsTheProductCardAsAPictureAndEveryCaptionWhole) {
+    TCFGModel& m = cfg_model[size_t(kModel)];
+    m.task.mode = 2;
+    m.task.k_use = true;
+    m.task.tool = true;
+    RunningOrder(0);
+    TMPO_Host_Zlecenie tab;
+    tab.FormCommand(QStringLiteral("svn"), kSV, 0);
+    Show(tab);
+    QPushButton* card = tab.XiButton_ki;
+    EXPECT_TRUE(sight::MissingFrom(card->text(), card->font()).isEmpty());
+    EXPECT_TRUE(card->text().isEmpty());
+    EXPECT_FALSE(card->icon().isNull());
+    EXPECT_GT(sight::InkPixels(*card), 60); // the picture is there to see
+    for (QPushButton* b : tab.Panel_b->findChildren<QPushButton*>())
+        if (b != card && b->isVisibleTo(&tab))
+            sight::ExpectWhole(b, qPrintable(b->objectName()));
 }
 
 TEST_F(Tabs, TheHostDocksTheRealTabs) {

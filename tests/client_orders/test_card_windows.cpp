@@ -7,6 +7,7 @@
 // export and the one-machine order list's two layouts. The windows' pictures go to screens/,
 // the print to reports/.
 
+#include "grid_sizes.h"
 #include "orders_fixture.h"
 #include "report_pdf_check.h"
 #include "tabs_test_app.h"
@@ -175,6 +176,20 @@ TEST_F(CardWindows, TheCardTableTakesAMachineFromAnUpperMemberSlot) {
     EXPECT_EQ(w.sgt->item(2, 1)->text(), QStringLiteral("4"));
     EXPECT_EQ(w.sgt->item(2, 2)->text(), QStringLiteral("Prasa 4"));
     EXPECT_EQ(w.tt->cards[2][0].mode, 1) << "its waiting order";
+}
+
+TEST_F(CardWindows, TheCardTableReadsItsMachinesInOneSnapshot) {
+    Waiting(201, 4, "INNA", 1);
+    TTASK_TABLE w;
+    w.grupa_nr = kGroup;
+    const int64_t before = dbtest::NextTransaction(&conn_->db);
+    w.show();
+    QApplication::processEvents();
+    const int64_t after = dbtest::NextTransaction(&conn_->db);
+    ASSERT_EQ(w.sgt->rowCount(), 3) << "the header row and machines 3 and 4";
+    EXPECT_EQ(w.tt->cards[2][0].mode, 1) << "machine 4's waiting order";
+    // The snapshot and the second count's own; a transaction a statement would be seven.
+    EXPECT_LE(after - before, 2);
 }
 
 TEST_F(CardWindows, ThePopupEnablesItsItemsByCardAndOpensTheirWindows) {
@@ -464,7 +479,8 @@ TEST_F(CardWindows, TheImportWritesEachRowWithItsEanAndStopsAtABadCell) {
             EXPECT_EQ(Int("select opt_u from task_product where name='A'"), 4) << "half to even";
             EXPECT_DOUBLE_EQ(F("select gram from task_product where name='A'"), 3.5);
             EXPECT_EQ(Str("select code_nr from task_product where name='A'"), QStringLiteral("C1"));
-            Shot(w, "TTASK_PRODUCT_Import", 1500, 700);
+            Shot(w, "TTASK_PRODUCT_Import", 1500, 700, false);
+            EXPECT_TRUE(gridsizes::NoNumberedHeaders(w.sg1)) << "row 0 holds the names";
         }
     }
     // More than 200 lines: the first 200 are the rows written (each written as above).

@@ -159,7 +159,10 @@ TEST_F(Windows, ARunFillsTheGridAndASecondGenerujIsIgnored) {
         busySeen = w.running && !w.XiButton10->isEnabled() && !w.save_bar->buttons[1]->isEnabled();
         w.XiButton10Click(); // past the disabled button: the run itself refuses a second one
     });
+    const int64_t before = dbtest::NextTransaction(HBX.DB->BaseDataBase);
     userinput::ClickButton(w.XiButton10);
+    // The run read in one snapshot: it and the second count's own transaction.
+    EXPECT_LE(dbtest::NextTransaction(HBX.DB->BaseDataBase) - before, 2);
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(w.XiButton10->isEnabled());
     ASSERT_EQ(w.sg1->rowCount(), 5);

@@ -2,6 +2,7 @@
 // runs at once, the host's range only makes the refresh button blink, the grid's colours, the
 // sorts that keep the top row, the time formats, and the buttons enabled by the first run.
 
+#include "button_sight.h"
 #include "grid_input.h"
 #include "modal_keys.h"
 #include "report_pdf_check.h"
@@ -11,6 +12,7 @@
 
 #include "test_dialog.h"
 #include "thbx_stringgrid.h"
+#include "thbx_vcl_ui.h"
 #include "thbxc_preview.h"
 #include "tpreviewcontroller.h"
 #include "treport_render.h"
@@ -102,6 +104,33 @@ protected:
 };
 
 } // namespace
+
+// The list's export and print buttons show their pictures beside their captions.
+TEST_F(GroupViews, TheExportAndPrintButtonsShowTheirPictures) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    v.resize(1600, 400);
+    v.show();
+    QApplication::processEvents();
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        int picture;
+    } cases[] = {{v.XiButton_export, "Export", 67}, {v.XiButton_print, "Print", 44}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.button->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(c.button->icon().pixmap(24).toImage(),
+                  THBX_VCLWidgets::XiButtonGlyph(c.picture).toImage());
+        sight::ExpectWhole(c.button, c.caption);
+        // The picture drawn beside the caption: what is drawn is wider than the caption alone.
+        EXPECT_GE(sight::InkBox(*c.button).width(),
+                  QFontMetrics(c.button->font()).horizontalAdvance(c.button->text()) +
+                      c.button->iconSize().width() / 2);
+    }
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa_buttons"));
+}
 
 TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
     TMRP_D_Grupa v;

@@ -10,6 +10,7 @@
 #include "range_input.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "test_dialog.h"
 #include "user_input.h"
 
 #include "tdtselector.h"
@@ -17,6 +18,7 @@
 #include "thbx_stringgrid.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uMES_FacadeLog.h"
 #include "uMGUI.h"
 #include "uMRP_S_Product_Analiza.h"
@@ -24,9 +26,12 @@
 #include "uMRP_S_Task.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+
+#include <thread>
 
 namespace {
 
@@ -372,6 +377,49 @@ TEST_F(ProductAnalysisWindow, ClosingDuringARunStopsAtTheNextOrderAndFreesAfterI
     EXPECT_TRUE(dialog.isNull()); // freed once the run had returned
     // The listing ended there: no count, no further order.
     EXPECT_EQ(progress, (QStringList{"scan", "scan 0", "scan 1"}));
+}
+
+// A period chosen during a run runs the analysis once more in a reading of its own: it sees
+// an order committed meanwhile. The note asked for during the run shows after its reading.
+TEST_F(ProductAnalysisWindow, ARunAskedForDuringARunReadsAnewAndTheNoteWaitsForIt) {
+    TMRP_S_Product_Analiza w;
+    w.SetField(QStringLiteral("id_product"), 202);
+    const range::TRangeAnswer period(rfix::Day(21), rfix::Day(40));
+    auto* boxes = dynamic_cast<TTestDialog*>(HBX.D); // the period's answer keeps the boxes
+    ASSERT_NE(boxes, nullptr);
+    const QString path = HBX.DB->BaseDataBase->DBName;
+    const auto cleanUp = qScopeGuard([path] {
+        dbtest::Conn o(path);
+        EXPECT_TRUE(o.Exec(QStringLiteral("delete from task where id = 990105")));
+    });
+    bool changed = false;
+    QObject::connect(w.HTMLabel_scan, &QTextBrowser::textChanged, [&] {
+        if (changed || w.HTMLabel_scan->HTML() != QStringLiteral("scan 0"))
+            return;
+        changed = true;
+        // Another station finishes an order of the product in the new period.
+        std::thread other([path] {
+            dbtest::Conn o(path);
+            EXPECT_TRUE(o.Exec(
+                QStringLiteral("insert into task (id, sv, status, tbegin, tend, "
+                               "name, product_id, target) values (990105, ?, 1, ?, "
+                               "?, 'ZL-105', 202, 10)"),
+                {rfix::kSvA, FIB_ToTimestamp(rfix::Day(22)), FIB_ToTimestamp(rfix::Day(23))}))
+                << o.q.LastError().text.toStdString();
+        });
+        other.join();
+        range::ChooseKind(w.multiDT->dtSelect1, TDTSelector::kFree);
+        userinput::ClickButton(w.XiButton1);
+        EXPECT_TRUE(boxes->infos.isEmpty()) << "the note waits for the run's reading";
+    });
+    w.show();
+    w.FirstActivation();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(w.runs, 2);
+    EXPECT_EQ(w.builds, 2);
+    EXPECT_EQ(Ids(*w.sgp), (QList<int>{990105, 104})); // read anew, the new order seen
+    EXPECT_EQ(boxes->infos, QStringList{TMRP_S_Product_Analiza::InfoText()});
+    EXPECT_FALSE(TFIBReportRead::Active());
 }
 
 } // namespace

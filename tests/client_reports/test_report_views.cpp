@@ -1,7 +1,8 @@
 // The frame every report view shares: the run guard (one run at a time, a dirty rerun, the stop
 // flag of a close, the busy flag cleared on every exit, a form freed by the window framework
-// only after its run), the exact command table, the group members, the preview frame's "AR"
-// modes; and the shift summary record with the per-shift request on the report fixture.
+// only after its run, one moment for a run's statements), the exact command table, the group
+// members, the preview frame's "AR" modes; and the shift summary record with the per-shift
+// request on the report fixture.
 
 #include "reports_test.h"
 #include "user_input.h"
@@ -9,6 +10,7 @@
 #include "thbx_wf.h"
 #include "thbxc_preview.h"
 #include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
 #include "uMES_BASE.h"
 #include "uMES_Shift.h"
 #include "uMRP_D_Base.h"
@@ -16,10 +18,13 @@
 #include "uMRP_ZHDS.h"
 #include "uMRP_tool.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -133,6 +138,45 @@ TEST_F(ReportViews, OneRunAtATime) {
         EXPECT_FALSE(v.Guard().Running());
         EXPECT_EQ(v.Guard().Stopped(), c.closed);
     }
+}
+
+TEST_F(ReportViews, ARunsStatementsReadOneMomentAndItsRerunReadsAnew) {
+    TpFIBTransaction tr(HBX.DB->BaseDataBase);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    const auto count = [&] {
+        const TFIBError e = FIB_Execute(&q, {QStringLiteral("select count(*) from messages")});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return q.RecordCount() == 1 ? q.Fields(0).AsInteger() : -1;
+    };
+    // Another program's message, committed on a connection of its own.
+    const auto commitElsewhere = [path = HBX.DB->BaseDataBase->DBName] {
+        std::thread other([&] {
+            dbtest::Conn o(path);
+            EXPECT_TRUE(o.Exec(QStringLiteral("insert into messages (id) values (990001)")));
+        });
+        other.join();
+    };
+    const auto cleanUp = qScopeGuard([&] {
+        EXPECT_TRUE(
+            FIB_Execute(&q, {QStringLiteral("delete from messages where id = 990001"), {}, true})
+                .IsEmpty());
+    });
+    const int before = count();
+    std::vector<int> seen; // each run: what it counted before and after the other commit
+    TTestView v;
+    v.body = [&](TTestView& self) {
+        EXPECT_TRUE(TFIBReportRead::Active());
+        seen.push_back(count());
+        if (self.Guard().Runs() == 1) {
+            commitElsewhere();
+            self.FormCommand(QStringLiteral("refresh"), 0, 0);
+        }
+        seen.push_back(count());
+    };
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_FALSE(TFIBReportRead::Active());
+    EXPECT_EQ(seen, (std::vector<int>{before, before, before + 1, before + 1}));
 }
 
 TEST_F(ReportViews, BusyIsClearedWhenTheRunFails) {

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "tmescelldelegate.h"
+#include "uHBXL_FIB.h"
 #include "uMES_ClientHD_MW.h"
 #include "uMES_FacadeLog.h"
 
@@ -45,6 +46,7 @@ struct TEngineLog {
     std::vector<int> charts;
     QStringList segments; // "row:segment"
     QStringList popups;   // "m row col"
+    QStringList reads;    // each load's call and whether a report's reading was alive
 };
 
 // The engine of the tests: a week from the pure week functions, a gathering of a few steps with
@@ -80,7 +82,11 @@ public:
         for (int r = 0; r < 6; ++r)
             g->setItem(r, 0, new QTableWidgetItem(QString::number(r == 0 || r == 2 ? 0 : 10 + r)));
     }
+    void Read(const char* call) const {
+        log->reads << QLatin1String(call) + (TFIBReportRead::Active() ? " read" : " alone");
+    }
     bool GetData() override {
+        Read("week");
         ++log->gathers;
         data_progress = true;
         for (int i = 1; i <= steps; ++i) {
@@ -100,15 +106,18 @@ public:
         return true;
     }
     void GetData_operators(QTableWidget* g) override {
+        Read("operators");
         ++log->operators;
         g->setColumnCount(2);
         g->setRowCount(1);
         g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kowalski J.")));
     }
     void GetDataEV(TMES_EV&, int gmode, TMRP_BHD_EVFlags f) override {
+        Read("events");
         log->ev << QStringLiteral("%1 %2 %3").arg(gmode).arg(f.reload ? 1 : 0).arg(f.all ? 1 : 0);
     }
     void GetTask(QTableWidget* g) override {
+        Read("orders");
         ++log->tasks;
         g->setColumnCount(18);
         g->setRowCount(2);
@@ -234,6 +243,17 @@ TEST_F(MeetingBoard, TheStartButtonsLoadThisOrThePreviousWeek) {
     board_->show();
     userinput::ClickButton(board_->XiButton6);
     EXPECT_EQ(log_->weeks.back(), Day(2027, 1, 6));
+}
+
+TEST_F(MeetingBoard, ALoadReadsTheWeekItsOperatorsEventsAndOrdersInOneReading) {
+    userinput::ClickButton(board_->XiButton6); // this week
+    EXPECT_EQ(log_->reads,
+              (QStringList{"week read", "operators read", "events read", "orders read"}));
+    EXPECT_FALSE(TFIBReportRead::Active());
+    // A filter of the events reads them alone, outside the load.
+    log_->reads.clear();
+    userinput::ClickButton(board_->CheckBox_ev_all);
+    EXPECT_EQ(log_->reads, QStringList{"events alone"});
 }
 
 TEST_F(MeetingBoard, TheSameDateDoesNotReloadAndAnotherDoes) {

@@ -18,6 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 namespace {
@@ -153,7 +154,7 @@ TEST_F(SVListaTab, TheTimerActsOnlyWhileStartedAndActiveAndASortRebuildsAtTheNex
     tab_->show();
     QApplication::processEvents();
     userinput::ClickButton(tab_->XiButton_s[5]); // failures and unplanned stops
-    tab_->Timer1Timer(); // not started: nothing
+    tab_->Timer1Timer();                         // not started: nothing
     EXPECT_EQ(tab_->Label_lg->text(), QStringLiteral("6/6"));
     tab_->FormCommand(QStringLiteral("start"), 0, 0);
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
@@ -591,6 +592,31 @@ TEST_F(SVListaWhole, ThreeDigitNumbersShowWholeInBothLayouts) {
         }
         EXPECT_TRUE(shots::Save(tab, OperatorScreensDir(),
                                 standard ? QStringLiteral("Standard_200") : QStringLiteral("200")));
+    }
+}
+
+// Scrolled down the list of 200 with the wheel, the column titles still stand at the top as
+// they did, over later machines, in both layouts.
+TEST_F(SVListaWhole, TheTitleRowStaysAtTheTopAsTheListScrolls) {
+    for (const TMesLayout layout : {TMesLayout::FullHD, TMesLayout::Standard}) {
+        SCOPED_TRACE(layout == TMesLayout::Standard ? "standard" : "full HD");
+        TMES_MS_D_SVLista tab(nullptr, layout);
+        tab.resize(1900, 500);
+        tab.FormBuild();
+        tab.FormCommand(QStringLiteral("grupa"), kGroup, 0);
+        tab.show();
+        QTableWidget* g = tab.sg1;
+        const auto titles = [&] {
+            QApplication::processEvents();
+            const QRect row(g->viewport()->mapTo(&tab, QPoint(0, 0)),
+                            QSize(g->viewport()->width(), g->rowHeight(0)));
+            return tab.grab(row).toImage();
+        };
+        const QImage atTop = titles();
+        userinput::Wheel(g->viewport(), QPoint(300, 200), 20);
+        ASSERT_GT(g->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(titles(), atTop);
+        EXPECT_GT(g->rowAt(g->rowHeight(0) + 1), 10) << "the machines scrolled on";
     }
 }
 

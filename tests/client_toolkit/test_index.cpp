@@ -1,6 +1,7 @@
 // The keyword panels: the keywords of a record, their edit through the check list, the
 // filter they give the list window, refused link-table names, and the simple panel's buttons.
 
+#include "button_sight.h"
 #include "screenshot.h"
 #include "shown_columns.h"
 #include "toolkit_db.h"
@@ -123,6 +124,8 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
               QStringLiteral("Indeks"));
     QDir().mkpath(ScreensDir());
     shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_index_controller"));
+    for (QPushButton* b : {ic.f_button_edit, ic.f_button_slownik, ic.f_button_mf})
+        sight::ExpectWhole(b, qPrintable(b->text()));
     ic.GetData(99);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_FALSE(ic.f_button_mf->isEnabled());
@@ -153,10 +156,10 @@ TEST_F(Index, TheKeywordColumnShowsItsCaptionOverTheWholeGrid) {
         base.show();
         QApplication::processEvents();
         const TQXDBGrid* g = x.XDBGrid_indeks;
-        EXPECT_EQ(shown::Columns(g),
-                  (std::vector<shown::Column>{{QString::fromUtf8(c.shown), g->viewport()->width()}}));
-        shots::SaveImage(base.grab().toImage(), ScreensDir(),
-                         QStringLiteral("THBX_index_controller"), QStringLiteral("columns"));
+        EXPECT_EQ(shown::Columns(g), (std::vector<shown::Column>{
+                                         {QString::fromUtf8(c.shown), g->viewport()->width()}}));
+        shots::SaveAs(base, ScreensDir(), QStringLiteral("THBX_index_controller"),
+                      QStringLiteral("columns"));
     }
 }
 
@@ -267,7 +270,31 @@ TEST(PanelIndex, ButtonsHandTheirNumberToTheOwner) {
     EXPECT_FALSE(pi.f_button_slownik->isEnabled());
     EXPECT_TRUE(pi.f_button_mf->isEnabled());
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_Panel_Index"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_Panel_Index"));
+    for (QPushButton* b : {pi.f_button_edit, pi.f_button_slownik, pi.f_button_mf})
+        sight::ExpectWhole(b, qPrintable(b->text()));
+}
+
+// The product window's machine panel: its edit button says "dodaj / usuń maszynę" beside its
+// picture in 150 px, the dictionary button "Słownik" in 90.
+TEST(PanelIndex, TheMachinePanelsButtonsShowTheirCaptionsWhole) {
+    ToolkitApp();
+    QWidget panel;
+    panel.resize(560, 140);
+    THBX_Panel_Index pi;
+    pi.panel_baza = &panel;
+    pi.b_edit_caption = QString::fromUtf8("dodaj / usuń maszynę");
+    pi.b_edit_ico = 22;
+    pi.b_slownik = true;
+    pi.TDO.AddString(QStringLiteral("SVN"), QStringLiteral("Nazwa"), QString(), 190, 0, 0);
+    pi.Fire();
+    ASSERT_NE(pi.f_button_slownik, nullptr);
+    EXPECT_EQ(pi.f_button_edit->width(), 150);
+    EXPECT_EQ(pi.f_button_slownik->width(), 90);
+    for (QPushButton* b : {pi.f_button_edit, pi.f_button_slownik})
+        sight::ExpectWhole(b, qPrintable(b->text()));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_Panel_Index"),
+                  QStringLiteral("machines"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // in-memory table, the photo box of a list record, the off-screen chart and the picture
 // window.
 
+#include "button_sight.h"
 #include "screenshot.h"
 #include "toolkit_db.h"
 
@@ -151,8 +152,8 @@ TEST(PreviewToolbar, EveryButtonShowsAPictureOfItsOwnAndTheWholeCaption) {
     t.w.show();
     const QList<QPushButton*> b = t.pc->Buttons();
     ASSERT_EQ(b.size(), 10);
-    shots::SaveImage(t.menu->grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"),
-                     QStringLiteral("buttons"));
+    shots::SaveAs(*t.menu, ScreensDir(), QStringLiteral("TPreviewController"),
+                  QStringLiteral("buttons"));
     const struct {
         const char* what;
         int least; // pixels of the face that are not background
@@ -216,7 +217,7 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     EXPECT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::PageWidth);
     t.w.show();
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(t.w.grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"));
+    shots::SaveAs(t.w, ScreensDir(), QStringLiteral("TPreviewController"));
 
     const QList<QPushButton*> b = t.pc->Buttons();
     userinput::ClickButton(b[4]); // 100 %
@@ -333,6 +334,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     EXPECT_EQ(panel.size(), QSize(193, 170));
     ASSERT_NE(box->fbutton_add, nullptr);
     EXPECT_EQ(box->fbutton_add->text(), QStringLiteral("Dodaj / Zmień"));
+    sight::ExpectWhole(box->fbutton_add, "add or change"); // beside its picture in 120 px
     EXPECT_EQ(box->fbutton_delete->text(), QStringLiteral("Usuń"));
     EXPECT_EQ(box->f_image->geometry(), QRect(2, 2, 189, 166));
     Load(QString());
@@ -357,7 +359,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     userinput::DoubleClick(box->f_image, box->f_image->rect().center());
     EXPECT_EQ(photos.big, (QList<int32_t>{12}));
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
 
     env.dialog->answer = false; // not confirmed
     userinput::ClickButton(box->fbutton_delete);

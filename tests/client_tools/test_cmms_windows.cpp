@@ -5,6 +5,7 @@
 // link's connect and lock-wait time-outs; the place the view and the disposal report keep
 // however they end; and the columns of every tool list as its window shows them.
 
+#include "grid_sizes.h"
 #include "tools_fixture.h"
 
 #include "uMCMMS_Factory.h"
@@ -41,7 +42,6 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
-
 
 namespace {
 
@@ -505,6 +505,7 @@ template <class W> TReadList ImportGrid() {
         if (!x)
             return false;
         out = shown::RowColumns(x->sg1, 0);
+        EXPECT_TRUE(gridsizes::NoNumberedHeaders(x->sg1)) << "row 0 holds the names";
         return true;
     };
 }

@@ -3,6 +3,7 @@
 // cells of the import, group links and the group picker's result, a group deleted with its
 // links, one command 71 per changed machine, and the report's filters and counts.
 
+#include "grid_sizes.h"
 #include "tools_fixture.h"
 
 #include "uTOOL_EX_FORM.h"
@@ -24,6 +25,7 @@
 #include "uMES_DB.h"
 #include "user_input.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -209,6 +211,9 @@ TEST_F(Consumables, EachChangedMachineGetsOneCommand71) {
     LocalSVCFG[4].tex_mode = 2;
     LocalSVCFG[4].tex_mode_str = QStringLiteral("do produktu");
     Sent();
+    const QString name = cfg_sv[size_t(kSV)].nazwa;
+    const auto restore = qScopeGuard([name] { cfg_sv[size_t(kSV)].nazwa = name; });
+    cfg_sv[size_t(kSV)].nazwa = QStringLiteral("Wtryskarka Engel Victory 200/50");
     {
         TTOOL_EX_SET w;
         w.show();
@@ -228,6 +233,17 @@ TEST_F(Consumables, EachChangedMachineGetsOneCommand71) {
             userinput::Click(w.sg1->viewport(), b->geometry().center());
         };
         EXPECT_EQ(w.sg1->rowHeight(1), 22);
+        // One title row and the machine column of the grid's own: no numbered headers; each
+        // button within its cell, not over the next row; the machine's name whole.
+        EXPECT_TRUE(gridsizes::NoNumberedHeaders(w.sg1));
+        for (int col : {4, 5}) {
+            const QRect cell = w.sg1->visualRect(w.sg1->model()->index(1, col));
+            EXPECT_TRUE(cell.adjusted(0, 0, 1, 1).contains(w.sg1->cellWidget(1, col)->geometry()))
+                << col;
+        }
+        const QString shown = w.sg1->item(1, 1)->text();
+        ASSERT_EQ(shown, QStringLiteral("Wtryskarka Engel Victory 200/50"));
+        EXPECT_LE(w.sg1->fontMetrics().horizontalAdvance(shown) + 8, w.sg1->columnWidth(1));
         clickButton(1, 4); // "SET"
         ASSERT_NE(w.sg1->item(1, 3), nullptr);
         EXPECT_EQ(w.sg1->item(1, 3)->text(), QStringLiteral("tarcze"));

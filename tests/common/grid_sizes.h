@@ -24,4 +24,11 @@ inline std::vector<int> Heights(const QTableView* g, int n = -1) {
     return Sizes(g->verticalHeader(), n);
 }
 
+// A grid that writes its own title row shows nothing of the table's numbered headers: neither
+// header is shown and the cells of the shown grid begin at the frame's corner.
+inline bool NoNumberedHeaders(const QTableView* g) {
+    return g->isVisible() && g->verticalHeader()->isHidden() && g->horizontalHeader()->isHidden() &&
+           g->viewport()->geometry().topLeft() == QPoint(g->frameWidth(), g->frameWidth());
+}
+
 } // namespace gridsizes

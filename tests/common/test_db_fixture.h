@@ -185,4 +185,17 @@ struct Conn {
     }
 };
 
+// The next transaction number of db's database, read on a transaction of its own: what a
+// piece of work started between two reads of it is their difference less one (the second
+// read's own). Statements read in one snapshot start one, each alone one a statement.
+inline int64_t NextTransaction(TpFIBDatabase* db) {
+    TpFIBTransaction tr(db);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    const TFIBError e =
+        FIB_Execute(&q, {QStringLiteral("select mon$next_transaction from mon$database")});
+    EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+    return q.RecordCount() == 1 ? q.Fields(0).AsInt64() : -1;
+}
+
 } // namespace dbtest

@@ -8,6 +8,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QCursor>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -130,6 +131,15 @@ inline void ClickItemCheck(QAbstractItemView* v, int row, int col = 0) {
     ASSERT_TRUE(v->viewport()->rect().contains(box.center()))
         << "cell " << row << "," << col << " is not shown";
     Click(v->viewport(), box.center());
+}
+
+// The mouse wheel turned by notches (positive: down, or right when sideways) over a point of a
+// widget, as the window system delivers it.
+inline void Wheel(QWidget* w, QPoint at, int notches, Qt::Orientation o = Qt::Vertical) {
+    const QPoint delta = o == Qt::Vertical ? QPoint(0, -120 * notches) : QPoint(-120 * notches, 0);
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), delta, Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 inline void ClickCell(QAbstractItemView* v, int row, int col) {

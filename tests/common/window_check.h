@@ -46,19 +46,13 @@ struct TKnownDefect {
 inline constexpr TKnownDefect kKnownDefects[] = {
     // Button captions and pictures:
     {"THBX_D_BMP", "X"},
-    {"THBX_D_CALC", "- / +"},
-    {"TMPO_Host_Zlecenie", "ⓘ"},
-    {"THBX_DB_InfoForm", "⎘"},
-    {"TTASK_PRODUCT_FORM", "Słownik"},
-    {"THBX_index_controller", "Słownik"},
-    {"TTASK_PRODUCT_FORM", "dodaj / usuń maszynę"},
-    {"TNadzorca_Kinfo_edit", "Dodaj / Zmień"},
-    {"TTOOL_FORM", "Indeks narzędzi"},
-    {"TTOOL_GET", "Indeks narzędzi"},
     // Grids' column titles:
     {"TTOOL_GET", "Krotność"},
     {"TTASK_Menager", "ilość zamówiona"},
     {"TTASK_MenagerSV", "ilość zamówiona"},
+    {"TQXDBGrid", "ilość zamówiona"},
+    {"TQXDBGrid", "Krotność"},
+    {"THBXC_DataViewSimple", "S"},
     {"TMPI_IC", "Czas nieoznaczony"},
 };
 

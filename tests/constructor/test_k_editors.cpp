@@ -3,6 +3,7 @@
 // refused because another constructor saved first and "Anuluj" after it, the definitions' ids,
 // the in-use refusals and table cfgv_statusr, renames and mode changes in the list.
 
+#include "button_sight.h"
 #include "k_fixture.h"
 #include "k_press.h"
 #include "user_input.h"
@@ -29,6 +30,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -544,6 +546,10 @@ TEST_F(KEditors, ThePickersOfferWhatTheTextHolds) {
     ktest::Choose(p.filter, 6); // "Awaria"
     ASSERT_EQ(p.grid->rowCount(), 1);
     EXPECT_EQ(p.grid->item(0, 0)->text(), QStringLiteral("6"));
+    // "Status nadrzędny" whole in its title, and the column within the grid.
+    QHeaderView* h = p.grid->horizontalHeader();
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));
+    EXPECT_LE(h->sectionViewportPosition(2) + h->sectionSize(2), p.grid->viewport()->width());
     Screenshot(&p, QStringLiteral("TDef_StatusR_Get"));
     EXPECT_TRUE(ktest::PressOK(p));
     EXPECT_EQ(p.outid, 6);
@@ -574,6 +580,12 @@ TEST_F(KEditors, TheListShowsButtonsByModeAndThePickerNone) {
     EXPECT_TRUE(l.ButtonAt(4, 5).isEmpty());
     EXPECT_TRUE(l.ButtonAt(6, 5).isEmpty());
     EXPECT_EQ(l.ButtonAt(3, 50), U("Nazwa/Tryb"));
+    // Each cell button shows its caption whole in its column.
+    for (const auto& [col, row] : std::vector<std::pair<int, int>>{{3, 3}, {4, 3}, {6, 3}}) {
+        auto* b = qobject_cast<QPushButton*>(l.sg1->cellWidget(row, col));
+        ASSERT_NE(b, nullptr) << col;
+        sight::ExpectRoomOnBothSides(b, qPrintable(b->text()), 3);
+    }
     userinput::ClickCell(l.sg1, 3, 2);
     EXPECT_EQ(l.svList->toPlainText(), U("1\tPrasa 1"));
     TMODEL_LIST_FORM p;

@@ -542,13 +542,25 @@ TEST_F(KLogin, ThePlantPreparedAfterItsDatabasesOrItsFileWentHasNewPasswordsThat
         {"the databases (db/)", plant + QStringLiteral("/db")},
         {"the accounts file", file},
     };
+    // The station's files of the databases in place.
+    const QStringList stationFiles = {QStringLiteral("data_sv_data.dat"),
+                                      QStringLiteral("datast.dat"),
+                                      QStringLiteral("sdb_journal.dat")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.removed);
         LeavePlant();
+        for (const QString& f : stationFiles)
+            WriteFile(plant + QLatin1Char('/') + f, "of the databases before");
         ASSERT_TRUE(QFileInfo(c.path).isDir() ? QDir(c.path).removeRecursively()
                                               : QFile::remove(c.path));
         const TRun r = Tree().Prepare(plant);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // New databases take the station's files of the old ones away; the old databases
+        // keep theirs.
+        const bool newDatabases = QFileInfo(c.path).fileName() == QStringLiteral("db");
+        for (const QString& f : stationFiles)
+            EXPECT_EQ(QFileInfo::exists(plant + QLatin1Char('/') + f), !newDatabases)
+                << f.toStdString();
         const QMap<QString, QString> now = demoaccounts::Read(file);
         ASSERT_EQ(now.size(), 2);
         struct stat st {};

@@ -431,6 +431,56 @@ TEST_F(KSystem, AShrunkListLeavesNoOldMembersAlsoOutOfUse) {
     }
 }
 
+// "OK" keeps a member list that was not touched as its text stands (an empty listab stays
+// empty, items the rows cannot show stay); a changed list is written anew, and its listab goes
+// when no member has a break, as a missing key reads the same.
+TEST_F(KSystem, TheGroupEditorKeepsAnUntouchedListAndDropsADefaultListab) {
+    struct Case {
+        const char* name;
+        const char* group;
+        bool removeFirstRow;
+        const char* listax; // nullptr: no such key
+        const char* listab;
+    };
+    const Case cases[] = {
+        {"untouched, empty listab", "listax=1,2\nlistab=\n", false, "1,2", ""},
+        {"untouched, items it cannot show", "listax=1,0,x,5\nlistab=0,0\n", false, "1,0,x,5",
+         "0,0"},
+        {"changed, no breaks", "listax=1,2,5\nlistab=1,0\n", true, "2,5", nullptr},
+        {"changed, a break kept", "listax=1,2,5\nlistab=0,0,1\n", true, "2,5", "0,1"},
+        {"changed to no members", "listax=7\nlistab=1\n", true, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreGroups(QStringLiteral("[G3]\nuse=1\nname=Trzecia\n") + QString::fromUtf8(c.group));
+        TGrupa_edit e;
+        e.nr = 3;
+        e.Build();
+        dialog->warnings.clear();
+        ktest::Shown(e);
+        if (c.removeFirstRow) {
+            userinput::ClickCell(e.sg1, 0, 0);
+            ktest::Press(e, U("Usuń pozycję"));
+        }
+        ASSERT_TRUE(ktest::PressOK(e));
+        const TMesIni ini = Stored();
+        const struct {
+            const char* key;
+            const char* text;
+        } keys[] = {{"listax", c.listax}, {"listab", c.listab}};
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.key);
+            EXPECT_EQ(ini.ValueExists(QStringLiteral("G3"), QLatin1String(k.key)),
+                      k.text != nullptr);
+            if (k.text) {
+                EXPECT_EQ(
+                    ini.ReadString(QStringLiteral("G3"), QLatin1String(k.key), QStringLiteral("?")),
+                    QString::fromUtf8(k.text));
+            }
+        }
+    }
+}
+
 TEST_F(KSystem, AGroupOfTwoHundredIsShownAndStoredWhole) {
     QStringList ids;
     for (int n = 1; n <= kMaxGroupMembers; ++n)

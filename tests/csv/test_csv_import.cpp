@@ -174,6 +174,54 @@ TEST_F(CsvImport, TheCommandKeyIsASetting) {
               1);
 }
 
+// A product line takes its name, long name, tool, numbers and texts; the columns of an order
+// alone (machine, operation, product id, target) filled on a product line refuse the line
+// with the columns named, and nothing is stored for it.
+TEST_F(CsvImport, AProductLineTakesItsColumnsAndRefusesAnOrdersColumns) {
+    startDb("[set_cmd]\r\nenabled=1\r\ntest_mode=0\r\n");
+    WriteFile(cmdFile(),
+              kHeader +
+                  "77;2;;0;Produkt L;Długa nazwa L;0,0;4;;2,5;3;12;0,5;2;1;15;20;D9;P9;opis\r\n"
+                  "77;2;3;555;Produkt Z;Długa Z;9;4;100;1;1;1;1;1;1;1;1;;;\r\n"
+                  "77;2;0;0;Produkt T;;0;0;abc\r\n"
+                  "77;2; 0 ;x;Produkt O\r\n");
+    EXPECT_TRUE(runCycle());
+    const QStringList log = logTail();
+    ASSERT_GE(log.size(), 7) << log.join(u'\n').toStdString();
+    const int64_t idL =
+        scalar(QStringLiteral("select id from TASK_PRODUCT where name = 'Produkt L'"));
+    ASSERT_GT(idL, 0);
+    EXPECT_EQ(log.mid(3, 4),
+              (QStringList{
+                  QStringLiteral("mod:2  row:1  name:\"Produkt L\"   [ID:%1]").arg(idL),
+                  QStringLiteral("mod:2  row:2  name:\"Produkt Z\"   [refused: SV, Opp, PID, Targ "
+                                 "not taken by a product]"),
+                  QStringLiteral("mod:2  row:3  name:\"Produkt T\"   [refused: Targ not taken "
+                                 "by a product]"),
+                  QStringLiteral("mod:2  row:4  name:\"Produkt O\"   [bad line]"),
+              }));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TASK_PRODUCT")), 1);
+    ASSERT_TRUE(
+        Db().Exec(QStringLiteral("select namel, tool_id, kr, occ, pakiet, gram, op, opt_kr, "
+                                 "opt_p, opt_u, detail_nr, code_nr, snote from "
+                                 "TASK_PRODUCT where id = ?"),
+                  {qlonglong(idL)}));
+    const TpFIBQuery& q = Db().q;
+    EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Długa nazwa L"));
+    EXPECT_EQ(q.Fields(1).AsInteger(), 4);
+    EXPECT_DOUBLE_EQ(q.Fields(2).AsFloat(), 2.5);
+    EXPECT_DOUBLE_EQ(q.Fields(3).AsFloat(), 3.0);
+    EXPECT_DOUBLE_EQ(q.Fields(4).AsFloat(), 12.0);
+    EXPECT_DOUBLE_EQ(q.Fields(5).AsFloat(), 0.5);
+    EXPECT_EQ(q.Fields(6).AsInteger(), 2);
+    EXPECT_EQ(q.Fields(7).AsInteger(), 1);
+    EXPECT_EQ(q.Fields(8).AsInteger(), 15);
+    EXPECT_EQ(q.Fields(9).AsInteger(), 20);
+    EXPECT_EQ(q.Fields(10).AsString(), QStringLiteral("D9"));
+    EXPECT_EQ(q.Fields(11).AsString(), QStringLiteral("P9"));
+    EXPECT_EQ(q.Fields(12).AsString(), QStringLiteral("opis"));
+}
+
 // Decimal fields that are no number ("inf", "nan", past the range, a digit before a NUL) read
 // 0, as an empty one does: the order holds finite numbers only. A NUL in a whole-number field
 // makes the line bad.

@@ -1,7 +1,7 @@
 // The in-place schema upgrade: databases made by the version-13 scripts (tests/fixtures/schema13)
 // with plant rows, upgraded, have the metadata of new databases and keep every row; a second
 // run changes nothing; a step that fails leaves the version where it was; a run cut between a
-// step's two commits is finished by the next one.
+// step's two commits is finished by the next one; every run recomputes the index statistics.
 
 #include "test_common.h"
 #include "test_db_fixture.h"
@@ -326,6 +326,73 @@ TEST_F(DbUpgrade, AStepThatFailsLeavesTheVersionAndTheNextRunCompletesIt) {
 }
 
 // The refusals leave the database as it was (the reference database serves, put back after).
+// The statistics an index got when it was made, on a new plant's empty tables, stay as they were
+// while its table grows; every upgrade run, also one that finds nothing to upgrade, recomputes
+// them for every user index whose name it may splice, and names the one it leaves out.
+TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
+    const QString folder = dbtest::Folder() + "statistics/";
+    QString error;
+    ASSERT_TRUE(dbtest::MakeSchemaDatabases(folder, dbtest::Folder(), &error))
+        << error.toStdString();
+    Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
+    ASSERT_TRUE(mes.Exec("create index \"odd name\" on sv_bdata (tshift)"));
+    const auto statistics = [&](const char* index) {
+        EXPECT_TRUE(mes.Exec("select rdb$statistics from rdb$indices where rdb$index_name = ?",
+                             {QString::fromLatin1(index)}));
+        EXPECT_EQ(mes.q.RecordCount(), 1) << index;
+        return mes.q.Fields(0).AsFloat();
+    };
+    const char* const watched[] = {"SV_BDATA_TBEGIN", "SV_BDATA_SV_TBEGIN", "odd name"};
+    std::map<std::string, double> stale;
+    for (const char* index : watched)
+        stale[index] = statistics(index);
+    // 400 bars: 400 distinct begins over 4 machines, 4 shifts.
+    mes.q.ParamCheck = false;
+    ASSERT_TRUE(mes.Exec(
+        "execute block as declare i integer = 0; begin while (i < 400) do begin "
+        "insert into sv_bdata (sv, tbegin, tend, tyr, tmc, tdy, thr, tshift) values "
+        "(mod(:i, 4) + 1, dateadd(:i minute to timestamp '2026-11-02 06:00'), "
+        "dateadd(:i + 1 minute to timestamp '2026-11-02 06:00'), 2026, 11, 2, 6, mod(:i, 4)); "
+        "i = i + 1; end end"))
+        << mes.q.LastError().text.toStdString();
+    mes.q.ParamCheck = true;
+    for (const char* index : watched)
+        EXPECT_EQ(statistics(index), stale[index]) << index << ": the engine renewed it";
+
+    const auto activeIndices = [&](THBX_Schema s) {
+        Conn c(folder + HBX_SchemaFileName(s));
+        return FirstField(c, "select count(*) from rdb$indices where "
+                             "coalesce(rdb$system_flag, 0) = 0 and "
+                             "coalesce(rdb$index_inactive, 0) = 0")
+            .toInt();
+    };
+    int userIndices = 0;
+    for (THBX_Schema s : kAll)
+        userIndices += activeIndices(s);
+    THBX_SchemaUpgrade up(folder, dbtest::Folder(), "SYSDBA", QString());
+    THBX_UpgradeResult r;
+    ASSERT_TRUE(up.Run(&r, &error)) << error.toStdString();
+    EXPECT_EQ(r.from, HBX_DB_NR);
+    EXPECT_EQ(r.to, HBX_DB_NR);
+    EXPECT_EQ(r.changes, 0);
+    EXPECT_TRUE(r.lines.isEmpty()) << r.lines.join('\n').toStdString();
+    EXPECT_EQ(r.statistics, userIndices - 1);
+    EXPECT_TRUE(r.statisticsLines.contains("vintu_mes.fdb: index \"odd name\" left out: not a "
+                                           "plain name"))
+        << r.statisticsLines.join('\n').toStdString();
+    EXPECT_TRUE(r.statisticsLines.contains(
+        QStringLiteral("vintu_mes.fdb: statistics of %1 indices recomputed")
+            .arg(activeIndices(THBX_Schema::Main) - 1)))
+        << r.statisticsLines.join('\n').toStdString();
+
+    // Selectivity is one over the distinct keys: 400 begins, and 400 machine-and-begin pairs.
+    EXPECT_NEAR(statistics("SV_BDATA_TBEGIN"), 1.0 / 400, 1e-6);
+    EXPECT_NEAR(statistics("SV_BDATA_SV_TBEGIN"), 1.0 / 400, 1e-6);
+    EXPECT_EQ(statistics("odd name"), stale["odd name"]);
+    for (const char* index : {"SV_BDATA_TBEGIN", "SV_BDATA_SV_TBEGIN"})
+        EXPECT_NE(statistics(index), stale[index]) << index;
+}
+
 TEST_F(DbUpgrade, RefusesWhatItCannotUpgrade) {
     struct Case {
         const char* name;

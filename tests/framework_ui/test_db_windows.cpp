@@ -2,6 +2,7 @@
 // schema update, backup and restore of a small database with gbak, the copy of the database
 // files (never over an existing database) and the database information.
 
+#include "button_sight.h"
 #include "windows_fixture.h"
 
 #include "thbx_dic.h"
@@ -16,8 +17,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -266,11 +269,52 @@ TEST_F(DBWindows, TheInformationWindowShowsTheSize) {
     const QString path = fwwin::MainPath();
     dbtest::Conn c(path);
     EXPECT_GT(THBX_DB_InfoForm::DatabaseSize(&c.q), 8192);
-    THBX_DB_InfoForm f({{path, &c.q}});
-    ASSERT_EQ(f.sizes.size(), 1);
-    EXPECT_FALSE(f.sizes[0]->text().contains(QStringLiteral("------")))
-        << f.sizes[0]->text().toStdString();
+    dbtest::Conn pictures(path);
+    THBX_DB_InfoForm f({{path, &c.q}, {path, &pictures.q}});
+    f.show();
+    ASSERT_EQ(f.sizes.size(), 2);
+    // Each row as it reads: the base's name, its file, the size's caption and the size in
+    // bytes as a plain number.
+    const struct { const char* caption; } rows[] = {{"Głowna baza programu"}, {"Baza grafik"}};
+    auto* g = qobject_cast<QGridLayout*>(f.layout());
+    ASSERT_NE(g, nullptr);
+    const auto text = [g](int row, int column) {
+        auto* l = g->itemAtPosition(row, column)
+                      ? qobject_cast<QLabel*>(g->itemAtPosition(row, column)->widget())
+                      : nullptr;
+        return l ? l->text() : QString();
+    };
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(text(r, 0), QString::fromUtf8(rows[r].caption)) << r;
+        EXPECT_EQ(text(r, 3), QStringLiteral("Rozmiar pliku")) << r;
+        EXPECT_EQ(text(r, 4), f.sizes[r]->text()) << r;
+        static const QRegularExpression number(QStringLiteral("^\\d{1,3}([ \\x{a0},.]\\d{3})*$"));
+        EXPECT_TRUE(number.match(f.sizes[r]->text()).hasMatch())
+            << f.sizes[r]->text().toStdString();
+    }
     Screenshot(&f, QStringLiteral("fw_db_info"));
+}
+
+// The copy button shows the clipboard picture, not a symbol no font draws; every caption of the
+// window is in its font.
+TEST_F(DBWindows, TheInformationWindowsCopyButtonShowsAPicture) {
+    const QString path = fwwin::MainPath();
+    dbtest::Conn c(path);
+    THBX_DB_InfoForm f({{path, &c.q}});
+    f.show();
+    QApplication::processEvents();
+    int pictures = 0;
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_TRUE(sight::MissingFrom(b->text(), b->font()).isEmpty());
+        if (b->text().isEmpty()) {
+            ++pictures;
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_GT(sight::InkPixels(*b), 40);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    f.close();
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 // The string grid of the report windows: sorting keeps the fixed rows at the top and bottom,
 // numbers sort by value, plain cells keep markup as text, clicks on links and button cells
-// reach their hooks, and the custom drawing hook replaces a cell's drawing.
+// reach their hooks, and the custom drawing hook replaces a cell's drawing; the fixed rows
+// and columns stay in place while the grid scrolls, and their links still answer.
 
 #include "thbx_stringgrid.h"
 
 #include "grid_sizes.h"
 #include "test_app.h"
+#include "thbx_frozencells.h"
+#include "user_input.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +174,125 @@ TEST(StringGrid, NarrowColumnsKeepTheirWidths) {
     QApplication::processEvents();
     EXPECT_EQ(gridsizes::Widths(&g), widths);
     EXPECT_EQ(g.visualRect(g.model()->index(1, 2)).left(), 8);
+}
+
+// What the window shows of a part of the grid's viewport.
+QImage Shown(THBX_StringGrid& g, const QRect& inViewport) {
+    QApplication::processEvents();
+    return g.grab(inViewport.translated(g.viewport()->pos())).toImage();
+}
+
+// Two title rows (one title spanning three columns) and a key column over 200 rows and 8
+// columns, in a viewport smaller than both.
+void Titled(THBX_StringGrid& g) {
+    g.FixedRows = 2;
+    g.FixedCols = 1;
+    g.SetSize(8, 200);
+    for (int c = 0; c < 8; ++c) {
+        g.SetColWidth(c, 90);
+        g.SetCell(c, 0, QStringLiteral("Tytuł %1").arg(c));
+        g.SetCell(c, 1, QStringLiteral("jedn. %1").arg(c));
+    }
+    g.SetHtml(3, 1, QStringLiteral("<a href=\"SORT\">sortuj</a>"));
+    g.setSpan(0, 4, 1, 3); // one title over three columns
+    g.SetCell(4, 0, QStringLiteral("Grupa kolumn 4 - 6"));
+    for (int r = 2; r < 200; ++r) {
+        g.SetCell(0, r, QStringLiteral("k%1").arg(r));
+        for (int c = 1; c < 8; ++c)
+            g.SetCell(c, r, QStringLiteral("%1/%2").arg(r).arg(c));
+    }
+    g.resize(400, 300);
+    g.show();
+}
+
+TEST(StringGrid, TheFixedRowsStayAtTheTopAsTheGridScrolls) {
+    TestApp();
+    THBX_StringGrid g;
+    Titled(g);
+    const int band = g.rowHeight(0) + g.rowHeight(1);
+    const QRect titles(0, 0, g.viewport()->width(), band);
+    const QImage before = Shown(g, titles);
+    userinput::Wheel(g.viewport(), QPoint(200, 150), 5);
+    QApplication::processEvents();
+    ASSERT_GT(g.verticalScrollBar()->value(), 0) << "the wheel scrolled the rows";
+    // The titles read as before the scroll, the rows under them moved on.
+    EXPECT_EQ(Shown(g, titles), before);
+    EXPECT_GT(g.rowAt(band + 1), 4);
+    QWidget* strip = g.Frozen()->RowStrip();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->geometry(), QRect(g.viewport()->pos(), titles.size()));
+    // A link in a title row answers where it is shown.
+    QStringList got;
+    g.OnAnchorClick = [&](const QString& href, int col, int row) {
+        got << QStringLiteral("%1@%2,%3").arg(href).arg(col).arg(row);
+    };
+    const QRect link =
+        g.visualRect(g.model()->index(1, 3)).translated(0, g.verticalHeader()->offset());
+    userinput::Click(&g, g.viewport()->pos() + link.topLeft() + QPoint(10, 8));
+    EXPECT_EQ(got, QStringList{QStringLiteral("SORT@3,1")});
+    // Back at the top the grid is as it was, without the strip.
+    userinput::Wheel(g.viewport(), QPoint(200, 150), -50);
+    QApplication::processEvents();
+    EXPECT_EQ(g.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(Shown(g, titles), before);
+}
+
+TEST(StringGrid, TheFixedColumnsStayAtTheLeftAsTheGridScrollsSideways) {
+    TestApp();
+    THBX_StringGrid g;
+    Titled(g);
+    const QRect keys(0, 0, g.columnWidth(0), g.viewport()->height());
+    const QImage before = Shown(g, keys);
+    userinput::Wheel(g.viewport(), QPoint(200, 150), 3, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_GT(g.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(Shown(g, keys), before);
+    EXPECT_GT(g.columnAt(g.columnWidth(0) + 1), 1);
+    // Both ways: the corner and the key column stand, the rows of the key column move on.
+    userinput::Wheel(g.viewport(), QPoint(200, 150), 5);
+    QApplication::processEvents();
+    const int band = g.rowHeight(0) + g.rowHeight(1);
+    const QRect corner(0, 0, g.columnWidth(0), band);
+    EXPECT_EQ(Shown(g, corner), before.copy(corner));
+    EXPECT_NE(Shown(g, keys), before);
+}
+
+TEST(StringGrid, ACellScrolledToShowsBelowTheFixedRows) {
+    TestApp();
+    THBX_StringGrid g;
+    Titled(g);
+    g.setCurrentCell(150, 2);
+    g.setCurrentCell(60, 2); // upwards: the row would land at the top, under the titles
+    QApplication::processEvents();
+    const int band = g.rowHeight(0) + g.rowHeight(1);
+    EXPECT_GE(g.rowViewportPosition(60), band);
+    EXPECT_LT(g.rowViewportPosition(60), band + g.rowHeight(60));
+}
+
+// A plain table frozen by its owner: the key Up from the first row shown under the titles
+// brings the row above out from under them.
+TEST(FrozenCells, TheCurrentRowIsNotLeftUnderTheTitles) {
+    TestApp();
+    QTableWidget t(200, 3);
+    t.verticalHeader()->hide();
+    t.horizontalHeader()->hide();
+    for (int r = 0; r < 200; ++r)
+        t.setItem(r, 0,
+                  new QTableWidgetItem(r == 0 ? QStringLiteral("Tytuł") : QString::number(r)));
+    THBX_FrozenCells::Freeze(&t, 1, 0);
+    t.resize(300, 300);
+    t.show();
+    QApplication::processEvents();
+    userinput::Wheel(t.viewport(), QPoint(100, 100), 10);
+    QApplication::processEvents();
+    const int first = t.rowAt(t.rowHeight(0) + 1); // the first row a person sees
+    ASSERT_GT(first, 5);
+    t.setFocus();
+    t.setCurrentCell(first, 0);
+    QTest::keyClick(&t, Qt::Key_Up);
+    ASSERT_EQ(t.currentRow(), first - 1);
+    EXPECT_GE(t.rowViewportPosition(first - 1), t.rowHeight(0));
 }
 
 } // namespace

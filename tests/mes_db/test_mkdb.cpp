@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ TEST(Mkdb, MailListAndLocalMailSwitches) {
 }
 
 // A plant made by the version-13 scripts is upgraded in place; run again, the tool says there
-// is nothing to do. Creating and upgrading in one run is refused.
+// is nothing to do; both runs recompute the index statistics. Creating and upgrading in one run is
+// refused.
 TEST(Mkdb, UpgradeInPlaceThenNothingToDo) {
     dbtest::TheEnv();
     QTemporaryDir dir;
@@ -100,6 +102,12 @@ TEST(Mkdb, UpgradeInPlaceThenNothingToDo) {
     ASSERT_EQ(second.exitCode, 0) << second.err.constData();
     EXPECT_TRUE(second.out.contains("already have schema 14, nothing changed"))
         << second.out.constData();
+    // Every run renews the index statistics the plans are made with.
+    for (const MkdbRun* run : {&first, &second})
+        EXPECT_TRUE(QString::fromUtf8(run->out).contains(
+            QRegularExpression("vintu_mkdb: vintu_mes.fdb: statistics of [1-9][0-9]* indices "
+                               "recomputed\n")))
+            << run->out.constData();
     dbtest::Conn c(dir.filePath(QStringLiteral("vintu_mes.fdb")));
     ASSERT_TRUE(c.Exec(QStringLiteral("select db_nr from cfg_ver where id = 1")));
     EXPECT_EQ(c.q.Fields(0).AsInteger(), 14);

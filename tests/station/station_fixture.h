@@ -12,6 +12,7 @@
 #include "uMES_DB_CFG.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -83,11 +84,16 @@ protected:
         write("serwer.ini", settings + http + "\r\n[sql]\r\nbaza=" + db.baza.toUtf8() + "\r\n");
     }
     void write(const QString& name, const QByteArray& bytes) const { WriteFile(path(name), bytes); }
-    // The station's databases in the folder "held" of the station folder, serwer.ini pointing
-    // there, and the main one held to the end of the test as the engine of another tool holds
-    // a file it opens: exclusively. The main database's path; empty with a failure.
-    QString HoldDatabase() {
-        const QString baza = path(QStringLiteral("held")) + QLatin1Char('/');
+    // The station's databases in a folder "held..." of the station folder, serwer.ini pointing
+    // there, and one of them (by default the main one) held to the end of the test, or to the
+    // next hold, as the engine of another tool holds a file it opens: exclusively. The held
+    // database's path; empty with a failure.
+    QString HoldDatabase(const QString& name = QStringLiteral("vintu_mes.fdb")) {
+        if (held_ >= 0)
+            ::close(held_);
+        held_ = -1;
+        const QString baza =
+            path(QStringLiteral("held_") + QFileInfo(name).baseName()) + QLatin1Char('/');
         QString error;
         if (!dbtest::MakeSchemaDatabases(baza, home.path(), &error)) {
             ADD_FAILURE() << error.toStdString();
@@ -95,7 +101,7 @@ protected:
         }
         write(QStringLiteral("serwer.ini"),
               "[http]\r\nport=0\r\n\r\n[sql]\r\nbaza=" + baza.toUtf8() + "\r\n");
-        const QString file = baza + QStringLiteral("vintu_mes.fdb");
+        const QString file = baza + name;
         held_ = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
         if (held_ < 0 || ::flock(held_, LOCK_EX | LOCK_NB) != 0) {
             ADD_FAILURE() << "cannot hold " << file.toStdString();

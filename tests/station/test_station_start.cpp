@@ -29,6 +29,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <algorithm>
@@ -225,9 +226,11 @@ TEST_F(StationStart, ATakenHttpPortIsLogged) {
     EXPECT_FALSE(ServerHTTP.active.load());
     core.CloseActions(false);
     const QString log = slog.lines.join("\n");
-    EXPECT_TRUE(log.contains(QStringLiteral("http: port %1 cannot be opened (").arg(holder.serverPort())))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("http: port %1 cannot be opened (").arg(holder.serverPort())))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("); the station runs without HTTP"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("); the station runs without HTTP")))
+        << log.toStdString();
 }
 
 // Another tool holds the main database, as an engine of its own opens a file: exclusively. The
@@ -308,6 +311,31 @@ TEST_F(StationStart, AHeldDatabaseIsLoggedAndEndsTheStationWithOrWithoutItsWindo
     EXPECT_TRUE(parts[1][1] == QStringLiteral("Błąd otwierania bazy danych: ") + engine ||
                 parts[1][1] == parts[0][1])
         << parts[1][1].toStdString();
+}
+
+// Which held database stops the station: the main one and the picture base, which the start
+// opens; not the station's own, which keeps only the stored trend and is opened at each load
+// and store of it.
+TEST_F(StationStart, OnlyTheMainAndThePictureDatabasesHeldStopTheStart) {
+    const struct {
+        const char* name;
+        bool stops;
+    } cases[] = {{"vintu_mes.fdb", true}, {"foto_base.fdb", true}, {"vintu_station.fdb", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = HoldDatabase(QLatin1String(c.name));
+        ASSERT_FALSE(file.isEmpty());
+        TStationProgram station(home.path(), runtime.path());
+        ASSERT_TRUE(station.Start());
+        if (c.stops) {
+            ASSERT_TRUE(station.p.waitForFinished(30000));
+            EXPECT_EQ(station.p.exitCode(), TStacjaCore::kExitDatabase);
+            EXPECT_TRUE(QString::fromUtf8(station.p.readAllStandardError()).contains(file));
+        } else {
+            EXPECT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
+            EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
+        }
+    }
 }
 
 TEST_F(StationStart, StartsInOrderAndStopsWritingTheCache) {
@@ -1085,4 +1113,165 @@ TEST_F(StationStart, ControlScriptStartsWithTheStationOrRaisesItsWarning) {
         core.CloseActions(false);
         EXPECT_FALSE(S_Script.Running());
     }
+}
+
+// A shift plan the plant does not have leaves every hour outside a shift; the start says so in
+// the station log with the key and its value.
+TEST_F(StationStart, AShiftPlanThePlantDoesNotHaveIsLoggedAtTheStart) {
+    struct TRestore {
+        ~TRestore() { StoreStationConfig(QByteArray()); }
+    } restore;
+    const struct {
+        const char* value;
+        bool logged;
+    } cases[] = {{"7", true}, {"2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(StoreStationConfig(QByteArray("[gbl]\r\nshift=") + c.value + "\r\n"));
+        slog.lines.clear();
+        TStacjaCore core;
+        StartRunning(core);
+        if (HasFatalFailure())
+            return;
+        const QString line = QStringLiteral("konfiguracja zakładu: [gbl] shift=%1: nie ma takiego "
+                                            "planu zmian (0..2), godziny są poza zmianami")
+                                 .arg(QLatin1String(c.value));
+        const QStringList log = slog.lines;
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&](const QString& l) { return l.endsWith(line); }),
+                  c.logged ? 1 : 0)
+            << log.join(u'\n').toStdString();
+        core.CloseActions(false);
+    }
+}
+
+namespace {
+
+// The station's own files of the plant folder, which a full backup holds with the databases.
+const QStringList kStationFiles = {
+    QStringLiteral("data_sv_data.dat"), QStringLiteral("_data_sv_data.dat"),
+    QStringLiteral("datast.dat"),       QStringLiteral("data_pk.dat"),
+    QStringLiteral("data_pds.dat"),     QStringLiteral("data_pkzr.dat"),
+    QStringLiteral("sdb_journal.dat")};
+const QStringList kDatabases = {QStringLiteral("vintu_mes"), QStringLiteral("vintu_station"),
+                                QStringLiteral("foto_base")};
+
+QByteArray FileBytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The backup and restore as the README tells them, on a plant of its own whose simulated
+// machines write events: gbak copies of the three databases and the station's files, taken
+// while the station is stopped, put counts and events back together. The databases alone put
+// back under the files of a later run stop the start with the reason and what to do, and leave
+// the files as they are.
+TEST_F(StationStart, ARestoreTakesTheCountsBackOnlyWithTheStationsFiles) {
+    const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+    if (gbak.isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    const QString baza = path(QStringLiteral("db")) + QLatin1Char('/');
+    const QString backup = path(QStringLiteral("backup")) + QLatin1Char('/');
+    QFile demo(QStringLiteral(VINTU_DEMO_CONFIG));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QString error;
+    ASSERT_TRUE(dbtest::MakeSchemaDatabases(baza, home.path(), &error)) << error.toStdString();
+    ASSERT_TRUE(MES_StoreConfigText(baza, QString(), QStringLiteral("SYSDBA"), QString(),
+                                    OnFreeTcpPorts(demo.readAll()), &error))
+        << error.toStdString();
+    ASSERT_TRUE(QDir().mkpath(backup));
+    QByteArray ini =
+        "[Config]\r\nsysno=44\r\nstart_delay=1\r\nstatus_delay=4\r\n[http]\r\nport=0\r\n";
+    for (int k = 1; k <= 3; ++k)
+        ini += "[k" + QByteArray::number(k) +
+               "]\r\nport_mode=4\r\nport_nr=0\r\nsimulator=1\r\ntimeout=10\r\nreopen=1\r\n";
+    write("serwer.ini", ini + "[sql]\r\nbaza=" + baza.toUtf8() + "\r\n");
+
+    const auto events = [&] {
+        dbtest::Conn c(baza + QStringLiteral("vintu_mes.fdb"));
+        const bool ok = c.Exec(QStringLiteral("select count(*) from sv_ev")) && c.q.RecordCount();
+        const int64_t n = ok ? c.q.Fields(0).AsInt64() : -1;
+        c.db.Close();
+        return n;
+    };
+    // A run of the program until its machines wrote events, then SIGTERM.
+    const auto run = [&] {
+        const int64_t before = events();
+        TStationProgram station(home.path(), runtime.path());
+        ASSERT_TRUE(station.Start());
+        ASSERT_TRUE(station.WaitFor("start HTTP")) << station.Outcome();
+        const QDeadlineTimer guard(30000);
+        while (events() <= before && !guard.hasExpired())
+            QThread::msleep(200);
+        EXPECT_GT(events(), before);
+        EXPECT_TRUE(station.Stop(SIGTERM)) << station.Outcome();
+    };
+    const auto gbakRun = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), path(QStringLiteral("firebird")));
+        p.setProcessEnvironment(env);
+        p.start(gbak, args);
+        const bool ended = p.waitForFinished(60000);
+        EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << args.join(u' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+    };
+
+    run();
+    ASSERT_FALSE(HasFatalFailure());
+    const int64_t atTheBackup = events();
+    // The full backup, the station stopped.
+    for (const QString& d : kDatabases)
+        gbakRun({QStringLiteral("-b"), baza + d + QStringLiteral(".fdb"),
+                 backup + d + QStringLiteral(".fbk")});
+    for (const QString& f : kStationFiles) {
+        if (QFileInfo::exists(path(f))) {
+            ASSERT_TRUE(QFile::copy(path(f), backup + f)) << f.toStdString();
+        }
+    }
+    ASSERT_TRUE(QFileInfo::exists(backup + QStringLiteral("data_sv_data.dat")));
+
+    run();
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray newer = FileBytes(path(QStringLiteral("data_sv_data.dat")));
+    ASSERT_NE(newer, FileBytes(backup + QStringLiteral("data_sv_data.dat")));
+
+    // The databases alone put back: their events end before the files' counts.
+    for (const QString& d : kDatabases)
+        gbakRun({QStringLiteral("-rep"), backup + d + QStringLiteral(".fbk"),
+                 baza + d + QStringLiteral(".fdb")});
+    ASSERT_EQ(events(), atTheBackup);
+    {
+        TStationProgram station(home.path(), runtime.path());
+        ASSERT_TRUE(station.Start());
+        ASSERT_TRUE(station.p.waitForFinished(30000));
+        EXPECT_EQ(station.p.exitCode(), TStacjaCore::kExitCache);
+        const QString err = QString::fromUtf8(station.p.readAllStandardError());
+        static const QRegularExpression said(QStringLiteral(
+            "Pliki stanu stacji w (.+) \\(data_sv_data\\.dat, datast\\.dat\\) są nowsze niż baza "
+            "danych: zapisano je przy zdarzeniu nr (\\d+), baza kończy się na zdarzeniu nr "
+            "(\\d+) \\(odtworzona bez nich\\)\\. Odtwórz je z tej samej kopii co bazę albo usuń "
+            "data_sv_data\\.dat i _data_sv_data\\.dat, by zacząć od zerowych liczników\\n"));
+        const QRegularExpressionMatch m = said.match(err);
+        ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+        EXPECT_EQ(QDir(m.captured(1)), QDir(home.path()));
+        EXPECT_GT(m.captured(2).toLongLong(), atTheBackup);
+        EXPECT_EQ(m.captured(3).toLongLong(), atTheBackup);
+        QFile log(path(QStringLiteral("log_stacji.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(m.captured(0).trimmed()));
+    }
+    EXPECT_EQ(FileBytes(path(QStringLiteral("data_sv_data.dat"))), newer) << "the files stay";
+
+    // The station's files of the same backup put back too: the station runs on from the
+    // counts and events of the copy.
+    for (const QString& f : kStationFiles) {
+        QFile::remove(path(f));
+        if (QFileInfo::exists(backup + f)) {
+            ASSERT_TRUE(QFile::copy(backup + f, path(f))) << f.toStdString();
+        }
+    }
+    run();
 }

@@ -1,6 +1,7 @@
 // The station window over the station core, under the offscreen platform.
 
 #include "grid_sizes.h"
+#include "html_columns.h"
 #include "menu_bar_input.h"
 #include "shown_columns.h"
 #include "station_fixture.h"
@@ -13,6 +14,7 @@
 #include "thbx_dic.h"
 #include "thbx_eureka.h"
 #include "thbx_fotoid.h"
+#include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tpt_engine_form.h"
@@ -36,8 +38,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QMenu>
 
 #include <QtWidgets/QApplication>
@@ -345,6 +349,62 @@ TEST_F(DemoStationWindow, ShowsThePlantsMachinesAndLog) {
     EXPECT_TRUE(form.close());
 }
 
+// The machine monitor beside its running engine: while the engine's threads go through the
+// demo plant's seconds, the monitor's own timer reads the flags they write, and each lamp a
+// person sees is lit exactly when its flag is set for the selected machine.
+TEST_F(DemoStationWindow, TheMachineMonitorShowsTheLampsOfItsRunningEngine) {
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.resize(1200, 760);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    auto* tabs = form.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    userinput::ClickTab(tabs, form.debugger_panel);
+    TS_Debuger_form& w = *form.debugger;
+    ASSERT_TRUE(w.Timer1.isActive());
+    struct Lamp {
+        const char* name;
+        QFrame* shape;
+        bool TStacjaFlag::*flag;
+        QColor lit;
+    };
+    const Lamp lamps[] = {{"red", w.Shape_lred, &TStacjaFlag::lred, QColor(Qt::red)},
+                          {"yellow", w.Shape_lyellow, &TStacjaFlag::lyellow, QColor(Qt::yellow)},
+                          {"green", w.Shape_lgreen, &TStacjaFlag::lgreen, QColor(0, 255, 0)},
+                          {"PT1", w.Shape_lpt1, &TStacjaFlag::pt1, QColor(0, 255, 0)},
+                          {"PT2", w.Shape_lpt2, &TStacjaFlag::pt2, QColor(0, 255, 0)}};
+    const auto shown = [](QFrame* f) {
+        const QImage img = f->grab().toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    };
+    int lit = 0;
+    userinput::ClickButton(w.Button5); // the first machine
+    for (int m = 1; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        // Twenty seconds of the plant while the window goes on; then the engine rests on the
+        // last second and the monitor's timer reads it.
+        for (int s = 0; s < 20; ++s) {
+            clock.AdvanceMs(1000);
+            QTest::qWait(20);
+        }
+        QTest::qWait(300);
+        ASSERT_EQ(w.nrsv, m);
+        for (const Lamp& l : lamps) {
+            SCOPED_TRACE(l.name);
+            const bool on = SvLoad(stacja.SFlag[size_t(m)].*l.flag);
+            EXPECT_EQ(shown(l.shape), on ? l.lit : QColor(Qt::white));
+            lit += on ? 1 : 0;
+        }
+        userinput::ClickButton(w.Button3); // the next machine
+    }
+    EXPECT_GE(lit, 4) << "every machine shows the state of its signal tower";
+    ui_driver::Screenshot(&form, QStringLiteral("station_main_monitor_running"));
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+}
+
 // The station's lists as the station shows them: the titles a person reads (the header's, or
 // the first row's where the grid writes its titles into it; none where it shows none) and the
 // widths their description gives (0: it gives none, the grid fits the column to what it shows).
@@ -414,6 +474,63 @@ TEST_F(DemoStationWindow, EveryListShowsItsColumnsAtTheirWidths) {
     }
 }
 
+// The CSV console opens on its page "Mikro raporty"; the import's log stands on its page
+// "Sterowanie plikiem CMD": the cycle, and a line with its result for each line of the command
+// key, none for the header line or a line of another key.
+TEST_F(DemoStationWindow, TheCsvConsoleShowsTheImportsLinesOnItsCommandPage) {
+    const QString cmd = path(QStringLiteral("CSV_CMD/"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("CSV_DATA"))));
+    ASSERT_TRUE(QDir().mkpath(cmd));
+    write(QStringLiteral("csv_set.ini"),
+          "[set]\r\nenable=1\r\npath_data=" + path(QStringLiteral("CSV_DATA/")).toUtf8() +
+              "\r\npath_cmd=" + cmd.toUtf8() + "\r\n[set_cmd]\r\nenabled=1\r\ntest_mode=0\r\n");
+    WriteFile(cmd + QStringLiteral("tp_cmd.csv"), "Key;Mod;SV;Opp;Name;PName;PID;TsID;Targ\r\n"
+                                                  "77;2;3;555;Produkt Z;Długa Z;9;4;100\r\n"
+                                                  "12;0;1;0;Obcy klucz\r\n"
+                                                  "77;5;1;0;Nieznany\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    ASSERT_TRUE(PT_Engine.pi_work());
+    QAction* console = nullptr;
+    for (QAction* a : form.windows_menu->actions())
+        if (a->text() == QStringLiteral("Konsola CSV"))
+            console = a;
+    ASSERT_NE(console, nullptr);
+    userinput::ClickMenuBarItem(form.menuBar(), form.windows_menu, console);
+    TPT_EngineForm* w = form.csv_form;
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->pages->tabText(w->pages->currentIndex()), QStringLiteral("Mikro raporty"));
+    // Seen, steady for a second, taken.
+    PT_Engine.Timer1Tick();
+    clock.AdvanceMs(1000);
+    PT_Engine.Timer1Tick();
+    w->Refresh();
+    QWidget* page = nullptr;
+    for (int i = 0; i < w->pages->count(); ++i)
+        if (w->pages->tabText(i) == QStringLiteral("Sterowanie plikiem CMD"))
+            page = w->pages->widget(i);
+    ASSERT_NE(page, nullptr);
+    userinput::ClickTab(w->pages, page);
+    ASSERT_TRUE(w->Memo_log_task->isVisible());
+    QStringList shown;
+    for (const QString& l : w->Memo_log_task->toPlainText().split(u'\n'))
+        shown << l.mid(l.indexOf(QStringLiteral(" > ")) + 3);
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("wykryto plik"),
+                           QStringLiteral("załadowano plik do analizy"), QStringLiteral("loop{"),
+                           QStringLiteral("mod:2  row:1  name:\"Produkt Z\"   [refused: "
+                                          "SV, Opp, PID, Targ not taken by a product]"),
+                           QStringLiteral("mod:5  row:3  name:\"Nieznany\"   [mod?]"),
+                           QStringLiteral("}"), QStringLiteral("delete file"), QString(46, u'-')}));
+    ui_driver::Screenshot(w, QStringLiteral("csv_console_cmd_log"));
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
+    PT_Engine.Reset();
+}
+
 TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     const QString data = path(QStringLiteral("CSV_DATA/"));
     ASSERT_TRUE(QDir().mkpath(data));
@@ -462,6 +579,39 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_EQ(w->sgi->item(1, 5)->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->Label_v1->text().startsWith(QStringLiteral("plik: ")));
     EXPECT_GE(w->sg_view->rowCount(), 2);
+    // The file's lines and the timer line: each value in its column, apart from its caption and
+    // whole inside its label.
+    const auto column = [](const QWidget* label, const QString& caption) {
+        for (const shown::IndentedText& t : shown::IndentedTexts(label))
+            if (t.caption.startsWith(caption))
+                return t;
+        return shown::IndentedText{};
+    };
+    const struct {
+        const QWidget* label;
+        const char* caption; // how the caption starts
+        const char* value;   // how the value starts
+        int at;
+    } lines[] = {
+        {w->HTMLabel2, "lokalizacja", "/", 100},
+        {w->HTMLabel2, "trigger", "TIMER", 100},
+        {w->HTMLabel_timer, "Timer 00:0", "Timer slow", 180},
+    };
+    for (const auto& l : lines) {
+        const shown::IndentedText t = column(l.label, QString::fromUtf8(l.caption));
+        EXPECT_TRUE(t.value.startsWith(QString::fromUtf8(l.value)))
+            << l.caption << ": " << testing::PrintToString(shown::IndentedTexts(l.label));
+        EXPECT_EQ(t.column, l.at) << l.caption;
+        EXPECT_LE(t.end, l.label->width()) << l.caption;
+    }
+    // Laid out, the file's lines stand above the timer line, both on the page.
+    QApplication::processEvents();
+    const QWidget* page = w->HTMLabel2->parentWidget();
+    const QRect file(w->HTMLabel2->mapTo(page, QPoint(0, 0)), w->HTMLabel2->size());
+    const QRect timer(w->HTMLabel_timer->mapTo(page, QPoint(0, 0)), w->HTMLabel_timer->size());
+    EXPECT_LE(file.bottom(), timer.top());
+    EXPECT_TRUE(page->rect().contains(file) && page->rect().contains(timer));
+    EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());

@@ -23,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
@@ -237,6 +238,19 @@ TEST_F(StationWindows, ConcentratorMonitorShowsTheLinksModules) {
     EXPECT_EQ(o.grid->item(0, 1)->text(), QStringLiteral("Symulator"));
     EXPECT_TRUE(o.grid->item(0, 2)->text().isEmpty());
     o.show();
+    QApplication::processEvents();
+    // At its own size every column and all eight links are in view, with no scroll bar.
+    EXPECT_EQ(o.size(), QSize(760, 320));
+    const QHeaderView* h = o.grid->horizontalHeader();
+    for (int c = 0; c < o.grid->columnCount(); ++c) {
+        EXPECT_GE(h->sectionViewportPosition(c), 0) << c;
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), o.grid->viewport()->width())
+            << c;
+        EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << c << ": its title whole";
+    }
+    EXPECT_LE(o.grid->rowViewportPosition(7) + o.grid->rowHeight(7), o.grid->viewport()->height());
+    EXPECT_FALSE(o.grid->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(o.grid->verticalScrollBar()->isVisible());
     ui_driver::Screenshot(&o, QStringLiteral("concentrator_overview"));
 
     const auto rows = TS_PPGrids::RSRows();

@@ -123,8 +123,11 @@ TEST(ColumnModel, PrintExportAndSelect) {
         total += c.width;
     EXPECT_EQ(total, 692);
     EXPECT_EQ(p[0].field, QStringLiteral("F1"));
-    EXPECT_EQ(p[0].width, 10);
-    EXPECT_EQ(p[15].width, 692 - 10 * (15 * 16 / 2));
+    // The columns are wider together than the table: each narrows in proportion (of 1360), so
+    // the last keeps its place instead of taking what little (nothing) the others leave.
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(p[size_t(i)].width, 10 * (i + 1) * 692 / 1360) << i;
+    EXPECT_GE(p[15].width, 16 * 10 * 692 / 1360);
     EXPECT_EQ(p[15].style, 0);
 
     THBXC_DataObject s;
@@ -141,6 +144,40 @@ TEST(ColumnModel, PrintExportAndSelect) {
     EXPECT_EQ(x[0].kind, nfInteger);
     EXPECT_EQ(x[1].kind, nfString);
     EXPECT_EQ(x[2].kind, nfFloat);
+}
+
+// The printed table's widths fill 692: the last column takes the rest while that is at least
+// its own width; past that every column narrows in proportion and none leaves the page.
+TEST(ColumnModel, PrintWidthsFillTheTable) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> widths, fitted;
+    };
+    const Case cases[] = {
+        {"room for the last", {100, 200, 50}, {100, 200, 392}},
+        {"one dragged wide", {60, 400, 150, 160, 120}, {46, 311, 116, 124, 95}},
+        {"one column wider than the page", {900}, {692}},
+        {"a column without a width", {0, 700}, {1, 691}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> w = c.widths;
+        THBXC_DataObject::FitPrintWidths(w, THBXC_DataObject::kPrintTotalWidth);
+        EXPECT_EQ(w, c.fitted) << c.name;
+    }
+}
+
+// A kept width outside its column's limits is read as the nearest limit.
+TEST(ColumnModel, AKeptWidthIsHeldWithinItsLimits) {
+    QTemporaryDir dir;
+    TIniFile ini(dir.path() + QStringLiteral("/l.ini"));
+    THBXC_DataObject o = Catalogue();
+    o.F[3].gWidthMin = 100;
+    o.F[3].gWidthMax = 300;
+    for (const auto& [kept, read] : {std::pair{900, 300}, {20, 100}, {222, 222}}) {
+        ini.WriteInteger(QStringLiteral("W_cl"), QStringLiteral("NAZWA"), kept);
+        o.LoadLayout(ini, QStringLiteral("W"));
+        EXPECT_EQ(o.F[3].gWidth, read) << kept;
+    }
 }
 
 TEST(ColumnModel, LayoutKeysPerField) {

@@ -2,10 +2,12 @@
 // its rows; marks and deletes through the window's actions; its settings come back.
 
 #include "list_fixture.h"
+#include "report_pdf_check.h"
 #include "screenshot.h"
 
 #include "UMultiEdit.h"
 #include "test_app.h"
+#include "uHBXC_FRX.h"
 #include "uHBXC_SForm.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL_Vgrid.h"
@@ -247,7 +249,7 @@ TEST_F(ListView, ShowsSortsAndColours) {
     w.view.Footer_txt(QStringLiteral("<b>stopka</b>"));
     w.view.ShowFindBox();
     QApplication::processEvents();
-    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"));
+    shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"));
 }
 
 TEST_F(ListView, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWritten) {
@@ -445,8 +447,8 @@ TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
             EXPECT_EQ(g->columnWidth(nazwa), d.shown);
             EXPECT_EQ(g->columnWidth(symbol), 70);
             if (d.dx == kDrags[0].dx)
-                shots::SaveImage(w.base.grab().toImage(), ScreensDir(),
-                                 QStringLiteral("THBXC_DataView"), QStringLiteral("dragged"));
+                shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"),
+                              QStringLiteral("dragged"));
             w.view.SaveIni(); // the window's close
         }
         Window again(section);
@@ -462,6 +464,80 @@ TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
         limit(edited);
         edited.Make(env.db.get());
         EXPECT_EQ(edited.view.dbgrid->columnWidth(edited.ViewColumn(QStringLiteral("NAZWA"))), 300);
+    }
+}
+
+// Whatever width the person gave "Nazwa" (dragged, or kept in the settings from before), the
+// simple print keeps every printed column on the page: "Ilość", the last, stands beside
+// "Nazwa" with no word off the page or over another; a kept width beyond the column's maximum
+// prints at the maximum.
+struct TKeptPrint {
+    const char* name;
+    int drag;     // dragged by this much in a first window, kept by its close
+    int kept;     // else this width in the settings file
+    int max;      // the column's maximum (0: none)
+    double ilosc; // where "Ilość" begins on the page, in points (0: anywhere on it)
+};
+constexpr TKeptPrint kKeptPrints[] = {
+    {"dragged past the page", 560, 0, 0, 0},
+    {"kept wider than the page", 0, 900, 0, 0},
+    {"kept beyond its maximum", 0, 900, 300, (37.8 + 12 + 300) * 0.75},
+};
+
+TEST_F(ListView, TheSimplePrintKeepsEveryColumnWhateverWidthWasKept) {
+    for (const TKeptPrint& k : kKeptPrints) {
+        SCOPED_TRACE(k.name);
+        const QString section = QStringLiteral("print_") + QString::fromLatin1(k.name).left(8);
+        const auto limit = [&k](Window& w) { w.model.F[4].gWidthMax = k.max; };
+        if (k.drag != 0) {
+            Window w(section);
+            limit(w);
+            w.Make(env.db.get());
+            userinput::DragColumnBorder(w.view.dbgrid, w.ViewColumn(QStringLiteral("NAZWA")),
+                                        k.drag);
+            ASSERT_EQ(w.view.dbgrid->columnWidth(w.ViewColumn(QStringLiteral("NAZWA"))),
+                      150 + k.drag);
+            w.view.SaveIni();
+        } else {
+            HBX.CFG->A.AppLIniFile->WriteInteger(section + QStringLiteral("_cl"),
+                                                 QStringLiteral("NAZWA"), k.kept);
+        }
+        Window w(section);
+        limit(w);
+        w.Make(env.db.get());
+        THBX_FRX_SP& sp = FR_Simple_PrintRef();
+        std::vector<vrep::TPreparedReport> printed;
+        sp.PreviewWindow = [&](const vrep::TPreparedReport& r) { printed.push_back(r); };
+        HBXC_SimplePrintList(w.view.DSA, 1, w.model, QStringLiteral("Towary"),
+                             QStringLiteral("Vintu"));
+        sp.PreviewWindow = nullptr;
+        ASSERT_EQ(printed.size(), 1u);
+        const QString name =
+            QStringLiteral("THBXC_DataView_print_") + QString::number(&k - kKeptPrints);
+        EXPECT_TRUE(rpdf::SaveReportPdf(printed[0], name));
+        if (!rpdf::HavePoppler())
+            continue;
+        const std::vector<rpdf::TPage> pages = rpdf::Words(rpdf::ReportPdfPath(name));
+        ASSERT_FALSE(pages.empty());
+        const QRectF sheet(QPointF(0, 0), pages[0].size);
+        const auto word = [&](const QString& text) -> const rpdf::TWord* {
+            for (const rpdf::TWord& t : pages[0].words)
+                if (t.text == text)
+                    return &t;
+            return nullptr;
+        };
+        const std::vector<THBXPrintColumn> columns = w.model.PreparePrint();
+        ASSERT_EQ(columns.size(), 2u);
+        ASSERT_EQ(columns[1].caption, QStringLiteral("Ilość"));
+        const rpdf::TWord* nazwa = word(columns[0].caption); // the title of "Nazwa"
+        const rpdf::TWord* ilosc = word(columns[1].caption);
+        ASSERT_TRUE(nazwa && ilosc) << "both titles printed";
+        EXPECT_TRUE(sheet.contains(ilosc->box));
+        EXPECT_GT(ilosc->box.left(), nazwa->box.right());
+        if (k.ilosc > 0) {
+            EXPECT_GE(ilosc->box.left(), k.ilosc);
+            EXPECT_LT(ilosc->box.left(), k.ilosc + 8);
+        }
     }
 }
 
@@ -592,8 +668,7 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
         const int x = h->sectionViewportPosition(col) + 2;
         EXPECT_EQ(img.pixelColor(x, 2), c.colour);
     }
-    shots::SaveImage(h->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
-                     QStringLiteral("titles"));
+    shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("titles"));
 }
 
 // The bands of pixel rows of a cell that hold ink (pixels far from the cell's own ground).
@@ -615,6 +690,85 @@ int InkBands(const QImage& img, const QRect& cell) {
     return bands;
 }
 
+// The marks no taller than 2 pixels in each band of ink rows of a cell: the dots of an
+// ellipsis (the captions below hold no full stop).
+int Dots(const QImage& img, const QRect& cell) {
+    const QColor ground = img.pixelColor(cell.right() - 1, cell.top() + 1);
+    const auto ink = [&](int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                   std::abs(c.blue() - ground.blue()) >
+               200;
+    };
+    int dots = 0;
+    for (int y = cell.top(); y <= cell.bottom();) {
+        int y1 = y;
+        const auto rowInk = [&](int yy) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (ink(x, yy))
+                    return true;
+            return false;
+        };
+        if (!rowInk(y)) {
+            ++y;
+            continue;
+        }
+        while (y1 <= cell.bottom() && rowInk(y1))
+            ++y1; // the band is y .. y1 - 1
+        for (int x = cell.left(); x <= cell.right();) {
+            int top = y1, bottom = y - 1, x1 = x;
+            for (; x1 <= cell.right(); ++x1) {
+                bool any = false;
+                for (int yy = y; yy < y1; ++yy)
+                    if (ink(x1, yy)) {
+                        any = true;
+                        top = std::min(top, yy);
+                        bottom = std::max(bottom, yy);
+                    }
+                if (!any)
+                    break;
+            }
+            if (bottom >= top && bottom - top + 1 <= 2)
+                ++dots;
+            x = x1 + 1;
+        }
+        y = y1;
+    }
+    return dots;
+}
+
+// A title wider than its column stands whole: on one line where the section's narrow margin
+// gives it room ("Krotność" in 50 pixels), else on two lines at its words ("ilość zamówiona"
+// in 80); the header is a line higher then, and the other titles keep their one line.
+TEST_F(ListView, ATitleWiderThanItsColumnShowsWholeOnTwoLines) {
+    Window w;
+    w.model.F[5].FName = QString::fromUtf8("Krotność");
+    w.model.F[5].gWidth = 50;
+    w.model.F[4].FName = QString::fromUtf8("ilość zamówiona");
+    w.model.F[4].gWidth = 80;
+    w.Make(env.db.get());
+    QApplication::processEvents();
+    TQXDBGrid* g = w.view.dbgrid;
+    QHeaderView* h = g->horizontalHeader();
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(QString::fromUtf8("ilość zamówiona")), 80 - 8);
+    ASSERT_GT(h->fontMetrics().horizontalAdvance(QString::fromUtf8("Krotność")), 50 - 8);
+    EXPECT_GE(h->height(), 2 * h->fontMetrics().lineSpacing() + 4);
+    const QImage img = h->grab().toImage();
+    const struct {
+        const char* field;
+        int lines;
+    } cases[] = {{"SYMBOL", 1}, {"NAZWA", 2}, {"ILOSC", 1}, {"DATA_P", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = w.ViewColumn(QString::fromLatin1(c.field));
+        const QRect section(h->sectionViewportPosition(col) + 1, 1, h->sectionSize(col) - 3,
+                            h->height() - 3);
+        EXPECT_EQ(InkBands(img, section), c.lines);
+        EXPECT_EQ(Dots(img, section), 0) << "no ellipsis";
+    }
+    shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("two_line_titles"));
+}
+
 // A text wider than its column goes on over the lines a row has; a row of one line shortens it.
 TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
     ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set NAZWA = ? where ID = 2"),
@@ -629,12 +783,47 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
         const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
         ASSERT_GE(row, 0);
         ASSERT_NE(row, w.view.DSA.Current(1)); // not drawn in the selection's colours
-        const QRect cell = g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("NAZWA"))));
+        const QRect cell =
+            g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("NAZWA"))));
         const QImage img = g->viewport()->grab().toImage();
         EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), lines);
         if (lines == 2)
-            shots::SaveImage(g->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
-                             QStringLiteral("two_lines"));
+            shots::SaveAs(*g, ScreensDir(), QStringLiteral("TQXDBGrid"),
+                          QStringLiteral("two_lines"));
+    }
+}
+
+// In a grid of two lines a row, a number too wide for its column stays on one line (it is not
+// broken at its thousands separators); a text of words still goes on to the second line.
+TEST_F(ListView, ANumberTooWideForItsColumnStaysOnOneLine) {
+    struct Case {
+        const char* symbol; // in the 70-pixel "Symbol" column
+        int lines;
+    };
+    const Case cases[] = {
+        {"12 502 500 000", 1},
+        {"1 440 [ 2.00% ]", 1},
+        {"-3 250 000.50", 1},
+        {"magazyn ul. Długa", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set SYMBOL = ? where ID = 2"),
+                                {QString::fromUtf8(c.symbol)}));
+        Window w;
+        w.view.cfg.lines_count = 2;
+        w.Make(env.db.get());
+        QApplication::processEvents();
+        TQXDBGrid* g = w.view.dbgrid;
+        const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
+        ASSERT_GE(row, 0);
+        ASSERT_NE(row, w.view.DSA.Current(1));
+        const QRect cell =
+            g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("SYMBOL"))));
+        ASSERT_GT(g->fontMetrics().horizontalAdvance(QString::fromUtf8(c.symbol)), cell.width() - 6)
+            << "wider than its column";
+        const QImage img = g->viewport()->grab().toImage();
+        EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), c.lines);
     }
 }
 
@@ -749,8 +938,7 @@ TEST_F(ListView, BarButtonsShowTheirPictures) {
             EXPECT_TRUE(c.button->text().isEmpty()); // the stand-in glyph gave way
         }
     }
-    shots::SaveImage(nav.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
-                     QStringLiteral("navigator"));
+    shots::SaveAs(nav, ScreensDir(), QStringLiteral("THBXC_DataView"), QStringLiteral("navigator"));
 }
 
 TEST_F(ListView, SideGridShowsLinksAndHides) {
@@ -780,8 +968,8 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     EXPECT_EQ(w.actions, std::vector<int>{18});
     clickAt(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
     EXPECT_EQ(w.actions.size(), 1u); // no link there
-    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
-                     QStringLiteral("side_grid"));
+    shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"),
+                  QStringLiteral("side_grid"));
     userinput::ClickButton(w.view.fbutton_vg);
     EXPECT_TRUE(w.view.vgrid->isHidden());
     EXPECT_EQ(w.actions.back(), 11);
@@ -867,8 +1055,7 @@ TEST_F(ListViewSimple, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWrit
         ASSERT_TRUE(plain.Reload(QStringLiteral("select ID, STATUS, NAZWA, SYMBOL from TOWAR")));
         ExpectTheFirstClickTurns(plain.dbgrid, plain.DSA, QStringLiteral("NAZWA"), c,
                                  {"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"});
-        shots::SaveImage(panel.grab().toImage(), ScreensDir(),
-                         QStringLiteral("THBXC_DataViewSimple"));
+        shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBXC_DataViewSimple"));
     }
 }
 

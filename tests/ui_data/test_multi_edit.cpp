@@ -1,5 +1,6 @@
 // The value editor in its modes and the filter chip; a list window with a chip above it.
 
+#include "button_sight.h"
 #include "list_fixture.h"
 #include "screenshot.h"
 
@@ -55,8 +56,8 @@ TEST(MultiEdit, EveryModeShowsItsGlyphAsAPicture) {
     row.resize(220, 200);
     row.show();
     QApplication::processEvents();
-    shots::SaveImage(row.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
-                     QStringLiteral("TMultiEdit"), QStringLiteral("glyphs"));
+    shots::SaveAs(row, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMultiEdit"),
+                  QStringLiteral("glyphs"));
 }
 
 TEST(MultiEdit, IntegerTypingAndRange) {
@@ -242,11 +243,28 @@ TEST(MultiFiltr, ListWindowWithAChip) {
     window.show();
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    shots::SaveImage(window.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
-                     QStringLiteral("TMultiFiltr"), QStringLiteral("list"));
+    shots::SaveAs(window, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMultiFiltr"),
+                  QStringLiteral("list"));
     userinput::ClickButton(chip->Fbutton2);
     EXPECT_EQ(view.DSA.View(1)->rowCount(), 6);
     env.TearDown();
+}
+
+TEST(MultiFiltr, ThePickAndResetButtonsShowTheirCaptionsWhole) {
+    TestApp();
+    TMultiFiltr chip;
+    chip.SetFCaption(QStringLiteral("Index narzędzi"));
+    chip.show();
+    QApplication::processEvents();
+    EXPECT_EQ(chip.Fbutton1->width(), 75);
+    sight::ExpectWhole(chip.Fbutton1, "pick");
+    sight::ExpectWhole(chip.Fbutton2, "reset");
+    chip.set_filtr(QStringLiteral("wiertła"), 4); // the reset button turns rose, still whole
+    QApplication::processEvents();
+    sight::ExpectWhole(chip.Fbutton2, "reset, filter on");
+    chip.reset_filtr();
+    sight::ExpectWhole(chip.Fbutton2, "reset, filter off");
+    shots::Save(chip, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("captions"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Splash and about window, mini-help pages, the help-link table and the fast help.
 
+#include "button_sight.h"
 #include "thbx_htmlabel.h"
 #include "thtmlhelp.h"
 #include "uHBXL.h"
@@ -216,6 +217,12 @@ TEST_F(HelpWindows, SplashAndAbout) {
     EXPECT_EQ(s->width(), 400);
     EXPECT_TRUE(s->XiButton1->isVisible());
     Screenshot(s, QStringLiteral("about"));
+    // ">>" stands inside the narrow window, its caption clear of its frame.
+    EXPECT_TRUE(s->rect().contains(s->Label2->geometry()));
+    EXPECT_TRUE(s->rect().contains(s->XiButton1->geometry()));
+    EXPECT_FALSE(s->Label2->geometry().intersects(s->XiButton1->geometry()));
+    EXPECT_TRUE(sight::CaptionFits(*s->Label2))
+        << sight::NeedOf(*s->Label2) << " in " << sight::ContentsOf(*s->Label2).width();
     userinput::ClickButton(s->Label2); // ">>" shows the whole start log
     EXPECT_EQ(s->width(), 710);
     EXPECT_TRUE(s->Memo1->toPlainText().contains(QStringLiteral("baza otwarta")));

@@ -1,11 +1,13 @@
 #include "uMES_ClientHD_MW.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "thbx_vcl_ui.h"
 #include "tmescelldelegate.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
@@ -229,7 +231,7 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
     le->addWidget(Panel_view_ev, 1, 0, 2, 2);
     Image_ev = new QLabel(Panel_base_ev);
     Image_ev->setObjectName(QStringLiteral("Image_ev"));
-    Image_ev->setFixedSize(240, 120);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     le->addWidget(Image_ev, 1, 2);
     AdvMemo1 = new QPlainTextEdit(Panel_base_ev);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
@@ -246,6 +248,7 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
 
     auto* s2 = new QVBoxLayout(AdvTabSheet2);
     sg_day = Grid(AdvTabSheet2, "sg_day");
+    THBX_FrozenCells::Freeze(sg_day, 1, 0); // the shifts' titles stay over the members
     s2->addWidget(sg_day);
     sg_day->setItemDelegate(new TMesCellDelegate(sg_day, [this](QImage& img, int row, int col) {
         if (row == 0 || row == 2 || !mrpbhd)
@@ -341,6 +344,9 @@ void TMES_ClientHD_MW::BuildForm() {
     title_bar->Caption(QStringLiteral("Meeting Board  dla grupy ") + name);
     mrpbhd->set_group(grupa_nr);
     mrpbhd->SetDayGrid(sg_day);
+    // The window's own titles of the names and of the whole day over the board's columns.
+    sg_day->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Maszyny")));
+    sg_day->setItem(0, 7, new QTableWidgetItem(QStringLiteral("Suma zmian 1-3")));
     const QSignalBlocker block(gCombobox);
     gCombobox->clear();
     gCombobox->addItem(QStringLiteral("Wszytskie maszyny"));
@@ -427,18 +433,23 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     Panel_getdata->show();
     sg_day->viewport()->update();
 
-    const bool complete = mrpbhd->GetData();
-    // A stop (or a close asked for during the load) ends the board here: the engine has
-    // returned, so nothing it holds is used any more.
-    if (closing_ || !complete) {
-        mrpbhd->data_progress = false;
-        closing_ = true;
-        done(0);
-        return;
+    {
+        // The week, its operators, events and orders read one moment: the engine's readings
+        // join this one.
+        const TFIBReportRead read;
+        const bool complete = mrpbhd->GetData();
+        // A stop (or a close asked for during the load) ends the board here: the engine has
+        // returned, so nothing it holds is used any more.
+        if (closing_ || !complete) {
+            mrpbhd->data_progress = false;
+            closing_ = true;
+            done(0);
+            return;
+        }
+        mrpbhd->GetData_operators(sg_op);
+        mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
+        mrpbhd->GetTask(sg_task);
     }
-    mrpbhd->GetData_operators(sg_op);
-    mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
-    mrpbhd->GetTask(sg_task);
 
     int h = 0;
     for (int r = 0; r < sg_task->rowCount(); ++r)

@@ -27,6 +27,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSelectHead =
@@ -35,9 +37,10 @@ const QString kSelectHead =
 const QString kOrderCols = QStringLiteral(" T.name as zlecenie, T.product as produkt, ");
 const QString kOrderColsId =
     QStringLiteral("T.id as task_id, T.name as zlecenie, T.product as produkt, ");
-const QString kJoins = QStringLiteral(
-    "e.* from  sv_ev E left join sv_comments C on c.id = e.id_cmt left join zq_users U1 on "
-    "u1.id = e.id_u left join zq_users U2 on u2.id = e.id_op ");
+const QString kEventJoins =
+    QStringLiteral("left join sv_comments C on c.id = e.id_cmt left join zq_users U1 on "
+                   "u1.id = e.id_u left join zq_users U2 on u2.id = e.id_op ");
+const QString kJoins = QStringLiteral("e.* from  sv_ev E ") + kEventJoins;
 const QString kTaskJoin = QStringLiteral("left join task T on T.id = e.id_task ");
 const QString kOrder = QStringLiteral(" order by e.ctime desc ");
 
@@ -131,38 +134,47 @@ TEVQuery TMES_EV::Q_Mode2(int tid, int gmode, bool all) {
 TEVQuery TMES_EV::Q_Mode_rev(bool asgr, int nr, int ido, int idu, int idt, int gmode, bool all,
                              TDateTime dstart, TDateTime dstop, bool no_time) {
     TEVQuery q;
-    q.sql = Select(kOrderColsId, true);
+    QString where;
     if (asgr) {
         const QString key = MemberKey(nr);
         if (key.isEmpty()) {
             q.run = false;
             return q;
         }
-        q.sql += QStringLiteral("where e.sv in (") + key + QStringLiteral(") ");
+        where = QStringLiteral("where e.sv in (") + key + QStringLiteral(") ");
     } else {
-        q.sql += QStringLiteral("where e.sv=:sv ");
+        where = QStringLiteral("where e.sv=:sv ");
         q.params.push_back({QStringLiteral("sv"), nr});
     }
     if (!no_time) {
-        q.sql += QStringLiteral("and ( e.ctime>= :day  and e.ctime <= :day2  ) ");
+        where += QStringLiteral("and ( e.ctime>= :day  and e.ctime <= :day2  ) ");
         q.params.push_back({QStringLiteral("day"), Stamp(dstart)});
         q.params.push_back({QStringLiteral("day2"), Stamp(dstop)});
     }
-    AddGroup(q.sql, gmode);
+    AddGroup(where, gmode);
     if (!all)
-        q.sql += QStringLiteral(" and e.p=1");
+        where += QStringLiteral(" and e.p=1");
     if (idu != 0) {
-        q.sql += QStringLiteral(" and e.id_u =:id_u");
+        where += QStringLiteral(" and e.id_u =:id_u");
         q.params.push_back({QStringLiteral("id_u"), idu});
     }
     if (ido != 0) {
-        q.sql += QStringLiteral(" and e.id_op =:id_op");
+        where += QStringLiteral(" and e.id_op =:id_op");
         q.params.push_back({QStringLiteral("id_op"), ido});
     }
     if (idt != 0) {
-        q.sql += QStringLiteral(" and e.id_task =:task_id");
+        where += QStringLiteral(" and e.id_task =:task_id");
         q.params.push_back({QStringLiteral("task_id"), idt});
     }
+    if (no_time)
+        q.sql = Select(kOrderColsId, true) + where;
+    else
+        // The machines' events of the range through the machine-and-time index, whatever the
+        // statistics say (the time index alone reads every machine's events of the range); the
+        // names are met afterwards.
+        q.sql = kSelectHead + kOrderColsId + QStringLiteral("e.* from (select * from sv_ev E ") +
+                where + QStringLiteral(" PLAN (E INDEX (SV_EV_SV_CTIME))) E ") + kEventJoins +
+                kTaskJoin;
     q.sql += kOrder;
     return q;
 }
@@ -423,8 +435,8 @@ void TMES_EV::AfterScroll() {
 }
 
 QImage TMES_EV::EventCard(int row) const {
-    const int w = cmt_image && cmt_image->width() > 100 ? cmt_image->width() : 400;
-    QImage img = TMesCanvas::NewImage(w, 165);
+    const int w = std::max(cmt_image ? cmt_image->width() : 0, kCardSize.width());
+    QImage img = TMesCanvas::NewImage(w, kCardSize.height());
     if (row < 0)
         return img;
     auto v = [&](const char* f) { return Value(row, QString::fromLatin1(f)); };

@@ -14,6 +14,7 @@
 #include "platform/tdatetime.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -107,6 +108,9 @@ public:
     void ev_simple_print();
     int TaskToMultiFiltr(TMultiFiltr& MF);
 
+    // The figure card's size: its texts and figures stand at fixed places within it, so a
+    // linked picture shows it whole at this size.
+    static constexpr QSize kCardSize{400, 165};
     // The figure card of view row row (what the linked picture shows).
     QImage EventCard(int row) const;
     // A value of view row row.

@@ -8,6 +8,7 @@
 #include "uMRP_Factory.h"
 #include "uTASK_Factory.h"
 
+#include "thbx_frozencells.h"
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXL_Vgrid.h"
@@ -142,6 +143,8 @@ void TMES_MS_D_Reports::BuildFullHD() {
     sg1->setStyleSheet(QStringLiteral(
         "QTableWidget::item:selected{background:white;color:black;border:1px solid red}"));
     sg1->setItemDelegate(new THBX_HtmlCellDelegate(sg1));
+    // The title row and the margin column stay while the list scrolls.
+    THBX_FrozenCells::Freeze(sg1, 1, 1);
     // The gaps between the button columns are 3 to 9 pixels wide, below the header's own
     // minimum.
     sg1->horizontalHeader()->setMinimumSectionSize(1);

@@ -67,7 +67,7 @@ TMES_MS_D_SVEV::TMES_MS_D_SVEV(QWidget* parent, TpFIBDatabase* db) : QWidget(par
     side->setContentsMargins(2, 2, 2, 2);
     Image_ev = new QLabel(Panel2);
     Image_ev->setObjectName(QStringLiteral("Image_ev"));
-    Image_ev->setFixedSize(400, 165);
+    Image_ev->setFixedSize(TMES_EV::kCardSize);
     side->addWidget(Image_ev);
     AdvMemo1 = new QPlainTextEdit(Panel2);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));

@@ -8,6 +8,7 @@
 #include "uMRP_Factory.h"
 #include "uMV_Panels.h"
 
+#include "thbx_frozencells.h"
 #include "thbx_ldict.h"
 #include "uMES_G_Res.h"
 
@@ -198,6 +199,8 @@ TMES_MS_D_SVLista::TMES_MS_D_SVLista(QWidget* parent, TMesLayout layout_)
     for (int c = 0; c < kCols; ++c)
         sg1->setColumnWidth(c, kColWidths[c]);
     sg1->setItemDelegate(new TSVListaDelegate(this));
+    // The title row and the margin column stay while the list scrolls.
+    THBX_FrozenCells::Freeze(sg1, 1, 1);
     lay->addWidget(sg1, 1);
     connect(sg1, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int col) { sg1DblClickCell(row, col); });

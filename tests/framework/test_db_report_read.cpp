@@ -1,0 +1,288 @@
+// A report's reading against a real embedded database: one snapshot for the scope's reads, each
+// statement text prepared once, errors returned by the one statement cycle, writers on their
+// own road ending the snapshot, nesting, and the road outside every scope left as it was.
+
+#include "test_db_fixture.h"
+
+#include "uHBXL_FIB.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+using dbtest::Conn;
+
+namespace {
+
+const char* kScript = R"sql(
+CREATE TABLE t_read (id INTEGER NOT NULL PRIMARY KEY, n INTEGER);
+SET TERM ^ ;
+CREATE PROCEDURE p_read_add (id INTEGER) AS
+BEGIN
+    INSERT INTO t_read (id, n) VALUES (:id, -1);
+END^
+EXECUTE BLOCK AS
+    DECLARE i INTEGER = 1;
+BEGIN
+    WHILE (i <= 100) DO
+    BEGIN
+        INSERT INTO t_read (id, n) VALUES (:i, :i * 10);
+        i = i + 1;
+    END
+END^
+SET TERM ; ^
+)sql";
+
+class DbReportRead : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!path_)
+            path_ = new QString(dbtest::MakeDatabase(QStringLiteral("report_read.fdb"),
+                                                     QString::fromUtf8(kScript)));
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(path_->isEmpty());
+        c = std::make_unique<Conn>(*path_);
+        ASSERT_TRUE(c->db.Connected()) << c->db.LastError().text.toStdString();
+        ASSERT_TRUE(c->Exec(QStringLiteral("delete from t_read where id > 100")));
+    }
+
+    // The row count as a reader of the statement cycle on c sees it; -1 on failure.
+    int Count() {
+        const TFIBError e = FIB_Execute(&c->q, {QStringLiteral("select count(*) from t_read")});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return e.IsEmpty() && c->q.RecordCount() == 1 ? c->q.Fields(0).AsInteger() : -1;
+    }
+
+    // A row inserted and committed by another program: a connection of another thread, which
+    // no reading of this thread knows of.
+    static void CommitElsewhere(int id) {
+        std::thread other([id] {
+            Conn o(*path_);
+            EXPECT_TRUE(o.Exec(QStringLiteral("insert into t_read (id, n) values (?, 0)"), {id}))
+                << o.q.LastError().text.toStdString();
+        });
+        other.join();
+    }
+
+    static QString* path_;
+    std::unique_ptr<Conn> c;
+};
+
+QString* DbReportRead::path_ = nullptr;
+
+TEST_F(DbReportRead, TheScopesReadsAreOfOneMomentAndTheReadsAfterItSeeNewRows) {
+    EXPECT_FALSE(TFIBReportRead::Active());
+    {
+        TFIBReportRead read;
+        EXPECT_TRUE(TFIBReportRead::Active());
+        EXPECT_EQ(Count(), 100);
+        CommitElsewhere(101);
+        // Another query on another transaction of the database reads the same moment.
+        TpFIBTransaction tr2(&c->db);
+        TpFIBQuery q2;
+        q2.SetTransaction(&tr2);
+        EXPECT_TRUE(FIB_Execute(&q2, {QStringLiteral("select count(*) from t_read")}).IsEmpty());
+        EXPECT_EQ(q2.Fields(0).AsInteger(), 100);
+        EXPECT_EQ(Count(), 100);
+        EXPECT_EQ(read.Counts().snapshots, 1);
+        // The query's own transaction is left ended, as its own road leaves it.
+        EXPECT_FALSE(c->tr.Active());
+        EXPECT_FALSE(tr2.Active());
+    }
+    EXPECT_FALSE(TFIBReportRead::Active());
+    EXPECT_EQ(Count(), 101);
+}
+
+TEST_F(DbReportRead, OutsideAScopeEveryReadSeesWhatWasCommittedBeforeIt) {
+    EXPECT_FALSE(TFIBReportRead::Active());
+    EXPECT_EQ(Count(), 100);
+    CommitElsewhere(101);
+    EXPECT_EQ(Count(), 101);
+    EXPECT_FALSE(c->tr.Active());
+}
+
+TEST_F(DbReportRead, EachStatementTextIsPreparedOnceAndRunWithItsNewValues) {
+    TFIBReportRead read;
+    const QString byId = QStringLiteral("select n from t_read where id = :id");
+    for (int id = 1; id <= 50; ++id) {
+        const TFIBError e = FIB_Execute(&c->q, TFIBStatement::Named(byId, {{"id", id}}));
+        ASSERT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        ASSERT_EQ(c->q.RecordCount(), 1);
+        EXPECT_EQ(c->q.Fields(0).AsInteger(), id * 10);
+    }
+    // A statement without parameters is kept prepared as well; another query shares it.
+    TpFIBQuery other;
+    other.SetTransaction(&c->tr);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Count(), 100);
+        ASSERT_TRUE(FIB_Execute(&other, {QStringLiteral("select count(*) from t_read")}).IsEmpty());
+        EXPECT_EQ(other.Fields(0).AsInteger(), 100);
+    }
+    // A value in order, and a value not given, which is null on the shared statement too.
+    const QString range = QStringLiteral("select count(*) from t_read where id >= ? and id <= ?");
+    ASSERT_TRUE(FIB_Execute(&c->q, {range, {10, 19}}).IsEmpty());
+    EXPECT_EQ(c->q.Fields(0).AsInteger(), 10);
+    const QString two = QStringLiteral("select count(*) from t_read where id = :a or id = :b");
+    ASSERT_TRUE(FIB_Execute(&c->q, TFIBStatement::Named(two, {{"a", 1}, {"b", 2}})).IsEmpty());
+    EXPECT_EQ(c->q.Fields(0).AsInteger(), 2);
+    ASSERT_TRUE(FIB_Execute(&c->q, TFIBStatement::Named(two, {{"a", 1}})).IsEmpty());
+    EXPECT_EQ(c->q.Fields(0).AsInteger(), 1);
+
+    const TFIBReportRead::TCounts n = read.Counts();
+    EXPECT_EQ(n.executed, 50 + 10 + 1 + 2);
+    EXPECT_EQ(n.prepared, 4);
+    EXPECT_EQ(n.snapshots, 1);
+}
+
+TEST_F(DbReportRead, ErrorsAreReturnedByTheStatementCycleAndTheReadGoesOn) {
+    struct Case {
+        const char* name;
+        TFIBStatement st;
+        const char* says; // a part of the error's text
+    };
+    const Case cases[] = {
+        {"no such table", {QStringLiteral("select n from no_such_table")}, "NO_SUCH_TABLE"},
+        {"too few values", {QStringLiteral("select n from t_read where id = ?")}, "count"},
+        {"unknown name",
+         TFIBStatement::Named(QStringLiteral("select n from t_read where id = :id"), {{"idd", 1}}),
+         "IDD"},
+        {"no such column", {QStringLiteral("select nn from t_read")}, "NN"},
+    };
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const TFIBError e = FIB_Execute(&c->q, k.st);
+        ASSERT_FALSE(e.IsEmpty());
+        EXPECT_EQ(c->q.LastError().text, e.text);
+        EXPECT_TRUE(e.text.contains(QLatin1String(k.says), Qt::CaseInsensitive))
+            << e.text.toStdString();
+        EXPECT_FALSE(c->q.IsOpen());
+        EXPECT_EQ(c->q.RecordCount(), 0);
+        // The snapshot outlives a failed statement.
+        EXPECT_EQ(Count(), 100);
+    }
+    EXPECT_EQ(read.Counts().snapshots, 1);
+}
+
+TEST_F(DbReportRead, AWriterRunsOnItsOwnRoadAndTheReadsAfterItSeeItsWrite) {
+    struct Case {
+        const char* name;
+        std::function<bool(Conn&)> write; // true when it did what it should
+        int adds;                         // rows it adds
+    };
+    const QString procedure = QStringLiteral("execute procedure p_read_add(203)");
+    const Case cases[] = {
+        {"writer",
+         [](Conn& w) {
+             return w.Exec(QStringLiteral("insert into t_read (id, n) values (201, 0)"));
+         },
+         1},
+        {"helper",
+         [](Conn& w) {
+             return myFib.CommandSQL_ID(&w.q, "insert into t_read (id, n) values (?, 0)", 202);
+         },
+         1},
+        {"own transaction",
+         [](Conn& w) {
+             w.q.SQL = QStringList{QStringLiteral("insert into t_read (id, n) values (204, 0)")};
+             return w.tr.StartTransaction() && w.q.ExecQuery() && w.tr.Commit();
+         },
+         1},
+        {"procedure run as a reader",
+         [&](Conn& w) { return FIB_Execute(&w.q, {procedure}).IsEmpty(); }, 1},
+        // The row is there already: the text now takes its own road, which tells the failure.
+        {"the same procedure again",
+         [&](Conn& w) {
+             const TFIBError e = FIB_Execute(&w.q, {procedure});
+             return !e.IsEmpty() && e.text.contains(QLatin1String("PRIMARY"), Qt::CaseInsensitive);
+         },
+         0},
+    };
+    TFIBReportRead read;
+    Conn writer(*path_);
+    int want = 100;
+    EXPECT_EQ(Count(), want);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(k.write(writer)) << writer.q.LastError().text.toStdString();
+        want += k.adds;
+        EXPECT_FALSE(writer.tr.Active());
+        EXPECT_EQ(Count(), want);
+        // Committed for every other program at once.
+        std::thread other([&] {
+            Conn o(*path_);
+            EXPECT_TRUE(o.Exec(QStringLiteral("select count(*) from t_read")));
+            EXPECT_EQ(o.q.Fields(0).AsInteger(), want);
+        });
+        other.join();
+    }
+    // One snapshot at the start and one after each kept write; the procedure ran in a snapshot
+    // of the writer's database component of its own.
+    EXPECT_EQ(read.Counts().snapshots, 6);
+}
+
+TEST_F(DbReportRead, AReadOnItsOwnRoadKeepsTheSnapshot) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    CommitElsewhere(101);
+    // A data set opens in its own transaction and commits it: it read, it wrote nothing.
+    TpFIBDataSet ds;
+    ds.SetTransaction(&c->tr);
+    ds.SelectSQL = QStringList{QStringLiteral("select count(*) from t_read")};
+    ASSERT_TRUE(ds.Open()) << ds.LastError().text.toStdString();
+    EXPECT_EQ(ds.Fields(0).AsInteger(), 101);
+    EXPECT_FALSE(c->tr.Active());
+    EXPECT_EQ(Count(), 100);
+    EXPECT_EQ(read.Counts().snapshots, 1);
+}
+
+TEST_F(DbReportRead, AnInnerScopeJoinsTheOuterOnesSnapshot) {
+    TFIBReportRead outer;
+    EXPECT_EQ(Count(), 100);
+    {
+        TFIBReportRead inner;
+        CommitElsewhere(101);
+        EXPECT_EQ(Count(), 100);
+        EXPECT_EQ(inner.Counts().snapshots, 1);
+    }
+    EXPECT_TRUE(TFIBReportRead::Active());
+    EXPECT_EQ(Count(), 100);
+    EXPECT_EQ(outer.Counts().snapshots, 1);
+    EXPECT_EQ(outer.Counts().executed, 3);
+}
+
+TEST_F(DbReportRead, AScopeBelongsToItsThread) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    std::thread other([] {
+        EXPECT_FALSE(TFIBReportRead::Active());
+        Conn o(*path_);
+        EXPECT_TRUE(o.Exec(QStringLiteral("insert into t_read (id, n) values (101, 0)")));
+        EXPECT_TRUE(o.Exec(QStringLiteral("select count(*) from t_read")));
+        EXPECT_EQ(o.q.Fields(0).AsInteger(), 101);
+    });
+    other.join();
+    EXPECT_EQ(Count(), 100);
+}
+
+TEST_F(DbReportRead, RowsReadInTheScopeStayWithTheQueryAfterIt) {
+    std::shared_ptr<const TFIBRows> rows;
+    {
+        TFIBReportRead read;
+        ASSERT_TRUE(FIB_Execute(&c->q, {QStringLiteral("select id, n from t_read where id <= 3 "
+                                                       "order by id")})
+                        .IsEmpty());
+        rows = c->q.Rows();
+    }
+    ASSERT_EQ(c->q.RecordCount(), 3);
+    EXPECT_EQ(c->q.FieldName(1), QStringLiteral("N"));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(c->q.ValueAt(r, 1).toInt(), (r + 1) * 10);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->count, 3u);
+}
+
+} // namespace
