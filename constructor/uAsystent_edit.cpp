@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -69,12 +70,14 @@ void TAsystent_edit::Build() {
     gl->addLayout(svRow);
     svLabel = new QLabel(this);
     gl->addWidget(svLabel);
-    auto* opts = new QHBoxLayout;
+    // The five option groups stand three and two a row, so the window fits a 1920 x 1080
+    // screen with its buttons.
+    auto* opts = new QGridLayout;
     root->addLayout(opts);
     for (int g = 1; g <= 5; ++g) {
         groups[size_t(g)] = new QGroupBox(QString::fromUtf8(kGroupCaptions[g]), this);
         new QVBoxLayout(groups[size_t(g)]);
-        opts->addWidget(groups[size_t(g)]);
+        opts->addWidget(groups[size_t(g)], (g - 1) / 3, (g - 1) % 3);
     }
 
     sOB = std::make_unique<TSetsEditOB>();
@@ -85,18 +88,30 @@ void TAsystent_edit::Build() {
         QWidget* page = k.page == 0 ? general : groups[size_t(k.page)];
         TKBoundRow* row = K_MakeRow(k, page);
         page->layout()->addWidget(row);
+        if (k.page != 0) {
+            // In a group the captions take their own widths, and a message text without a
+            // caption has room for a message.
+            row->caption->setMinimumWidth(0);
+            if (k.kind == TSEditKind::Text)
+                row->control->setMinimumWidth(200);
+        }
+        // A row's picker button stands beside its control, before the row's stretch.
+        auto beside = [row](QPushButton* b) {
+            auto* l = static_cast<QBoxLayout*>(row->layout());
+            l->insertWidget(l->count() - 1, b);
+        };
         if (k.key == QLatin1String("ing")) {
             auto* b = new QPushButton(QStringLiteral("..."), row);
             connect(b, &QPushButton::clicked, this, [this] { WybierzWe(); });
-            row->layout()->addWidget(b);
+            beside(b);
         } else if (k.key == QLatin1String("bknr")) {
             auto* b = new QPushButton(QStringLiteral("ID"), row);
             connect(b, &QPushButton::clicked, this, [this] { KategoriaID(); });
-            row->layout()->addWidget(b);
+            beside(b);
         } else if (k.key == QLatin1String("kwhp")) {
             auto* b = new QPushButton(QStringLiteral("CALC"), row);
             connect(b, &QPushButton::clicked, this, [this] { Calc(); });
-            row->layout()->addWidget(b);
+            beside(b);
         }
         return row->adapter;
     });

@@ -36,9 +36,17 @@ THBXC_Export_Form::THBXC_Export_Form(THBX_Exporter& exporter, QWidget* parent)
     : QDialog(parent), e_(exporter) {
     setObjectName(QStringLiteral("THBXC_Export_Form"));
     resize(1031, 637);
+    // The top strip holds the outputs on one line and their options on the next, so the
+    // window keeps its own 1031 x 637 with every control shown.
     auto* top = new QWidget(this);
     top->setFixedHeight(53);
-    auto* tl = new QHBoxLayout(top);
+    auto* tv = new QVBoxLayout(top);
+    tv->setContentsMargins(0, 0, 0, 0);
+    tv->setSpacing(2);
+    auto* tl = new QHBoxLayout;
+    auto* ol = new QHBoxLayout;
+    tv->addLayout(tl);
+    tv->addLayout(ol);
     tl->addWidget(new QLabel(Tr("Zapisz do^L149"), top));
     const char* captions[] = {"",
                               "pliku Excela^L116",
@@ -53,6 +61,7 @@ THBXC_Export_Form::THBXC_Export_Form(THBX_Exporter& exporter, QWidget* parent)
         connect(XiButton[size_t(i)], &QPushButton::clicked, this, [this, i] { Output(i); });
         tl->addWidget(XiButton[size_t(i)]);
     }
+    tl->addStretch(1);
     CheckBox1 = new QCheckBox(QStringLiteral("Z nagłówkiem"), top);
     CheckBox1->setChecked(true);
     CheckBox2 = new QCheckBox(Tr("Przecinek jako separator ^L122"), top);
@@ -60,11 +69,11 @@ THBXC_Export_Form::THBXC_Export_Form(THBX_Exporter& exporter, QWidget* parent)
     Label2 = new QLabel(Tr("Format czasu^L123"), top);
     ComboBox1 = new QComboBox(top);
     ComboBox1->addItems(HBXC_ExportTimeFormats());
-    tl->addWidget(CheckBox1);
-    tl->addWidget(CheckBox2);
-    tl->addWidget(Label2);
-    tl->addWidget(ComboBox1);
-    tl->addStretch(1);
+    ol->addWidget(CheckBox1);
+    ol->addWidget(CheckBox2);
+    ol->addWidget(Label2);
+    ol->addWidget(ComboBox1);
+    ol->addStretch(1);
     lp1 = new QListWidget(this);
     lp1->setFixedWidth(145);
     sg1 = new QTableWidget(this);

@@ -78,6 +78,8 @@ QLabel* Html(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::RichText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its lines show whole: where the window is short, the pages below give up the room.
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return l;
 }
 

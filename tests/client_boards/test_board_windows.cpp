@@ -23,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 #include <functional>
@@ -56,10 +57,19 @@ protected:
     static QString Par(const char* key) {
         return slangf(MES_info.TaskParNames(QLatin1String(key)));
     }
+    // The window at its own size, then with its page scrolled to the end.
     void Screen(QWidget& w, const char* name) {
-        w.resize(1500, 2400);
+        w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name)));
+        QString file = OutDir("screens") + u'/' + QLatin1String(name);
+        EXPECT_TRUE(shots::SaveFile(w, file));
+        auto* page = w.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(page, nullptr);
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        page->horizontalScrollBar()->setValue(page->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        file.chop(4); // ".png"
+        EXPECT_TRUE(shots::SaveFile(w, file + QStringLiteral("_end.png")));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "modal_keys.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "test_dialog.h"
 #include "thbxc_preview.h"
@@ -80,7 +81,7 @@ protected:
         w.SetYear(2028);
         QApplication::processEvents();
         EXPECT_TRUE(dlg_->stops.isEmpty()) << dlg_->stops.join(" ").toStdString();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
+        EXPECT_TRUE(shots::SaveFile(w, OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(name));
         EXPECT_TRUE(
             rpdf::SaveReportPdf(w.frxPreview1->Report(), QLatin1String(name), QLatin1String(name)));

@@ -143,7 +143,7 @@ protected:
 
     static void Screenshot(QWidget* w, const QString& name) {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(w->grab().toImage().save(OperatorScreensDir() + u'/' + name + ".png"))
+        EXPECT_TRUE(shots::SaveFile(*w, OperatorScreensDir() + u'/' + name + ".png"))
             << name.toStdString();
     }
 

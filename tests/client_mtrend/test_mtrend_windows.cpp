@@ -6,6 +6,7 @@
 #include "button_sight.h"
 #include "combo_input.h"
 #include "mtrend_env.h"
+#include "screenshot.h"
 #include "scroll_input.h"
 #include "user_input.h"
 #include "window_endings.h"
@@ -76,7 +77,7 @@ protected:
         // A text that grew its label grows the label's panel at the next pass.
         QApplication::processEvents();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
     }
     // The window shown and activated once (it loads and calculates).
     // The pointer then enters at its corner: a move to where the pointer already is (where an

@@ -6,6 +6,7 @@
 
 #include "operator_clicks.h"
 #include "operator_db.h"
+#include "screenshot.h"
 
 #include "thbx_htmlabel.h"
 #include "uMPI_Message.h"
@@ -63,7 +64,7 @@ protected:
     static void Shot(QWidget& w, const char* name) {
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
     }
 };
 

@@ -121,7 +121,7 @@ protected:
         w.resize(width, height);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + w.objectName() + ".png"));
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + w.objectName() + ".png"));
         w.hide();
     }
 

@@ -92,7 +92,7 @@ protected:
         w.resize(1100, 700);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
         w.hide();
     }
 

@@ -449,9 +449,7 @@ TEST_F(Panel, ScreenshotOfTheOperatorPanel) {
     host.Timer1Timer();
     host.Timer1Timer();
     QApplication::processEvents();
-    const QImage shot = host.grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(host)));
+    EXPECT_TRUE(shots::Save(host, OperatorScreensDir()));
     host.close();
 }
 

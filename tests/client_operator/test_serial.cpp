@@ -73,7 +73,7 @@ protected:
     static void Shot(QWidget& w) {
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + w.objectName() + ".png"));
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + w.objectName() + ".png"));
         w.hide();
     }
 

@@ -5,6 +5,7 @@
 #include "button_sight.h"
 #include "operator_clicks.h"
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "thbx_htmlabel.h"
 #include "thbxspin.h"
 #include "uMES_FacadeLog.h"
@@ -51,7 +52,7 @@ protected:
         w.resize(w.size().expandedTo(QSize(900, 600)));
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
         if (!shown)
             w.hide();
     }

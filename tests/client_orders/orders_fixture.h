@@ -5,6 +5,7 @@
 
 #include "fake_station.h"
 #include "operator_test_app.h"
+#include "screenshot.h"
 #include "test_db_fixture.h"
 
 #include "uMES_TCP_klient.h"
@@ -193,7 +194,7 @@ protected:
         w.resize(width, height);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OperatorScreensDir() + "/" + name + ".png")) << name;
+        EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
         if (hideAfter)
             w.hide();
     }

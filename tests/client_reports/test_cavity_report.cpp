@@ -10,6 +10,7 @@
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 #include "user_input.h"
 
 #include "thbx_stringgrid.h"
@@ -273,7 +274,7 @@ TEST_F(CavityReport, ThePrintoutAndTheWindow) {
         w->resize(1200, 800);
         w->show();
         QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(OutDir("screens") + u'/' + QLatin1String(file) + ".png"));
+        EXPECT_TRUE(shots::SaveFile(*w, OutDir("screens") + u'/' + QLatin1String(file) + ".png"));
         w->hide();
         bool missing = false;
         const QString text = PdfText(pdf, &missing);

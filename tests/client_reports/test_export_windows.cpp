@@ -6,6 +6,7 @@
 
 #include "range_input.h"
 #include "reports_test.h"
+#include "screenshot.h"
 #include "user_input.h"
 
 #include "test_dialog.h"
@@ -60,7 +61,7 @@ protected:
     static void Shot(QWidget& w, const char* name) {
         w.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
+        EXPECT_TRUE(shots::SaveFile(w, OutDir("screens") + u'/' + QLatin1String(name) + ".png"));
     }
     // Adds a script through the header dialog and the editor, their buttons pressed on the shown
     // window; answers its id.

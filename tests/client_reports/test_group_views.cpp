@@ -302,7 +302,7 @@ TEST_F(GroupViews, TheSummaryReportShowsTheGroupsOEEOfAllAndOfActiveMembers) {
     ASSERT_EQ(p.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_D_Grupa"), v.dgpp.r_name));
-    v.resize(900, 1100);
+    v.resize(900, 1040);
     v.show();
     userinput::ClickTab(v.PageControl1, v.PageControl1->widget(1));
     shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa_summary"));

@@ -6,6 +6,7 @@
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "tdtselector.h"
 #include "thbxc_preview.h"
@@ -93,7 +94,7 @@ protected:
         w.resize(1100, 900);
         w.show();
         QApplication::processEvents();
-        EXPECT_TRUE(w.grab().save(OutDir("screens") + u'/' + QLatin1String(file)));
+        EXPECT_TRUE(shots::SaveFile(w, OutDir("screens") + u'/' + QLatin1String(file)));
         w.hide();
     }
 };

@@ -129,7 +129,7 @@ protected:
     static QString ShotAndPdf(QWidget& v, const vrep::TPreparedReport& r, const char* cls) {
         v.show();
         QApplication::processEvents();
-        EXPECT_TRUE(v.grab().save(OutDir("screens") + u'/' + QLatin1String(cls) + ".png"));
+        EXPECT_TRUE(shots::SaveFile(v, OutDir("screens") + u'/' + QLatin1String(cls) + ".png"));
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(cls));
         EXPECT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(cls)));
         return PdfText(pdf);

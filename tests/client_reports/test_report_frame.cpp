@@ -101,8 +101,7 @@ TEST_F(ReportFrame, BuildsOnceOnFirstActivationAndTakesTheTitle) {
     ASSERT_NE(w.Label1, nullptr);
     EXPECT_EQ(w.Label1->text(), QStringLiteral("D"));
     EXPECT_EQ(w.pvc->Buttons().size(), 10); // zoom, pages, set-up, PDF and print
-    EXPECT_TRUE(
-        shots::SaveImage(w.grab().toImage(), OutDir("screens"), QStringLiteral("TMRP_S_Frame")));
+    EXPECT_TRUE(shots::SaveAs(w, OutDir("screens"), QStringLiteral("TMRP_S_Frame")));
 }
 
 TEST_F(ReportFrame, WheelScrollsAndCtrlWheelZooms) {

@@ -4,6 +4,7 @@
 // and nested hosts. Pictures of the four hosts go into the build folder's screens/.
 
 #include "combo_input.h"
+#include "screenshot.h"
 #include "test_app.h"
 #include "test_dialog.h"
 #include "user_input.h"
@@ -531,9 +532,7 @@ TEST_F(ReportHosts, PicturesOfTheFourHosts) {
     hosts.push_back(Open<TMRP_HostHD_Grupa>(kGroup));
     for (auto& h : hosts) {
         QApplication::processEvents();
-        const QImage shot = h->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(ScreensDir() + "/" + h->objectName() + ".png"));
+        EXPECT_TRUE(shots::SaveFile(*h, ScreensDir() + "/" + h->objectName() + ".png"));
     }
     // Closed in the reverse order of opening, as modal windows are.
     while (!hosts.empty())

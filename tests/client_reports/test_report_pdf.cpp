@@ -156,7 +156,7 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
     const QString pdf = rpdf::ReportPdfPath(name);
 
     THBXC_Preview pv;
-    pv.resize(900, 1200);
+    pv.resize(900, 1040);
     pv.SetReport(p);
     TMRP_tool::PreviewControllerAfterCreate(&pv);
     pv.show();

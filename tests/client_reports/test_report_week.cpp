@@ -5,6 +5,7 @@
 
 #include "report_pdf_check.h"
 #include "reports_test.h"
+#include "screenshot.h"
 #include "user_input.h"
 
 #include "treport_render.h"
@@ -177,7 +178,8 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     const QString screens = OutDir("screens");
     for (int tab = 0; tab < 3; ++tab) {
         userinput::ClickTab(v.AdvPageControl1, v.AdvPageControl1->widget(tab));
-        EXPECT_TRUE(v.grab().save(screens + QStringLiteral("/TMRP_D_Week_tab%1.png").arg(tab)));
+        EXPECT_TRUE(
+            shots::SaveFile(v, screens + QStringLiteral("/TMRP_D_Week_tab%1.png").arg(tab)));
         v.FormCommand(QStringLiteral("print"), 0, 0);
     }
     ASSERT_EQ(printed.size(), 4u);

@@ -6,6 +6,7 @@
 // machines. The tabs' pictures go into the build folder's screens/.
 
 #include "road_plant.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "uMES_MSHD.h"
 #include "uMES_MSHD_pp.h"
@@ -73,8 +74,8 @@ protected:
 
     static void Screen(TMES_MSHD& form, const char* name) {
         QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-        EXPECT_TRUE(form.grab().save(QStringLiteral(VINTU_SCREENS_DIR) + QLatin1Char('/') +
-                                     QLatin1String(name) + QStringLiteral(".png")));
+        EXPECT_TRUE(shots::SaveFile(form, QStringLiteral(VINTU_SCREENS_DIR) + QLatin1Char('/') +
+                                              QLatin1String(name) + QStringLiteral(".png")));
     }
 };
 

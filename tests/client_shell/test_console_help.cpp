@@ -299,7 +299,7 @@ TEST(FastHelpWindow, SevenPagesTheFormulaFollowsTheChoicesAndTheAddressIsCopied)
     EXPECT_EQ(shell.urls, QStringList{TMES_MS_FastHelp::HelpAddress()});
     for (int i = 0; i < f.AdvPageControl1->count(); ++i) {
         f.AdvPageControl1->setCurrentIndex(i);
-        f.grab().save(ScreensDir() + QStringLiteral("/TMES_MS_FastHelp_%1.png").arg(i + 1));
+        shots::SaveFile(f, ScreensDir() + QStringLiteral("/TMES_MS_FastHelp_%1.png").arg(i + 1));
     }
     SetSystemShell(nullptr);
 }

@@ -3,6 +3,7 @@
 // with the fake station the polling of its machine alone while active, also after a panel
 // opened from it has closed. The tab's picture goes into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_link.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Board.h"
@@ -165,7 +166,7 @@ TEST_F(Board, TheBoardOfEachKind) {
     tab_->Timer1Timer();
     QApplication::processEvents();
     EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Board.png")));
 }
 
 // An operator the station has no change time for: the board shows no elapsed time beside him.
@@ -179,8 +180,8 @@ TEST_F(Board, AnOperatorWithoutAChangeTimeShowsNoElapsedTime) {
     ClickRow(0);
     tab_->Timer1Timer();
     QApplication::processEvents();
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Board_no_change.png")));
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() +
+                                           QStringLiteral("/TMES_MS_D_Board_no_change.png")));
     cfg_model[size_t(kModel)].uoperator_use = false;
 }
 
@@ -228,8 +229,8 @@ TEST_F(Board, TheStandardMachinePanelByModelModeAndOrder) {
     EXPECT_NE(QColor(board(std, 2).pixel(1, 300)), frame);
     board(std, 0);
     QApplication::processEvents();
-    EXPECT_TRUE(std.grab().toImage().save(OperatorScreensDir() +
-                                          QStringLiteral("/TMES_MS_D_Board_Standard.png")));
+    EXPECT_TRUE(shots::SaveFile(std, OperatorScreensDir() +
+                                         QStringLiteral("/TMES_MS_D_Board_Standard.png")));
 }
 
 TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {

@@ -5,6 +5,7 @@
 // list's export and simple print. The pictures go into the build folder's screens/, the
 // print's PDF into its reports/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "test_db_fixture.h"
 #include "tmescelldelegate.h"
@@ -438,9 +439,9 @@ TEST_F(Events, TheListShowsItsColumnsAtTheirWidthsInEveryModeAndLayout) {
         QApplication::processEvents();
         ASSERT_NE(ev.EVPView->dbgrid, nullptr);
         EXPECT_EQ(shown::Columns(ev.EVPView->dbgrid), c.columns);
-        EXPECT_TRUE(panel.grab().save(OperatorScreensDir() + QStringLiteral("/TMES_EV_mode%1%2.png")
-                                                                 .arg(c.mode)
-                                                                 .arg(c.hd ? "_hd" : "")));
+        EXPECT_TRUE(shots::SaveFile(
+            panel, OperatorScreensDir() +
+                       QStringLiteral("/TMES_EV_mode%1%2.png").arg(c.mode).arg(c.hd ? "_hd" : "")));
     }
 }
 
@@ -559,8 +560,7 @@ TEST_F(Events, TheEventTabFiltersByEventGroupAndRecordsTheOnOffReport) {
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMRP_Factory.OnOffEventsGr(1)"));
     ASSERT_TRUE(tab.EV->FindId(2));
     QApplication::processEvents();
-    EXPECT_TRUE(
-        tab.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_SVEV.png")));
+    EXPECT_TRUE(shots::SaveFile(tab, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_SVEV.png")));
 }
 
 TEST_F(Events, ADoubleClickOnAnEventOpensTheInformationPanelOfItsMachine) {
@@ -733,7 +733,7 @@ TEST_F(AndonTab, TimeBarStepsAndFrameBlinkPhases) {
     tab_->show();
     QApplication::processEvents();
     EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Andon.png")));
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Andon.png")));
 }
 
 TEST_F(AndonTab, AFailedReadIsLoggedOnceAndKeepsTheList) {

@@ -3,6 +3,7 @@
 // the summary text, and the summary panel across 1500 pixels. The tab's picture goes into the
 // build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Grupa.h"
 #include "user_input.h"
@@ -218,7 +219,7 @@ TEST_F(Grupa, TheSummaryBelow1500PixelsOpensWithItsButton) {
     tab_->Timer1Timer();
     QApplication::processEvents();
     EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Grupa.png")));
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Grupa.png")));
 }
 
 } // namespace

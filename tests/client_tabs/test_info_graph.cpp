@@ -2,6 +2,7 @@
 // drawings of the demo plant's machines and assistants with pixel probes of their blocks, and
 // the machine card's "Config" tab showing it. The pictures go into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "tmescanvas.h"
 #include "uMES_Info_Graph.h"
@@ -259,7 +260,7 @@ TEST_F(InfoGraph, TheMachineCardShowsTheDiagramOnItsConfigTab) {
     userinput::ClickTab(w.AdvPageControl1, w.AdvPageControl1->widget(3));
     QApplication::processEvents();
     EXPECT_TRUE(
-        w.grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMPI_SVINFO_config.png")));
+        shots::SaveFile(w, OperatorScreensDir() + QStringLiteral("/TMPI_SVINFO_config.png")));
 }
 
 } // namespace

@@ -298,8 +298,8 @@ TEST_F(Tiles, TheStandardLayoutLaysOutOnEveryResizeAlsoWhileInactive) {
     QApplication::processEvents();
     EXPECT_EQ(tab.MachineAt(1, 3), 23);
     QApplication::processEvents();
-    EXPECT_TRUE(tab.grab().toImage().save(OperatorScreensDir() +
-                                          QStringLiteral("/TMES_MS_D_Panele_Standard.png")));
+    EXPECT_TRUE(shots::SaveFile(tab, OperatorScreensDir() +
+                                         QStringLiteral("/TMES_MS_D_Panele_Standard.png")));
 }
 
 TEST_F(TilesTab, ScreenshotOfTheTilesTab) {
@@ -313,9 +313,7 @@ TEST_F(TilesTab, ScreenshotOfTheTilesTab) {
         tab_->LayoutTiles();
         tab_->Timer1Timer();
         QApplication::processEvents();
-        const QImage shot = tab_->grab().toImage();
-        EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
-                                     QStringLiteral("zoom%1").arg(z)));
+        EXPECT_TRUE(shots::Save(*tab_, OperatorScreensDir(), QStringLiteral("zoom%1").arg(z)));
     }
 }
 

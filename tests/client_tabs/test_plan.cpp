@@ -2,6 +2,7 @@
 // design-mode edits, the background picture, and the plan tab offscreen with the fake station
 // (its tiles follow the replies). The tab's picture goes into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_link.h"
 #include "tabs_test_app.h"
 #include "tmescanvas.h"
@@ -269,7 +270,7 @@ TEST_F(PlanTab, TheTilesFollowTheStationsReplies) {
     tab_->show();
     QApplication::processEvents();
     EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Plan.png")));
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Plan.png")));
     station.reply = [](const TMesTcpGetSV& r) { return FakeStation::Reply(r).Encode(); };
 }
 

@@ -5,6 +5,7 @@
 // the build folder's screens/.
 
 #include "grid_sizes.h"
+#include "screenshot.h"
 #include "tabs_link.h"
 #include "tabs_test_app.h"
 #include "uMES_HBX.h"
@@ -343,8 +344,8 @@ TEST_F(Reports, TheGridShowsItsNarrowColumnsAtTheirWidths) {
     // The machine number's cell starts right after the margin.
     const QRect number = tab_->sg1->visualRect(tab_->sg1->model()->index(1, 1));
     EXPECT_EQ(number.left(), 5);
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Reports_widths.png")));
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() +
+                                           QStringLiteral("/TMES_MS_D_Reports_widths.png")));
 }
 
 TEST_F(Reports, AGapInTheMemberSlotsDropsNoMember) {
@@ -399,8 +400,8 @@ TEST_F(Reports, AGroupChangeRebuildsAtOnceAndTheNumberCellsFollowTheReplies) {
 
     tab_->show();
     QApplication::processEvents();
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Reports.png")));
+    EXPECT_TRUE(
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Reports.png")));
 }
 
 // The standard layout: the rows by model mode, order, product and maintenance id, escaping,
@@ -567,8 +568,8 @@ TEST_F(ReportsStd, TheGridWalksTheMembersAndItsClicksRoute) {
     page.FormCommand(QStringLiteral("tabactive"), 0, 0);
     page.Timer1Timer();
     EXPECT_FALSE(page.rows[1].text[9].isEmpty());
-    EXPECT_TRUE(page.grab().toImage().save(OperatorScreensDir() +
-                                           QStringLiteral("/TMES_MS_D_Reports_Standard.png")));
+    EXPECT_TRUE(shots::SaveFile(page, OperatorScreensDir() +
+                                          QStringLiteral("/TMES_MS_D_Reports_Standard.png")));
 }
 
 } // namespace

@@ -316,9 +316,7 @@ TEST_F(SVListaTab, ScreenshotOfTheListTab) {
     QApplication::processEvents();
     // The margin column and the narrow number column at their widths.
     EXPECT_EQ(gridsizes::Widths(tab_->sg1, 2), std::vector<int>({5, 24}));
-    const QImage shot = tab_->grab().toImage();
-    EXPECT_TRUE(shots::SaveImage(shot, OperatorScreensDir(), shots::ClassOf(*tab_),
-                                 QStringLiteral("sorted")));
+    EXPECT_TRUE(shots::Save(*tab_, OperatorScreensDir(), QStringLiteral("sorted")));
 }
 
 using Lista = TMES_MS_D_SVLista;
@@ -513,8 +511,7 @@ TEST_F(SVListaStdTab, TheDrawnColumnsStayBlankWhileTheTimerIsStoppedAndLateDataI
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     tab_->Timer1Timer();
     QApplication::processEvents();
-    EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() + "/TMES_MS_D_SVLista_Standard.png"));
 }
 
 // A plant of 500 machines runs groups of 200. Machines 1..200 as group 1 in number order, chosen
@@ -593,9 +590,8 @@ TEST_F(SVListaWhole, ThreeDigitNumbersShowWholeInBothLayouts) {
             EXPECT_EQ(ink.tall, c.digits) << "machine " << c.m;
             EXPECT_EQ(ink.low, 0) << "machine " << c.m << ": no ellipsis";
         }
-        EXPECT_TRUE(
-            shots::SaveImage(tab.grab().toImage(), OperatorScreensDir(), shots::ClassOf(tab),
-                             standard ? QStringLiteral("Standard_200") : QStringLiteral("200")));
+        EXPECT_TRUE(shots::Save(tab, OperatorScreensDir(),
+                                standard ? QStringLiteral("Standard_200") : QStringLiteral("200")));
     }
 }
 

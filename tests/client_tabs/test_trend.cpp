@@ -5,6 +5,7 @@
 // text, the clipboard picture, the range bar, the mouse that does nothing before the first
 // trend). The pictures go into the build folder's screens/.
 
+#include "screenshot.h"
 #include "tabs_test_app.h"
 #include "uMES_MS_D_Trend.h"
 #include "uMES_TREND_Client.h"
@@ -651,15 +652,15 @@ TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {
     tab_->Timer2Timer();
     QApplication::processEvents();
     EXPECT_TRUE(
-        tab_->grab().toImage().save(OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Trend.png")));
+        shots::SaveFile(*tab_, OperatorScreensDir() + QStringLiteral("/TMES_MS_D_Trend.png")));
     userinput::ClickButton(tab_->CheckBox[2]); // performance
     userinput::ClickButton(tab_->CheckBox[6]); // magnifier
     Hover(tab_->Image_trend, QPoint(15 + 700, tab_->nvtab[1].ystart + 60));
     tab_->Timer2Timer();
     QApplication::processEvents();
     EXPECT_TRUE(tab_->TREND->cfg.use_wydajnosc);
-    EXPECT_TRUE(tab_->grab().toImage().save(OperatorScreensDir() +
-                                            QStringLiteral("/TMES_MS_D_Trend_wydajnosc.png")));
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() +
+                                           QStringLiteral("/TMES_MS_D_Trend_wydajnosc.png")));
 }
 
 } // namespace

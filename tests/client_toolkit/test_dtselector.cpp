@@ -480,8 +480,8 @@ TEST_F(Selector, Screenshots) {
     spin.make();
     spin.setValueFloat(2500.75);
     w.show();
-    EXPECT_TRUE(shots::SaveImage(w.grab().toImage(), ScreensDir(), QStringLiteral("TDTSelector"),
-                                 QStringLiteral("THBXSpin")));
+    EXPECT_TRUE(
+        shots::SaveAs(w, ScreensDir(), QStringLiteral("TDTSelector"), QStringLiteral("THBXSpin")));
     THBX_D_DTSForm f;
     f.Build(390, false, false, s.DTStart, s.DTStop);
     f.lb1->setCurrentRow(1);

@@ -100,7 +100,7 @@ TEST(Import, LongWideBlockIsCutAndAShorterPasteLeavesNoOldRows) {
     EXPECT_EQ(g.im.postep(5), QStringLiteral(" 5 z 200  "));
     QDir().mkpath(ScreensDir());
     g.grid.resize(340, 200);
-    shots::SaveImage(g.grid.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_Import"));
+    shots::SaveAs(g.grid, ScreensDir(), QStringLiteral("THBXC_Import"));
     EXPECT_EQ(g.im.Paste(Block(2)), QStringLiteral("rekordów do dodania: 2"));
     EXPECT_EQ(g.im.ImportRows(), (std::vector<int>{1, 2}));
     EXPECT_EQ(g.grid.item(3, 0), nullptr);

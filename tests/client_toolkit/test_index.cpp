@@ -123,7 +123,7 @@ TEST_F(Index, ShowsTheKeywordsOfTheRecord) {
     EXPECT_EQ(ic.XDBGrid_indeks->Column(QStringLiteral("FRAZA"))->caption,
               QStringLiteral("Indeks"));
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_index_controller"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_index_controller"));
     for (QPushButton* b : {ic.f_button_edit, ic.f_button_slownik, ic.f_button_mf})
         sight::ExpectWhole(b, qPrintable(b->text()));
     ic.GetData(99);
@@ -158,8 +158,8 @@ TEST_F(Index, TheKeywordColumnShowsItsCaptionOverTheWholeGrid) {
         const TQXDBGrid* g = x.XDBGrid_indeks;
         EXPECT_EQ(shown::Columns(g), (std::vector<shown::Column>{
                                          {QString::fromUtf8(c.shown), g->viewport()->width()}}));
-        shots::SaveImage(base.grab().toImage(), ScreensDir(),
-                         QStringLiteral("THBX_index_controller"), QStringLiteral("columns"));
+        shots::SaveAs(base, ScreensDir(), QStringLiteral("THBX_index_controller"),
+                      QStringLiteral("columns"));
     }
 }
 
@@ -270,7 +270,7 @@ TEST(PanelIndex, ButtonsHandTheirNumberToTheOwner) {
     EXPECT_FALSE(pi.f_button_slownik->isEnabled());
     EXPECT_TRUE(pi.f_button_mf->isEnabled());
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_Panel_Index"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_Panel_Index"));
     for (QPushButton* b : {pi.f_button_edit, pi.f_button_slownik, pi.f_button_mf})
         sight::ExpectWhole(b, qPrintable(b->text()));
 }
@@ -293,8 +293,8 @@ TEST(PanelIndex, TheMachinePanelsButtonsShowTheirCaptionsWhole) {
     EXPECT_EQ(pi.f_button_slownik->width(), 90);
     for (QPushButton* b : {pi.f_button_edit, pi.f_button_slownik})
         sight::ExpectWhole(b, qPrintable(b->text()));
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBX_Panel_Index"),
-                     QStringLiteral("machines"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBX_Panel_Index"),
+                  QStringLiteral("machines"));
 }
 
 } // namespace

@@ -106,8 +106,7 @@ TEST_F(InsertEdit, InsertTakesTheIdFromTheDatabaseAndWritesTheBarCode) {
     EXPECT_EQ(env.Count(QStringLiteral("PRODUKT")), 3);
     EXPECT_TRUE(f.DIE->InsertText().endsWith(QStringLiteral("RETURNING ID")));
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(f.w.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"),
-                     QStringLiteral("form"));
+    shots::SaveAs(f.w, ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"), QStringLiteral("form"));
 }
 
 TEST_F(InsertEdit, GeneratorIdIsWrittenAndAFailedInsertAnswersZero) {
@@ -209,8 +208,8 @@ TEST_F(InsertEdit, RequiredEditorsAreMarkedAndTheWarningShows) {
     EXPECT_FALSE(f.DIE->ME_NotNullTest());
     EXPECT_EQ(env.dialog->Count(QStringLiteral("message")), 1);
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(f.w.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"),
-                     QStringLiteral("required"));
+    shots::SaveAs(f.w, ScreensDir(), QStringLiteral("THBXC_DBInsertEdit"),
+                  QStringLiteral("required"));
 }
 
 struct BadName {

@@ -235,8 +235,7 @@ TEST_F(Widgets, RangeSwitchScreenshot) {
     b->move(5, 30);
     TMesMultiTimeSelector cal(b, 1, 1, clWhite);
     w.show();
-    EXPECT_TRUE(shots::SaveImage(w.grab().toImage(), ScreensDir(),
-                                 QStringLiteral("TMesMultiTimeSelector")));
+    EXPECT_TRUE(shots::SaveAs(w, ScreensDir(), QStringLiteral("TMesMultiTimeSelector")));
 }
 
 } // namespace

@@ -152,8 +152,8 @@ TEST(PreviewToolbar, EveryButtonShowsAPictureOfItsOwnAndTheWholeCaption) {
     t.w.show();
     const QList<QPushButton*> b = t.pc->Buttons();
     ASSERT_EQ(b.size(), 10);
-    shots::SaveImage(t.menu->grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"),
-                     QStringLiteral("buttons"));
+    shots::SaveAs(*t.menu, ScreensDir(), QStringLiteral("TPreviewController"),
+                  QStringLiteral("buttons"));
     const struct {
         const char* what;
         int least; // pixels of the face that are not background
@@ -217,7 +217,7 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     EXPECT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::PageWidth);
     t.w.show();
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(t.w.grab().toImage(), ScreensDir(), QStringLiteral("TPreviewController"));
+    shots::SaveAs(t.w, ScreensDir(), QStringLiteral("TPreviewController"));
 
     const QList<QPushButton*> b = t.pc->Buttons();
     userinput::ClickButton(b[4]); // 100 %
@@ -359,7 +359,7 @@ TEST_F(PhotoBox, AddReplaceAndRemoveThePhotoOfTheRecord) {
     userinput::DoubleClick(box->f_image, box->f_image->rect().center());
     EXPECT_EQ(photos.big, (QList<int32_t>{12}));
     QDir().mkpath(ScreensDir());
-    shots::SaveImage(panel.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
+    shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBXC_DataViewPhoto"));
 
     env.dialog->answer = false; // not confirmed
     userinput::ClickButton(box->fbutton_delete);

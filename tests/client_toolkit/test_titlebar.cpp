@@ -224,8 +224,7 @@ TEST_F(TitleBar, EveryToolIconFitsInsideItsButton) {
     }
     EXPECT_GE(icons, 4) << "info, photo, windows and download have their pictures";
     QDir().mkpath(ScreensDir());
-    EXPECT_TRUE(
-        shots::SaveImage(win.top->grab().toImage(), ScreensDir(), QStringLiteral("THBX_TitleBar")));
+    EXPECT_TRUE(shots::SaveAs(*win.top, ScreensDir(), QStringLiteral("THBX_TitleBar")));
 }
 
 TEST_F(TitleBar, CloseAsksWhenTold) {
@@ -370,8 +369,8 @@ TEST_F(TitleBar, Screenshot) {
     bar.Make();
     bar.SqlConnectMSG();
     win.w.show();
-    EXPECT_TRUE(shots::SaveImage(win.w.grab().toImage(), ScreensDir(),
-                                 QStringLiteral("THBX_TitleBar"), QStringLiteral("window")));
+    EXPECT_TRUE(shots::SaveAs(win.w, ScreensDir(), QStringLiteral("THBX_TitleBar"),
+                              QStringLiteral("window")));
 }
 
 } // namespace

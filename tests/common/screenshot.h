@@ -3,7 +3,11 @@
 // is found by the class of the window it shows. A name that already starts with the class is
 // taken as it stands.
 
+#include "window_check.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -43,8 +47,35 @@ inline bool SaveImage(const QImage& img, const QString& dir, const QString& cls,
     return img.save(dir + u'/' + FileName(cls, what));
 }
 
+// The window as a person sees it once its layouts have followed the texts just set (only the
+// layouts' own pending requests run: no timer, no input).
+inline QImage Grab(QWidget& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return w.grab().toImage();
+}
+
+// The picture of a window (or a part of one), after the check every pictured window passes.
 inline bool Save(QWidget& w, const QString& dir, const QString& what = QString()) {
-    return SaveImage(w.grab().toImage(), dir, ClassOf(w), what);
+    const QImage img = Grab(w);
+    wcheck::Check(w, ClassOf(w));
+    return SaveImage(img, dir, ClassOf(w), what);
+}
+
+// The picture of a window under the name of a class of its own choosing (a host named after
+// the window it stands for).
+inline bool SaveAs(QWidget& w, const QString& dir, const QString& cls,
+                   const QString& what = QString()) {
+    const QImage img = Grab(w);
+    wcheck::Check(w, cls);
+    return SaveImage(img, dir, cls, what);
+}
+
+// The same under a file path of its own.
+inline bool SaveFile(QWidget& w, const QString& path) {
+    const QImage img = Grab(w);
+    wcheck::Check(w, ClassOf(w));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return img.save(path);
 }
 
 } // namespace shots

@@ -3,6 +3,7 @@
 // client read back from what they store.
 
 #include "k_fixture.h"
+#include "screenshot.h"
 
 #include "UMultiEdit.h"
 #include "thbx_htmlabel.h"
@@ -304,8 +305,8 @@ TEST_F(KDialogs, ScriptEditorSkeletonErrorAndSave) {
     w.ShowCompletion();
     Screenshot(&w, QStringLiteral("TScript_Edit_error"));
     if (w.Completer->popup()->isVisible())
-        w.Completer->popup()->grab().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                                          QStringLiteral("/TScript_Edit_completion.png"));
+        shots::SaveFile(*w.Completer->popup(), QStringLiteral(VINTU_SCREENS_DIR) +
+                                                   QStringLiteral("/TScript_Edit_completion.png"));
     w.Completer->popup()->hide();
 
     // The routine under the cursor.

@@ -311,6 +311,14 @@ TEST_F(KAssistant, DefaultsLeaveNoKeyAndTheSupervisorKeyIsWrittenOrDeleted) {
         EXPECT_EQ(Key(1, k), QStringLiteral("-")) << k;
     EXPECT_EQ(Key(1, "mode"), QStringLiteral("8"));
     Screenshot(e.get(), QStringLiteral("TAsystent_edit"));
+    // The window fits a 1920 x 1080 screen, with OK and "Anuluj" on it.
+    EXPECT_LE(e->width(), 1920);
+    EXPECT_LE(e->height(), 1080);
+    for (const char* name : {"OK", "Anuluj"}) {
+        auto* b = e->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(e->rect().contains(QRect(b->mapTo(e.get(), QPoint(0, 0)), b->size()))) << name;
+    }
     // The frame of the group serving the function is drawn in colour 10944511 (#FFFFA6).
     auto pixels = [](const QImage& img, QRgb c) {
         int n = 0;

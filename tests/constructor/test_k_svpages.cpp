@@ -186,7 +186,7 @@ TEST_F(KPages, TheMapFollowsTheSizeOfTheWindow) {
     EXPECT_EQ(w.Image_map->pixmap().size(), small);
     EXPECT_GT(DrawnColumnsFrom(w.Image_map->pixmap().toImage(), 0), 100);
 
-    w.resize(2400, 1200);
+    w.resize(1900, 1060);
     QApplication::processEvents();
     const QSize large = w.Image_map->size();
     EXPECT_GT(large.width(), small.width());

@@ -228,6 +228,32 @@ TEST_F(ExportForm, ThePreviewFitsEveryColumnToItsContent) {
     QTest::keyClick(&form, Qt::Key_Escape);
 }
 
+// The window opens at its own 1031 x 637 with every output, option and the time selector shown
+// whole within it.
+TEST_F(ExportForm, OpensAtItsOwnSizeWithEveryControlShown) {
+    THBX_Exporter e;
+    e.DS = HBXC_ExportSource(dsa, 1);
+    e.w_name = QStringLiteral("Towary");
+    e.show_time_selector = true;
+    e.AddStr(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"));
+    e.AddField(4, QStringLiteral("ID"), QStringLiteral("Czas"));
+    THBXC_Export_Form form(e);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(1031, 637));
+    QList<QWidget*> shown{form.ComboBox1, form.CheckBox1, form.CheckBox2};
+    for (int i = 1; i <= 6; ++i)
+        shown << form.XiButton[size_t(i)];
+    for (const QWidget* w : shown) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())));
+    }
+    // Texts whole and the window on the screen: the check of every picture.
+    shots::Save(form, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("time_selector"));
+    QTest::keyClick(&form, Qt::Key_Escape);
+}
+
 TEST_F(ExportForm, AnEmptyListHasTheHeaderOnly) {
     dsa.ExtFiltr(1, QStringLiteral("no such row"), {QStringLiteral("NAZWA")});
     THBX_Exporter e;

@@ -249,7 +249,7 @@ TEST_F(ListView, ShowsSortsAndColours) {
     w.view.Footer_txt(QStringLiteral("<b>stopka</b>"));
     w.view.ShowFindBox();
     QApplication::processEvents();
-    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"));
+    shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"));
 }
 
 TEST_F(ListView, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWritten) {
@@ -447,8 +447,8 @@ TEST_F(ListView, ADraggedWidthStaysWithinItsLimitsAfterReloadAndReopening) {
             EXPECT_EQ(g->columnWidth(nazwa), d.shown);
             EXPECT_EQ(g->columnWidth(symbol), 70);
             if (d.dx == kDrags[0].dx)
-                shots::SaveImage(w.base.grab().toImage(), ScreensDir(),
-                                 QStringLiteral("THBXC_DataView"), QStringLiteral("dragged"));
+                shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"),
+                              QStringLiteral("dragged"));
             w.view.SaveIni(); // the window's close
         }
         Window again(section);
@@ -668,8 +668,7 @@ TEST_F(ListView, ColumnTitlesKeepTheirOwnColours) {
         const int x = h->sectionViewportPosition(col) + 2;
         EXPECT_EQ(img.pixelColor(x, 2), c.colour);
     }
-    shots::SaveImage(h->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
-                     QStringLiteral("titles"));
+    shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("titles"));
 }
 
 // The bands of pixel rows of a cell that hold ink (pixels far from the cell's own ground).
@@ -767,8 +766,7 @@ TEST_F(ListView, ATitleWiderThanItsColumnShowsWholeOnTwoLines) {
         EXPECT_EQ(InkBands(img, section), c.lines);
         EXPECT_EQ(Dots(img, section), 0) << "no ellipsis";
     }
-    shots::SaveImage(h->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
-                     QStringLiteral("two_line_titles"));
+    shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("two_line_titles"));
 }
 
 // A text wider than its column goes on over the lines a row has; a row of one line shortens it.
@@ -790,8 +788,8 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
         const QImage img = g->viewport()->grab().toImage();
         EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), lines);
         if (lines == 2)
-            shots::SaveImage(g->grab().toImage(), ScreensDir(), QStringLiteral("TQXDBGrid"),
-                             QStringLiteral("two_lines"));
+            shots::SaveAs(*g, ScreensDir(), QStringLiteral("TQXDBGrid"),
+                          QStringLiteral("two_lines"));
     }
 }
 
@@ -940,8 +938,7 @@ TEST_F(ListView, BarButtonsShowTheirPictures) {
             EXPECT_TRUE(c.button->text().isEmpty()); // the stand-in glyph gave way
         }
     }
-    shots::SaveImage(nav.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
-                     QStringLiteral("navigator"));
+    shots::SaveAs(nav, ScreensDir(), QStringLiteral("THBXC_DataView"), QStringLiteral("navigator"));
 }
 
 TEST_F(ListView, SideGridShowsLinksAndHides) {
@@ -971,8 +968,8 @@ TEST_F(ListView, SideGridShowsLinksAndHides) {
     EXPECT_EQ(w.actions, std::vector<int>{18});
     clickAt(w.view.vgrid->visualRect(w.view.vgrid->model()->index(1, 1)).center());
     EXPECT_EQ(w.actions.size(), 1u); // no link there
-    shots::SaveImage(w.base.grab().toImage(), ScreensDir(), QStringLiteral("THBXC_DataView"),
-                     QStringLiteral("side_grid"));
+    shots::SaveAs(w.base, ScreensDir(), QStringLiteral("THBXC_DataView"),
+                  QStringLiteral("side_grid"));
     userinput::ClickButton(w.view.fbutton_vg);
     EXPECT_TRUE(w.view.vgrid->isHidden());
     EXPECT_EQ(w.actions.back(), 11);
@@ -1058,8 +1055,7 @@ TEST_F(ListViewSimple, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWrit
         ASSERT_TRUE(plain.Reload(QStringLiteral("select ID, STATUS, NAZWA, SYMBOL from TOWAR")));
         ExpectTheFirstClickTurns(plain.dbgrid, plain.DSA, QStringLiteral("NAZWA"), c,
                                  {"abc", "ąbc", "Lublin", "Łódź", "O'Brien", "Zegar 100%"});
-        shots::SaveImage(panel.grab().toImage(), ScreensDir(),
-                         QStringLiteral("THBXC_DataViewSimple"));
+        shots::SaveAs(panel, ScreensDir(), QStringLiteral("THBXC_DataViewSimple"));
     }
 }
 

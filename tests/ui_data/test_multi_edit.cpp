@@ -56,8 +56,8 @@ TEST(MultiEdit, EveryModeShowsItsGlyphAsAPicture) {
     row.resize(220, 200);
     row.show();
     QApplication::processEvents();
-    shots::SaveImage(row.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
-                     QStringLiteral("TMultiEdit"), QStringLiteral("glyphs"));
+    shots::SaveAs(row, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMultiEdit"),
+                  QStringLiteral("glyphs"));
 }
 
 TEST(MultiEdit, IntegerTypingAndRange) {
@@ -243,8 +243,8 @@ TEST(MultiFiltr, ListWindowWithAChip) {
     window.show();
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    shots::SaveImage(window.grab().toImage(), QStringLiteral(VINTU_SCREENS_DIR),
-                     QStringLiteral("TMultiFiltr"), QStringLiteral("list"));
+    shots::SaveAs(window, QStringLiteral(VINTU_SCREENS_DIR), QStringLiteral("TMultiFiltr"),
+                  QStringLiteral("list"));
     userinput::ClickButton(chip->Fbutton2);
     EXPECT_EQ(view.DSA.View(1)->rowCount(), 6);
     env.TearDown();

@@ -823,7 +823,7 @@ TEST(SimplePrint, ListRowsThroughTheColumnModelAndThePreview) {
         ASSERT_EQ(r.pages.size(), 1u);
         EXPECT_TRUE(Find(r.pages[0], QStringLiteral("Łódź")));
         THBXC_ReportPreview preview(r);
-        preview.resize(860, 1160);
+        preview.resize(860, 1040);
         preview.show();
         QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
         shots::Save(preview, QStringLiteral(VINTU_SCREENS_DIR),
