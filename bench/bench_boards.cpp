@@ -4,6 +4,7 @@
 // and drawing a full day grid of that group, 33 rows of four cells (aim 50 ms).
 
 #include "bench_report_db.h"
+#include "bench_window_main.h"
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
@@ -144,11 +145,5 @@ BENCHMARK(BM_GatherWeek30)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DrawDayGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    plat::SetClock(nullptr);
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

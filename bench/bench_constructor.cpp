@@ -5,6 +5,7 @@
 // change over the same plant (the 512 slots, the map, warnings and groups of the selected
 // supervisor) beside a fill of the same grid with numbers alone. Target: the reload within 150 ms.
 
+#include "bench_window_main.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -194,10 +195,5 @@ BENCHMARK(BM_PlainGridFill)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 // engine requests (or pivot queries) without the grid, in the same process (ratio = with grid
 // / without, aim 1.2; each month aim 5 s).
 
+#include "bench_window_main.h"
 #include "platform/tdatetime.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
@@ -168,10 +169,5 @@ BENCHMARK(BM_ScriptShiftsMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PivotMonth20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 // sort of the summary and maintenance views' grids over 200 members (aim 30 ms).
 
 #include "bench_report_db.h"
+#include "bench_window_main.h"
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
 #include "uHBXL_FIB.h"
@@ -176,11 +177,5 @@ BENCHMARK(BM_SummaryGrid200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaintenanceGrid200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    plat::SetClock(nullptr);
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

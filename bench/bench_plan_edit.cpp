@@ -2,6 +2,7 @@
 // background moved by one pixel and the plan area redrawn whole; beside a bare redraw of the
 // background alone. Target: a move within 16 ms (one frame).
 
+#include "bench_window_main.h"
 #include "tmescanvas.h"
 #include "uGrupa_PlanEdit.h"
 #include "uMES_Plan.h"
@@ -83,10 +84,5 @@ BENCHMARK(BM_BackgroundRedraw)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 //   operator list ask them (with the former statement's time on the same plant beside it).
 
 #include "bench_report_db.h"
+#include "bench_window_main.h"
 #include "platform/clock.h"
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
@@ -263,11 +264,5 @@ BENCHMARK(BM_DayView2Group200)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OperatorsMonthGroup200)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    plat::SetClock(nullptr);
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 // statements run bare (ratio = statement / bare, aim 1.3).
 
 #include "bench_report_db.h"
+#include "bench_window_main.h"
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
 #include "tsvgrupa.h"
@@ -182,10 +183,5 @@ BENCHMARK(BM_MonthStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DayStatementGroup50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

@@ -3,6 +3,7 @@
 // and the word-at-cursor lookup the editor's timer runs. Targets: "Kompiluj" within 200 ms,
 // the lookup within 1 ms.
 
+#include "bench_window_main.h"
 #include "uScript_Edit.h"
 
 #include <QtGui/QTextBlock>
@@ -84,10 +85,5 @@ BENCHMARK(BM_WordAtCursor)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }

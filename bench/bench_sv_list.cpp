@@ -3,6 +3,7 @@
 // supervisor, as at every tab change; beside a plain fill of the same grid with numbers alone.
 // Target: a reload within 150 ms.
 
+#include "bench_window_main.h"
 #include "uK_SVRules.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
@@ -91,10 +92,5 @@ BENCHMARK(BM_PlainGridFill)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchWindowMain(argc, argv);
 }
