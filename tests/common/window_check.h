@@ -310,7 +310,8 @@ struct TCheck {
         Glyphs(h, font, text);
         const QFontMetrics fm(font);
         QSize need = Need(fm, lines.join(u'\n'), align);
-        if (lines.join(u' ') != text.simplified())
+        if (lines.join(u' ').split(u' ', Qt::SkipEmptyParts) !=
+            text.split(u' ', Qt::SkipEmptyParts))
             need.setWidth(std::max(need.width(), fm.horizontalAdvance(text)));
         if (need.width() > have.width() + kSlack || need.height() > have.height() + kSlack)
             out.findings.push_back({TFault::Cut, WidgetName(h) + u'[' + QString::number(i) + u']',
