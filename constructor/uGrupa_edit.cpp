@@ -113,6 +113,7 @@ void TGrupa_edit::Build() {
     sg1->setHorizontalHeaderLabels(
         {QStringLiteral("SV"), QStringLiteral("Nadzorca"), QStringLiteral("Przerwa")});
     sg1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    sg1->verticalHeader()->setVisible(false); // the rows are places in a list, not numbered
     sg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg1->setSelectionMode(QAbstractItemView::SingleSelection);
     sg1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -261,6 +261,7 @@ TTask_Menager_CSV::TTask_Menager_CSV(QWidget* parent) : QDialog(parent) {
     sg->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg->setSelectionMode(QAbstractItemView::SingleSelection);
     sg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg->verticalHeader()->setVisible(false); // the file's own header names the columns
     root->addWidget(sg, 1);
     root->addLayout(TASK_Foot(this, Button_ok, &Button_anuluj));
     TASK_ConnectOkCancel(this, Button_ok, Button_anuluj, Tag, [this] { return OK(); });

@@ -30,6 +30,8 @@ THBX_D_BMP::THBX_D_BMP(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     Image1 = new THBX_ImageBox(this);
     XiButton_close = HBX_MakeButton(this, QStringLiteral("X"));
     XiButton_close->setFixedSize(24, 23);
+    // The caption shrinks its padding (then its size) to stand whole in the small square.
+    HBX_FitButtonCaption(XiButton_close, THBX_ButtonScheme::NeoSilver, 11);
     Panel1 = new QWidget(this);
     Panel1->setAutoFillBackground(true);
     QPalette pp = Panel1->palette();

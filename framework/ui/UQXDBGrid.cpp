@@ -97,17 +97,12 @@ protected:
             QHeaderView::paintSection(p, rect, logical);
             return;
         }
-        const QString caption = model()->headerData(logical, orientation()).toString();
-        const QRect padded = TitleRect(rect, logical);
-        QRect narrow = rect.adjusted(1, 0, -1, 0);
-        narrow.setRight(std::min(narrow.right(), padded.right() + 3));
-        const TQXTitleLayout title =
-            TQXLayoutTitle(QFontMetrics(TitleFont(logical)), caption, padded, narrow);
+        const TQXTitleLayout title = TitleLayout(rect, logical);
         const QVariant al = model()->headerData(logical, orientation(), Qt::TextAlignmentRole);
         const Qt::Alignment align =
             al.isValid() ? Qt::Alignment(al.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
         if (!bg.isValid()) {
-            if (title.rect == padded && title.lines.size() == 1) {
+            if (StyleDrawsTitle(title, rect, logical)) {
                 QHeaderView::paintSection(p, rect, logical);
                 return;
             }

@@ -102,6 +102,44 @@ QRect TQXBandHeader::TitleRect(const QRect& section, int logical) const {
     return text;
 }
 
+TQXTitleLayout TQXBandHeader::TitleLayout(const QRect& section, int logical) const {
+    const QString caption =
+        model() ? model()->headerData(logical, orientation()).toString() : QString();
+    const QRect padded = TitleRect(section, logical);
+    QRect narrow = section.adjusted(1, 0, -1, 0);
+    narrow.setRight(std::min(narrow.right(), padded.right() + 3));
+    return TQXLayoutTitle(QFontMetrics(TitleFont(logical)), caption, padded, narrow);
+}
+
+bool TQXBandHeader::StyleDrawsTitle(const TQXTitleLayout& t, const QRect& section,
+                                    int logical) const {
+    return !grid_->TitleColor(logical).isValid() && t.rect == TitleRect(section, logical) &&
+           t.lines.size() == 1;
+}
+
+namespace {
+
+// The rect a shown section is painted in, in its own coordinates: under its band, if any.
+QRect SectionPaintRect(const TQXBandHeader& h, int logical) {
+    int top = 0;
+    for (const TQXBand& b : h.Bands())
+        if (std::find(b.sections.begin(), b.sections.end(), logical) != b.sections.end())
+            top = h.BandHeight();
+    return {0, top, h.sectionSize(logical), h.viewport()->height() - top};
+}
+
+} // namespace
+
+QStringList TQXBandHeader::DrawnTitleLines(int logical) const {
+    const QRect section = SectionPaintRect(*this, logical);
+    const TQXTitleLayout t = TitleLayout(section, logical);
+    return StyleDrawsTitle(t, section, logical) ? QStringList() : t.lines;
+}
+
+QRect TQXBandHeader::DrawnTitleRect(int logical) const {
+    return TitleLayout(SectionPaintRect(*this, logical), logical).rect;
+}
+
 int TQXBandHeader::TitleLines() const {
     if (!model())
         return 1;
@@ -109,12 +147,7 @@ int TQXBandHeader::TitleLines() const {
     for (int s = 0; s < n; ++s) {
         if (isSectionHidden(s) || sectionSize(s) <= 0)
             continue;
-        const QString caption = model()->headerData(s, orientation()).toString();
-        const QRect section(0, 0, sectionSize(s), 20);
-        const QRect padded = TitleRect(section, s);
-        QRect narrow = section.adjusted(1, 0, -1, 0);
-        narrow.setRight(std::min(narrow.right(), padded.right() + 3));
-        if (TQXLayoutTitle(QFontMetrics(TitleFont(s)), caption, padded, narrow).lines.size() > 1)
+        if (TitleLayout(QRect(0, 0, sectionSize(s), 20), s).lines.size() > 1)
             return 2;
     }
     return 1;

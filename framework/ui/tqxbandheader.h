@@ -35,6 +35,7 @@ struct TQXBand {
 };
 
 class TQXBandHeader : public QHeaderView {
+    Q_OBJECT
 public:
     explicit TQXBandHeader(TQXDBGrid* grid);
 
@@ -50,6 +51,16 @@ public:
     QRect TitleRect(const QRect& section, int logical) const;
     // The font a section's title is drawn in.
     QFont TitleFont(int logical) const;
+    // How a section's title stands in the section's rect `section`.
+    TQXTitleLayout TitleLayout(const QRect& section, int logical) const;
+    // Whether the style draws the title as its one-line label (no title colour, the title fits
+    // the padded rect): the header draws the others itself.
+    bool StyleDrawsTitle(const TQXTitleLayout& t, const QRect& section, int logical) const;
+    // What the header draws itself of a shown section's title now: its lines, and the rect
+    // they stand in, in the section's coordinates (no lines where the style draws the label).
+    // Asked by name by what checks the header's look.
+    Q_INVOKABLE QStringList DrawnTitleLines(int logical) const;
+    Q_INVOKABLE QRect DrawnTitleRect(int logical) const;
 
     QSize sizeHint() const override;
 

@@ -551,6 +551,7 @@ TEST_F(CardWindows, TheCsvWindowColoursLinesByMachineAndHandsOverTheChosenOne) {
     EXPECT_EQ(w.sg->item(1, 0)->background().color(), QColor(0xFF, 0xCC, 0xCC));
     EXPECT_EQ(w.sg->item(2, 0)->background().style(), Qt::NoBrush);
     Shot(w, "TTask_Menager_CSV", 1100, 300, false);
+    EXPECT_TRUE(gridsizes::NoRowNumbers(w.sg)) << "the file's header names the columns";
     // A line with text in the quantity: the message, the window stays.
     w.sg->selectRow(3);
     const int stops = int(Dlg().stops.size());

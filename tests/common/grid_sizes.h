@@ -31,4 +31,11 @@ inline bool NoNumberedHeaders(const QTableView* g) {
            g->viewport()->geometry().topLeft() == QPoint(g->frameWidth(), g->frameWidth());
 }
 
+// A grid whose own titles stand in its column header shows no row numbers beside its rows: the
+// row header is hidden and the cells begin at the frame's left edge.
+inline bool NoRowNumbers(const QTableView* g) {
+    return g->isVisible() && g->verticalHeader()->isHidden() &&
+           g->viewport()->geometry().left() == g->frameWidth();
+}
+
 } // namespace gridsizes

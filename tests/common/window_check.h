@@ -6,6 +6,7 @@
 // is a test failure naming the picture's window class, the widget, the text, the width it needs
 // and the width it has.
 
+#include <QtCore/QMetaObject>
 #include <QtCore/QString>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QTextDocument>
@@ -34,34 +35,6 @@ inline constexpr int kScreenHeight = 1080;
 // A text may stand this many pixels over its rect (one at each edge): the anti-aliased rim of
 // a letter, not a letter lost.
 inline constexpr int kSlack = 2;
-
-// TEMPORARY: faults in windows whose mends are under way on other branches, by the picture's
-// window class and the text (an empty text for a window's size or a button without a caption).
-// Empty this table as those mends arrive; a row that no longer matches anything is a row to
-// delete.
-struct TKnownDefect {
-    const char* window;
-    const char* text;
-};
-inline constexpr TKnownDefect kKnownDefects[] = {
-    // Button captions and pictures:
-    {"THBX_D_BMP", "X"},
-    // Grids' column titles:
-    {"TTOOL_GET", "Krotność"},
-    {"TTASK_Menager", "ilość zamówiona"},
-    {"TTASK_MenagerSV", "ilość zamówiona"},
-    {"TQXDBGrid", "ilość zamówiona"},
-    {"TQXDBGrid", "Krotność"},
-    {"THBXC_DataViewSimple", "S"},
-    {"TMPI_IC", "Czas nieoznaczony"},
-};
-
-inline bool Known(const QString& window, const QString& text) {
-    for (const TKnownDefect& k : kKnownDefects)
-        if (window == QLatin1String(k.window) && text == QString::fromUtf8(k.text))
-            return true;
-    return false;
-}
 
 enum class TFault { Cut, Outside, Glyph, Screen };
 
@@ -314,6 +287,39 @@ struct TCheck {
         Fit(l, l.font(), text, cr, need.width(), need.height());
     }
 
+    // A header that draws some titles itself (the list grids' header: a title wider than its
+    // padded rect on the section less a pixel each side, or on two lines at its words) says
+    // which lines it draws in which rect; each line is measured there as drawn, and a title
+    // whose lines are not all of its words (an ellipsis) is cut. False where the style draws
+    // the title as its own label.
+    bool DrawnTitle(const QHeaderView& h, int i, const QString& text, const QFont& font,
+                    Qt::Alignment align) {
+        if (!h.inherits("TQXBandHeader"))
+            return false;
+        auto* obj = const_cast<QHeaderView*>(&h);
+        QStringList lines;
+        QRect have;
+        if (!QMetaObject::invokeMethod(obj, "DrawnTitleLines", Qt::DirectConnection,
+                                       Q_RETURN_ARG(QStringList, lines), Q_ARG(int, i)) ||
+            lines.isEmpty())
+            return false;
+        if (!QMetaObject::invokeMethod(obj, "DrawnTitleRect", Qt::DirectConnection,
+                                       Q_RETURN_ARG(QRect, have), Q_ARG(int, i)))
+            return false;
+        ++out.texts;
+        Glyphs(h, font, text);
+        const QFontMetrics fm(font);
+        QSize need = Need(fm, lines.join(u'\n'), align);
+        if (lines.join(u' ').split(u' ', Qt::SkipEmptyParts) !=
+            text.split(u' ', Qt::SkipEmptyParts))
+            need.setWidth(std::max(need.width(), fm.horizontalAdvance(text)));
+        if (need.width() > have.width() + kSlack || need.height() > have.height() + kSlack)
+            out.findings.push_back({TFault::Cut, WidgetName(h) + u'[' + QString::number(i) + u']',
+                                    text, need.width(), have.width(), need.height(),
+                                    have.height()});
+        return true;
+    }
+
     void Header(const QHeaderView& h) {
         const QAbstractItemModel* m = h.model();
         if (!m)
@@ -341,6 +347,8 @@ struct TCheck {
                 opt.sortIndicator = h.sortIndicatorOrder() == Qt::AscendingOrder
                                         ? QStyleOptionHeader::SortDown
                                         : QStyleOptionHeader::SortUp;
+            if (DrawnTitle(h, i, text, font, opt.textAlignment))
+                continue;
             QRect have = h.style()->subElementRect(QStyle::SE_HeaderLabel, &opt, &h);
             if (!opt.icon.isNull())
                 have.setLeft(have.left() +
@@ -432,13 +440,12 @@ inline QString Describe(const QString& window, const TFinding& f) {
     return s;
 }
 
-// Runs the check on the picture of `window` (its class name) and adds a failure for each fault
-// not in the table of known defects. Returns the number of texts it looked at.
+// Runs the check on the picture of `window` (its class name) and adds a failure for each fault.
+// Returns the number of texts it looked at.
 inline int Check(const QWidget& w, const QString& window) {
     const TReport r = Inspect(w);
     for (const TFinding& f : r.findings)
-        if (!Known(window, f.text))
-            ADD_FAILURE() << Describe(window, f).toStdString();
+        ADD_FAILURE() << Describe(window, f).toStdString();
     return r.texts;
 }
 

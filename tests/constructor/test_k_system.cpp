@@ -3,6 +3,7 @@
 // database under offscreen (what they store, what the loaded tables hold afterwards), with
 // their pictures in screens/.
 
+#include "grid_sizes.h"
 #include "k_fixture.h"
 #include "k_press.h"
 #include "user_input.h"
@@ -370,6 +371,7 @@ TEST_F(KSystem, TheGroupEditorLoadsAndStoresItsLists) {
     EXPECT_EQ(rows,
               (std::vector<TKGroupMember>{{4, true}, {5, false}, {4, false}, {6, false}, {}}));
     Screenshot(&e, QStringLiteral("TGrupa_edit"));
+    EXPECT_TRUE(gridsizes::NoRowNumbers(e.sg1)) << "the rows are places in a list";
 
     // Row tools: picker into row 5, move it up, remove row 2, insert before row 1.
     int32_t picked = 12;

@@ -769,6 +769,37 @@ TEST_F(ListView, ATitleWiderThanItsColumnShowsWholeOnTwoLines) {
     shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("two_line_titles"));
 }
 
+// The check of every pictured window measures a list's titles as its header draws them: a title
+// on the section less a pixel each side or on two lines passes; one whose word is wider than its
+// section (drawn with an ellipsis) is a cut, and so is one in a header too low for its lines.
+TEST_F(ListView, TheWindowCheckMeasuresTitlesAsTheHeaderDrawsThem) {
+    const struct {
+        int width;        // of "ilość zamówiona"
+        int headerHeight; // 0: the header's own
+        bool cut;
+    } cases[] = {{80, 0, false}, {40, 0, true}, {80, 20, true}, {200, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.headerHeight);
+        Window w;
+        w.model.F[4].FName = QString::fromUtf8("ilość zamówiona");
+        w.model.F[4].gWidth = c.width;
+        w.Make(env.db.get());
+        QApplication::processEvents();
+        QHeaderView* h = w.view.dbgrid->horizontalHeader();
+        if (c.headerHeight > 0)
+            h->setFixedHeight(c.headerHeight);
+        QApplication::processEvents();
+        const wcheck::TReport r = wcheck::Inspect(*h);
+        EXPECT_GT(r.texts, 3);
+        const bool found =
+            std::any_of(r.findings.begin(), r.findings.end(), [](const wcheck::TFinding& f) {
+                return f.text == QString::fromUtf8("ilość zamówiona");
+            });
+        EXPECT_EQ(found, c.cut);
+    }
+}
+
 // A text wider than its column goes on over the lines a row has; a row of one line shortens it.
 TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
     ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set NAZWA = ? where ID = 2"),
