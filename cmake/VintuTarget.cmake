@@ -122,6 +122,8 @@ function(vintu_test name)
     target_compile_options(${name} PRIVATE ${debug})
     vintu_links_widgets(widgets ${ARG_LIBS})
     if(widgets)
+        # A program with windows reads the texts it draws into pictures too.
+        target_link_libraries(${name} PRIVATE vintu_test_pictures)
         set(owner vintu_pch_test_widgets)
         vintu_shared_pch(${owner} WIDGETS LIBS vintu_test_common GTest::gtest OPTIONS ${debug}
                          HEADERS ${VINTU_PCH_TEST} ${VINTU_PCH_CORE} ${VINTU_PCH_WIDGETS})

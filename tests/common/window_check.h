@@ -2,30 +2,42 @@
 // The check every window a test pictures passes (the screenshot step runs it): every shown
 // button's, check box's, label's, group box title's and header section's text fits the rect it
 // is drawn in, in the font it is drawn with, every character of it is in that font (a character
-// no font has shows as an empty box), and a window is within a 1920 x 1080 screen. Each fault
-// is a test failure naming the picture's window class, the widget, the text, the width it needs
-// and the width it has.
+// no font has shows as an empty box), and a window is within a 1920 x 1080 screen. What the
+// widgets draw themselves (a list's cells, drawn panels, combo box, edit and tab texts) and what
+// the programs draw into the pictures they show is read as drawn: a text stays within its cell,
+// clip and picture, a value ends with no ellipsis of the cell's, no text stands over another or
+// under another widget, and a picture is whole in its label. Each fault is a test failure naming
+// the picture's window class, the widget, the text, the width it needs and the width it has.
+
+#include "drawn_texts.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPixmap>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace wcheck {
@@ -36,16 +48,17 @@ inline constexpr int kScreenHeight = 1080;
 // a letter, not a letter lost.
 inline constexpr int kSlack = 2;
 
-enum class TFault { Cut, Outside, Glyph, Screen };
+enum class TFault { Cut, Outside, Glyph, Screen, Overlap, Covered };
 
 struct TFinding {
     TFault fault = TFault::Cut;
     QString widget; // objectName, else the class
     QString text;
-    int need = 0; // width (Cut, Outside, Screen), code point (Glyph)
+    int need = 0; // width (Cut, Outside, Screen, Overlap), code point (Glyph)
     int have = 0;
     int needH = 0; // height, where the height is what does not fit
     int haveH = 0;
+    QString other = {}; // Overlap: the text it runs into; Covered: the widget over it
 };
 
 struct TReport {
@@ -53,7 +66,24 @@ struct TReport {
     std::vector<TFinding> findings;
 };
 
+// What the running test case drew into pictures (images and pixmaps it shows) since the last
+// time it was asked: texts over a picture's edge or clip, texts run together. The test programs
+// read them as drawn (picture_texts.cpp); each is given once and then forgotten.
+std::vector<TFinding> TakePictureFindings();
+
 namespace detail {
+
+// The first character of text that font has no glyph for (it shows as an empty box), else 0.
+inline char32_t MissingGlyph(const QFont& font, const QString& text) {
+    const QFontMetrics fm(font);
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x20 || QChar::isSpace(c) || c == 0xFFFC || c == 0x2029 || c == 0x2028)
+            continue;
+        if (!fm.inFontUcs4(c))
+            return c;
+    }
+    return 0;
+}
 
 // Access to the style options the widgets fill for their own painting.
 struct PushAccess : QPushButton {
@@ -105,20 +135,29 @@ inline QRect ShownRect(const QWidget& w, const QWidget& root) {
     return r;
 }
 
+// A date, a time, a number, a percentage or a duration, with at most a short unit ("12 szt.",
+// "3.5 h"): what a person must read whole. A name or a comment is no value.
+inline bool IsValueText(const QString& text) {
+    bool digit = false;
+    int letters = 0;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c.isLetter())
+            ++letters;
+        else if (!c.isSpace() && !QStringView(u"-+.,:/%()[]").contains(c))
+            return false;
+    }
+    return digit && letters <= 3;
+}
+
 struct TCheck {
     const QWidget& root;
     TReport& out;
 
     void Glyphs(const QWidget& w, const QFont& font, const QString& text) {
-        const QFontMetrics fm(font);
-        for (const char32_t c : text.toUcs4()) {
-            if (c < 0x20 || QChar::isSpace(c) || c == 0xFFFC || c == 0x2029 || c == 0x2028)
-                continue;
-            if (!fm.inFontUcs4(c)) {
-                out.findings.push_back({TFault::Glyph, WidgetName(w), text, int(c), 0, 0, 0});
-                return;
-            }
-        }
+        if (const char32_t c = MissingGlyph(font, text))
+            out.findings.push_back({TFault::Glyph, WidgetName(w), text, int(c), 0, 0, 0});
     }
 
     // One text drawn in the rect `have` (widget coordinates), `need` wide and `needH` high.
@@ -242,6 +281,15 @@ struct TCheck {
 
     void Label(const QLabel& l) {
         QString text = l.text();
+        // A picture shown at its own size is cut where the label is smaller.
+        const QPixmap pic = l.pixmap();
+        if (!pic.isNull() && !l.hasScaledContents()) {
+            const QSize need = pic.deviceIndependentSize().toSize();
+            const QRect cr = l.contentsRect();
+            if (need.width() > cr.width() + kSlack || need.height() > cr.height() + kSlack)
+                out.findings.push_back({TFault::Cut, WidgetName(l), QString(), need.width(),
+                                        cr.width(), need.height(), cr.height()});
+        }
         if (text.isEmpty())
             return;
         const bool rich = l.textFormat() == Qt::RichText ||
@@ -370,6 +418,229 @@ struct TCheck {
         }
     }
 
+    // The widgets measured by their own rects above; what the others draw is read as drawn.
+    static bool Measured(const QWidget& w) {
+        return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLabel*>(&w) ||
+               qobject_cast<const QGroupBox*>(&w) || qobject_cast<const QHeaderView*>(&w);
+    }
+
+    // What a cell of a view shows, and whether its column holds values a person must read
+    // whole whatever their text (the list grids' dates and lookup states).
+    static QString CellText(const QAbstractItemView& v, const QModelIndex& i) {
+        QString text;
+        if (v.metaObject()->indexOfMethod("ShownText(QModelIndex)") >= 0 &&
+            QMetaObject::invokeMethod(const_cast<QAbstractItemView*>(&v), "ShownText",
+                                      Qt::DirectConnection, Q_RETURN_ARG(QString, text),
+                                      Q_ARG(QModelIndex, i)))
+            return text;
+        return i.data(Qt::DisplayRole).toString();
+    }
+    static bool ShowsValues(const QAbstractItemView& v, int column) {
+        bool values = false;
+        return v.metaObject()->indexOfMethod("ShowsValues(int)") >= 0 &&
+               QMetaObject::invokeMethod(const_cast<QAbstractItemView*>(&v), "ShowsValues",
+                                         Qt::DirectConnection, Q_RETURN_ARG(bool, values),
+                                         Q_ARG(int, column)) &&
+               values;
+    }
+
+    static QRect Outer(const QRectF& r) { return r.toAlignedRect(); }
+
+    // The scroll area whose viewport w is, else null.
+    static const QAbstractScrollArea* AreaOf(const QWidget& w) {
+        auto* area = qobject_cast<const QAbstractScrollArea*>(w.parentWidget());
+        return area && area->viewport() == &w ? area : nullptr;
+    }
+    // A widget by its name, a scroll area's viewport by its area's.
+    static QString OwnerName(const QWidget& w) {
+        const QAbstractScrollArea* area = AreaOf(w);
+        return WidgetName(area ? *area : w);
+    }
+
+    // A text another widget draws over (a label half under a grid) is hidden where it is
+    // covered. What a scroll area's viewport shows under its own strips (fixed rows over
+    // scrolled ones) is a scroll away.
+    void Covered(const TDrawing& d) {
+        constexpr int kCell = 128;
+        std::map<std::pair<int, int>, std::vector<size_t>> at; // cell of the picture: covers
+        for (size_t c = 0; c < d.covers.size(); ++c) {
+            const QRect a = Outer(d.covers[c].area);
+            for (int y = a.top() / kCell; y <= a.bottom() / kCell; ++y)
+                for (int x = a.left() / kCell; x <= a.right() / kCell; ++x)
+                    at[{x, y}].push_back(c);
+        }
+        for (size_t i = 0; i < d.texts.size(); ++i) {
+            const TDrawnText& t = d.texts[i];
+            const QWidget* painted = t.widget.data();
+            if (!painted || t.shown.isEmpty())
+                continue;
+            const bool viewport = AreaOf(*painted) != nullptr;
+            const QRect s = Outer(t.shown);
+            const TDrawnCover* over = nullptr;
+            for (int y = s.top() / kCell; y <= s.bottom() / kCell && !over; ++y)
+                for (int x = s.left() / kCell; x <= s.right() / kCell && !over; ++x) {
+                    const auto cell = at.find({x, y});
+                    if (cell == at.end())
+                        continue;
+                    for (const size_t c : cell->second) {
+                        const TDrawnCover& cv = d.covers[c];
+                        const QWidget* by = cv.widget.data();
+                        if (cv.after <= i || !by || by == painted ||
+                            (viewport && painted->isAncestorOf(by)))
+                            continue;
+                        const QRectF both = t.shown & cv.area;
+                        if (both.width() > kSlack && both.height() > kSlack) {
+                            over = &cv;
+                            break;
+                        }
+                    }
+                }
+            if (over) {
+                const QRectF both = t.shown & over->area;
+                out.findings.push_back({TFault::Covered, OwnerName(*painted), t.text,
+                                        int(both.width()), 0, int(both.height()), 0,
+                                        OwnerName(*over->widget)});
+            }
+        }
+    }
+
+    // Texts of two widgets that stand over each other (a label laid over another's text) run
+    // together as texts of one widget do.
+    void Apart(const TDrawing& d) {
+        constexpr int kCell = 128;
+        std::map<std::pair<int, int>, std::vector<size_t>> at; // cell of the picture: texts
+        for (size_t i = 0; i < d.texts.size(); ++i) {
+            if (!d.texts[i].widget || d.texts[i].shown.isEmpty())
+                continue;
+            const QRect a = Outer(d.texts[i].shown);
+            for (int y = a.top() / kCell; y <= a.bottom() / kCell; ++y)
+                for (int x = a.left() / kCell; x <= a.right() / kCell; ++x)
+                    at[{x, y}].push_back(i);
+        }
+        std::set<std::pair<size_t, size_t>> found;
+        for (const auto& [cell, in] : at)
+            for (size_t a = 0; a < in.size(); ++a)
+                for (size_t b = a + 1; b < in.size(); ++b) {
+                    const TDrawnText& t = d.texts[in[a]];
+                    const TDrawnText& u = d.texts[in[b]];
+                    if (t.widget == u.widget || found.count({in[a], in[b]}))
+                        continue;
+                    const QRectF both = t.shown & u.shown;
+                    if (both.width() <= kSlack || both.height() <= kSlack)
+                        continue;
+                    found.insert({in[a], in[b]});
+                    out.findings.push_back({TFault::Overlap, OwnerName(*t.widget), t.text,
+                                            int(both.width()), 0, int(both.height()), 0, u.text});
+                }
+    }
+
+    // The texts the widgets draw themselves: list cells, drawn panels, combo box, edit and tab
+    // texts. A text is cut where its ink stands over the clip it is drawn in, the widget's
+    // shown part or its cell (what a viewport scrolls away is not cut), and where a value (a
+    // date, time, number, percentage, a state of a lookup, a tab title) ends with an ellipsis
+    // that is not its own; a name or a comment may. Two texts of one widget whose ink
+    // overlaps run together.
+    void Drawn(QWidget& w) {
+        const TDrawing drawing = Drawing(w);
+        const std::vector<TDrawnText>& texts = drawing.texts;
+        Covered(drawing);
+        Apart(drawing);
+        std::vector<QRectF> seen(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const TDrawnText& d = texts[i];
+            QWidget* painted = d.widget.data();
+            if (!painted)
+                continue;
+            const QAbstractScrollArea* area = AreaOf(*painted);
+            const bool viewport = area != nullptr;
+            const QWidget& owner = viewport ? static_cast<const QWidget&>(*area) : *painted;
+            if (Measured(owner))
+                continue;
+            QRectF ink = d.ink;
+            QRectF room = viewport ? QRectF(painted->rect()) : QRectF(ShownRect(*painted, root));
+            if (viewport) {
+                ink &= QRectF(painted->rect());
+                if (ink.isEmpty())
+                    continue; // a scroll away
+            }
+            if (!d.clip.isNull()) {
+                // A text its painter's clip hides whole is not shown (the other half of a
+                // progress bar's text, drawn twice in two clips).
+                if ((ink & d.clip).isEmpty())
+                    continue;
+                room &= d.clip;
+            }
+            QString full = d.text;
+            QString name = WidgetName(owner);
+            bool value = true; // an ellipsis of its own is a cut
+            bool cutIsFault = true;
+            auto* view = qobject_cast<const QAbstractItemView*>(area);
+            if (view && view->model()) {
+                // The cell the text is drawn in: the one its clip is (the styles clip a cell's
+                // text to the cell), else the one under its middle.
+                const QPointF mid = d.clip.isNull() || d.clip.contains(painted->rect())
+                                        ? d.ink.center()
+                                        : d.clip.center();
+                const QModelIndex at = view->indexAt(mid.toPoint());
+                if (at.isValid()) {
+                    room &= QRectF(view->visualRect(at));
+                    full = CellText(*view, at);
+                    value = IsValueText(full) || ShowsValues(*view, at.column());
+                    name += QStringLiteral("[%1,%2]").arg(at.row()).arg(at.column());
+                }
+            } else if (auto* tabs = qobject_cast<const QTabBar*>(&owner)) {
+                const int t = tabs->tabAt(d.ink.center().toPoint());
+                if (t >= 0) {
+                    full = StripMnemonic(tabs->tabText(t));
+                    name += QStringLiteral("[%1]").arg(t);
+                }
+            } else if (auto* edit = qobject_cast<const QLineEdit*>(&owner)) {
+                // An edit scrolls what a person types; a value it shows is to be read whole.
+                full = edit->displayText();
+                value = cutIsFault = IsValueText(full);
+            } else {
+                const qsizetype cut = d.text.indexOf(QChar(0x2026));
+                value = cut < 0 || IsValueText(d.text.left(cut));
+            }
+            ++out.texts;
+            Glyphs(owner, d.font, d.text);
+            seen[i] = ink & room;
+            const bool ellipsis = d.text.contains(QChar(0x2026)) && !full.contains(QChar(0x2026));
+            const bool over = ink.left() < room.left() - kSlack / 2.0 - 0.5 ||
+                              ink.right() > room.right() + kSlack / 2.0 + 0.5 ||
+                              ink.top() < room.top() - kSlack / 2.0 - 0.5 ||
+                              ink.bottom() > room.bottom() + kSlack / 2.0 + 0.5;
+            if ((over && cutIsFault) || (ellipsis && value)) {
+                // What the text needs of its rect: its whole width (an ellipsis), else the rect
+                // and the ink standing over it.
+                const QFontMetrics fm(d.font);
+                const QRect spans = Outer(room | d.ink);
+                const int need = ellipsis ? fm.horizontalAdvance(full) : spans.width();
+                out.findings.push_back(
+                    {TFault::Cut, name, ellipsis ? full : d.text, need, Outer(room).width(),
+                     ellipsis ? Outer(d.ink).height() : spans.height(), Outer(room).height()});
+            }
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (seen[i].isEmpty())
+                continue;
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                if (seen[j].isEmpty() || texts[j].widget.data() != texts[i].widget.data())
+                    continue;
+                const QRectF both = seen[i] & seen[j];
+                if (both.width() <= kSlack || both.height() <= kSlack)
+                    continue;
+                // The same text drawn again in its place (a shadow, a bold stroke).
+                if (texts[i].text == texts[j].text &&
+                    (texts[i].ink.center() - texts[j].ink.center()).manhattanLength() < 2)
+                    continue;
+                out.findings.push_back({TFault::Overlap, WidgetName(*texts[i].widget),
+                                        texts[i].text, int(both.width()), 0, int(both.height()), 0,
+                                        texts[j].text});
+            }
+        }
+    }
+
     void Widget(const QWidget& w) {
         if (auto* b = qobject_cast<const QPushButton*>(&w))
             Button(*b);
@@ -405,6 +676,9 @@ inline TReport Inspect(const QWidget& w) {
     for (const QWidget* child : all)
         if (child->isVisibleTo(&w) && !detail::ShownRect(*child, w).isEmpty())
             c.Widget(*child);
+    c.Drawn(const_cast<QWidget&>(w));
+    for (TFinding& f : TakePictureFindings())
+        r.findings.push_back(std::move(f));
     return r;
 }
 
@@ -428,6 +702,16 @@ inline QString Describe(const QString& window, const TFinding& f) {
             .arg(f.needH)
             .arg(f.have)
             .arg(f.haveH);
+    case TFault::Overlap:
+        return QStringLiteral("%1: %2 \"%3\" runs into \"%4\" (%5 x %6 px of their ink overlap)")
+            .arg(window, f.widget, f.text, f.other)
+            .arg(f.need)
+            .arg(f.needH);
+    case TFault::Covered:
+        return QStringLiteral("%1: %2 \"%3\" is under %4 (%5 x %6 px of its ink)")
+            .arg(window, f.widget, f.text, f.other)
+            .arg(f.need)
+            .arg(f.needH);
     case TFault::Cut:
         break;
     }

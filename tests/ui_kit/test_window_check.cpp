@@ -1,19 +1,25 @@
 // The check every pictured window passes: it finds a cut caption, a character no font draws,
-// a text its parent cuts off and a window wider than the screen, and passes a whole window
-// only after it read its texts.
+// a text its parent cuts off, a value a list's cell cuts, texts a panel draws into each other, a
+// label laid over another's text, a cut combo box text or tab title, a text cut by the picture
+// it is drawn into, texts a picture runs together, a picture its label cuts and a window wider
+// than the screen, and passes a whole window (where a name may end with an ellipsis) only after
+// it read its texts.
 
 #include "screenshot.h"
 #include "test_app.h"
 #include "window_check.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -24,12 +30,32 @@
 
 namespace {
 
-// A laid-out window: a button, a check box, a label, a group box and a table with two titles.
+// A panel that draws its own texts where it is told.
+struct TDrawnPanel : QWidget {
+    struct TText {
+        QPoint at;
+        QString text;
+    };
+    std::vector<TText> texts;
+    explicit TDrawnPanel(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("panel"));
+        setFixedSize(200, 40);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const TText& t : texts)
+            p.drawText(t.at, t.text);
+    }
+};
+
+// A laid-out window: a button, a check box, a label, a group box, a table with two titles, a
+// name and a number, and a drawn panel with a caption and its value.
 struct TWhole {
     QDialog w;
     QPushButton* ok;
     QLabel* label;
     QTableWidget* table;
+    TDrawnPanel* panel;
     TWhole() {
         w.setObjectName(QStringLiteral("Whole"));
         auto* l = new QVBoxLayout(&w);
@@ -47,11 +73,40 @@ struct TWhole {
         table->setObjectName(QStringLiteral("table"));
         table->setHorizontalHeaderLabels({QStringLiteral("Nazwa"), QStringLiteral("Ważny do")});
         table->verticalHeader()->hide();
+        table->setWordWrap(false);
+        table->setColumnWidth(0, 50);
+        // A name longer than its column may end with an ellipsis.
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kowalski Jan")));
+        table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("2026-12-01")));
         l->addWidget(table);
-        w.resize(400, 300);
+        panel = new TDrawnPanel(&w);
+        panel->texts = {{{2, 14}, QStringLiteral("czas przerwy")},
+                        {{100, 14}, QStringLiteral("00:12:40")}};
+        l->addWidget(panel);
+        // Its right 100 px are free for what a case adds.
+        l->setContentsMargins(10, 10, 110, 10);
+        w.resize(500, 300);
         w.show();
     }
 };
+
+// A label in the window's free strip showing a picture of `width` x 20 with these texts,
+// drawn as the programs draw their panels: into an image first.
+QLabel* ShowPicture(TWhole& t, const std::vector<TDrawnPanel::TText>& texts, int width) {
+    QImage img(width, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        for (const TDrawnPanel::TText& x : texts)
+            p.drawText(x.at, x.text);
+    }
+    auto* l = new QLabel(&t.w);
+    l->setObjectName(QStringLiteral("picture"));
+    l->setPixmap(QPixmap::fromImage(img));
+    l->setGeometry(400, 10, width, 20);
+    l->show();
+    return l;
+}
 
 TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
     TestApp();
@@ -59,8 +114,16 @@ TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
     const wcheck::TReport r = wcheck::Inspect(t.w);
     EXPECT_TRUE(r.findings.empty())
         << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
-    // Button, check box, label, group title and the two column titles.
-    EXPECT_EQ(r.texts, 6);
+    // A picture whose texts stand apart within it passes too.
+    ShowPicture(t,
+                {{{2, 14}, QStringLiteral("czas przerwy")}, {{80, 14}, QStringLiteral("00:12:40")}},
+                150);
+    const wcheck::TReport withPicture = wcheck::Inspect(t.w);
+    EXPECT_TRUE(withPicture.findings.empty())
+        << wcheck::Describe(QStringLiteral("Whole"), withPicture.findings[0]).toStdString();
+    // Button, check box, label, group title, the two column titles, the two cells and the
+    // panel's two texts.
+    EXPECT_EQ(r.texts, 10);
 }
 
 TEST(WindowCheck, FindsEachFaultAPersonSees) {
@@ -106,10 +169,78 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
              t.ok->show();
          },
          wcheck::TFault::Outside, "ok", ">>"},
-        {"cut column title", [](TWhole& t) { t.table->setColumnWidth(1, 30); }, wcheck::TFault::Cut,
-         "QHeaderView[1]", "Ważny do"},
+        {"cut column title", [](TWhole& t) { t.table->setColumnWidth(0, 30); }, wcheck::TFault::Cut,
+         "QHeaderView[0]", "Nazwa"},
         {"window beyond the screen", [](TWhole& t) { t.w.setMinimumWidth(2330); },
          wcheck::TFault::Screen, "Whole", ""},
+        {"date its cell cuts",
+         [](TWhole& t) { t.table->item(0, 1)->setText(QStringLiteral("2026-12-01 06:00:00")); },
+         wcheck::TFault::Cut, "table[0,1]", "2026-12-01 06:00:00"},
+        {"panel texts run together", [](TWhole& t) { t.panel->texts[1].at = QPoint(50, 14); },
+         wcheck::TFault::Overlap, "panel", "czas przerwy"},
+        {"panel text beyond the panel's edge",
+         [](TWhole& t) { t.panel->texts[1].at = QPoint(170, 14); }, wcheck::TFault::Cut, "panel",
+         "00:12:40"},
+        {"label laid over another's text",
+         [](TWhole& t) {
+             auto* v = new QLabel(QStringLiteral("00:12:40"), &t.w);
+             v->setObjectName(QStringLiteral("value"));
+             v->setGeometry(t.label->x() + 40, t.label->y(), 80, t.label->height());
+             v->show();
+         },
+         wcheck::TFault::Overlap, "label", "Początek zmiany"},
+        {"label half under a list",
+         [](TWhole& t) {
+             auto* n = new QLabel(QStringLiteral("Powiadomienia"), &t.w);
+             n->setObjectName(QStringLiteral("notes"));
+             n->setGeometry(t.table->x() + 10, t.table->geometry().bottom() - 14, 150, 20);
+             n->stackUnder(t.table);
+             n->show();
+         },
+         wcheck::TFault::Covered, "notes", "Powiadomienia"},
+        {"combo box text",
+         [](TWhole& t) {
+             auto* c = new QComboBox(&t.w);
+             c->setObjectName(QStringLiteral("combo"));
+             c->addItem(QStringLiteral("Zaplanowane"));
+             c->setGeometry(405, 10, 70, 24);
+             c->show();
+         },
+         wcheck::TFault::Cut, "combo", "Zaplanowane"},
+        {"tab title",
+         [](TWhole& t) {
+             auto* tabs = new QTabWidget(&t.w);
+             tabs->tabBar()->setObjectName(QStringLiteral("tabs"));
+             tabs->setElideMode(Qt::ElideRight);
+             tabs->setUsesScrollButtons(false);
+             tabs->addTab(new QWidget, QStringLiteral("Zawieszone zlecenia"));
+             tabs->setGeometry(405, 10, 70, 60);
+             tabs->show();
+         },
+         wcheck::TFault::Cut, "tabs[0]", "Zawieszone zlecenia"},
+        {"text beyond a picture's edge",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("Czas pakietu")}}, 60);
+         },
+         wcheck::TFault::Cut, "picture 60 x 20", "Czas pakietu"},
+        {"picture texts run together",
+         [](TWhole& t) {
+             ShowPicture(t,
+                         {{{2, 14}, QStringLiteral("czas przerwy")},
+                          {{40, 14}, QStringLiteral("00:12:40")}},
+                         150);
+         },
+         wcheck::TFault::Overlap, "picture 150 x 20", "czas przerwy"},
+        {"picture text of a character no font has",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("ⓘ")}}, 60);
+         },
+         wcheck::TFault::Glyph, "picture 60 x 20", "ⓘ"},
+        {"picture wider than its label",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("Praca")}}, 150)->setFixedWidth(60);
+         },
+         wcheck::TFault::Cut, "picture", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +260,13 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
         if (c.fault == wcheck::TFault::Glyph) {
             EXPECT_EQ(f.need, 0x24D8);
         }
+        if (c.fault == wcheck::TFault::Covered) {
+            EXPECT_EQ(f.other, QStringLiteral("table"));
+        }
+        if (c.fault == wcheck::TFault::Overlap) {
+            EXPECT_EQ(f.other, QStringLiteral("00:12:40"));
+            EXPECT_GT(f.need, 0);
+        }
         EXPECT_EQ(f.widget, QLatin1String(c.widget));
     }
 }
@@ -138,7 +276,11 @@ TEST(WindowCheck, AWrappedLabelWithItsHeightPasses) {
     TWhole t;
     t.label->setWordWrap(true);
     t.label->setFixedSize(60, 60);
-    EXPECT_TRUE(wcheck::Inspect(t.w).findings.empty());
+    // The window grows by what the label did, or the group box below would be laid over it.
+    t.w.resize(500, 340);
+    const wcheck::TReport r = wcheck::Inspect(t.w);
+    EXPECT_TRUE(r.findings.empty())
+        << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
 }
 
 TEST(WindowCheck, TheScreenshotStepReportsTheWindowTheWidgetTheTextAndTheWidths) {
