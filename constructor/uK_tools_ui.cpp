@@ -316,10 +316,16 @@ QLabel* K_DiagramPicture(QWidget* parent) {
 }
 
 void K_ShowDiagram(TMES_Info_Graph& g, QImage& map, QLabel* picture, bool activ) {
-    map = QImage(kDiagramWidth, kDiagramHeight, QImage::Format_RGB32);
+    const QSize size = QSize(kDiagramWidth, kDiagramHeight).expandedTo(g.SVDrawSize(activ));
+    map = QImage(size, QImage::Format_RGB32);
     map.fill(Qt::white);
     g.SVDraw(map, activ);
     picture->setPixmap(QPixmap::fromImage(map));
+    // A diagram wider or longer than the column (a long break name) widens its picture.
+    const int frame = 2 * picture->frameWidth();
+    picture->setFixedWidth(size.width() + frame);
+    picture->setMinimumHeight(size.height() + frame);
+    picture->resize(picture->size().expandedTo(picture->minimumSize()));
 }
 
 void K_SaveFailed(const QString& error) {

@@ -30,7 +30,10 @@ TMODEL_Default::TMODEL_Default(QWidget* parent) : QDialog(parent) {
         sg1->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
         sg1->setItem(r, 1, new QTableWidgetItem(p[size_t(r - 1)].description));
         sg1->setItem(r, 2, new QTableWidgetItem(p[size_t(r - 1)].required));
-        sg1->setItem(r, 3, new QTableWidgetItem(p[size_t(r - 1)].map.join(u'\n')));
+        // The 1-pixel column carries the profile's settings without showing a sliver of them.
+        auto* carried = new QTableWidgetItem;
+        carried->setData(Qt::UserRole, p[size_t(r - 1)].map.join(u'\n'));
+        sg1->setItem(r, 3, carried);
         sg1->setRowHeight(r, 96);
     }
     sg1->horizontalHeader()->setMinimumSectionSize(1); // the 1-pixel map column stays 1

@@ -85,7 +85,7 @@ void TKASList::ApplyFilter() {
 void TKASList::ShowMap(int row) {
     if (row < 1 || row > kMaxAS)
         return;
-    map = K_MapImage();
+    map = K_MapImage(K_MapImage().size().expandedTo(gmap->ASMapSize(row)));
     gmap->ASMap(row, map);
     Image1->setPixmap(QPixmap::fromImage(map));
     Image1->resize(map.size());

@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
@@ -87,14 +88,18 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     split->addWidget(sg1);
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
-    // The map fills its place and its picture follows the place's size, so a larger window
-    // shows more of the map; the picture itself never asks for room.
-    Image_map = new QLabel(right);
+    // The map scrolls in its place: its picture is as large as the place and never smaller
+    // than the map, so all of the map can be reached however small the window is.
+    Scroll_map = new QScrollArea(right);
+    Scroll_map->setObjectName(QStringLiteral("Scroll_map"));
+    Scroll_map->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Scroll_map->setFrameShape(QFrame::NoFrame);
+    Image_map = new QLabel;
     Image_map->setObjectName(QStringLiteral("Image_map"));
-    Image_map->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     Image_map->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image_map->installEventFilter(this);
-    rl->addWidget(Image_map, 3);
+    Scroll_map->setWidget(Image_map);
+    Scroll_map->viewport()->installEventFilter(this);
+    rl->addWidget(Scroll_map, 3);
     ri1 = new QTextBrowser(right);
     ri1->setObjectName(QStringLiteral("ri1"));
     rl->addWidget(ri1, 1);
@@ -172,9 +177,10 @@ void TKSVList::Details(int row) {
 }
 
 void TKSVList::DrawMap() {
-    map = K_MapImage(Image_map->size());
+    map = K_MapImage(Scroll_map->viewport()->size().expandedTo(gmap->SVMapSize(mapSV)));
     gmap->SVMap(mapSV, map);
     Image_map->setPixmap(QPixmap::fromImage(map));
+    Image_map->resize(map.size());
 }
 
 void TKSVList::FormResize() {
@@ -183,7 +189,7 @@ void TKSVList::FormResize() {
 }
 
 bool TKSVList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image_map && event->type() == QEvent::Resize)
+    if (watched == Scroll_map->viewport() && event->type() == QEvent::Resize)
         FormResize();
     return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTableWidget;
 class QTextBrowser;
 class THBX_HTMLabel;
@@ -26,10 +27,11 @@ public:
 
     static constexpr int kCols = 15;
 
-    QTableWidget* sg1 = nullptr; // header row 0, slot r in row r
-    QTableWidget* sg2 = nullptr; // groups of the selected supervisor
-    QTextBrowser* ri1 = nullptr; // warnings
-    QLabel* Image_map = nullptr;
+    QTableWidget* sg1 = nullptr;        // header row 0, slot r in row r
+    QTableWidget* sg2 = nullptr;        // groups of the selected supervisor
+    QTextBrowser* ri1 = nullptr;        // warnings
+    QScrollArea* Scroll_map = nullptr;  // holds Image_map
+    QLabel* Image_map = nullptr;        // the map's picture, as large as its pixmap
     THBX_HTMLabel* HTMLabel1 = nullptr; // totals
     QLineEdit* Edit1 = nullptr;         // name filter
     QLineEdit* Edit2 = nullptr;         // short-name filter
@@ -52,7 +54,8 @@ public:
     // "tabactive": reload on the current row and refresh its details.
     void TabActive();
     int CurrentSV() const;
-    // The map's picture takes the size of its place and is drawn again.
+    // The map's picture takes the size of its place, at least the map's own, and is drawn
+    // again.
     void FormResize();
 
 protected:

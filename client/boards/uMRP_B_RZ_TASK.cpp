@@ -25,6 +25,8 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kInd = QStringLiteral("<ind=\"110\">");
@@ -133,6 +135,12 @@ void TMRP_B_RZ_TASK::BuildForm() {
         Panel_sr->setFixedHeight(n * 27 + 85);
     }
     Panel_sr->setVisible(use_sr);
+    if (use_kb) {
+        // Room for every class the model lists until the refresh knows how many are named.
+        const int n = std::clamp(MRP_Model(nrsv).braki.kb_pozycji, 0, kKBSlots);
+        Image_kb->setFixedHeight(n * 29 + 5);
+        Panel_kb->setFixedHeight(n * 29 + 85);
+    }
     Panel_kb->setVisible(use_kb);
     mrpb.nrsv = nrsv;
 }
@@ -273,9 +281,10 @@ void TMRP_B_RZ_TASK::Refresh() {
         hd.GetTasks();
     if (use_kb) {
         hd.GetKB();
+        // The rows end at y: the label shows the picture down to there, whole and from its
+        // top (a label lower than its picture would show the blank middle of the bitmap).
         const int y = mrpb.draw_kb(kb_img);
-        ShowImage(Image_kb, kb_img);
-        Image_kb->setFixedHeight(std::max(1, y));
+        ShowImage(Image_kb, kb_img.copy(0, 0, kb_img.width(), std::max(1, y)));
         Panel_kb->setFixedHeight(y + 60);
     }
     if (asTask) {

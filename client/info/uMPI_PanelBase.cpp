@@ -371,6 +371,9 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
     // 6 summary
     Image_shifts = Picture(PC1, "Image_shifts");
     bmp_shifts = TMesCanvas::NewImage(1500, 510);
+    // The five columns reach to the right edge of the picture (the last one's table and energy
+    // bars): the page keeps room for all of it.
+    Image_shifts->setMinimumSize(bmp_shifts.size());
     box[6]->addWidget(Image_shifts);
     pageHolders[6] = Image_shifts;
     // 7 others

@@ -72,9 +72,14 @@ void TMPI_PerfChart::Render(QImage& img) const {
         for (size_t i = 1; i < s.values.size(); ++i)
             cv.N_Line(xOf(int(i - 1)), yOf(s.values[i - 1]), xOf(int(i)), yOf(s.values[i]));
     }
+    // A label starts at its point; one that would run over the right edge (the window's last
+    // point) ends at the edge instead.
     if (bottomLabel)
-        for (int i = 0; i < n; i += kLabelEvery)
-            cv.N_TextOut(xOf(i), p.bottom() + 4, 7, bottomLabel(i), clBlack);
+        for (int i = 0; i < n; i += kLabelEvery) {
+            const QString label = bottomLabel(i);
+            const int x = std::min(xOf(i), img.width() - 1 - cv.TextWidth(7, label));
+            cv.N_TextOut(std::max(0, x), p.bottom() + 4, 7, label, clBlack);
+        }
 }
 
 void TMPI_PerfChart::paintEvent(QPaintEvent*) {

@@ -54,7 +54,9 @@ qlonglong Whole(const QVariant& v) {
     return v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData()) : v.toLongLong();
 }
 
-constexpr int kPictureWidth = 1010;
+// Wide enough for the cycle mode's last line (at x 720) with a count of short cycles and a
+// limit of several digits.
+constexpr int kPictureWidth = 1100;
 constexpr int kPictureHeight = 250;
 
 QColor Color(TColor c) {

@@ -390,9 +390,12 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
         }
         if (lay_.opRows) {
             cv.N_FillRect(r.start + 5, y, w, 20, fill, clGray, 1);
-            if (idNow != 0 && lay_.segTexts) {
+            // A name stays within its box (a short segment's ends with an ellipsis), so that
+            // it does not run into the next one's.
+            const QString shown = cv.N_Fitted(name, 9, w - 5);
+            if (idNow != 0 && lay_.segTexts && !shown.isEmpty()) {
                 cv.N_Transparent(true);
-                cv.N_TextOut(r.start + 8, y + 3, 9, name, clBlack);
+                cv.N_TextOut(r.start + 8, y + 3, 9, shown, clBlack);
             }
         }
         if (lay_.oOp)

@@ -338,6 +338,34 @@ int TMesCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(Canvas().font()).horizontalAdvance(text);
 }
 
+QFont TMesCanvas::FontOfSize(int fontsize) const {
+    QFont f = Canvas().font();
+    f.setFamily(FontFace());
+    f.setPixelSize(MulDiv(fontsize > 0 ? fontsize : 1, 96, 72));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+int TMesCanvas::TextWidth(int fontsize, const QString& text) const {
+    return QFontMetrics(FontOfSize(fontsize)).horizontalAdvance(text);
+}
+
+QString TMesCanvas::N_Fitted(const QString& text, int fontsize, int width) const {
+    if (width <= 0)
+        return QString();
+    const QString shown =
+        QFontMetrics(FontOfSize(fontsize)).elidedText(text, Qt::ElideRight, width);
+    return shown == QString(QChar(0x2026)) ? QString() : shown;
+}
+
+int TMesCanvas::N_TextOutFit(int x, int y, int fontsize, int minsize, int width,
+                             const QString& text, TColor color) {
+    int size = fontsize;
+    while (size > minsize && TextWidth(size, text) > width)
+        --size;
+    return N_TextOut(x, y, size, N_Fitted(text, size, width), color);
+}
+
 int TMesCanvas::TextHeight(const QString& text) const {
     Q_UNUSED(text);
     return QFontMetrics(Canvas().font()).height();

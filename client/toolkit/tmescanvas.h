@@ -26,6 +26,7 @@
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <vector>
 
@@ -121,6 +122,15 @@ public:
 
     // ---- text
     int TextWidth(const QString& text) const;
+    // The text as it fits width pixels in fontsize: whole, else cut with an ellipsis; empty
+    // where not even a letter and the ellipsis fit.
+    QString N_Fitted(const QString& text, int fontsize, int width) const;
+    // The width of text drawn in fontsize (the current boldness).
+    int TextWidth(int fontsize, const QString& text) const;
+    // Text in color at (x, y) within width pixels: in fontsize when it fits, else in the
+    // largest size down to minsize that fits, else in minsize cut with an ellipsis; its width.
+    int N_TextOutFit(int x, int y, int fontsize, int minsize, int width, const QString& text,
+                     TColor color);
     int TextHeight(const QString& text) const;
     // Text in the current font and font colour, top-left at (x, y).
     void N_TextOut(int x, int y, const QString& text);
@@ -144,6 +154,7 @@ public:
     void SetTextLog(std::vector<TTextLogEntry>* log) { textLog_ = log; }
 
 private:
+    QFont FontOfSize(int fontsize) const;
     void FillBox(int l, int t, int r, int b, TColor color);
     // The band of pixels a pen of width w covers around the pixel line c.
     static int BandStart(int c, int w) { return c - w / 2; }

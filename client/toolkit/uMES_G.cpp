@@ -531,7 +531,20 @@ void TMGGrid::ColHead(int colw, const QString& cName) {
 void TMGGrid::Write(const QRect& r, const QString& txt, TColor brush, int align) {
     cv.N_Font(font_size, f_color, cv.Canvas().font().bold());
     cv.N_Styl(brush, frame_color, 1);
-    cv.N_TextRect(r, txt, align, 4);
+    // Inside the cell's outline a text too wide for its margin gives up as much of it as it
+    // needs, the same on both sides; one too wide for the cell itself ends in an ellipsis, so
+    // that its cut end (a right-aligned number would lose its leading digits) never reads as
+    // another value.
+    const int room = r.width() - 2 * cv.PenWidth();
+    const int need = cv.TextWidth(txt);
+    int margin = 4;
+    QString shown = txt;
+    if (need > room - margin) {
+        margin = std::max((room - need) / 2, 0);
+        if (need > room)
+            shown = cv.N_Fitted(txt, font_size, room);
+    }
+    cv.N_TextRect(r, shown, align, margin);
     Defaults();
 }
 

@@ -13,6 +13,7 @@
 #include <QtWidgets/QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,7 +46,11 @@ QString JoinedNumbers(QString text) {
 // aligned as the column is.
 void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& text, int lines) {
     const QFontMetrics fm = p->fontMetrics();
-    const int fit = std::clamp(r.height() / std::max(1, fm.lineSpacing()), 1, lines);
+    // The rows are as high as their lines' text (without the leading between lines): the lines
+    // stand that close where the row has no room for the leading.
+    const int step =
+        std::max(1, fm.lineSpacing() * lines <= r.height() ? fm.lineSpacing() : fm.height());
+    const int fit = std::clamp(r.height() / step, 1, lines);
     QString flat = text;
     flat.replace(u'\n', u' ');
     flat = JoinedNumbers(flat);
@@ -67,11 +72,11 @@ void DrawWrapped(QPainter* p, const QRect& r, Qt::Alignment a, const QString& te
     }
     layout.endLayout();
     const Qt::Alignment across = a & Qt::AlignHorizontal_Mask;
-    int y = r.top() + (r.height() - int(shown.size()) * fm.lineSpacing()) / 2;
+    int y = r.top() + (r.height() - int(shown.size()) * step) / 2;
     for (const QString& line : shown) {
-        p->drawText(QRect(r.left(), y, r.width(), fm.lineSpacing()),
+        p->drawText(QRect(r.left(), y, r.width(), step),
                     int(across | Qt::AlignVCenter) | Qt::TextSingleLine, line);
-        y += fm.lineSpacing();
+        y += step;
     }
 }
 
@@ -473,6 +478,16 @@ void TQXDBGrid::TitleClicked(int logical) {
 
 TQXCellDelegate::TQXCellDelegate(TQXDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+QString TQXDBGrid::ShownText(const QModelIndex& index) const {
+    const TQXColumn* c = ColumnAt(index.column());
+    return c ? TQXCellDelegate::CellText(*c, index) : index.data().toString();
+}
+
+bool TQXDBGrid::ShowsValues(int viewColumn) const {
+    const TQXColumn* c = ColumnAt(viewColumn);
+    return c && (c->kind == TQXColumnKind::DateTime || c->kind == TQXColumnKind::List);
+}
+
 QString TQXCellDelegate::CellText(const TQXColumn& c, const QModelIndex& index) {
     const QString shown = index.data(Qt::DisplayRole).toString();
     if (c.kind == TQXColumnKind::DateTime && !c.values.isEmpty() && shown == c.values.first())
@@ -534,9 +549,19 @@ void TQXCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         if (grid_->lines_count > 1 && option.fontMetrics.horizontalAdvance(text) > r.width() &&
             !IsNumberText(text))
             DrawWrapped(p, r, a, text, grid_->lines_count);
-        else
-            p->drawText(r, int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
-                        option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+        else {
+            QRect room = r;
+            QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, r.width());
+            // A number too wide for the padded cell gives up as much of the padding as it
+            // needs (the same on both sides) before it is cut.
+            if (shown != text && IsNumberText(text)) {
+                const int need = int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(text)));
+                const int pad = std::clamp((option.rect.width() - need) / 2, 0, 3);
+                room = option.rect.adjusted(pad, 1, -pad, -1);
+                shown = option.fontMetrics.elidedText(text, Qt::ElideRight, room.width());
+            }
+            p->drawText(room, int(a | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        }
     }
     p->restore();
 }

@@ -27,14 +27,14 @@ struct TQXColumn {
     bool bold = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool titleButton = false; // the title toggles the sort order
-    int expand = 0;       // the columns after this one that it groups under its caption
-    bool expanded = true; // open: the band over them; shut: this column in their place
+    int expand = 0;           // the columns after this one that it groups under its caption
+    bool expanded = true;     // open: the band over them; shut: this column in their place
     bool checkAsBox = false;
     bool widthGiven = false; // the person gave the column its width (a drag of its border)
-    QColor background;  // invalid: the grid's colour
-    QColor titleColor;  // invalid: the style's title colour
-    QStringList values; // lookup: stored values
-    QStringList texts;  // lookup: shown texts
+    QColor background;       // invalid: the grid's colour
+    QColor titleColor;       // invalid: the style's title colour
+    QStringList values;      // lookup: stored values
+    QStringList texts;       // lookup: shown texts
     QList<QPixmap> icons;
 };
 
@@ -102,6 +102,10 @@ public:
     // The field shown in a view column, empty for none.
     QString FieldAt(int viewColumn) const;
     const TQXColumn* ColumnAt(int viewColumn) const;
+    // What a cell shows (a lookup's text, dashes for a zero date), and whether its column shows
+    // values a person must read whole (dates, states of a lookup) rather than free text.
+    Q_INVOKABLE QString ShownText(const QModelIndex& index) const;
+    Q_INVOKABLE bool ShowsValues(int viewColumn) const;
 
     // Called for every painted cell: row of the view, field; fills the colours.
     std::function<void(int row, const QString& field, TQXCellColors& c)> OnCellColors;

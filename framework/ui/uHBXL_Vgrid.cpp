@@ -133,6 +133,11 @@ void TVGRID_Tools::VGridSet(QTableWidget* sg, const QString& aTitle) {
     sg->horizontalHeader()->setVisible(false);
     sg->verticalHeader()->setVisible(false);
     sg->verticalHeader()->setDefaultSectionSize(18);
+    // The side grid's widths (120 px and the like for its names) were laid out for the string
+    // grid's 8 point face: in it the longest names ("opt. czas przezbrajania") stand whole.
+    QFont face = sg->font();
+    face.setPointSize(8);
+    sg->setFont(face);
     sg->setAlternatingRowColors(true);
     sg->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #F4F7FD; }"));
     sg->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,7 +9,9 @@
 
 #include "thbx_d_bmp.h"
 #include "tmescanvas.h"
+#include "uHBXL.h"
 #include "uMES_ClientHD_MW.h"
+#include "uMES_SAL_DV.h"
 #include "uMRP_B.h"
 #include "uMRP_BHD.h"
 #include "uMRP_BHD_Engine.h"
@@ -353,6 +355,54 @@ TEST_F(Panels, ScrapClassesAndCycleTimesDrawWhatTheyHave) {
         hd.cc.Cykl.cykle = c.cycles;
         b.draw_act(act, false);
         EXPECT_EQ(AnyInk(act, QRect(200, 40, 150, 30)), c.tables) << c.name;
+    }
+}
+
+// The status tables of the operator board at their own widths (time 90, hours 70 and 80): a
+// month of 31 days on each of 32 machines shows every time and its hours whole; sums no month
+// holds end in an ellipsis, never cut at their start into a number that reads as another.
+TEST_F(Panels, TheStatusTablesShowAMonthWholeAndMarkWiderSums) {
+    struct Case {
+        const char* name;
+        int64_t each; // seconds of every status class
+        bool whole;
+    } cases[] = {{"31 days on each of 32 machines", 32LL * 31 * 86400, true},
+                 {"sums past any month", 4000000000LL, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_HD hd(false);
+        THDCounters cx;
+        cx.status_times.fill(c.each);
+        hd.SetSummary(cx);
+        const QString time = hd.cc.STText().time_str_nz[0];
+        const QString hours = hd.cc.STText().time_h_str_nz[0];
+        ASSERT_EQ(time, myTime.SecTcDGM(c.each));
+        QImage img = TMesCanvas::NewImage(1437, 267);
+        std::vector<TMesCanvas::TTextLogEntry> log;
+        {
+            QPainter p(&img);
+            TMesCanvas cv(p);
+            cv.SetTextLog(&log);
+            MesSALDV.draw_status_ch_tst(cv, 1, 30, 0, hd.cc);
+            MesSALDV.draw_status_ch_tepnp(cv, 1030, 50, 0, hd.cc);
+        }
+        EXPECT_TRUE(wcheck::TakePictureFindings().empty());
+        int times = 0, marked = 0;
+        for (const auto& e : log) {
+            times += e.text == time;
+            if (e.text.endsWith(QChar(0x2026))) {
+                ++marked;
+                EXPECT_TRUE(time.startsWith(e.text.chopped(1)) ||
+                            hours.startsWith(e.text.chopped(1)))
+                    << e.text.toStdString();
+            }
+        }
+        // Six rows of the status table, three of the unplanned-stop table.
+        EXPECT_EQ(times, c.whole ? 9 : 0);
+        if (c.whole)
+            EXPECT_EQ(marked, 0);
+        else
+            EXPECT_GE(marked, 9);
     }
 }
 

@@ -134,6 +134,11 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     ASSERT_GT(lastNote, 800) << "a full bar's value box";
     ASSERT_LT(lastNote + 1, shown.width()) << "the box runs past the picture's edge";
     EXPECT_EQ(shown.pixelColor(lastNote + 1, y), QColor(Qt::black)) << "its right outline";
+    // The scrap classes' picture as high as its three rows, shown from its top: the first
+    // row's bar ("Wymiar", 70 %) where it is drawn.
+    EXPECT_EQ(f.Image_kb->height(), 10 + 3 * 27);
+    const QImage kb = f.Image_kb->grab().toImage();
+    EXPECT_EQ(kb.pixelColor(300, 10 + 12), QColor(Qt::red));
     Screen(f, "TMRP_B_RZ_TASK_order.png");
 }
 

@@ -48,7 +48,8 @@ protected:
                     {8, rfix::kSvA, kAs, 1},   {3, rfix::kSvA, 600, 1},
                     {4, rfix::kSvA, kAs, 7},   {1.5, rfix::kSvB, kAs + 1, 1},
                     {0.5, rfix::kSvC, kAs, 1}, {6.99, rfix::kSvA, kAs, 0}};
-        int id = 930001;
+        // Ids of a plant some years on: five digits, as its 40 px id column shows them.
+        int id = 93001;
         for (const auto& r : rows)
             ASSERT_TRUE(conn_->Exec(
                 QStringLiteral("insert into sv_onoff (id, ctime, sv, sva, cmd) values "
@@ -57,7 +58,7 @@ protected:
         InstallTestDialog();
     }
     void TearDown() override {
-        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_onoff where id >= 930001")));
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_onoff where id >= 93001")));
         cfg_as[kAs] = TcfgAS{};
         cfg_as[kAs + 1] = TcfgAS{};
         ReportsTest::TearDown();

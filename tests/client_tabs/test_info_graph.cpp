@@ -208,6 +208,13 @@ TEST_F(InfoGraph, TheMapOfAMachineAndItsAssistants) {
     ASSERT_EQ(cfg_as[1].sv, 1);
     EXPECT_EQ(Px(img, 300, 478), Rgb(0xF3F3F3)) << "assistant 1 (mode 0) in the first column";
     Save(img, QStringLiteral("TMES_Info_Graph_SVMap"));
+    // The room the map takes reaches the right column's edge (x 929) and the first assistant's
+    // box (y 475 .. 564), with a margin.
+    const QSize room = g.SVMapSize(1);
+    EXPECT_GE(room.width(), 940);
+    EXPECT_LT(room.width(), 960);
+    EXPECT_GE(room.height(), 575);
+    EXPECT_LT(room.height(), 600);
 
     // An assistant of a mode the list has no column for is left out.
     const TcfgAS keep = cfg_as[1];
@@ -237,6 +244,9 @@ TEST_F(InfoGraph, TheBoxOfOneAssistant) {
         EXPECT_EQ(Px(img, 386, 8), Rgb(c.strip));
         EXPECT_EQ(Px(img, 390, 60), qRgb(0, 0, 0)) << "the 325-wide block's right edge";
         Save(img, QStringLiteral("TMES_Info_Graph_ASMap_%1").arg(c.nras));
+        const QSize room = g.ASMapSize(c.nras);
+        EXPECT_GE(room.width(), 401) << "the block's right edge at x 390 and a margin";
+        EXPECT_GE(room.height(), 131);
     }
     cfg_as[3].mode = 8;
     cfg_as[3].st_nr = 99; // a slot the model does not have: no name, no crash

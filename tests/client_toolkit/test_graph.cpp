@@ -323,6 +323,39 @@ TEST_F(Graph, CellTableColumns) {
     EXPECT_EQ(PixelAt(img, 60, 12), MesRGB(242, 242, 242));
 }
 
+// A value cell 60 wide keeps 58 pixels inside its outline. A text that fits with the margin of
+// 4 keeps it; one that fits only without it gives up what it needs, the same on both sides;
+// one wider than the cell ends in an ellipsis instead of being cut at its start into another
+// number.
+TEST_F(Graph, CellTableValuesTooWideGiveUpTheMarginThenEndInAnEllipsis) {
+    TestSheet s(300, 100);
+    std::vector<TMesCanvas::TTextLogEntry> log;
+    s.cv.SetTextLog(&log);
+    TMGGrid g(s.cv, 10, 10, 3);
+    g.ColHead(60, QString());
+    const int right = 10 + 60 - 1; // inside the outline's right pixel
+    const QString texts[] = {"1 200", "12 345.67", "1 234 567.89"};
+    std::vector<int> widths;
+    s.cv.N_Font(g.font_size, clBlack, false);
+    for (const QString& t : texts)
+        widths.push_back(s.cv.TextWidth(t));
+    ASSERT_LE(widths[0], 58 - 4);
+    ASSERT_GT(widths[1], 58 - 4);
+    ASSERT_LE(widths[1], 58);
+    ASSERT_GT(widths[2], 58);
+    for (uint8_t r = 1; r <= 3; ++r)
+        g.CellR(r, texts[r - 1]);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].text, texts[0]);
+    EXPECT_EQ(log[0].x, right - 4 - widths[0]);
+    EXPECT_EQ(log[1].text, texts[1]);
+    EXPECT_EQ(log[1].x, right - (58 - widths[1]) / 2 - widths[1]);
+    ASSERT_TRUE(log[2].text.endsWith(QChar(0x2026))) << log[2].text.toStdString();
+    EXPECT_TRUE(texts[2].startsWith(log[2].text.chopped(1)));
+    EXPECT_GE(log[2].x, 11);
+    EXPECT_LE(log[2].x + s.cv.TextWidth(log[2].text), right);
+}
+
 } // namespace
 
 namespace {

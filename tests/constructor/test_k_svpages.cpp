@@ -11,6 +11,7 @@
 #include "uHBXL_FIB.h"
 #include "uK_SVRules.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_Info_Graph.h"
 #include "uk_D_AS_List.h"
 #include "uk_D_sv_list.h"
 
@@ -19,8 +20,12 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,20 +165,8 @@ TEST_F(KPages, TheConstructorsPagesHostTheLists) {
     Screenshot(&as, QStringLiteral("Tk_D_AS_List"));
 }
 
-// Columns of the picture left of x with anything but white in them.
-int DrawnColumnsFrom(const QImage& img, int x) {
-    int n = 0;
-    for (int cx = x; cx < img.width(); ++cx) {
-        for (int cy = 0; cy < img.height(); ++cy) {
-            if (img.pixel(cx, cy) != qRgb(255, 255, 255)) {
-                ++n;
-                break;
-            }
-        }
-    }
-    return n;
-}
-
+// The map's picture is as large as its place and never smaller than the map: in a small window
+// the whole map is drawn and scrolls, in a window larger than the map the picture fills it.
 TEST_F(KPages, TheMapFollowsTheSizeOfTheWindow) {
     TKSVList w;
     w.resize(900, 600);
@@ -181,26 +174,53 @@ TEST_F(KPages, TheMapFollowsTheSizeOfTheWindow) {
     w.Reload(1);
     w.Details(1);
     QApplication::processEvents();
-    const QSize small = w.Image_map->size();
-    ASSERT_GT(small.width(), 100);
-    EXPECT_EQ(w.Image_map->pixmap().size(), small);
-    EXPECT_GT(DrawnColumnsFrom(w.Image_map->pixmap().toImage(), 0), 100);
+    const QSize need = w.gmap->SVMapSize(1);
+    // The right column (control input, andon, order, maintenance) ends at x 930, the
+    // assistants below y 440.
+    ASSERT_GT(need.width(), 930);
+    ASSERT_GT(need.height(), 565);
+    auto whole = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const QImage shown = w.Image_map->pixmap().toImage();
+        const QSize room = w.Scroll_map->viewport()->size();
+        EXPECT_EQ(shown.size(), need.expandedTo(room));
+        EXPECT_EQ(w.Image_map->size(), shown.size());
+        EXPECT_EQ(shown.pixel(929, 200), qRgb(0, 0, 0)) << "the andon block's right edge";
+        // Scrolled to the end, the picture's far corner stands in the place's far corner.
+        QScrollBar* h = w.Scroll_map->horizontalScrollBar();
+        QScrollBar* v = w.Scroll_map->verticalScrollBar();
+        EXPECT_EQ(h->maximum(), std::max(0, shown.width() - room.width()));
+        EXPECT_EQ(v->maximum(), std::max(0, shown.height() - room.height()));
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        const QPoint corner(shown.width() - 1, shown.height() - 1);
+        EXPECT_EQ(w.Image_map->mapTo(w.Scroll_map->viewport(), corner),
+                  QPoint(room.width() - 1, room.height() - 1));
+        h->setValue(0);
+        v->setValue(0);
+        return room;
+    };
+    const QSize small = whole("900 x 600");
+    EXPECT_LT(small.width(), need.width()) << "the small window scrolls";
 
     w.resize(1900, 1060);
     QApplication::processEvents();
-    const QSize large = w.Image_map->size();
+    const QSize large = whole("1900 x 1060");
     EXPECT_GT(large.width(), small.width());
     EXPECT_GT(large.height(), small.height());
-    const QImage shown = w.Image_map->pixmap().toImage();
-    EXPECT_EQ(shown.size(), large);
-    // The blocks right of the old width (the control input and the andon at x 640) are drawn.
-    EXPECT_GT(DrawnColumnsFrom(shown, small.width()), 100);
     Screenshot(&w, QStringLiteral("TKSVList_large"));
+
+    w.resize(2600, 1600);
+    QApplication::processEvents();
+    const QSize wide = whole("2600 x 1600");
+    ASSERT_GT(wide.width(), need.width());
+    ASSERT_GT(wide.height(), need.height());
+    EXPECT_EQ(w.Image_map->pixmap().size(), wide) << "the picture fills its place";
 
     w.resize(900, 600);
     QApplication::processEvents();
-    EXPECT_EQ(w.Image_map->pixmap().size(), w.Image_map->size());
-    EXPECT_EQ(w.Image_map->size(), small);
+    EXPECT_EQ(whole("900 x 600 again"), small);
+    EXPECT_EQ(w.Image_map->pixmap().size(), need);
 }
 
 TEST_F(KPages, AnulujInTheAssistantEditorLeavesTheStoredAssistant) {

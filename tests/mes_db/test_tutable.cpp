@@ -4,6 +4,8 @@
 
 #include "uMES_DB_TUTable.h"
 
+#include <QtCore/QStringList>
+
 using namespace mesdb;
 
 namespace {
@@ -58,7 +60,13 @@ TEST_F(NameCache, UsersAreRefilledFromTheFirstEntry) {
     ASSERT_TRUE(MES_DB_TUTable.GetUsers());
     EXPECT_EQ(MES_DB_TUTable.uidx, 2);
     EXPECT_EQ(MES_DB_TUTable.FindUserAsString(2), "??");
-    EXPECT_EQ(MES_DB_TUTable.Users().front().uname, "Kowalski Jan");
+    // The cache holds just the active users left, in the table's own order (which the rows'
+    // earlier updates may have changed).
+    QStringList names;
+    for (const auto& u : MES_DB_TUTable.Users())
+        names << u.uname;
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Kowalski Jan"), QStringLiteral("Serwis X")}));
 }
 
 TEST_F(NameCache, RecentTasksAndATaskReadOnce) {

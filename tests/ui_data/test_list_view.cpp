@@ -1070,16 +1070,23 @@ TEST_F(ListViewSimple, DoubleClickAddsEvenOnAnEmptyGrid) {
     EXPECT_EQ(actions, std::vector<int>({1, 1}));
 }
 
-// The plain list sorts on a title click as the full one does.
+// The plain list sorts on a title click as the full one does. Its columns are as wide as the
+// catalogue's values (the fixture's narrow ones are for the test of narrow widths).
 TEST_F(ListViewSimple, TheFirstClickOnTheSortedTitleTurnsItHoweverTheOrderIsWritten) {
+    THBXC_DataObject wide;
+    wide.Q_table = QStringLiteral("TOWAR");
+    wide.AddInteger(QStringLiteral("STATUS"), QStringLiteral("S"), QString(), 24);
+    wide.AddString(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), QStringLiteral("S"), 100, 0,
+                   0);
+    wide.AddString(QStringLiteral("SYMBOL"), QStringLiteral("Z"), QString(), 40, 0, 0);
     for (const TWrittenOrder& c : kWrittenOrders) {
         const QString order = Written(c, QStringLiteral("nazwa"), QStringLiteral("symbol"));
         SCOPED_TRACE(order.toStdString());
-        model.DefaultSortField = order;
+        wide.DefaultSortField = order;
         THBXC_DataViewSimple plain(env.db.get());
         QWidget panel;
         plain.base_panel = &panel;
-        plain.DataO = &model;
+        plain.DataO = &wide;
         plain.MakeView();
         panel.resize(300, 200);
         panel.show();

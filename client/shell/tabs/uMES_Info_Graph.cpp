@@ -7,8 +7,14 @@
 #include "uHBXL.h"
 #include "uMES_info.h"
 
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPolygon>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -61,6 +67,116 @@ QImage KoncentratorPicture() {
     c.N_FillRect(6, 16, 22, 9, 0x50D050, clBlack, 1);
     return img;
 }
+
+// A paint device that shows nothing and keeps the bounding box of all that is drawn on it
+// (shapes with their pen, pictures and the ink box of texts), in device coordinates. It is as
+// large as any drawing, so nothing drawn on it is clipped by its edge.
+class TExtentEngine : public QPaintEngine {
+public:
+    TExtentEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            transform_ = state.transform();
+        if (state.state() & QPaintEngine::DirtyPen)
+            pen_ = state.pen().style() == Qt::NoPen ? 0.0 : std::max(1.0, state.pen().widthF());
+    }
+    void drawRects(const QRectF* rects, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(rects[k]);
+    }
+    void drawRects(const QRect* rects, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(QRectF(rects[k]));
+    }
+    void drawLines(const QLineF* lines, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(QRectF(lines[k].p1(), lines[k].p2()).normalized());
+    }
+    void drawLines(const QLine* lines, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(QRectF(QLineF(lines[k]).p1(), QLineF(lines[k]).p2()).normalized());
+    }
+    void drawEllipse(const QRectF& r) override { AddShape(r); }
+    void drawEllipse(const QRect& r) override { AddShape(QRectF(r)); }
+    void drawPath(const QPainterPath& path) override { AddShape(path.boundingRect()); }
+    void drawPoints(const QPointF* points, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(QRectF(points[k], QSizeF(1, 1)));
+    }
+    void drawPoints(const QPoint* points, int n) override {
+        for (int k = 0; k < n; ++k)
+            AddShape(QRectF(QPointF(points[k]), QSizeF(1, 1)));
+    }
+    void drawPolygon(const QPointF* points, int n, PolygonDrawMode) override {
+        AddShape(QPolygonF(QList<QPointF>(points, points + n)).boundingRect());
+    }
+    void drawPolygon(const QPoint* points, int n, PolygonDrawMode) override {
+        AddShape(QRectF(QPolygon(QList<QPoint>(points, points + n)).boundingRect()));
+    }
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { Add(r); }
+    void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { Add(r); }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override {
+        Add(r);
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& t) override {
+        // The advance box of the text and its line; the margin of the room takes the little
+        // ink that may stand over it.
+        Add(QRectF(p.x(), p.y() - t.ascent(), t.width(), t.ascent() + t.descent()));
+    }
+    QRectF drawn;
+
+private:
+    void AddShape(const QRectF& r) {
+        Add(r.adjusted(-pen_ / 2, -pen_ / 2, pen_ / 2, pen_ / 2).adjusted(0, 0, 1, 1));
+    }
+    void Add(const QRectF& r) { drawn |= transform_.mapRect(r); }
+    QTransform transform_;
+    qreal pen_ = 1;
+};
+
+class TExtentDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QRectF Drawn() const { return engine_.drawn; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return kSide;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return kSide * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    static constexpr int kSide = 1 << 20;
+    mutable TExtentEngine engine_;
+};
+
+// The room right of and below a drawing.
+constexpr int kRoomMargin = 10;
 
 } // namespace
 
@@ -563,13 +679,16 @@ void TMES_Info_Graph::OrderBlock(int x, int y, const TCFGModel& m) {
 // ---- SVDraw
 
 void TMES_Info_Graph::SVDraw(QImage& img, bool activ) {
-    if (img.isNull())
-        return;
-    QPainter p(&img);
-    TMesCanvas c(p);
+    DrawOn(img, [&](TMesCanvas& c) { DrawDiagram(c, activ); });
+}
+
+QSize TMES_Info_Graph::SVDrawSize(bool activ) {
+    return Extent([&](TMesCanvas& c) { DrawDiagram(c, activ); });
+}
+
+void TMES_Info_Graph::DrawDiagram(TMesCanvas& c, bool activ) {
     cv_ = &c;
     model_only_ = onlyModel;
-    c.N_Clear(clWhite);
     if (!activ) {
         c.N_TextOut(10, 10, 12,
                     onlyModel ? QStringLiteral("Model nieaktywny")
@@ -839,13 +958,16 @@ void TMES_Info_Graph::AsBox(int x, int y, int n, bool full) {
 }
 
 void TMES_Info_Graph::SVMap(int nrsv, QImage& img) {
-    if (img.isNull())
-        return;
-    QPainter p(&img);
-    TMesCanvas c(p);
+    DrawOn(img, [&](TMesCanvas& c) { DrawMap(c, nrsv); });
+}
+
+QSize TMES_Info_Graph::SVMapSize(int nrsv) {
+    return Extent([&](TMesCanvas& c) { DrawMap(c, nrsv); });
+}
+
+void TMES_Info_Graph::DrawMap(TMesCanvas& c, int nrsv) {
     cv_ = &c;
     model_only_ = false;
-    c.N_Clear(clWhite);
     if (nrsv < 1 || nrsv > kMaxSlots || !cfg_sv[size_t(nrsv)].use) {
         c.N_TextOut(20, 20, 16, QStringLiteral("Nadzorca nieaktywny"), kGreyText);
         cv_ = nullptr;
@@ -894,16 +1016,44 @@ void TMES_Info_Graph::SVMap(int nrsv, QImage& img) {
 }
 
 void TMES_Info_Graph::ASMap(int nras, QImage& img) {
-    if (img.isNull())
-        return;
-    QPainter p(&img);
-    TMesCanvas c(p);
+    DrawOn(img, [&](TMesCanvas& c) { DrawAssistant(c, nras); });
+}
+
+QSize TMES_Info_Graph::ASMapSize(int nras) {
+    return Extent([&](TMesCanvas& c) { DrawAssistant(c, nras); });
+}
+
+void TMES_Info_Graph::DrawAssistant(TMesCanvas& c, int nras) {
     cv_ = &c;
     model_only_ = false;
-    c.N_Clear(clWhite);
     if (nras < 1 || nras > kMaxAS || !cfg_as[size_t(nras)].use)
         c.N_TextOut(10, 20, 16, QStringLiteral("Asystent nieaktywny"), kGreyText);
     else
         AsBox(1, 1, nras, true);
     cv_ = nullptr;
+}
+
+// ---- pictures and their room
+
+void TMES_Info_Graph::DrawOn(QImage& img, const std::function<void(TMesCanvas&)>& draw) {
+    if (img.isNull())
+        return;
+    QPainter p(&img);
+    TMesCanvas c(p);
+    c.N_Clear(clWhite);
+    draw(c);
+}
+
+QSize TMES_Info_Graph::Extent(const std::function<void(TMesCanvas&)>& draw) {
+    TExtentDevice device;
+    {
+        QPainter p(&device);
+        TMesCanvas c(p);
+        draw(c);
+    }
+    const QRectF r = device.Drawn();
+    if (r.isNull())
+        return {};
+    return {std::max(0, int(std::ceil(r.right()))) + kRoomMargin,
+            std::max(0, int(std::ceil(r.bottom()))) + kRoomMargin};
 }

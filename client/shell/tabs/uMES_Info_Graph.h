@@ -10,8 +10,11 @@
 #include "uHBXL.h"
 #include "uMES_CFG_Rec.h"
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
+
+#include <functional>
 
 class TMesCanvas;
 
@@ -39,6 +42,12 @@ public:
     void SVMap(int nrsv, QImage& img);
     // The box of assistant nras from the global configuration.
     void ASMap(int nras, QImage& img);
+    // The room each drawing takes: the extent of all it draws (blocks, pictures, texts) from
+    // the picture's top-left corner, with a margin right and below. A picture at least this
+    // large shows the drawing whole.
+    QSize SVDrawSize(bool activ);
+    QSize SVMapSize(int nrsv);
+    QSize ASMapSize(int nras);
 
     // The machine card's "Config" tab draws this diagram of its machine (a card object of
     // its own: onlyModel off, twoRow on).
@@ -91,4 +100,12 @@ private:
     void MapCmms(int x, int y, const TCFGSV& v);
     void MapAssistants(int x, int y, int nrsv);
     void AsBox(int x, int y, int n, bool full);
+    // The drawings on a canvas already cleared.
+    void DrawDiagram(TMesCanvas& c, bool activ);
+    void DrawMap(TMesCanvas& c, int nrsv);
+    void DrawAssistant(TMesCanvas& c, int nras);
+    // Draws on a picture cleared white.
+    void DrawOn(QImage& img, const std::function<void(TMesCanvas&)>& draw);
+    // What draw draws, measured on a recording device and not shown.
+    static QSize Extent(const std::function<void(TMesCanvas&)>& draw);
 };

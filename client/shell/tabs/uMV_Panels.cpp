@@ -15,6 +15,7 @@
 #include "uMES_info.h"
 
 #include <QtGui/QPainter>
+#include <algorithm>
 
 TMesVPanels MesVPanels;
 
@@ -339,27 +340,33 @@ void TMesVPanels::DrawMicroPanel(QImage& bmp, int m, const TBlinkFlag& blink, in
         TMesCanvas cv(p);
         cv.N_FillRect(0, 0, bmp.width(), bmp.height(), SVA[m].State.Status.bgColor, clBlack, 1);
         const TCFGSV& c = cfg_sv[size_t(m)];
+        // The name stands from x to the tile's frame: a name too long for it is drawn smaller,
+        // down to 7 pt, and only then shortened with an ellipsis.
+        auto name = [&](int x, int y, int fontsize, const QString& text) {
+            cv.N_TextOutFit(x, y, fontsize, std::min(fontsize, 7), bmp.width() - 2 - x, text,
+                            clBlack);
+        };
         switch (size) {
         case 0:
             MesSAL.DrawLamp(cv, m, 3, 3, 3, blink);
-            cv.N_TextOut(3, 38, 8, c.nazwaA, clBlack);
+            name(3, 38, 8, c.nazwaA);
             break;
         case 1:
             MesSAL.DrawLamp(cv, m, 3, 3, 0, blink);
-            cv.N_TextOut(3, 70, 9, c.nazwaA, clBlack);
+            name(3, 70, 9, c.nazwaA);
             break;
         case 2:
             MesSAL.DrawLamp(cv, m, 3, 3, 4, blink);
-            cv.N_TextOut(3, 105, 10, c.nazwaA, clBlack);
+            name(3, 105, 10, c.nazwaA);
             break;
         case 3:
         case 4:
             MesSAL.DrawLamp(cv, m, 0, 0, 3, blink);
-            cv.N_TextOut(26, 14, size == 3 ? 9 : 11, c.nazwaA, clBlack);
+            name(26, 14, size == 3 ? 9 : 11, c.nazwaA);
             break;
         default:
             MesSAL.DrawLamp(cv, m, 0, 0, 3, blink);
-            cv.N_TextOut(26, 14, 9, c.nazwa, clBlack);
+            name(26, 14, 9, c.nazwa);
             break;
         }
         MesSAL.DrawAndonIco(cv, m, 5, 5, 0, blink);

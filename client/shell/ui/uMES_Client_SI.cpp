@@ -178,13 +178,13 @@ TMES_Client_SI::TMES_Client_SI(TMESTCP_klient& link, QWidget* parent, TpFIBDatab
     Image_s1 = new QLabel(TabSheet1);
     Image_s1->setObjectName(QStringLiteral("Image_s1"));
     Image_s1->setPixmap(QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_s1"))));
-    Image_s1->setGeometry(560, 10, 40, 40);
+    Image_s1->setGeometry(QRect(QPoint(560, 10), Image_s1->pixmap().size()));
     Label_s1 = PlainLabel(TabSheet1, "Label_s1", QStringLiteral("run < 8h"));
     Label_s1->setGeometry(610, 20, 100, 20);
     Image_s2 = new QLabel(TabSheet1);
     Image_s2->setObjectName(QStringLiteral("Image_s2"));
     Image_s2->setPixmap(QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_s2"))));
-    Image_s2->setGeometry(720, 10, 40, 40);
+    Image_s2->setGeometry(QRect(QPoint(720, 10), Image_s2->pixmap().size()));
     Label_s2 = PlainLabel(TabSheet1, "Label_s2", QStringLiteral("ERROR"));
     Label_s2->setGeometry(770, 20, 100, 20);
     for (QWidget* w : {static_cast<QWidget*>(Image_s1), static_cast<QWidget*>(Image_s2),
