@@ -79,12 +79,7 @@ TColor TMesCanvas::BrushColor() const {
 void TMesCanvas::N_Font(int asize, TColor aColor, bool aBold) {
     THBX_TEECanvas_Helper::N_Font(asize, aColor, aBold);
     fontSize_ = asize > 0 ? asize : 1;
-    QFont f = Canvas().font();
-    f.setFamily(FontFace());
-    // Points at 96 dpi, as the screens the layouts were made for.
-    f.setPixelSize(MulDiv(fontSize_, 96, 72));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    Canvas().setFont(f);
+    Canvas().setFont(FontOfSize(fontSize_));
 }
 
 void TMesCanvas::SetFontSize(int asize) {
@@ -341,6 +336,7 @@ int TMesCanvas::TextWidth(const QString& text) const {
 QFont TMesCanvas::FontOfSize(int fontsize) const {
     QFont f = Canvas().font();
     f.setFamily(FontFace());
+    // Points at 96 dpi, as the screens the layouts were made for.
     f.setPixelSize(MulDiv(fontsize > 0 ? fontsize : 1, 96, 72));
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
