@@ -104,12 +104,13 @@ int TStatusClassTool::GetSVBaseNr(int nrsv, int nr) const {
 QString TStatusClassTool::getFullName(int nrsv, bool autoMark) const {
     if (nrsv < 1 || nrsv > kMaxSlots)
         return {};
+    // The engine's threads write the live record while the pages read it.
     const TSVData& live = SVData[size_t(nrsv)];
-    QString s = GetName(live.NrStatus, true);
+    QString s = GetName(SvLoad(live.NrStatus), true);
     if (autoMark)
         s += QStringLiteral("[A]");
     if (SRUse(nrsv))
-        s += QStringLiteral(" : ") + GetSRnameFromCfg(nrsv, live.NrStatusR);
+        s += QStringLiteral(" : ") + GetSRnameFromCfg(nrsv, SvLoad(live.NrStatusR));
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uMES_info.h"
@@ -265,6 +266,9 @@ bool Ts_db::MailFollowUp(const TSDBJob& job) {
 }
 
 void Ts_db::Deliver(const TEvMailOut& o, IEvMail& mail) {
+    // The mail engine reads the machine's mail rules from the configuration tables, here on the
+    // writer thread while the main thread may reload them.
+    TMesCfgReadLock cfg;
     if (!mail.mUse(o.nrsv))
         return;
     if (mail.UseRZMail(o.nrsv)) {

@@ -60,9 +60,10 @@ public:
     bool st_update = false;    // mapa.upd has been written in this run
     QString rozmiarDBasStr;    // database size in bytes, "#,###,##0"
     QString rozmiarPakietuStr; // last stored or loaded block size in bytes, "#,###,##0"
-    int32_t upd_count = 0;     // blocks stored since start
-    int32_t error_count = 0;   // failed stores
-    QString last_error;        // why the last store or load failed; empty when it did not
+    // Counted on the store's worker, read by the station window.
+    std::atomic<int32_t> upd_count{0};   // blocks stored since start
+    std::atomic<int32_t> error_count{0}; // failed stores
+    QString last_error;                  // why the last store or load failed; empty when it did not
 
     // The history database file. A name below the framework's database folder ([sql] baza)
     // is resolved the way every database file there is (relative folders, servers).
@@ -70,7 +71,7 @@ public:
     // Start-up load; see LoadFromDatabase.
     void Load() { LoadFromDatabase(); }
     // Blocks stored since start (the station window's label).
-    int32_t stored_count() const { return upd_count; }
+    int32_t stored_count() const { return upd_count.load(std::memory_order_relaxed); }
 
     // Loads the stored block into SVTrend when mapa.upd of row 1 is 5. A block that is not a
     // whole record is refused and logged, and the trend starts empty. Sets first_set.

@@ -290,9 +290,11 @@ QString TCMMS_Engine::ReportBody(int kind, int m, const QString& comment, const 
     QString body;
     if (kind == 0) {
         body = QStringLiteral("Zmiana statusu na AWARIA") + kLfCr;
+        // The engine's threads write the live record meanwhile.
         if (MachineOk(m) && MesTool && MesTool->Status.SRUse(m))
             body += QStringLiteral("sr: ") +
-                    MesTool->Status.GetSRnameFromCfg(m, SVData[size_t(m)].NrStatusR) + kLfCr;
+                    MesTool->Status.GetSRnameFromCfg(m, SvLoad(SVData[size_t(m)].NrStatusR)) +
+                    kLfCr;
         if (!comment.isEmpty())
             body += QStringLiteral("cmt: ") + comment + kLfCr;
     } else {

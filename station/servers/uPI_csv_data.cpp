@@ -102,10 +102,11 @@ void TPi_csv_data::fillRow(TPi_csv_model& m, int row, int v, int r, bool values)
         TSVDataCrrReadLock lock;
         return SVDataCrr[size_t(v)];
     }();
+    const TSVData d = SVData_Copy(v);
     TMesCfgReadLock cfgLock;
     TSVAReadLock svaLock;
     for (int j = 1; j < m.ccount; ++j)
-        m.setCell(row, j, cell(v, m.col_param[size_t(j)], m.sec_format, r, crr));
+        m.setCell(row, j, cell(v, m.col_param[size_t(j)], m.sec_format, r, crr, d));
 }
 
 QString TPi_csv_data::save_crr(int n) {
@@ -168,17 +169,19 @@ QString TPi_csv_data::data_from_par(int v, int nr, int f, int r) const {
         TSVDataCrrReadLock lock;
         return SVDataCrr[size_t(v)];
     }();
+    const TSVData d = SVData_Copy(v);
     TMesCfgReadLock cfgLock;
     TSVAReadLock svaLock;
-    return cell(v, nr, f, ValidRange(r), crr);
+    return cell(v, nr, f, ValidRange(r), crr, d);
 }
 
-// The caller holds the configuration and model locks.
-QString TPi_csv_data::cell(int v, int nr, int f, int r, const TSVDataCrr& crr) const {
+// The caller holds the configuration and model locks; d is machine v's live record, copied
+// under its own lock (the engine's threads write it meanwhile).
+QString TPi_csv_data::cell(int v, int nr, int f, int r, const TSVDataCrr& crr,
+                           const TSVData& d) const {
     TSVARRAYClass& a = SVA[v];
     const TSVCountersClass& CT = a.CT[size_t(r)];
     const TMesOEE& OEE = a.OEE[size_t(r)];
-    const TSVData& d = SVData[size_t(v)];
     const TCFGSV& sv = cfg_sv[size_t(v)];
     const TDateTime now = plat::Clock().Now();
     const auto num = [](double x) { return CsvNumber(x); };

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+struct TSVData;
 struct TSVDataCrr;
 
 class TPi_csv_data {
@@ -50,7 +51,7 @@ public:
     static int validGroup(int g);
 
 private:
-    QString cell(int v, int nr, int f, int r, const TSVDataCrr& crr) const;
+    QString cell(int v, int nr, int f, int r, const TSVDataCrr& crr, const TSVData& d) const;
     void fillRow(TPi_csv_model& m, int row, int v, int r, bool values) const;
     static void crrset(TPi_csv_model& m, const QString& section);
     void initCatalogues();

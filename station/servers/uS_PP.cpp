@@ -7,6 +7,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_info.h"
 #include "uRS_Matrix.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <vector>
 
 TS_PPClass stpp;
 
@@ -243,24 +245,47 @@ QString TS_PPClass::httpstreport() const {
 QString TS_PPClass::httpsv(int m) const {
     if (m < 1 || m > kMaxSlots)
         return {};
-    const TCFGSV& sv = cfg_sv[size_t(m)];
-    const TCFGModel& model = ModelOfSV(m);
+    // The page runs on an HTTP worker while the main thread may reload the configuration: what
+    // it shows of the tables is copied under their lock first, so it shows one configuration
+    // whole, and the page is built after the lock is let go.
+    struct TAssistant {
+        int n = 0;
+        QString name, type;
+        int koncentrator = 0, weG = 0;
+    };
+    TCFGSV sv;
+    TCFGModel model;
+    QString full;
+    std::vector<TAssistant> assistants;
+    {
+        TMesCfgReadLock cfg;
+        sv = cfg_sv[size_t(m)];
+        model = ModelOfSV(m);
+        full = MesTool ? MesTool->Status.getFullName(m, true) : QString();
+        for (int n = 1; n <= kMaxAS; ++n) {
+            const TcfgAS& as = cfg_as[size_t(n)];
+            if (as.use && as.sv == m)
+                assistants.push_back(
+                    {n, as.nazwa, MES_info.asystent_typ_as(n), as.koncentrator, as.weG});
+        }
+    }
+    // The engine's threads write the live record meanwhile.
     const TSVData& d = SVData[size_t(m)];
+    const int nrStatus = SvLoad(d.NrStatus), nrStatusR = SvLoad(d.NrStatusR);
+    const TDateTime tevstatus = SvLoad(d.svDT.tevstatus), tev = SvLoad(d.svDT.tev);
     const Tcfg_sv_in& we = sv.we;
     QString s = QStringLiteral("SV:") + N(m) + QStringLiteral(" <b>") + Esc(sv.nazwa) +
                 QStringLiteral("</b><br>");
-    const QString full = MesTool ? MesTool->Status.getFullName(m, true) : QString();
     QString cycles;
     {
         TSVAReadLock lock;
         cycles = SVA[m].CT[1].CyklText().cykleABSStr;
     }
-    s += QStringLiteral("STATUS:[") + N(d.NrStatus) + QLatin1Char('\\') + N(d.NrStatusR) +
+    s += QStringLiteral("STATUS:[") + N(nrStatus) + QLatin1Char('\\') + N(nrStatusR) +
          QStringLiteral("] <b>") + Esc(full) + QStringLiteral("</b>     zmiana: ") +
-         Duration(d.svDT.tevstatus) + QStringLiteral("<br>");
-    s += QStringLiteral("czas od ostatniego cyklu: ") + Duration(d.svDT.tev) +
-         QStringLiteral("<br>") + QStringLiteral("cykle absolutne: ") + Esc(cycles) +
-         QStringLiteral("<hr>");
+         Duration(tevstatus) + QStringLiteral("<br>");
+    s += QStringLiteral("czas od ostatniego cyklu: ") + Duration(tev) + QStringLiteral("<br>") +
+         QStringLiteral("cykle absolutne: ") + Esc(cycles) + QStringLiteral("<hr>");
     s += QStringLiteral("Wejście główne:<br>") +
          Lamp(Input(s_inputs.sv_inputs, m),
               QStringLiteral("K:") + N(we.koncentrator) + QStringLiteral("  We:") + N(we.weG)) +
@@ -364,17 +389,13 @@ QString TS_PPClass::httpsv(int m) const {
             s += Lamp(s_inputs.GetAndon(m, i + 1), an[size_t(i)]);
     }
     // The machine's assistants.
-    for (int n = 1; n <= kMaxAS; ++n) {
-        const TcfgAS& as = cfg_as[size_t(n)];
-        if (!as.use || as.sv != m)
-            continue;
-        s += QStringLiteral("<hr>Asystent nr ") + N(n) + QLatin1Char(' ') + Esc(as.nazwa) +
-             QStringLiteral(" [ ") + Esc(MES_info.asystent_typ_as(n)) + QStringLiteral(" ]<br>") +
-             QStringLiteral("ykle: ") + N(as_pcount[size_t(n)].load()) + QStringLiteral("<br>") +
-             Lamp(Input(s_inputs.as_inputs, n),
+    for (const TAssistant& as : assistants)
+        s += QStringLiteral("<hr>Asystent nr ") + N(as.n) + QLatin1Char(' ') + Esc(as.name) +
+             QStringLiteral(" [ ") + Esc(as.type) + QStringLiteral(" ]<br>") +
+             QStringLiteral("ykle: ") + N(as_pcount[size_t(as.n)].load()) + QStringLiteral("<br>") +
+             Lamp(Input(s_inputs.as_inputs, as.n),
                   QStringLiteral("K:") + N(as.koncentrator) + QStringLiteral("  We:") + N(as.weG)) +
-             Lamp(Input(s_inputs.as_f_inputs, n),
-                  QStringLiteral("We filtrowane ") + s_inputs.filtryAsAsStr(n));
-    }
+             Lamp(Input(s_inputs.as_f_inputs, as.n),
+                  QStringLiteral("We filtrowane ") + s_inputs.filtryAsAsStr(as.n));
     return s;
 }

@@ -171,11 +171,11 @@ QString ThtmlTool::SafeClass(const QString& cls) {
 
 QString ThtmlTool::StateImg(int nrsv) const {
     return QStringLiteral("<img src=\"../mes_lib/status_%1.png\">")
-        .arg(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus);
+        .arg(SvLoad(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus));
 }
 
 QString ThtmlTool::AndonImg(int nrsv, bool big) const {
-    const int a = SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].Andon_status;
+    const int a = SvLoad(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].Andon_status);
     return big ? QStringLiteral("<img src=\"../mes_lib/ab%1.png\">").arg(a)
                : QStringLiteral("<img src=\"../mes_lib/a%1.png\">").arg(a);
 }
@@ -186,12 +186,12 @@ QString ThtmlTool::zcimage(int nr) const {
 
 QString ThtmlTool::StateBC(int nrsv, bool right) const {
     return (right ? QStringLiteral("bcr_s_") : QStringLiteral("bc_s_")) +
-           QString::number(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus);
+           QString::number(SvLoad(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus));
 }
 
 QString ThtmlTool::StateCC(int nrsv) const {
     return QStringLiteral("color_s_") +
-           QString::number(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus);
+           QString::number(SvLoad(SVData[size_t(std::clamp(nrsv, 0, kMaxSlots))].NrStatus));
 }
 
 QString ThtmlTool::svName(int nrsv, bool andon) const {
@@ -203,6 +203,7 @@ QString ThtmlTool::svName(int nrsv, bool andon) const {
 QString ThtmlTool::MatrixStateName(int nrsv, const QString& cls, bool lang) const {
     QString st, sr;
     if (lang) {
+        TMesCfgReadLock cfg;
         st = sHTTP_Lang.getSTNameSV(nrsv);
         sr = sHTTP_Lang.GetSRNAmeSV(nrsv, true);
     } else {

@@ -29,6 +29,9 @@ public:
     // Fills empty web names of reasons and defects from the loaded configuration.
     void after_config();
 
+    // The names of a machine's model read the configuration tables: off the main thread the
+    // caller holds a TMesCfgReadLock (not taken here, so that one answer reads them under one
+    // lock).
     QString GetSRNAme(int nrsv, int nr, bool ulang) const;
     QString GetSRNAmeSV(int nrsv, bool ulang) const;
     QString GetKBNName(int nrsv, int nr, bool ulang) const;

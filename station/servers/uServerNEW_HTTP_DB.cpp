@@ -12,6 +12,7 @@
 #include "uServerHTTP_lang.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,19 +80,21 @@ void Answer(THttpReply& r, std::string body) {
     r.a.body = std::move(body);
 }
 
+// One object that row writes, appended to the array begun in out with "[".
+template <typename F> void AddObject(std::string& out, F&& row) {
+    if (out.size() > 1)
+        out += ',';
+    TJsonOut o(out);
+    o.Open();
+    row(o);
+    o.Close();
+}
+
 // Rows of the open select as an array of objects, one per row.
 template <typename F> std::string Rows(TDbRequest& db, F&& row) {
     std::string out = "[";
-    bool first = true;
-    for (db.dbc.q->First(); !db.dbc.q->Eof(); db.dbc.q->Next()) {
-        if (!first)
-            out += ',';
-        first = false;
-        TJsonOut o(out);
-        o.Open();
-        row(o);
-        o.Close();
-    }
+    for (db.dbc.q->First(); !db.dbc.q->Eof(); db.dbc.q->Next())
+        AddObject(out, row);
     out += ']';
     return out;
 }
@@ -452,25 +455,43 @@ void http_get_ev_list(const THttpRequest& req, THttpReply& r) {
     TDbRequest db;
     if (!db.Run(sql, {m, FIB_ToTimestamp(since)}, r, "event list"))
         return;
+    struct TEvent {
+        int32_t id = 0, sv = 0, mode = 0, old_s = 0, new_s = 0, p1 = 0, p2 = 0;
+        float v1 = 0, v2 = 0;
+        TDateTime t = 0;
+        QString cmt, op, usr, task, text;
+    };
+    std::vector<TEvent> events;
+    for (db.dbc.q->First(); !db.dbc.q->Eof(); db.dbc.q->Next())
+        events.push_back({db.I("ID"), db.I("SV"), db.I("MODE"), db.I("OLD_ST"), db.I("NEW_ST"),
+                          db.I("PAR1"), db.I("PAR2"), float(db.V("V1").AsFloat()),
+                          float(db.V("V2").AsFloat()), db.V("CTIME").AsDateTime(), db.S("CMT"),
+                          db.S("OPERATOR"), db.S("USR"), db.S("ZLECENIE"), QString()});
+    // The texts name the machine's states, reasons and andon calls from the configuration: all
+    // of them under one hold of its lock, taken once the rows are read, so that one list names
+    // one configuration even while the main thread reloads it.
     const bool web = q->Bool("q2");
-    Answer(r, Rows(db, [&](TJsonOut& o) {
-               const int mode = db.I("MODE");
-               const int old_s = db.I("OLD_ST"), new_s = db.I("NEW_ST");
-               const int32_t p1 = db.I("PAR1"), p2 = db.I("PAR2");
-               const float v1 = float(db.V("V1").AsFloat()), v2 = float(db.V("V2").AsFloat());
-               const TDateTime t = db.V("CTIME").AsDateTime();
-               o.Int("r0", db.I("ID"));
-               o.Int("r1", db.I("SV"));
-               o.Int("r9", EventIcon(mode));
-               o.Int("r10", mode);
-               o.Str("r11", MesTool ? MesTool->AnyTool.DT(false, t) : DateTimeText(t));
-               const QString text =
-                   web ? LGNModeName(mode, m, old_s, new_s, p1, p2, v1, v2, true)
-                       : TMES_Config_Info::GetModeName(mode, m, old_s, new_s, p1, p2, v1, v2, true);
-               o.Str("r12", Br(text));
-               o.Str("r13", Br(db.S("CMT"), true));
-               o.Str("r14", db.S("OPERATOR"));
-               o.Str("r15", db.S("USR"));
-               o.Str("r16", db.S("ZLECENIE"));
-           }));
+    {
+        TMesCfgReadLock cfg;
+        for (TEvent& e : events)
+            e.text = web ? LGNModeName(e.mode, m, e.old_s, e.new_s, e.p1, e.p2, e.v1, e.v2, true)
+                         : TMES_Config_Info::GetModeName(e.mode, m, e.old_s, e.new_s, e.p1, e.p2,
+                                                         e.v1, e.v2, true);
+    }
+    std::string out = "[";
+    for (const TEvent& e : events)
+        AddObject(out, [&](TJsonOut& o) {
+            o.Int("r0", e.id);
+            o.Int("r1", e.sv);
+            o.Int("r9", EventIcon(e.mode));
+            o.Int("r10", e.mode);
+            o.Str("r11", MesTool ? MesTool->AnyTool.DT(false, e.t) : DateTimeText(e.t));
+            o.Str("r12", Br(e.text));
+            o.Str("r13", Br(e.cmt, true));
+            o.Str("r14", e.op);
+            o.Str("r15", e.usr);
+            o.Str("r16", e.task);
+        });
+    out += ']';
+    Answer(r, std::move(out));
 }

@@ -87,6 +87,10 @@ TStacjaCore::TStacjaCore(bool endsProcess, QObject* parent)
 }
 
 TStacjaCore::~TStacjaCore() {
+    // A running station that nobody stopped stops in order here: its engine threads, links,
+    // servers and writers do not outlive it.
+    if (state_ == TState::Running)
+        CloseActions(false);
     stacja.HLInfo = nullptr;
     FormDestroy();
 }

@@ -25,6 +25,7 @@ public:
     // database connection of the process (none can be opened afterwards) before the cache is
     // written. A station run inside another program (a test) leaves both.
     explicit TStacjaCore(bool endsProcess = false, QObject* parent = nullptr);
+    // Runs the orderly stop of a station still running.
     ~TStacjaCore() override;
 
     enum class TState { Created, Terminated, Delaying, Starting, Running, Stopped };

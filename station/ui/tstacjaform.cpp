@@ -516,7 +516,7 @@ void TStacjaForm::RefreshGrids() {
         rs_grid->item(p, 2)->setBackground(rows[size_t(p)].com_colour);
     }
     GK_FitColumns(rs_grid);
-    trend_label->setText(QString::number(TRENDServer.upd_count));
+    trend_label->setText(QString::number(TRENDServer.stored_count()));
     setSimLamp(MachineSim.work);
     if (core_.State() == TStacjaCore::TState::Running) {
         const int64_t running = plat::SecondsBetween(core_.time_start, plat::Clock().Now());

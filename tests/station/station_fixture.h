@@ -5,6 +5,7 @@
 #include "test_common.h"
 #include "test_db_fixture.h"
 #include "test_dialog.h"
+#include "tstacjacore.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D.h"
@@ -72,6 +73,16 @@ protected:
         held_ = -1;
         plat::SetClock(nullptr);
         qunsetenv("VINTU_RUNTIME_DIR");
+    }
+    // The station past its default start delay of two seconds.
+    void StartRunning(TStacjaCore& core) {
+        ASSERT_TRUE(core.FormCreate());
+        core.FormActivate();
+        for (int i = 0; i < 2; ++i) {
+            clock.AdvanceMs(1000);
+            core.Timer_opTick();
+        }
+        ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
     }
     QString path(const QString& name) const { return home.filePath(name); }
     // serwer.ini with the given settings, pointing at the test databases.

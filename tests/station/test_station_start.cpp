@@ -159,16 +159,6 @@ protected:
         StationFolder::SetUp();
         writeIni();
     }
-    // Past the default start delay of two seconds.
-    void StartRunning(TStacjaCore& core) {
-        ASSERT_TRUE(core.FormCreate());
-        core.FormActivate();
-        for (int i = 0; i < 2; ++i) {
-            clock.AdvanceMs(1000);
-            core.Timer_opTick();
-        }
-        ASSERT_EQ(core.State(), TStacjaCore::TState::Running);
-    }
     // Running with this base port in the stored master configuration.
     void StartOnBasePort(TStacjaCore& core, int base) {
         const QByteArray cfg = "[gbl]\r\ntcp=" + QByteArray::number(base) + "\r\n";
