@@ -11,6 +11,7 @@
 #include "uHBX_D.h"
 #include "uMES_BASE.h"
 #include "uMES_DB_CFG.h"
+#include "uS_Engine.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -68,6 +69,8 @@ protected:
             m = TCFGModel();
     }
     void TearDown() override {
+        // Whatever a test started ends with it: no engine thread runs on into the next test.
+        EXPECT_FALSE(SEngine.Running()) << "the station's engine still runs";
         if (held_ >= 0)
             ::close(held_);
         held_ = -1;
