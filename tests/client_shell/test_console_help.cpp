@@ -334,6 +334,7 @@ TEST(FastHelpWindow, EachLegendStandsBesideItsPictureWithItsNumbersMarked) {
     } const cases[] = {
         {"Image_status", "HTMLabel_status", 0, TFastHelpPicture::Status, 12},
         {"Image_oee", "HTMLabel_oee_legenda", 1, TFastHelpPicture::Oee, 0},
+        {"Image_kpi", "HTMLabel_kpi", 2, TFastHelpPicture::Kpi, 0},
         {"Image_lampa", "HTMLabel_lampa", 3, TFastHelpPicture::Lamp, 7},
         {"Image_si", "HTMLabel_si", 3, TFastHelpPicture::Icons, 9},
         {"Image_range", "HTMLabel_range", 4, TFastHelpPicture::Range, 7},

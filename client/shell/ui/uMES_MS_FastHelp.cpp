@@ -211,8 +211,9 @@ TMES_MS_FastHelp::TMES_MS_FastHelp(QWidget* parent) : QDialog(parent) {
          {{Image_oee, {HTMLabel_oee_legenda}}, {nullptr, {combos, HTMLabel_oee_al}}});
 
     HTMLabel_kpi = Html(nullptr, "HTMLabel_kpi", LongText(9));
+    Image_kpi = Picture("Image_kpi", TFastHelpPicture::Kpi);
     Page(AdvPageControl1, "AdvTabSheet5", slangf(QStringLiteral("kpi^L569")),
-         {{nullptr, {HTMLabel_kpi}}});
+         {{Image_kpi, {HTMLabel_kpi}}});
     HTMLabel_lampa = Html(nullptr, "HTMLabel_lampa", LongText(2));
     HTMLabel_si = Html(nullptr, "HTMLabel_si", LongText(3));
     Image_lampa = Picture("Image_lampa", TFastHelpPicture::Lamp);

@@ -37,6 +37,7 @@ public:
     // The illustrations beside the texts (FastHelpPicture).
     QLabel* Image_status = nullptr;
     QLabel* Image_oee = nullptr;
+    QLabel* Image_kpi = nullptr;
     QLabel* Image_lampa = nullptr;
     QLabel* Image_si = nullptr;
     QLabel* Image_range = nullptr;

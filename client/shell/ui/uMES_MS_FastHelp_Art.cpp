@@ -137,6 +137,45 @@ TFastHelpImage OeePicture() {
     return s.Done();
 }
 
+// Sample values of the abbreviations as the panels show them: scrap, the arithmetic cycle
+// times and performances with their icons, energy.
+TFastHelpImage KpiPicture() {
+    TSketch s(360, 170);
+    struct Row {
+        int icon; // 0 none, 1 cycle, 2 performance, 3 last cycle
+        const char* name;
+        const char* value;
+    };
+    static const std::array<Row, 7> kRows{{{0, "DPM", "1 250"},
+                                           {3, "ACT EWT", "12,4 s"},
+                                           {1, "ACT WKT", "13,1 s"},
+                                           {0, "CTR", "+3,2 %"},
+                                           {2, "AP EWT", "290 /h"},
+                                           {2, "AP ALL", "241 /h"},
+                                           {0, "kWh/PT", "3,20"}}};
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const Row& r = kRows[i];
+        const int y = 10 + 22 * int(i);
+        switch (r.icon) {
+        case 1:
+            MesGraph.DrawCycleIcon(s.cv(), 10, y, TMesGraph::kSmall);
+            break;
+        case 2:
+            MesGraph.DrawPerformanceIcon(s.cv(), 10, y, TMesGraph::kSmall);
+            break;
+        case 3:
+            MesGraph.DrawOldCycleIcon(s.cv(), 10, y, TMesGraph::kSmall);
+            break;
+        default:
+            break;
+        }
+        s.Text(34, y, 9, QString::fromLatin1(r.name));
+        s.cv().N_FillRect(120, y - 1, 90, 18, MesRGB(250, 250, 250), clSilver, 1);
+        s.Text(126, y, 9, QString::fromUtf8(r.value));
+    }
+    return s.Done();
+}
+
 // The signal tower in the legend's seven states: lit segments (red, yellow, green) and the
 // ones that blink.
 TFastHelpImage LampPicture() {
@@ -355,6 +394,8 @@ TFastHelpImage FastHelpPicture(TFastHelpPicture which) {
         return StatusPicture();
     case TFastHelpPicture::Oee:
         return OeePicture();
+    case TFastHelpPicture::Kpi:
+        return KpiPicture();
     case TFastHelpPicture::Lamp:
         return LampPicture();
     case TFastHelpPicture::Icons:

@@ -13,6 +13,7 @@
 enum class TFastHelpPicture {
     Status,   // the status classes and the division of the work status
     Oee,      // the OEE cascade
+    Kpi,      // the abbreviations as the panels show them, with their icons
     Lamp,     // the machine's signal tower in its seven states
     Icons,    // the supervisor's information icons
     Range,    // the time-range buttons and the synoptic screens' switch
