@@ -2,6 +2,7 @@
 
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int kWidth = 3900;
 constexpr int kHeaderHeight = 90;
 constexpr int kChartTop = 87;
+// The framework icon of the button that stretches the window over the screen.
+constexpr int kStretchPicture = 42;
 } // namespace
 
 TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : THBX_ClosingDialog(parent) {
@@ -51,7 +54,9 @@ TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : THBX_ClosingDialog(parent) {
     Panel_ym = new QWidget(Panel_tool);
     Panel_ym->setFixedSize(300, 30);
     XiButton1 = new QPushButton(Panel_tool);
+    XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setFixedSize(40, 30);
+    THBX_VCLWidgets::XiButtonImgList(XiButton1, kStretchPicture);
     tl->addWidget(Panel_ym);
     tl->addWidget(XiButton1);
     tl->addWidget(Label1, 1);

@@ -13,7 +13,7 @@ void InstallMesArtwork(TMES_G_Res& res);
 void InstallMesMenuImages(TMES_G_Res& res);
 // The name of that list, as the menus name it, and its number of images.
 inline constexpr const char* kMesMenuImages = "ImageList_wfm";
-inline constexpr int kMesMenuImageCount = 35;
+inline constexpr int kMesMenuImageCount = 43;
 
 // Side lengths of the three icon sizes (s, m, b).
 inline constexpr int kIconSide[3] = {16, 24, 32};

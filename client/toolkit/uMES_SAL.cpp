@@ -48,23 +48,13 @@ int64_t SecondsSince(TDateTime t) {
     return myTime.SekundOdDo(t, plat::Clock().Now());
 }
 
-// One hourly column; the shared part of the machine's and the group's bars.
-struct TBarHour {
-    int h = 0;
-    int z = 0;
-    int bits = 0;
-    int pecp = 0;
-    int pstrat = 0;
-    int ppp = 0;
-    int psetup = 0;
-    int count = 0;
-};
+} // namespace
 
-void DrawHours(TMesCanvas& cv, const std::array<TBarHour, kTrendBars>& bars, int x, int y,
-               int iconShift) {
+void TMES_SAL::DrawHours(TMesCanvas& cv, std::span<const TBarHour> bars, int x, int y,
+                         int iconShift) {
     cv.SetBrush(clWhite);
     cv.SetPen(clBlack, 1);
-    for (int i = 0; i < kTrendBars; ++i) {
+    for (int i = 0; i < int(bars.size()); ++i) {
         const TBarHour& b = bars[size_t(i)];
         const int X = x + 4 + 46 * i;
         cv.SetBrush(clWhite);
@@ -104,6 +94,8 @@ void DrawHours(TMesCanvas& cv, const std::array<TBarHour, kTrendBars>& bars, int
             cv.N_Draw(ix, y + 78, MES_G_Res.Picture(QStringLiteral("Image_t24_task")));
     }
 }
+
+namespace {
 
 void ApplyMiniOEE(TMOEEChartSet& s, int bw, int bh, int cop) {
     s.bar_width = bw;
@@ -165,7 +157,7 @@ int TMES_SAL::DrawMulti24bar(TMesCanvas& cv, int nrsv, int x, int y, int mode, i
     Q_UNUSED(mode);
     Q_UNUSED(size);
     const TTrendBars24 src = ClientTrendBars(nrsv);
-    std::array<TBarHour, kTrendBars> bars{};
+    std::array<TMES_SAL::TBarHour, kTrendBars> bars{};
     for (int i = 0; i < kTrendBars; ++i) {
         const TTrendBar& b = src[size_t(i)];
         bars[size_t(i)] = {b.h, b.z, b.bits, b.pecp, b.pstrat, b.ppp, b.psetup, b.count};
@@ -177,7 +169,7 @@ int TMES_SAL::DrawMulti24bar(TMesCanvas& cv, int nrsv, int x, int y, int mode, i
 int TMES_SAL::DrawMulti24barGroup(TMesCanvas& cv, int x, int y, int mode, int size) const {
     Q_UNUSED(mode);
     Q_UNUSED(size);
-    std::array<TBarHour, kTrendBars> bars{};
+    std::array<TMES_SAL::TBarHour, kTrendBars> bars{};
     for (int i = 0; i < kTrendBars; ++i) {
         const TGrupaBar24Rec& b = GrupaBar24.bar[size_t(i)];
         bars[size_t(i)] = {b.h, b.z, b.bits, b.pecp, b.pstrat, b.ppp, b.psetup, 0};
@@ -647,7 +639,8 @@ void TMES_SAL::DrawTaskChartBig(TMesCanvas& cv, int nrsv, int x, int y, int mode
     if (packs) {
         cv.N_Font(12, clRed, false);
         cv.N_TextOutRight(x + 620, y + 250,
-                          QStringLiteral("[ ") + t.Text().doZrobieniaPakietStr + QStringLiteral(" ]"));
+                          QStringLiteral("[ ") + t.Text().doZrobieniaPakietStr +
+                              QStringLiteral(" ]"));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class TSVCountersClass;
 
@@ -20,6 +21,24 @@ using Tstatus_pr_array = std::array<int32_t, 13>;
 class TMES_SAL {
 public:
     void DrawLamp(TMesCanvas& cv, int nrsv, int x, int y, int size, const TBlinkFlag& fblink) const;
+    // One hourly column of the 24-hour bars: the hour, its shift (1..3), its marks (4 scrap,
+    // 8 an order change, 16 an operator change, 32 an andon call), the percentages of the hour
+    // in effective work, failures and unplanned stops, planned stops and changeovers, and its
+    // machine cycles (0: none shown).
+    struct TBarHour {
+        int h = 0;
+        int z = 0;
+        int bits = 0;
+        int pecp = 0;
+        int pstrat = 0;
+        int ppp = 0;
+        int psetup = 0;
+        int count = 0;
+    };
+    // The columns from (x, y), 46 px apart, each 36 x 100 above its hour box, its cycles above
+    // it; column i's marks at x + 46 i + iconShift.
+    static void DrawHours(TMesCanvas& cv, std::span<const TBarHour> bars, int x, int y,
+                          int iconShift);
     int DrawMulti24barMini(TMesCanvas& cv, int nrsv, int x, int y, int style) const;
     int DrawMulti24bar(TMesCanvas& cv, int nrsv, int x, int y, int mode, int size) const;
     // From GrupaBar24, which the group dashboard fills first.

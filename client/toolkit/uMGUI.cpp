@@ -274,8 +274,7 @@ void TMesRMDZ::Changed(bool fromMonth) {
 
 // ---- range selector
 
-TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_mode,
-                                             TColor bgcolor)
+TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_mode, TColor bgcolor)
     : QObject(p), p_baza(p) {
     p->setFixedSize(430, 20);
     auto fill = [bgcolor](QWidget* w) {
@@ -293,7 +292,8 @@ TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_m
     // The switch sits at the left edge; whichever selector shows follows it.
     p_dts->move(42, 0);
     p_rm->move(42, 0);
-    dtSelect1 = new TDTSelector(p_dts, [this] { TakeFrom(true); }, false, false);
+    dtSelect1 = new TDTSelector(
+        p_dts, [this] { TakeFrom(true); }, false, false);
     rm = new TMesRMDZ(p_rm, rm_mode, bgcolor);
     rm->onChange = [this] { TakeFrom(false); };
     connect(s_button, &QPushButton::clicked, this, [this] { Switch(); });
@@ -445,8 +445,17 @@ void TMesMenu::addBtn(int nr, int height, int idx, int nraction, const QString& 
     auto* b = new QPushButton(caption, parent_panel);
     b->setFixedHeight(height);
     b->setProperty("Tag", nr);
-    if (idx >= 0 && idx < imagelist.size())
+    if (idx >= 0 && idx < imagelist.size()) {
         b->setIcon(imagelist[idx]);
+    } else {
+        // A menu entry without its picture starts at the panel's edge: a programming error.
+        qCritical().noquote() << QStringLiteral(
+                                     "TMesMenu.addBtn: \"%1\" names image %2, the menu's "
+                                     "list holds %3")
+                                     .arg(caption)
+                                     .arg(idx)
+                                     .arg(imagelist.size());
+    }
     QFont f = b->font();
     f.setPixelSize(MulDiv(10, 96, 72));
     b->setFont(f);

@@ -684,6 +684,9 @@ TEST_F(PanelWindows, TheFullHdMenusShowTheImagesOfTheProgramsMenuList) {
         const QImage shot = b->grab().toImage();
         TColouredMenuList::ExpectOnly(shot, shot.rect(), c.image, 100); // the glyph on the button
     }
+    // Every entry with its picture and its caption right of it, as in the other entries.
+    EXPECT_EQ(menuimages::ExpectMenuEntries(*w.WFMenu, {13, 9, 20, 15, 21, 22, 23, 25}), 8);
+    EXPECT_EQ(menuimages::ExpectMenuEntries(*w.WFMenu2, {26, 19, 27, 28, 29, 30, 4}), 7);
     Screenshot(&w, QStringLiteral("TMPI_PanelHD1_menus"));
 
     // The order menu's items show image 20 of the same list; with a running order of a

@@ -5,6 +5,7 @@
 
 #include "button_sight.h"
 #include "combo_input.h"
+#include "menu_images.h"
 #include "mtrend_env.h"
 #include "screenshot.h"
 #include "scroll_input.h"
@@ -175,17 +176,32 @@ TEST_F(TrendWindows, TheProgramsReportSetUpOpensTheReportsOfTheMachineTrend) {
     EXPECT_EQ(Calls(), QString()) << "nothing only logged";
 }
 
-// The button that stretches the window over the screen shows its picture.
+// The button that stretches the window over the screen shows its picture: framework icon 42,
+// whole inside the button, in the machine, full-HD and group windows alike.
 TEST_F(TrendWindows, TheStretchButtonShowsItsPicture) {
+    const menuimages::TColouredFrameworkList icons;
+    cfg_grupa[1].lsv[1].id = kSv;
+    SVGrupa.nr = 1;
     TMPI_Trend_MC w;
     TMPI_TrendHD_MC hd;
-    for (TMPI_Trend_MC* t : std::initializer_list<TMPI_Trend_MC*>{&w, &hd}) {
-        t->nrsv = kSv;
+    TMPI_Trend_GR gr;
+    w.nrsv = kSv;
+    hd.nrsv = kSv;
+    for (QWidget* t : std::initializer_list<QWidget*>{&w, &hd, &gr}) {
+        SCOPED_TRACE(t->objectName().toStdString());
         Open(*t);
-        QPushButton* b = t->XiButton1;
+        auto* b = t->findChild<QPushButton*>(QStringLiteral("XiButton1"));
+        ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->text().isEmpty());
         EXPECT_FALSE(b->icon().isNull());
         EXPECT_GT(sight::InkPixels(*b), 40);
+        const QImage shot = b->grab().toImage();
+        menuimages::ExpectOnly(shot, shot.rect(), menuimages::TList::Framework, 42, 100);
+        // Whole: none of the picture on the button's edge.
+        const QRgb own = menuimages::Colour(menuimages::TList::Framework, 42);
+        const QRect inner = shot.rect().adjusted(1, 1, -1, -1);
+        EXPECT_EQ(menuimages::PixelsOf(shot, shot.rect(), own),
+                  menuimages::PixelsOf(shot, inner, own));
     }
 }
 

@@ -3,6 +3,7 @@
 // the active view only, the table of view codes, the busy box, the menus of further reports,
 // and nested hosts. Pictures of the four hosts go into the build folder's screens/.
 
+#include "client_menu_images.h"
 #include "combo_input.h"
 #include "screenshot.h"
 #include "test_app.h"
@@ -94,6 +95,7 @@ class ReportHosts : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
+        InstallMesMenuImages(MES_G_Res); // the full-HD menus' pictures, as the programs have
         auto d = std::make_unique<TMenuDialog>();
         dialog_ = d.get();
         HBX.InstallDialog(std::move(d));
@@ -519,6 +521,66 @@ TEST_F(ReportHosts, ViewsNobodyRegisteredArePlaceholdersThatAnswerTheirCode) {
     EXPECT_EQ(ev->commands.first(), "FormBuild");
     EXPECT_EQ(h->multiDT->mode, 2);
     EXPECT_TRUE(h->XiButton_export->isEnabled());
+}
+
+// A menu entry naming an image its list lacks says so aloud.
+QStringList& Logged() {
+    static QStringList l;
+    return l;
+}
+void Capture(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg)
+        Logged() << text;
+}
+
+// Every entry of the full-HD hosts' menus, with every view and report there is, shows the
+// picture it names, whole, and its caption right of it as in the other entries.
+TEST_F(ReportHosts, EveryFullHDMenuEntryShowsItsPictureBeforeItsCaption) {
+    const menuimages::TColouredClientMenuList menuList; // each image one colour of its own
+    SetModel(true, true, true);
+    Logged().clear();
+    const QtMessageHandler old = qInstallMessageHandler(Capture);
+    struct Case {
+        const char* name;
+        bool group;
+        std::vector<int> views, reports;
+    } const cases[] = {
+        {"machine", false, {15, 20, 27, 27, 36, 37, 38, 21}, {12, 19, 36, 12, 39}},
+        {"group", true, {15, 20, 35, 35, 35, 27, 27, 36, 37, 38, 21, 32}, {19, 30, 32, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TMRP_Host> h;
+        if (c.group)
+            h = Open<TMRP_HostHD_Grupa>(kGroup);
+        else
+            h = Open<TMRP_HostHD_SV>(kSV);
+        QApplication::processEvents();
+        EXPECT_EQ(menuimages::ExpectMenuEntries(*h->WFMenu, c.views), int(c.views.size()));
+        EXPECT_EQ(menuimages::ExpectMenuEntries(*h->wfmenu_s, c.reports), int(c.reports.size()));
+        EXPECT_TRUE(shots::SaveFile(*h, ScreensDir() + "/" + h->objectName() + "_menus.png"));
+    }
+    qInstallMessageHandler(old);
+    EXPECT_EQ(Logged(), QStringList()) << "an entry named an image its list lacks";
+}
+
+TEST_F(ReportHosts, AnEntryNamingAMissingImageIsLoggedAndShownWithoutOne) {
+    const menuimages::TColouredClientMenuList menuList;
+    QWidget panel;
+    TMesMenu m(&panel, 10);
+    m.UseImageList(QString::fromLatin1(menuimages::TColouredClientMenuList::kName));
+    Logged().clear();
+    const QtMessageHandler old = qInstallMessageHandler(Capture);
+    m.addBtn(0, 30, kMesMenuImageCount, 0, QStringLiteral("Raport"));
+    m.addBtn(1, 30, 42, 0, QStringLiteral("Inny"));
+    qInstallMessageHandler(old);
+    ASSERT_EQ(Logged().size(), 1);
+    EXPECT_TRUE(
+        Logged()[0].contains(QStringLiteral("\"Raport\" names image %1").arg(kMesMenuImageCount)))
+        << Logged()[0].toStdString();
+    ASSERT_TRUE(m.vbtn[0]);
+    EXPECT_TRUE(m.vbtn[0]->icon().isNull());
+    EXPECT_FALSE(m.vbtn[1]->icon().isNull());
 }
 
 TEST_F(ReportHosts, PicturesOfTheFourHosts) {

@@ -4,6 +4,7 @@
 // that only an http or https address leaves for the desktop, and both windows offscreen.
 
 #include "client_shell_env.h"
+#include "menu_images.h"
 #include "screenshot.h"
 #include "shown_columns.h"
 #include "test_db_fixture.h"
@@ -22,9 +23,11 @@
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_MS_FastHelp.h"
+#include "uMES_MS_FastHelp_Art.h"
 #include "uMES_TCP_klient.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
@@ -304,6 +307,80 @@ TEST(FastHelpWindow, SevenPagesTheFormulaFollowsTheChoicesAndTheAddressIsCopied)
     SetSystemShell(nullptr);
 }
 
+// The numbers and letters a legend gives its lines ("1)", "A)", or "1" before an indent), in
+// its order.
+QStringList LegendNumbers(const QString& html) {
+    static const QRegularExpression kLine(QStringLiteral("(?:^|<br>)\\s*(\\d+|[A-Z])(?:\\)|<ind)"));
+    QStringList r;
+    for (auto it = kLine.globalMatch(html); it.hasNext();)
+        r << it.next().captured(1);
+    return r;
+}
+
+// Each legend stands beside its illustration: the picture left of the texts and level with
+// them, drawn (not blank), and every number the legend gives marked once in it, each mark
+// whole inside the picture and seen there in the window.
+TEST(FastHelpWindow, EachLegendStandsBesideItsPictureWithItsNumbersMarked) {
+    FreshMes(false);
+    InstallMesArtwork(MES_G_Res);
+    TMES_MS_FastHelp f;
+    f.show();
+    struct Case {
+        const char* picture;
+        const char* legend;
+        int page;
+        TFastHelpPicture which;
+        int numbers; // how many the legend gives; 0 for a legend without numbers
+    } const cases[] = {
+        {"Image_status", "HTMLabel_status", 0, TFastHelpPicture::Status, 12},
+        {"Image_oee", "HTMLabel_oee_legenda", 1, TFastHelpPicture::Oee, 0},
+        {"Image_kpi", "HTMLabel_kpi", 2, TFastHelpPicture::Kpi, 0},
+        {"Image_lampa", "HTMLabel_lampa", 3, TFastHelpPicture::Lamp, 7},
+        {"Image_si", "HTMLabel_si", 3, TFastHelpPicture::Icons, 9},
+        {"Image_range", "HTMLabel_range", 4, TFastHelpPicture::Range, 7},
+        {"Image_ev", "HTMLabel_ev", 4, TFastHelpPicture::Filter, 7},
+        {"Image_stime", "HTMLabel_stime", 4, TFastHelpPicture::Selector, 6},
+        {"Image_t24", "HTMLabel_t24", 5, TFastHelpPicture::Hours24, 14},
+        {"Image_trend", "HTMLabel_trend", 6, TFastHelpPicture::Trend72, 15},
+    };
+    const QRgb markRgb = QColor::fromRgb(kFastHelpMarkRgb).rgb();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        f.AdvPageControl1->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        auto* pic = f.findChild<QLabel*>(QString::fromLatin1(c.picture));
+        auto* legend = f.findChild<THBX_HTMLabel*>(QString::fromLatin1(c.legend));
+        ASSERT_NE(pic, nullptr);
+        ASSERT_NE(legend, nullptr);
+        ASSERT_TRUE(pic->isVisible());
+        const QRect p(pic->mapTo(&f, QPoint(0, 0)), pic->size());
+        const QRect t(legend->mapTo(&f, QPoint(0, 0)), legend->size());
+        EXPECT_LT(p.right(), t.left()) << "the picture stands left of its texts";
+        EXPECT_TRUE(p.top() >= t.top() && p.top() < t.bottom()) << "level with its texts";
+        const TFastHelpImage drawn = FastHelpPicture(c.which);
+        EXPECT_EQ(pic->pixmap().size(), drawn.image.size());
+        const QImage shot = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = p.top(); y <= p.bottom(); y += 2)
+            for (int x = p.left(); x <= p.right(); x += 2)
+                colours.insert(shot.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << "a blank picture";
+        const QStringList numbers = LegendNumbers(legend->HTML());
+        EXPECT_EQ(numbers.size(), c.numbers) << legend->HTML().toStdString();
+        QStringList marked;
+        for (const TFastHelpMark& m : drawn.marks) {
+            SCOPED_TRACE(m.label.toStdString());
+            marked << m.label;
+            constexpr int r = kFastHelpMarkRadius;
+            const QRect disc(m.at.x() - r, m.at.y() - r, 2 * r + 1, 2 * r + 1);
+            EXPECT_TRUE(drawn.image.rect().contains(disc)) << "the mark stands over the edge";
+            EXPECT_GT(menuimages::PixelsOf(shot, disc.translated(p.topLeft()), markRgb), 60)
+                << "the mark is not seen in its place";
+        }
+        EXPECT_EQ(marked, numbers);
+    }
+}
+
 const QString& LogDatabase() {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("console_log.fdb"),
                                                      HBX_SchemaScript(THBX_Schema::Main));
@@ -396,10 +473,11 @@ TEST_F(ConsoleWindow, TheStationLogShowsItsColumnsAtTheirWidths) {
     dbtest::Conn& conn = *conn_;
     ASSERT_TRUE(conn.Exec(QStringLiteral("insert into SYS_STATION (id, ctime, ev, slog) values "
                                          "(1, timestamp '2026-12-01 06:00:00', 1, 'start')")));
-    const std::vector<shown::Column> columns = {
-        {QStringLiteral("id"), 30}, {QStringLiteral("Czas"), 128}, {QStringLiteral("Zdarzenie"), 400}};
-    const std::pair<TMesLayout, const char*> layouts[] = {{TMesLayout::FullHD, "columns"},
-                                                          {TMesLayout::Standard, "Standard_columns"}};
+    const std::vector<shown::Column> columns = {{QStringLiteral("id"), 30},
+                                                {QStringLiteral("Czas"), 128},
+                                                {QStringLiteral("Zdarzenie"), 400}};
+    const std::pair<TMesLayout, const char*> layouts[] = {
+        {TMesLayout::FullHD, "columns"}, {TMesLayout::Standard, "Standard_columns"}};
     TMESTCP_klient link;
     for (const auto& [layout, shot] : layouts) {
         TMES_Client_SI f(link, nullptr, &conn.db, layout);

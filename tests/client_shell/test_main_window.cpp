@@ -2,6 +2,7 @@
 // no station): its title bar, splash, views, menus, groups, status summary and station picture,
 // and its picture in the build folder's screens/.
 
+#include "client_menu_images.h"
 #include "client_shell_env.h"
 #include "combo_input.h"
 #include "platform/inifile.h"
@@ -212,6 +213,7 @@ TEST_F(MainWindowTest, TheSelectorMapsEachEntryToTheGroupItLists) {
 }
 
 TEST_F(MainWindowTest, StartUpDocksEveryViewAndSelectsTheFirstGroup) {
+    const menuimages::TColouredClientMenuList menuList; // each image one colour of its own
     auto w = Window();
     w->show();
     ASSERT_TRUE(w->StartUp());
@@ -219,6 +221,12 @@ TEST_F(MainWindowTest, StartUpDocksEveryViewAndSelectsTheFirstGroup) {
     EXPECT_EQ(w->PGC->count(), kMshdViews);
     EXPECT_EQ(MenuButtons(MES_MSHD_pp.WFMenu), kMshdViews);
     EXPECT_EQ(MenuButtons(MES_MSHD_pp.WFMenu2), 6);
+    // Each entry shows the picture it names, its caption right of it.
+    QApplication::processEvents();
+    EXPECT_EQ(
+        menuimages::ExpectMenuEntries(*MES_MSHD_pp.WFMenu, {10, 11, 12, 13, 14, 16, 15, 17, 18}),
+        kMshdViews);
+    EXPECT_EQ(menuimages::ExpectMenuEntries(*MES_MSHD_pp.WFMenu2, {12, 19, 13, 20, 20, 4}), 6);
     QStringList groups;
     SVGrupa.GrupyToSL(groups, false);
     EXPECT_EQ(w->gCombobox->count(), groups.size());

@@ -22,13 +22,13 @@ namespace menuimages {
 // The lists a test can colour, and their colour for image i.
 enum class TList { Framework, ClientMenu };
 inline constexpr int kFrameworkImages = THBX_RES_DM::kFrameworkIcons;
-inline constexpr int kClientMenuImages = 35;
+inline constexpr int kClientMenuImages = 43;
 inline int Count(TList l) {
     return l == TList::Framework ? kFrameworkImages : kClientMenuImages;
 }
 inline QRgb Colour(TList l, int i) {
     return l == TList::Framework ? QColor(10, 20 + 2 * i, 250).rgb()
-                                 : QColor(250, 20 + 6 * i, 10).rgb();
+                                 : QColor(250, 20 + 5 * i, 10).rgb();
 }
 
 inline QImage Tile(TList l, int i) {

@@ -1,5 +1,7 @@
 #include "uMES_MS_FastHelp.h"
 
+#include "uMES_MS_FastHelp_Art.h"
+
 #include "platform/inifile.h"
 #include "thbx_htmlabel.h"
 #include "thbx_vcl_ui.h"
@@ -13,6 +15,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -36,16 +39,47 @@ THBX_HTMLabel* Html(QWidget* parent, const char* name, const QString& html) {
     return l;
 }
 
-// A page of labels stacked from the top.
+// The illustration of a legend, at its size, top-aligned beside the legend.
+QLabel* Picture(const char* name, TFastHelpPicture which) {
+    auto* l = new QLabel();
+    l->setObjectName(QString::fromLatin1(name));
+    const QImage img = FastHelpPicture(which).image;
+    l->setPixmap(QPixmap::fromImage(img));
+    l->setFixedSize(img.size());
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+// One legend of a page: its illustration (if any) on the left, its texts right of it.
+struct TLegendRow {
+    QLabel* picture;
+    std::initializer_list<QWidget*> texts;
+};
+
+// A page of legends stacked from the top.
 QWidget* Page(QTabWidget* pc, const char* name, const QString& caption,
-              std::initializer_list<QWidget*> labels) {
+              std::initializer_list<TLegendRow> rows) {
     auto* w = new QWidget();
     w->setObjectName(QString::fromLatin1(name));
     auto* lay = new QVBoxLayout(w);
-    for (QWidget* l : labels) {
-        l->setParent(w);
-        lay->addWidget(l, 1);
+    for (const TLegendRow& r : rows) {
+        auto* row = new QHBoxLayout;
+        if (r.picture) {
+            r.picture->setParent(w);
+            row->addWidget(r.picture, 0, Qt::AlignTop);
+        }
+        auto* texts = new QVBoxLayout;
+        for (QWidget* l : r.texts) {
+            l->setParent(w);
+            // As tall as its text, so that the legends follow one another.
+            if (auto* html = qobject_cast<THBX_HTMLabel*>(l))
+                html->SetFitHeight(true);
+            texts->addWidget(l);
+        }
+        row->addLayout(texts, 1);
+        lay->addLayout(row);
     }
+    lay->addStretch(1);
     pc->addTab(w, caption);
     return w;
 }
@@ -162,33 +196,48 @@ TMES_MS_FastHelp::TMES_MS_FastHelp(QWidget* parent) : QDialog(parent) {
     cb_umode->setCurrentIndex(0);
 
     HTMLabel_status = Html(nullptr, "HTMLabel_status", LongText(1));
-    Page(AdvPageControl1, "AdvTabSheet1", QStringLiteral("status"), {HTMLabel_status});
+    Image_status = Picture("Image_status", TFastHelpPicture::Status);
+    Page(AdvPageControl1, "AdvTabSheet1", QStringLiteral("status"),
+         {{Image_status, {HTMLabel_status}}});
 
     HTMLabel_oee_legenda = Html(nullptr, "HTMLabel_oee_legenda", TMesOEE().legenda(false));
     HTMLabel_oee_al = Html(nullptr, "HTMLabel_oee_al", QString());
+    Image_oee = Picture("Image_oee", TFastHelpPicture::Oee);
     auto* combos = new QWidget();
     auto* cl = new QHBoxLayout(combos);
     cl->addWidget(cb_pmode);
     cl->addWidget(cb_umode);
     Page(AdvPageControl1, "AdvTabSheet3", QStringLiteral("OEE"),
-         {HTMLabel_oee_legenda, combos, HTMLabel_oee_al});
+         {{Image_oee, {HTMLabel_oee_legenda}}, {nullptr, {combos, HTMLabel_oee_al}}});
 
     HTMLabel_kpi = Html(nullptr, "HTMLabel_kpi", LongText(9));
-    Page(AdvPageControl1, "AdvTabSheet5", slangf(QStringLiteral("kpi^L569")), {HTMLabel_kpi});
+    Image_kpi = Picture("Image_kpi", TFastHelpPicture::Kpi);
+    Page(AdvPageControl1, "AdvTabSheet5", slangf(QStringLiteral("kpi^L569")),
+         {{Image_kpi, {HTMLabel_kpi}}});
     HTMLabel_lampa = Html(nullptr, "HTMLabel_lampa", LongText(2));
     HTMLabel_si = Html(nullptr, "HTMLabel_si", LongText(3));
+    Image_lampa = Picture("Image_lampa", TFastHelpPicture::Lamp);
+    Image_si = Picture("Image_si", TFastHelpPicture::Icons);
     Page(AdvPageControl1, "AdvTabSheet2", slangf(QStringLiteral("lampa^L378")),
-         {HTMLabel_lampa, HTMLabel_si});
+         {{Image_lampa, {HTMLabel_lampa}}, {Image_si, {HTMLabel_si}}});
     HTMLabel_range = Html(nullptr, "HTMLabel_range", LongText(5));
     HTMLabel_ev = Html(nullptr, "HTMLabel_ev", LongText(4));
     HTMLabel_stime = Html(nullptr, "HTMLabel_stime", LongText(6));
+    Image_range = Picture("Image_range", TFastHelpPicture::Range);
+    Image_ev = Picture("Image_ev", TFastHelpPicture::Filter);
+    Image_stime = Picture("Image_stime", TFastHelpPicture::Selector);
     Page(AdvPageControl1, "AdvTabSheet4", slangf(QStringLiteral("Zakres , filtr powiadomień^L377")),
-         {HTMLabel_range, HTMLabel_ev, HTMLabel_stime});
+         {{Image_range, {HTMLabel_range}},
+          {Image_ev, {HTMLabel_ev}},
+          {Image_stime, {HTMLabel_stime}}});
     HTMLabel_t24 = Html(nullptr, "HTMLabel_t24", LongText(7));
-    Page(AdvPageControl1, "AdvTabSheet6", slangf(QStringLiteral("Trend 24h^L632")), {HTMLabel_t24});
+    Image_t24 = Picture("Image_t24", TFastHelpPicture::Hours24);
+    Page(AdvPageControl1, "AdvTabSheet6", slangf(QStringLiteral("Trend 24h^L632")),
+         {{Image_t24, {HTMLabel_t24}}});
     HTMLabel_trend = Html(nullptr, "HTMLabel_trend", LongText(8));
+    Image_trend = Picture("Image_trend", TFastHelpPicture::Trend72);
     Page(AdvPageControl1, "AdvTabSheet7", slangf(QStringLiteral("Trend 72h^L641")),
-         {HTMLabel_trend});
+         {{Image_trend, {HTMLabel_trend}}});
 
     connect(cb_pmode, &QComboBox::currentIndexChanged, this, [this] { Rebuild(); });
     connect(cb_umode, &QComboBox::currentIndexChanged, this, [this] { Rebuild(); });

@@ -1,12 +1,14 @@
 #pragma once
 // The fast help of the client: legends of the screens on seven pages and the OEE formula for
 // the chosen treatment of changeover and setting times, with the online help address to open
-// or copy. The formula and the address are pure builders; the window only shows them.
+// or copy, each legend beside its illustration. The formula and the address are pure builders;
+// the window only shows them.
 
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
 class QComboBox;
+class QLabel;
 class QTabWidget;
 class QWidget;
 class THBX_HTMLabel;
@@ -32,6 +34,17 @@ public:
     THBX_HTMLabel* HTMLabel_stime = nullptr;
     THBX_HTMLabel* HTMLabel_t24 = nullptr;
     THBX_HTMLabel* HTMLabel_trend = nullptr;
+    // The illustrations beside the texts (FastHelpPicture).
+    QLabel* Image_status = nullptr;
+    QLabel* Image_oee = nullptr;
+    QLabel* Image_kpi = nullptr;
+    QLabel* Image_lampa = nullptr;
+    QLabel* Image_si = nullptr;
+    QLabel* Image_range = nullptr;
+    QLabel* Image_ev = nullptr;
+    QLabel* Image_stime = nullptr;
+    QLabel* Image_t24 = nullptr;
+    QLabel* Image_trend = nullptr;
 
     // Rebuilds the formula from the two choices.
     void Rebuild();
