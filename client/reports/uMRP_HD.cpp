@@ -724,6 +724,14 @@ QStringList TMRP_HD::ProductParamFields() {
             QStringLiteral("OPT_KR"),  QStringLiteral("DETAIL_NR"), QStringLiteral("CODE_NR")};
 }
 
+QString TMRP_HD::JoinIds(const std::vector<int>& ids) {
+    QStringList out;
+    for (int id : ids)
+        if (id >= 1)
+            out << QString::number(id);
+    return out.join(u',');
+}
+
 void TMRP_HD::SetProductParams(int32_t product_id, const TFieldOf* row) {
     tpp.id = product_id;
     // A product without its row keeps the rest of the record as it was.
