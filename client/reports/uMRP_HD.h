@@ -195,7 +195,7 @@ public:
     void GetOperatorsSV();
     void GetProductParams(int32_t product_id);
     // tpp from one row of task_product (read elsewhere) as GetProductParams loads it; a null
-    // row is a product without its row.
+    // row is a product without its row, whose fields are then empty.
     void SetProductParams(int32_t product_id, const TFieldOf* row);
     // The task_product fields SetProductParams reads.
     static QStringList ProductParamFields();

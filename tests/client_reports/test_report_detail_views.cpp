@@ -412,20 +412,25 @@ QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
 TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
     // Product 201 is made on machine 1 only, every bar of the month: 23 bars of 3000 s and the
     // 06:00 bar of 2700 s of effective work a day; 202 on machine 2; 700, a number past the
-    // machines', in one bar of machine 7, its only product.
+    // machines', in one bar of machine 7, and 701, whose row is gone, in another: machine 7's
+    // only products.
     const QString st6_201 = QString::number(30 * (23 * 3000 + 2700));
-    constexpr int kBarOf700 = 990700;
     ASSERT_TRUE(conn_->Exec(QStringLiteral("insert into task_product (id, name) values (700, ?)"),
                             {QStringLiteral("Wrzeciono")}));
     const auto remove700 = qScopeGuard([this] {
-        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_bdata where id = ?"), {kBarOf700}));
+        EXPECT_TRUE(
+            conn_->Exec(QStringLiteral("delete from sv_bdata where id in (990700, 990701)")));
         EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from task_product where id = 700")));
     });
-    ASSERT_TRUE(conn_->Exec(
-        QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, "
-                       "id_taskp, s6, cd0) values (?, ?, ?, ?, 2026, 11, 16, 10, 1, 700, 1234, 7)"),
-        {kBarOf700, rfix::kSvFar, FIB_ToTimestamp(rfix::Day(16, 10)),
-         FIB_ToTimestamp(rfix::Day(16, 10, 59, 58))}));
+    for (const int p : {700, 701}) {
+        const int hour = 10 + p - 700;
+        ASSERT_TRUE(conn_->Exec(
+            QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, "
+                           "tshift, id_taskp, s6, cd0) values (?, ?, ?, ?, 2026, 11, 16, ?, 1, "
+                           "?, 1234, 7)"),
+            {990000 + p, rfix::kSvFar, FIB_ToTimestamp(rfix::Day(16, hour)),
+             FIB_ToTimestamp(rfix::Day(16, hour, 59, 58)), hour, p}));
+    }
     const struct {
         const char* name;
         bool group;
@@ -437,9 +442,9 @@ TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
         {"group: every member's products, no machine's OEE basis",
          true,
          rfix::kGroup,
-         {201, 202, 700},
+         {201, 202, 700, 701},
          0},
-        {"machine 7: only a product past 512", false, rfix::kSvFar, {700}, 0},
+        {"machine 7: only products past 512", false, rfix::kSvFar, {700, 701}, 0},
         {"an empty group asks nothing", true, kEmptyGroup, {}, 0},
     };
     for (const auto& c : cases) {
@@ -465,6 +470,9 @@ TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
             // Its own name, not the one of the product before it.
             EXPECT_EQ(ProductCell(v, 700, "nazwa"), QStringLiteral("Wrzeciono"));
             EXPECT_EQ(ProductCell(v, 700, "st6"), QStringLiteral("1234"));
+            // A product without its row has no name, not the one of the product before it.
+            EXPECT_EQ(ProductCell(v, 701, "nazwa"), QString());
+            EXPECT_EQ(ProductCell(v, 701, "st6"), QStringLiteral("1234"));
         }
         EXPECT_EQ(v.hd.oee.dwe.przezbrajanie_tryb, c.basis);
         EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(790));
