@@ -345,12 +345,16 @@ TEST_F(Engine, TheEventTableKeepsItsBoundsAndTheShiftOverMidnight) {
     EXPECT_FALSE(e_->EventInShift(lev[3], 2, 3, 1));
     EXPECT_FALSE(e_->EventInShift(lev[3], 1, 3, 0)); // the day segment lists none
 
-    // A re-filter leaves the table; a list longer than the table fills it and stops.
+    // A re-filter leaves the table; a list longer than the table's first 10,001 entries is
+    // held whole.
     asked = 20000;
     e_->GetDataEV(src, {.reload = false, .all = true});
     EXPECT_EQ(lev[4].nrsv, 0);
     e_->GetDataEV(src, {.reload = true, .all = true});
+    ASSERT_EQ(lev.size(), size_t(20000));
     EXPECT_EQ(lev[TMRP_Board_HD::kEvents].nrsv, 1);
+    EXPECT_EQ(lev[19999].hr, QStringLiteral("07:00"));
+    EXPECT_TRUE(e_->EventInShift(lev[19999], 1, 3, 1));
 }
 
 TEST_F(Engine, TheWeeksOperatorsAndOrders) {
