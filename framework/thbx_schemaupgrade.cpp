@@ -621,10 +621,9 @@ bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
     // The upgrade's own last step: the plans of a grown plant are made with its tables' sizes.
     for (THBX_Schema s : all) {
         TUpgradeDb& d = dbs[int(s)];
-        int done = 0;
+        // An index it cannot recompute is named; the upgrade's result stands.
         QStringList skipped;
-        if (!HBX_RecomputeIndexStatistics(d.db, &done, &skipped, &err))
-            return fail(QStringLiteral("index statistics: ") + d.file + QStringLiteral(": ") + err);
+        const int done = HBX_RecomputeIndexStatistics(d.db, &skipped);
         r.statistics += done;
         r.statisticsLines << HBX_SchemaFileName(s) +
                                  QStringLiteral(": statistics of %1 indices recomputed").arg(done);
@@ -640,35 +639,47 @@ bool THBX_SchemaUpgrade::Run(THBX_UpgradeResult* result, QString* error) {
     return true;
 }
 
-bool HBX_RecomputeIndexStatistics(TpFIBDatabase& db, int* recomputed, QStringList* lines,
-                                  QString* error) {
-    *recomputed = 0;
+namespace {
+
+// An index name as the delimited identifier it is: in double quotes, an inner quote doubled.
+QString DelimitedName(QString name) {
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+int HBX_RecomputeIndexStatistics(TpFIBDatabase& db, QStringList* lines) {
     TpFIBTransaction tr(&db);
     TpFIBQuery q;
     q.SetTransaction(&tr);
-    TFIBError e = FIB_Execute(&q, {QStringLiteral("select rdb$index_name from rdb$indices where "
-                                                  "coalesce(rdb$system_flag, 0) = 0 and "
-                                                  "coalesce(rdb$index_inactive, 0) = 0 "
-                                                  "order by rdb$index_name")});
+    const TFIBError e = FIB_Execute(&q, {QStringLiteral("select rdb$index_name from rdb$indices "
+                                                        "where coalesce(rdb$system_flag, 0) = 0 "
+                                                        "and coalesce(rdb$index_inactive, 0) = 0 "
+                                                        "order by rdb$index_name")});
+    if (!e.IsEmpty()) {
+        lines->append(QStringLiteral("index statistics not recomputed: ") + e.text);
+        return 0;
+    }
     QStringList names;
-    for (q.First(); e.IsEmpty() && !q.Eof(); q.Next())
-        names << q.Fields(0).AsString().trimmed();
+    for (q.First(); !q.Eof(); q.Next()) {
+        // The system table pads a name with blanks, which no name ends in.
+        QString name = q.Fields(0).AsString();
+        while (name.endsWith(u' '))
+            name.chop(1);
+        names << name;
+    }
+    // A name is taken as it stands, whatever it holds (a colon or a question mark too).
+    q.ParamCheck = false;
+    int recomputed = 0;
     for (const QString& name : names) {
-        if (!FIB_IsSafeIdentifier(name)) {
-            // A quoted name would need the text spliced as it stands: it is left as it was.
-            lines->append(QStringLiteral("index \"%1\" left out: not a plain name").arg(name));
+        const TFIBError failed = FIB_Execute(
+            &q, {QStringLiteral("SET STATISTICS INDEX ") + DelimitedName(name), {}, true});
+        if (!failed.IsEmpty()) {
+            lines->append(QStringLiteral("index %1 not recomputed: %2")
+                              .arg(DelimitedName(name), failed.text));
             continue;
         }
-        e = FIB_Execute(&q, {QStringLiteral("SET STATISTICS INDEX ") + name, {}, true});
-        if (!e.IsEmpty()) {
-            *error = QStringLiteral("index ") + name + QStringLiteral(": ") + e.text;
-            return false;
-        }
-        ++*recomputed;
+        ++recomputed;
     }
-    if (!e.IsEmpty()) {
-        *error = e.text;
-        return false;
-    }
-    return true;
+    return recomputed;
 }

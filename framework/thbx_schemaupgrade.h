@@ -59,7 +59,7 @@ struct THBX_UpgradeResult {
     int changes = 0;   // objects made or altered, row statements that added rows
     QStringList lines; // what was done, one line per change or step
     // The upgrade's own last step, run every time (no schema change): the user indices whose
-    // statistics were recomputed, and one line per database and per index left out.
+    // statistics were recomputed, and one line per database and per index not recomputed.
     int statistics = 0;
     QStringList statisticsLines;
 };
@@ -74,8 +74,9 @@ public:
 
     // Brings the databases to target. A database already at target keeps its schema (result
     // from == to, no changes). Then, whatever the version, the statistics of every user index
-    // are recomputed (HBX_RecomputeIndexStatistics). Refused: a missing version row, a version
-    // above target, a database that cannot be opened. False with *error naming the step and
+    // are recomputed (HBX_RecomputeIndexStatistics); one it cannot recompute is named in the
+    // result's statisticsLines and leaves the result as it is. Refused: a missing version row, a
+    // version above target, a database that cannot be opened. False with *error naming the step and
     // statement.
     bool Run(THBX_UpgradeResult* result, QString* error);
 
@@ -91,8 +92,8 @@ QString HBX_SchemaDefinition(THBX_Schema schema, THBX_UpgradeKind kind, const QS
 // Recomputes the selectivity the optimiser plans with for every active user index of db
 // (rdb$indices where rdb$system_flag = 0), as Firebird's tools do with SET STATISTICS INDEX, each
 // in a transaction of its own: the statistics are made when an index is made, on a new plant's
-// empty tables, and the engine never renews them as the tables grow. An index whose name is not
-// a plain identifier is left out and named in *lines. *recomputed counts the indices done; false
-// with *error at the first statement that fails.
-bool HBX_RecomputeIndexStatistics(TpFIBDatabase& db, int* recomputed, QStringList* lines,
-                                  QString* error);
+// empty tables, and the engine never renews them as the tables grow. Each name is taken as the
+// delimited identifier it is (a lower-case name, one with a blank or a double quote too). An
+// index that cannot be recomputed is named in *lines and the others go on; so is a list of
+// indices that cannot be read. Returns the number of indices recomputed.
+int HBX_RecomputeIndexStatistics(TpFIBDatabase& db, QStringList* lines);

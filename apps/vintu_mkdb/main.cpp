@@ -12,7 +12,8 @@
 // --upgrade brings the three existing databases of DIR from an older schema version to this
 // program's, in place and keeping every row (stop the station and the clients first); run again,
 // it changes nothing and says so. Every run then recomputes the statistics of the databases'
-// indices, so the plans are made with the tables' present sizes.
+// indices, so the plans are made with the tables' present sizes; an index it cannot recompute
+// is named and the others go on, and the run's exit status is the upgrade's.
 // --demo-accounts gives the existing databases of DIR the demo plant's administrator and
 // operator, each with a fresh random password, and writes the passwords into FILE, which it
 // creates readable by the user only; it refuses when FILE exists (its accounts are kept). An

@@ -668,8 +668,10 @@ void TMRP_Board_HD::GetData_operators(QTableWidget* sg) {
 void TMRP_Board_HD::GetDataEV(const TMRP_EVRows& rows, TMRP_EVFlags flags) {
     if (!flags.reload)
         return;
-    data->LEV.fill(TMRP_Board_ev_rec{});
-    const int n = rows.count ? std::min(rows.count(), kEvents + 1) : 0;
+    // Every row of the list, for the cells' pop-ups.
+    const int n = rows.count ? rows.count() : 0;
+    data->LEV.assign(std::max<size_t>(size_t(kEvents) + 1, size_t(std::max(n, 0))),
+                     TMRP_Board_ev_rec{});
     for (int r = 0; r < n; ++r) {
         TMRP_Board_ev_rec& e = data->LEV[size_t(r)];
         auto v = [&](const char* f) { return rows.value(r, QLatin1String(f)); };
@@ -963,8 +965,8 @@ QImage TMRP_Board_HD::DayListPopUpImage(int nrsv, int arow, int acol) const {
             }
         }
         int y = 40;
-        for (int e = 0; e < kEvents && y < img.height(); ++e) {
-            const TMRP_Board_ev_rec& ev = data->LEV[size_t(e)];
+        for (size_t e = 0; e < data->LEV.size() && y < img.height(); ++e) {
+            const TMRP_Board_ev_rec& ev = data->LEV[e];
             if (!EventInShift(ev, nrsv, day, segment))
                 continue;
             cv.N_TextOut(800, y, 9, ev.hr + QStringLiteral("  ") + ev.ev, clBlack);

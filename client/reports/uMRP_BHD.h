@@ -104,14 +104,15 @@ public:
     static constexpr int kDays = 7; // board days 1..7
     static constexpr int kMonthDays = 31;
     static constexpr int kHours = 24;
-    static constexpr int kEvents = 10000; // LEV[0..10000]
+    // LEV[0..10000] are held from the start; a week with more events holds them all.
+    static constexpr int kEvents = 10000;
 
     struct TData {
         std::array<std::array<std::array<TMRP_Board_seg_rec, 5>, kDays + 1>, kSlots + 1> DAT{};
         std::array<std::array<std::array<TMRP_Board_hour_rec, kHours + 1>, kMonthDays + 1>,
                    kSlots + 1>
             TD{};
-        std::array<TMRP_Board_ev_rec, kEvents + 1> LEV{};
+        std::vector<TMRP_Board_ev_rec> LEV = std::vector<TMRP_Board_ev_rec>(size_t(kEvents) + 1);
     };
 
     // create: a simple engine for the machine-shift figures, a full one for the week's lists.

@@ -15,6 +15,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -201,13 +203,15 @@ TMRP_D_Day2::~TMRP_D_Day2() = default;
 
 std::vector<const TPivotSData*>
 TMRP_D_Day2::RowsByMember(const TPivot_pp& p, const std::vector<int>& members, int shifts) {
+    // Every row the pivot holds, each machine's and shift's in the order they came.
+    std::map<std::pair<int, int>, std::vector<const TPivotSData*>> bySvShift;
+    for (int i = 0; i < p.idx; ++i)
+        bySvShift[{p.dd[size_t(i)].nrsv, p.dd[size_t(i)].shift}].push_back(&p.dd[size_t(i)]);
     std::vector<const TPivotSData*> rows;
-    const int n = std::min<int>(p.idx, TPivot_pp::kRows + 1);
     for (int sv : members)
         for (int s = 1; s <= shifts; ++s)
-            for (int i = 0; i < n; ++i)
-                if (p.dd[size_t(i)].nrsv == sv && p.dd[size_t(i)].shift == s)
-                    rows.push_back(&p.dd[size_t(i)]);
+            if (const auto at = bySvShift.find({sv, s}); at != bySvShift.end())
+                rows.insert(rows.end(), at->second.begin(), at->second.end());
     return rows;
 }
 

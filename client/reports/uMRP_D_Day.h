@@ -56,8 +56,8 @@ public:
     std::unique_ptr<TPivot_pp> piv;
     QCheckBox* CheckBox_snp = nullptr;
 
-    // The pivot's rows laid out machine by machine in member order, shift by shift, each
-    // machine's rows in the order they came.
+    // Every one of the pivot's rows laid out machine by machine in member order, shift by
+    // shift, each machine's rows in the order they came.
     static std::vector<const TPivotSData*>
     RowsByMember(const TPivot_pp& p, const std::vector<int>& members, int shifts);
 

@@ -117,9 +117,12 @@ TMRP_D_product::TProductRows TMRP_D_product::ProductRows(const std::vector<int>&
         const std::vector<int> part(ids.begin() + std::ptrdiff_t(from),
                                     ids.begin() +
                                         std::ptrdiff_t(std::min(ids.size(), from + kChunk)));
+        // Product ids, not machine numbers: any record id; no id, no statement.
+        const QString key = TMRP_HD::JoinIds(part);
+        if (key.isEmpty())
+            continue;
         TpFIBDataSet& ds = hd.Begin(TMRP_HD::kSlotParams);
-        ds.SelectSQL << QStringLiteral("select * from task_product P where P.id in (") +
-                            TSVGrupa::JoinKey(part) + u')';
+        ds.SelectSQL << QStringLiteral("select * from task_product P where P.id in (") + key + u')';
         hd.Open(TMRP_HD::kSlotParams);
         for (int r = 0; r < hd.RowCount(TMRP_HD::kSlotParams); ++r) {
             auto& row = rows[TFIBValue(hd.Value(TMRP_HD::kSlotParams, r, QStringLiteral("ID")))

@@ -724,11 +724,21 @@ QStringList TMRP_HD::ProductParamFields() {
             QStringLiteral("OPT_KR"),  QStringLiteral("DETAIL_NR"), QStringLiteral("CODE_NR")};
 }
 
+QString TMRP_HD::JoinIds(const std::vector<int>& ids) {
+    QStringList out;
+    for (int id : ids)
+        if (id >= 1)
+            out << QString::number(id);
+    return out.join(u',');
+}
+
 void TMRP_HD::SetProductParams(int32_t product_id, const TFieldOf* row) {
     tpp.id = product_id;
-    // A product without its row keeps the rest of the record as it was.
+    // A product without its row (one deleted since its bars) has the row's fields empty, never
+    // those of the product read before it.
+    static const TFieldOf kNoRow = [](const QString&) { return TFIBValue(); };
     if (!row)
-        return;
+        row = &kNoRow;
     const auto f = [row](const char* name) { return (*row)(QLatin1String(name)); };
     tpp.id_ean = f("ID_EAN").AsString();
     tpp.product_name = f("NAME").AsString();

@@ -195,10 +195,13 @@ public:
     void GetOperatorsSV();
     void GetProductParams(int32_t product_id);
     // tpp from one row of task_product (read elsewhere) as GetProductParams loads it; a null
-    // row is a product without its row.
+    // row is a product without its row, whose fields are then empty.
     void SetProductParams(int32_t product_id, const TFieldOf* row);
     // The task_product fields SetProductParams reads.
     static QStringList ProductParamFields();
+    // Record ids (whole numbers from 1 up) joined by "," for an "in (...)" list, written here
+    // digit by digit; other numbers are left out. Machine numbers have TSVGrupa::JoinKey.
+    static QString JoinIds(const std::vector<int>& ids);
     void GetTaskParams(int32_t task_id);
 
     // Calculated fields of slots 2, 4 and 6, per row.

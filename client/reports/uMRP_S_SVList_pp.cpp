@@ -132,8 +132,8 @@ void TSL_pp_class::WalkEvents(int m, const QString& name, const std::vector<TSL_
 
 void TSL_pp_class::OpenInterval(int m, const QString& name, int base, const QString& cmt, int st,
                                 TDateTime t) {
-    if (idx > kSLIntervals - 1)
-        return;
+    if (size_t(idx) >= AW.size())
+        AW.resize(AW.size() * 2);
     const TStatusClassTool tool;
     TSL_AW_record& a = AW[size_t(idx)];
     a = TSL_AW_record{};
@@ -149,7 +149,8 @@ void TSL_pp_class::OpenInterval(int m, const QString& name, int base, const QStr
 }
 
 void TSL_pp_class::CloseInterval(TDateTime t) {
-    if (idx > kSLIntervals - 1)
+    // Only an opened interval, in slot idx, is closed.
+    if (size_t(idx) >= AW.size())
         return;
     TSL_AW_record& a = AW[size_t(idx)];
     a.tstop = t;

@@ -16,7 +16,8 @@
 
 class THBXC_DSA;
 
-constexpr int kSLIntervals = 1000; // intervals 0..999 are held
+// Intervals 0..999 are held from the start; a run with more grows the table and keeps them all.
+constexpr int kSLIntervals = 1000;
 constexpr int kSLMachines = 500;
 
 struct TSL_AW_record {
@@ -54,7 +55,7 @@ public:
     TSL_pp_class(const TSL_pp_class&) = delete;
     TSL_pp_class& operator=(const TSL_pp_class&) = delete;
 
-    std::array<TSL_AW_record, kSLIntervals + 1> AW{};
+    std::vector<TSL_AW_record> AW = std::vector<TSL_AW_record>(size_t(kSLIntervals) + 1);
     std::array<TSL_SV_record, kSLMachines + 1> SVV{};
     uint32_t grupa_nr = 0;
     std::unique_ptr<THBXC_DSA> dsa;

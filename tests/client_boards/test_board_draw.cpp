@@ -188,6 +188,18 @@ TEST_F(Drawing, ThePopUpShowsTheHoursAndTheEventsOfTheShiftOverMidnight) {
     EXPECT_TRUE(AnyInk(img, QRect(800, 68, 300, 12)));
     EXPECT_FALSE(AnyInk(img, QRect(800, 85, 300, 40)));
     EXPECT_EQ(e_->data->LEV[1].cmt, QStringLiteral("pasek zerwany"));
+    {
+        // The same event as the 15,001st of a long week is drawn all the same.
+        std::vector<TMRP_Board_ev_rec> lev = e_->data->LEV;
+        lev.resize(15001);
+        std::swap(lev[1], lev[15000]);
+        std::swap(lev, e_->data->LEV);
+        const QImage far = e_->DayListPopUpImage(1, 3, 5);
+        std::swap(lev, e_->data->LEV);
+        EXPECT_TRUE(AnyInk(far, QRect(800, 54, 150, 12)));
+        EXPECT_TRUE(AnyInk(far, QRect(800, 68, 300, 12)));
+        EXPECT_FALSE(AnyInk(far, QRect(800, 85, 300, 40)));
+    }
 
     const QImage narrow = e_->DayListPopUpImage(0, 1, 7);
     EXPECT_EQ(narrow.width(), 600);

@@ -13,6 +13,7 @@
 #include "uMRP_BHD.h"
 #include "uMRP_tool.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
@@ -344,26 +345,43 @@ TEST_F(Engine, TheEventTableKeepsItsBoundsAndTheShiftOverMidnight) {
     EXPECT_FALSE(e_->EventInShift(lev[3], 2, 3, 1));
     EXPECT_FALSE(e_->EventInShift(lev[3], 1, 3, 0)); // the day segment lists none
 
-    // A re-filter leaves the table; a list longer than the table fills it and stops.
+    // A re-filter leaves the table; a list longer than the table's first 10,001 entries is
+    // held whole.
     asked = 20000;
     e_->GetDataEV(src, {.reload = false, .all = true});
     EXPECT_EQ(lev[4].nrsv, 0);
     e_->GetDataEV(src, {.reload = true, .all = true});
+    ASSERT_EQ(lev.size(), size_t(20000));
     EXPECT_EQ(lev[TMRP_Board_HD::kEvents].nrsv, 1);
+    EXPECT_EQ(lev[19999].hr, QStringLiteral("07:00"));
+    EXPECT_TRUE(e_->EventInShift(lev[19999], 1, 3, 1));
 }
 
 TEST_F(Engine, TheWeeksOperatorsAndOrders) {
+    // An operator whose only bar is the station's hourly one begun at 05:59:58 on Monday, in
+    // the 2 minutes before the week's first shift.
+    ASSERT_TRUE(conn_->Exec(
+        QStringLiteral("insert into zq_users (id, nazwisko, imie) values (14, 'Lis', 'Ewa')")));
+    ASSERT_TRUE(
+        conn_->Exec(QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, "
+                                   "tdy, thr, tshift, id_uop, s6) values (990023, 1, ?, "
+                                   "?, 2026, 11, 23, 6, 1, 14, 60)"),
+                    {Ts(At(2026, 11, 23, 5, 59) + 58.0 / 86400), Ts(At(2026, 11, 23, 6, 1))}));
+    const auto remove = qScopeGuard([this] {
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_bdata where id = 990023")));
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from zq_users where id = 14")));
+    });
     Week48();
     QTableWidget op, tasks;
     e_->GetData_operators(&op);
     EXPECT_EQ(e_->hd2.RQ.group_key, QStringLiteral("1,2,3"));
-    ASSERT_EQ(op.rowCount(), 3); // header, Kowalski, Nowak (no surname: left out)
+    ASSERT_EQ(op.rowCount(), 4); // header, Kowalski, Nowak, Lis (no surname: left out)
     EXPECT_EQ(op.item(0, 4)->text(), QStringLiteral("Efektwna praca"));
     QStringList names;
     for (int r = 1; r < op.rowCount(); ++r)
         names << op.item(r, 1)->text();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Kowalski Jan", "Nowak Anna"}));
+    EXPECT_EQ(names, (QStringList{"Kowalski Jan", "Lis Ewa", "Nowak Anna"}));
 
     e_->GetTask(&tasks);
     // 104 ended inside the week, 102 is open; 101 and 103 ended before it.

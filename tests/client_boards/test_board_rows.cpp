@@ -22,9 +22,10 @@ using namespace boards;
 namespace {
 
 // Machines 1..3 from 28 December 2026 00:00 to 4 January 2027 06:00: a bar an hour from
-// minute m to minute 50 + m (some hours left out), a second short bar in every fifth hour, and
-// a bar from 13:40 to 14:20 of shift 1 (outside shift 1's window, which ends at 14:00); and two
-// bars whose hour keys name an hour of the week while they began outside it or have no begin.
+// minute m to minute 50 + m (some hours left out), a second short bar in every fifth hour, a
+// bar from 13:40 to 14:20 of shift 1 (outside shift 1's window, which ends at 14:00) and one of
+// shift 1 begun at 05:59:58 (inside its window, which starts 2 minutes early); and two bars
+// whose hour keys name an hour of the week while they began outside it or have no begin.
 const char* const kFill =
     "execute block as declare sv integer = 1; declare h integer; declare t timestamp; "
     "declare hh integer; declare sh integer; declare v integer; declare n integer = 920000; "
@@ -48,6 +49,11 @@ const char* const kFill =
     "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0) "
     "values (:n, :sv, dateadd(40 minute to :t), dateadd(80 minute to :t), extract(year from :t), "
     "extract(month from :t), extract(day from :t), 13, 1, 2400, 4, 7.7); end "
+    "if (hh = 5) then begin n = n + 1; "
+    "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0) "
+    "values (:n, :sv, dateadd(3598 second to :t), dateadd(4200 second to :t), "
+    "extract(year from :t), extract(month from :t), extract(day from :t), 6, 1, 500, 2, 3.3); "
+    "end "
     "h = h + 1; end sv = sv + 1; end "
     "insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, tshift, s6, ci2, cd0, "
     "cds0) values (929001, 2, timestamp '2026-12-20 10:00:00', timestamp '2026-12-20 10:30:00', "

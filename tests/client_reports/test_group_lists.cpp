@@ -143,14 +143,19 @@ TEST_F(GroupLists, NamesOfTheStatusAndTheReason) {
     EXPECT_DOUBLE_EQ(a.tstop, Day(5, 9));
 }
 
-TEST_F(GroupLists, AtMost1000IntervalsAreKept) {
+TEST_F(GroupLists, EveryIntervalIsKeptPastTheFirst1000) {
     TSL_pp_class sl;
     std::vector<TSL_Event> ev;
     for (int i = 0; i < 2 * 1100; ++i)
         ev.push_back({Day(1) + i * kMinute, i % 2 ? 6 : 5, QString()});
     sl.WalkEvents(kSvB, QStringLiteral("M"), ev);
-    EXPECT_EQ(sl.idx, 1000);
-    EXPECT_TRUE(sl.AW[999].use);
+    ASSERT_EQ(sl.idx, 1100);
+    for (int i = 0; i < sl.idx; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(sl.AW[size_t(i)].use);
+        EXPECT_DOUBLE_EQ(sl.AW[size_t(i)].tstart, Day(1) + 2 * i * kMinute);
+        EXPECT_EQ(sl.AW[size_t(i)].sec, 60);
+    }
 }
 
 void GroupLists::InsertEvents() {

@@ -2,7 +2,8 @@
 // (a statement a machine, a shift or a product, kept here as the reference), on bars and events
 // that differ by machine and hour over the turn of October into November: the failure and
 // changeover lists, the products view and the pivot export. The pivot window exports every row
-// of a run of more than 9,999, read back from its CSV file.
+// of a run of more than 9,999, read back from its CSV file, and the day statement by order and
+// operator holds every one of them.
 
 #include "csv_reader.h"
 #include "range_input.h"
@@ -20,6 +21,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
 #include "uMGUI.h"
+#include "uMRP_D_Day.h"
 #include "uMRP_D_product.h"
 #include "uMRP_HD.h"
 #include "uMRP_Host_Base.h"
@@ -370,4 +372,26 @@ TEST_F(GroupedReads, ThePivotWindowExportsEveryRowOfALongRun) {
     EXPECT_EQ(cycles.size(), size_t(kRowsOfRun)) << "each bar's row once";
     EXPECT_EQ(*cycles.begin(), 1);
     EXPECT_EQ(*cycles.rbegin(), kRowsOfRun);
+
+    // The day statement by order and operator of that day has every one of the rows too.
+    QWidget holder;
+    TMesMultiTimeSelector sel(&holder, 1, 0, clWhite);
+    sel.dt_active = false;
+    sel.rm->year = 2026;
+    sel.rm->mc = 10;
+    sel.rm->day = 15;
+    MRP_Host_B.multiDT = &sel;
+    TMRP_D_Day2 day;
+    day.FormBuild();
+    day.FormCommand(QStringLiteral("group"), kGroup, 0);
+    day.show();
+    userinput::ClickButton(day.XiButton1);
+    const THBX_MemTable& t = *day.vds.VDS;
+    ASSERT_EQ(t.RecordCount(), kRowsOfRun);
+    std::set<int> dayCycles;
+    for (int r = 0; r < t.RecordCount(); ++r)
+        dayCycles.insert(t.Value(r, QStringLiteral("cykle_s")).toString().remove(u' ').toInt());
+    EXPECT_EQ(dayCycles.size(), size_t(kRowsOfRun)) << "each bar's row once";
+    EXPECT_EQ(*dayCycles.begin(), 1);
+    EXPECT_EQ(*dayCycles.rbegin(), kRowsOfRun);
 }

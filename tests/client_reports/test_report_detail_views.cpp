@@ -18,6 +18,7 @@
 #include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBXC_export.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
@@ -38,6 +39,7 @@
 #include "uMRP_tool.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -46,6 +48,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -407,8 +411,26 @@ QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
 
 TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
     // Product 201 is made on machine 1 only, every bar of the month: 23 bars of 3000 s and the
-    // 06:00 bar of 2700 s of effective work a day; 202 on machine 2.
+    // 06:00 bar of 2700 s of effective work a day; 202 on machine 2; 700, a number past the
+    // machines', in one bar of machine 7, and 701, whose row is gone, in another: machine 7's
+    // only products.
     const QString st6_201 = QString::number(30 * (23 * 3000 + 2700));
+    ASSERT_TRUE(conn_->Exec(QStringLiteral("insert into task_product (id, name) values (700, ?)"),
+                            {QStringLiteral("Wrzeciono")}));
+    const auto remove700 = qScopeGuard([this] {
+        EXPECT_TRUE(
+            conn_->Exec(QStringLiteral("delete from sv_bdata where id in (990700, 990701)")));
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from task_product where id = 700")));
+    });
+    for (const int p : {700, 701}) {
+        const int hour = 10 + p - 700;
+        ASSERT_TRUE(conn_->Exec(
+            QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, thr, "
+                           "tshift, id_taskp, s6, cd0) values (?, ?, ?, ?, 2026, 11, 16, ?, 1, "
+                           "?, 1234, 7)"),
+            {990000 + p, rfix::kSvFar, FIB_ToTimestamp(rfix::Day(16, hour)),
+             FIB_ToTimestamp(rfix::Day(16, hour, 59, 58)), hour, p}));
+    }
     const struct {
         const char* name;
         bool group;
@@ -420,8 +442,9 @@ TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
         {"group: every member's products, no machine's OEE basis",
          true,
          rfix::kGroup,
-         {201, 202},
+         {201, 202, 700, 701},
          0},
+        {"machine 7: only products past 512", false, rfix::kSvFar, {700, 701}, 0},
         {"an empty group asks nothing", true, kEmptyGroup, {}, 0},
     };
     for (const auto& c : cases) {
@@ -436,9 +459,20 @@ TEST_F(DetailViews, ProductsHoldTheirTotalsOverEveryMachine) {
         EXPECT_EQ(v.requests, int(c.ids.size()));
         for (size_t i = 0; i < c.ids.size(); ++i)
             EXPECT_EQ(v.vds.VDS->Value(int(i), QStringLiteral("id")).toInt(), c.ids[i]);
-        if (!c.ids.empty()) {
+        const auto lists = [&c](int id) {
+            return std::find(c.ids.begin(), c.ids.end(), id) != c.ids.end();
+        };
+        if (lists(201)) {
             EXPECT_EQ(ProductCell(v, 201, "st6"), st6_201);
             EXPECT_EQ(ProductCell(v, 201, "nazwa"), QString::fromUtf8("Wałek"));
+        }
+        if (lists(700)) {
+            // Its own name, not the one of the product before it.
+            EXPECT_EQ(ProductCell(v, 700, "nazwa"), QStringLiteral("Wrzeciono"));
+            EXPECT_EQ(ProductCell(v, 700, "st6"), QStringLiteral("1234"));
+            // A product without its row has no name, not the one of the product before it.
+            EXPECT_EQ(ProductCell(v, 701, "nazwa"), QString());
+            EXPECT_EQ(ProductCell(v, 701, "st6"), QStringLiteral("1234"));
         }
         EXPECT_EQ(v.hd.oee.dwe.przezbrajanie_tryb, c.basis);
         EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(790));

@@ -377,6 +377,9 @@ TEST_F(Engine, AGroupsOperatorsCoverMembersPastSlot100AndSumsPast32Bits) {
     EXPECT_EQ(SVGrupa.GetMembersByNr(kGroup), (std::vector<int>{kSvA, kSvB, kSvFar, kSvBig}));
     EXPECT_EQ(SVGrupa.GetGkeyByNr(kGroup), "1,2,7,50");
     EXPECT_EQ(TSVGrupa::JoinKey({0, 3, 513, 4}), "3,4");
+    // Record ids have a joiner of their own: every id from 1 up.
+    EXPECT_EQ(TMRP_HD::JoinIds({0, 3, 513, 700, -4, 2147483647}), "3,513,700,2147483647");
+    EXPECT_EQ(TMRP_HD::JoinIds({0, -1}), "");
     TMRP_HD hd(false);
     Month(hd);
     hd.RQ.as_group = true;

@@ -4,7 +4,9 @@
 // the group's machines 1, 2, 7 and 50, on machine 3 and on machine 60 outside the group:
 // orders 101..103 of products 201 and 202 (and bars of no product), operators 11..13 and
 // none, now and then a bar with neither an order nor an operator or without product, a
-// status walk through work, failure, maintenance, changeover and setting with comments.
+// status walk through work, failure, maintenance, changeover and setting with comments; and
+// two bars at shift 1's bounds on 31 October, one begun in the 2 minutes before its start and
+// one over its end.
 // Their ids start at kVariedFirstId; Remove takes them away again.
 
 #include "report_fixture.h"
@@ -94,6 +96,28 @@ inline bool Insert(dbtest::Conn& c) {
                 ADD_FAILURE() << "event " << id << " refused";
                 return false;
             }
+        }
+    // At a window's bounds on 31 October: machine 2's hourly bar begun at 05:59:58, in the
+    // 2 minutes before shift 1 starts, and machine 1's bar of shift 1 from 13:30 over the
+    // shift's end to 14:30.
+    const struct {
+        int sv;
+        TDateTime from, to;
+        int hour, task, product, op;
+    } edges[] = {
+        {2, Start() + (9 * 3600.0 + 3598) / 86400, Start() + (10 * 3600.0 + 3596) / 86400, 6, 103,
+         202, 11},
+        {1, Start() + 17.5 / 24, Start() + 18.5 / 24, 13, 101, 201, 12},
+    };
+    for (const auto& e : edges)
+        if (!c.Exec(QStringLiteral("insert into sv_bdata (id, sv, tbegin, tend, tyr, tmc, tdy, "
+                                   "thr, tshift, id_task, id_taskp, id_uop, s0, s6, ci0, ci2, "
+                                   "cd0, cd2) values (?, ?, ?, ?, 2026, 10, 31, ?, 1, ?, ?, ?, "
+                                   "17, 1777, 3, 41, 29.5, 2.75)"),
+                    {id++, e.sv, FIB_ToTimestamp(e.from), FIB_ToTimestamp(e.to), e.hour, e.task,
+                     e.product, e.op})) {
+            ADD_FAILURE() << "bar " << id - 1 << " refused";
+            return false;
         }
     return true;
 }

@@ -325,28 +325,31 @@ TEST_F(DbUpgrade, AStepThatFailsLeavesTheVersionAndTheNextRunCompletesIt) {
     ExpectSameMetadataAsNew(folder);
 }
 
-// The refusals leave the database as it was (the reference database serves, put back after).
 // The statistics an index got when it was made, on a new plant's empty tables, stay as they were
 // while its table grows; every upgrade run, also one that finds nothing to upgrade, recomputes
-// them for every user index whose name it may splice, and names the one it leaves out.
+// them for every user index, also one an administrator made under a quoted name.
 TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
     const QString folder = dbtest::Folder() + "statistics/";
     QString error;
     ASSERT_TRUE(dbtest::MakeSchemaDatabases(folder, dbtest::Folder(), &error))
         << error.toStdString();
     Conn mes(folder + HBX_SchemaFileName(THBX_Schema::Main));
-    ASSERT_TRUE(mes.Exec("create index \"odd name\" on sv_bdata (tshift)"));
+    // A lower-case name, one with a blank and one with a double quote.
+    ASSERT_TRUE(mes.Exec("create index \"idx_low\" on sv_bdata (tshift)"));
+    ASSERT_TRUE(mes.Exec("create index \"odd name\" on sv_bdata (sv)"));
+    ASSERT_TRUE(mes.Exec("create index \"q\"\"uote\" on sv_bdata (tend)"));
     const auto statistics = [&](const char* index) {
         EXPECT_TRUE(mes.Exec("select rdb$statistics from rdb$indices where rdb$index_name = ?",
                              {QString::fromLatin1(index)}));
         EXPECT_EQ(mes.q.RecordCount(), 1) << index;
         return mes.q.Fields(0).AsFloat();
     };
-    const char* const watched[] = {"SV_BDATA_TBEGIN", "SV_BDATA_SV_TBEGIN", "odd name"};
+    const char* const watched[] = {"SV_BDATA_TBEGIN", "SV_BDATA_SV_TBEGIN", "idx_low", "odd name",
+                                   "q\"uote"};
     std::map<std::string, double> stale;
     for (const char* index : watched)
         stale[index] = statistics(index);
-    // 400 bars: 400 distinct begins over 4 machines, 4 shifts.
+    // 400 bars: 400 distinct begins and ends over 4 machines, 4 shifts.
     mes.q.ParamCheck = false;
     ASSERT_TRUE(mes.Exec(
         "execute block as declare i integer = 0; begin while (i < 400) do begin "
@@ -367,8 +370,12 @@ TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
             .toInt();
     };
     int userIndices = 0;
-    for (THBX_Schema s : kAll)
+    QStringList counts;
+    for (THBX_Schema s : kAll) {
         userIndices += activeIndices(s);
+        counts << HBX_SchemaFileName(s) +
+                      QStringLiteral(": statistics of %1 indices recomputed").arg(activeIndices(s));
+    }
     THBX_SchemaUpgrade up(folder, dbtest::Folder(), "SYSDBA", QString());
     THBX_UpgradeResult r;
     ASSERT_TRUE(up.Run(&r, &error)) << error.toStdString();
@@ -376,23 +383,23 @@ TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
     EXPECT_EQ(r.to, HBX_DB_NR);
     EXPECT_EQ(r.changes, 0);
     EXPECT_TRUE(r.lines.isEmpty()) << r.lines.join('\n').toStdString();
-    EXPECT_EQ(r.statistics, userIndices - 1);
-    EXPECT_TRUE(r.statisticsLines.contains("vintu_mes.fdb: index \"odd name\" left out: not a "
-                                           "plain name"))
-        << r.statisticsLines.join('\n').toStdString();
-    EXPECT_TRUE(r.statisticsLines.contains(
-        QStringLiteral("vintu_mes.fdb: statistics of %1 indices recomputed")
-            .arg(activeIndices(THBX_Schema::Main) - 1)))
-        << r.statisticsLines.join('\n').toStdString();
+    EXPECT_EQ(r.statistics, userIndices);
+    EXPECT_EQ(r.statisticsLines, counts) << r.statisticsLines.join('\n').toStdString();
 
-    // Selectivity is one over the distinct keys: 400 begins, and 400 machine-and-begin pairs.
-    EXPECT_NEAR(statistics("SV_BDATA_TBEGIN"), 1.0 / 400, 1e-6);
-    EXPECT_NEAR(statistics("SV_BDATA_SV_TBEGIN"), 1.0 / 400, 1e-6);
-    EXPECT_EQ(statistics("odd name"), stale["odd name"]);
-    for (const char* index : {"SV_BDATA_TBEGIN", "SV_BDATA_SV_TBEGIN"})
+    // Selectivity is one over the distinct keys: 400 begins, 400 machine-and-begin pairs,
+    // 4 shifts, 4 machines and 400 ends.
+    const std::map<std::string, double> distinct = {{"SV_BDATA_TBEGIN", 400},
+                                                    {"SV_BDATA_SV_TBEGIN", 400},
+                                                    {"idx_low", 4},
+                                                    {"odd name", 4},
+                                                    {"q\"uote", 400}};
+    for (const char* index : watched) {
+        EXPECT_NEAR(statistics(index), 1.0 / distinct.at(index), 1e-6) << index;
         EXPECT_NE(statistics(index), stale[index]) << index;
+    }
 }
 
+// The refusals leave the database as it was (the reference database serves, put back after).
 TEST_F(DbUpgrade, RefusesWhatItCannotUpgrade) {
     struct Case {
         const char* name;

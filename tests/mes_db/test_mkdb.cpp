@@ -5,7 +5,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +94,14 @@ TEST(Mkdb, UpgradeInPlaceThenNothingToDo) {
                                                           QString::fromUtf8(f.readAll()), &error))
             << error.toStdString();
     }
+    // Indices an administrator made under quoted names: lower-case, with a blank, with a quote.
+    {
+        dbtest::Conn c(dir.filePath(QStringLiteral("vintu_mes.fdb")));
+        for (const char* sql : {"create index \"idx_low\" on sv_bdata (tshift)",
+                                "create index \"odd name\" on sv_bdata (sv)",
+                                "create index \"q\"\"uote\" on sv_bdata (tend)"})
+            ASSERT_TRUE(c.Exec(QString::fromLatin1(sql))) << sql;
+    }
     const MkdbRun first = RunMkdb({"--upgrade", "--folder", dir.path()}, {});
     ASSERT_EQ(first.exitCode, 0) << first.err.constData() << first.out.constData();
     EXPECT_TRUE(first.out.contains("upgraded from schema 13 to 14")) << first.out.constData();
@@ -102,13 +109,18 @@ TEST(Mkdb, UpgradeInPlaceThenNothingToDo) {
     ASSERT_EQ(second.exitCode, 0) << second.err.constData();
     EXPECT_TRUE(second.out.contains("already have schema 14, nothing changed"))
         << second.out.constData();
-    // Every run renews the index statistics the plans are made with.
-    for (const MkdbRun* run : {&first, &second})
-        EXPECT_TRUE(QString::fromUtf8(run->out).contains(
-            QRegularExpression("vintu_mkdb: vintu_mes.fdb: statistics of [1-9][0-9]* indices "
-                               "recomputed\n")))
-            << run->out.constData();
+    // Every run renews the index statistics the plans are made with, of every active index.
     dbtest::Conn c(dir.filePath(QStringLiteral("vintu_mes.fdb")));
+    ASSERT_TRUE(c.Exec(QStringLiteral("select count(*) from rdb$indices where "
+                                      "coalesce(rdb$system_flag, 0) = 0 and "
+                                      "coalesce(rdb$index_inactive, 0) = 0")));
+    const QString done = QStringLiteral("vintu_mkdb: vintu_mes.fdb: statistics of %1 indices "
+                                        "recomputed\n")
+                             .arg(c.q.Fields(0).AsInteger());
+    for (const MkdbRun* run : {&first, &second}) {
+        EXPECT_TRUE(QString::fromUtf8(run->out).contains(done)) << run->out.constData();
+        EXPECT_FALSE(run->out.contains("not recomputed")) << run->out.constData();
+    }
     ASSERT_TRUE(c.Exec(QStringLiteral("select db_nr from cfg_ver where id = 1")));
     EXPECT_EQ(c.q.Fields(0).AsInteger(), 14);
     EXPECT_EQ(RunMkdb({"--upgrade", "--folder", dir.path(), "--config", "x.ini"}, {}).exitCode, 2);
