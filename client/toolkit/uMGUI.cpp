@@ -5,6 +5,7 @@
 #include "thbx_dialog_window.h"
 #include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
+#include "uHBXL_FIB.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -267,15 +268,14 @@ void TMesRMDZ::Changed(bool fromMonth) {
         if (cb)
             cb->hidePopup();
     if (onChange) {
-        QCoreApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         onChange();
     }
 }
 
 // ---- range selector
 
-TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_mode,
-                                             TColor bgcolor)
+TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_mode, TColor bgcolor)
     : QObject(p), p_baza(p) {
     p->setFixedSize(430, 20);
     auto fill = [bgcolor](QWidget* w) {
@@ -293,7 +293,8 @@ TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_m
     // The switch sits at the left edge; whichever selector shows follows it.
     p_dts->move(42, 0);
     p_rm->move(42, 0);
-    dtSelect1 = new TDTSelector(p_dts, [this] { TakeFrom(true); }, false, false);
+    dtSelect1 = new TDTSelector(
+        p_dts, [this] { TakeFrom(true); }, false, false);
     rm = new TMesRMDZ(p_rm, rm_mode, bgcolor);
     rm->onChange = [this] { TakeFrom(false); };
     connect(s_button, &QPushButton::clicked, this, [this] { Switch(); });
