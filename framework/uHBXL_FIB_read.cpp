@@ -299,7 +299,8 @@ bool TFIBReportRead::Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err)
     // runs in the snapshot. One that does not prepare takes its own road, which tells why.
     if (!sq.Prepare())
         return false;
-    if (!sq.PlainSelect()) {
+    // A statement kept prepared was found plain when it was prepared.
+    if (sq.prepares_ != prepares && !sq.PlainSelect()) {
         s->others.insert(st.sql);
         rd.statements.erase(st.sql);
         return false;
