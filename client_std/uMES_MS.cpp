@@ -9,6 +9,7 @@
 #include "thbx_vcl_ui.h"
 #include "tmessatacjainfo.h"
 #include "tsvgrupa.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_ui.h"
 #include "uHBX_D.h"
@@ -239,7 +240,7 @@ bool TMES_MS::StartUp() {
         QPointer<QWidget>& c;
         ~CoverEnd() { delete c; }
     } coverEnd{cover};
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     HBX_SetSimplyTrayIcon();
     if (HBX.CFG)
         HBX.CFG->A.dbg_lock_splash = false;
@@ -270,7 +271,7 @@ bool TMES_MS::StartUp() {
         const QSignalBlocker block(PGC);
         PGC->setCurrentIndex(TMES_MS_pp::PageToRestore(pg, visible));
     }
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Splash(QStringLiteral("load sv data ..."));
     if (use_database) {
         TMES_MSHD_pp::LoadMachineData();
@@ -308,7 +309,7 @@ bool TMES_MS::StartUp() {
     }
     Timer_tcp->setInterval(MES_Client_Setup.tcp_speed);
     delete cover;
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     if (HBX.D && use_database)
         HBX.D->SplashStartHide();
     if (MES_Client_Setup.pop_mode)
@@ -337,7 +338,7 @@ void TMES_MS::EveryActivation() {
 }
 
 void TMES_MS::ChangeGroup(int nr) {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     SVGrupa.change(nr);
     MES_MS_Factory.changeGroup(SVGrupa.nr);
 }

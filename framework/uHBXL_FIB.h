@@ -30,6 +30,7 @@
 
 #include "platform/tdatetime.h"
 #include <QtCore/QByteArray>
+#include <QtCore/QEventLoop>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -156,10 +157,23 @@ TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
 // only. The query gets its rows and its error as on its own road; its own transaction is left
 // ended, as that road leaves it.
 //
-// Writers are not affected: a writer (or a PSQL text, or a read that turns out not to be a
-// plain select, from then on) runs in its own transaction as outside any scope. Whatever other
-// transaction of the thread commits after more than a select ends the snapshot, so the reads
-// after a write see it. Scopes nest: an inner one joins the snapshot of the outer one. A scope
+// A reading holds plain selects only. A writer, a PSQL text, or a statement that is not a
+// plain select once prepared (a procedure, an EXECUTE BLOCK, a select for update) never runs
+// in the snapshot: it takes its own road, before it runs. Whatever other transaction of the
+// thread commits after more than a select ends the snapshot, so the reads after a write see
+// it.
+//
+// A reading belongs to the code of its scope, not to the thread's events. Events let run
+// within a scope go through ProcessEvents, which sets the reading aside while they run: what
+// they read takes its own road, or a reading of its own. A scope holds statements of the event
+// loop level it was opened at only; within a nested loop (a modal window, a box) the readers
+// take their own road and a scope opened there has a reading of its own. Nothing waits in a
+// snapshot: when the thread's event loop is about to wait, or events run within a scope other
+// than through ProcessEvents, every snapshot of the thread ends (a warning says so) and the
+// reading's next statement takes a new one. A box asked for within a reading waits for it to
+// end (AfterRead).
+//
+// Scopes nest: an inner one at the same loop level joins the snapshot of the outer one. A scope
 // belongs to the thread that made it and must end there; outside every scope each statement
 // has a transaction of its own, as always.
 class TFIBReportRead {
@@ -169,16 +183,27 @@ public:
     TFIBReportRead(const TFIBReportRead&) = delete;
     TFIBReportRead& operator=(const TFIBReportRead&) = delete;
 
-    // True while a scope is alive on the calling thread.
+    // True while the calling thread's readers read in a scope's reading: a scope is alive and
+    // no nested loop or ProcessEvents runs within it.
     static bool Active();
 
-    // What the thread's reading did since its outermost scope opened.
+    // What the scope's reading did since its outermost scope opened.
     struct TCounts {
         int executed = 0;  // statements run in a snapshot
         int prepared = 0;  // statement texts prepared for that
         int snapshots = 0; // snapshot transactions started
     };
     TCounts Counts() const;
+
+    // QCoreApplication::processEvents with the thread's reading set aside while the events
+    // run; the reading goes on in its snapshot after them. Every event pump of code that may
+    // run within a scope uses these.
+    static void ProcessEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    static void ProcessEvents(QEventLoop::ProcessEventsFlags flags, int maxtimeMs);
+
+    // Runs tell at once when no reading is active, or right after the active reading's
+    // outermost scope ended: a box its code asks for never waits inside it.
+    static void AfterRead(std::function<void()> tell);
 
     struct State;
 
@@ -188,10 +213,12 @@ private:
     // Runs st for q in the thread's reading: true when it was taken (err is its outcome), false
     // when the query's own road runs it.
     static bool Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err);
-    // A transaction of the thread committed: unless it is the reading's own, the snapshot ends
-    // (the next read takes a new one).
+    // A transaction of the thread committed more than a select: unless it is a reading's own,
+    // the snapshots of the thread's readings end (the next read takes a new one).
     static void AfterCommit(const TpFIBTransaction* tr);
-    bool outermost_ = false;
+    State* state_ = nullptr; // the reading this scope reads in
+    State* own_ = nullptr;   // the reading this scope opened (ends with it), null when joined
+    State* aside_ = nullptr; // the reading set aside while this scope's own one is active
 };
 
 using TFIBLostConnectionEvent = std::function<void(TpFIBDatabase& db, const TFIBError& error)>;
@@ -355,10 +382,27 @@ private:
     struct Stmt;
     // The kind of the statement last prepared (isc_info_sql_stmt_*), 0 when none is.
     int PreparedKind() const;
+    // The statement prepared is a plain select: of that kind, and its text a SELECT (or WITH)
+    // statement, not a selectable EXECUTE BLOCK, which may write.
+    bool PlainSelect() const;
+    // Prepares the text in the active transaction without running it (a statement already
+    // prepared there is kept), so its kind is known; false with the error set when it failed,
+    // or when the text is one the driver is given to run unprepared. A lost attachment ends
+    // the transaction, as a failed run would.
+    bool Prepare();
     // Takes the rows, fields and counts that from read, leaving from closed.
     void TakeResult(TpFIBQuery& from);
     bool EnsureParams();
     bool RunOnce(bool& connectionFault);
+    // The text goes to the driver unchanged, not prepared first.
+    bool RunsUnprepared() const;
+    // A new statement of driverText_ on the transaction's connection: prepared, or run as it
+    // stands (the driver's exec).
+    bool NewStatement(bool run, bool& connectionFault);
+    // Prepares driverText_ unless it is prepared in the active transaction already.
+    bool PrepareText(bool& connectionFault);
+    // The transaction died with its attachment: it is ended, and the next start attaches again.
+    void DropLostAttachment();
     bool ReadResult(bool& connectionFault);
 
     TpFIBTransaction* tr_ = nullptr;
@@ -368,6 +412,7 @@ private:
     std::vector<int> occurrence_; // parameter index of every placeholder in order
     QString driverText_;          // the statement with "?" placeholders
     bool paramsBad_ = false;
+    bool bareColon_ = false; // driverText_ has a ':' outside quotes (the driver would bind it)
     std::unique_ptr<Stmt> stmt_;
     QStringList fields_;
     std::vector<int> sizes_; // by field, as FieldSize gives them
@@ -376,7 +421,7 @@ private:
     int rowsAffected_ = 0;
     bool open_ = false;
     // A statement of a report read: kept prepared with or without parameters (a text without
-    // any ':' is safe from QtSql's placeholder rewriting).
+    // a ':' outside quotes is safe from QtSql's placeholder rewriting).
     bool keepPrepared_ = false;
     uint64_t prepares_ = 0; // statements this query prepared
 };

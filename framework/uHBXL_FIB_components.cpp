@@ -427,8 +427,9 @@ bool TpFIBQuery::EnsureParams() {
     paramsBad_ = false;
     Unprepare();
     if (ParamCheck) {
-        fib::ParsePlaceholders(text, driverText_, params_, occurrence_);
+        fib::ParsePlaceholders(text, driverText_, params_, occurrence_, &bareColon_);
     } else {
+        bareColon_ = text.contains(QLatin1Char(':'));
         driverText_ = text;
         params_.clear();
         occurrence_.clear();
@@ -529,48 +530,50 @@ TFIBValue TpFIBQuery::FieldByName(const QString& name) const {
     return Fields(FieldIndex(name));
 }
 
+bool TpFIBQuery::RunsUnprepared() const {
+    return occurrence_.empty() && !(keepPrepared_ && !bareColon_);
+}
+
+bool TpFIBQuery::NewStatement(bool run, bool& connectionFault) {
+    TpFIBTransaction::Impl& t = *tr_->d;
+    stmt_.reset();
+    ++prepares_;
+    auto s = std::make_unique<Stmt>(t.conn.Db());
+    if (!(run ? s->query.exec(driverText_) : s->query.prepare(driverText_))) {
+        error_ = ErrorOf(s->query.lastError());
+        connectionFault = true;
+        return false;
+    }
+    s->connSerial = t.conn.serial;
+    s->trSerial = t.serial;
+    s->type = fib::StatementType(s->query);
+    s->text = driverText_;
+    stmt_ = std::move(s);
+    return true;
+}
+
+bool TpFIBQuery::PrepareText(bool& connectionFault) {
+    const TpFIBTransaction::Impl& t = *tr_->d;
+    if (stmt_ && stmt_->connSerial == t.conn.serial && stmt_->trSerial == t.serial &&
+        stmt_->text == driverText_)
+        return true;
+    return NewStatement(false, connectionFault);
+}
+
 bool TpFIBQuery::RunOnce(bool& connectionFault) {
     connectionFault = false;
-    TpFIBTransaction::Impl& t = *tr_->d;
-    QSqlDatabase db = t.conn.Db();
+    const QSqlDatabase db = tr_->d->conn.Db();
     if (!db.isValid() || !db.isOpen()) {
         SetError(QStringLiteral("transaction has no connection"));
         return false;
     }
-    if (occurrence_.empty() && !(keepPrepared_ && !driverText_.contains(QLatin1Char(':')))) {
+    if (RunsUnprepared()) {
         // Without parameters the text goes to the driver unchanged: QtSql's prepare would
         // turn the ":variables" of PSQL bodies into placeholders.
-        stmt_.reset();
-        ++prepares_;
-        auto s = std::make_unique<Stmt>(db);
-        if (!s->query.exec(driverText_)) {
-            error_ = ErrorOf(s->query.lastError());
-            connectionFault = true;
-            return false;
-        }
-        s->connSerial = t.conn.serial;
-        s->trSerial = t.serial;
-        s->text = driverText_;
-        s->type = fib::StatementType(s->query);
-        stmt_ = std::move(s);
-        return ReadResult(connectionFault);
+        return NewStatement(true, connectionFault) && ReadResult(connectionFault);
     }
-    if (!stmt_ || stmt_->connSerial != t.conn.serial || stmt_->trSerial != t.serial ||
-        stmt_->text != driverText_) {
-        stmt_.reset();
-        ++prepares_;
-        auto s = std::make_unique<Stmt>(db);
-        if (!s->query.prepare(driverText_)) {
-            error_ = ErrorOf(s->query.lastError());
-            connectionFault = true;
-            return false;
-        }
-        s->connSerial = t.conn.serial;
-        s->trSerial = t.serial;
-        s->type = fib::StatementType(s->query);
-        s->text = driverText_;
-        stmt_ = std::move(s);
-    }
+    if (!PrepareText(connectionFault))
+        return false;
     QSqlQuery& q = stmt_->query;
     for (size_t k = 0; k < occurrence_.size(); ++k)
         q.bindValue(int(k), params_[size_t(occurrence_[k])].Value());
@@ -581,6 +584,51 @@ bool TpFIBQuery::RunOnce(bool& connectionFault) {
         return false;
     }
     return ReadResult(connectionFault);
+}
+
+bool fib::OpensAsSelect(const QString& driverText) {
+    static const QRegularExpression select(QStringLiteral("^\\s*(select|with)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(driverText).hasMatch();
+}
+
+bool TpFIBQuery::PlainSelect() const {
+    // A selectable EXECUTE BLOCK is of the select kind as well.
+    return PreparedKind() == isc_info_sql_stmt_select && fib::OpensAsSelect(driverText_);
+}
+
+void TpFIBQuery::DropLostAttachment() {
+    TpFIBTransaction::Impl& t = *tr_->d;
+    t.active = false;
+    t.UnprepareAll();
+    t.conn.Close();
+}
+
+bool TpFIBQuery::Prepare() {
+    error_.Clear();
+    if (!tr_ || !tr_->Active()) {
+        SetError(QStringLiteral("transaction is not active"));
+        return false;
+    }
+    EnsureParams();
+    if (paramsBad_ || RunsUnprepared()) {
+        SetError(QStringLiteral("the statement is not prepared before it runs"));
+        return false;
+    }
+    TpFIBTransaction::Impl& t = *tr_->d;
+    const QSqlDatabase db = t.conn.Db();
+    if (!db.isValid() || !db.isOpen()) {
+        SetError(QStringLiteral("transaction has no connection"));
+        return false;
+    }
+    bool fault = false;
+    if (PrepareText(fault))
+        return true;
+    if (fault && t.conn.ProbeLost(error_)) {
+        ReportLost(t.db, error_);
+        DropLostAttachment();
+    }
+    return false;
 }
 
 bool TpFIBQuery::ReadResult(bool& connectionFault) {
@@ -680,14 +728,13 @@ bool TpFIBQuery::ExecQuery() {
                 error_ = tr_->LastError();
             }
         } else {
-            t.UnprepareAll();
-            t.conn.Close();
+            DropLostAttachment();
         }
     }
     if (!ok)
         return false;
     ++t.statements;
-    t.wrote = t.wrote || PreparedKind() != isc_info_sql_stmt_select;
+    t.wrote = t.wrote || !PlainSelect();
     open_ = true;
     row_ = 0;
     return true;

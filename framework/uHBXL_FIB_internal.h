@@ -88,8 +88,11 @@ private:
 
 // Replaces ":name" and "?" placeholders outside quotes and comments by "?" in out and lists
 // the parameters in order of first appearance (a name used twice is one parameter; every "?"
-// is one); occurrence holds the parameter index of every placeholder in order.
+// is one); occurrence holds the parameter index of every placeholder in order. bareColon, when
+// given, tells whether out keeps a ':' outside quotes.
 void ParsePlaceholders(const QString& sql, QString& out, std::vector<TFIBParam>& params,
-                       std::vector<int>& occurrence);
+                       std::vector<int>& occurrence, bool* bareColon = nullptr);
+// True when a statement's driver text (comments dropped) is a SELECT or WITH statement.
+bool OpensAsSelect(const QString& driverText);
 
 } // namespace fib

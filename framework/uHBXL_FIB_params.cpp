@@ -17,7 +17,9 @@ bool IsIdentChar(QChar c) {
 } // namespace
 
 void ParsePlaceholders(const QString& sql, QString& out, std::vector<TFIBParam>& params,
-                       std::vector<int>& occurrence) {
+                       std::vector<int>& occurrence, bool* bareColon) {
+    if (bareColon)
+        *bareColon = false;
     out.clear();
     params.clear();
     occurrence.clear();
@@ -74,6 +76,8 @@ void ParsePlaceholders(const QString& sql, QString& out, std::vector<TFIBParam>&
             out += QLatin1Char('?');
             ++i;
         } else {
+            if (c == QLatin1Char(':') && bareColon)
+                *bareColon = true;
             out += c;
             ++i;
         }

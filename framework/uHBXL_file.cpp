@@ -1,5 +1,6 @@
 #include "uHBXL.h"
 
+#include "uHBXL_FIB.h"
 #include "uHBX_RES.h"
 
 #include "platform/inifile.h"
@@ -123,7 +124,7 @@ void Tmyfile::KasujzKatalogu(const QString& StartDir) const {
             QFile::remove(p);
         }
         if (serveEvents)
-            QCoreApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
     }
 }
 
@@ -255,11 +256,11 @@ void TmySystem::WaitWithProcess(int dsec, bool cur) const {
         while (t.elapsed() < 100) {
             const int left = int(100 - t.elapsed());
             if (serveEvents)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, left);
+                TFIBReportRead::ProcessEvents(QEventLoop::AllEvents, left);
             QThread::msleep(std::min(left > 0 ? left : 0, 10));
         }
         if (serveEvents)
-            QCoreApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
     }
     if (cur)
         SystemShell().SetBusyCursor(false);

@@ -175,12 +175,12 @@ void TMRP_B_Form::showEvent(QShowEvent* e) {
     if (!first_) {
         first_ = true;
         if (title_bar->AfterActive()) {
-            QApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
             {
                 const TFIBReportRead read;
                 Refresh();
             }
-            QApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_DB_TUTable.h"
@@ -47,7 +48,7 @@ void TMRP_B_OP::Refresh() {
     hd.OEE_Podstawa();
     MRP_tool.MultiDTtoHD(*multiDT, hd);
     HTMLabel_head->SetHTML(QStringLiteral("Operator ") + name.toHtmlEscaped());
-    QApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     hd.Ticks_Start();
     hd.GetAllData(false);
     hd.GetOperatorsSV();

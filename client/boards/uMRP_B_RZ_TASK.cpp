@@ -6,6 +6,7 @@
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
@@ -272,7 +273,7 @@ void TMRP_B_RZ_TASK::Refresh() {
     hd.RQ.use_cv_w = TMRP_tool::use_cv_w(nrsv);
     if (!asTask)
         MRP_tool.MultiDTtoHD(*multiDT, hd);
-    QApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     mrpb.nrsv = nrsv;
     hd.Ticks_Start();
     hd.GetAllData(false);

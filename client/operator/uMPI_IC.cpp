@@ -5,6 +5,7 @@
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
 #include "uHBXC_dataView.h"
+#include "uHBXL_FIB.h"
 #include "uMGUI.h"
 
 #include "platform/rounding.h"
@@ -341,7 +342,7 @@ void TMPI_IC::showEvent(QShowEvent* e) {
         TName = QStringLiteral("Inspektor cykli dla ") +
                 (nrsv >= 1 && nrsv <= kMaxSlots ? cfg_sv[size_t(nrsv)].nazwa : QString());
         title_bar->Caption(TName);
-        QApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         ds1_getData();
     }
 }

@@ -6,6 +6,7 @@
 #include "tsvcountersclass.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
@@ -218,7 +219,7 @@ TFIBError TMPI_Trend_pp::GetData(int dtnr, int nrsv, int year, int mc) {
         }
     }
     // Paint and timers go on during a long month; input waits, so no second load starts.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFIBReportRead::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
     loading_ = false;
     if (!e.IsEmpty())
         qWarning().noquote() << "monthly trend of machine" << nrsv << "not read:" << e.text;

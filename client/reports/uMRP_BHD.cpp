@@ -638,7 +638,7 @@ void TMRP_Board_HD::GetDataHour(int slot, int nrsv) {
     TpFIBQuery& q = Run({QStringLiteral("select * from HD_TREND_MC(:sv,:year,:mc, :smc)"),
                          {nrsv, int(rok), int(mc), 0}});
     // Paint and timers go on after a month's read.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFIBReportRead::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
     for (q.First(); !q.Eof(); q.Next()) {
         const int d = q.FieldByName(QStringLiteral("od")).AsInteger();
         const int h = q.FieldByName(QStringLiteral("oh")).AsInteger();

@@ -72,7 +72,7 @@ bool TMRP_RunGuard::Run(const std::function<void()>& work) {
 
 bool TMRP_RunGuard::Pump() {
     const std::shared_ptr<TState> st = st_;
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     return !st->stop;
 }
 
@@ -208,7 +208,7 @@ TMRP_D_Preview::TMRP_D_Preview(const QString& code, const QString& arKey, QWidge
     pvc = MRP_tool.CreatePreviewController(Panel_pv, preview, false);
     TMRP_tool::PreviewControllerAfterCreate(preview);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] {
-        QCoreApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         Guard().Run([this] { CreateReport(); });
     });
     BTN_R->mode = 1;

@@ -10,6 +10,7 @@
 #include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMCMMS_Factory.h"
@@ -200,7 +201,7 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
                  }),
                  {QStringLiteral("refresh"),
                   [this](int32_t) {
-                      QCoreApplication::processEvents();
+                      TFIBReportRead::ProcessEvents();
                       BTN_R->GetData();
                   }},
                  // The host's buttons: what the tab shown holds, once there is a run.

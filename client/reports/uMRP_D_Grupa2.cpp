@@ -5,6 +5,7 @@
 #include "uHBXC_FRX.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_S_Frame.h"
@@ -158,7 +159,7 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
                  }),
                  {QStringLiteral("refresh"),
                   [this](int32_t) {
-                      QCoreApplication::processEvents();
+                      TFIBReportRead::ProcessEvents();
                       BTN_R->GetData();
                   }},
                  {QStringLiteral("print"), [this](int32_t) { Print(); }},
@@ -189,7 +190,7 @@ void TMRP_D_Grupa2::SetRange(int i) {
 }
 
 void TMRP_D_Grupa2::RefreshData() {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Guard().Run([this] { CreateReport(); });
 }
 
@@ -344,7 +345,7 @@ void TMRP_D_Grupa2::FillGrid() {
         sg1->setColumnHidden(c, CheckBox2->isChecked());
     FillListTable();
     sg1->setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
 }
 
 std::vector<int> TMRP_D_Grupa2::SortedMembers() const {

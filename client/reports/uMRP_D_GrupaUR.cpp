@@ -4,6 +4,7 @@
 #include "tmescanvas.h"
 #include "uHBXC_export.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_RES_DM.h"
 #include "uMCMMS_Factory.h"
@@ -138,7 +139,7 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
          }),
          {QStringLiteral("refresh"),
           [this](int32_t) {
-              QCoreApplication::processEvents();
+              TFIBReportRead::ProcessEvents();
               BTN_R->GetData();
           }},
          {QStringLiteral("print"), [this](int32_t) { MRP_Windows.Factory().UR_Grupa(grupa_nr); }},
@@ -164,7 +165,7 @@ void TMRP_D_GrupaUR::SetRange(int i) {
 }
 
 void TMRP_D_GrupaUR::RefreshData() {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Guard().Run([this] { CreateReport(); });
 }
 
@@ -216,7 +217,7 @@ void TMRP_D_GrupaUR::FillGrid() {
     // The list table follows the grid: a sort or a format change writes its rows anew.
     vds.ResetDS();
     sg1->show();
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     sg1->setUpdatesEnabled(false);
     sg1->SetSize(kColumns, dgpp.count + kFixedRows);
     static const char* const rowNames[4] = {"SUM", "AVG", "MAX", "MIN"};
@@ -350,7 +351,7 @@ void TMRP_D_GrupaUR::FillGrid() {
     for (int c = kOrder; c <= 18; ++c)
         sg1->setColumnHidden(c, true);
     sg1->setUpdatesEnabled(true);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     // The picture writes its times in the format of the box, as the grid does.
     image_st = MRP_GroupPicture(dgpp, Image_st->width());
     Image_st->setPixmap(QPixmap::fromImage(image_st));

@@ -1,6 +1,5 @@
 #include "uMRP_D_Grupa_pp.h"
 
-#include "uHBX_CORE.h"
 #include "platform/rounding.h"
 #include "tgrupahd.h"
 #include "tmescanvas.h"
@@ -9,11 +8,13 @@
 #include "tstatusclasstool.h"
 #include "tsvgrupa.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
-#include "uMES_SVARRAY.h"
 #include "uMES_G.h"
 #include "uMES_G_Res.h"
 #include "uMES_SAL.h"
+#include "uMES_SVARRAY.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
@@ -26,7 +27,9 @@
 namespace {
 
 // The start value of a minimum: above any figure a range can produce.
-template <typename T> constexpr T NoMin() { return std::numeric_limits<T>::max(); }
+template <typename T> constexpr T NoMin() {
+    return std::numeric_limits<T>::max();
+}
 
 int32_t Sat32(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -67,7 +70,7 @@ TGD_pp_class::TGD_pp_class() {
     }
     onPump = [] {
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
     };
 }
 
@@ -509,8 +512,8 @@ void TGD_pp_class::DrawGroup(TMesCanvas& cv) const {
         cv.N_Transparent(true);
         cv.N_TextLabelValue(880, 214, 90, QStringLiteral("MTTR"), SecS(sum.mttr_avg), clRed);
         cv.N_TextOut(880, 240, 9,
-                     QStringLiteral("MTTR= T aw [ ") + SecS(sum.st[5]) + QStringLiteral(" ] / C aw [ ") +
-                         Num("##0", sum.la) + QStringLiteral(" ]"),
+                     QStringLiteral("MTTR= T aw [ ") + SecS(sum.st[5]) +
+                         QStringLiteral(" ] / C aw [ ") + Num("##0", sum.la) + QStringLiteral(" ]"),
                      clBlack);
     }
     const int rows[3] = {10, 70, 100};
@@ -535,10 +538,9 @@ void TGD_pp_class::DrawGroup(TMesCanvas& cv) const {
                           QStringLiteral(" %"), clBlack, clBlack);
 }
 
-void TGD_pp_class::DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segment,
-                                   int nrx) const {
-    QImage bmp = TMesCanvas::NewImage(std::max(1, ARect.width() - 2),
-                                      std::max(1, ARect.height() - 2));
+void TGD_pp_class::DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segment, int nrx) const {
+    QImage bmp =
+        TMesCanvas::NewImage(std::max(1, ARect.width() - 2), std::max(1, ARect.height() - 2));
     if (nrx >= 1 && nrx <= kGdppMembers && GA[size_t(nrx)].use) {
         const Tgdpp_svarray_rec& m = GA[size_t(nrx)];
         QPainter p(&bmp);
@@ -546,8 +548,7 @@ void TGD_pp_class::DrawListSEGMENT(TMesCanvas& c, const QRect& ARect, int segmen
         if (segment == 1) {
             MesGraph.DisplayFloat(b, 3, 5, 12, 14, m.oee->OEE.AsSingle, QStringLiteral(" "),
                                   QStringLiteral(" %"), clBlack, clBlack);
-            MesSAL.DrawMiniOEE_V(b, 75, 2, 5, m.oee->D.Procent, m.oee->W.Procent,
-                                 m.oee->J.Procent);
+            MesSAL.DrawMiniOEE_V(b, 75, 2, 5, m.oee->D.Procent, m.oee->W.Procent, m.oee->J.Procent);
         } else if (segment == 2) {
             Tstatus_pr_array sta{};
             for (size_t k = 0; k <= 10; ++k)

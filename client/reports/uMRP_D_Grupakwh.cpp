@@ -4,6 +4,7 @@
 #include "platform/tdatetime.h"
 #include "thbx_stringgrid.h"
 #include "tmescanvas.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
@@ -29,7 +30,7 @@ constexpr int kNumberColumn = 9;
 constexpr int kHourColumn = 8;
 
 void Pump() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFIBReportRead::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The machine number and, for a member row, the MENU link under it.
@@ -85,13 +86,17 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : TMRP_D_Base(QStringLiteral("
 TMRP_D_Grupakwh::~TMRP_D_Grupakwh() = default;
 
 void TMRP_D_Grupakwh::RefreshData() {
-    Guard().Run([this] {
+    QString err;
+    // A failed month's box shows once the reading has ended: it never holds the snapshot.
+    const bool ran = Guard().Run([this, &err] {
         if (Guard().Pump())
-            LoadMonth();
+            err = LoadMonth();
     });
+    if (ran && !err.isEmpty() && HBX.D)
+        HBX.D->OK_Stop(err.toHtmlEscaped());
 }
 
-void TMRP_D_Grupakwh::LoadMonth() {
+QString TMRP_D_Grupakwh::LoadMonth() {
     // The month of the host calendar's start; the free range's start, or today, without one.
     int y = 0, m = 0, day = 0;
     TDateTime start = 0, stop = 0;
@@ -108,8 +113,7 @@ void TMRP_D_Grupakwh::LoadMonth() {
     BTN_R->AfterRefresh();
     FillGrid();
     dataok = true;
-    if (!err.isEmpty() && HBX.D)
-        HBX.D->OK_Stop(err.toHtmlEscaped());
+    return err;
 }
 
 void TMRP_D_Grupakwh::FillGrid() {

@@ -33,7 +33,8 @@ public:
 
     // The month run under the view's run guard.
     void RefreshData();
-    void LoadMonth();
+    // Reads and shows the month; the error of a failed read, empty on success.
+    QString LoadMonth();
     void FillGrid();
     // Draws the picture of (row, column) into rect; false for cells the grid draws as text.
     bool sg1CustomCellDraw(QPainter& p, const QRect& rect, int row, int column) const;

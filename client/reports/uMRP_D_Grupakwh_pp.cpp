@@ -31,7 +31,7 @@ constexpr TColor kWork = MesRGB(181, 230, 29);
 constexpr TColor kHourBar = MesRGB(0, 148, 210);
 
 void Pump() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFIBReportRead::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Each split and the total of b added into a.

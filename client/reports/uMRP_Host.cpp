@@ -1,5 +1,6 @@
 #include "uMRP_Host.h"
 
+#include "uHBXL_FIB.h"
 #include "uMES_G_Art.h"
 #include "uMRP_Views.h"
 
@@ -238,7 +239,7 @@ bool TMRP_Host::FormActivate() {
     if (!title_bar->AfterActive())
         return false;
     if (group_) {
-        QCoreApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         const QString t = slang(700) + QStringLiteral("  ") + MRP_HostGroupName(grupa_nr);
         title_bar->Caption(t);
         setWindowTitle(t);

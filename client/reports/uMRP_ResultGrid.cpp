@@ -1,6 +1,7 @@
 #include "uMRP_ResultGrid.h"
 
 #include "thbx_titlebar.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
@@ -123,7 +124,7 @@ void TMRP_ResultGrid::SetColumns(const QStringList& captions) {
 void TMRP_ResultGrid::Progress(const QString& text) {
     if (label_state)
         label_state->setText(text);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
 }
 
 void TMRP_ResultGrid::ApplyChecks() {

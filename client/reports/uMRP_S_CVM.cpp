@@ -90,13 +90,13 @@ void TMRP_S_CVM::done(int r) {
 }
 
 void TMRP_S_CVM::RangeChange() {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Rebuild();
 }
 
 void TMRP_S_CVM::CheckBox1Click() {
     only_year = CheckBox1->isChecked();
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Rebuild();
 }
 

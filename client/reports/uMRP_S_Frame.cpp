@@ -3,6 +3,7 @@
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
 #include "tpreviewcontroller.h"
+#include "uHBXL_FIB.h"
 
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -178,7 +179,7 @@ void TMRP_S_Frame::FirstActivation() {
     if (activated_)
         return;
     activated_ = true;
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     if (!Report)
         Report = &frxReport1;
     BeforeFirstReport();

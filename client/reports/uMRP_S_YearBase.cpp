@@ -3,6 +3,7 @@
 #include "platform/tdatetime.h"
 #include "tmescanvas.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
@@ -90,7 +91,7 @@ void TMRP_S_YearBase::MonthRow(int mc) {
 }
 
 bool TMRP_S_YearBase::BuildReport() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TFIBReportRead::ProcessEvents(QEventLoop::ExcludeUserInputEvents);
     if (!tableMade_) {
         tableMade_ = true;
         AddFields(vds);

@@ -165,7 +165,7 @@ void TMRP_script::showEvent(QShowEvent* e) {
     THBX_ClosingDialog::showEvent(e);
     if (!loaded_) {
         loaded_ = true;
-        QApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         GetData();
     }
 }

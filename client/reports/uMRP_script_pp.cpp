@@ -232,8 +232,11 @@ TExportCell Value(int n, const TMRP_HD& hd, const TSCEXP_Row& row, int tf, bool 
 
 void Warn(const QString& text) {
     qCWarning(lcScript).noquote() << text;
-    if (HBX.D)
-        HBX.D->OK_Warning(text);
+    // A run reads in a report's reading: the box shows once it has ended.
+    TFIBReportRead::AfterRead([text] {
+        if (HBX.D)
+            HBX.D->OK_Warning(text);
+    });
 }
 
 struct TQuery {

@@ -9,6 +9,7 @@
 #include "tpreviewcontroller.h"
 #include "treport.h"
 #include "uHBXC_FRX.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
@@ -275,9 +276,9 @@ void TMRP_Brefresh::GoRefresh() {
         no_first = true;
     if (show_message)
         sql_wait_reports = true;
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     QThread::msleep(1);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     if (onRefresh)
         onRefresh();
 }

@@ -5,6 +5,7 @@
 #include "thbx_dialog_window.h"
 #include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
+#include "uHBXL_FIB.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
@@ -267,7 +268,7 @@ void TMesRMDZ::Changed(bool fromMonth) {
         if (cb)
             cb->hidePopup();
     if (onChange) {
-        QCoreApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
         onChange();
     }
 }

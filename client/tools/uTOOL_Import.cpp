@@ -135,13 +135,13 @@ void TTOOL_ImportBase::Run() {
                                    QStringLiteral("id_barcode"));
         } else {
             refused.push_back(r);
-            failures += QStringLiteral("  wiersz ") + QString::number(r) + QStringLiteral(": ") +
-                        error;
+            failures +=
+                QStringLiteral("  wiersz ") + QString::number(r) + QStringLiteral(": ") + error;
         }
         Label_status2->setText(QStringLiteral(" Dodano rekord ") + QString::number(q) +
                                QStringLiteral(" z ") + QString::number(imp.rows) +
                                QStringLiteral("  do bazy danych") + failures);
-        QApplication::processEvents();
+        TFIBReportRead::ProcessEvents();
     }
     QGuiApplication::restoreOverrideCursor();
     Button_anuluj->setEnabled(true);

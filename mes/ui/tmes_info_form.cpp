@@ -2,16 +2,17 @@
 
 #include "sv_info_to_sl.h"
 #include "thbx_vcl_ui.h"
+#include "uHBXL_FIB.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_info.h"
 
 #include <QtGui/QClipboard>
-#include <QtGui/QTextCursor>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
@@ -95,7 +96,7 @@ void TMES_info_FORM::AllMachines() {
     SE1->setUpdatesEnabled(false);
     SE1->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     QStringList out;
     for (int n = 1; n <= kMaxSV; ++n) {
         if (!cfg_sv[size_t(n)].use)

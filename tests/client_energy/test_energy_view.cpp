@@ -8,6 +8,7 @@
 
 #include "test_dialog.h"
 #include "tmescanvas.h"
+#include "uHBXL_FIB.h"
 #include "uMES_FacadeLog.h"
 #include "uMGUI.h"
 #include "uMRP_D_Grupakwh.h"
@@ -181,6 +182,17 @@ TEST_F(EnergyViewTest, TwelveHourCalendarLeavesTheThirdShiftEmpty) {
     for (int slot = 0; slot <= v->dgpp->count; ++slot)
         EXPECT_DOUBLE_EQ(v->dgpp->data_chart_st[size_t(slot)][3].kwh, 0) << slot;
     EXPECT_DOUBLE_EQ(v->dgpp->data_chart_st[1][0].kwh, 2400);
+}
+
+TEST_F(EnergyViewTest, AFailedMonthsBoxShowsOnceItsReadingHasEnded) {
+    TTestDialog* d = InstallTestDialog();
+    HBX.DB->TOOLDS = nullptr; // the hourly read fails after the shifts were read
+    auto v = Run();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(d->stops.size(), 1);
+    EXPECT_TRUE(d->stops[0].contains("shared data set")) << d->stops[0].toStdString();
+    EXPECT_TRUE(d->inReading.isEmpty()) << d->inReading.join('\n').toStdString();
+    EXPECT_FALSE(TFIBReportRead::Active());
 }
 
 TEST_F(EnergyViewTest, MenuOfAMemberRow) {

@@ -7,6 +7,7 @@
 #include "report_pdf_check.h"
 #include "test_app.h"
 #include "test_db_fixture.h"
+#include "test_dialog.h"
 
 #include "platform/clock.h"
 #include "uHBX_CORE.h"
@@ -33,8 +34,14 @@ protected:
         rfix::InstallPlant();
         clock_.Set(rfix::Today());
         plat::SetClock(&clock_);
+        if (auto* d = dynamic_cast<TTestDialog*>(HBX.D))
+            d->inReading.clear();
     }
     void TearDown() override {
+        // No box of a report waits inside its reading.
+        if (auto* d = dynamic_cast<TTestDialog*>(HBX.D)) {
+            EXPECT_TRUE(d->inReading.isEmpty()) << d->inReading.join(u'\n').toStdString();
+        }
         plat::SetClock(nullptr);
         rfix::ClearPlant();
         HBX.DB->BaseDataBase = before_;

@@ -345,8 +345,14 @@ TEST_F(Script, AGroupOrMachineOutsideTheConfigurationIsRefusedWithNoCells) {
     for (const char* text : scripts) {
         SCOPED_TRACE(text);
         dialog_->warnings.clear();
-        EXPECT_FALSE(Run(text));
+        {
+            // As the window runs it: the warning waits for the reading to end.
+            const TFIBReportRead read;
+            EXPECT_FALSE(Run(text));
+            EXPECT_TRUE(dialog_->warnings.isEmpty());
+        }
         EXPECT_EQ(dialog_->warnings.size(), 1);
+        EXPECT_TRUE(dialog_->inReading.isEmpty());
         EXPECT_EQ(Cell(0, 0), "m");
         EXPECT_TRUE(Cell(0, 1).isEmpty());
     }

@@ -20,6 +20,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <stdexcept>
@@ -177,6 +178,49 @@ TEST_F(ReportViews, ARunsStatementsReadOneMomentAndItsRerunReadsAnew) {
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_FALSE(TFIBReportRead::Active());
     EXPECT_EQ(seen, (std::vector<int>{before, before, before + 1, before + 1}));
+}
+
+// The andon tab's reload, say: a timer of another window reading with a transaction of its own
+// while a run lets events through.
+TEST_F(ReportViews, AnotherWindowsTimerReadingDuringARunSeesWhatWasCommittedBeforeIt) {
+    const QString path = HBX.DB->BaseDataBase->DBName;
+    TpFIBTransaction tr(HBX.DB->BaseDataBase), trOther(HBX.DB->BaseDataBase);
+    TpFIBQuery q, qOther;
+    q.SetTransaction(&tr);
+    qOther.SetTransaction(&trOther);
+    const auto count = [](TpFIBQuery& on) {
+        const TFIBError e = FIB_Execute(&on, {QStringLiteral("select count(*) from messages")});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return on.RecordCount() == 1 ? on.Fields(0).AsInteger() : -1;
+    };
+    const auto cleanUp = qScopeGuard([&] {
+        EXPECT_TRUE(
+            FIB_Execute(&q, {QStringLiteral("delete from messages where id = 990002"), {}, true})
+                .IsEmpty());
+    });
+    const int before = count(q);
+    int timerSaw = -1;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { timerSaw = count(qOther); });
+    std::vector<int> runSaw;
+    TTestView v;
+    v.body = [&](TTestView& self) {
+        runSaw.push_back(count(q));
+        std::thread other([&] {
+            dbtest::Conn o(path);
+            EXPECT_TRUE(o.Exec(QStringLiteral("insert into messages (id) values (990002)")));
+        });
+        other.join();
+        timer.start(0);
+        for (int i = 0; i < 1000 && timerSaw < 0; ++i)
+            ASSERT_TRUE(self.Guard().Pump());
+        runSaw.push_back(count(q));
+    };
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(timerSaw, before + 1);
+    // The run read its one moment throughout.
+    EXPECT_EQ(runSaw, (std::vector<int>{before, before}));
 }
 
 TEST_F(ReportViews, BusyIsClearedWhenTheRunFails) {

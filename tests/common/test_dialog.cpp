@@ -1,5 +1,6 @@
 #include "test_dialog.h"
 
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 
 TTestDialog::TTestDialog() {
@@ -18,7 +19,13 @@ int TTestDialog::Count(const QString& kind) const {
 
 void TTestDialog::Box(QStringList& list, const QString& kind, const QString& html) {
     list << html;
+    Shown(kind, html);
+}
+
+void TTestDialog::Shown(const QString& kind, const QString& html) {
     shown << kind + QStringLiteral(": ") + html;
+    if (TFIBReportRead::Active())
+        inReading << shown.back();
     Log(kind, html);
 }
 
@@ -35,8 +42,7 @@ void TTestDialog::OK_Info(const QString& html) {
 }
 
 bool TTestDialog::YesNo(const QString& html, bool) {
-    shown << QStringLiteral("question: ") + html;
-    Log(QStringLiteral("question"), html);
+    Shown(QStringLiteral("question"), html);
     return answer;
 }
 

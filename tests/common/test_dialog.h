@@ -14,6 +14,9 @@ public:
     QStringList shown;
     // The same by kind, as html.
     QStringList stops, warnings, infos, boxes;
+    // The boxes and questions asked while a report's reading was active, as in shown: a box
+    // must never wait inside one.
+    QStringList inReading;
     // Everything the program showed (boxes, notes, passing messages) as plain text, "kind: text".
     QStringList logged;
     // The answer to every question.
@@ -38,6 +41,7 @@ public:
 
 private:
     void Box(QStringList& list, const QString& kind, const QString& html);
+    void Shown(const QString& kind, const QString& html);
 };
 
 // Installs a fresh test dialog behind HBX.D and answers it (the framework owns it).

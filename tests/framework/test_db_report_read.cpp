@@ -1,10 +1,16 @@
 // A report's reading against a real embedded database: one snapshot for the scope's reads, each
 // statement text prepared once, errors returned by the one statement cycle, writers on their
-// own road ending the snapshot, nesting, and the road outside every scope left as it was.
+// own road ending the snapshot, nesting, and the road outside every scope left as it was; the
+// reading belongs to its scope's code, not to the events it lets run, holds nothing while a
+// loop waits, and never runs a statement that may write.
 
 #include "test_db_fixture.h"
 
 #include "uHBXL_FIB.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 
 #include <functional>
 #include <memory>
@@ -64,6 +70,50 @@ protected:
                 << o.q.LastError().text.toStdString();
         });
         other.join();
+    }
+
+    // The row count as a reader with a transaction of its own on c's database sees it (a
+    // timer's reload of another window); -1 on failure.
+    int CountOnItsOwn() {
+        TpFIBTransaction tr(&c->db);
+        TpFIBQuery q;
+        q.SetTransaction(&tr);
+        const TFIBError e = FIB_Execute(&q, {QStringLiteral("select count(*) from t_read")});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return e.IsEmpty() && q.RecordCount() == 1 ? q.Fields(0).AsInteger() : -1;
+    }
+
+    // The transaction the thread's reads run in now.
+    int64_t ReadingTransaction() {
+        const TFIBError e =
+            FIB_Execute(&c->q, {QStringLiteral("select current_transaction from rdb$database")});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return c->q.RecordCount() == 1 ? c->q.Fields(0).AsInt64() : -1;
+    }
+
+    // What another program's attachment sees: whether transaction tx is still alive, and the
+    // database's oldest snapshot once that program has committed a transaction of its own.
+    struct TMonitor {
+        int alive = -1;
+        int64_t oldestSnapshot = -1;
+    };
+    static TMonitor Monitor(int64_t tx) {
+        TMonitor m;
+        std::thread other([&] {
+            Conn o(*path_);
+            EXPECT_TRUE(o.Exec(QStringLiteral("select count(*) from t_read")));
+            EXPECT_TRUE(o.Exec(QStringLiteral("select (select count(*) from mon$transactions "
+                                              "where mon$transaction_id = ?), "
+                                              "mon$oldest_snapshot from mon$database"),
+                               {qint64(tx)}))
+                << o.q.LastError().text.toStdString();
+            if (o.q.RecordCount() == 1) {
+                m.alive = o.q.Fields(0).AsInteger();
+                m.oldestSnapshot = o.q.Fields(1).AsInt64();
+            }
+        });
+        other.join();
+        return m;
     }
 
     static QString* path_;
@@ -134,6 +184,19 @@ TEST_F(DbReportRead, EachStatementTextIsPreparedOnceAndRunWithItsNewValues) {
     EXPECT_EQ(n.executed, 50 + 10 + 1 + 2);
     EXPECT_EQ(n.prepared, 4);
     EXPECT_EQ(n.snapshots, 1);
+}
+
+TEST_F(DbReportRead, AColonInALiteralKeepsTheStatementInTheReading) {
+    TFIBReportRead read;
+    const QString text =
+        QStringLiteral("select count(*) from t_read where cast(id as varchar(10)) <> '1:2'");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(FIB_Execute(&c->q, {text}).IsEmpty()) << c->q.LastError().text.toStdString();
+        EXPECT_EQ(c->q.Fields(0).AsInteger(), 100);
+    }
+    EXPECT_EQ(read.Counts().executed, 3);
+    EXPECT_EQ(read.Counts().prepared, 1);
+    EXPECT_EQ(read.Counts().snapshots, 1);
 }
 
 TEST_F(DbReportRead, ErrorsAreReturnedByTheStatementCycleAndTheReadGoesOn) {
@@ -219,9 +282,186 @@ TEST_F(DbReportRead, AWriterRunsOnItsOwnRoadAndTheReadsAfterItSeeItsWrite) {
         });
         other.join();
     }
-    // One snapshot at the start and one after each kept write; the procedure ran in a snapshot
-    // of the writer's database component of its own.
-    EXPECT_EQ(read.Counts().snapshots, 6);
+    // One snapshot at the start and one after each kept write; the procedure, not a select,
+    // never ran in a snapshot.
+    EXPECT_EQ(read.Counts().snapshots, 5);
+    EXPECT_EQ(read.Counts().executed, 6);
+}
+
+TEST_F(DbReportRead, AStatementThatMayWriteNeverRunsInTheSnapshot) {
+    struct Case {
+        const char* name;
+        QString sql;
+        int id; // the row it inserts
+    };
+    const Case cases[] = {
+        {"selectable block",
+         QStringLiteral("execute block returns (n integer) as begin "
+                        "insert into t_read (id, n) values (301, 0); n = 1; suspend; end"),
+         301},
+        {"block behind a comment",
+         QStringLiteral("/* select */ execute block returns (n integer) as begin\n"
+                        "insert into t_read (id, n) values (302, 0); n = 1; suspend; end"),
+         302},
+        {"procedure", QStringLiteral("execute procedure p_read_add(303)"), 303},
+    };
+    TFIBReportRead read;
+    int want = 100;
+    EXPECT_EQ(Count(), want);
+    const int64_t tx = ReadingTransaction();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int executed = read.Counts().executed;
+        const TFIBError e = FIB_Execute(&c->q, {k.sql});
+        ASSERT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        ++want;
+        EXPECT_EQ(read.Counts().executed, executed);
+        EXPECT_FALSE(c->tr.Active());
+        // Committed for every other program as the call returns: no snapshot kept it.
+        std::thread other([&] {
+            Conn o(*path_);
+            EXPECT_TRUE(o.Exec(QStringLiteral("select count(*) from t_read where id = ?"), {k.id}));
+            EXPECT_EQ(o.q.Fields(0).AsInteger(), 1);
+        });
+        other.join();
+        EXPECT_EQ(Count(), want);
+    }
+    // The first snapshot ended with the first write, never holding it.
+    EXPECT_EQ(Monitor(tx).alive, 0);
+}
+
+TEST_F(DbReportRead, WhatEventsLetRunWithinAScopeReadSeesWhatWasCommittedBeforeIt) {
+    struct Case {
+        const char* name;
+        std::function<int()> read; // what an event delivered within the scope reads
+        bool reportActive;         // the report's reading is active there
+    };
+    const Case cases[] = {
+        {"a reader with a transaction of its own", [&] { return CountOnItsOwn(); }, false},
+        {"a window with a reading of its own",
+         [&] {
+             TFIBReportRead own;
+             const int n = Count();
+             EXPECT_EQ(own.Counts().snapshots, 1);
+             return n;
+         },
+         false},
+        {"a reader of the statement cycle on the report's query", [&] { return Count(); }, false},
+    };
+    int id = 400;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TFIBReportRead read;
+        const int before = Count();
+        CommitElsewhere(++id);
+        int seen = -1;
+        bool active = true;
+        QObject context;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                active = TFIBReportRead::Active();
+                seen = k.read();
+            },
+            Qt::QueuedConnection);
+        TFIBReportRead::ProcessEvents();
+        EXPECT_EQ(active, k.reportActive);
+        EXPECT_EQ(seen, before + 1);
+        // The report reads its own moment on.
+        EXPECT_TRUE(TFIBReportRead::Active());
+        EXPECT_EQ(Count(), before);
+        EXPECT_EQ(read.Counts().snapshots, 1);
+    }
+}
+
+TEST_F(DbReportRead, EventsLetRunOtherwiseEndTheSnapshotFirst) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    CommitElsewhere(101);
+    int seen = -1;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context, [&] { seen = CountOnItsOwn(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, 101);
+    // The report reads on in a new snapshot.
+    EXPECT_EQ(Count(), 101);
+    EXPECT_EQ(read.Counts().snapshots, 2);
+}
+
+TEST_F(DbReportRead, ANestedLoopWithinAScopeHoldsNoSnapshotWhileItRuns) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    const int64_t tx = ReadingTransaction();
+    ASSERT_GT(tx, 0);
+    TMonitor during;
+    int seen = -1;
+    bool active = true;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        CommitElsewhere(101);
+        during = Monitor(tx);
+        active = TFIBReportRead::Active();
+        seen = Count();
+        loop.quit();
+    });
+    probe.start(100);
+    loop.exec();
+    // While the loop ran, the report's transaction was over and the database's oldest
+    // snapshot went past it; a reader there saw what was committed before it read.
+    EXPECT_EQ(during.alive, 0);
+    EXPECT_GT(during.oldestSnapshot, tx);
+    EXPECT_FALSE(active);
+    EXPECT_EQ(seen, 101);
+    // After the loop the report reads on in a new snapshot.
+    EXPECT_TRUE(TFIBReportRead::Active());
+    EXPECT_EQ(Count(), 101);
+    EXPECT_GT(ReadingTransaction(), tx);
+    EXPECT_EQ(read.Counts().snapshots, 2);
+}
+
+TEST_F(DbReportRead, AScopeOpenedInANestedLoopHasAReadingOfItsOwn) {
+    TFIBReportRead outer;
+    EXPECT_EQ(Count(), 100);
+    int seen = -1;
+    int snapshots = -1;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        CommitElsewhere(101);
+        {
+            TFIBReportRead inner;
+            EXPECT_TRUE(TFIBReportRead::Active());
+            seen = Count();
+            snapshots = inner.Counts().snapshots;
+        }
+        EXPECT_FALSE(TFIBReportRead::Active());
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(seen, 101);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(outer.Counts().snapshots, 1);
+    EXPECT_EQ(Count(), 101);
+}
+
+TEST_F(DbReportRead, WhatWaitsForTheReadingRunsOnceItsOutermostScopeEnded) {
+    std::vector<bool> told; // whether a reading was active when each ran
+    const auto tell = [&] { told.push_back(TFIBReportRead::Active()); };
+    {
+        TFIBReportRead read;
+        EXPECT_EQ(Count(), 100);
+        {
+            TFIBReportRead inner;
+            TFIBReportRead::AfterRead(tell);
+        }
+        TFIBReportRead::AfterRead(tell);
+        EXPECT_TRUE(told.empty());
+    }
+    EXPECT_EQ(told, std::vector<bool>({false, false}));
+    TFIBReportRead::AfterRead(tell);
+    EXPECT_EQ(told.size(), 3u);
 }
 
 TEST_F(DbReportRead, AReadOnItsOwnRoadKeepsTheSnapshot) {

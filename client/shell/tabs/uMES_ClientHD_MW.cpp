@@ -462,7 +462,7 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     sg_day->viewport()->update();
 
     DrawChart();
-    QApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     mrpbhd->data_progress = false;
     XiButton_cw->setEnabled(true);
     XiButton_cwm->setEnabled(true);
@@ -539,7 +539,7 @@ void TMES_ClientHD_MW::DataStep() {
     Label5->setText(mrpbhd->step_text);
     if (mrpbhd->step_text == QLatin1String("C"))
         closing_ = true;
-    QApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
 }
 
 void TMES_ClientHD_MW::DataReady() {

@@ -1,5 +1,6 @@
 #include "uMES_MS_D_SVEV.h"
 
+#include "uHBXL_FIB.h"
 #include "uMES_EV.h"
 #include "uMES_TabTools.h"
 #include "uMGUI.h"
@@ -94,7 +95,7 @@ TMES_MS_D_SVEV::TMES_MS_D_SVEV(QWidget* parent, TpFIBDatabase* db) : QWidget(par
     connect(XiButton_onoff, &QPushButton::clicked, this, [this] { XiButton_onoffClick(); });
     settle = [] {
         for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
+            TFIBReportRead::ProcessEvents();
             QThread::msleep(100);
         }
     };

@@ -276,7 +276,7 @@ void TMES_Plan::ObjectMouseUp(QLabel* image) {
     FDragging = false;
     mImage = image;
     FitArea();
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
 }
 
 void TMES_Plan::ObjectDblClick(QLabel* image) {

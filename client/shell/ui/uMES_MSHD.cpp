@@ -239,7 +239,7 @@ void TMES_MSHD::changeEvent(QEvent* e) {
 }
 
 void TMES_MSHD::start_step_1() {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     // The tray button hides this window; a double click on the icon brings it back (the
     // framework's restore only raises windows that are still shown).
     connect(HBX_SetSimplyTrayIcon(), &QSystemTrayIcon::activated, this,
@@ -300,7 +300,7 @@ void TMES_MSHD::start_step_3() {
     const int apindex = lini ? lini->ReadInteger(kPgMain, QStringLiteral("apindex"), 0) : 0;
     const int ciindex = lini ? lini->ReadInteger(kPgMain, QStringLiteral("ciindex"), 0) : 0;
     MES_MSHD_pp.wf_init(MES_Client_Setup, apindex);
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     Splash(QStringLiteral("load sv data ..."));
     if (use_database) {
         TMES_MSHD_pp::LoadMachineData();
@@ -323,7 +323,7 @@ void TMES_MSHD::start_step_3() {
         MES_MSHD_pp.actions.TrendStart();
         TMES_MSHD_pp::StartStationLink(link_, MES_Client_Setup);
     }
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     if (HBX.D && use_database)
         HBX.D->SplashStartHide();
     THBX_WF* wf = MES_MSHD_pp.WF.get();

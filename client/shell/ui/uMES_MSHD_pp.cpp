@@ -334,7 +334,7 @@ int TMES_MSHD_pp::GroupAt(const std::vector<int>& groups, int idx) {
 }
 
 void TMES_MSHD_pp::changeGroup(int nr) {
-    QCoreApplication::processEvents();
+    TFIBReportRead::ProcessEvents();
     SVGrupa.change(nr);
     if (WF)
         for (int slot = 1; slot <= THBX_WF::kSlots; ++slot)
