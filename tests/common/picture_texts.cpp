@@ -1,10 +1,12 @@
 // The texts the programs draw into pictures (a QImage or QPixmap they show afterwards) are read
 // as they are drawn: the test programs are linked with QPainter's text operations wrapped
 // (--wrap, see CMakeLists.txt), each wrapper draws as Qt does and then draws the same text once
-// more on a recording device of the picture's size, dpi, transform and clip. A text whose ink
-// stands over the picture's edge or its clip is cut; two texts of one painting whose ink
-// overlaps run together; a character its font has no glyph for shows as an empty box. What is found
-// waits for the next picture the same test case saves.
+// more on a recording device of the picture's size, dpi, transform and clip (first, so that what
+// is under the text is still to be seen). A text whose ink stands over the picture's edge or its
+// clip is cut; a value ending in an ellipsis is cut; two texts of one painting whose ink overlaps
+// run together; a text in the colour of what is under it is not seen; a character no face the
+// install names draws shows as an empty box. What is found waits for the next picture the same
+// test case saves.
 
 #include "window_check.h"
 
@@ -58,6 +60,36 @@ TPictureTexts& State() {
     return s;
 }
 
+// Whether what the picture shows under the shown rect r (in its pixels) is all of colour c: a
+// text in that colour is not seen. Five points of the rect are looked at.
+bool AllOf(const QPaintDevice& pic, const QRectF& r, const QColor& c) {
+    const QRect px = r.toAlignedRect() & QRect(0, 0, pic.width(), pic.height());
+    if (px.isEmpty())
+        return false;
+    QImage part;
+    if (pic.devType() == QInternal::Image) {
+        const auto& img = static_cast<const QImage&>(pic);
+        const qreal dpr = img.devicePixelRatio();
+        part = img.copy(QRect(px.topLeft() * dpr, px.size() * dpr));
+    } else {
+        const auto& pm = static_cast<const QPixmap&>(pic);
+        const qreal dpr = pm.devicePixelRatio();
+        part = pm.copy(QRect(px.topLeft() * dpr, px.size() * dpr)).toImage();
+    }
+    if (part.isNull())
+        return false;
+    const int w = part.width(), h = part.height();
+    const QPoint points[] = {{w / 2, h / 2},
+                             {w / 4, h / 4},
+                             {3 * w / 4, h / 4},
+                             {w / 4, 3 * h / 4},
+                             {3 * w / 4, 3 * h / 4}};
+    for (const QPoint at : points)
+        if (wcheck::detail::ColourDistance(part.pixelColor(at), c) >= wcheck::detail::kUnseen)
+            return false;
+    return true;
+}
+
 bool IsPicture(const QPaintDevice* d) {
     return d && (d->devType() == QInternal::Image || d->devType() == QInternal::Pixmap);
 }
@@ -87,6 +119,7 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
         QPainter rp;
         RealBegin(&rp, &dev);
         rp.setFont(p->font());
+        rp.setPen(p->pen());
         rp.setLayoutDirection(p->layoutDirection());
         rp.setWorldTransform(p->combinedTransform());
         if (p->hasClipping())
@@ -112,6 +145,13 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
         const QString name = PictureName(*pic);
         if (const char32_t c = wcheck::detail::MissingGlyph(t.font, t.text))
             s.found.push_back({test, {wcheck::TFault::Glyph, name, t.text, int(c), 0, 0, 0}});
+        const qsizetype cut = t.text.indexOf(QChar(0x2026));
+        if (cut >= 0 && t.text.trimmed().endsWith(QChar(0x2026)) &&
+            wcheck::detail::IsValueText(t.text.left(cut)))
+            s.found.push_back({test, {wcheck::TFault::Elided, name, t.text, 0, 0, 0, 0}});
+        if (t.colour.alpha() >= 128 && AllOf(*pic, shown, t.colour))
+            s.found.push_back(
+                {test, {wcheck::TFault::Unseen, name, t.text, 0, 0, 0, 0, t.colour.name()}});
         if (t.ink.left() < room.left() - kRim || t.ink.right() > room.right() + kRim ||
             t.ink.top() < room.top() - kRim || t.ink.bottom() > room.bottom() + kRim) {
             const QRect spans = (room | t.ink).toAlignedRect();
@@ -155,29 +195,29 @@ bool WrapBegin(QPainter* self, QPaintDevice* device) {
 void WrapTextAt(QPainter* self, const QPointF& p,
                 const QString& s) asm("__wrap__ZN8QPainter8drawTextERK7QPointFRK7QString");
 void WrapTextAt(QPainter* self, const QPointF& p, const QString& s) {
-    RealTextAt(self, p, s);
     Read(self, [&](QPainter* rp) { RealTextAt(rp, p, s); });
+    RealTextAt(self, p, s);
 }
 
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s,
                  QRectF* br) asm("__wrap__ZN8QPainter8drawTextERK6QRectFiRK7QStringPS0_");
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s, QRectF* br) {
-    RealTextInF(self, r, flags, s, br);
     Read(self, [&](QPainter* rp) { RealTextInF(rp, r, flags, s, nullptr); });
+    RealTextInF(self, r, flags, s, br);
 }
 
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s,
                 QRect* br) asm("__wrap__ZN8QPainter8drawTextERK5QRectiRK7QStringPS0_");
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s, QRect* br) {
-    RealTextIn(self, r, flags, s, br);
     Read(self, [&](QPainter* rp) { RealTextIn(rp, r, flags, s, nullptr); });
+    RealTextIn(self, r, flags, s, br);
 }
 
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) asm(
     "__wrap__ZN8QPainter8drawTextERK6QRectFRK7QStringRK11QTextOption");
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) {
-    RealTextOpt(self, r, s, o);
     Read(self, [&](QPainter* rp) { RealTextOpt(rp, r, s, o); });
+    RealTextOpt(self, r, s, o);
 }
 
 namespace wcheck {
