@@ -824,6 +824,35 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
     }
 }
 
+// A number inside a text goes to the next line whole: its groups stay together where the line
+// would have room for the first of them ("ul." over "12 502 500", not "ul. 12" over "502 500").
+// The picture passes the check, which reads a number broken over two lines.
+TEST_F(ListView, ANumberInsideATextKeepsItsGroupsOnOneLine) {
+    const QString text = QStringLiteral("ul. 12 502 500");
+    ASSERT_TRUE(env.c->Exec(QStringLiteral("update TOWAR set SYMBOL = ? where ID = 2"), {text}));
+    Window w;
+    w.view.cfg.lines_count = 2;
+    w.Make(env.db.get());
+    QApplication::processEvents();
+    TQXDBGrid* g = w.view.dbgrid;
+    const int row = int(w.Column(QStringLiteral("ID")).indexOf(QStringLiteral("2")));
+    ASSERT_GE(row, 0);
+    ASSERT_NE(row, w.view.DSA.Current(1));
+    const QRect cell =
+        g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("SYMBOL"))));
+    const QFontMetrics fm = g->fontMetrics();
+    ASSERT_LT(fm.horizontalAdvance(QStringLiteral("ul. 12 502")), cell.width() - 6)
+        << "a line would hold a part of the number";
+    ASSERT_GT(fm.horizontalAdvance(text), cell.width() - 6) << "wider than its column";
+    const QImage img = g->viewport()->grab().toImage();
+    EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), 2);
+    const wcheck::TReport r = wcheck::Inspect(*g);
+    EXPECT_GT(r.texts, 3);
+    for (const wcheck::TFinding& f : r.findings)
+        ADD_FAILURE() << wcheck::Describe(QStringLiteral("TQXDBGrid"), f).toStdString();
+    shots::SaveAs(*g, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("number_in_text"));
+}
+
 // In a grid of two lines a row, a number too wide for its column stays on one line (it is not
 // broken at its thousands separators); a text of words still goes on to the second line.
 TEST_F(ListView, ANumberTooWideForItsColumnStaysOnOneLine) {

@@ -10,13 +10,17 @@
 #include "uHBX_RES_DM.h"
 
 #include "test_app.h"
+#include "window_check.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -81,4 +85,29 @@ TEST(WindowedToolkit, QtsStandardButtonsSpeakPolishAfterIt) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
               QStringLiteral("Anuluj"));
+}
+
+// The start sets the faces the windows draw in over whatever the machine gives: Liberation Sans
+// 9 pt, the captions' symbols in DejaVu Sans; a window of those captions drawn after it passes
+// the check, every character in a face the install names.
+TEST(WindowedToolkit, TheWindowsDrawInTheFacesTheInstallNamesAfterIt) {
+    TestApp();
+    const ValueDialogsCleared cleared;
+    const QFont kept = QApplication::font();
+    const auto back = qScopeGuard([&] { QApplication::setFont(kept); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 12)); // a machine's own
+    HBX_InstallWindowedToolkit();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    const QString symbols = QStringLiteral("⌨↻✓▦◷⌫⇧▾");
+    QDialog w;
+    auto* row = new QHBoxLayout(&w);
+    for (const char32_t c : symbols.toUcs4()) {
+        SCOPED_TRACE(uint(c));
+        EXPECT_EQ(wcheck::detail::FaceOf(QApplication::font(), c), QStringLiteral("DejaVu Sans"));
+        row->addWidget(new QPushButton(QString::fromUcs4(&c, 1) + QStringLiteral(" Zapisz"), &w));
+    }
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wcheck::Check(w, QStringLiteral("QDialog")), int(symbols.size()));
 }
