@@ -39,9 +39,18 @@ void RealTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextO
 
 namespace {
 
+// A text drawn into a picture: its shown ink and the picture's pixels there before and after it
+// was drawn (what differs is its ink).
+struct TSeen {
+    QString text;
+    QRectF shown;
+    QImage before;
+    QImage after = {};
+};
+
 struct TPainting {
     const QPaintDevice* device = nullptr;
-    std::vector<std::pair<QString, QRectF>> seen; // text, its shown ink in the picture
+    std::vector<TSeen> seen;
 };
 
 struct TFound {
@@ -60,22 +69,47 @@ TPictureTexts& State() {
     return s;
 }
 
-// Whether what the picture shows under the shown rect r (in its pixels) is all of colour c: a
-// text in that colour is not seen. Five points of the rect are looked at.
-bool AllOf(const QPaintDevice& pic, const QRectF& r, const QColor& c) {
+// What the picture now shows in r (its logical coordinates), null outside it.
+QImage PixelsOf(const QPaintDevice& pic, const QRectF& r) {
     const QRect px = r.toAlignedRect() & QRect(0, 0, pic.width(), pic.height());
     if (px.isEmpty())
-        return false;
-    QImage part;
+        return {};
     if (pic.devType() == QInternal::Image) {
         const auto& img = static_cast<const QImage&>(pic);
         const qreal dpr = img.devicePixelRatio();
-        part = img.copy(QRect(px.topLeft() * dpr, px.size() * dpr));
-    } else {
-        const auto& pm = static_cast<const QPixmap&>(pic);
-        const qreal dpr = pm.devicePixelRatio();
-        part = pm.copy(QRect(px.topLeft() * dpr, px.size() * dpr)).toImage();
+        return img.copy(QRect(px.topLeft() * dpr, px.size() * dpr))
+            .convertToFormat(QImage::Format_ARGB32);
     }
+    const auto& pm = static_cast<const QPixmap&>(pic);
+    const qreal dpr = pm.devicePixelRatio();
+    return pm.copy(QRect(px.topLeft() * dpr, px.size() * dpr))
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether a text drawn before is hidden now: most pixels of its ink have been drawn over (a box
+// laid over it).
+bool DrawnOver(const QPaintDevice& pic, const TSeen& s) {
+    const QImage now = PixelsOf(pic, s.shown);
+    if (now.isNull() || s.after.isNull() || now.size() != s.after.size() ||
+        s.before.size() != s.after.size())
+        return false;
+    int ink = 0, gone = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            if (s.before.pixel(x, y) == s.after.pixel(x, y))
+                continue;
+            ++ink;
+            if (now.pixel(x, y) != s.after.pixel(x, y))
+                ++gone;
+        }
+    return ink > 0 && 2 * gone > ink;
+}
+
+// Whether what the picture shows under the shown rect r (in its pixels) is all of colour c: a
+// text in that colour is not seen. Five points of the rect are looked at.
+bool AllOf(const QPaintDevice& pic, const QRectF& r, const QColor& c) {
+    const QImage part = PixelsOf(pic, r);
     if (part.isNull())
         return false;
     const int w = part.width(), h = part.height();
@@ -160,19 +194,39 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
                  {wcheck::TFault::Cut, name, t.text, spans.width(), room.toAlignedRect().width(),
                   spans.height(), room.toAlignedRect().height()}});
         }
-        for (const auto& [other, at] : painting.seen) {
+        for (const TSeen& seen : painting.seen) {
+            const QString& other = seen.text;
+            const QRectF& at = seen.shown;
             const QRectF both = at & shown;
             if (both.width() <= wcheck::kSlack || both.height() <= wcheck::kSlack)
                 continue;
             // The same text again in its place (a shadow, a bold stroke).
             if (other == t.text && (at.center() - shown.center()).manhattanLength() < 2)
                 continue;
+            // One laid over the other hides it: no text runs into another.
+            if (DrawnOver(*pic, seen))
+                continue;
             s.found.push_back({test,
                                {wcheck::TFault::Overlap, name, other, int(both.width()), 0,
                                 int(both.height()), 0, t.text}});
         }
-        painting.seen.emplace_back(t.text, shown);
+        painting.seen.push_back({t.text, shown, PixelsOf(*pic, shown)});
     }
+}
+
+// After the text is drawn: the pixels of its ink, for a text drawn over it later.
+void Settle(QPainter* p) {
+    const QPaintDevice* pic = p->device();
+    if (!IsPicture(pic))
+        return;
+    TPictureTexts& s = State();
+    QMutexLocker hold(&s.lock);
+    const auto it = s.paintings.find(p);
+    if (it == s.paintings.end() || it->second.device != pic)
+        return;
+    for (auto seen = it->second.seen.rbegin();
+         seen != it->second.seen.rend() && seen->after.isNull(); ++seen)
+        seen->after = PixelsOf(*pic, seen->shown);
 }
 
 } // namespace
@@ -197,6 +251,7 @@ void WrapTextAt(QPainter* self, const QPointF& p,
 void WrapTextAt(QPainter* self, const QPointF& p, const QString& s) {
     Read(self, [&](QPainter* rp) { RealTextAt(rp, p, s); });
     RealTextAt(self, p, s);
+    Settle(self);
 }
 
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s,
@@ -204,6 +259,7 @@ void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s,
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s, QRectF* br) {
     Read(self, [&](QPainter* rp) { RealTextInF(rp, r, flags, s, nullptr); });
     RealTextInF(self, r, flags, s, br);
+    Settle(self);
 }
 
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s,
@@ -211,6 +267,7 @@ void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s,
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s, QRect* br) {
     Read(self, [&](QPainter* rp) { RealTextIn(rp, r, flags, s, nullptr); });
     RealTextIn(self, r, flags, s, br);
+    Settle(self);
 }
 
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) asm(
@@ -218,6 +275,7 @@ void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextO
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) {
     Read(self, [&](QPainter* rp) { RealTextOpt(rp, r, s, o); });
     RealTextOpt(self, r, s, o);
+    Settle(self);
 }
 
 namespace wcheck {

@@ -21,6 +21,7 @@
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGlyphRun>
@@ -31,6 +32,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -419,8 +421,16 @@ struct TCheck {
         return field;
     }
 
+    static bool Heading(const QLabel& l) {
+        const QFont f = l.font();
+        const QFont p = l.parentWidget() ? l.parentWidget()->font() : QApplication::font();
+        return f.weight() > p.weight() || f.pointSizeF() > p.pointSizeF() ||
+               f.pixelSize() > p.pixelSize();
+    }
+
     // A caption shown while the field or table it names is hidden: its buddy, its row's field in
-    // a form, else the widget after it in its box layout.
+    // a form, else, for a heading (bolder or larger than its parent's text), the list after it
+    // in its box layout. A label of plain weight over a hidden list says something in its place.
     void Alone(const QLabel& l, const QString& text) {
         bool alone = l.buddy() && l.buddy()->isHidden();
         QLayout* h = Holder(l);
@@ -431,12 +441,13 @@ struct TCheck {
             if (row >= 0 && role == QFormLayout::LabelRole)
                 if (QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole))
                     alone = alone || HiddenField(field);
-        } else if (auto* box = qobject_cast<QBoxLayout*>(h)) {
+        } else if (auto* box = qobject_cast<QBoxLayout*>(h); box && Heading(l)) {
             for (int i = box->indexOf(&l) + 1; i < box->count(); ++i) {
                 QLayoutItem* next = box->itemAt(i);
                 if (next->spacerItem())
                     continue;
-                alone = alone || HiddenField(next);
+                auto* list = qobject_cast<const QAbstractItemView*>(next->widget());
+                alone = alone || (list && list->isHidden());
                 break;
             }
         }
@@ -750,9 +761,12 @@ struct TCheck {
             if (cell.isEmpty() || cell != next || a->text.isEmpty() || b->text.isEmpty() ||
                 b->ink.top() < a->ink.bottom() - kSlack)
                 continue;
+            // The last word of the line a number's first group (digits, a sign), the next line's
+            // first a group of three digits; a date or a time goes on at its blank.
+            static const QRegularExpression first(QStringLiteral("(^|\\s)[-+]?\\d{1,3}$"));
+            static const QRegularExpression group(QStringLiteral("^\\d{3}([\\s.,%\\])]|$)"));
             const QString ends = a->text.trimmed(), starts = b->text.trimmed();
-            if (ends.isEmpty() || starts.isEmpty() || !ends.back().isDigit() ||
-                !starts.front().isDigit())
+            if (!first.match(ends).hasMatch() || !group.match(starts).hasMatch())
                 continue;
             out.findings.push_back(
                 {TFault::Broken, cell, ends + u'\n' + starts, 0, 0, 0, 0, QString()});

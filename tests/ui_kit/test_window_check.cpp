@@ -310,9 +310,12 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
              e->hide();
          },
          wcheck::TFault::Alone, "label", "Początek zmiany"},
-        {"caption of a hidden table",
+        {"heading of a hidden table",
          [](TWhole& t) {
              auto* l = static_cast<QVBoxLayout*>(t.w.layout());
+             QFont heading = t.label->font();
+             heading.setBold(true);
+             t.label->setFont(heading);
              auto* grid = new QTableWidget(1, 1, &t.w);
              l->insertWidget(l->indexOf(t.label) + 1, grid);
              grid->hide();
