@@ -18,6 +18,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -130,6 +131,16 @@ TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
     const wcheck::TReport withPicture = wcheck::Inspect(t.w);
     EXPECT_TRUE(withPicture.findings.empty())
         << wcheck::Describe(QStringLiteral("Whole"), withPicture.findings[0]).toStdString();
+    // A box laid over a text hides it: the text drawn over the box runs into nothing.
+    QImage img(150, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.drawText(QPointF(2, 14), QStringLiteral("czas przerwy"));
+        p.fillRect(QRect(0, 0, 150, 20), QColor(0xFF, 0xFF, 0x80));
+        p.drawText(QPointF(40, 14), QStringLiteral("00:12:40"));
+    }
+    EXPECT_TRUE(wcheck::TakePictureFindings().empty());
     // Button, check box, label, group title, the two column titles, the two cells and the
     // panel's two texts.
     EXPECT_EQ(r.texts, 10);
@@ -321,6 +332,23 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
              grid->hide();
          },
          wcheck::TFault::Alone, "label", "Początek zmiany"},
+        {"caption of a form row whose fields are hidden",
+         [](TWhole& t) {
+             auto* form = new QFormLayout;
+             auto* row = new QHBoxLayout;
+             auto* e = new QLineEdit(&t.w);
+             auto* b = new QPushButton(QStringLiteral("..."), &t.w);
+             row->addWidget(e);
+             row->addWidget(b);
+             auto* caption = new QLabel(QStringLiteral("Wydział"), &t.w);
+             caption->setObjectName(QStringLiteral("caption"));
+             form->addRow(caption, row);
+             static_cast<QVBoxLayout*>(t.w.layout())->addLayout(form);
+             caption->show();
+             e->hide();
+             b->hide();
+         },
+         wcheck::TFault::Alone, "caption", "Wydział"},
         {"menu entry without its picture",
          [](TWhole& t) {
              auto* l = static_cast<QVBoxLayout*>(t.w.layout());
