@@ -9,12 +9,17 @@
 #include "uHBX_CORE.h"
 #include "uHBX_RES_DM.h"
 
+#include "hbx_program_face.h"
 #include "test_app.h"
+#include "test_common.h"
 #include "window_check.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -110,4 +115,47 @@ TEST(WindowedToolkit, TheWindowsDrawInTheFacesTheInstallNamesAfterIt) {
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(wcheck::Check(w, QStringLiteral("QDialog")), int(symbols.size()));
+}
+
+namespace {
+
+// What a program prints when run with args, empty when it fails.
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// Every face the programs draw with is of a package the install names: the file fontconfig
+// finds for the face belongs to a Debian package of scripts/install-deps.
+TEST(WindowedToolkit, TheInstallNamesThePackageOfEveryFace) {
+    const QString deps =
+        QString::fromUtf8(ReadFile(QStringLiteral(VINTU_SOURCE_DIR "/scripts/install-deps")));
+    ASSERT_FALSE(deps.isEmpty());
+    if (QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+        GTEST_SKIP() << "no fontconfig or no Debian package database here";
+    for (const QString& face : HBX_ProgramFaces()) {
+        SCOPED_TRACE(face.toStdString());
+        const QStringList found =
+            Output(QStringLiteral("fc-match"),
+                   {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"), face})
+                .split(u'|');
+        ASSERT_EQ(found.size(), 2);
+        EXPECT_TRUE(found[0].split(u',').contains(face))
+            << "not installed: " << found[0].toStdString();
+        const QString owner =
+            Output(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), found[1]});
+        const QString package = owner.section(u':', 0, 0).trimmed();
+        ASSERT_FALSE(package.isEmpty()) << found[1].toStdString() << " is of no package";
+        const QRegularExpression named(QStringLiteral("(^|\\s)") +
+                                       QRegularExpression::escape(package) +
+                                       QStringLiteral("(\\s|$)"));
+        EXPECT_TRUE(named.match(deps).hasMatch())
+            << package.toStdString() << " is not installed by scripts/install-deps";
+    }
 }
