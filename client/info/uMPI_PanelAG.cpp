@@ -264,7 +264,8 @@ void TMPI_PanelAG::DrawState(QImage& img) const {
     cv.N_FillRect(250, 10, 450, 120, s.bgColor, s.bgColor, 1);
     MesSAL.DrawT1Indicator(cv, nrsv, 250, 10, 450, 120, 0);
     MesGraph.DrawStatusIco(cv, 315, 15, s.nr, 2);
-    cv.N_TextOut(370, 15, 20, s.nazwa, s.Color);
+    // Black, as the other status panels write it: some classes' colour is their background's.
+    cv.N_TextOut(370, 15, 20, s.nazwa, clBlack);
     cv.N_Font(10, 0x3B3B3B, false);
     MesSAL.DrawStateTimeChange(cv, nrsv, 370, 60, 0, &blink);
     MesSAL.DrawOldCycleTime(cv, nrsv, 315, 105, 0);

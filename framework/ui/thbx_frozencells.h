@@ -32,6 +32,9 @@ public:
     // The strips (for tests and for a caller's own look): over the fixed rows, over the columns.
     QWidget* RowStrip() const { return rowStrip_; }
     QWidget* ColumnStrip() const { return colStrip_; }
+    // The counts as they now are.
+    int Rows() const { return rows_ ? rows_() : 0; }
+    int Columns() const { return cols_ ? cols_() : 0; }
 
     // Places and shows the strips as the table now stands.
     void Sync();

@@ -372,7 +372,8 @@ TEST_F(Panels, ScrapClassesAndCycleTimesDrawWhatTheyHave) {
 
 // The status tables of the operator board at their own widths (time 90, hours 70 and 80): a
 // month of 31 days on each of 32 machines shows every time and its hours whole; sums no month
-// holds end in an ellipsis, never cut at their start into a number that reads as another.
+// holds end in an ellipsis, never cut at their start into a number that reads as another (and
+// the window check fails a picture showing one).
 TEST_F(Panels, TheStatusTablesShowAMonthWholeAndMarkWiderSums) {
     struct Case {
         const char* name;
@@ -398,7 +399,12 @@ TEST_F(Panels, TheStatusTablesShowAMonthWholeAndMarkWiderSums) {
             MesSALDV.draw_status_ch_tst(cv, 1, 30, 0, hd.cc);
             MesSALDV.draw_status_ch_tepnp(cv, 1030, 50, 0, hd.cc);
         }
-        EXPECT_TRUE(wcheck::TakePictureFindings().empty());
+        // Nothing cut or run together; the window check reads a sum marked with an ellipsis as
+        // a value not read whole.
+        for (const wcheck::TFinding& f : wcheck::TakePictureFindings()) {
+            EXPECT_FALSE(c.whole) << f.text.toStdString();
+            EXPECT_EQ(f.fault, wcheck::TFault::Elided) << f.text.toStdString();
+        }
         int times = 0, marked = 0;
         for (const auto& e : log) {
             times += e.text == time;

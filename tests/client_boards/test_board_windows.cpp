@@ -241,13 +241,6 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
 }
 
-// What a board's inner area shows, laid out at the board's own size and read whole as its
-// scrolling shows it part by part.
-QImage Inner(TMRP_B_Form& f) {
-    QApplication::processEvents();
-    return f.ScrollBox1->widget()->grab().toImage();
-}
-
 // The summary board of order 101 (asTask) or of machine B, built.
 std::unique_ptr<TMRP_B_Form> SummaryBoard(bool asTask) {
     auto f = std::make_unique<TMRP_B_RZ_TASK>();
@@ -319,8 +312,11 @@ TEST_F(Windows, EveryBoardShowsTheEventsCardWholeAndItsPanelsApart) {
                 << g->objectName().toStdString() << " shows its rows to "
                 << g->rowAt(g->viewport()->height() - 1);
         }
-        EXPECT_TRUE(shots::SaveImage(Inner(*f), OutDir("screens"), shots::ClassOf(*f),
-                                     QStringLiteral("inner_") + QLatin1String(b.name)));
+        // What the inner area shows, laid out at the board's own size and read whole as its
+        // scrolling shows it part by part, through the check every pictured window passes.
+        QApplication::processEvents();
+        EXPECT_TRUE(shots::SaveAs(*f->ScrollBox1->widget(), OutDir("screens"), shots::ClassOf(*f),
+                                  QStringLiteral("inner_") + QLatin1String(b.name)));
     }
 }
 

@@ -270,6 +270,7 @@ TEST_F(OrderWindows, MoveAndCopyGoToThePickedMachineAndSendNothing) {
         ASSERT_NE(lm, nullptr);
         pickerRows = lm->sg1->rowCount() - 1;
         EXPECT_EQ(lm->sg1->item(1, 0)->text(), QStringLiteral("4"));
+        Shot(*lm, "TTASK_Menager_LM", lm->width(), lm->height(), false);
         lm->Pick(1);
     });
     dlg_->popup = 1; // copy
@@ -360,6 +361,7 @@ TEST_F(OrderWindows, TheEditorStoresOrdersAndTheManagerSendsOne110PerStoredChang
                 auto* calc = static_cast<TTask_performCalc*>(c);
                 EXPECT_FLOAT_EQ(calc->krotnosc, 2.0f);
                 calc->SpinEdit_rate->setValue(1800);
+                Shot(*calc, "TTask_performCalc", calc->width(), calc->height(), false);
                 userinput::ClickButton(calc->Button_ok);
             });
         };

@@ -123,6 +123,8 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
         EXPECT_EQ(d.MultiEdit_name->vString(), "Grupa");
         d.MultiEdit_name->SetvString(QStringLiteral("Hala"));
         d.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shots::Save(d, OutDir("screens")));
         userinput::ClickButton(d.Button_ok);
     };
     userinput::ClickButton(w.XiButton2);

@@ -161,6 +161,17 @@ TEST_F(Consumables, GroupLinksThePickersResultAndADeleteWithItsLinks) {
     w.DeleteTool();
     EXPECT_EQ(Int("select count(*) from toolex_ix where idg=2 and idt=1"), 1);
     Shot(w, "TTOOL_EX_Grupa", 1100, 700);
+    // The editor of a new group, as it opens.
+    bool edited = false;
+    OnTaskModal([&edited](QWidget* m) {
+        auto* e = dynamic_cast<TTOOL_EX_Grupa_edit*>(m);
+        ASSERT_NE(e, nullptr);
+        edited = true;
+        Shot(*e, "TTOOL_EX_Grupa_edit", e->width(), e->height(), false);
+    });
+    userinput::ClickButton(w.Button_dodaj);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(w.Groups(), 3);
 
     // The picker answers the group's id itself and its name.
     OnTaskModal([](QWidget* m) {

@@ -11,6 +11,7 @@
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
 #include <QtWidgets/QWidget>
 
@@ -23,10 +24,11 @@ struct TDrawnText {
     QPointer<QWidget> widget; // the widget that drew it (an item view's viewport for a cell)
     QString text;
     QFont font;
-    QRectF ink;   // in the widget's coordinates
-    QRectF clip;  // the painter's clip there; null for none
-    QPointF at;   // the widget's origin in the picture
-    QRectF shown; // the part of the ink its clips leave, in the picture's coordinates
+    QRectF ink;    // in the widget's coordinates
+    QRectF clip;   // the painter's clip there; null for none
+    QPointF at;    // the widget's origin in the picture
+    QRectF shown;  // the part of the ink its clips leave, in the picture's coordinates
+    QColor colour; // the pen's
 };
 
 // Something drawn that hides what was drawn under it before (a fill, a picture without
@@ -35,6 +37,7 @@ struct TDrawnCover {
     QPointer<QWidget> widget;
     QRectF area;
     size_t after = 0;
+    QColor colour = {}; // a fill of one colour; invalid for a picture or a pattern
 };
 
 namespace detail {
@@ -49,7 +52,7 @@ public:
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF&) override {
         if (!pm.hasAlphaChannel())
-            Cover(r);
+            Cover(r, false);
     }
     void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
         if (mode != PolylineMode && Filled()) {
@@ -66,16 +69,19 @@ public:
     }
     void drawLines(const QLineF*, int) override {}
     void drawEllipse(const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
+    void drawPath(const QPainterPath& path) override {
+        if (Filled())
+            Cover(path.boundingRect());
+    }
     void drawPoints(const QPointF*, int) override {}
     void drawImage(const QRectF& r, const QImage& img, const QRectF&,
                    Qt::ImageConversionFlags) override {
         if (!img.hasAlphaChannel())
-            Cover(r);
+            Cover(r, false);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF&) override {
         if (!pm.hasAlphaChannel())
-            Cover(r);
+            Cover(r, false);
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -97,11 +103,14 @@ public:
         return b.style() != Qt::NoBrush &&
                (b.style() == Qt::TexturePattern || b.color().alpha() >= 128);
     }
-    void Cover(const QRectF& logical) {
+    // Something drawn over logical; a fill (not a picture) in one colour gives its colour.
+    void Cover(const QRectF& logical, bool fill = true) {
         const QRectF area = Shown(logical);
         if (area.isEmpty())
             return;
-        covers.push_back({dynamic_cast<QWidget*>(painter()->device()), area, texts.size()});
+        const QBrush& b = painter()->brush();
+        covers.push_back({dynamic_cast<QWidget*>(painter()->device()), area, texts.size(),
+                          fill && b.style() == Qt::SolidPattern ? b.color() : QColor()});
     }
 
     void drawTextItem(const QPointF& p, const QTextItem& ti) override {
@@ -125,6 +134,7 @@ public:
         // The widget's (0, 0) through the painter's own transform back and on to the device.
         d.at = pa->deviceTransform().map(t.inverted().map(QPointF(0, 0)));
         d.shown = Shown(ink);
+        d.colour = pa->pen().color();
         texts.push_back(d);
     }
 };

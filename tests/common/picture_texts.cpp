@@ -1,10 +1,12 @@
 // The texts the programs draw into pictures (a QImage or QPixmap they show afterwards) are read
 // as they are drawn: the test programs are linked with QPainter's text operations wrapped
 // (--wrap, see CMakeLists.txt), each wrapper draws as Qt does and then draws the same text once
-// more on a recording device of the picture's size, dpi, transform and clip. A text whose ink
-// stands over the picture's edge or its clip is cut; two texts of one painting whose ink
-// overlaps run together; a character its font has no glyph for shows as an empty box. What is found
-// waits for the next picture the same test case saves.
+// more on a recording device of the picture's size, dpi, transform and clip (first, so that what
+// is under the text is still to be seen). A text whose ink stands over the picture's edge or its
+// clip is cut; a value ending in an ellipsis is cut; two texts of one painting whose ink overlaps
+// run together; a text in the colour of what is under it is not seen; a character no face the
+// install names draws shows as an empty box. What is found waits for the next picture the same
+// test case saves.
 
 #include "window_check.h"
 
@@ -37,9 +39,18 @@ void RealTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextO
 
 namespace {
 
+// A text drawn into a picture: its shown ink and the picture's pixels there before and after it
+// was drawn (what differs is its ink).
+struct TSeen {
+    QString text;
+    QRectF shown;
+    QImage before;
+    QImage after = {};
+};
+
 struct TPainting {
     const QPaintDevice* device = nullptr;
-    std::vector<std::pair<QString, QRectF>> seen; // text, its shown ink in the picture
+    std::vector<TSeen> seen;
 };
 
 struct TFound {
@@ -56,6 +67,61 @@ struct TPictureTexts {
 TPictureTexts& State() {
     static TPictureTexts s;
     return s;
+}
+
+// What the picture now shows in r (its logical coordinates), null outside it.
+QImage PixelsOf(const QPaintDevice& pic, const QRectF& r) {
+    const QRect px = r.toAlignedRect() & QRect(0, 0, pic.width(), pic.height());
+    if (px.isEmpty())
+        return {};
+    if (pic.devType() == QInternal::Image) {
+        const auto& img = static_cast<const QImage&>(pic);
+        const qreal dpr = img.devicePixelRatio();
+        return img.copy(QRect(px.topLeft() * dpr, px.size() * dpr))
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+    const auto& pm = static_cast<const QPixmap&>(pic);
+    const qreal dpr = pm.devicePixelRatio();
+    return pm.copy(QRect(px.topLeft() * dpr, px.size() * dpr))
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether a text drawn before is hidden now: most pixels of its ink have been drawn over (a box
+// laid over it).
+bool DrawnOver(const QPaintDevice& pic, const TSeen& s) {
+    const QImage now = PixelsOf(pic, s.shown);
+    if (now.isNull() || s.after.isNull() || now.size() != s.after.size() ||
+        s.before.size() != s.after.size())
+        return false;
+    int ink = 0, gone = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            if (s.before.pixel(x, y) == s.after.pixel(x, y))
+                continue;
+            ++ink;
+            if (now.pixel(x, y) != s.after.pixel(x, y))
+                ++gone;
+        }
+    return ink > 0 && 2 * gone > ink;
+}
+
+// Whether what the picture shows under the shown rect r (in its pixels) is all of colour c: a
+// text in that colour is not seen. Five points of the rect are looked at.
+bool AllOf(const QPaintDevice& pic, const QRectF& r, const QColor& c) {
+    const QImage part = PixelsOf(pic, r);
+    if (part.isNull())
+        return false;
+    const int w = part.width(), h = part.height();
+    const QPoint points[] = {{w / 2, h / 2},
+                             {w / 4, h / 4},
+                             {3 * w / 4, h / 4},
+                             {w / 4, 3 * h / 4},
+                             {3 * w / 4, 3 * h / 4}};
+    for (const QPoint at : points)
+        if (wcheck::detail::ColourDistance(part.pixelColor(at), c) >= wcheck::detail::kUnseen)
+            return false;
+    return true;
 }
 
 bool IsPicture(const QPaintDevice* d) {
@@ -87,6 +153,7 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
         QPainter rp;
         RealBegin(&rp, &dev);
         rp.setFont(p->font());
+        rp.setPen(p->pen());
         rp.setLayoutDirection(p->layoutDirection());
         rp.setWorldTransform(p->combinedTransform());
         if (p->hasClipping())
@@ -112,6 +179,13 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
         const QString name = PictureName(*pic);
         if (const char32_t c = wcheck::detail::MissingGlyph(t.font, t.text))
             s.found.push_back({test, {wcheck::TFault::Glyph, name, t.text, int(c), 0, 0, 0}});
+        const qsizetype cut = t.text.indexOf(QChar(0x2026));
+        if (cut >= 0 && t.text.trimmed().endsWith(QChar(0x2026)) &&
+            wcheck::detail::IsValueText(t.text.left(cut)))
+            s.found.push_back({test, {wcheck::TFault::Elided, name, t.text, 0, 0, 0, 0}});
+        if (t.colour.alpha() >= 128 && AllOf(*pic, shown, t.colour))
+            s.found.push_back(
+                {test, {wcheck::TFault::Unseen, name, t.text, 0, 0, 0, 0, t.colour.name()}});
         if (t.ink.left() < room.left() - kRim || t.ink.right() > room.right() + kRim ||
             t.ink.top() < room.top() - kRim || t.ink.bottom() > room.bottom() + kRim) {
             const QRect spans = (room | t.ink).toAlignedRect();
@@ -120,19 +194,39 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
                  {wcheck::TFault::Cut, name, t.text, spans.width(), room.toAlignedRect().width(),
                   spans.height(), room.toAlignedRect().height()}});
         }
-        for (const auto& [other, at] : painting.seen) {
+        for (const TSeen& seen : painting.seen) {
+            const QString& other = seen.text;
+            const QRectF& at = seen.shown;
             const QRectF both = at & shown;
             if (both.width() <= wcheck::kSlack || both.height() <= wcheck::kSlack)
                 continue;
             // The same text again in its place (a shadow, a bold stroke).
             if (other == t.text && (at.center() - shown.center()).manhattanLength() < 2)
                 continue;
+            // One laid over the other hides it: no text runs into another.
+            if (DrawnOver(*pic, seen))
+                continue;
             s.found.push_back({test,
                                {wcheck::TFault::Overlap, name, other, int(both.width()), 0,
                                 int(both.height()), 0, t.text}});
         }
-        painting.seen.emplace_back(t.text, shown);
+        painting.seen.push_back({t.text, shown, PixelsOf(*pic, shown)});
     }
+}
+
+// After the text is drawn: the pixels of its ink, for a text drawn over it later.
+void Settle(QPainter* p) {
+    const QPaintDevice* pic = p->device();
+    if (!IsPicture(pic))
+        return;
+    TPictureTexts& s = State();
+    QMutexLocker hold(&s.lock);
+    const auto it = s.paintings.find(p);
+    if (it == s.paintings.end() || it->second.device != pic)
+        return;
+    for (auto seen = it->second.seen.rbegin();
+         seen != it->second.seen.rend() && seen->after.isNull(); ++seen)
+        seen->after = PixelsOf(*pic, seen->shown);
 }
 
 } // namespace
@@ -155,29 +249,33 @@ bool WrapBegin(QPainter* self, QPaintDevice* device) {
 void WrapTextAt(QPainter* self, const QPointF& p,
                 const QString& s) asm("__wrap__ZN8QPainter8drawTextERK7QPointFRK7QString");
 void WrapTextAt(QPainter* self, const QPointF& p, const QString& s) {
-    RealTextAt(self, p, s);
     Read(self, [&](QPainter* rp) { RealTextAt(rp, p, s); });
+    RealTextAt(self, p, s);
+    Settle(self);
 }
 
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s,
                  QRectF* br) asm("__wrap__ZN8QPainter8drawTextERK6QRectFiRK7QStringPS0_");
 void WrapTextInF(QPainter* self, const QRectF& r, int flags, const QString& s, QRectF* br) {
-    RealTextInF(self, r, flags, s, br);
     Read(self, [&](QPainter* rp) { RealTextInF(rp, r, flags, s, nullptr); });
+    RealTextInF(self, r, flags, s, br);
+    Settle(self);
 }
 
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s,
                 QRect* br) asm("__wrap__ZN8QPainter8drawTextERK5QRectiRK7QStringPS0_");
 void WrapTextIn(QPainter* self, const QRect& r, int flags, const QString& s, QRect* br) {
-    RealTextIn(self, r, flags, s, br);
     Read(self, [&](QPainter* rp) { RealTextIn(rp, r, flags, s, nullptr); });
+    RealTextIn(self, r, flags, s, br);
+    Settle(self);
 }
 
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) asm(
     "__wrap__ZN8QPainter8drawTextERK6QRectFRK7QStringRK11QTextOption");
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) {
-    RealTextOpt(self, r, s, o);
     Read(self, [&](QPainter* rp) { RealTextOpt(rp, r, s, o); });
+    RealTextOpt(self, r, s, o);
+    Settle(self);
 }
 
 namespace wcheck {

@@ -40,9 +40,12 @@ inline QString FileName(const QString& cls, QString what) {
     return cls + u'_' + what + QStringLiteral(".png");
 }
 
-// The picture of something a class draws (a page, a chart) under that class's name.
+// The picture of something a class draws (a page, a chart) under that class's name, after the
+// check of the texts drawn into it.
 inline bool SaveImage(const QImage& img, const QString& dir, const QString& cls,
                       const QString& what = QString()) {
+    // What was drawn into it (and into the pictures it was made of) passes the check.
+    wcheck::CheckPictures(cls);
     QDir().mkpath(dir);
     return img.save(dir + u'/' + FileName(cls, what));
 }

@@ -1,32 +1,49 @@
 #pragma once
 // The check every window a test pictures passes (the screenshot step runs it): every shown
 // button's, check box's, label's, group box title's and header section's text fits the rect it
-// is drawn in, in the font it is drawn with, every character of it is in that font (a character
-// no font has shows as an empty box), and a window is within a 1920 x 1080 screen. What the
-// widgets draw themselves (a list's cells, drawn panels, combo box, edit and tab texts) and what
-// the programs draw into the pictures they show is read as drawn: a text stays within its cell,
-// clip and picture, a value ends with no ellipsis of the cell's, no text stands over another or
-// under another widget, and a picture is whole in its label. Each fault is a test failure naming
-// the picture's window class, the widget, the text, the width it needs and the width it has.
+// is drawn in, in the font it is drawn with, every character of it is drawn by a face the install
+// names (a character none of them has shows as an empty box, or in a face a machine may lack),
+// and a window is within a 1920 x 1080 screen. What the widgets draw themselves (a list's cells,
+// drawn panels, combo box, edit and tab texts) and what the programs draw into the pictures they
+// show is read as drawn: a text stays within its cell, clip and picture and within what a scroll
+// area shows where it cannot scroll, a value ends with no ellipsis of the cell's, a number's
+// groups stay on one line, no text stands over another or under another widget or is drawn in
+// the colour under it, and a picture is whole in its label. A caption shows only with its field
+// or table, and a menu's entries all show a picture where one does. Each fault is a test failure
+// naming the picture's window class, the widget, the text, the width it needs and the width it
+// has.
 
 #include "drawn_texts.h"
+#include "hbx_program_face.h"
+#include "thbx_frozencells.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QPixmap>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
@@ -48,7 +65,25 @@ inline constexpr int kScreenHeight = 1080;
 // a letter, not a letter lost.
 inline constexpr int kSlack = 2;
 
-enum class TFault { Cut, Outside, Glyph, Screen, Overlap, Covered };
+// Cut: a text or picture larger than what shows it; Elided: a value ending in an ellipsis its
+// own text has not, where its whole width is not known; Outside: a button its parents cut;
+// Glyph: a character no face the install names draws; Screen: a window larger than the screen;
+// Overlap: texts run together; Covered: a text under another widget; Unseen: a text in the colour
+// under it; Broken: a number's groups on two lines; Alone: a caption whose field or table is
+// hidden; NoPicture: a menu entry without the picture the others show.
+enum class TFault {
+    Cut,
+    Elided,
+    Outside,
+    Glyph,
+    Screen,
+    Overlap,
+    Covered,
+    Unseen,
+    Broken,
+    Alone,
+    NoPicture
+};
 
 struct TFinding {
     TFault fault = TFault::Cut;
@@ -73,13 +108,40 @@ std::vector<TFinding> TakePictureFindings();
 
 namespace detail {
 
-// The first character of text that font has no glyph for (it shows as an empty box), else 0.
+// The face that draws c in font, as the text layout picks it (the font's families, then the
+// machine's fallbacks); empty where none has it (it shows as an empty box).
+inline QString FaceOf(const QFont& font, char32_t c) {
+    static QMutex lock;
+    static QHash<QString, QString> known; // font key and code point: the face
+    const QString key = font.key() + u'|' + QString::number(uint(c));
+    {
+        const QMutexLocker hold(&lock);
+        const auto it = known.constFind(key);
+        if (it != known.constEnd())
+            return *it;
+    }
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QString face;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (!glyphs.isEmpty() && !glyphs.contains(0))
+            face = run.rawFont().familyName();
+    }
+    const QMutexLocker hold(&lock);
+    known.insert(key, face);
+    return face;
+}
+
+// The first character of text that no face the install names draws in that font (it shows as
+// an empty box, or in a face of the test machine another machine lacks), else 0.
 inline char32_t MissingGlyph(const QFont& font, const QString& text) {
-    const QFontMetrics fm(font);
     for (const char32_t c : text.toUcs4()) {
         if (c < 0x20 || QChar::isSpace(c) || c == 0xFFFC || c == 0x2029 || c == 0x2028)
             continue;
-        if (!fm.inFontUcs4(c))
+        if (!HBX_ProgramFaces().contains(FaceOf(font, c)))
             return c;
     }
     return 0;
@@ -115,8 +177,30 @@ inline QString StripMnemonic(QString t) {
     return t;
 }
 
+// What a scroll area's viewport (its rect) leaves to be seen: in a direction the area scrolls,
+// what it hides is a scroll away; in one it cannot, what it hides is lost.
+inline QRect Reach(const QAbstractScrollArea& area, QRect r) {
+    constexpr int kFar = 1 << 24;
+    if (area.horizontalScrollBar()->maximum() > 0)
+        r.setCoords(-kFar, r.top(), kFar, r.bottom());
+    if (area.verticalScrollBar()->maximum() > 0)
+        r.setCoords(r.left(), -kFar, r.right(), kFar);
+    return r;
+}
+
+// The rect (a viewport's) beyond which what an area draws is a scroll away: its edges across the
+// directions the area scrolls; no edge in one it cannot.
+inline QRect Scrolled(const QAbstractScrollArea& area, QRect r) {
+    constexpr int kFar = 1 << 24;
+    if (area.horizontalScrollBar()->maximum() <= 0)
+        r.setCoords(-kFar, r.top(), kFar, r.bottom());
+    if (area.verticalScrollBar()->maximum() <= 0)
+        r.setCoords(r.left(), -kFar, r.right(), kFar);
+    return r;
+}
+
 // The part of w (in its own coordinates) its ancestors up to root leave shown. A scroll area's
-// viewport does not count as cutting: what it hides is a scroll away.
+// viewport cuts only where the area cannot scroll; beyond it the area's own parents cut.
 inline QRect ShownRect(const QWidget& w, const QWidget& root) {
     QRect r = w.rect();
     QPoint off(0, 0); // w's origin in the current ancestor's coordinates
@@ -126,30 +210,45 @@ inline QRect ShownRect(const QWidget& w, const QWidget& root) {
         const QWidget* p = c->parentWidget();
         if (!p)
             break;
-        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
-            if (area->viewport() == p)
-                break;
+        auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+        if (area && area->viewport() == p) {
+            r &= Reach(*area, p->rect()).translated(-off);
+            break;
+        }
         r &= p->rect().translated(-off);
         c = p;
     }
     return r;
 }
 
-// A date, a time, a number, a percentage or a duration, with at most a short unit ("12 szt.",
-// "3.5 h"): what a person must read whole. A name or a comment is no value.
+// A date, a time, a number, a percentage or a duration, its units short words ("12 szt.",
+// "3.5 h", "19D 23:44:00", "2 h 30 min", "4 320.00 kWh"): what a person must read whole. A name
+// or a comment is no value.
 inline bool IsValueText(const QString& text) {
     bool digit = false;
-    int letters = 0;
+    int word = 0; // letters of the word going on
     for (const QChar c : text) {
+        if (c.isLetter()) {
+            if (++word > 3)
+                return false;
+            continue;
+        }
+        word = 0;
         if (c.isDigit())
             digit = true;
-        else if (c.isLetter())
-            ++letters;
         else if (!c.isSpace() && !QStringView(u"-+.,:/%()[]").contains(c))
             return false;
     }
-    return digit && letters <= 3;
+    return digit;
 }
+
+// How far two colours are apart: the largest difference of their channels.
+inline int ColourDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue())});
+}
+// A text this close to the colour under it is not seen.
+inline constexpr int kUnseen = 24;
 
 struct TCheck {
     const QWidget& root;
@@ -209,6 +308,7 @@ struct TCheck {
     void Button(const QPushButton& b) {
         const QString text = StripMnemonic(b.text());
         Whole(b, text);
+        Entry(b, text);
         if (text.isEmpty())
             return;
         QStyleOptionButton opt;
@@ -279,6 +379,100 @@ struct TCheck {
         Fit(g, g.font(), text, have, need, fm.ascent());
     }
 
+    // The layout that holds w itself, under lay; null for none.
+    static QLayout* Holder(QLayout* lay, const QWidget& w) {
+        if (!lay)
+            return nullptr;
+        if (lay->indexOf(&w) >= 0)
+            return lay;
+        for (int i = 0; i < lay->count(); ++i)
+            if (QLayout* h = Holder(lay->itemAt(i)->layout(), w))
+                return h;
+        return nullptr;
+    }
+    static QLayout* Holder(const QWidget& w) {
+        return w.parentWidget() ? Holder(w.parentWidget()->layout(), w) : nullptr;
+    }
+
+    // A field a person reads or fills: an edit, a list, a combo or spin box.
+    static bool IsField(const QWidget& w) {
+        return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w) ||
+               qobject_cast<const QAbstractSpinBox*>(&w) ||
+               (qobject_cast<const QAbstractScrollArea*>(&w) && !qobject_cast<const QLabel*>(&w));
+    }
+    // Whether an item of a layout shows nothing: a widget or the widgets of a layout all hidden
+    // (true for a field), and at least one field among them.
+    static bool HiddenField(QLayoutItem* item) {
+        if (QWidget* w = item->widget())
+            return w->isHidden() && IsField(*w);
+        QLayout* lay = item->layout();
+        if (!lay || lay->count() == 0)
+            return false;
+        bool field = false;
+        for (int i = 0; i < lay->count(); ++i) {
+            QLayoutItem* in = lay->itemAt(i);
+            if (in->spacerItem())
+                continue;
+            QWidget* w = in->widget();
+            if (!w || !w->isHidden())
+                return false;
+            field = field || IsField(*w);
+        }
+        return field;
+    }
+
+    static bool Heading(const QLabel& l) {
+        const QFont f = l.font();
+        const QFont p = l.parentWidget() ? l.parentWidget()->font() : QApplication::font();
+        return f.weight() > p.weight() || f.pointSizeF() > p.pointSizeF() ||
+               f.pixelSize() > p.pixelSize();
+    }
+
+    // A caption shown while the field or table it names is hidden: its buddy, its row's field in
+    // a form, else, for a heading (bolder or larger than its parent's text), the list after it
+    // in its box layout. A label of plain weight over a hidden list says something in its place.
+    void Alone(const QLabel& l, const QString& text) {
+        bool alone = l.buddy() && l.buddy()->isHidden();
+        QLayout* h = Holder(l);
+        if (auto* form = qobject_cast<QFormLayout*>(h)) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(const_cast<QLabel*>(&l), &row, &role);
+            if (row >= 0 && role == QFormLayout::LabelRole)
+                if (QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole))
+                    alone = alone || HiddenField(field);
+        } else if (auto* box = qobject_cast<QBoxLayout*>(h); box && Heading(l)) {
+            for (int i = box->indexOf(&l) + 1; i < box->count(); ++i) {
+                QLayoutItem* next = box->itemAt(i);
+                if (next->spacerItem())
+                    continue;
+                auto* list = qobject_cast<const QAbstractItemView*>(next->widget());
+                alone = alone || (list && list->isHidden());
+                break;
+            }
+        }
+        if (alone)
+            out.findings.push_back({TFault::Alone, WidgetName(l), text, 0, 0, 0, 0});
+    }
+
+    // An entry of a menu (a button in a column of buttons) without a picture where another entry
+    // shows one: its caption starts at the edge, out of line with the others.
+    void Entry(const QPushButton& b, const QString& text) {
+        auto* box = qobject_cast<QBoxLayout*>(Holder(b));
+        if (!b.icon().isNull() || text.isEmpty() || !box ||
+            (box->direction() != QBoxLayout::TopToBottom &&
+             box->direction() != QBoxLayout::BottomToTop))
+            return;
+        for (int i = 0; i < box->count(); ++i) {
+            auto* other = qobject_cast<QPushButton*>(box->itemAt(i)->widget());
+            if (other && other != &b && !other->isHidden() && !other->icon().isNull()) {
+                out.findings.push_back(
+                    {TFault::NoPicture, WidgetName(b), text, 0, 0, 0, 0, other->text()});
+                return;
+            }
+        }
+    }
+
     void Label(const QLabel& l) {
         QString text = l.text();
         // A picture shown at its own size is cut where the label is smaller.
@@ -292,6 +486,7 @@ struct TCheck {
         }
         if (text.isEmpty())
             return;
+        Alone(l, text);
         const bool rich = l.textFormat() == Qt::RichText ||
                           (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         QRect cr = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
@@ -534,17 +729,89 @@ struct TCheck {
                 }
     }
 
+    // A text drawn in the colour of what is under it (white on the white page): the last fill
+    // of one colour under its middle drawn before it, else the window's own background.
+    void Seen(const TDrawing& d) {
+        const QColor page = root.palette().color(root.backgroundRole());
+        for (size_t i = 0; i < d.texts.size(); ++i) {
+            const TDrawnText& t = d.texts[i];
+            if (!t.widget || t.shown.isEmpty() || t.colour.alpha() < 128)
+                continue;
+            const QPointF mid = t.shown.center();
+            QColor under = page;
+            for (const TDrawnCover& c : d.covers) {
+                if (c.after > i)
+                    break;
+                if (c.area.contains(mid))
+                    under = c.colour; // invalid under a picture: not known
+            }
+            if (under.isValid() && ColourDistance(t.colour, under) < kUnseen)
+                out.findings.push_back(
+                    {TFault::Unseen, OwnerName(*t.widget), t.text, 0, 0, 0, 0, under.name()});
+        }
+    }
+
+    // The lines of one cell, in the order drawn: a line ending in a digit and the next one
+    // starting with one, where the cell's text has a blank between them, break a number's groups
+    // ("24" over "000").
+    void Joined(const std::vector<std::pair<QString, const TDrawnText*>>& cells) {
+        for (size_t i = 0; i + 1 < cells.size(); ++i) {
+            const auto& [cell, a] = cells[i];
+            const auto& [next, b] = cells[i + 1];
+            if (cell.isEmpty() || cell != next || a->text.isEmpty() || b->text.isEmpty() ||
+                b->ink.top() < a->ink.bottom() - kSlack)
+                continue;
+            // The last word of the line a number's first group (digits, a sign), the next line's
+            // first a group of three digits; a date or a time goes on at its blank.
+            static const QRegularExpression first(QStringLiteral("(^|\\s)[-+]?\\d{1,3}$"));
+            static const QRegularExpression group(QStringLiteral("^\\d{3}([\\s.,%\\])]|$)"));
+            const QString ends = a->text.trimmed(), starts = b->text.trimmed();
+            if (!first.match(ends).hasMatch() || !group.match(starts).hasMatch())
+                continue;
+            out.findings.push_back(
+                {TFault::Broken, cell, ends + u'\n' + starts, 0, 0, 0, 0, QString()});
+        }
+    }
+
+    // Whether a cell is in a list's fixed rows or columns: its titles and the rows' names it is
+    // read by.
+    static bool Fixed(const QAbstractItemView& v, const QModelIndex& at) {
+        for (QObject* o : v.children())
+            if (auto* f = dynamic_cast<const THBX_FrozenCells*>(o))
+                return at.row() < f->Rows() || at.column() < f->Columns();
+        return false;
+    }
+
+    // Whether the text shown before an ellipsis in a cell is one of its column's fixed set (a
+    // state, a lookup's text, the same in another row) or starts another text of the column
+    // too, so what is shown cannot be told apart.
+    static bool OfAFixedSet(const QAbstractItemView& v, const QModelIndex& at, const QString& full,
+                            const QString& shown) {
+        const QAbstractItemModel* m = v.model();
+        const int rows = std::min(m->rowCount(at.parent()), 2000);
+        for (int r = 0; r < rows; ++r) {
+            if (r == at.row())
+                continue;
+            const QString other = CellText(v, m->index(r, at.column(), at.parent()));
+            if (other == full || (!shown.isEmpty() && other.startsWith(shown)))
+                return true;
+        }
+        return false;
+    }
+
     // The texts the widgets draw themselves: list cells, drawn panels, combo box, edit and tab
     // texts. A text is cut where its ink stands over the clip it is drawn in, the widget's
     // shown part or its cell (what a viewport scrolls away is not cut), and where a value (a
-    // date, time, number, percentage, a state of a lookup, a tab title) ends with an ellipsis
-    // that is not its own; a name or a comment may. Two texts of one widget whose ink
-    // overlaps run together.
+    // date, time, number, percentage, a duration, a state or lookup value of its column, a
+    // list's fixed rows and columns, a tab title) ends with an ellipsis that is not its own; a
+    // name or a comment may. Two texts of one widget whose ink overlaps run together.
     void Drawn(QWidget& w) {
         const TDrawing drawing = Drawing(w);
         const std::vector<TDrawnText>& texts = drawing.texts;
         Covered(drawing);
         Apart(drawing);
+        Seen(drawing);
+        std::vector<std::pair<QString, const TDrawnText*>> cells; // the cell each text is in
         std::vector<QRectF> seen(texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
             const TDrawnText& d = texts[i];
@@ -559,9 +826,11 @@ struct TCheck {
             QRectF ink = d.ink;
             QRectF room = viewport ? QRectF(painted->rect()) : QRectF(ShownRect(*painted, root));
             if (viewport) {
-                ink &= QRectF(painted->rect());
-                if (ink.isEmpty())
+                if ((ink & QRectF(painted->rect())).isEmpty())
                     continue; // a scroll away
+                // What the area cannot scroll to is cut.
+                ink &= QRectF(Scrolled(*area, painted->rect()));
+                room &= QRectF(ShownRect(*area, root)).translated(-QPointF(painted->pos()));
             }
             if (!d.clip.isNull()) {
                 // A text its painter's clip hides whole is not shown (the other half of a
@@ -573,9 +842,27 @@ struct TCheck {
             QString full = d.text;
             QString name = WidgetName(owner);
             bool value = true; // an ellipsis of its own is a cut
+            bool known = true; // full is the whole text
             bool cutIsFault = true;
+            const qsizetype cut = d.text.indexOf(QChar(0x2026));
             auto* view = qobject_cast<const QAbstractItemView*>(area);
-            if (view && view->model()) {
+            // A list's fixed rows and columns, drawn over its viewport by a strip of the list:
+            // the titles and the rows' names the list is read by.
+            auto* strip = qobject_cast<const QAbstractItemView*>(painted->parentWidget());
+            if (!viewport && strip && strip->model() &&
+                !qobject_cast<const QAbstractScrollArea*>(painted) &&
+                !qobject_cast<const QHeaderView*>(painted) &&
+                !qobject_cast<const QScrollBar*>(painted)) {
+                const QPoint at =
+                    painted->mapTo(strip, d.ink.center().toPoint()) - strip->viewport()->pos();
+                const QModelIndex fixed = strip->indexAt(at);
+                if (fixed.isValid()) {
+                    full = CellText(*strip, fixed);
+                    name = WidgetName(*strip) +
+                           QStringLiteral("[%1,%2]").arg(fixed.row()).arg(fixed.column());
+                    cells.emplace_back(name, &d);
+                }
+            } else if (view && view->model()) {
                 // The cell the text is drawn in: the one its clip is (the styles clip a cell's
                 // text to the cell), else the one under its middle.
                 const QPointF mid = d.clip.isNull() || d.clip.contains(painted->rect())
@@ -585,8 +872,12 @@ struct TCheck {
                 if (at.isValid()) {
                     room &= QRectF(view->visualRect(at));
                     full = CellText(*view, at);
-                    value = IsValueText(full) || ShowsValues(*view, at.column());
+                    value = IsValueText(full) || ShowsValues(*view, at.column()) ||
+                            Fixed(*view, at) ||
+                            (cut >= 0 && !full.contains(QChar(0x2026)) &&
+                             OfAFixedSet(*view, at, full, d.text.left(cut).trimmed()));
                     name += QStringLiteral("[%1,%2]").arg(at.row()).arg(at.column());
+                    cells.emplace_back(name, &d);
                 }
             } else if (auto* tabs = qobject_cast<const QTabBar*>(&owner)) {
                 const int t = tabs->tabAt(d.ink.center().toPoint());
@@ -599,18 +890,23 @@ struct TCheck {
                 full = edit->displayText();
                 value = cutIsFault = IsValueText(full);
             } else {
-                const qsizetype cut = d.text.indexOf(QChar(0x2026));
+                // A drawn panel's text, whose whole text is not known: a value's ellipsis is
+                // not its own.
                 value = cut < 0 || IsValueText(d.text.left(cut));
+                known = false;
             }
             ++out.texts;
             Glyphs(owner, d.font, d.text);
             seen[i] = ink & room;
-            const bool ellipsis = d.text.contains(QChar(0x2026)) && !full.contains(QChar(0x2026));
+            const bool ellipsis = cut >= 0 && (known ? !full.contains(QChar(0x2026))
+                                                     : d.text.trimmed().endsWith(QChar(0x2026)));
             const bool over = ink.left() < room.left() - kSlack / 2.0 - 0.5 ||
                               ink.right() > room.right() + kSlack / 2.0 + 0.5 ||
                               ink.top() < room.top() - kSlack / 2.0 - 0.5 ||
                               ink.bottom() > room.bottom() + kSlack / 2.0 + 0.5;
-            if ((over && cutIsFault) || (ellipsis && value)) {
+            if (ellipsis && value && !known) {
+                out.findings.push_back({TFault::Elided, name, d.text, 0, 0, 0, 0});
+            } else if ((over && cutIsFault) || (ellipsis && value)) {
                 // What the text needs of its rect: its whole width (an ellipsis), else the rect
                 // and the ink standing over it.
                 const QFontMetrics fm(d.font);
@@ -621,6 +917,7 @@ struct TCheck {
                      ellipsis ? Outer(d.ink).height() : spans.height(), Outer(room).height()});
             }
         }
+        Joined(cells);
         for (size_t i = 0; i < texts.size(); ++i) {
             if (seen[i].isEmpty())
                 continue;
@@ -692,7 +989,7 @@ inline QString Describe(const QString& window, const TFinding& f) {
             .arg(f.have)
             .arg(f.haveH);
     case TFault::Glyph:
-        return QStringLiteral("%1: %2 \"%3\": U+%4 is in none of its font's characters")
+        return QStringLiteral("%1: %2 \"%3\": U+%4 is in none of the faces the install names")
             .arg(window, f.widget, f.text)
             .arg(QString::number(f.need, 16).toUpper().rightJustified(4, u'0'));
     case TFault::Outside:
@@ -712,6 +1009,21 @@ inline QString Describe(const QString& window, const TFinding& f) {
             .arg(window, f.widget, f.text, f.other)
             .arg(f.need)
             .arg(f.needH);
+    case TFault::Elided:
+        return QStringLiteral("%1: %2 \"%3\" ends in an ellipsis: a value is read whole")
+            .arg(window, f.widget, f.text);
+    case TFault::Unseen:
+        return QStringLiteral("%1: %2 \"%3\" is drawn in the colour under it (%4)")
+            .arg(window, f.widget, f.text, f.other);
+    case TFault::Broken:
+        return QStringLiteral("%1: %2 breaks a number's groups over two lines: \"%3\"")
+            .arg(window, f.widget, QString(f.text).replace(u'\n', QStringLiteral(" | ")));
+    case TFault::Alone:
+        return QStringLiteral("%1: %2 \"%3\" is shown without the field it names")
+            .arg(window, f.widget, f.text);
+    case TFault::NoPicture:
+        return QStringLiteral("%1: menu entry %2 \"%3\" shows no picture where \"%4\" shows one")
+            .arg(window, f.widget, f.text, f.other);
     case TFault::Cut:
         break;
     }
@@ -722,6 +1034,13 @@ inline QString Describe(const QString& window, const TFinding& f) {
     if (f.needH > f.haveH)
         s += QStringLiteral(" (height: needs %1, has %2)").arg(f.needH).arg(f.haveH);
     return s;
+}
+
+// The check of a picture saved without its window (a page, a chart a class draws): what was
+// drawn into pictures since the last check, a failure for each fault.
+inline void CheckPictures(const QString& window) {
+    for (const TFinding& f : TakePictureFindings())
+        ADD_FAILURE() << Describe(window, f).toStdString();
 }
 
 // Runs the check on the picture of `window` (its class name) and adds a failure for each fault.

@@ -825,17 +825,22 @@ TEST_F(ListView, ALongTextWrapsOverTheLinesOfItsRow) {
 }
 
 // In a grid of two lines a row, a number too wide for its column stays on one line (it is not
-// broken at its thousands separators); a text of words still goes on to the second line.
+// broken at its thousands separators); a text of words still goes on to the second line, and a
+// number inside it goes there whole, where the first line would have room for a part of it
+// ("ul." over "12 502 500", not "ul. 12 502" over "500"). The texts of two lines pass the window
+// check, which reads a number broken over two lines.
 TEST_F(ListView, ANumberTooWideForItsColumnStaysOnOneLine) {
     struct Case {
         const char* symbol; // in the 70-pixel "Symbol" column
         int lines;
+        const char* part = nullptr; // what the first line would have room for
     };
     const Case cases[] = {
         {"12 502 500 000", 1},
         {"1 440 [ 2.00% ]", 1},
         {"-3 250 000.50", 1},
         {"magazyn ul. Długa", 2},
+        {"ul. 12 502 500", 2, "ul. 12 502"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
@@ -853,8 +858,18 @@ TEST_F(ListView, ANumberTooWideForItsColumnStaysOnOneLine) {
             g->visualRect(g->model()->index(row, w.ViewColumn(QStringLiteral("SYMBOL"))));
         ASSERT_GT(g->fontMetrics().horizontalAdvance(QString::fromUtf8(c.symbol)), cell.width() - 6)
             << "wider than its column";
+        if (c.part) {
+            ASSERT_LT(g->fontMetrics().horizontalAdvance(QString::fromUtf8(c.part)),
+                      cell.width() - 6);
+        }
         const QImage img = g->viewport()->grab().toImage();
         EXPECT_EQ(InkBands(img, cell.adjusted(1, 1, -1, -1)), c.lines);
+        if (c.lines == 1)
+            continue; // a number wider than its column: cut, as this case makes it
+        const wcheck::TReport r = wcheck::Inspect(*g);
+        EXPECT_GT(r.texts, 3);
+        for (const wcheck::TFinding& f : r.findings)
+            ADD_FAILURE() << wcheck::Describe(QStringLiteral("TQXDBGrid"), f).toStdString();
     }
 }
 

@@ -9,14 +9,23 @@
 #include "uHBX_CORE.h"
 #include "uHBX_RES_DM.h"
 
+#include "hbx_program_face.h"
 #include "test_app.h"
+#include "test_common.h"
+#include "window_check.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -81,4 +90,72 @@ TEST(WindowedToolkit, QtsStandardButtonsSpeakPolishAfterIt) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
               QStringLiteral("Anuluj"));
+}
+
+// The start sets the faces the windows draw in over whatever the machine gives: Liberation Sans
+// 9 pt, the captions' symbols in DejaVu Sans; a window of those captions drawn after it passes
+// the check, every character in a face the install names.
+TEST(WindowedToolkit, TheWindowsDrawInTheFacesTheInstallNamesAfterIt) {
+    TestApp();
+    const ValueDialogsCleared cleared;
+    const QFont kept = QApplication::font();
+    const auto back = qScopeGuard([&] { QApplication::setFont(kept); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 12)); // a machine's own
+    HBX_InstallWindowedToolkit();
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    const QString symbols = QStringLiteral("⌨↻✓▦◷⌫⇧▾");
+    QDialog w;
+    auto* row = new QHBoxLayout(&w);
+    for (const char32_t c : symbols.toUcs4()) {
+        SCOPED_TRACE(uint(c));
+        EXPECT_EQ(wcheck::detail::FaceOf(QApplication::font(), c), QStringLiteral("DejaVu Sans"));
+        row->addWidget(new QPushButton(QString::fromUcs4(&c, 1) + QStringLiteral(" Zapisz"), &w));
+    }
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wcheck::Check(w, QStringLiteral("QDialog")), int(symbols.size()));
+}
+
+namespace {
+
+// What a program prints when run with args, empty when it fails.
+QString Output(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// Every face the programs draw with is of a package the install names: the file fontconfig
+// finds for the face belongs to a Debian package of scripts/install-deps.
+TEST(WindowedToolkit, TheInstallNamesThePackageOfEveryFace) {
+    const QString deps =
+        QString::fromUtf8(ReadFile(QStringLiteral(VINTU_SOURCE_DIR "/scripts/install-deps")));
+    ASSERT_FALSE(deps.isEmpty());
+    if (QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+        GTEST_SKIP() << "no fontconfig or no Debian package database here";
+    for (const QString& face : HBX_ProgramFaces()) {
+        SCOPED_TRACE(face.toStdString());
+        const QStringList found =
+            Output(QStringLiteral("fc-match"),
+                   {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"), face})
+                .split(u'|');
+        ASSERT_EQ(found.size(), 2);
+        EXPECT_TRUE(found[0].split(u',').contains(face))
+            << "not installed: " << found[0].toStdString();
+        const QString owner =
+            Output(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), found[1]});
+        const QString package = owner.section(u':', 0, 0).trimmed();
+        ASSERT_FALSE(package.isEmpty()) << found[1].toStdString() << " is of no package";
+        const QRegularExpression named(QStringLiteral("(^|\\s)") +
+                                       QRegularExpression::escape(package) +
+                                       QStringLiteral("(\\s|$)"));
+        EXPECT_TRUE(named.match(deps).hasMatch())
+            << package.toStdString() << " is not installed by scripts/install-deps";
+    }
 }

@@ -1,12 +1,16 @@
-// The check every pictured window passes: it finds a cut caption, a character no font draws,
-// a text its parent cuts off, a value a list's cell cuts, texts a panel draws into each other, a
-// label laid over another's text, a cut combo box text or tab title, a text cut by the picture
-// it is drawn into, texts a picture runs together, a picture its label cuts and a window wider
-// than the screen, and passes a whole window (where a name may end with an ellipsis) only after
-// it read its texts.
+// The check every pictured window passes: it finds a cut caption, a character no face of the
+// install draws, a text its parent or a viewport that cannot scroll cuts off, a value a list's
+// cell cuts (a duration with words, a state its column shows in another row, a fixed row's
+// title), texts a panel draws into each other, a value a panel or a picture ends with an
+// ellipsis, a number's groups on two lines, a label laid over another's text, a text in the
+// colour under it, a caption without its field, a menu entry without the picture the others
+// show, a cut combo box text or tab title, a text cut by the picture it is drawn into, texts a
+// picture runs together, a picture its label cuts and a window wider than the screen, and passes
+// a whole window (where a name may end with an ellipsis) only after it read its texts.
 
 #include "screenshot.h"
 #include "test_app.h"
+#include "thbx_frozencells.h"
 #include "window_check.h"
 
 #include <QtCore/QTemporaryDir>
@@ -14,10 +18,12 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -37,12 +43,14 @@ struct TDrawnPanel : QWidget {
         QString text;
     };
     std::vector<TText> texts;
+    QColor colour = Qt::black;
     explicit TDrawnPanel(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("panel"));
         setFixedSize(200, 40);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setPen(colour);
         for (const TText& t : texts)
             p.drawText(t.at, t.text);
     }
@@ -92,11 +100,13 @@ struct TWhole {
 
 // A label in the window's free strip showing a picture of `width` x 20 with these texts,
 // drawn as the programs draw their panels: into an image first.
-QLabel* ShowPicture(TWhole& t, const std::vector<TDrawnPanel::TText>& texts, int width) {
+QLabel* ShowPicture(TWhole& t, const std::vector<TDrawnPanel::TText>& texts, int width,
+                    QColor pen = Qt::black) {
     QImage img(width, 20, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
+        p.setPen(pen);
         for (const TDrawnPanel::TText& x : texts)
             p.drawText(x.at, x.text);
     }
@@ -121,6 +131,16 @@ TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
     const wcheck::TReport withPicture = wcheck::Inspect(t.w);
     EXPECT_TRUE(withPicture.findings.empty())
         << wcheck::Describe(QStringLiteral("Whole"), withPicture.findings[0]).toStdString();
+    // A box laid over a text hides it: the text drawn over the box runs into nothing.
+    QImage img(150, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.drawText(QPointF(2, 14), QStringLiteral("czas przerwy"));
+        p.fillRect(QRect(0, 0, 150, 20), QColor(0xFF, 0xFF, 0x80));
+        p.drawText(QPointF(40, 14), QStringLiteral("00:12:40"));
+    }
+    EXPECT_TRUE(wcheck::TakePictureFindings().empty());
     // Button, check box, label, group title, the two column titles, the two cells and the
     // panel's two texts.
     EXPECT_EQ(r.texts, 10);
@@ -134,6 +154,8 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
         wcheck::TFault fault;
         const char* widget;
         const char* text;
+        int found = 1;     // findings
+        int code = 0x24D8; // Glyph: the character
     };
     const Case cases[] = {
         {"cut caption", [](TWhole& t) { t.ok->setFixedWidth(60); }, wcheck::TFault::Cut, "ok",
@@ -236,6 +258,115 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
              ShowPicture(t, {{{2, 14}, QStringLiteral("ⓘ")}}, 60);
          },
          wcheck::TFault::Glyph, "picture 60 x 20", "ⓘ"},
+        {"character only a face the install does not name draws",
+         [](TWhole& t) { t.label->setText(QStringLiteral("𝒜")); }, wcheck::TFault::Glyph, "label",
+         "𝒜", 1, 0x1D49C},
+        {"picture text in a face the install does not name",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("𝒜")}}, 60);
+         },
+         wcheck::TFault::Glyph, "picture 60 x 20", "𝒜", 1, 0x1D49C},
+        {"duration with words its cell cuts",
+         [](TWhole& t) {
+             t.table->item(0, 1)->setText(QStringLiteral("3 dni 12 h 30 min"));
+             t.table->setColumnWidth(1, 60);
+         },
+         wcheck::TFault::Cut, "table[0,1]", "3 dni 12 h 30 min"},
+        {"state its column shows in another row, cut in both",
+         [](TWhole& t) {
+             t.table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Kowalski Jan")));
+         },
+         wcheck::TFault::Cut, "table[0,0]", "Kowalski Jan", 2},
+        {"states of a column that show alike",
+         [](TWhole& t) {
+             t.table->item(0, 0)->setText(QStringLiteral("Kontener dla narzędzi"));
+             t.table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Kontener dla grup")));
+         },
+         wcheck::TFault::Cut, "table[0,0]", "Kontener dla narzędzi", 2},
+        {"title of a list's fixed row",
+         [](TWhole& t) {
+             t.table->horizontalHeader()->hide();
+             THBX_FrozenCells::Freeze(t.table, 1, 0)->Sync();
+         },
+         wcheck::TFault::Cut, "table[0,0]", "Kowalski Jan"},
+        {"panel value ending in an ellipsis",
+         [](TWhole& t) { t.panel->texts[1].text = QStringLiteral("00:1…"); },
+         wcheck::TFault::Elided, "panel", "00:1…"},
+        {"picture value ending in an ellipsis",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("00:0…")}}, 60);
+         },
+         wcheck::TFault::Elided, "picture 60 x 20", "00:0…"},
+        {"number's groups on two lines of a cell",
+         [](TWhole& t) {
+             t.table->setWordWrap(true);
+             t.table->setRowHeight(0, 40);
+             t.table->item(0, 1)->setText(QStringLiteral("magazyn 12 502"));
+             t.table->setColumnWidth(
+                 1, t.table->fontMetrics().horizontalAdvance(QStringLiteral("magazyn 12")) + 12);
+         },
+         wcheck::TFault::Broken, "table[0,1]", "magazyn 12\n502"},
+        {"text in the page's colour",
+         [](TWhole& t) { t.panel->colour = t.w.palette().color(QPalette::Window); },
+         wcheck::TFault::Unseen, "panel", "czas przerwy", 2},
+        {"picture text in the picture's colour",
+         [](TWhole& t) {
+             ShowPicture(t, {{{2, 14}, QStringLiteral("TEEP")}}, 60, Qt::white);
+         },
+         wcheck::TFault::Unseen, "picture 60 x 20", "TEEP"},
+        {"caption of a hidden field",
+         [](TWhole& t) {
+             auto* e = new QLineEdit(&t.w);
+             t.label->setBuddy(e);
+             e->hide();
+         },
+         wcheck::TFault::Alone, "label", "Początek zmiany"},
+        {"heading of a hidden table",
+         [](TWhole& t) {
+             auto* l = static_cast<QVBoxLayout*>(t.w.layout());
+             QFont heading = t.label->font();
+             heading.setBold(true);
+             t.label->setFont(heading);
+             auto* grid = new QTableWidget(1, 1, &t.w);
+             l->insertWidget(l->indexOf(t.label) + 1, grid);
+             grid->hide();
+         },
+         wcheck::TFault::Alone, "label", "Początek zmiany"},
+        {"caption of a form row whose fields are hidden",
+         [](TWhole& t) {
+             auto* form = new QFormLayout;
+             auto* row = new QHBoxLayout;
+             auto* e = new QLineEdit(&t.w);
+             auto* b = new QPushButton(QStringLiteral("..."), &t.w);
+             row->addWidget(e);
+             row->addWidget(b);
+             auto* caption = new QLabel(QStringLiteral("Wydział"), &t.w);
+             caption->setObjectName(QStringLiteral("caption"));
+             form->addRow(caption, row);
+             static_cast<QVBoxLayout*>(t.w.layout())->addLayout(form);
+             caption->show();
+             e->hide();
+             b->hide();
+         },
+         wcheck::TFault::Alone, "caption", "Wydział"},
+        {"menu entry without its picture",
+         [](TWhole& t) {
+             auto* l = static_cast<QVBoxLayout*>(t.w.layout());
+             QPixmap pic(16, 16);
+             pic.fill(Qt::darkGreen);
+             auto* b = new QPushButton(QIcon(pic), QStringLiteral("Raporty"), &t.w);
+             l->insertWidget(l->indexOf(t.ok) + 1, b);
+             b->show();
+         },
+         wcheck::TFault::NoPicture, "ok", "Deinstalacja narzędzia"},
+        {"text a list's viewport cuts where it cannot scroll",
+         [](TWhole& t) {
+             auto* n = new QLabel(QStringLiteral("Powiadomienia"), t.table->viewport());
+             n->setObjectName(QStringLiteral("notes"));
+             n->move(t.table->viewport()->width() - 30, 0);
+             n->show();
+         },
+         wcheck::TFault::Cut, "notes", "Powiadomienia"},
         {"picture wider than its label",
          [](TWhole& t) {
              ShowPicture(t, {{{2, 14}, QStringLiteral("Praca")}}, 150)->setFixedWidth(60);
@@ -249,7 +380,7 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
         const wcheck::TReport r = wcheck::Inspect(t.w);
         // One finding; a button beyond the edge has its caption cut as well.
         ASSERT_FALSE(r.findings.empty());
-        ASSERT_EQ(r.findings.size(), c.fault == wcheck::TFault::Outside ? 2u : 1u)
+        ASSERT_EQ(r.findings.size(), c.fault == wcheck::TFault::Outside ? 2u : size_t(c.found))
             << wcheck::Describe(QStringLiteral("Whole"), r.findings.back()).toStdString();
         const wcheck::TFinding& f = r.findings[0];
         EXPECT_EQ(f.fault, c.fault);
@@ -258,7 +389,7 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
             EXPECT_TRUE(f.need > f.have || f.needH > f.haveH) << f.need << " " << f.have;
         }
         if (c.fault == wcheck::TFault::Glyph) {
-            EXPECT_EQ(f.need, 0x24D8);
+            EXPECT_EQ(f.need, c.code);
         }
         if (c.fault == wcheck::TFault::Covered) {
             EXPECT_EQ(f.other, QStringLiteral("table"));
