@@ -21,7 +21,9 @@ const QString kFmtPct = QStringLiteral("#0.00");
 const QString kFmtAp = QStringLiteral("# ##0");
 const QString kFmtOee = QStringLiteral("0.00");
 
-QString Num(const QString& fmt, double v) { return myStr.MyFormatFloat(fmt, v); }
+QString Num(const QString& fmt, double v) {
+    return myStr.MyFormatFloat(fmt, v);
+}
 
 // The time columns and the status classes each one sums.
 struct TTimeCol {
@@ -182,7 +184,8 @@ void TRPA_pp_class::THDtoSG(THBX_StringGrid& sg, int sortmode, int timemode) {
                                                     {10, slang(504)},
                                                     {11, QStringLiteral("SV")},
                                                     {12, slang(138)},
-                                                    {13, slang(139)},
+                                                    // the order's total status time
+                                                    {13, slang(828)},
                                                     {15, slang(414)},
                                                     {16, slang(315)},
                                                     {17, slang(315) + u'%'},
@@ -322,12 +325,12 @@ void TRPA_pp_class::THDtoSG(THBX_StringGrid& sg, int sortmode, int timemode) {
 }
 
 void TRPA_pp_class::ProductDataToStr_AddLine(QString& s, const QString& caption,
-                                              const QString& value) {
+                                             const QString& value) {
     s += caption + QStringLiteral("<ind=\"130\">") + value + QStringLiteral("<br>");
 }
 
 void TRPA_pp_class::TaskDataToStr_AddLine(QString& s, const QString& caption,
-                                           const QString& value) {
+                                          const QString& value) {
     ProductDataToStr_AddLine(s, caption, value);
 }
 
@@ -340,10 +343,13 @@ QString TRPA_pp_class::ProductDataToStr(const TMRP_HD& hd) const {
     ProductDataToStr_AddLine(s, QStringLiteral("Product ID"), QString::number(p.id));
     s += QStringLiteral("<br>");
     ProductDataToStr_AddLine(s, QStringLiteral("OCC"), Num(QStringLiteral("0.00s"), p.occ));
-    ProductDataToStr_AddLine(s, QStringLiteral("Krotność"), Num(QStringLiteral("0.##"), p.krotnosc));
-    ProductDataToStr_AddLine(s, QStringLiteral("Opt. krotność"), Num(QStringLiteral("0"), p.opt_kr));
+    ProductDataToStr_AddLine(s, QStringLiteral("Krotność"),
+                             Num(QStringLiteral("0.##"), p.krotnosc));
+    ProductDataToStr_AddLine(s, QStringLiteral("Opt. krotność"),
+                             Num(QStringLiteral("0"), p.opt_kr));
     ProductDataToStr_AddLine(s, QStringLiteral("W opakowaniu"), Num(QStringLiteral("0"), p.pakiet));
-    ProductDataToStr_AddLine(s, QStringLiteral("Gramatura"), Num(QStringLiteral("0.00g"), p.gramatura));
+    ProductDataToStr_AddLine(s, QStringLiteral("Gramatura"),
+                             Num(QStringLiteral("0.00g"), p.gramatura));
     ProductDataToStr_AddLine(s, QStringLiteral("Opt. czas przezbrajania"),
                              Num(QStringLiteral("0 min"), p.opt_p));
     ProductDataToStr_AddLine(s, QStringLiteral("Opt. czas ustawiania"),
@@ -360,10 +366,10 @@ QString TRPA_pp_class::TaskDataToStr(int index) const {
                           e.name_task.toHtmlEscaped() + QStringLiteral("    <a href=\"TR\">") +
                               slang(711) + QStringLiteral("</a>  <a href=\"PTR\">") + slang(712) +
                               QStringLiteral("</a>"));
-    TaskDataToStr_AddLine(s, QStringLiteral("maszyna"),
-                          (e.nrsv >= 1 && e.nrsv <= kMaxSlots ? cfg_sv[size_t(e.nrsv)].nazwa
-                                                              : QString())
-                              .toHtmlEscaped());
+    TaskDataToStr_AddLine(
+        s, QStringLiteral("maszyna"),
+        (e.nrsv >= 1 && e.nrsv <= kMaxSlots ? cfg_sv[size_t(e.nrsv)].nazwa : QString())
+            .toHtmlEscaped());
     s += QStringLiteral("<br>");
     TaskDataToStr_AddLine(s, QStringLiteral("Początek"), myTime.AsStr(e.start, 1));
     TaskDataToStr_AddLine(s, QStringLiteral("Koniec"), myTime.AsStr(e.stop, 1));
