@@ -10,6 +10,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -106,6 +107,10 @@ TGKIN_Opis::TGKIN_Opis(QWidget* parent) : QDialog(parent) {
     bar->setFixedHeight(THBX_TitleBar::kHeight);
     frame->addWidget(bar);
     auto* root = new QVBoxLayout;
+    root->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                             style()->pixelMetric(QStyle::PM_LayoutTopMargin),
+                             style()->pixelMetric(QStyle::PM_LayoutRightMargin),
+                             style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
     frame->addLayout(root, 1);
     title_bar = new THBX_TitleBar(this, bar, kTitle, QLatin1String(kIniKey));
     title_bar->use_tray = false;
@@ -124,7 +129,6 @@ TGKIN_Opis::TGKIN_Opis(QWidget* parent) : QDialog(parent) {
     top->addStretch(1);
     root->addLayout(top);
     auto* panel = new QWidget(this);
-    panel->setLayout(new QHBoxLayout);
     root->addWidget(panel);
     preview = new THBXC_Preview(this);
     root->addWidget(preview, 1);

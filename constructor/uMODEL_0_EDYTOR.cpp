@@ -134,7 +134,13 @@ void TMODEL_0_EDYTOR::BuildForm() {
     sgsr->setColumnWidth(2, 200);
     sgsr->setColumnWidth(4, 50);
     sgsr->setColumnWidth(5, 32);
-    sgsr->setFixedWidth(760);
+    // As wide as its columns: the grid and the button under it stay within the page.
+    int srWidth = 2 * sgsr->frameWidth();
+    for (int c = 0; c < sgsr->columnCount(); ++c)
+        srWidth += sgsr->columnWidth(c);
+    if (!sgsr->verticalHeader()->isHidden())
+        srWidth += sgsr->verticalHeader()->sizeHint().width();
+    sgsr->setFixedWidth(srWidth);
     sgsr->GP_SetHeight();
     connect(sgsr, &TQGridParams::ButtonClicked, this, [this](int c, int r) {
         if (c == 4)

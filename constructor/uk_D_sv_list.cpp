@@ -6,6 +6,7 @@
 #include "uHBX_D.h"
 #include "uK_DialogParts.h"
 #include "uK_SVRules.h"
+#include "uK_defs.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_Info_Graph.h"
@@ -23,6 +24,8 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,13 @@ void Colour(QTableWidget* sg, int c, int r, const QColor& colour) {
         it->setBackground(colour);
 }
 
+// The column of the model's mode, the last mode there is, and the room a cell's text leaves
+// at its sides.
+constexpr int kModeColumn = 8;
+constexpr int kLastModelMode = 4;
+constexpr int kCellPadding = 12;
+constexpr int kFilterMinWidth = 120;
+
 } // namespace
 
 TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
@@ -56,6 +66,9 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     top->addWidget(new QLabel(QStringLiteral("Nazwa A"), this));
     Edit2 = new QLineEdit(this);
     top->addWidget(Edit2);
+    // However small the window, a filter shows a name typed into it.
+    for (QLineEdit* e : {Edit1, Edit2})
+        e->setMinimumWidth(kFilterMinWidth);
     auto* clear = new QPushButton(QStringLiteral("X"), this);
     top->addWidget(clear);
     auto* models = new QPushButton(QStringLiteral("Lista modeli"), this);
@@ -83,6 +96,12 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     auto* split = new QSplitter(Qt::Horizontal, this);
     sg1 = K_RowGrid(split, kMaxSlots + 1,
                     {36, 36, 200, 80, 36, 6, 170, 30, 90, 6, 90, 150, 6, 44, 6});
+    // "Tryb" as wide as the longest mode name, so the two container modes read apart.
+    int mode = sg1->columnWidth(kModeColumn);
+    for (int m = 0; m <= kLastModelMode; ++m)
+        mode =
+            std::max(mode, sg1->fontMetrics().horizontalAdvance(K_ModelModeName(m)) + kCellPadding);
+    sg1->setColumnWidth(kModeColumn, mode);
     connect(sg1, &QTableWidget::cellClicked, this, [this](int r, int) { Details(r); });
     connect(sg1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { Edit(); });
     split->addWidget(sg1);

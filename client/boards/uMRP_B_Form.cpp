@@ -83,11 +83,13 @@ TMRP_B_Form::TMRP_B_Form(QWidget* parent, const QString& key) : QDialog(parent) 
 TMRP_B_Form::~TMRP_B_Form() = default;
 
 QTableWidget* TMRP_B_Form::AddGrid(const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, box->parentWidget());
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    box->addWidget(l);
+    if (!caption.isEmpty()) {
+        auto* l = new QLabel(caption, box->parentWidget());
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        box->addWidget(l);
+    }
     auto* g = new QTableWidget(box->parentWidget());
     g->setObjectName(QLatin1String(name));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);

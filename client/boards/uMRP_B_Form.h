@@ -74,7 +74,8 @@ protected:
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-    // A caption and a result grid on the scroll box.
+    // A result grid on the scroll box, under its caption when it has one (a grid that writes
+    // its caption into its first row has none).
     QTableWidget* AddGrid(const char* name, const QString& caption);
     QLabel* AddImage(const char* name, const QString& caption);
     // The event panel at the end of the scroll box, its list made in mode evMode.

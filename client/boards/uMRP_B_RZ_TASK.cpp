@@ -58,8 +58,9 @@ TMRP_B_RZ_TASK::TMRP_B_RZ_TASK(QWidget* parent) : TMRP_B_Form(parent, QStringLit
     buttons->addStretch(1);
     box->addLayout(buttons);
     sg1 = AddGrid("sg1", QString());
-    sg2 = AddGrid("sg2", QStringLiteral("Zmiany parametrów"));
-    sg3 = AddGrid("sg3", QStringLiteral("Podsumowanie zlecenia"));
+    // Their captions are the grids' own first rows: shown only with their tables.
+    sg2 = AddGrid("sg2", QString());
+    sg3 = AddGrid("sg3", QString());
     Image_st = AddImage("Image_st", QStringLiteral("Status"));
     Image_oee = AddImage("Image_oee", QStringLiteral("OEE"));
     Panel_kb = new QWidget(inner);

@@ -2,6 +2,7 @@
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
+#include "thbx_htmlabel.h"
 #include "thbx_ldict.h"
 #include "tmescanvas.h"
 #include "tmrp_taskcalc.h"
@@ -169,8 +170,9 @@ TMRP_D_TASK::TMRP_D_TASK() : TMRP_D_Base(QStringLiteral("TSK")) {
     Image_oee = new QLabel(sumTab);
     Image_oee->setFixedSize(338, 174);
     oee_picture = TMesCanvas::NewImage(338, 174);
-    HTMLabel1 = new QLabel(sumTab);
-    HTMLabel1->setTextFormat(Qt::RichText);
+    // The summary's values stand in the column its <ind> marks give.
+    HTMLabel1 = new THBX_HTMLabel(sumTab);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     HTMLabel1->setMinimumWidth(260);
     auto* buttons = new QVBoxLayout;
     XiButton2 = LeftButton(sumTab, "XiButton2", slangf(QStringLiteral("Raport dla zlecenia^L711")));
@@ -400,7 +402,7 @@ void TMRP_D_TASK::ds1_record_update() {
     if (d.NoVisibleRecord(1)) {
         if (DV.vgrid)
             vg.VGridNoData(DV.vgrid);
-        HTMLabel1->clear();
+        HTMLabel1->SetHTML(QString());
         ReportButtons(0, 0);
         Image_oee->setPixmap(QPixmap::fromImage(oee_picture));
         return;
@@ -438,9 +440,9 @@ void TMRP_D_TASK::ds1_record_update() {
         calc.i.target = d.FBNI(1, QStringLiteral("TARGET"));
         calc.i.product = d.FBNFloatS(1, QStringLiteral("WYKONANO"));
         calc.i.braki = d.FBNFloatS(1, QStringLiteral("BRAKI"));
-        HTMLabel1->setText(calc.SimpleCalcHtml());
+        HTMLabel1->SetHTML(calc.SimpleCalcHtml());
     } else {
-        HTMLabel1->clear();
+        HTMLabel1->SetHTML(QString());
     }
     Image_oee->setPixmap(QPixmap::fromImage(oee_picture));
     ReportButtons(d.ID(1), d.FBNI(1, QStringLiteral("PRODUCT_ID")));

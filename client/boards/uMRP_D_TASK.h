@@ -20,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class THBX_HTMLabel;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -60,7 +61,7 @@ public:
     QCheckBox* CheckBox1 = nullptr; // "EV"
     QLabel* Image_oee = nullptr;
     QImage oee_picture;
-    QLabel* HTMLabel1 = nullptr;
+    THBX_HTMLabel* HTMLabel1 = nullptr;
     QPushButton* XiButton2 = nullptr;         // order report
     QPushButton* XiButton3 = nullptr;         // order course report
     QPushButton* XiButton_rproduct = nullptr; // product report

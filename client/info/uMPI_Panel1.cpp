@@ -5,6 +5,7 @@
 
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
+#include "uMES_HBX.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -125,8 +126,12 @@ TMPI_Panel1::TMPI_Panel1(QWidget* parent) : TMPI_PanelBase(false, parent) {
     QWidget* p0 = PC1->widget(kState);
     XiButton14 = MPI_Button(p0, "XiButton14", QStringLiteral("Informacje o maszynie^L445"), 0, 34);
     XiButton15 = MPI_Button(p0, "XiButton15", QStringLiteral("Miesięczna oś czasu^L621"), 1, 34);
-    XiButton16 = MPI_Button(p0, "XiButton16", QStringLiteral("Raporty^L701"), 3, 34);
-    XiButton17 = MPI_Button(p0, "XiButton17", QStringLiteral("Raport zbiorczy^L760"), 4, 34);
+    // The phrases end in "dla" (for) the machine the panel shows: the button reads without it.
+    const auto forMachine = [](const char* caption) {
+        return TQMES_HBX::_removefor(slangf(QString::fromUtf8(caption))).trimmed();
+    };
+    XiButton16 = MPI_Button(p0, "XiButton16", forMachine("Raporty^L701"), 3, 34);
+    XiButton17 = MPI_Button(p0, "XiButton17", forMachine("Raport zbiorczy^L760"), 4, 34);
     XiButton_IC = MPI_Button(p0, "XiButton_IC", QStringLiteral("Inspektor cykli^L837"), 2, 34);
     XiButton_cmms = MPI_Button(p0, "XiButton_cmms", QStringLiteral("CMMS"), 20, 34);
     addRow(kState, {XiButton14, XiButton15, XiButton16, XiButton17, XiButton_IC, XiButton_cmms});

@@ -201,7 +201,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
     const int W = hd_ ? 1500 : 1100;
     // 0 state
     Image_d_state = Picture(PC1, "Image_d_state");
-    bmp_state = TMesCanvas::NewImage(hd_ ? 1400 : 1030, hd_ ? 340 : 300);
+    // Full-HD: as high as the andon box (230 px at y 125) needs.
+    bmp_state = TMesCanvas::NewImage(hd_ ? 1400 : 1030, hd_ ? 355 : 300);
     box[0]->addWidget(Image_d_state);
     Image_24 = Picture(PC1, "Image_24");
     bmp_24 = TMesCanvas::NewImage(W, 110);

@@ -691,7 +691,7 @@ void TMPI_Panel_PP::draw_d_oee2(QImage& img) const {
     ch.DrawOEEbmp(cv, 10, 460);
     cv.N_TextOut(510, 460, 9, o.OEEText().TotalWInfo, clBlack);
     MesGraph.DisplayFloat(cv, 865, 530, 12, 20, o.OEE.TotalAsSingle, QStringLiteral("TEEP: "),
-                          QStringLiteral(" %"), clBlack, clWhite);
+                          QStringLiteral(" %"), clBlack, clBlack);
     cv.N_TextOut(865, 565, 12, QStringLiteral("OEE-TEEP: ") + o.OEEText().TotalDeltaStr, clBlack);
 }
 

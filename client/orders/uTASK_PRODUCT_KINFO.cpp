@@ -151,6 +151,10 @@ QString TASK_KInfoParams(const TTaskKInfo& k, int nrsv) {
     return s;
 }
 
+QString TASK_KInfoDescName(int n, const QString& name) {
+    return name.isEmpty() ? QStringLiteral("Opis %1").arg(n) : name;
+}
+
 QString TASK_KInfoTool(const TTaskKInfo& k) {
     return Line("$tool", Esc(k.tool)) + Line("$tooln", Esc(k.tooln)) + QStringLiteral("<br>") +
            Esc(k.tool_note);
@@ -230,8 +234,8 @@ void TTASK_PRODUCT_KINFO::Load() {
         qWarning().noquote() << "product card" << pid << "not read:" << e.text;
     Label_header->SetHTML(TASK_KInfoHeader(k, pid, true));
     Label_params->SetHTML(TASK_KInfoParams(k, nrsv));
-    pgc->setTabText(pgc->indexOf(page_desc), k.desc_n);
-    pgc->setTabText(pgc->indexOf(page_desc2), k.desc2_n);
+    pgc->setTabText(pgc->indexOf(page_desc), TASK_KInfoDescName(1, k.desc_n));
+    pgc->setTabText(pgc->indexOf(page_desc2), TASK_KInfoDescName(2, k.desc2_n));
     Memo_desc->setPlainText(k.desc);
     Memo_desc2->setPlainText(k.desc2);
     for (int i = 0; i < 4; ++i) {

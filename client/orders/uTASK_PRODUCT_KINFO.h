@@ -64,6 +64,8 @@ QString TASK_KInfoHeader(const TTaskKInfo& k, int32_t pid, bool withId);
 QString TASK_KInfoParams(const TTaskKInfo& k, int nrsv);
 // The tool page's text: the tool's code and name, then its note.
 QString TASK_KInfoTool(const TTaskKInfo& k);
+// The title of description n (1 or 2): its own name, "Opis 1" / "Opis 2" when it has none.
+QString TASK_KInfoDescName(int n, const QString& name);
 
 class TTASK_PRODUCT_KINFO : public QDialog {
 public:

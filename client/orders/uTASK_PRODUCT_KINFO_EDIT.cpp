@@ -105,8 +105,8 @@ void TTASK_PRODUCT_KINFO_EDIT::Load() {
     Label_header->SetHTML(TASK_KInfoHeader(k, pid, false));
     Memo_desc->setPlainText(k.desc);
     Memo_desc2->setPlainText(k.desc2);
-    Edit_desc_n->setText(k.desc_n.isEmpty() ? QStringLiteral("Opis 1") : k.desc_n);
-    Edit_desc2_n->setText(k.desc2_n.isEmpty() ? QStringLiteral("Opis 2") : k.desc2_n);
+    Edit_desc_n->setText(TASK_KInfoDescName(1, k.desc_n));
+    Edit_desc2_n->setText(TASK_KInfoDescName(2, k.desc2_n));
     for (int i = 0; i < 4; ++i)
         Edit_fn[size_t(i)]->setText(k.foto_n[size_t(i)]);
     for (int i = 0; i < 3; ++i) {

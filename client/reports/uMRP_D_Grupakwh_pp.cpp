@@ -66,16 +66,19 @@ QString KwhText(double v) {
 }
 
 // One bar of the split: the bar at x 63 scaled to the shift total, its leader from lead + w
-// and the value box after it.
+// and the value box after it, box pixels wide or as wide as its value needs.
 void SplitBar(TMesCanvas& cv, int lead, int y, int box, double v, double total, TColor color) {
     if (!(v > kKwhBarMin))
         return;
     const float p = myMath.procent(total, v);
     const int w = int(plat::Round(120.0 * std::min<double>(plat::Round(p), 100) / 100.0));
+    const QString value = KwhText(v);
+    // The value starts 5 px into its box and keeps as much room before the box's right edge.
+    const int need = cv.TextWidth(10, value) + 2 * 5;
     cv.N_FillRect(63, y, w, 16, color, clBlack, 1);
     cv.N_HLine(lead + w, lead + 10 + w, y + 12, clBlack, 1);
-    cv.N_FillRect(lead + 10 + w, y, box, 16, kValueBox, clBlack, 1);
-    cv.N_TextOut(lead + 15 + w, y, 10, KwhText(v), clBlack);
+    cv.N_FillRect(lead + 10 + w, y, std::max(box, need), 16, kValueBox, clBlack, 1);
+    cv.N_TextOut(lead + 15 + w, y, 10, value, clBlack);
 }
 
 } // namespace

@@ -185,7 +185,8 @@ void TRPA_pp_class::THDtoSG(THBX_StringGrid& sg, int sortmode, int timemode) {
                                                     {10, slang(504)},
                                                     {11, QStringLiteral("SV")},
                                                     {12, slang(138)},
-                                                    {13, slang(139)},
+                                                    // the order's total status time
+                                                    {13, slang(828)},
                                                     {15, slang(414)},
                                                     {16, slang(315)},
                                                     {17, slang(315) + u'%'},

@@ -77,6 +77,21 @@ void FitCaption(QPushButton* b) {
         b->setFixedWidth(std::max(b->width(), b->sizeHint().width()));
 }
 
+// A button of the bar: a captioned one first takes the width its caption needs at the bar's
+// size (never less than designed), and only then is the caption fitted to it, so the caption
+// keeps its size and shows whole.
+QPushButton* BarButton(QWidget* parent, THBX_ButtonScheme s, int width, int icon, int tag,
+                       const QString& caption) {
+    QPushButton* b = THBX_VCLWidgets::CreateXIButton(parent, s, width, icon, tag, 0, QString());
+    if (caption.isEmpty())
+        return b;
+    b->setText(caption);
+    constexpr int pt = THBX_VCLWidgets::kXIButtonFontPt;
+    b->setFixedWidth(std::max(width, HBX_ButtonCaptionWidth(b, pt)));
+    HBX_FitButtonCaption(b, s, pt);
+    return b;
+}
+
 // A label at least as high as a line of its font.
 int LineHeight(const QLabel* l, int design) {
     return std::max(design, QFontMetrics(l->font()).height());
@@ -212,7 +227,7 @@ void THBX_TitleBar::Dragger(QWidget* w) {
 QPushButton* THBX_TitleBar::ToolButton(int tag, int icon, int width, int scheme,
                                        const QString& hint, const QString& caption) {
     const THBX_ButtonScheme s = SchemeOf(scheme);
-    QPushButton* b = THBX_VCLWidgets::CreateXIButton(f_panel_tool, s, width, icon, tag, 0, caption);
+    QPushButton* b = BarButton(f_panel_tool, s, width, icon, tag, caption);
     tools_.push_back(b);
     if (b->icon().isNull() && caption.isEmpty())
         b->setText(Glyph(tag)); // a picture the framework's list does not hold yet
@@ -256,8 +271,7 @@ void THBX_TitleBar::Make() {
     SysinfoRefresh();
 
     auto menuButton = [this](int icon, int width, THBX_ButtonScheme s, const QString& caption) {
-        QPushButton* b =
-            THBX_VCLWidgets::CreateXIButton(panel_baza, s, width, icon, kMenu, 0, caption);
+        QPushButton* b = BarButton(panel_baza, s, width, icon, kMenu, caption);
         b->setProperty("ColorScheme", QString::fromLatin1(SchemeName(s)));
         b->setFixedHeight(kHeight);
         FitCaption(b);

@@ -45,12 +45,14 @@ TPreviewController::TPreviewController(THBXC_Preview* pv, QWidget* menu_panel, b
     : apv(pv), amenu_panel(menu_panel), aSimple(simple) {
     if (!menu_panel)
         return;
-    if (!menu_panel->layout()) {
-        auto* l = new QHBoxLayout(menu_panel);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        l->setAlignment(Qt::AlignLeft);
-    }
+    // The buttons stand side by side with nothing between them: the panel is as wide as they
+    // are, whatever layout it came with.
+    if (!menu_panel->layout())
+        new QHBoxLayout(menu_panel);
+    QLayout* l = menu_panel->layout();
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->setAlignment(Qt::AlignLeft);
     int width = 0;
     for (const TButtonDef& d : kButtons) {
         if (!d.always && simple)

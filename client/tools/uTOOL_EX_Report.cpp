@@ -192,14 +192,17 @@ bool TTOOL_EX_Report::getData() {
 void TTOOL_EX_Report::RowChange() {
     const THBXC_DSA& d = DVS.DSA;
     const auto e = [&d](const char* f) { return d.FBN(1, QLatin1String(f)).toHtmlEscaped(); };
+    // Runs of blanks the label shows as they stand (markup would fold them into one).
+    const auto blanks = [](int n) { return QStringLiteral("&nbsp;").repeated(n); };
     QString html;
     if (!d.NoVisibleRecord(1))
-        html = QStringLiteral("narzędzie:<b>") + e("TSYMBOL") + QStringLiteral("</b>      ") +
+        html = QStringLiteral("narzędzie:<b>") + e("TSYMBOL") + QStringLiteral("</b>") + blanks(6) +
                e("TNAME") + QStringLiteral("<br>maszyna:") + e("SSV") +
                QStringLiteral("<br>zlecenie:") + e("ZLECENIE") + QStringLiteral("<br>produkt:") +
                e("PRODUKT") + QStringLiteral("<br>");
-    html += QStringLiteral("<br>pozycji:") + QString::number(sum) + QStringLiteral("   zużyte:") +
-            QString::number(sum_z) + QStringLiteral("   uszkodzone:") + QString::number(sum_u);
+    html += QStringLiteral("<br>pozycji:") + QString::number(sum) + blanks(3) +
+            QStringLiteral("zużyte:") + QString::number(sum_z) + blanks(3) +
+            QStringLiteral("uszkodzone:") + QString::number(sum_u);
     HTMLabel1->SetHTML(html);
     Memo1->setPlainText(d.FBN(1, QStringLiteral("NOTE")));
 }

@@ -52,6 +52,12 @@ void StyleButtonPadded(QPushButton* b, THBX_ButtonScheme scheme, int fontPt, int
 
 constexpr int kButtonPadX = 8;
 constexpr int kButtonBorder = 1;
+constexpr int kIconGap = 4; // the style's room between a button's picture and its caption
+
+// The room a button's picture takes from its caption.
+int PictureRoom(const QPushButton* b) {
+    return b->icon().isNull() ? 0 : b->iconSize().width() + kIconGap;
+}
 
 } // namespace
 
@@ -63,8 +69,7 @@ void HBX_StyleButton(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {
 
 THBX_CaptionFit HBX_CaptionFitOf(const QPushButton* b, int border, int padX, int fontPt) {
     constexpr int kLeastPadX = 1, kLeastPt = 6;
-    constexpr int kIconGap = 4; // the style's room between a button's picture and its caption
-    const int picture = b->icon().isNull() ? 0 : b->iconSize().width() + kIconGap;
+    const int picture = PictureRoom(b);
     QFont f = b->font();
     THBX_CaptionFit fit{padX, fontPt};
     const auto fits = [&] {
@@ -77,6 +82,13 @@ THBX_CaptionFit HBX_CaptionFitOf(const QPushButton* b, int border, int padX, int
     while (!fits() && fit.fontPt > kLeastPt)
         --fit.fontPt;
     return fit;
+}
+
+int HBX_ButtonCaptionWidth(const QPushButton* b, int fontPt) {
+    QFont f = b->font();
+    f.setPointSize(fontPt);
+    return QFontMetrics(f).horizontalAdvance(b->text()) + 2 * (kButtonBorder + kButtonPadX) +
+           PictureRoom(b);
 }
 
 void HBX_FitButtonCaption(QPushButton* b, THBX_ButtonScheme scheme, int fontPt) {

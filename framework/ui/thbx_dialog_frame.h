@@ -32,6 +32,9 @@ struct THBX_CaptionFit {
     int fontPt;
 };
 THBX_CaptionFit HBX_CaptionFitOf(const QPushButton* b, int border, int padX, int fontPt);
+// The width b needs to show its caption whole at fontPt beside its picture, with the side
+// padding of the framework's buttons.
+int HBX_ButtonCaptionWidth(const QPushButton* b, int fontPt);
 
 class THBX_FrameDialog : public QDialog {
     Q_OBJECT

@@ -148,7 +148,9 @@ THBX_USR_LIST_EDIT::THBX_USR_LIST_EDIT(THBX_USR& usr, QWidget* parent)
     form->addRow(HBXF_Text(QStringLiteral("Imię^L85")), eImie);
     form->addRow(HBXF_Text(QStringLiteral("funkcja^L86")), eFunkcja);
     form->addRow(QStringLiteral("Status"), cStatus);
-    form->addRow(HBXF_Text(QStringLiteral("Dział / Wydział^L87")), wrow);
+    lWydzial = new QLabel(HBXF_Text(QStringLiteral("Dział / Wydział^L87")), this);
+    lWydzial->setObjectName(QStringLiteral("lWydzial"));
+    form->addRow(lWydzial, wrow);
     form->addRow(HBXF_Text(QStringLiteral("Hasło^L80")), prow);
     form->addRow(HBXF_Text(QStringLiteral("Hasło alternatywne / kod kreskowy^L76")), ePassA);
     form->addRow(HBXF_Text(QStringLiteral("Kontakt^L88")), eK1);
@@ -231,6 +233,11 @@ void THBX_USR_LIST_EDIT::Build() {
         cProfil->addItem(HBXF_Text(p));
     cProfil->setCurrentIndex(-1);
     const bool dic = usr_.Cfg.wydzial_dic != 0;
+    // The row goes with its space between the rows.
+    for (QFormLayout* form : findChildren<QFormLayout*>())
+        if (form->indexOf(lWydzial) >= 0)
+            form->setRowVisible(lWydzial, dic);
+    lWydzial->setVisible(dic);
     eWydzial->setVisible(dic);
     bWydzial->setVisible(dic);
     heading->setText(mode == 0   ? QStringLiteral("Dodaj nowego ")
@@ -767,7 +774,8 @@ THBX_USR_AutoLoginSet::THBX_USR_AutoLoginSet(THBX_USR& usr, QWidget* parent)
         "będzie Cię o nie pytał.<br>Autologowanie stosuj tylko jeżeli jesteś jedynym<br> "
         "użytkownikiem <b>tego</b> komputera.<br><br><b>Ustawienie dotyczy tylko tej kopii "
         "programu !"));
-    text->setMinimumHeight(130);
+    // Each of its lines whole: the window is as wide as the longest one.
+    text->AutoSize();
     root->addWidget(text);
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);

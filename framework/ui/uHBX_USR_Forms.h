@@ -43,6 +43,7 @@ public:
     QLineEdit* eImie = nullptr;
     QLineEdit* eFunkcja = nullptr;
     QComboBox* cStatus = nullptr;
+    QLabel* lWydzial = nullptr; // the department's caption, hidden with its field
     QLineEdit* eWydzial = nullptr;
     QPushButton* bWydzial = nullptr;
     QLineEdit* ePass = nullptr; // "#" marks while a new password is held

@@ -406,7 +406,7 @@ void TS_Debuger_form::showCounters(int m) {
     const TSVCountersAndonTexts& an = ccc.AndonText();
     QString s;
     for (int c = 0; c < kStatusClasses; ++c)
-        s += (MesTool ? MesTool->Status.GetName(c, true) : N(c)) + I240 + st.time_str[size_t(c)] +
+        s += (MesTool ? MesTool->Status.GetName(c, false) : N(c)) + I240 + st.time_str[size_t(c)] +
              QStringLiteral("<br>");
     // Motor hours: the seconds the engine counts while the machine is powered.
     s += QStringLiteral("<br><br>") + QStringLiteral("motogodziny") + I240 +
@@ -478,7 +478,7 @@ void TS_Debuger_form::showCounters(int m) {
               crr.Task.nazwa.toHtmlEscaped() + QStringLiteral("<br>");
     }
     HTMLabel_opz->setText(Columns(opz));
-    HTMLabel_market->setText(Market_tools.debugInfo(m));
+    HTMLabel_market->setText(Columns(Market_tools.debugInfo(m)));
 }
 
 void TS_Debuger_form::showAssistant() {

@@ -4,6 +4,7 @@
 // the event-mode buttons reloading only the events; screenshots into build/screens/.
 
 #include "boards_test.h"
+#include "drawn_texts.h"
 #include "grid_sizes.h"
 #include "screenshot.h"
 #include "user_input.h"
@@ -311,6 +312,24 @@ TEST_F(Windows, EveryBoardShowsTheEventsCardWholeAndItsPanelsApart) {
             EXPECT_TRUE(g->viewport()->rect().contains(last))
                 << g->objectName().toStdString() << " shows its rows to "
                 << g->rowAt(g->viewport()->height() - 1);
+        }
+        // The order board shows each of its tables' captions once, as the table's first row;
+        // the machine board, which has neither table, neither caption.
+        if (auto* rz = dynamic_cast<TMRP_B_RZ_TASK*>(f.get())) {
+            const wcheck::TDrawing drawn = wcheck::Drawing(*f->ScrollBox1->widget());
+            for (QTableWidget* g : {rz->sg2, rz->sg3}) {
+                const QString caption = g == rz->sg2 ? QStringLiteral("Zmiany parametrów")
+                                                     : QStringLiteral("Podsumowanie zlecenia");
+                SCOPED_TRACE(caption.toStdString());
+                int times = 0, byGrid = 0;
+                for (const wcheck::TDrawnText& t : drawn.texts)
+                    if (t.text == caption) {
+                        ++times;
+                        byGrid += t.widget == g->viewport() ? 1 : 0;
+                    }
+                EXPECT_EQ(times, rz->asTask ? 1 : 0);
+                EXPECT_EQ(byGrid, times) << "drawn as its table's first row";
+            }
         }
         // What the inner area shows, laid out at the board's own size and read whole as its
         // scrolling shows it part by part, through the check every pictured window passes.

@@ -6,6 +6,7 @@
 
 #include "boards_test.h"
 #include "button_sight.h"
+#include "drawn_texts.h"
 #include "report_pdf_check.h"
 #include "screenshot.h"
 #include "shown_columns.h"
@@ -14,6 +15,7 @@
 
 #include "UMultiFiltr.h"
 #include "tdtselector.h"
+#include "thbx_htmlabel.h"
 #include "thbx_wf.h"
 #include "tmescanvas.h"
 #include "tqxbandheader.h"
@@ -231,6 +233,29 @@ TEST_F(ReportOrders, TheSummaryPageReportButtonsLeaveRoomOnBothSides) {
     QApplication::processEvents();
     for (QPushButton* b : {v.XiButton2, v.XiButton3, v.XiButton_rproduct, v.XiButton_aproduct})
         sight::ExpectRoomOnBothSides(b, qPrintable(b->objectName()), 5);
+    // The finished order's summary: each label drawn apart from its value, the values one
+    // column 100 px from the start of their lines.
+    ASSERT_FALSE(v.HTMLabel1->HTML().isEmpty()) << "a finished order is selected";
+    const std::vector<wcheck::TDrawnText> drawn =
+        wcheck::DrawnBy(wcheck::Drawing(*v.HTMLabel1), *v.HTMLabel1);
+    int lines = 0;
+    for (const char* name :
+         {"Produkt brutto", "Braki", "Produkt netto", "Zamówienie", "Wykonanie"}) {
+        SCOPED_TRACE(name);
+        const auto label = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) {
+            return t.text == QString::fromUtf8(name);
+        });
+        ASSERT_NE(label, drawn.end()) << "the label drawn as a text of its own";
+        const auto value = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) {
+            return &t != &*label && t.ink.left() > label->ink.left() &&
+                   t.ink.top() < label->ink.bottom() && t.ink.bottom() > label->ink.top();
+        });
+        ASSERT_NE(value, drawn.end()) << "its value on its line";
+        EXPECT_GT(value->ink.left(), label->ink.right() + 4) << value->text.toStdString();
+        EXPECT_NEAR(value->ink.left() - label->ink.left(), 100, 3) << value->text.toStdString();
+        ++lines;
+    }
+    EXPECT_EQ(lines, 5);
     EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("report_buttons")));
 }
 
@@ -299,7 +324,7 @@ TEST_F(ReportOrders, SearchesMarksDetailsAndAnEmptyGroup) {
     EXPECT_EQ(Ids(v), (QList<int>{101}));
     // The finished order's details: its calculation, the OEE picture and the report buttons.
     v.ds1_record_update();
-    EXPECT_FALSE(v.HTMLabel1->text().isEmpty());
+    EXPECT_FALSE(v.HTMLabel1->HTML().isEmpty());
     EXPECT_TRUE(v.XiButton2->isEnabled());
     EXPECT_TRUE(v.XiButton_rproduct->isEnabled());
     EXPECT_NE(v.oee_picture.pixel(6, 6), qRgb(255, 255, 255));

@@ -172,6 +172,32 @@ TEST_F(EnergyViewTest, TheListShowsItsColumnsAtTheirWidths) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(v->sg1->isVisible());
     EXPECT_EQ(shown::RowColumns(v->sg1, 0), want);
+    // Every shift cell's effective-work value (the unlabelled second bar, y 20 to 35) ends
+    // inside its light-yellow box, as drawn in the cell's size.
+    THBX_StringGrid* g = v->sg1;
+    int boxes = 0;
+    for (int r = 1; r < g->rowCount(); ++r)
+        for (int c = 3; c <= 6; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(c).toStdString());
+            QImage img(g->columnWidth(c), g->rowHeight(r), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            {
+                QPainter p(&img);
+                v->sg1CustomCellDraw(p, img.rect(), r, c);
+            }
+            int last = -1; // the box's last filled column on its middle row
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, 28) == QColor(255, 255, 183))
+                    last = x;
+            if (last < 0)
+                continue; // no effective work in this cell
+            ++boxes;
+            ASSERT_LT(last + 1, img.width()) << "the box's right outline in the cell";
+            for (int y = 21; y < 35; ++y)
+                for (int x = last + 2; x < img.width(); ++x)
+                    ASSERT_GE(qGray(img.pixel(x, y)), 160) << "ink right of the box at " << x;
+        }
+    EXPECT_GT(boxes, 0);
     EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh_widths")));
 }
 

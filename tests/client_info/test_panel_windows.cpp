@@ -6,6 +6,7 @@
 // tab style of the small tab controls on the screen, and a screenshot of every page into
 // build/screens/.
 #include "button_sight.h"
+#include "drawn_texts.h"
 #include "info_test_app.h"
 
 #include "fake_station.h"
@@ -30,6 +31,7 @@
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
 #include "thbx_vcl_ui.h"
+#include "tmescanvas.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -41,6 +43,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -609,6 +612,60 @@ TEST_F(PanelWindows, ScreenshotsOfEveryPage) {
     Screenshot(&ag, QStringLiteral("TMPI_PanelAG"));
     EXPECT_EQ(MESTCP_klient.get_one_sv, 0) << "the aggregate panel leaves the link to the group";
     Close(ag);
+}
+
+// The full-HD state page shows the andon box whole (230 px high at y 125, its grey frame's
+// bottom at y 354), and its OEE page the TEEP value in black on the white page.
+TEST_F(PanelWindows, TheFullHdPagesShowTheAndonBoxWholeAndTheTeepInBlack) {
+    Sv() = cfg_sv[51];
+    THdLayout layout(true);
+    std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(true, TMPI_PanelBase::kState);
+    QApplication::processEvents();
+    const QImage state = w->Image_d_state->grab().toImage();
+    ASSERT_GE(state.height(), 355) << "the state picture shown";
+    const QColor frame(0x80, 0x80, 0x80);
+    EXPECT_EQ(state.pixelColor(1140 + 105, 125), frame) << "the andon box's top";
+    EXPECT_EQ(state.pixelColor(1140 + 105, 125 + 229), frame) << "the andon box's bottom";
+
+    ASSERT_TRUE(ClickPage(*w, TMPI_PanelBase::kOee));
+    QApplication::processEvents();
+    const QImage oee = w->Image_big_oee->grab().toImage();
+    // "TEEP: " in 12 pt from x 865, the value's digits after it in 20 pt.
+    int prefix = 0;
+    {
+        QImage probe = TMesCanvas::NewImage(10, 10);
+        QPainter p(&probe);
+        TMesCanvas cv(p);
+        prefix = cv.TextWidth(12, QStringLiteral("TEEP: "));
+    }
+    int dark = 0;
+    for (int y = 515; y < 565 && y < oee.height(); ++y)
+        for (int x = 865 + prefix; x < 865 + prefix + 30 && x < oee.width(); ++x)
+            if (qGray(oee.pixel(x, y)) < 96)
+                ++dark;
+    EXPECT_GT(dark, 40) << "the value's first digits are drawn in black";
+    Close(*w);
+}
+
+// The standard panel's report buttons name what they open; the phrases' dangling "dla" (the
+// machine is the panel's) is not drawn.
+TEST_F(PanelWindows, TheStandardPanelsReportButtonsEndWithTheirLastWord) {
+    std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(false, TMPI_PanelBase::kState);
+    auto& p = static_cast<TMPI_Panel1&>(*w);
+    QApplication::processEvents();
+    const std::pair<QPushButton*, QString> cases[] = {
+        {p.XiButton16, QStringLiteral("Raporty i zestawienia")},
+        {p.XiButton17, QStringLiteral("Raport zbiorczy")},
+    };
+    for (const auto& [b, caption] : cases) {
+        SCOPED_TRACE(caption.toStdString());
+        ASSERT_TRUE(b->isVisible());
+        QStringList drawn;
+        for (const wcheck::TDrawnText& t : wcheck::DrawnBy(wcheck::Drawing(*b), *b))
+            drawn << t.text;
+        EXPECT_EQ(drawn.join(u' '), caption);
+    }
+    Close(*w);
 }
 
 // The panels' lists as the facade opens them on the main database: each column's caption and

@@ -7,6 +7,7 @@
 // export and the one-machine order list's two layouts. The windows' pictures go to screens/,
 // the print to reports/.
 
+#include "drawn_texts.h"
 #include "grid_sizes.h"
 #include "orders_fixture.h"
 #include "report_pdf_check.h"
@@ -37,6 +38,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <cmath>
@@ -317,6 +319,22 @@ TEST_F(CardWindows, TheAnalysisShowsTheOrderAndSimulatesAtOnce) {
     EXPECT_EQ(shown, 2);
 }
 
+// The titles the product card's tab bar draws on its two description tabs.
+QStringList DescTabs(TTASK_PRODUCT_KINFO& k) {
+    QTabBar* bar = k.pgc->tabBar();
+    const std::vector<wcheck::TDrawnText> drawn = wcheck::DrawnBy(wcheck::Drawing(*bar), *bar);
+    QStringList out;
+    for (QWidget* page : {k.page_desc, k.page_desc2}) {
+        const QRect tab = bar->tabRect(k.pgc->indexOf(page));
+        QStringList words;
+        for (const wcheck::TDrawnText& t : drawn)
+            if (tab.contains(t.ink.center().toPoint()))
+                words << t.text;
+        out << words.join(u' ');
+    }
+    return out;
+}
+
 TEST_F(CardWindows, TheProductCardListsTheModelsParametersItsToolAndFiles) {
     File(1, "instrukcja.pdf");
     File(2, "rysunek.pdf");
@@ -342,7 +360,8 @@ TEST_F(CardWindows, TheProductCardListsTheModelsParametersItsToolAndFiles) {
             EXPECT_TRUE(k->Label_tool->HTML().contains(QStringLiteral("Forma &lt;A&gt;")));
             EXPECT_TRUE(k->Button_toolfile->isEnabled());
             EXPECT_EQ(k->Button_toolfile->text(), QStringLiteral("forma.pdf"));
-            EXPECT_EQ(k->pgc->tabText(k->pgc->indexOf(k->page_desc)), QString());
+            // Descriptions without names: the tabs read "Opis 1" and "Opis 2".
+            EXPECT_EQ(DescTabs(*k), (QStringList{"Opis 1", "Opis 2"}));
             EXPECT_EQ(k->Memo_desc->toPlainText(), QStringLiteral("opis"));
             EXPECT_EQ(k->foto_n[0]->text(), QStringLiteral("widok"));
             const bool on[] = {true, false, true};
@@ -356,8 +375,11 @@ TEST_F(CardWindows, TheProductCardListsTheModelsParametersItsToolAndFiles) {
         } else {
             EXPECT_EQ(lines, 11) << "all parameters without a machine";
             EXPECT_FALSE(tool);
+            // A named description keeps its name, the other one falls back.
+            EXPECT_EQ(DescTabs(*k), (QStringList{"Montaż", "Opis 2"}));
         }
     });
+    ASSERT_TRUE(conn_->Exec("update TASK_PRODUCT set KI_DESC_N = 'Montaż' where ID = 21", {}));
     EXPECT_FALSE(TaskFactory.karta_info(20, kSV));
     EXPECT_FALSE(TaskFactory.karta_info(21, 0));
     EXPECT_EQ(shown, 2);

@@ -6,6 +6,7 @@
 // query, a close and a period change during a run; its window goes to screens/.
 
 #include "combo_input.h"
+#include "drawn_texts.h"
 #include "modal_keys.h"
 #include "range_input.h"
 #include "reports_test.h"
@@ -258,6 +259,25 @@ TEST_F(ProductAnalysisWindow, ShowsTheProductsOrdersAndTheSelectedOne) {
     w.resize(1400, 800);
     w.show();
     QApplication::processEvents();
+    // The column of the orders' total status times is captioned as what it holds, over its
+    // durations ("19D 23:44:00" for order 103).
+    {
+        // The cells where the grid shows them (its fixed rows included), in its coordinates.
+        const auto cell = [&w](int r) {
+            const QRect v = w.sgp->visualRect(w.sgp->model()->index(r, 13));
+            return v.translated(w.sgp->viewport()->pos());
+        };
+        const QRect head = cell(0), first = cell(6);
+        QStringList caption, value, none;
+        for (const wcheck::TDrawnText& t : wcheck::Drawing(*w.sgp).texts) {
+            const QPoint at = t.ink.translated(t.at).center().toPoint();
+            (head.contains(at) ? caption : first.contains(at) ? value : none) << t.text;
+        }
+        EXPECT_EQ(caption.join(u' '), slang(828));
+        EXPECT_EQ(slang(828), QStringLiteral("czas trwania"));
+        EXPECT_EQ(value.join(u' '), w.sgp->Cell(13, 6));
+        EXPECT_FALSE(w.sgp->Cell(13, 6).isEmpty());
+    }
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Product_Analiza")));
 }
 

@@ -2,8 +2,10 @@
 // their clicks do, the SQL indicator, the first activation and the window's saved placement
 // and lower-panel height.
 
+#include "drawn_texts.h"
 #include "screenshot.h"
 #include "thbx_titlebar.h"
+#include "thbx_vcl_ui.h"
 #include "toolkit_test_app.h"
 
 #include "platform/inifile.h"
@@ -194,6 +196,17 @@ TEST_F(TitleBar, CaptionsFitTheirButtonsAndLabels) {
             SCOPED_TRACE(b->text().toStdString());
             EXPECT_LE(b->sizeHint().width(), b->width()) << "caption cut";
             EXPECT_EQ(b->height(), THBX_TitleBar::kHeight);
+            // As drawn: the whole caption inside the button, at the bar's own size (the
+            // button widened for it rather than the caption shrunk).
+            const std::vector<wcheck::TDrawnText> drawn = wcheck::DrawnBy(wcheck::Drawing(*b), *b);
+            QStringList words;
+            for (const wcheck::TDrawnText& t : drawn) {
+                words << t.text;
+                EXPECT_EQ(t.font.pointSizeF(), THBX_VCLWidgets::kXIButtonFontPt);
+                EXPECT_TRUE(QRectF(b->rect()).adjusted(-1, -1, 1, 1).contains(t.ink))
+                    << t.ink.left() << ".." << t.ink.right() << " of " << b->width();
+            }
+            EXPECT_EQ(words.join(u' ').trimmed(), b->text().trimmed());
         }
         EXPECT_GE(left->width(), 70);
         EXPECT_GE(bar.f_label->x(), left->geometry().right() + 1);

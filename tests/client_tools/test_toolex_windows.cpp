@@ -3,6 +3,7 @@
 // cells of the import, group links and the group picker's result, a group deleted with its
 // links, one command 71 per changed machine, and the report's filters and counts.
 
+#include "drawn_texts.h"
 #include "grid_sizes.h"
 #include "tools_fixture.h"
 
@@ -26,6 +27,7 @@
 #include "user_input.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -315,9 +317,35 @@ TEST_F(Consumables, TheDisposalReportFiltersAndCounts) {
         EXPECT_EQ(w.sum_z, c.worn);
         EXPECT_EQ(w.sum_u, c.damaged);
     }
-    EXPECT_TRUE(
-        w.HTMLabel1->HTML().contains(QStringLiteral("pozycji:2   zużyte:1   uszkodzone:1")));
+    // The label shows the blanks between its parts as they stand: six after the tool's code,
+    // three between the counts.
+    const QString nb(QChar(0x00A0));
+    EXPECT_TRUE(w.HTMLabel1->document()->toRawText().contains(
+        QStringLiteral("pozycji:2") + nb.repeated(3) + QStringLiteral("zużyte:1") + nb.repeated(3) +
+        QStringLiteral("uszkodzone:1")));
     Shot(w, "TTOOL_EX_Report", 1500, 850);
+    {
+        const std::vector<wcheck::TDrawnText> drawn =
+            wcheck::DrawnBy(wcheck::Drawing(*w.HTMLabel1), *w.HTMLabel1);
+        const QString code = w.DVS.DSA.FBN(1, QStringLiteral("TSYMBOL"));
+        const QString name = w.DVS.DSA.FBN(1, QStringLiteral("TNAME"));
+        ASSERT_FALSE(code.isEmpty());
+        ASSERT_FALSE(name.isEmpty());
+        const auto at = [&drawn](const QString& text) {
+            return std::find_if(drawn.begin(), drawn.end(), [&](const wcheck::TDrawnText& t) {
+                return t.text.trimmed() == text;
+            });
+        };
+        const auto c = at(code), n = at(name);
+        ASSERT_NE(c, drawn.end());
+        ASSERT_NE(n, drawn.end());
+        const double blank = QFontMetricsF(n->font).horizontalAdvance(QChar(0x00A0));
+        // The name's item starts with the blanks: its letters after their advance.
+        const QString lead = n->text.left(n->text.indexOf(name));
+        const double letters = n->ink.left() + QFontMetricsF(n->font).horizontalAdvance(lead);
+        EXPECT_EQ(lead, QString(QChar(0x00A0)).repeated(6));
+        EXPECT_GE(letters - c->ink.right(), 5.5 * blank) << "six blanks apart";
+    }
 }
 
 // The disposal report lists by time ascending as it writes it ("ctime asc"): the first click on

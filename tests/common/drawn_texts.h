@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPolygonF>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QWidget>
 
 #include <climits>
@@ -198,6 +199,20 @@ inline TDrawing Drawing(QWidget& w) {
     detail::TTextDevice dev(w.size().expandedTo(QSize(1, 1)));
     w.render(&dev, QPoint(), QRegion(), QWidget::DrawChildren);
     return {std::move(dev.Texts()), std::move(dev.Covers())};
+}
+
+// The texts w drew itself in d (for a scrolled widget such as a list or a text label, what its
+// viewport drew), in the order drawn, each ink moved into the picture's coordinates.
+inline std::vector<TDrawnText> DrawnBy(const TDrawing& d, const QWidget& w) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(&w);
+    const QWidget* port = area ? area->viewport() : nullptr;
+    std::vector<TDrawnText> out;
+    for (const TDrawnText& t : d.texts)
+        if (t.widget && (t.widget == &w || t.widget == port)) {
+            out.push_back(t);
+            out.back().ink.translate(t.at);
+        }
+    return out;
 }
 
 } // namespace wcheck

@@ -36,6 +36,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableWidget>
@@ -155,6 +156,26 @@ TEST_F(KEditors, EveryPageAndTheOtherModelEditorsArePictured) {
     QApplication::processEvents();
     for (int p = 0; p < pages.size(); ++p) {
         userinput::ClickCell(e->pageList, p, 0);
+        if (pages[p] == QStringLiteral("Status rozszerzony")) {
+            // The extended-status grid and "Edytor definicji" stand within the page: its
+            // scroll area has nothing to scroll sideways.
+            QApplication::processEvents();
+            auto* scroll = qobject_cast<QScrollArea*>(e->pages->currentWidget());
+            ASSERT_NE(scroll, nullptr);
+            const QRect room = scroll->viewport()->rect();
+            QPushButton* defs = nullptr;
+            for (QPushButton* b : scroll->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Edytor definicji"))
+                    defs = b;
+            ASSERT_NE(defs, nullptr);
+            for (QWidget* part : {static_cast<QWidget*>(e->sgsr), static_cast<QWidget*>(defs)}) {
+                SCOPED_TRACE(part->objectName().toStdString());
+                const QRect at(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+                EXPECT_LE(at.right(), room.right())
+                    << "past the page by " << at.right() - room.right();
+            }
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+        }
         Screenshot(e.get(),
                    QStringLiteral("TMODEL_0_EDYTOR_%1").arg(p + 1, 2, 10, QLatin1Char('0')));
         clickHelps(e.get());

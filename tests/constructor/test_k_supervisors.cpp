@@ -1,11 +1,13 @@
 // The supervisor and assistant windows of the constructor and the rules they show: the
 // supervisor picker's rows by group or in use, on an embedded database holding a small plant.
 
+#include "drawn_texts.h"
 #include "k_fixture.h"
 #include "k_press.h"
 
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
+#include "tpreviewcontroller.h"
 #include "uAsystent_edit.h"
 #include "uGKIN_Input.h"
 #include "uGKIN_Opis.h"
@@ -179,6 +181,29 @@ TEST_F(KSupervisors, TheInputPickerColoursTakenInputsAndAnswersTheNumber) {
 
 TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThrough) {
     TGKIN_Opis w;
+    w.show();
+    QApplication::processEvents();
+    // The preview's seven buttons at their widths, side by side, "100%" whole on its own.
+    const QList<QPushButton*> buttons = w.controller->Buttons();
+    ASSERT_EQ(buttons.size(), 7);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = buttons[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b->width(), b->text() == QStringLiteral("100%") ? 36 : 30);
+        if (i > 0) {
+            EXPECT_EQ(b->x(), buttons[i - 1]->geometry().right() + 1);
+        }
+    }
+    const auto hundred = std::find_if(buttons.begin(), buttons.end(), [](QPushButton* b) {
+        return b->text() == QStringLiteral("100%");
+    });
+    ASSERT_NE(hundred, buttons.end());
+    QStringList drawn;
+    for (const wcheck::TDrawnText& t : wcheck::DrawnBy(wcheck::Drawing(**hundred), **hundred))
+        drawn << t.text;
+    EXPECT_EQ(drawn.join(QString()), QStringLiteral("100%"));
+    // The concentrators' boxes keep the window's margin from its left edge.
+    EXPECT_GE(w.K[1]->mapTo(&w, QPoint(0, 0)).x(), 6);
     Screenshot(&w, QStringLiteral("TGKIN_Opis"));
     ASSERT_EQ(w.k.size(), 64u); // K1 alone by default
     const int one = w.preview->PageCount();

@@ -2,6 +2,7 @@
 // the warnings and groups of the selected supervisor, filters surviving a reload, sv_name in
 // the database after an edit, and the assistant editor's reload.
 
+#include "drawn_texts.h"
 #include "k_fixture.h"
 #include "user_input.h"
 
@@ -22,6 +23,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextBrowser>
 
@@ -81,6 +84,53 @@ TEST_F(KPages, TheSupervisorListShowsCellsColoursWarningsAndGroups) {
     w.Details(2); // a container: no warnings
     EXPECT_TRUE(w.ri1->toPlainText().trimmed().isEmpty());
     Screenshot(&w, QStringLiteral("TKSVList"));
+}
+
+// Both container modes read whole in the "Tryb" column, so they are told apart; in a small
+// window the name filters still show a name typed into them.
+TEST_F(KPages, TheModeColumnTellsTheContainersApartAndTheFiltersKeepTheirRoom) {
+    QStringList plant = PagesPlant();
+    plant << TMesIni::SplitLines(QString::fromUtf8("[M13]\nname=Kontener E\nmode=3\n\n"
+                                                   "[V4]\nname=Licznik energii\nmodel=13\n"
+                                                   "use=1\n\n"));
+    StorePlant(plant);
+    TKSVList w;
+    w.resize(640, 480);
+    w.show();
+    w.Reload(1);
+    QApplication::processEvents();
+    struct Case {
+        int row;
+        const char* mode;
+    } const cases[] = {{2, "Kontener dla asystenta zdarzeń On/Off"},
+                       {4, "Kontener dla asystenta energii"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        w.sg1->scrollTo(w.sg1->model()->index(c.row, 8));
+        QApplication::processEvents();
+        const QRect cell = w.sg1->visualRect(w.sg1->model()->index(c.row, 8));
+        QStringList drawn;
+        for (const wcheck::TDrawnText& t : wcheck::DrawnBy(wcheck::Drawing(*w.sg1), *w.sg1))
+            if (cell.contains(t.ink.translated(-w.sg1->viewport()->pos()).center().toPoint()))
+                drawn << t.text;
+        EXPECT_EQ(drawn.join(u' '), QString::fromUtf8(c.mode));
+    }
+    for (QLineEdit* e : {w.Edit1, w.Edit2}) {
+        SCOPED_TRACE(e == w.Edit1 ? "name filter" : "short name filter");
+        e->clear();
+        userinput::ClickAndType(e, QStringLiteral("Linia Tłok"));
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+        EXPECT_GE(text.width(), e->fontMetrics().horizontalAdvance(e->text()))
+            << e->width() << " px";
+    }
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("X"))
+            userinput::ClickButton(b); // clears both filters
+    EXPECT_FALSE(w.sg1->isRowHidden(2));
+    w.sg1->scrollTo(w.sg1->model()->index(1, 8));
+    Screenshot(&w, QStringLiteral("TKSVList_modes"));
 }
 
 TEST_F(KPages, FiltersNarrowTheListClearEachOtherAndSurviveAReload) {

@@ -7,6 +7,7 @@
 #include "UMultiEdit.h"
 #include "UMultiFiltr.h"
 #include "combo_input.h"
+#include "drawn_texts.h"
 #include "shown_columns.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
@@ -18,6 +19,7 @@
 #include "platform/inifile.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -399,6 +401,15 @@ TEST_F(UserWindows, AutoLoginTakesOnlyAPasswordOfAnActiveUser) {
         ASSERT_EQ(dialog->warnings.size(), 1);
         EXPECT_EQ(dialog->warnings[0], QStringLiteral("nie ma takiego hasła w bazie danych"));
         userinput::ClickAndType(f.ePass, QStringLiteral("admin1"));
+        // The explanation in its own lines, each whole on one line of the window.
+        QStringList drawn;
+        for (const wcheck::TDrawnText& t : wcheck::Drawing(f).texts)
+            drawn << t.text;
+        for (const char* line : {"Załącz funkcję autologowania i wpisz swoje hasło",
+                                 "a program po uruchomieniu nie będzie Cię o nie pytał.",
+                                 "Autologowanie stosuj tylko jeżeli jesteś jedynym",
+                                 "Ustawienie dotyczy tylko tej kopii programu !"})
+            EXPECT_TRUE(drawn.contains(QString::fromUtf8(line))) << line;
         Screenshot(&f, QStringLiteral("fw_users_autologin"));
         userinput::ClickButton(f.bOK);
         ASSERT_EQ(f.result(), QDialog::Accepted);
@@ -434,6 +445,30 @@ TEST_F(UserWindows, ThePermissionTestChangesTheRunningProgramOnly) {
 } // namespace
 
 namespace {
+
+// The editor's department row shows only with a department dictionary: its caption goes with
+// its field.
+TEST_F(UserWindows, TheEditorsDepartmentCaptionShowsOnlyWithItsField) {
+    for (const int dic : {0, 7}) {
+        SCOPED_TRACE(dic);
+        usr->Cfg.wydzial_dic = dic;
+        THBX_USR_LIST_EDIT ed(*usr);
+        ed.mode = 0;
+        ed.Build();
+        ed.show();
+        QApplication::processEvents();
+        const QString caption = ed.lWydzial->text();
+        ASSERT_FALSE(caption.isEmpty());
+        int drawn = 0;
+        for (const wcheck::TDrawnText& t : wcheck::Drawing(ed).texts)
+            drawn += t.text == caption ? 1 : 0;
+        EXPECT_EQ(drawn, dic != 0 ? 1 : 0);
+        EXPECT_EQ(ed.eWydzial->isVisible(), dic != 0);
+        if (dic == 0)
+            Screenshot(&ed, QStringLiteral("fw_users_no_department"));
+    }
+    usr->Cfg.wydzial_dic = 0;
+}
 
 TEST_F(UserWindows, TheDepartmentChipFiltersTheList) {
     ASSERT_TRUE(
@@ -592,8 +627,10 @@ TEST_F(UserWindows, TheListsCloseWritesOnlyTheWidthThePersonDragged) {
         f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("NAZWISKO"), 0);
         f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("K2"), 9000);
         f.WriteInteger(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("IMIE"), -5);
-        f.WriteString(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("OBCE"), QStringLiteral("x"));
-        f.WriteString(QStringLiteral("inna"), QStringLiteral("klucz"), QString::fromUtf8("wartość"));
+        f.WriteString(QStringLiteral("hbx_usr_list_cl"), QStringLiteral("OBCE"),
+                      QStringLiteral("x"));
+        f.WriteString(QStringLiteral("inna"), QStringLiteral("klucz"),
+                      QString::fromUtf8("wartość"));
         ASSERT_TRUE(f.UpdateFile());
     }
     const std::map<QString, QString> before = FileKeys(path);

@@ -2,6 +2,7 @@
 // window, the machine monitor, the concentrator monitor and overview, the report view and the
 // CSV console window.
 
+#include "drawn_texts.h"
 #include "station_fixture.h"
 #include "test_app.h"
 #include "tgkmonitor.h"
@@ -10,6 +11,7 @@
 #include "tpt_engine_form.h"
 #include "ts_debuger_form.h"
 #include "ts_ppgrids.h"
+#include "uMARKET_tool.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
 #include "uMES_info.h"
@@ -19,6 +21,7 @@
 #include "user_input.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -153,6 +156,7 @@ TEST_F(StationWindows, TheMachineMonitorOpensTheConfigurationOfItsMachine) {
 }
 
 TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
+    CreateMesToolAfterHBXInit(); // as the station makes it at its start
     TS_Debuger_form w;
     w.resize(900, 600);
     w.show();
@@ -166,11 +170,51 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     EXPECT_TRUE(w.abtn[0]->isEnabled());
     EXPECT_EQ(w.abtn[1]->text(), QStringLiteral(".."));
     ui_driver::Screenshot(&w, QStringLiteral("station_monitor"));
+    // The Status tab names each status class by its own name, each once: the classes the work
+    // time splits into (Ep to USpn) are told apart, none reads the common "PRACA".
+    {
+        QStringList drawn;
+        for (const wcheck::TDrawnText& t :
+             wcheck::DrawnBy(wcheck::Drawing(*w.HTMLabel_s), *w.HTMLabel_s))
+            drawn << t.text;
+        for (int c = 0; c <= 12; ++c)
+            EXPECT_EQ(drawn.count(slang(210 + c)), 1) << slang(210 + c).toStdString();
+        EXPECT_FALSE(drawn.contains(slang(236)));
+    }
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("krotność:")));
     EXPECT_TRUE(w.HTMLabel_counts->text().contains(QStringLiteral("operacji: ")));
     EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("motogodziny")));
     userinput::ClickTab(w.pages, w.pages->widget(2));
     ui_driver::Screenshot(&w, QStringLiteral("station_monitor_counters"));
+    // A machine with a market: its tab lists the components with each stock in a column of
+    // its own beside the component's name.
+    {
+        TMarketCrr& market = market_crr[1];
+        market.id = 7;
+        market.use = true;
+        market.name.Set(QStringLiteral("Regał A"));
+        cfg_sv[1].FC.use_market = true;
+        const auto restore = qScopeGuard([&market] {
+            market.Clear();
+            cfg_sv[1].FC.use_market = false;
+        });
+        w.nrsvold = 0;
+        w.Tick();
+        userinput::ClickTab(w.pages, w.pages->widget(4));
+        const std::vector<wcheck::TDrawnText> drawn =
+            wcheck::DrawnBy(wcheck::Drawing(*w.HTMLabel_market), *w.HTMLabel_market);
+        const auto first = std::find_if(drawn.begin(), drawn.end(), [](const auto& t) {
+            return t.text == QStringLiteral("komponent 1");
+        });
+        ASSERT_NE(first, drawn.end()) << "the component's name drawn apart from its stock";
+        const auto stock = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) {
+            return t.ink.left() > first->ink.right() && t.ink.top() < first->ink.bottom() &&
+                   t.ink.bottom() > first->ink.top();
+        });
+        ASSERT_NE(stock, drawn.end());
+        EXPECT_EQ(stock->text, QStringLiteral("0"));
+        ui_driver::Screenshot(&w, QStringLiteral("station_monitor_market"));
+    }
 
     struct Case {
         const char* name;
