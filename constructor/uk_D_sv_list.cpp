@@ -52,6 +52,20 @@ constexpr int kModeColumn = 8;
 constexpr int kLastModelMode = 4;
 constexpr int kCellPadding = 12;
 constexpr int kFilterMinWidth = 120;
+// The list's column widths, and the columns of names the plant gives (supervisor, its short
+// name, model), which grow to their longest name so that two names alike read apart.
+const std::initializer_list<int> kColumnWidths = {36, 36, 200, 80,  36, 6,  170, 30,
+                                                  90, 6,  90,  150, 6,  44, 6};
+constexpr int kNameColumns[] = {2, 3, 6};
+
+// Column c as wide as its widest text, never narrower than w.
+void FitColumnToTexts(QTableWidget* sg, int c, int w) {
+    const QFontMetrics fm = sg->fontMetrics();
+    for (int r = 1; r < sg->rowCount(); ++r)
+        if (const QTableWidgetItem* it = sg->item(r, c))
+            w = std::max(w, fm.horizontalAdvance(it->text()) + kCellPadding);
+    sg->setColumnWidth(c, w);
+}
 
 } // namespace
 
@@ -94,8 +108,7 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     connect(help, &QPushButton::clicked, this, [] { HBX.D->FHelpShow(15); });
 
     auto* split = new QSplitter(Qt::Horizontal, this);
-    sg1 = K_RowGrid(split, kMaxSlots + 1,
-                    {36, 36, 200, 80, 36, 6, 170, 30, 90, 6, 90, 150, 6, 44, 6});
+    sg1 = K_RowGrid(split, kMaxSlots + 1, kColumnWidths);
     // "Tryb" as wide as the longest mode name, so the two container modes read apart.
     int mode = sg1->columnWidth(kModeColumn);
     for (int m = 0; m <= kLastModelMode; ++m)
@@ -164,6 +177,8 @@ void TKSVList::Reload(int row) {
         Colour(sg1, 6, r, v.use ? ToQColor(v.modelColor) : QColor(Qt::white));
         Colour(sg1, 10, r, v.konc2 ? QColor(Qt::yellow) : QColor(Qt::white));
     }
+    for (const int c : kNameColumns)
+        FitColumnToTexts(sg1, c, kColumnWidths.begin()[c]);
     ApplyFilter();
     if (row >= 1 && row <= kMaxSlots)
         sg1->setCurrentCell(row, 0);

@@ -275,8 +275,9 @@ void TMPI_Panel_PP::draw_sv_info(QImage& img) const {
         return;
     const TSVARRAYClass& a = SVA[nrsv];
     cv.N_FillRect(1, 1, 190, 36, a.State.Status.bgColor, a.State.Status.bgColor, 1);
-    cv.N_TextOut(34, 4, 9, a.State.Status.nazwa, a.State.Status.Color);
-    cv.N_TextOut(34, 15, 8, a.State.Status.nazwaR, a.State.Status.Color);
+    // Black, as the other status panels write it: a class's colour is also its box's.
+    cv.N_TextOut(34, 4, 9, a.State.Status.nazwa, clBlack);
+    cv.N_TextOut(34, 15, 8, a.State.Status.nazwaR, clBlack);
     MesSAL.DrawCrrStatusIcon(cv, nrsv, 4, 4, 1);
     MesSAL.DrawLamp(cv, nrsv, 190, 4, 5, blink);
     if (a.Task.active) {

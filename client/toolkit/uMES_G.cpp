@@ -13,6 +13,9 @@
 
 namespace {
 
+// The smallest size, in points, a cell's text is set at before it ends in an ellipsis.
+constexpr int kSmallestReadSize = 7;
+
 int R(double v) {
     return plat::Round32(v);
 }
@@ -532,17 +535,25 @@ void TMGGrid::Write(const QRect& r, const QString& txt, TColor brush, int align)
     cv.N_Font(font_size, f_color, cv.Canvas().font().bold());
     cv.N_Styl(brush, frame_color, 1);
     // Inside the cell's outline a text too wide for its margin gives up as much of it as it
-    // needs, the same on both sides; one too wide for the cell itself ends in an ellipsis, so
-    // that its cut end (a right-aligned number would lose its leading digits) never reads as
-    // another value.
+    // needs, the same on both sides; one too wide for the cell itself is set smaller, down to
+    // the smallest size a person reads, and only one too wide even then ends in an ellipsis,
+    // so that its cut end (a right-aligned number would lose its leading digits) never reads
+    // as another value.
     const int room = r.width() - 2 * cv.PenWidth();
-    const int need = cv.TextWidth(txt);
+    int need = cv.TextWidth(txt);
     int margin = 4;
     QString shown = txt;
     if (need > room - margin) {
+        int size = font_size;
+        while (need > room && size > kSmallestReadSize) {
+            --size;
+            need = cv.TextWidth(size, txt);
+        }
+        if (size != font_size)
+            cv.N_Font(size, f_color, cv.Canvas().font().bold());
         margin = std::max((room - need) / 2, 0);
         if (need > room)
-            shown = cv.N_Fitted(txt, font_size, room);
+            shown = cv.N_Fitted(txt, size, room);
     }
     cv.N_TextRect(r, shown, align, margin);
     Defaults();

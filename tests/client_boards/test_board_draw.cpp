@@ -372,15 +372,18 @@ TEST_F(Panels, ScrapClassesAndCycleTimesDrawWhatTheyHave) {
 
 // The status tables of the operator board at their own widths (time 90, hours 70 and 80): a
 // month of 31 days on each of 32 machines shows every time and its hours whole; sums no month
-// holds end in an ellipsis, never cut at their start into a number that reads as another (and
-// the window check fails a picture showing one).
+// holds are set smaller, down to 7 pt, and only those too wide even then end in an ellipsis,
+// never cut at their start into a number that reads as another (and the window check fails a
+// picture showing one).
 TEST_F(Panels, TheStatusTablesShowAMonthWholeAndMarkWiderSums) {
+    enum Shown { AtItsSize, Smaller, Marked };
     struct Case {
         const char* name;
         int64_t each; // seconds of every status class
-        bool whole;
-    } cases[] = {{"31 days on each of 32 machines", 32LL * 31 * 86400, true},
-                 {"sums past any month", 4000000000LL, false}};
+        Shown shown;
+    } cases[] = {{"31 days on each of 32 machines", 32LL * 31 * 86400, AtItsSize},
+                 {"sums past any month", 4000000000LL, Smaller},
+                 {"sums past any plant's years", 4000000000000LL, Marked}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMRP_HD hd(false);
@@ -402,25 +405,39 @@ TEST_F(Panels, TheStatusTablesShowAMonthWholeAndMarkWiderSums) {
         // Nothing cut or run together; the window check reads a sum marked with an ellipsis as
         // a value not read whole.
         for (const wcheck::TFinding& f : wcheck::TakePictureFindings()) {
-            EXPECT_FALSE(c.whole) << f.text.toStdString();
+            EXPECT_EQ(c.shown, Marked) << f.text.toStdString();
             EXPECT_EQ(f.fault, wcheck::TFault::Elided) << f.text.toStdString();
         }
-        int times = 0, marked = 0;
+        int times = 0, marked = 0, smallest = 99;
         for (const auto& e : log) {
-            times += e.text == time;
+            if (e.text == time) {
+                ++times;
+                smallest = std::min(smallest, e.size);
+            }
             if (e.text.endsWith(QChar(0x2026))) {
                 ++marked;
+                EXPECT_GE(e.size, 7) << e.text.toStdString();
                 EXPECT_TRUE(time.startsWith(e.text.chopped(1)) ||
                             hours.startsWith(e.text.chopped(1)))
                     << e.text.toStdString();
             }
         }
-        // Six rows of the status table, three of the unplanned-stop table.
-        EXPECT_EQ(times, c.whole ? 9 : 0);
-        if (c.whole)
+        // Six rows of the status table, three of the unplanned-stop table: whole at the
+        // table's size, whole at a smaller size a person still reads, or marked as cut where
+        // even that is too wide.
+        if (c.shown == Marked) {
+            EXPECT_GT(marked, 0);
+        } else {
+            EXPECT_EQ(times, 9);
             EXPECT_EQ(marked, 0);
-        else
-            EXPECT_GE(marked, 9);
+        }
+        if (c.shown == AtItsSize) {
+            EXPECT_EQ(smallest, 10);
+        }
+        if (c.shown == Smaller) {
+            EXPECT_LT(smallest, 10);
+            EXPECT_GE(smallest, 7);
+        }
     }
 }
 
