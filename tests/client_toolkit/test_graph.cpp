@@ -325,16 +325,16 @@ TEST_F(Graph, CellTableColumns) {
 
 // A value cell 60 wide keeps 58 pixels inside its outline. A text that fits with the margin of
 // 4 keeps it; one that fits only without it gives up what it needs, the same on both sides;
-// one wider than the cell ends in an ellipsis instead of being cut at its start into another
-// number.
-TEST_F(Graph, CellTableValuesTooWideGiveUpTheMarginThenEndInAnEllipsis) {
-    TestSheet s(300, 100);
+// one wider than the cell is set smaller, down to 7 pt; one wider even then ends in an
+// ellipsis instead of being cut at its start into another number.
+TEST_F(Graph, CellTableValuesTooWideGiveUpTheMarginThenTheirSizeThenEndInAnEllipsis) {
+    TestSheet s(300, 120);
     std::vector<TMesCanvas::TTextLogEntry> log;
     s.cv.SetTextLog(&log);
-    TMGGrid g(s.cv, 10, 10, 3);
+    TMGGrid g(s.cv, 10, 10, 4);
     g.ColHead(60, QString());
     const int right = 10 + 60 - 1; // inside the outline's right pixel
-    const QString texts[] = {"1 200", "12 345.67", "1 234 567.89"};
+    const QString texts[] = {"1 200", "12 345.67", "1 234 567.89", "1 234 567 890 123.45"};
     std::vector<int> widths;
     s.cv.N_Font(g.font_size, clBlack, false);
     for (const QString& t : texts)
@@ -343,17 +343,29 @@ TEST_F(Graph, CellTableValuesTooWideGiveUpTheMarginThenEndInAnEllipsis) {
     ASSERT_GT(widths[1], 58 - 4);
     ASSERT_LE(widths[1], 58);
     ASSERT_GT(widths[2], 58);
-    for (uint8_t r = 1; r <= 3; ++r)
+    ASSERT_LE(s.cv.TextWidth(7, texts[2]), 58);
+    ASSERT_GT(s.cv.TextWidth(7, texts[3]), 58);
+    for (uint8_t r = 1; r <= 4; ++r)
         g.CellR(r, texts[r - 1]);
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].text, texts[0]);
+    EXPECT_EQ(log[0].size, g.font_size);
     EXPECT_EQ(log[0].x, right - 4 - widths[0]);
     EXPECT_EQ(log[1].text, texts[1]);
+    EXPECT_EQ(log[1].size, g.font_size);
     EXPECT_EQ(log[1].x, right - (58 - widths[1]) / 2 - widths[1]);
-    ASSERT_TRUE(log[2].text.endsWith(QChar(0x2026))) << log[2].text.toStdString();
-    EXPECT_TRUE(texts[2].startsWith(log[2].text.chopped(1)));
+    // Whole at the largest size below the table's that holds it.
+    EXPECT_EQ(log[2].text, texts[2]);
+    EXPECT_LT(log[2].size, g.font_size);
+    EXPECT_GE(log[2].size, 7);
+    EXPECT_LE(s.cv.TextWidth(log[2].size, texts[2]), 58);
+    EXPECT_GT(s.cv.TextWidth(log[2].size + 1, texts[2]), 58);
     EXPECT_GE(log[2].x, 11);
-    EXPECT_LE(log[2].x + s.cv.TextWidth(log[2].text), right);
+    ASSERT_TRUE(log[3].text.endsWith(QChar(0x2026))) << log[3].text.toStdString();
+    EXPECT_EQ(log[3].size, 7);
+    EXPECT_TRUE(texts[3].startsWith(log[3].text.chopped(1)));
+    EXPECT_GE(log[3].x, 11);
+    EXPECT_LE(log[3].x + s.cv.TextWidth(7, log[3].text), right);
 }
 
 } // namespace
