@@ -13,6 +13,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -61,6 +62,9 @@ QString SumText(const QString& format, double v) {
     return v == 0 ? QString() : myStr.MyFormatFloat(format, v);
 }
 
+// The width the group summary picture spans.
+constexpr int kPictureWidth = 1560;
+
 struct TSort {
     int column;
     bool descending;
@@ -105,12 +109,17 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     panel->setFixedHeight(274);
     auto* pl = new QHBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
+    // The picture takes what the check box leaves of the panel and is drawn at that width (what
+    // the production layout draws ends before 1470 px): at its whole width it would push the
+    // full-HD host past its 1900 px and the screen.
     Image_st = new QLabel(panel);
-    Image_st->setMinimumSize(1560, 270);
-    pl->addWidget(Image_st);
+    Image_st->setFixedHeight(270);
+    Image_st->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image_st->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image_st->installEventFilter(this);
+    pl->addWidget(Image_st, 1);
     CheckBox2 = new QCheckBox(QStringLiteral("Ukryj składowe statusu"), panel);
     pl->addWidget(CheckBox2, 0, Qt::AlignTop);
-    pl->addStretch(1);
 
     sg1 = new THBX_StringGrid(this);
     sg1->FixedRows = kFixedRows;
@@ -201,8 +210,21 @@ void TMRP_D_Grupa2::CreateReport() {
     dataok = true;
     BTN_R->AfterRefresh();
     FillGrid();
-    image_st = MRP_GroupPicture(dgpp, Image_st->width());
+    DrawPicture();
+}
+
+void TMRP_D_Grupa2::DrawPicture() {
+    // A label not shown yet has no width of its own: the picture gets its whole width then.
+    image_st = MRP_GroupPicture(dgpp, Image_st->isVisible() ? Image_st->width() : kPictureWidth);
     Image_st->setPixmap(QPixmap::fromImage(image_st));
+}
+
+bool TMRP_D_Grupa2::eventFilter(QObject* watched, QEvent* event) {
+    // The picture follows its label's width once a run has given it figures.
+    if (watched == Image_st && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        dataok && Image_st->isVisible() && image_st.width() != Image_st->width())
+        DrawPicture();
+    return TMRP_D_Base::eventFilter(watched, event);
 }
 
 QString TMRP_D_Grupa2::TimeText(int64_t sec) const {

@@ -1,0 +1,141 @@
+// The four report hosts with every view the programs dock in them, on the report fixture: each
+// opens at its own size with its first view, the events, listing the fixture's events, and each
+// page its side menu (or its tabs) brings up keeps the window at that size with every part it
+// shows inside it. Pictures of the hosts' events pages go into the build folder's screens/.
+
+#include "boards_test.h"
+#include "screenshot.h"
+#include "user_input.h"
+
+#include "thbx_wf.h"
+#include "uMES_EV.h"
+#include "uMGUI.h"
+#include "uMRP_D_EV.h"
+#include "uMRP_D_Grupa.h"
+#include "uMRP_D_Grupa2.h"
+#include "uMRP_D_GrupaUR.h"
+#include "uMRP_D_Install.h"
+#include "uMRP_D_InstallDetail.h"
+#include "uMRP_D_TASK.h"
+#include "uMRP_HostHD_Grupa.h"
+#include "uMRP_HostHD_SV.h"
+#include "uMRP_Host_Grupa.h"
+#include "uMRP_Host_SV.h"
+
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class ReportHostViews : public boards::BoardsTest {
+protected:
+    void SetUp() override {
+        BoardsTest::SetUp();
+        MRP_InstallMachineViews();
+        MRP_InstallDetailViews();
+        MRP_InstallGroupViews();
+        MRP_InstallGroupViews2();
+        MRP_InstallGroupViewsUR();
+        MRP_InstallEventViews();
+        MRP_InstallOrderViews();
+    }
+    void TearDown() override {
+        MRP_UninstallOrderViews();
+        MRP_UninstallEventViews();
+        MRP_UninstallGroupViewsUR();
+        MRP_UninstallGroupViews2();
+        MRP_UninstallGroupViews();
+        MRP_UninstallDetailViews();
+        MRP_UninstallMachineViews();
+        BoardsTest::TearDown();
+    }
+};
+
+// The shown widgets of the window that stand over its edges, as "name x,y wxh"; what a scroll
+// area holds is a scroll away and is the area's.
+QStringList OutsideTheWindow(QWidget& window) {
+    QStringList out;
+    const std::function<void(QWidget&)> walk = [&](QWidget& parent) {
+        for (QObject* o : parent.children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || !w->isVisibleTo(&window))
+                continue;
+            const QRect at(w->mapTo(&window, QPoint(0, 0)), w->size());
+            if (!window.rect().contains(at))
+                out << QStringLiteral("%1 %2,%3 %4x%5")
+                           .arg(w->objectName().isEmpty()
+                                    ? QString::fromLatin1(w->metaObject()->className())
+                                    : w->objectName())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width())
+                           .arg(at.height());
+            if (!qobject_cast<QAbstractScrollArea*>(w))
+                walk(*w);
+        }
+    };
+    walk(window);
+    return out;
+}
+
+struct HostCase {
+    const char* name;
+    std::function<std::unique_ptr<TMRP_Host>()> open;
+    QSize size;
+};
+
+class ReportHostSizes : public ReportHostViews, public ::testing::WithParamInterface<HostCase> {};
+
+template <class T> std::unique_ptr<TMRP_Host> Open(int subject) {
+    auto h = std::make_unique<T>();
+    h->SetField(h->IsGroup() ? QStringLiteral("grupa_nr") : QStringLiteral("nrsv"), subject);
+    h->BuildForm();
+    h->show();
+    QApplication::processEvents();
+    return h;
+}
+
+TEST_P(ReportHostSizes, EveryPageShowsWholeInTheWindowAtItsSize) {
+    const HostCase& c = GetParam();
+    const std::unique_ptr<TMRP_Host> h = c.open();
+    auto* ev = dynamic_cast<TMRP_D_EV*>(THBX_WF::FormOfSheet(h->PGC->widget(0)));
+    ASSERT_NE(ev, nullptr);
+    ASSERT_TRUE(ev->isVisible());
+    EXPECT_GT(ev->EV->Count(), 0) << "the events page lists the fixture's events";
+    for (int page = 0; page < h->PGC->count(); ++page) {
+        SCOPED_TRACE(h->PGC->tabText(page).toStdString());
+        QWidget* view = THBX_WF::FormOfSheet(h->PGC->widget(page));
+        if (page > 0 && h->WFMenu)
+            userinput::ClickButton(h->WFMenu->vbtn[size_t(page)]);
+        else if (page > 0)
+            userinput::ClickTab(h->PGC, h->PGC->widget(page));
+        QApplication::processEvents();
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(h->width(), c.size.width());
+        EXPECT_EQ(h->height(), c.size.height());
+        EXPECT_LE(h->minimumSizeHint().width(), c.size.width());
+        EXPECT_EQ(OutsideTheWindow(*h), QStringList());
+        // The window check: within the screen, every text and picture whole.
+        EXPECT_TRUE(shots::SaveFile(
+            *h,
+            OutDir("screens") + QStringLiteral("/%1_page%2.png").arg(h->objectName()).arg(page)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ReportHostSizes,
+    ::testing::Values(
+        HostCase{
+            "FullHDGroup", [] { return Open<TMRP_HostHD_Grupa>(boards::kGroup); }, {1900, 1000}},
+        HostCase{"FullHDMachine", [] { return Open<TMRP_HostHD_SV>(rfix::kSvA); }, {1900, 1000}},
+        HostCase{
+            "StandardGroup", [] { return Open<TMRP_Host_Grupa>(boards::kGroup); }, {1280, 900}},
+        HostCase{"StandardMachine", [] { return Open<TMRP_Host_SV>(rfix::kSvA); }, {1280, 900}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+} // namespace
