@@ -103,12 +103,22 @@ struct TThreadReads {
 
 thread_local TThreadReads tlsReads;
 
+// Ends the snapshots of the thread's readings that end(s) names; true when one was live. It
+// walks a copy: a failed commit reports a lost connection, whose handler may show a box, and in
+// its loop a scope may open or end.
+template <class Pred> bool EndSnapshots(Pred end) {
+    const std::vector<TState*> alive = tlsReads.alive;
+    bool ended = false;
+    for (TState* s : alive)
+        if (tlsReads.Alive(s) && end(s))
+            ended = s->EndSnapshot() || ended;
+    return ended;
+}
+
 // The thread's loop is about to wait (a box, a modal window, a nested loop): no snapshot of the
 // thread may be held while it waits.
 void BeforeTheLoopWaits() {
-    bool ended = false;
-    for (TState* s : tlsReads.alive)
-        ended = s->EndSnapshot() || ended;
+    const bool ended = EndSnapshots([](const TState*) { return true; });
     if (ended)
         qCWarning(lcRead) << "an event loop waits within a report's reading: its snapshot ended";
 }
@@ -118,10 +128,8 @@ void BeforeTheLoopWaits() {
 // read sees what was committed before it.
 void BeforeEventsRun() {
     const int level = LoopLevel();
-    bool ended = false;
-    for (TState* s : tlsReads.alive)
-        if (s == tlsReads.current || s->loopLevel < level)
-            ended = s->EndSnapshot() || ended;
+    const bool ended = EndSnapshots(
+        [level](const TState* s) { return s == tlsReads.current || s->loopLevel < level; });
     if (ended)
         qCWarning(lcRead) << "events run within a report's reading (in a nested loop, or not "
                              "through TFIBReportRead::ProcessEvents): its snapshot ended";
@@ -224,8 +232,7 @@ void TFIBReportRead::AfterCommit(const TpFIBTransaction* tr) {
     const auto& alive = tlsReads.alive;
     if (std::any_of(alive.begin(), alive.end(), [tr](const TState* s) { return s->Owns(tr); }))
         return;
-    for (TState* s : alive)
-        s->EndSnapshot();
+    EndSnapshots([](const TState*) { return true; });
 }
 
 bool TFIBReportRead::Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err) {

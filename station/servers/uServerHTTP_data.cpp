@@ -647,12 +647,12 @@ void http_get_view_sr(const THttpRequest& req, THttpReply& r) {
     std::array<int32_t, kSRSlots> times{};
     std::array<float, kSRSlots> shares{};
     {
+        // The configuration's lock before the machines' one, in the order every other reader
+        // takes both.
+        TMesCfgReadLock cfg;
         TSVAReadLock l;
         const TSVCountersClass& ct = SVA[m].CT[size_t(range)];
-        {
-            TMesCfgReadLock cfg;
-            p.Sort(ct, m, mode);
-        }
+        p.Sort(ct, m, mode);
         times = ct.STData.sR_times;
         shares = ct.ST.sR_procent;
     }
