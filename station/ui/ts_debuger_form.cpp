@@ -191,7 +191,7 @@ TS_Debuger_form::TS_Debuger_form(QWidget* parent) : QWidget(parent) {
     auto* panel1 = new QFrame(this);
     panel1->setFrameShape(QFrame::StyledPanel);
     auto* p1 = new QGridLayout(panel1);
-    auto* p1head = new QLabel(QStringLiteral("  Dodatkowe wejcia sterujce"), panel1);
+    auto* p1head = new QLabel(QStringLiteral("  Dodatkowe wejścia sterujące"), panel1);
     p1head->setStyleSheet(QStringLiteral("background: black; color: white;"));
     p1->addWidget(p1head, 0, 0, 1, 3);
     LampRow(p1, 1, 2, Shape_pt1, Label_pt1, panel1);
