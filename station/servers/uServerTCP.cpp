@@ -226,38 +226,64 @@ void TTCPServer::Accept(QTcpServer* server, int recordSize, bool countsRefusals,
                 QObject::connect(s, &QTcpSocket::disconnected, server,
                                  [this, peer] { refusals.Flush(peer); });
             }
+            // Requests beyond one piece stay with the client's side of the connection until
+            // they are answered; the system holds no more than its fixed share of the unsent
+            // replies, so the limit below is what a client that does not read costs.
+            s->setReadBufferSize(kMaxBuffered);
+            s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
             auto buf = std::make_shared<QByteArray>();
             auto* stall = new QTimer(s);
             stall->setSingleShot(true);
             stall->setInterval(kStallMs);
             QObject::connect(stall, &QTimer::timeout, s, [s, server] {
-                qWarning("tcp: port %d: an incomplete record waited too long; connection closed",
-                         int(server->serverPort()));
+                if (s->bytesToWrite() > kMaxPendingOutput)
+                    qWarning("tcp: port %d: a client does not read its replies; connection closed",
+                             int(server->serverPort()));
+                else
+                    qWarning("tcp: port %d: an incomplete record waited too long; connection "
+                             "closed",
+                             int(server->serverPort()));
                 s->abort();
             });
             QObject::connect(s, &QTcpSocket::errorOccurred, s, [s] { s->abort(); });
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            QObject::connect(s, &QTcpSocket::readyRead, s, [s, buf, stall, recordSize, handler] {
-                // Taken in bounded pieces so a burst of records never piles up unread.
-                while (s->bytesAvailable() > 0) {
-                    buf->append(s->read(kMaxBuffered));
-                    CutRecords(*buf, recordSize, [&](const QByteArray& rec) {
-                        const QByteArray reply = handler(s, rec);
-                        if (!reply.isEmpty() && s->state() == QAbstractSocket::ConnectedState)
+            // Answers the records received, in order, while the client has less than
+            // kMaxPendingOutput of replies unread; the rest wait until it reads. Taken in
+            // bounded pieces so a burst of records never piles up unread.
+            const auto serve = [s, buf, stall, recordSize, handler] {
+                bool held = false;
+                for (;;) {
+                    qsizetype at = 0;
+                    while (buf->size() - at >= recordSize &&
+                           s->bytesToWrite() <= kMaxPendingOutput) {
+                        const QByteArray reply = handler(s, buf->mid(at, recordSize));
+                        at += recordSize;
+                        if (s->state() != QAbstractSocket::ConnectedState)
+                            return;
+                        if (!reply.isEmpty())
                             s->write(reply);
-                    });
-                    if (s->state() != QAbstractSocket::ConnectedState)
-                        return;
-                    if (s->bytesToWrite() > kMaxPendingOutput) {
-                        qWarning("tcp: a client does not read its replies; connection closed");
-                        s->abort();
-                        return;
                     }
+                    buf->remove(0, at);
+                    held = s->bytesToWrite() > kMaxPendingOutput;
+                    if (held || s->bytesAvailable() == 0)
+                        break;
+                    buf->append(s->read(kMaxBuffered));
                 }
-                if (buf->isEmpty())
+                // A client that leaves its replies unread, or the rest of a record unsent,
+                // for kStallMs is closed.
+                if (held || !buf->isEmpty()) {
+                    if (!stall->isActive())
+                        stall->start();
+                } else {
                     stall->stop();
-                else if (!stall->isActive())
-                    stall->start();
+                }
+            };
+            QObject::connect(s, &QTcpSocket::readyRead, s, serve);
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, stall, serve] {
+                if (s->bytesToWrite() <= kMaxPendingOutput)
+                    serve();
+                else
+                    stall->start(); // the client reads: it has its time again
             });
         }
     });

@@ -96,12 +96,14 @@ public:
     int32_t count_command2 = 0; // command records accepted
     TMesTcpBase sSVB;           // the data port's reply, reused for every request
 
-    // Limits of one connection: it is read in pieces of at most kMaxBuffered bytes; an
-    // incomplete record waiting kStallMs, or replies piling past kMaxPendingOutput because
-    // the client does not read them, close it.
+    // Limits of one connection: it is read in pieces of at most kMaxBuffered bytes; once more
+    // than kMaxPendingOutput of its replies are unsent because the client does not read them,
+    // its further records wait until it reads. An incomplete record, or unsent replies the
+    // client reads nothing of, waiting kStallMs close it.
     static constexpr int kMaxBuffered = 64 * 1024;
     static constexpr int kStallMs = 5000;
     static constexpr qint64 kMaxPendingOutput = 256 * 1024;
+    static constexpr int kSendBuffer = 64 * 1024; // the system's send buffer of a connection
     // Users at and above this id are the system's own; they act only from the station itself.
     static constexpr int32_t kFirstSystemUser = kMesTcpFirstSystemUser;
 

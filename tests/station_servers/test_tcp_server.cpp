@@ -5,11 +5,23 @@
 #include "platform/inifile.h"
 #include "tcp_fixture.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
 #include <random>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace srvtest;
 
@@ -197,6 +209,216 @@ TEST_F(TcpServerTest, SplitAndJoinedRequestsEachAnsweredOnce) {
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(TMesTcpBase::Decode(got.mid(1272 * k, 1272))->index, 10 + k);
     EXPECT_EQ(server.count_get, 3);
+}
+
+namespace {
+
+// A client on a plain non-blocking socket: what it does not read stays in its own receive
+// queue, where it can be counted. The server runs on this thread, so every wait runs the
+// event loop.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The listening socket's backlog completes the handshake without the event loop.
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        localPort_ = ntohs(a.sin_port);
+    }
+    ~RawClient() { ::close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    int LocalPort() const { return localPort_; }
+    int ReceiveBuffer() const {
+        int size = 0;
+        socklen_t len = sizeof size;
+        ::getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, &len);
+        return size;
+    }
+    // All of bytes, as fast as the connection takes them.
+    bool Send(const QByteArray& bytes) {
+        qsizetype at = 0;
+        return Pump([&] {
+            while (at < bytes.size()) {
+                const ssize_t n =
+                    ::send(fd_, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                if (n <= 0)
+                    return false;
+                at += n;
+            }
+            return true;
+        });
+    }
+    // Received and not read.
+    qint64 Unread() const {
+        int n = 0;
+        ::ioctl(fd_, FIONREAD, &n);
+        return n;
+    }
+    // Reads until n bytes came or the connection ended.
+    QByteArray Read(qsizetype n) {
+        QByteArray got;
+        char b[65536];
+        Pump([&] {
+            for (;;) {
+                const ssize_t k = ::recv(fd_, b, sizeof b, 0);
+                if (k > 0)
+                    got.append(b, k);
+                if (got.size() >= n || k == 0 || (k < 0 && errno != EAGAIN && errno != EINTR))
+                    return true;
+                if (k < 0)
+                    return false;
+            }
+        });
+        return got;
+    }
+
+private:
+    int fd_ = -1;
+    int localPort_ = 0;
+    bool connected_ = false;
+};
+
+// The server's end of the client's connection; null once the server has closed it.
+QTcpSocket* ServerEnd(QTcpServer* listening, const RawClient& c) {
+    for (QTcpSocket* s : listening->findChildren<QTcpSocket*>())
+        if (s->peerPort() == c.LocalPort() && s->state() == QAbstractSocket::ConnectedState)
+            return s;
+    return nullptr;
+}
+
+// Every reply the server made for the client and the client has not read: those the server
+// still holds, those in its kernel's send queue and those in the client's receive queue.
+qint64 RepliesMade(QTcpServer* listening, const RawClient& c) {
+    QTcpSocket* s = ServerEnd(listening, c);
+    if (!s)
+        return -1;
+    int queued = 0;
+    ::ioctl(int(s->socketDescriptor()), SIOCOUTQ, &queued);
+    return s->bytesToWrite() + queued + c.Unread();
+}
+
+QStringList* g_warnings = nullptr;
+
+void CaptureWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg && g_warnings)
+        g_warnings->append(text);
+}
+
+} // namespace
+
+// A client that sends a piece of requests and reads nothing has the station make replies only
+// up to the output limit; its other requests wait while every other client of every port is
+// answered; once it reads, it gets every reply, in order. One that never reads is closed.
+TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
+    struct Case {
+        const char* name;
+        QTcpServer* TTCPServer::*listening;
+        int32_t TTCPServer::*port;
+        std::function<QByteArray(int k)> request;
+        int replySize;
+        // Whether a reply is the one to the k-th request.
+        std::function<bool(const QByteArray& reply, int k)> answers;
+        int32_t TTCPServer::*otherPort;
+    };
+    const Case cases[] = {
+        {"data port", &TTCPServer::ServerSocket_data, &TTCPServer::port_data,
+         [](int k) { return DataRequest(1 + k % 512, 1, k); }, TMesTcpBase::kSize,
+         [](const QByteArray& r, int k) {
+             const auto b = TMesTcpBase::Decode(r);
+             return b && b->index == uint16_t(k) && b->sv == 1 + k % 512;
+         },
+         &TTCPServer::port_sinfo},
+        {"station-information port", &TTCPServer::ServerSocket_sinfo, &TTCPServer::port_sinfo,
+         [](int) { return QByteArray(TMesTcpGetSInfo::kSize, '\0'); }, kMesSatacjaInfoSize,
+         [](const QByteArray& r, int) {
+             const auto i = DecodeSatacjaInfo(r);
+             return i && i->code == kMesTcpSInfoCode;
+         },
+         &TTCPServer::port_data},
+    };
+    QStringList warnings;
+    g_warnings = &warnings;
+    const QtMessageHandler old = qInstallMessageHandler(CaptureWarnings);
+    std::vector<std::pair<QTcpServer*, std::unique_ptr<RawClient>>> nevers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer* listening = server.*c.listening;
+        QByteArray piece;
+        const int n = TTCPServer::kMaxBuffered / int(c.request(0).size());
+        for (int k = 0; k < n; ++k)
+            piece += c.request(k);
+        RawClient reading(server.*c.port);
+        RawClient& never = *nevers.emplace_back(listening, new RawClient(server.*c.port)).second;
+        ASSERT_TRUE(reading.connected() && never.connected());
+        const int32_t repliedBefore = server.count_get;
+        ASSERT_TRUE(reading.Send(piece));
+        ASSERT_TRUE(never.Send(piece));
+        // Until the replies made hold still for a fifth of a second.
+        qint64 made = 0;
+        QElapsedTimer still;
+        still.start();
+        Pump([&] {
+            const qint64 now = RepliesMade(listening, reading) + RepliesMade(listening, never);
+            if (now != made)
+                made = now, still.restart();
+            return still.elapsed() > 200;
+        });
+        const qint64 replies = made / c.replySize;
+        if (c.listening == &TTCPServer::ServerSocket_data) {
+            EXPECT_EQ(server.count_get - repliedBefore, replies);
+        }
+        for (const RawClient* r : {&reading, &never}) {
+            QTcpSocket* end = ServerEnd(listening, *r);
+            ASSERT_NE(end, nullptr) << "the connection was closed";
+            EXPECT_LE(end->bytesToWrite(), TTCPServer::kMaxPendingOutput + c.replySize);
+            const qint64 mine = RepliesMade(listening, *r);
+            EXPECT_EQ(mine % c.replySize, 0);
+            // Beyond the limit only what the system's buffers of the two ends take.
+            EXPECT_GT(mine, TTCPServer::kMaxPendingOutput);
+            EXPECT_LE(mine, TTCPServer::kMaxPendingOutput + c.replySize +
+                                2 * TTCPServer::kSendBuffer + r->ReceiveBuffer())
+                << mine / c.replySize << " of " << n << " replies made";
+        }
+
+        // The others are answered meanwhile, each of their pipelined requests in order.
+        for (int32_t TTCPServer::*port : {c.port, c.otherPort}) {
+            const Case& other = *std::find_if(std::begin(cases), std::end(cases),
+                                              [&](const Case& k) { return k.port == port; });
+            auto s = Connect(server.*port);
+            const QByteArray got = Exchange(
+                *s, {other.request(7) + other.request(8) + other.request(9)}, 3 * other.replySize);
+            ASSERT_EQ(got.size(), 3 * other.replySize);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(other.answers(got.mid(k * other.replySize, other.replySize), 7 + k));
+        }
+
+        const QByteArray all = reading.Read(qsizetype(n) * c.replySize);
+        ASSERT_EQ(all.size(), qsizetype(n) * c.replySize);
+        int wrong = 0;
+        for (int k = 0; k < n; ++k)
+            wrong += !c.answers(all.mid(qsizetype(k) * c.replySize, c.replySize), k);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(ServerEnd(listening, reading), nullptr);
+    }
+    // The ones that never read are closed once they have read nothing for the stall time.
+    EXPECT_TRUE(Pump([&] {
+        return std::none_of(nevers.begin(), nevers.end(),
+                            [](const auto& n) { return ServerEnd(n.first, *n.second); });
+    }));
+    const QStringList closed =
+        warnings.filter(QStringLiteral("a client does not read its replies; connection closed"));
+    EXPECT_EQ(closed.size(), qsizetype(nevers.size())) << warnings.join('\n').toStdString();
+    qInstallMessageHandler(old);
+    g_warnings = nullptr;
 }
 
 TEST_F(TcpServerTest, MachineOutsideTheRangeGetsNoReply) {
