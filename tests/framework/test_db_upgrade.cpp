@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 using dbtest::Conn;
@@ -327,7 +328,8 @@ TEST_F(DbUpgrade, AStepThatFailsLeavesTheVersionAndTheNextRunCompletesIt) {
 
 // The statistics an index got when it was made, on a new plant's empty tables, stay as they were
 // while its table grows; every upgrade run, also one that finds nothing to upgrade, recomputes
-// them for every user index, also one an administrator made under a quoted name.
+// them for every user index, also one an administrator made under a quoted name. One it cannot
+// recompute is named, and the ones after it are recomputed all the same.
 TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
     const QString folder = dbtest::Folder() + "statistics/";
     QString error;
@@ -338,6 +340,14 @@ TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
     ASSERT_TRUE(mes.Exec("create index \"idx_low\" on sv_bdata (tshift)"));
     ASSERT_TRUE(mes.Exec("create index \"odd name\" on sv_bdata (sv)"));
     ASSERT_TRUE(mes.Exec("create index \"q\"\"uote\" on sv_bdata (tend)"));
+    // Before every other watched one in the upgrade's order, an index whose statistics a plant's
+    // trigger keeps as they are.
+    ASSERT_TRUE(mes.Exec("create index IDX_FROZEN on sv_bdata (thr)"));
+    ASSERT_TRUE(mes.Exec("create exception E_FROZEN 'IDX_FROZEN stays as it is'"));
+    ASSERT_TRUE(mes.Exec("create trigger T_FROZEN before alter index as begin "
+                         "if (rdb$get_context('DDL_TRIGGER', 'OBJECT_NAME') = 'IDX_FROZEN') "
+                         "then exception E_FROZEN; end"))
+        << mes.q.LastError().text.toStdString();
     const auto statistics = [&](const char* index) {
         EXPECT_TRUE(mes.Exec("select rdb$statistics from rdb$indices where rdb$index_name = ?",
                              {QString::fromLatin1(index)}));
@@ -369,13 +379,19 @@ TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
                              "coalesce(rdb$index_inactive, 0) = 0")
             .toInt();
     };
+    const QString frozen = HBX_SchemaFileName(THBX_Schema::Main) +
+                           QStringLiteral(": index \"IDX_FROZEN\" not recomputed: ");
     int userIndices = 0;
     QStringList counts;
     for (THBX_Schema s : kAll) {
-        userIndices += activeIndices(s);
-        counts << HBX_SchemaFileName(s) +
-                      QStringLiteral(": statistics of %1 indices recomputed").arg(activeIndices(s));
+        const int refused = s == THBX_Schema::Main ? 1 : 0;
+        userIndices += activeIndices(s) - refused;
+        counts << HBX_SchemaFileName(s) + QStringLiteral(": statistics of %1 indices recomputed")
+                                              .arg(activeIndices(s) - refused);
+        if (refused)
+            counts << frozen;
     }
+    const double frozenBefore = statistics("IDX_FROZEN");
     THBX_SchemaUpgrade up(folder, dbtest::Folder(), "SYSDBA", QString());
     THBX_UpgradeResult r;
     ASSERT_TRUE(up.Run(&r, &error)) << error.toStdString();
@@ -384,7 +400,15 @@ TEST_F(DbUpgrade, EveryRunRecomputesTheIndexStatisticsGrownStale) {
     EXPECT_EQ(r.changes, 0);
     EXPECT_TRUE(r.lines.isEmpty()) << r.lines.join('\n').toStdString();
     EXPECT_EQ(r.statistics, userIndices);
-    EXPECT_EQ(r.statisticsLines, counts) << r.statisticsLines.join('\n').toStdString();
+    // The refused one is named with the engine's words, the trigger's among them.
+    QStringList lines = r.statisticsLines;
+    const auto named = std::find_if(lines.begin(), lines.end(),
+                                    [&](const QString& l) { return l.startsWith(frozen); });
+    ASSERT_NE(named, lines.end()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(named->contains("IDX_FROZEN stays as it is")) << named->toStdString();
+    *named = frozen;
+    EXPECT_EQ(lines, counts) << r.statisticsLines.join('\n').toStdString();
+    EXPECT_EQ(statistics("IDX_FROZEN"), frozenBefore);
 
     // Selectivity is one over the distinct keys: 400 begins, 400 machine-and-begin pairs,
     // 4 shifts, 4 machines and 400 ends.
