@@ -1,7 +1,8 @@
 // The station's data port over loopback: round trips per second (a 12-byte request, the
 // 1272-byte live-state reply) with 1 and 16 clients polling, beside a bare echo server of the
 // same record sizes on the same kind of event loop in the same run. Printed: each rate and the
-// ratio station / echo. Reference: a ratio of at least 0.7 at both client counts.
+// ratio station / echo. Reference: a ratio of at least 0.7 at both client counts. Also the
+// round trip of a poll right after another client's piece of requests it does not read.
 
 #include "uServerTCP.h"
 
@@ -14,6 +15,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,6 +170,42 @@ void BM_EchoServer(benchmark::State& s) {
 }
 BENCHMARK(BM_StationDataPort)->Arg(1)->Arg(16)->UseRealTime();
 BENCHMARK(BM_EchoServer)->Arg(1)->Arg(16)->UseRealTime();
+
+// A client sends a piece (64 KiB) of station-information requests and reads nothing; right
+// after it another client polls the data port once. Timed: that poll's round trip, which waits
+// for what the station does for the first client on the same thread. Reference: a mean under
+// 5 ms (answering the whole piece took 40 to 60 ms).
+void BM_PollBesideAClientThatDoesNotRead(benchmark::State& state) {
+    const int poller = Connect(g_stationLoop->Port());
+    if (poller < 0)
+        state.SkipWithError("cannot connect");
+    TMesTcpGetSV rq;
+    rq.autoryzacja = kMesTcpDataMarker;
+    rq.sv = 1;
+    rq.command = 1;
+    const QByteArray request = rq.Encode();
+    const QByteArray piece(TTCPServer::kMaxBuffered, '\0');
+    std::vector<char> buf(TMesTcpBase::kSize);
+    for (auto _ : state) {
+        const int greedy = Connect(g_station->port_sinfo);
+        if (greedy < 0 ||
+            ::send(greedy, piece.constData(), size_t(piece.size()), 0) != piece.size()) {
+            state.SkipWithError("cannot send the piece");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!RoundTrip(poller, request, buf))
+            state.SkipWithError("the poll failed");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ::close(greedy);
+    }
+    ::close(poller);
+}
+BENCHMARK(BM_PollBesideAClientThatDoesNotRead)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps each run's rate for the ratio printed at the end.
 class RateReporter : public benchmark::ConsoleReporter {
