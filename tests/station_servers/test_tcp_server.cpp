@@ -317,7 +317,8 @@ void CaptureWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
 
 // A client that sends a piece of requests and reads nothing has the station make replies only
 // up to the output limit; its other requests wait while every other client of every port is
-// answered; once it reads, it gets every reply, in order. One that never reads is closed.
+// answered; once it reads, it gets every reply, in order. One that never reads is closed, and
+// says so apart from one that leaves a record unfinished.
 TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
     struct Case {
         const char* name;
@@ -349,6 +350,9 @@ TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
     g_warnings = &warnings;
     const QtMessageHandler old = qInstallMessageHandler(CaptureWarnings);
     std::vector<std::pair<QTcpServer*, std::unique_ptr<RawClient>>> nevers;
+    // Beside them, one that leaves a record unfinished.
+    RawClient unfinished(server.port_data);
+    ASSERT_TRUE(unfinished.Send(DataRequest(kSV, 1, 1).left(5)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTcpServer* listening = server.*c.listening;
@@ -409,14 +413,18 @@ TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
         EXPECT_EQ(wrong, 0);
         EXPECT_NE(ServerEnd(listening, reading), nullptr);
     }
-    // The ones that never read are closed once they have read nothing for the stall time.
+    // The ones that never read are closed once they have read nothing for the stall time, as
+    // is the unfinished one, each for what it did.
     EXPECT_TRUE(Pump([&] {
-        return std::none_of(nevers.begin(), nevers.end(),
+        return !ServerEnd(server.ServerSocket_data, unfinished) &&
+               std::none_of(nevers.begin(), nevers.end(),
                             [](const auto& n) { return ServerEnd(n.first, *n.second); });
     }));
     const QStringList closed =
         warnings.filter(QStringLiteral("a client does not read its replies; connection closed"));
     EXPECT_EQ(closed.size(), qsizetype(nevers.size())) << warnings.join('\n').toStdString();
+    EXPECT_EQ(warnings.filter(QStringLiteral("an incomplete record waited too long")).size(), 1)
+        << warnings.join('\n').toStdString();
     qInstallMessageHandler(old);
     g_warnings = nullptr;
 }
