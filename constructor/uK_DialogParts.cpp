@@ -75,6 +75,9 @@ void K_SetAct(QTableWidget* sg, int col, int row, bool on) {
 
 void K_WireFilters(QWidget* owner, QLineEdit* e1, QLineEdit* e2, QPushButton* clear,
                    const std::function<void()>& apply) {
+    // However small the window, a filter shows a name typed into it.
+    for (QLineEdit* e : {e1, e2})
+        e->setMinimumWidth(kFilterMinWidth);
     QObject::connect(e1, &QLineEdit::textEdited, owner, [e2, apply] {
         e2->clear();
         apply();

@@ -33,7 +33,10 @@ void K_SetBound(TSetsEditOB& ob, const QString& key, const std::function<void(TS
 
 // The "Act" cell of a list: "Tak" or "Nie" in the grid routines' colours.
 void K_SetAct(QTableWidget* sg, int col, int row, bool on);
-// Two filters of a list: typing in one clears the other, clear empties both; apply after each.
+// The least width of a list's name filter: room for a name typed into it.
+inline constexpr int kFilterMinWidth = 120;
+// Two filters of a list, each at least kFilterMinWidth wide: typing in one clears the other,
+// clear empties both; apply after each.
 void K_WireFilters(QWidget* owner, QLineEdit* e1, QLineEdit* e2, QPushButton* clear,
                    const std::function<void()>& apply);
 // Hides rows 1..last whose column c1 does not hold e1's text, or when e1 is empty whose column

@@ -51,7 +51,6 @@ void Colour(QTableWidget* sg, int c, int r, const QColor& colour) {
 constexpr int kModeColumn = 8;
 constexpr int kLastModelMode = 4;
 constexpr int kCellPadding = 12;
-constexpr int kFilterMinWidth = 120;
 // The list's column widths, and the columns of names the plant gives (supervisor, its short
 // name, model), which grow to their longest name so that two names alike read apart.
 const std::initializer_list<int> kColumnWidths = {36, 36, 200, 80,  36, 6,  170, 30,
@@ -80,9 +79,6 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     top->addWidget(new QLabel(QStringLiteral("Nazwa A"), this));
     Edit2 = new QLineEdit(this);
     top->addWidget(Edit2);
-    // However small the window, a filter shows a name typed into it.
-    for (QLineEdit* e : {Edit1, Edit2})
-        e->setMinimumWidth(kFilterMinWidth);
     auto* clear = new QPushButton(QStringLiteral("X"), this);
     top->addWidget(clear);
     auto* models = new QPushButton(QStringLiteral("Lista modeli"), this);

@@ -35,6 +35,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -101,9 +103,7 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     auto* list = new QWidget(PageControl1);
     auto* lv = new QVBoxLayout(list);
     auto* lbar = new QHBoxLayout;
-    lbar->addWidget(new QLabel(QStringLiteral("SORT"), list));
-    AdvOfficeComboBox1 = new QComboBox(list);
-    lbar->addWidget(AdvOfficeComboBox1);
+    AdvOfficeComboBox1 = MRP_GroupSortBox(list, lbar);
     XiButton_export = new QPushButton(QStringLiteral("Export"), list);
     XiButton_print = new QPushButton(QStringLiteral("Print"), list);
     THBX_VCLWidgets::XiButtonImgList(XiButton_export, kExportPicture);
@@ -118,6 +118,8 @@ TMRP_D_Grupa::TMRP_D_Grupa(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR"), 
     lbar->addWidget(ComboBox1);
     lbar->addStretch(1);
     lv->addLayout(lbar);
+    // The bar keeps to the top while the grid is hidden, before the first run.
+    lv->setAlignment(lbar, Qt::AlignTop);
     sg1 = new THBX_StringGrid(list);
     sg1->SetSize(kColumns, 1);
     sg1->setColumnWidth(0, 5);
@@ -324,8 +326,33 @@ std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<
     return order;
 }
 
+QComboBox* MRP_GroupSortBox(QWidget* parent, QBoxLayout* bar) {
+    bar->addWidget(new QLabel(QStringLiteral("SORT"), parent));
+    auto* box = new QComboBox(parent);
+    bar->addWidget(box);
+    return box;
+}
+
+QScrollArea* MRP_GroupPicturePlace(QWidget* parent, QLabel*& picture) {
+    auto* place = new QScrollArea(parent);
+    place->setObjectName(QStringLiteral("Scroll_st"));
+    place->setFrameShape(QFrame::NoFrame);
+    place->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Room for the bar below the picture, so that scrolling never covers its bottom.
+    const int bar = place->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, place);
+    place->setFixedHeight(kGroupPictureHeight + bar);
+    place->setMaximumWidth(kGroupPictureWidth);
+    picture = new QLabel;
+    picture->setObjectName(QStringLiteral("Image_st"));
+    picture->setFixedSize(kGroupPictureWidth, kGroupPictureHeight);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place->setWidget(picture);
+    return place;
+}
+
 QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width) {
-    QImage img = TMesCanvas::NewImage(std::max(1, width), 270);
+    QImage img = TMesCanvas::NewImage(std::max(1, width), kGroupPictureHeight);
     QPainter p(&img);
     TMesCanvas c(p);
     dgpp.DrawGroup(c);

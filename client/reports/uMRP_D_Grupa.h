@@ -20,7 +20,9 @@ class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class THBX_StringGrid;
 class THBXC_Preview;
@@ -104,8 +106,16 @@ void MRP_GroupSetRange(int i, int32_t& range_mode, TMRP_Brefresh& btn, uint8_t c
 bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const char* what);
 // Members 1..count ordered by key (stable: equal keys keep the member order).
 std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key);
-// The group summary picture of the engine's last run, width by 270.
-QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width);
+// The "SORT" label and, beside it, the sort box it names, into bar.
+QComboBox* MRP_GroupSortBox(QWidget* parent, QBoxLayout* bar);
+// The size the group summary picture spans, in either layout.
+inline constexpr int kGroupPictureWidth = 1560, kGroupPictureHeight = 270;
+// The group summary picture of the engine's last run, width by kGroupPictureHeight.
+QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width = kGroupPictureWidth);
+// The place of the group summary picture: picture, at the whole size the layout spans, in a
+// strip that scrolls sideways where the view is narrower, so that neither the picture is cut
+// nor the host widened by it.
+QScrollArea* MRP_GroupPicturePlace(QWidget* parent, QLabel*& picture);
 
 // The group summary report of the engine's last run: the summed figures, the status-time
 // picture of HDDG (over dgpp.hd1) and the OEE pictures of all and of the active members.

@@ -13,7 +13,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
-#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -23,6 +22,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -62,9 +62,6 @@ QString SumText(const QString& format, double v) {
     return v == 0 ? QString() : myStr.MyFormatFloat(format, v);
 }
 
-// The width the group summary picture spans.
-constexpr int kPictureWidth = 1560;
-
 struct TSort {
     int column;
     bool descending;
@@ -87,7 +84,6 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     auto* top = new QWidget(this);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(2, 2, 2, 2);
-    bar->addWidget(new QLabel(QStringLiteral("SORT"), top));
     XiButton1 = new QPushButton(slang(154), top);
     BTN_R = std::make_unique<TMRP_Brefresh>(XiButton1, [this] { RefreshData(); });
     bar->addWidget(XiButton1);
@@ -100,26 +96,17 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
                          QStringLiteral("xxx m"), QStringLiteral("xxxx s.")});
     bar->addWidget(ComboBox1);
-    AdvOfficeComboBox1 = new QComboBox(top);
+    AdvOfficeComboBox1 = MRP_GroupSortBox(top, bar);
     AdvOfficeComboBox1->setMaxVisibleItems(12);
-    bar->addWidget(AdvOfficeComboBox1);
     bar->addStretch(1);
 
     auto* panel = new QWidget(this);
-    panel->setFixedHeight(274);
     auto* pl = new QHBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
-    // The picture takes what the check box leaves of the panel and is drawn at that width (what
-    // the production layout draws ends before 1470 px): at its whole width it would push the
-    // full-HD host past its 1900 px and the screen.
-    Image_st = new QLabel(panel);
-    Image_st->setFixedHeight(270);
-    Image_st->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    Image_st->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image_st->installEventFilter(this);
-    pl->addWidget(Image_st, 1);
+    pl->addWidget(MRP_GroupPicturePlace(panel, Image_st), 1);
     CheckBox2 = new QCheckBox(QStringLiteral("Ukryj składowe statusu"), panel);
     pl->addWidget(CheckBox2, 0, Qt::AlignTop);
+    pl->addStretch(0);
 
     sg1 = new THBX_StringGrid(this);
     sg1->FixedRows = kFixedRows;
@@ -210,21 +197,8 @@ void TMRP_D_Grupa2::CreateReport() {
     dataok = true;
     BTN_R->AfterRefresh();
     FillGrid();
-    DrawPicture();
-}
-
-void TMRP_D_Grupa2::DrawPicture() {
-    // A label not shown yet has no width of its own: the picture gets its whole width then.
-    image_st = MRP_GroupPicture(dgpp, Image_st->isVisible() ? Image_st->width() : kPictureWidth);
+    image_st = MRP_GroupPicture(dgpp);
     Image_st->setPixmap(QPixmap::fromImage(image_st));
-}
-
-bool TMRP_D_Grupa2::eventFilter(QObject* watched, QEvent* event) {
-    // The picture follows its label's width once a run has given it figures.
-    if (watched == Image_st && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
-        dataok && Image_st->isVisible() && image_st.width() != Image_st->width())
-        DrawPicture();
-    return TMRP_D_Base::eventFilter(watched, event);
 }
 
 QString TMRP_D_Grupa2::TimeText(int64_t sec) const {

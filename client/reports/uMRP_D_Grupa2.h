@@ -78,12 +78,7 @@ public:
     // Shows a prepared report; tests replace it. The default is the modal preview window.
     std::function<void(const vrep::TPreparedReport&)> PreviewWindow;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // The group summary picture of the last run at the width of its label.
-    void DrawPicture();
     QString TimeText(int64_t sec) const;
     // The members (1..count) in the sort box's order.
     std::vector<int> SortedMembers() const;

@@ -22,6 +22,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -54,7 +55,6 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
     auto* top = new QWidget(this);
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(2, 2, 2, 2);
-    bar->addWidget(new QLabel(QStringLiteral("SORT"), top));
     // The picture the machine menu's "CMMS" entry shows.
     Image1 = new QLabel(top);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -70,16 +70,13 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
     ComboBox1->addItems({QStringLiteral("xxD xx:xx:xx"), QStringLiteral("xx.x h"),
                          QStringLiteral("xxx m"), QStringLiteral("xxxx s.")});
     bar->addWidget(ComboBox1);
-    AdvOfficeComboBox1 = new QComboBox(top);
+    AdvOfficeComboBox1 = MRP_GroupSortBox(top, bar);
     AdvOfficeComboBox1->setMaxVisibleItems(12);
-    bar->addWidget(AdvOfficeComboBox1);
     bar->addStretch(1);
 
-    auto* panel = new QWidget(this);
-    panel->setFixedHeight(274);
-    Image_st = new QLabel(panel);
-    Image_st->setGeometry(0, 0, 1560, 270);
-    XiButton_alist = new QPushButton(QStringLiteral("lista awarii"), panel);
+    QScrollArea* panel = MRP_GroupPicturePlace(this, Image_st);
+    // The button stands on the picture, by the failure panel it lists.
+    XiButton_alist = new QPushButton(QStringLiteral("lista awarii"), Image_st);
     XiButton_alist->setGeometry(1320, 36, 150, 30);
     XiButton_alist->raise();
     QObject::connect(XiButton_alist, &QPushButton::clicked, this,
@@ -353,7 +350,7 @@ void TMRP_D_GrupaUR::FillGrid() {
     sg1->setUpdatesEnabled(true);
     TFIBReportRead::ProcessEvents();
     // The picture writes its times in the format of the box, as the grid does.
-    image_st = MRP_GroupPicture(dgpp, Image_st->width());
+    image_st = MRP_GroupPicture(dgpp);
     Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 

@@ -1,5 +1,6 @@
 #include "uMRP_Host_Grupa.h"
 
+#include "uMES_HBX.h"
 #include "uMPI_Factory.h"
 
 #include "uHBX_CORE.h"
@@ -9,7 +10,9 @@
 
 TMRP_Host_Grupa::TMRP_Host_Grupa() : TMRP_Host(false, true) {
     setObjectName(QStringLiteral("TMRP_Host_Grupa"));
-    XiButton3 = new QPushButton(slang(631), Panel_top);
+    // The phrase names the time axis "for" the group it is followed by; the button stands
+    // alone, so it reads as the full-HD client's own time-axis entry does, without the word.
+    XiButton3 = new QPushButton(TQMES_HBX::_removefor(slang(631)).simplified(), Panel_top);
     XiButton3->setObjectName(QStringLiteral("XiButton3"));
     XiButton3->setAutoDefault(false);
     if (auto* l = qobject_cast<QHBoxLayout*>(Panel_top->layout()))

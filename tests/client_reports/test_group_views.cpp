@@ -38,7 +38,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
 using namespace rfix;
@@ -898,4 +901,117 @@ TEST_F(GroupViews, TheRefreshButtonsShowTheRefreshPhrase) {
         SCOPED_TRACE(c.view);
         c.expect(OutDir("screens"));
     }
+}
+
+namespace {
+
+QRect PlaceIn(const QWidget* w, const QWidget* window) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// The view's "SORT" stands on the line of the sort box it names, just left of it.
+template <class V> void ExpectSortBesideItsBox(const char* name) {
+    SCOPED_TRACE(name);
+    V v;
+    v.FormBuild();
+    v.resize(1600, 600);
+    v.show();
+    QApplication::processEvents();
+    QList<QLabel*> sort;
+    for (QLabel* l : v.template findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("SORT"))
+            sort << l;
+    ASSERT_EQ(sort.size(), 1);
+    ASSERT_TRUE(sort[0]->isVisible());
+    const QRect label = PlaceIn(sort[0], &v);
+    const QRect box = PlaceIn(v.AdvOfficeComboBox1, &v);
+    EXPECT_LT(label.right(), box.left());
+    EXPECT_LE(box.left() - label.right(), 12) << "the label stands apart from its box";
+    EXPECT_TRUE(label.top() <= box.center().y() && box.center().y() <= label.bottom())
+        << "off the box's line";
+    for (QWidget* w : v.template findChildren<QWidget*>())
+        if (w->isVisible() && w != sort[0] && !w->isAncestorOf(sort[0]) &&
+            w != v.AdvOfficeComboBox1 && !v.AdvOfficeComboBox1->isAncestorOf(w) &&
+            !w->isAncestorOf(v.AdvOfficeComboBox1)) {
+            EXPECT_FALSE(PlaceIn(w, &v).intersects(QRect(
+                label.right() + 1, label.top(), box.left() - label.right() - 1, label.height())))
+                << w->metaObject()->className() << " between the label and its box";
+        }
+}
+
+// In a view narrower than the group summary picture the picture is drawn whole, its right
+// border (x, rows y0 to y1) included, and its place scrolls there; the view asks for no more
+// room.
+struct TBorder {
+    int x, y0, y1;
+};
+template <class V>
+void ExpectWholePictureScrolls(const char* name, TBorder border, const QString& screens) {
+    SCOPED_TRACE(name);
+    V v;
+    v.FormBuild();
+    v.resize(1000, 700);
+    v.show();
+    QApplication::processEvents();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    QApplication::processEvents();
+    EXPECT_LE(v.minimumSizeHint().width(), 1000);
+    EXPECT_EQ(v.width(), 1000);
+    const QImage shown = v.Image_st->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(kGroupPictureWidth, kGroupPictureHeight));
+    // The border: a line of grey or black pixels down the right edge.
+    const auto line = [&border](const QImage& img, int x) {
+        for (int y = border.y0; y <= border.y1; ++y)
+            if (qGray(img.pixel(x, y)) > 128)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(line(shown, border.x)) << "the picture's right border";
+    auto* place = v.template findChild<QScrollArea*>(QStringLiteral("Scroll_st"));
+    ASSERT_NE(place, nullptr);
+    QScrollBar* bar = place->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "no way to the picture's right part";
+    EXPECT_GE(place->viewport()->height(), kGroupPictureHeight) << "the bar covers the picture";
+    for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i)
+        userinput::Wheel(place->viewport(), QPoint(50, 50), 3, Qt::Horizontal);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const QImage seen = place->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int at = v.Image_st->mapTo(place->viewport(), QPoint(border.x, 0)).x();
+    ASSERT_TRUE(at >= 0 && at < seen.width()) << at;
+    EXPECT_TRUE(line(seen, at)) << "scrolled to, the border is seen";
+    shots::Save(v, screens, QLatin1String(name) + QStringLiteral("_narrow"));
+}
+
+} // namespace
+
+// Every group view names its sort box beside it.
+TEST_F(GroupViews, TheSortLabelStandsBesideItsSortBox) {
+    ExpectSortBesideItsBox<TMRP_D_Grupa>("group view");
+    ExpectSortBesideItsBox<TMRP_D_Grupa2>("summary view");
+    ExpectSortBesideItsBox<TMRP_D_GrupaUR>("maintenance view");
+}
+
+// Before the first run, with the grid still hidden, the list's bar stands at the top of its tab
+// as it does after the run.
+TEST_F(GroupViews, TheListsBarStandsAtTheTopBeforeTheFirstRun) {
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.resize(1600, 400);
+    v.show();
+    QApplication::processEvents();
+    QWidget* tab = v.PageControl1->widget(0);
+    ASSERT_FALSE(v.sg1->isVisible());
+    const int before = v.AdvOfficeComboBox1->mapTo(tab, QPoint(0, 0)).y();
+    EXPECT_LT(before, 20);
+    shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_Grupa_first"));
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(v.sg1->isVisible());
+    EXPECT_EQ(v.AdvOfficeComboBox1->mapTo(tab, QPoint(0, 0)).y(), before);
+}
+
+TEST_F(GroupViews, InANarrowViewTheSummaryPictureIsWholeAndScrolls) {
+    // The production table's right edge; the maintenance counts' first row.
+    ExpectWholePictureScrolls<TMRP_D_Grupa2>("TMRP_D_Grupa2", {1458, 30, 110}, OutDir("screens"));
+    ExpectWholePictureScrolls<TMRP_D_GrupaUR>("TMRP_D_GrupaUR", {1555, 11, 34}, OutDir("screens"));
 }

@@ -3,6 +3,7 @@
 // the active view only, the table of view codes, the busy box, the menus of further reports,
 // and nested hosts. Pictures of the four hosts go into the build folder's screens/.
 
+#include "button_sight.h"
 #include "client_menu_images.h"
 #include "combo_input.h"
 #include "screenshot.h"
@@ -496,6 +497,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReportHosts, TheStandardGroupHostOpensTheTimeAxisAndItsTwoReports) {
     auto h = Open<TMRP_Host_Grupa>(kGroup);
     EXPECT_EQ(h->title_bar->getCaption(), slang(700) + "  Hala <B>");
+    // The button stands alone: it names the time axis without the "for" no name follows, as
+    // the full-HD client's entry does; the full-HD group host's menu keeps the whole phrase.
+    ASSERT_EQ(slang(631), QStringLiteral("Miesięczna oś czasu dla"));
+    EXPECT_EQ(h->XiButton3->text(), QStringLiteral("Miesięczna oś czasu"));
+    sight::ExpectWhole(h->XiButton3, "time axis");
     userinput::ClickButton(h->XiButton3);
     dialog_->answers = {0, 1};
     h->OtherReports();
@@ -508,6 +514,8 @@ TEST_F(ReportHosts, TheStandardGroupHostOpensTheTimeAxisAndItsTwoReports) {
         calls << c.name;
     EXPECT_EQ(calls, (QStringList{"TMPI_Factory.Trend_Gr", "TMRP_Factory.UR_Grupa",
                                   "TMRP_Factory.SETUP_Grupa"}));
+    h.reset();
+    EXPECT_EQ(MenuTexts(Open<TMRP_HostHD_Grupa>(kGroup)->wfmenu_s).value(0), slang(631));
 }
 
 TEST_F(ReportHosts, ViewsNobodyRegisteredArePlaceholdersThatAnswerTheirCode) {

@@ -11,7 +11,9 @@
 
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
+#include "tmescanvas.h"
 #include "tmessatacjainfo.h"
+#include "tmestool.h"
 #include "uHBXC_dataView.h"
 #include "uHBXL.h"
 #include "uHBXL_ui.h"
@@ -28,6 +30,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
@@ -37,8 +40,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -378,6 +385,233 @@ TEST(FastHelpWindow, EachLegendStandsBesideItsPictureWithItsNumbersMarked) {
                 << "the mark is not seen in its place";
         }
         EXPECT_EQ(marked, numbers);
+    }
+}
+
+// What a legend's mark points at, as its legend line names it and the drawing routines draw it.
+struct TPointsAt {
+    enum Kind {
+        Heading, // a line over the lines below it: the mark points nowhere
+        Colour,  // a part filled in colour
+        Picture, // a picture of the resources
+        Empty,   // a slot of the icon row that shows no picture
+        Lamp,    // the signal tower: lit and blinking segments
+        Drawn,   // something drawn over the picture's ground
+    } kind = Heading;
+    QRgb colour = 0;  // Colour: the fill; Drawn: the ground
+    QImage picture;   // Picture
+    bool lit[3] = {}; // Lamp: red, yellow, green lit
+    int blinks = -1;  // Lamp: the blinking segment (0 red .. 2 green), -1 none
+};
+
+TPointsAt Make(TPointsAt::Kind kind, QRgb colour = 0) {
+    TPointsAt p;
+    p.kind = kind;
+    p.colour = colour & 0xFFFFFFu;
+    return p;
+}
+QRgb Rgb(TColor c) {
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+TPointsAt Heading() {
+    return Make(TPointsAt::Heading);
+}
+TPointsAt Fill(QRgb c) {
+    return Make(TPointsAt::Colour, c);
+}
+TPointsAt ClassFill(int cls) {
+    return Fill(Rgb(MesToolRef().Status.getColor(cls)));
+}
+TPointsAt Pic(const QImage& img) {
+    TPointsAt p = Make(TPointsAt::Picture);
+    p.picture = img.convertToFormat(QImage::Format_ARGB32);
+    return p;
+}
+TPointsAt Res(const char* name) {
+    return Pic(MES_G_Res.Picture(QString::fromLatin1(name)));
+}
+TPointsAt EmptySlot() {
+    return Make(TPointsAt::Empty);
+}
+TPointsAt Tower(bool r, bool y, bool g, int blinks = -1) {
+    TPointsAt p = Make(TPointsAt::Lamp);
+    p.lit[0] = r;
+    p.lit[1] = y;
+    p.lit[2] = g;
+    p.blinks = blinks;
+    return p;
+}
+TPointsAt DrawnOn(QRgb ground) {
+    return Make(TPointsAt::Drawn, ground);
+}
+
+// The grey of the leaders and of the dots that end them.
+constexpr QRgb kLeaderRgb = 0x808080u;
+
+QRgb PixelAt(const QImage& img, QPoint p) {
+    return img.rect().contains(p) ? img.pixel(p) & 0xFFFFFFu : 0x1000000u;
+}
+
+// The points 3 px from the mark's point to its sides, past the dot that ends its leader: the
+// three away from the leader's side.
+std::vector<QRgb> Around(const QImage& img, const TFastHelpMark& m) {
+    static const std::array<QPoint, 4> kSides{QPoint(3, 0), QPoint(-3, 0), QPoint(0, 3),
+                                              QPoint(0, -3)};
+    const QPoint toMark = m.at - m.target;
+    const auto along = [&](QPoint d) { return d.x() * toMark.x() + d.y() * toMark.y(); };
+    const QPoint leader = *std::max_element(
+        kSides.begin(), kSides.end(), [&](QPoint a, QPoint b) { return along(a) < along(b); });
+    std::vector<QRgb> out;
+    for (const QPoint d : kSides)
+        if (d != leader)
+            out.push_back(PixelAt(img, m.target + d));
+    return out;
+}
+
+// The picture stands whole in img within 5 px of t: every opaque pixel of it in its place.
+bool PictureNear(const QImage& img, const QImage& pic, QPoint t) {
+    const int w = pic.width(), h = pic.height();
+    for (int top = t.y() - h - 5; top <= t.y() + 5; ++top)
+        for (int left = t.x() - w - 5; left <= t.x() + 5; ++left) {
+            int opaque = 0, same = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const QRgb p = pic.pixel(x, y);
+                    if (qAlpha(p) < 255)
+                        continue;
+                    ++opaque;
+                    same += PixelAt(img, QPoint(left + x, top + y)) == (p & 0xFFFFFFu);
+                }
+            // The leader may cross a picture it ends on.
+            if (opaque > 0 && same * 10 >= opaque * 9)
+                return true;
+        }
+    return false;
+}
+
+// The lamp's segments as the tower of the machine panels draws them (separators 2, segments
+// 17): the centre of segment k (0 red, 1 yellow, 2 green) below the tower's top.
+int SegmentCentre(int top, int k) {
+    return top + 2 * 2 + k * (17 + 2) + 17 / 2;
+}
+
+// Where the mark points, the thing its legend line names is drawn as the line says.
+void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& want) {
+    if (want.kind == TPointsAt::Heading) {
+        EXPECT_EQ(m.target, m.at) << "a heading points at nothing";
+        return;
+    }
+    ASSERT_NE(m.target, m.at) << "the mark points at nothing";
+    const std::vector<QRgb> around = Around(img, m);
+    switch (want.kind) {
+    case TPointsAt::Colour:
+        EXPECT_NE(std::find(around.begin(), around.end(), want.colour), around.end())
+            << QColor(want.colour).name().toStdString() << " not at " << m.target.x() << ","
+            << m.target.y();
+        break;
+    case TPointsAt::Picture:
+        EXPECT_TRUE(PictureNear(img, want.picture, m.target))
+            << "no such picture at " << m.target.x() << "," << m.target.y();
+        break;
+    case TPointsAt::Empty: {
+        // The slot of 20 by 20 beyond the row's edge the mark points at, on the far side.
+        const int dir = m.target.y() > m.at.y() ? 1 : -1;
+        const int top = dir > 0 ? m.target.y() + 2 : m.target.y() - 22;
+        QSet<QRgb> seen;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = m.target.x() - 10; x < m.target.x() + 10; ++x)
+                seen.insert(PixelAt(img, QPoint(x, y)));
+        EXPECT_EQ(seen.size(), 1) << "a picture in the empty slot";
+        break;
+    }
+    case TPointsAt::Lamp:
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const int sy = SegmentCentre(m.target.y(), k);
+            const QColor c(PixelAt(img, QPoint(m.target.x(), sy)));
+            EXPECT_EQ(std::max({c.red(), c.green(), c.blue()}) >= 200, want.lit[k])
+                << c.name().toStdString();
+            // Rays beside a blinking segment, 5 px left of the tower.
+            EXPECT_EQ(PixelAt(img, QPoint(m.target.x() - 25 / 2 - 5, sy)) == 0u, want.blinks == k);
+        }
+        break;
+    case TPointsAt::Drawn: {
+        // A line or a text near the point: anything within 3 px but the ground and the leader.
+        int drawn = 0;
+        for (int y = -3; y <= 3; ++y)
+            for (int x = -3; x <= 3; ++x) {
+                const QRgb c = PixelAt(img, m.target + QPoint(x, y));
+                drawn += c != want.colour && c != kLeaderRgb;
+            }
+        EXPECT_GT(drawn, 0) << "nothing drawn at " << m.target.x() << "," << m.target.y();
+        break;
+    }
+    case TPointsAt::Heading:
+        break;
+    }
+}
+
+// Each mark of each picture points at what its legend line names, and that is drawn as the
+// drawing routines draw it: the class colours, the lamp's states, the icon row's pictures (its
+// seventh slot has none), the range pictures, the parts and icons of an hour's bar.
+TEST(FastHelpWindow, EachMarkPointsAtWhatItsLegendLineNames) {
+    FreshMes(false);
+    InstallMesArtwork(MES_G_Res);
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb trend = qRgb(40, 40, 40);
+    std::vector<TPointsAt> ranges;
+    for (int i = 0; i < 6; ++i)
+        ranges.push_back(Pic(MES_G_Res.ListImage(QStringLiteral("ImageList_z_26"), i)));
+    ranges.push_back(DrawnOn(white));
+    const struct {
+        const char* name;
+        TFastHelpPicture which;
+        std::vector<TPointsAt> marks;
+    } cases[] = {
+        {"status",
+         TFastHelpPicture::Status,
+         {ClassFill(0), ClassFill(1), ClassFill(2), ClassFill(3), ClassFill(4), ClassFill(5),
+          ClassFill(13), ClassFill(6), ClassFill(7), ClassFill(8), ClassFill(9), ClassFill(10)}},
+        {"lamp",
+         TFastHelpPicture::Lamp,
+         {Tower(false, false, false), Tower(true, false, false), Tower(true, false, false, 0),
+          Tower(false, false, true), Tower(false, true, false), Tower(false, true, false, 1),
+          Tower(false, false, true, 2)}},
+        {"icons",
+         TFastHelpPicture::Icons,
+         {Res("Image_si_kr"), Res("Image_si_cc"), Res("Image_si_market"), Res("Image_si_naprawa"),
+          Res("Image_si_setup"), Res("Image_si_pun"), EmptySlot(), Res("Image_si_message"),
+          Res("Image_si_ic")}},
+        {"range", TFastHelpPicture::Range, ranges},
+        {"filter", TFastHelpPicture::Filter, std::vector<TPointsAt>(7, DrawnOn(white))},
+        {"selector", TFastHelpPicture::Selector, std::vector<TPointsAt>(6, DrawnOn(white))},
+        // 1) the hour's bar, 2) its division from the top: A) the rest of the hour, B)
+        // effective work, C) failures and stops, D) changeover, E) planned stop; 3) the
+        // icons: A) scrap, B) andon, C) operator, D) order; 4) the cycles, 5) the mini chart.
+        {"24-hour bars",
+         TFastHelpPicture::Hours24,
+         {DrawnOn(white), Heading(), Fill(white), Fill(qRgb(0, 185, 0)), Fill(qRgb(255, 0, 0)),
+          Fill(qRgb(0, 162, 232)), Fill(qRgb(128, 128, 128)), Heading(), Res("Image_t24_brak"),
+          Res("Image_t24_andon"), Res("Image_t24_op"), Res("Image_t24_task"), DrawnOn(white),
+          Fill(qRgb(155, 199, 22))}},
+        // 1) to 9) the classes in the legend's order (8 the technological break, 9 the
+        // undefined time); 10) to 15) the strips below.
+        {"72-hour trend",
+         TFastHelpPicture::Trend72,
+         {ClassFill(0), ClassFill(1), ClassFill(2), ClassFill(3), ClassFill(4), ClassFill(5),
+          ClassFill(6), ClassFill(9), ClassFill(8), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend),
+          DrawnOn(trend), DrawnOn(trend), DrawnOn(trend)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFastHelpImage drawn = FastHelpPicture(c.which);
+        const QImage img = drawn.image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(drawn.marks.size(), c.marks.size());
+        for (size_t i = 0; i < drawn.marks.size(); ++i) {
+            SCOPED_TRACE(drawn.marks[i].label.toStdString() + " (mark " + std::to_string(i + 1) +
+                         ")");
+            ExpectPointsAt(img, drawn.marks[i], c.marks[i]);
+        }
     }
 }
 

@@ -47,6 +47,16 @@ QStringList PagesPlant() {
     return l;
 }
 
+// Typed into a list's name filter, the name is shown whole.
+void ExpectTheFilterShowsIt(QLineEdit* e, const QString& name) {
+    e->clear();
+    userinput::ClickAndType(e, name);
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+    EXPECT_GE(text.width(), e->fontMetrics().horizontalAdvance(e->text())) << e->width() << " px";
+}
+
 class KPages : public ktest::Fixture {
 protected:
     void SetUp() override {
@@ -117,13 +127,7 @@ TEST_F(KPages, TheModeColumnTellsTheContainersApartAndTheFiltersKeepTheirRoom) {
     }
     for (QLineEdit* e : {w.Edit1, w.Edit2}) {
         SCOPED_TRACE(e == w.Edit1 ? "name filter" : "short name filter");
-        e->clear();
-        userinput::ClickAndType(e, QStringLiteral("Linia Tłok"));
-        QStyleOptionFrame o;
-        o.initFrom(e);
-        const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
-        EXPECT_GE(text.width(), e->fontMetrics().horizontalAdvance(e->text()))
-            << e->width() << " px";
+        ExpectTheFilterShowsIt(e, QStringLiteral("Linia Tłok"));
     }
     for (QPushButton* b : w.findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("X"))
@@ -200,6 +204,22 @@ TEST_F(KPages, TheAssistantListReloadsAfterTheEditorAndKeepsItsFilter) {
     EXPECT_TRUE(w.sg1->isRowHidden(2));
     EXPECT_FALSE(w.Image1->pixmap().isNull());
     Screenshot(&w, QStringLiteral("TKASList"));
+}
+
+// The assistants page at its own size keeps its name filters wide enough for a name, as the
+// supervisors page does.
+TEST_F(KPages, TheAssistantsPagesFiltersKeepTheirRoom) {
+    Tk_D_AS_List as;
+    as.FormBuild();
+    EXPECT_EQ(as.FormCommand(QStringLiteral("tabactive"), 0, 0), 0);
+    as.resize(533, 400);
+    as.show();
+    QApplication::processEvents();
+    for (QLineEdit* e : {as.view->Edit1, as.view->Edit2}) {
+        SCOPED_TRACE(e == as.view->Edit1 ? "assistant filter" : "supervisor filter");
+        ExpectTheFilterShowsIt(e, QStringLiteral("Zdarzenia"));
+    }
+    Screenshot(&as, QStringLiteral("Tk_D_AS_List_filters"));
 }
 
 TEST_F(KPages, TheConstructorsPagesHostTheLists) {

@@ -55,7 +55,7 @@ public:
             cv_.N_Transparent(true);
             cv_.N_TextOut(m.at.x() - cv_.TextWidth(m.label) / 2,
                           m.at.y() - cv_.TextHeight(m.label) / 2, m.label);
-            out.marks.push_back({m.label, m.at});
+            out.marks.push_back({m.label, m.at, m.target});
         }
         p_.end();
         out.image = img_;
@@ -214,11 +214,12 @@ TFastHelpImage LampPicture() {
     return s.Done();
 }
 
-// The supervisor's icon row with every icon shown, in the row's slots.
+// The supervisor's icon row with every icon shown, in the row's slots; the seventh slot has
+// no picture of its own in the row, so it stays empty here as it does there.
 TFastHelpImage IconsPicture() {
     static const std::array<const char*, 9> kIcons{
-        "Image_si_kr",  "Image_si_cc",   "Image_si_market",  "Image_si_naprawa", "Image_si_setup",
-        "Image_si_pun", "Image_si_pt_c", "Image_si_message", "Image_si_ic"};
+        "Image_si_kr",  "Image_si_cc", "Image_si_market",  "Image_si_naprawa", "Image_si_setup",
+        "Image_si_pun", nullptr,       "Image_si_message", "Image_si_ic"};
     TSketch s(360, 100);
     // The row as the machine tiles draw it, twice as wide apart for the marks.
     const int x0 = 10;
@@ -226,7 +227,8 @@ TFastHelpImage IconsPicture() {
     s.cv().N_ColorRect(x0, y, 36 * 9 + 4, 24, clBlack, MesRGB(72, 72, 72));
     for (int k = 0; k < 9; ++k) {
         const int x = x0 + 2 + 36 * k + 7;
-        s.cv().N_Draw(x, y + 2, MES_G_Res.Picture(QString::fromLatin1(kIcons[size_t(k)])));
+        if (kIcons[size_t(k)])
+            s.cv().N_Draw(x, y + 2, MES_G_Res.Picture(QString::fromLatin1(kIcons[size_t(k)])));
         s.Mark(N(k + 1), QPoint(x + 10, k % 2 == 0 ? 16 : 84),
                QPoint(x + 10, k % 2 == 0 ? y : y + 24));
     }

@@ -26,6 +26,7 @@ enum class TFastHelpPicture {
 struct TFastHelpMark {
     QString label; // the legend's number or letter, without its bracket
     QPoint at;     // the centre of the mark in the picture
+    QPoint target; // the point of the drawing it explains; at itself for a heading
 };
 
 struct TFastHelpImage {
