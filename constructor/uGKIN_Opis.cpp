@@ -132,7 +132,7 @@ TGKIN_Opis::TGKIN_Opis(QWidget* parent) : QDialog(parent) {
     root->addWidget(panel);
     preview = new THBXC_Preview(this);
     root->addWidget(preview, 1);
-    controller = MRP_tool.CreatePreviewController(panel, preview, true);
+    controller = MRP_tool.CreatePreviewController(panel, preview, false);
 }
 
 TGKIN_Opis::~TGKIN_Opis() = default;

@@ -107,7 +107,7 @@ void InstallActions(TMES_MS_pp& pp) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return MesClientMain(argc, argv, kProgram, [] {
+    return MesClientMain(argc, argv, kProgram, THBX_Program::Client, [] {
         if (!HBX.OneInstanceMutex(QStringLiteral("srciwi nvi xxj 4172"))) {
             return HBX.OneInstanceRefused(QStringLiteral("client"));
         }

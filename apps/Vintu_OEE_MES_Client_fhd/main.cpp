@@ -105,7 +105,7 @@ void RegisterViews(TMES_MSHD_pp& pp) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return MesClientMain(argc, argv, kProgram, [] {
+    return MesClientMain(argc, argv, kProgram, THBX_Program::ClientHD, [] {
         if (!HBX.OneInstanceMutex(QStringLiteral("palvex mes oee hd 2020"))) {
             return HBX.OneInstanceRefused(QStringLiteral("full-HD client"));
         }

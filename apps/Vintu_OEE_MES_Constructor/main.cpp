@@ -25,7 +25,7 @@ const QString kProgram = QStringLiteral("Vintu_OEE_MES_Constructor");
 
 int main(int argc, char** argv) {
     // Stop signals, --home and the windowed toolkit as in the clients.
-    return MesClientMain(argc, argv, kProgram, [] {
+    return MesClientMain(argc, argv, kProgram, THBX_Program::Constructor, [] {
         if (!HBX.OneInstanceMutex(QString::fromLatin1(TForm_konstruktor::kMutexName))) {
             return HBX.OneInstanceRefused(QStringLiteral("constructor"));
         }

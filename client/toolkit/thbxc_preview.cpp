@@ -54,7 +54,7 @@ void THBXC_Preview::UpdateBars() {
     const int pw = std::max(1, int(report_.page.Width() * z)) + 2 * kMargin;
     const int ph = std::max(1, int(report_.page.Height() * z)) + 2 * kMargin;
     const int roomY = std::max(0, ph - height());
-    const int roomX = std::max(0, pw - width());
+    const int roomX = std::max(0, pw - ViewWidth());
     scroll_ = std::clamp(scroll_, 0, roomY);
     hscroll_ = std::clamp(hscroll_, 0, roomX);
     const QSignalBlocker bv(vbar_);
@@ -112,6 +112,9 @@ double THBXC_Preview::Zoom() const {
     const double byWidth = double(std::max(1, width() - 2 * kMargin)) / pw;
     switch (mode_) {
     case TZoomMode::PageWidth:
+        // A page taller than the preview brings the vertical bar, which takes its width.
+        if (int(ph * byWidth) + 2 * kMargin > height())
+            return double(std::max(1, width() - kBar - 2 * kMargin)) / pw;
         return byWidth;
     case TZoomMode::WholePage:
         return std::min(byWidth, double(std::max(1, height() - 2 * kMargin)) / ph);
@@ -119,6 +122,11 @@ double THBXC_Preview::Zoom() const {
         break;
     }
     return zoom_;
+}
+
+int THBXC_Preview::ViewWidth() const {
+    const int ph = std::max(1, int(report_.page.Height() * Zoom())) + 2 * kMargin;
+    return width() - (ph > height() ? kBar : 0);
 }
 
 void THBXC_Preview::SetZoom(double z) {
@@ -149,8 +157,8 @@ QImage THBXC_Preview::PageImage() const {
 void THBXC_Preview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QImage img = PageImage();
-    const int x =
-        img.width() + 2 * kMargin <= width() ? (width() - img.width()) / 2 : kMargin - hscroll_;
+    const int view = ViewWidth();
+    const int x = img.width() + 2 * kMargin <= view ? (view - img.width()) / 2 : kMargin - hscroll_;
     scroll_ = std::clamp(scroll_, 0, std::max(0, img.height() + 2 * kMargin - height()));
     p.drawImage(x, kMargin - scroll_, img);
 }

@@ -77,6 +77,8 @@ protected:
 private:
     // The bars' ranges from the page's size at the zoom and the control's size.
     void UpdateBars();
+    // The width the page is shown in: the preview's less the vertical bar while it shows.
+    int ViewWidth() const;
     int scroll_ = 0;  // pixels of the page scrolled out at the top
     int hscroll_ = 0; // ... and at the left
     QScrollBar* vbar_ = nullptr;

@@ -43,9 +43,21 @@ void TQXDrawTitle(QPainter* p, const TQXTitleLayout& t, Qt::Alignment across) {
 TQXBandHeader::TQXBandHeader(TQXDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
     connect(this, &QHeaderView::sectionResized, this, [this] { Changed(); });
     connect(this, &QHeaderView::sectionCountChanged, this, [this] { Changed(); });
-    connect(this, &QHeaderView::headerDataChanged, this, [this] { Changed(); });
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { viewport()->update(); });
+}
+
+void TQXBandHeader::setModel(QAbstractItemModel* m) {
+    disconnect(titles_);
+    QHeaderView::setModel(m);
+    // A caption may now take two lines or one, or a band another title.
+    if (m)
+        titles_ = connect(m, &QAbstractItemModel::headerDataChanged, this,
+                          [this](Qt::Orientation o, int, int) {
+                              if (o == orientation())
+                                  Changed();
+                          });
+    Changed();
 }
 
 int TQXBandHeader::SectionOf(const QString& field) const {

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE QRect DrawnTitleRect(int logical) const;
 
     QSize sizeHint() const override;
+    // The header follows its model's titles: each change is drawn and may change its height.
+    void setModel(QAbstractItemModel* m) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -81,6 +83,7 @@ private:
     void Changed();
 
     TQXDBGrid* grid_;
+    QMetaObject::Connection titles_;
     bool banded_ = false;
     int lines_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "tstacjaform.h"
 
+#include "hbx_program_icon.h"
 #include "tgkmonitor.h"
 #include "tgksimulator.h"
 #include "tgksimulator_m.h"
@@ -281,6 +282,7 @@ bool TS_AdministratorLogin() {
 }
 
 void TS_InstallWindows() {
+    HBX_UseProgramIcon(THBX_Program::Station);
     HBX_InstallWindowedToolkit()->StructureUpdateAllowed = TS_AdministratorLogin;
     HBX_InstallFrameworkWindows();
 }

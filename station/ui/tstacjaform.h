@@ -28,8 +28,8 @@ class TS_ScriptForm;
 // True while an administrator (profile 0) is logged in; otherwise asks for a password first. A
 // login of anybody else is ended at once: the station keeps no operator session.
 bool TS_AdministratorLogin();
-// The windowed dialog facade and the framework's windows, as the station program runs them: the
-// SQL script runner opens only after an administrator's login.
+// The station's icon, the windowed dialog facade and the framework's windows, as the station
+// program runs them: the SQL script runner opens only after an administrator's login.
 void TS_InstallWindows();
 
 class TStacjaForm : public QMainWindow {

@@ -11,6 +11,7 @@
 #include "UMultiFiltr.h"
 #include "mes_phrases.h"
 #include "test_app.h"
+#include "thbx_dic.h"
 #include "thbx_htmlabel.h"
 #include "thbx_usr.h"
 #include "uHBXC_dataView.h"
@@ -18,6 +19,7 @@
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_DIC_Forms.h"
 #include "uHBX_Lang.h"
 #include "uMES_Files.h"
 #include "uMES_Files_Edit.h"
@@ -29,8 +31,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,11 @@ protected:
         ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from ZQ_DICT where typ = 9")));
         before_ = HBX.DB->BaseDataBase;
         HBX.DB->BaseDataBase = &conn_->db;
+        // The program's dictionaries, with their pick windows, on the test's database.
+        dic_.SetQuery(&conn_->q);
+        dic_.InstallWindows(std::make_unique<THBX_DIC_WindowsUI>());
+        dicBefore_ = HBX.DIC;
+        HBX.DIC = &dic_;
         mes_files.init(&conn_->db);
         ASSERT_TRUE(temp_.isValid());
         mes_files.tfile = temp_.path() + QStringLiteral("/open/");
@@ -103,6 +112,7 @@ protected:
         SetSystemShell(nullptr);
         mes_files.beforeModal = nullptr;
         HBX.DB->BaseDataBase = before_;
+        HBX.DIC = dicBefore_;
         mes_files.IBQ.reset();
         mes_files.ibq_TT.reset();
         conn_.reset();
@@ -115,6 +125,30 @@ protected:
                 {name, QStringLiteral("opis ") + name, group, int(bytes.size()), org, bytes}))
             return 0;
         return conn_->q.Fields(0).AsInteger();
+    }
+    // A person presses the group editor's button and, in the dictionary's pick window, clicks
+    // the group's row and then OK.
+    void PickGroup(TMultiEdit* me, const QString& group) {
+        ASSERT_TRUE(me->Fbutton1->isVisible()) << "the group editor shows no button";
+        // Shared with the answer, which runs late (and fails) when no window opens.
+        const auto picked = std::make_shared<bool>(false);
+        QTimer::singleShot(0, me, [picked, group] {
+            auto* f = qobject_cast<THBX_DIC_FORM1*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr) << "no dictionary window";
+            EXPECT_EQ(f->nrsl, 9);
+            const QList<QTableWidgetItem*> rows = f->grid->findItems(group, Qt::MatchExactly);
+            if (rows.isEmpty()) {
+                ADD_FAILURE() << "no row " << group.toStdString();
+                f->reject();
+                return;
+            }
+            userinput::ClickCell(f->grid, rows.front()->row(), 0);
+            userinput::ClickButton(f->bOK);
+            *picked = true;
+        });
+        userinput::ClickButton(me->Fbutton1);
+        EXPECT_TRUE(*picked);
+        EXPECT_EQ(me->vString(), group);
     }
     void Group(int id, const QString& text) {
         ASSERT_TRUE(conn_->Exec(
@@ -146,6 +180,8 @@ protected:
     TTestDialog* dialog_ = nullptr;
     std::unique_ptr<dbtest::Conn> conn_;
     TpFIBDatabase* before_ = nullptr;
+    THBX_DIC dic_;
+    THBX_DIC* dicBefore_ = nullptr;
     QTemporaryDir temp_;
     TRecordingShell shell_;
 };
@@ -292,7 +328,7 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         userinput::ClickButton(ed.XiButton4); // the file name becomes the name
         EXPECT_EQ(ed.MultiEdit_name->vString(), QStringLiteral("pierwszy.pdf"));
         ed.MultiEdit_note->SetvString(QStringLiteral("montaż"));
-        ed.MultiEdit_grupa->setProperty("Tag", 91);
+        PickGroup(ed.MultiEdit_grupa, QStringLiteral("Instrukcje"));
         shots::Save(ed, ScreensDir(), QStringLiteral("TFiles_form_Edit"));
         userinput::ClickButton(ed.XiButton1);
         EXPECT_EQ(ed.Tag, 10);
@@ -313,7 +349,7 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         EXPECT_EQ(ed.MultiEdit_grupa->vString(), QStringLiteral("Instrukcje"));
         EXPECT_EQ(ed.HTMLabel1->HTML(), QStringLiteral("brak pliku do wymiany"));
         ed.MultiEdit_name->SetvString(QStringLiteral("Instrukcja prasy"));
-        ed.MultiEdit_grupa->setProperty("Tag", 92);
+        PickGroup(ed.MultiEdit_grupa, QStringLiteral("Rysunki"));
         userinput::ClickButton(ed.XiButton1);
         EXPECT_EQ(ed.idd_out, id);
     }
@@ -522,9 +558,8 @@ TEST_F(Files, TheCatalogueAndThePickerShowTheirColumnsAtTheirWidths) {
              TFiles_Form::Pick(&name);
          }},
     };
-    const shown::TReadList read = shown::Grid<TFiles_Form>([](TFiles_Form& f) {
-        return static_cast<const QTableView*>(f.DV->dbgrid);
-    });
+    const shown::TReadList read = shown::Grid<TFiles_Form>(
+        [](TFiles_Form& f) { return static_cast<const QTableView*>(f.DV->dbgrid); });
     for (const Case& c : cases) {
         std::vector<shown::Column> seen;
         mes_files.beforeModal = [&](QDialog* d) {

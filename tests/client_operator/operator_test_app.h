@@ -20,6 +20,7 @@
 #include "uMES_SVARRAY.h"
 
 #include "hbx_program_face.h"
+#include "hbx_program_icon.h"
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -74,6 +75,7 @@ inline QApplication& OperatorApp() {
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
         HBX_UseProgramFace(); // the face the programs draw in
+        HBX_UseProgramIcon(THBX_Program::Client);
         return made;
     }();
     static const bool ready = [] {

@@ -14,6 +14,7 @@
 #include "uMES_TCP_klient.h"
 
 #include "hbx_program_face.h"
+#include "hbx_program_icon.h"
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -42,6 +43,7 @@ inline QApplication& App() {
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
         HBX_UseProgramFace(); // the face the programs draw in
+        HBX_UseProgramIcon(THBX_Program::Client);
         return made;
     }();
     return *app;

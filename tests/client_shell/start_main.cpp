@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     if (!home.isValid())
         return 1;
     qputenv("VINTU_HOME", home.path().toLocal8Bit());
-    return MesClientMain(argc, argv, QStringLiteral("test_client_start"),
+    return MesClientMain(argc, argv, QStringLiteral("test_client_start"), THBX_Program::Client,
                          [] { return RUN_ALL_TESTS(); });
 }

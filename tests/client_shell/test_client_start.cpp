@@ -6,8 +6,11 @@
 
 #include "client_shell_env.h"
 #include "menu_images.h"
+#include "program_icon_sight.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
+#include "thbx_titlebar.h"
 #include "uHBX_CORE.h"
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_G_Art.h"
@@ -183,6 +186,23 @@ TEST_F(StartedClient, TheMainWindowsMenusShowTheImagesOfTheListTheyName) {
         EXPECT_EQ(items, int(c.shown.size()));
         EXPECT_EQ(dialog_->images, QStringList{QString::fromLatin1(c.images)});
     }
+}
+
+// The start-up gives the program its icon, which the main window's title bar shows at its left.
+TEST_F(StartedClient, TheMainWindowsBarShowsTheProgramsIcon) {
+    TMES_MSHD w(link_);
+    w.use_database = false;
+    w.start_link = false;
+    w.show();
+    ASSERT_TRUE(w.StartUp());
+    QApplication::processEvents();
+    ASSERT_NE(w.title_bar, nullptr);
+    const QImage place = iconsight::IconPlace(*w.title_bar->panel_baza);
+    EXPECT_GE(iconsight::PixelsOf(place, iconsight::Of(THBX_Program::Client).ground),
+              iconsight::kLeast);
+    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+    EXPECT_TRUE(shots::SaveAs(*w.title_bar->panel_baza, QStringLiteral(VINTU_SCREENS_DIR),
+                              QStringLiteral("TMES_MSHD"), QStringLiteral("started_bar")));
 }
 
 } // namespace

@@ -21,9 +21,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,41 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     EXPECT_EQ(t.pv->Page(), t.pv->PageCount() - 1);
     userinput::ClickButton(b[1]);
     EXPECT_EQ(t.pv->Page(), t.pv->PageCount() - 2);
+}
+
+// In page width a page taller than the preview fits the width the vertical bar leaves: the
+// whole page and the grey border on both of its sides are seen, the bar beside them.
+TEST(PreviewToolbar, PageWidthLeavesTheVerticalBarItsOwnRoom) {
+    ToolkitApp();
+    SmallReport rep;
+    Toolbar t(false);
+    t.pv->SetReport(rep.r.Prepare());
+    t.pc->AfterCreate();
+    ASSERT_EQ(t.pv->ZoomMode(), THBXC_Preview::TZoomMode::PageWidth);
+    t.w.show();
+    QApplication::processEvents();
+    const auto* bar = t.pv->findChild<QScrollBar*>(QStringLiteral("vbar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const QImage img = t.pv->grab().toImage();
+    shots::SaveAs(*t.pv, ScreensDir(), QStringLiteral("THBXC_Preview"),
+                  QStringLiteral("page_width"));
+    const int y = 12; // the page's top margin: white across
+    const QColor grey(0x80, 0x80, 0x80);
+    int left = -1, right = -1;
+    for (int x = 0; x < bar->x(); ++x)
+        if (img.pixelColor(x, y) == QColor(Qt::white)) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(right - left + 1, t.pv->PageImage().width());
+    EXPECT_EQ(img.pixelColor(left - 1, y), grey);
+    EXPECT_EQ(img.pixelColor(right + 1, y), grey);
+    const int leftBorder = left, rightBorder = bar->x() - 1 - right;
+    EXPECT_GE(rightBorder, 8);
+    EXPECT_NEAR(rightBorder, leftBorder, 1);
 }
 
 TEST(PreviewToolbar, PdfExportAndPrintAskFirst) {

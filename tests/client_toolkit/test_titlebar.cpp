@@ -3,6 +3,7 @@
 // and lower-panel height.
 
 #include "drawn_texts.h"
+#include "program_icon_sight.h"
 #include "screenshot.h"
 #include "thbx_titlebar.h"
 #include "thbx_vcl_ui.h"
@@ -113,6 +114,35 @@ TEST_P(Buttons, BuiltInTableOrder) {
 
 INSTANTIATE_TEST_SUITE_P(TitleBar, Buttons, ::testing::ValuesIn(kButtons),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The bar shows at its left the icon its program gave the application at its start: each
+// program's own, drawn, where a bar without one would be flat.
+TEST_F(TitleBar, ShowsTheIconOfEachProgramAtItsLeft) {
+    QList<QImage> seen;
+    for (const iconsight::TProgramIcon& p : iconsight::kPrograms) {
+        SCOPED_TRACE(p.name);
+        HBX_UseProgramIcon(p.program);
+        Window win(false);
+        THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Raporty"), {});
+        bar.Make();
+        win.w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bar.f_image->geometry().left(), 0);
+        EXPECT_EQ(bar.f_image->width(), 30);
+        const QImage place = iconsight::IconPlace(*win.top);
+        EXPECT_GE(iconsight::PixelsOf(place, p.ground), iconsight::kLeast);
+        EXPECT_LT(iconsight::PixelsOf(place, QColor(28, 58, 169)), place.width() * place.height())
+            << "flat";
+        for (const iconsight::TProgramIcon& other : iconsight::kPrograms)
+            if (other.program != p.program) {
+                EXPECT_LT(iconsight::PixelsOf(place, other.ground), iconsight::kLeast / 5)
+                    << other.name;
+            }
+        shots::SaveAs(*win.top, ScreensDir(), QStringLiteral("THBX_TitleBar"),
+                      QStringLiteral("icon_") + QString::fromLatin1(p.name));
+    }
+    HBX_UseProgramIcon(THBX_Program::Client); // as the test program's start gave it
+}
 
 TEST_F(TitleBar, BarLooksAndStyles) {
     Window win(false);

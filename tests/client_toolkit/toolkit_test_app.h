@@ -4,6 +4,7 @@
 #include "tmescanvas.h"
 
 #include "hbx_program_face.h"
+#include "hbx_program_icon.h"
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -31,6 +32,7 @@ inline QApplication& ToolkitApp() {
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
         HBX_UseProgramFace(); // the face the programs draw in
+        HBX_UseProgramIcon(THBX_Program::Client);
         return made;
     }();
     // The phrase table as the clients have it after start-up (status names, captions), before

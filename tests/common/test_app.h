@@ -5,6 +5,7 @@
 // used. Its windows draw in the face of the programs.
 
 #include "hbx_program_face.h"
+#include "hbx_program_icon.h"
 
 #include <QtWidgets/QApplication>
 
@@ -17,6 +18,7 @@ inline QApplication& TestApp() {
             return own;
         auto* made = new QApplication(argc, argv);
         HBX_UseProgramFace();
+        HBX_UseProgramIcon(THBX_Program::Client); // a client's, as most windows are
         return made;
     }();
     return *app;

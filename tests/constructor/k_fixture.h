@@ -35,6 +35,8 @@ inline void App() {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApp();
+    static const bool icon = (HBX_UseProgramIcon(THBX_Program::Constructor), true);
+    Q_UNUSED(icon);
 }
 
 // The picture of a shown window as screens/<its class>_<name>.png.

@@ -4,6 +4,7 @@
 #include "drawn_texts.h"
 #include "k_fixture.h"
 #include "k_press.h"
+#include "report_pdf_check.h"
 
 #include "thbx_titlebar.h"
 #include "thbxc_preview.h"
@@ -183,13 +184,15 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
     TGKIN_Opis w;
     w.show();
     QApplication::processEvents();
-    // The preview's seven buttons at their widths, side by side, "100%" whole on its own.
+    // The preview's ten buttons at their widths, side by side, "100%" whole on its own.
     const QList<QPushButton*> buttons = w.controller->Buttons();
-    ASSERT_EQ(buttons.size(), 7);
+    ASSERT_EQ(buttons.size(), 10);
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* b = buttons[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(b->width(), b->text() == QStringLiteral("100%") ? 36 : 30);
+        EXPECT_EQ(b->width(), b->text() == QStringLiteral("100%")     ? 36
+                              : b->text() == QStringLiteral("Drukuj") ? 65
+                                                                      : 30);
         if (i > 0) {
             EXPECT_EQ(b->x(), buttons[i - 1]->geometry().right() + 1);
         }
@@ -232,6 +235,62 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     w.preview->PageImage().save(QStringLiteral(VINTU_SCREENS_DIR) +
                                 QStringLiteral("/TGKIN_Opis_page.png"));
+}
+
+// The printout is printed, its paper set up and saved as PDF with its preview's buttons; the
+// printed and the saved pages carry its title, the concentrator and the column titles.
+TEST_F(KSupervisors, ThePrintoutIsPrintedAndSavedThroughItsPreviewsButtons) {
+    TGKIN_Opis w;
+    const QString saved = rpdf::ReportPdfPath(QStringLiteral("TGKIN_Opis"));
+    const QString printed = rpdf::ReportPdfPath(QStringLiteral("TGKIN_Opis_printed"));
+    QFile::remove(saved);
+    QFile::remove(printed);
+    int setups = 0, prints = 0;
+    w.preview->AskPageSetup = [&](QPrinter&) { return ++setups > 0; };
+    w.preview->AskPdfFile = [&] { return saved; };
+    w.preview->AskPrint = [&](QPrinter& printer) {
+        ++prints;
+        printer.setResolution(600);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    w.show();
+    QApplication::processEvents();
+    const QList<QPushButton*> buttons = w.controller->Buttons();
+    const auto button = [&](const QString& hint) -> QPushButton* {
+        for (QPushButton* b : buttons)
+            if (b->toolTip() == hint)
+                return b;
+        ADD_FAILURE() << "no button " << hint.toStdString();
+        return nullptr;
+    };
+    QPushButton* setup = button(HBX.LANG->fraza(104));
+    QPushButton* pdf = button(U("eksport do pdf"));
+    QPushButton* print = button(QStringLiteral("Drukuj"));
+    ASSERT_TRUE(setup && pdf && print);
+    userinput::ClickButton(setup);
+    EXPECT_EQ(setups, 1);
+    userinput::ClickButton(pdf);
+    userinput::ClickButton(print);
+    EXPECT_EQ(prints, 1);
+    for (const QString& file : {saved, printed}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(rpdf::LayoutOk(file));
+        if (!rpdf::HavePoppler())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        const std::vector<rpdf::TPage> pages = rpdf::Words(file);
+        ASSERT_EQ(int(pages.size()), w.preview->PageCount());
+        QStringList words;
+        for (const rpdf::TPage& page : pages)
+            for (const rpdf::TWord& word : page.words)
+                words << word.text;
+        for (const char* want : {"Funkcje", "przypisane", "koncentratorów", "Koncentrator", "Moduł",
+                                 "Nr", "log.", "Wejście", "Funkcja", "64"}) {
+            EXPECT_TRUE(words.contains(U(want))) << want << ": " << words.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(KSupervisors, ThePrintoutHasItsTitleBarAndKeepsItsPlaceAndChoicesHoweverItEnds) {

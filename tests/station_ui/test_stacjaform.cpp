@@ -3,6 +3,7 @@
 #include "grid_sizes.h"
 #include "html_columns.h"
 #include "menu_bar_input.h"
+#include "program_icon_sight.h"
 #include "shown_columns.h"
 #include "station_fixture.h"
 #include "test_app.h"
@@ -704,6 +705,16 @@ protected:
     QStringList logged;
     int iterations = 0;
 };
+
+// The station's windowed start gives its window the station's icon, which its frame shows.
+TEST_F(StationDatabaseMenu, TheWindowHasTheStationsIcon) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QImage icon = form_->windowIcon().pixmap(24, 24).toImage();
+    EXPECT_GE(iconsight::PixelsOf(icon, iconsight::Of(THBX_Program::Station).ground),
+              iconsight::kLeast);
+    EXPECT_LT(iconsight::PixelsOf(icon, iconsight::Of(THBX_Program::Client).ground),
+              iconsight::kLeast / 5);
+}
 
 TEST_F(StationDatabaseMenu, TheSqlScriptRunsOnlyAfterAnAdministratorsLogin) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -769,6 +769,49 @@ TEST_F(ListView, ATitleWiderThanItsColumnShowsWholeOnTwoLines) {
     shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"), QStringLiteral("two_line_titles"));
 }
 
+// A title changed through the list's model is drawn at once, on two lines where it needs them
+// (the header grows a line and shrinks back); making and showing the list warns of no
+// connection.
+TEST_F(ListView, ATitleChangedThroughTheModelIsDrawnAtOnce) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+            if (t == QtWarningMsg && m.startsWith(QLatin1String("QObject::")))
+                warnings << m;
+        });
+    {
+        Window w;
+        w.model.F[4].gWidth = 80;
+        w.Make(env.db.get());
+        QApplication::processEvents();
+        TQXDBGrid* g = w.view.dbgrid;
+        QHeaderView* h = g->horizontalHeader();
+        const int col = w.ViewColumn(QStringLiteral("NAZWA"));
+        const int oneLine = h->height();
+        const auto lines = [&] {
+            QApplication::processEvents();
+            const QImage img = h->grab().toImage();
+            return InkBands(img, QRect(h->sectionViewportPosition(col) + 1, 1,
+                                       h->sectionSize(col) - 3, h->height() - 3));
+        };
+        ASSERT_EQ(lines(), 1);
+        const QString longer = QString::fromUtf8("ilość zamówiona");
+        ASSERT_GT(h->fontMetrics().horizontalAdvance(longer), 80 - 2);
+        ASSERT_TRUE(g->model()->setHeaderData(col, Qt::Horizontal, longer, Qt::DisplayRole));
+        EXPECT_EQ(lines(), 2);
+        EXPECT_GE(h->height(), oneLine + h->fontMetrics().lineSpacing());
+        shots::SaveAs(*h, ScreensDir(), QStringLiteral("TQXDBGrid"),
+                      QStringLiteral("title_changed"));
+        ASSERT_TRUE(g->model()->setHeaderData(col, Qt::Horizontal, QStringLiteral("Nazwa"),
+                                              Qt::DisplayRole));
+        EXPECT_EQ(lines(), 1);
+        EXPECT_EQ(h->height(), oneLine);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // The check of every pictured window measures a list's titles as its header draws them: a title
 // on the section less a pixel each side or on two lines passes; one whose word is wider than its
 // section (drawn with an ellipsis) is a cut, and so is one in a header too low for its lines.

@@ -44,6 +44,9 @@ TFiles_form_Edit::TFiles_form_Edit(QWidget* parent, TpFIBDatabase* db) : QDialog
     MultiEdit_note = Editor(this, "MultiEdit_note", 90, 52, 440);
     MultiEdit_grupa = Editor(this, "MultiEdit_grupa", 90, 84, 240);
     MultiEdit_grupa->setProperty("Tag", 0);
+    // The group is picked with the editor's button; a text typed there would name no group.
+    MultiEdit_grupa->SetMeButton(true);
+    MultiEdit_grupa->SetROnly(true);
     EDB->LabelForME(MultiEdit_name, QStringLiteral("Nazwa^L508"));
     EDB->LabelForME(MultiEdit_note, QStringLiteral("Opis^L514"));
     EDB->LabelForME(MultiEdit_grupa, QStringLiteral("Grupa^L642"));

@@ -14,13 +14,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-int MesClientMain(int argc, char** argv, const QString& program, const std::function<int()>& run) {
+int MesClientMain(int argc, char** argv, const QString& program, THBX_Program icon,
+                  const std::function<int()>& run) {
     const int signalFd = plat::BlockStopSignals();
     if (signalFd < 0) {
         std::perror("cannot block the stop signals");
         return 1;
     }
     QApplication app(argc, argv);
+    HBX_UseProgramIcon(icon);
     // Every window closes (a modal one ends its loop), then every event loop ends.
     QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [signalFd] {
