@@ -397,8 +397,10 @@ struct TPointsAt {
         Empty,   // a slot of the icon row that shows no picture
         Lamp,    // the signal tower: lit and blinking segments
         Drawn,   // something drawn over the picture's ground
+        Run,     // a run of the trend's status strip: a bar standing on the strip's foot
     } kind = Heading;
-    QRgb colour = 0;  // Colour: the fill; Drawn: the ground
+    QRgb colour = 0;  // Colour: the fill; Drawn: the ground; Run: the bar's
+    int height = 0;   // Run: the bar's height, 0 for a run left undrawn
     QImage picture;   // Picture
     bool lit[3] = {}; // Lamp: red, yellow, green lit
     int blinks = -1;  // Lamp: the blinking segment (0 red .. 2 green), -1 none
@@ -443,6 +445,14 @@ TPointsAt Tower(bool r, bool y, bool g, int blinks = -1) {
 }
 TPointsAt DrawnOn(QRgb ground) {
     return Make(TPointsAt::Drawn, ground);
+}
+// A status run of the class's colour, height px high; an undrawn run (class -1) has a colour
+// no pixel has.
+TPointsAt StatusRun(int cls, int height) {
+    TPointsAt p = Make(TPointsAt::Run);
+    p.colour = cls < 0 ? 0x2000000u : Rgb(MesToolRef().Status.getColor(cls)) & 0xFFFFFFu;
+    p.height = height;
+    return p;
 }
 
 // The grey of the leaders and of the dots that end them.
@@ -546,6 +556,32 @@ void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& 
         EXPECT_GT(drawn, 0) << "nothing drawn at " << m.target.x() << "," << m.target.y();
         break;
     }
+    case TPointsAt::Run: {
+        // The column 3 px beside the point, clear of the leader: the strip is its black ground
+        // 28 px high, and the run's bar stands on the strip's foot as high as its code gives.
+        const int x = m.target.x() + 3;
+        const auto inStrip = [&](int y) {
+            const QRgb c = PixelAt(img, QPoint(x, y));
+            return c == 0u || c == want.colour;
+        };
+        ASSERT_TRUE(inStrip(m.target.y())) << "no strip at " << x << "," << m.target.y();
+        int top = m.target.y();
+        int foot = m.target.y();
+        while (top > 0 && inStrip(top - 1))
+            --top;
+        while (foot + 1 < img.height() && inStrip(foot + 1))
+            ++foot;
+        EXPECT_EQ(foot - top + 1, 28) << "the strip from " << top << " to " << foot;
+        int bar = 0;
+        while (bar <= foot - top && PixelAt(img, QPoint(x, foot - bar)) == want.colour)
+            ++bar;
+        EXPECT_EQ(bar, want.height);
+        int black = 0;
+        for (int y = top; y <= foot - bar; ++y)
+            black += PixelAt(img, QPoint(x, y)) == 0u;
+        EXPECT_EQ(black, foot - top + 1 - bar) << "the bar is not whole on the foot";
+        break;
+    }
     case TPointsAt::Heading:
         break;
     }
@@ -553,12 +589,13 @@ void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& 
 
 // Each mark of each picture points at what its legend line names, and that is drawn as the
 // drawing routines draw it: the class colours, the lamp's states, the icon row's pictures (its
-// seventh slot has none), the range pictures, the parts and icons of an hour's bar.
+// seventh slot has none), the range pictures, the parts and icons of an hour's bar, the
+// trend's status runs in their heights and colours.
 TEST(FastHelpWindow, EachMarkPointsAtWhatItsLegendLineNames) {
     FreshMes(false);
     InstallMesArtwork(MES_G_Res);
     const QRgb white = qRgb(255, 255, 255);
-    const QRgb trend = qRgb(40, 40, 40);
+    const QRgb trend = qRgb(0x61, 0x61, 0x61);
     std::vector<TPointsAt> ranges;
     for (int i = 0; i < 6; ++i)
         ranges.push_back(Pic(MES_G_Res.ListImage(QStringLiteral("ImageList_z_26"), i)));
@@ -594,13 +631,15 @@ TEST(FastHelpWindow, EachMarkPointsAtWhatItsLegendLineNames) {
           Fill(qRgb(0, 162, 232)), Fill(qRgb(128, 128, 128)), Heading(), Res("Image_t24_brak"),
           Res("Image_t24_andon"), Res("Image_t24_op"), Res("Image_t24_task"), DrawnOn(white),
           Fill(qRgb(155, 199, 22))}},
-        // 1) to 9) the classes in the legend's order (8 the technological break, 9 the
-        // undefined time); 10) to 15) the strips below.
+        // 1) to 9) the classes in the legend's order, each run as high as the trend draws it:
+        // planned stop 9, maintenance, changeover and setting 12, unplanned stop and failure
+        // 15, effective work 23, technological break 19; 9) the undefined time is work the
+        // trend leaves undrawn. 10) to 15) the strips below.
         {"72-hour trend",
          TFastHelpPicture::Trend72,
-         {ClassFill(0), ClassFill(1), ClassFill(2), ClassFill(3), ClassFill(4), ClassFill(5),
-          ClassFill(6), ClassFill(9), ClassFill(8), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend),
-          DrawnOn(trend), DrawnOn(trend), DrawnOn(trend)}},
+         {StatusRun(0, 9), StatusRun(1, 12), StatusRun(2, 12), StatusRun(3, 12), StatusRun(4, 15),
+          StatusRun(5, 15), StatusRun(6, 23), StatusRun(9, 19), StatusRun(-1, 0), DrawnOn(trend),
+          DrawnOn(trend), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr TColor kBackPen = 0xCE0000;
-constexpr TColor kBack = 0x616161;
+constexpr TColor kBack = MTrendStrip::kGround;
 constexpr TColor kNoSampleColor = 0x0000FF;
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlack = 0x000000;
@@ -30,13 +30,15 @@ bool InSlots(int m) {
     return m >= 1 && m <= kTrendMachines;
 }
 
-// Calls run(value, first, last) for each maximal run of equal values over samples 1..1080.
+// Calls run(value, first, last) for each maximal run of equal values over samples 1..n.
 template <class Key>
-void ForRuns(const std::vector<TTRdataRec>& d, Key key,
+void ForRuns(const std::vector<TTRdataRec>& d, int n, Key key,
              const std::function<void(decltype(key(d[1])), int, int)>& run) {
+    if (n < 1 || size_t(n) >= d.size())
+        return;
     int a = 1;
-    for (int i = 2; i <= kTrendSlots + 1; ++i) {
-        if (i <= kTrendSlots && key(d[size_t(i)]) == key(d[size_t(a)]))
+    for (int i = 2; i <= n + 1; ++i) {
+        if (i <= n && key(d[size_t(i)]) == key(d[size_t(a)]))
             continue;
         run(key(d[size_t(a)]), a, i - 1);
         a = i;
@@ -72,15 +74,7 @@ void MTrend_OneMachineStrips(TTrendCFG& cfg) {
     cfg.no_caption = true;
 }
 
-TMTrendDraw::TMTrendDraw(QImage* canvas) : cv(canvas), xdata(size_t(kTrendMachines + 1)) {
-    MesGraphRef(); // the artwork is made on first use
-}
-
-int TMTrendDraw::SampleIndex(int x) const {
-    return x >= cfg.x && x <= cfg.x + kTrendSlots ? x - cfg.x : kNoSample;
-}
-
-int TMTrendDraw::BarHeight(int code) {
+int MTrendStrip::BarHeight(int code) {
     switch (code) {
     case 0:
         return 2;
@@ -107,7 +101,7 @@ int TMTrendDraw::BarHeight(int code) {
     }
 }
 
-int TMTrendDraw::ClassOfCode(int code) {
+int MTrendStrip::ClassOfCode(int code) {
     if (code >= 1 && code <= 7)
         return code - 1;
     if (code == 8 || code == 9)
@@ -117,13 +111,21 @@ int TMTrendDraw::ClassOfCode(int code) {
     return -1;
 }
 
-TColor TMTrendDraw::CodeColor(int code) const {
+TColor MTrendStrip::CodeColor(const TStatusClassTool& st, int code) {
     if (code == 0)
         return kNoSampleColor;
     if (code == 9)
-        return status.getColor(9);
+        return st.getColor(9);
     const int cls = ClassOfCode(code);
-    return cls >= 0 && cls <= 12 ? status.getColor(cls) : kBlack;
+    return cls >= 0 && cls <= 12 ? st.getColor(cls) : kBlack;
+}
+
+TMTrendDraw::TMTrendDraw(QImage* canvas) : cv(canvas), xdata(size_t(kTrendMachines + 1)) {
+    MesGraphRef(); // the artwork is made on first use
+}
+
+int TMTrendDraw::SampleIndex(int x) const {
+    return x >= cfg.x && x <= cfg.x + kTrendSlots ? x - cfg.x : kNoSample;
 }
 
 const std::vector<TTRdataRec>* TMTrendDraw::Samples(int m) const {
@@ -279,105 +281,114 @@ void TMTrendDraw::DrawCaption(TMesCanvas& c, int m) {
     ybase += CaptionHeight() + 4;
 }
 
-void TMTrendDraw::IdStrip(TMesCanvas& c, int m, bool task, TColor c1, TColor c2, int lastChange,
-                          const QString& picture) {
-    const std::vector<TTRdataRec>& d = xdata[size_t(m)];
-    const int x0 = cfg.x;
-    const int y = ybase;
-    c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, y + 5, 0x9A9A9A, 1);
-    c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, y + 10, 0x9A9A9A, 1);
+int MTrendStrip::Ids(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n,
+                     bool task) {
+    const TColor c1 = task ? 0xB38467 : 0x11F2D5;
+    const TColor c2 = task ? 0xF0CBA6 : 0x3CB276;
+    // The operator's change lines stop one sample short of the order's.
+    const int lastChange = task ? n : n - 1;
+    c.N_HLine(x0 + 1, x0 + n + 1, y + 5, 0x9A9A9A, 1);
+    c.N_HLine(x0 + 1, x0 + n + 1, y + 10, 0x9A9A9A, 1);
     auto id = [task](const TTRdataRec& r) { return task ? r.zlecenie_id : r.operator_id; };
-    int n = 0;
-    ForRuns<decltype(id)>(d, id, [&](int32_t v, int a, int b) {
+    int k = 0;
+    ForRuns<decltype(id)>(d, n, id, [&](int32_t v, int a, int b) {
         if (v == 0)
             return;
-        const TColor col = (n++ % 2) == 0 ? c1 : c2;
+        const TColor col = (k++ % 2) == 0 ? c1 : c2;
         if (a == b)
             c.N_VLine(x0 + a, y, y + 11, col, 1);
         else
             RunBox(c, x0, a, b, y + 5, 6, col);
     });
-    for (int i = 2; i <= lastChange; ++i)
+    for (int i = 2; i <= lastChange && size_t(i) < d.size(); ++i)
         if (id(d[size_t(i)]) != id(d[size_t(i - 1)]))
             c.N_VLine(x0 + i, y, y + 11, kWhite, 1);
-    c.N_Draw(x0, y - 2, MES_G_Res.Picture(picture));
-    ybase += 14;
+    c.N_Draw(x0, y - 2,
+             MES_G_Res.Picture(task ? QStringLiteral("Image_ftask") : QStringLiteral("Image_mop")));
+    return 14;
 }
 
-void TMTrendDraw::DrawOperator(TMesCanvas& c, int m) {
-    IdStrip(c, m, false, 0x11F2D5, 0x3CB276, kTrendSlots - 1, QStringLiteral("Image_mop"));
-}
-
-void TMTrendDraw::DrawZlecenie(TMesCanvas& c, int m) {
-    IdStrip(c, m, true, 0xB38467, 0xF0CBA6, kTrendSlots, QStringLiteral("Image_ftask"));
-}
-
-void TMTrendDraw::DrawStatus(TMesCanvas& c, int m) {
-    const std::vector<TTRdataRec>& d = xdata[size_t(m)];
-    const int x0 = cfg.x;
-    const int y = ybase;
-    c.N_FillRect(x0, y, kTrendSlots + 1, 28, kBlack, kBlack, 1);
+int MTrendStrip::Status(TMesCanvas& c, const TStatusClassTool& st, int x0, int y,
+                        const std::vector<TTRdataRec>& d, int n) {
+    c.N_FillRect(x0, y, n + 1, 28, kBlack, kBlack, 1);
     auto code = [](const TTRdataRec& r) { return int(r.status); };
-    ForRuns<decltype(code)>(d, code, [&](int v, int a, int b) {
+    ForRuns<decltype(code)>(d, n, code, [&](int v, int a, int b) {
         const int h = BarHeight(v);
         if (h > 0)
-            RunBox(c, x0, a, b, y + 28 - h, h, CodeColor(v));
+            RunBox(c, x0, a, b, y + 28 - h, h, CodeColor(st, v));
     });
-    for (int k = 0; k <= 72; ++k)
+    // A tick every hour.
+    for (int k = 0; 15 * k <= n; ++k)
         c.N_VLine(x0 + 15 * k, y + 26, y + 28, 0xF0F0F0, 1);
-    ybase += 33;
+    return 33;
 }
 
-void TMTrendDraw::DrawWorkInNoWorkState(TMesCanvas& c, int m) {
-    const std::vector<TTRdataRec>& d = xdata[size_t(m)];
-    const int x0 = cfg.x;
-    const int y = ybase;
-    c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, y + 6, kRed, 1);
+int MTrendStrip::WorkInNoWorkState(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d,
+                                   int n) {
+    c.N_HLine(x0 + 1, x0 + n + 1, y + 6, kRed, 1);
     auto nsw = [](const TTRdataRec& r) { return r.nsw; };
-    ForRuns<decltype(nsw)>(d, nsw, [&](bool v, int a, int b) {
+    ForRuns<decltype(nsw)>(d, n, nsw, [&](bool v, int a, int b) {
         if (v)
             RunBox(c, x0, a, b, y, 6, kRed);
     });
-    ybase += 11;
+    return 11;
 }
 
-void TMTrendDraw::DrawAsystent(TMesCanvas& c, int m) {
-    const std::vector<TTRdataRec>& d = xdata[size_t(m)];
-    const int x0 = cfg.x;
-    auto strip = [&](bool second, TColor col) {
-        const int y = ybase;
-        c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, y + 8, col, 1);
-        auto on = [second](const TTRdataRec& r) { return second ? r.a2 : r.a1; };
-        ForRuns<decltype(on)>(d, on, [&](bool v, int a, int b) {
-            if (v)
-                RunBox(c, x0, a, b, y, 8, col);
-        });
-        ybase += 12;
-    };
-    if (usea1)
-        strip(false, kYellow);
-    if (usea2)
-        strip(true, kCyan);
+int MTrendStrip::Assistant(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n,
+                           bool second) {
+    const TColor col = second ? kCyan : kYellow;
+    c.N_HLine(x0 + 1, x0 + n + 1, y + 8, col, 1);
+    auto on = [second](const TTRdataRec& r) { return second ? r.a2 : r.a1; };
+    ForRuns<decltype(on)>(d, n, on, [&](bool v, int a, int b) {
+        if (v)
+            RunBox(c, x0, a, b, y, 8, col);
+    });
+    return 12;
 }
 
-void TMTrendDraw::DrawPerform(TMesCanvas& c, int m) {
-    const std::vector<TTRdataRec>& d = xdata[size_t(m)];
-    const int x0 = cfg.x;
-    ybase += 10;
-    const int Y = ybase;
+int MTrendStrip::Perform(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n) {
+    const int Y = y + 10;
+    n = std::min(n, int(d.size()) - 1);
     for (int k = 1; k <= 10; ++k)
-        c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, Y + 10 * k, 0x008000, 1);
-    c.N_HLine(x0 + 1, x0 + kTrendSlots + 1, Y + 111, kRed, 1);
+        c.N_HLine(x0 + 1, x0 + n + 1, Y + 10 * k, 0x008000, 1);
+    c.N_HLine(x0 + 1, x0 + n + 1, Y + 111, kRed, 1);
     // All white bars, then the grey over them: one pen each, not two changes a sample.
     c.SetPen(kWhite, 1);
-    for (int i = 1; i <= kTrendSlots; ++i)
+    for (int i = 1; i <= n; ++i)
         if (const int w = d[size_t(i)].wydajnosc; w > 0)
             c.N_Line(x0 + i, Y + 110 - w, x0 + i, Y + 110);
     c.SetPen(0x8F8F8F, 1);
-    for (int i = 1; i <= kTrendSlots; ++i)
+    for (int i = 1; i <= n; ++i)
         if (const int w = d[size_t(i)].wydajnosc; w > 3)
             c.N_Line(x0 + i, Y + 110 - w + 2, x0 + i, Y + 110);
-    ybase += 112;
+    return 10 + 112;
+}
+
+void TMTrendDraw::DrawOperator(TMesCanvas& c, int m) {
+    ybase += MTrendStrip::Ids(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots, false);
+}
+
+void TMTrendDraw::DrawZlecenie(TMesCanvas& c, int m) {
+    ybase += MTrendStrip::Ids(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots, true);
+}
+
+void TMTrendDraw::DrawStatus(TMesCanvas& c, int m) {
+    ybase += MTrendStrip::Status(c, status, cfg.x, ybase, xdata[size_t(m)], kTrendSlots);
+}
+
+void TMTrendDraw::DrawWorkInNoWorkState(TMesCanvas& c, int m) {
+    ybase += MTrendStrip::WorkInNoWorkState(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots);
+}
+
+void TMTrendDraw::DrawAsystent(TMesCanvas& c, int m) {
+    if (usea1)
+        ybase += MTrendStrip::Assistant(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots, false);
+    if (usea2)
+        ybase += MTrendStrip::Assistant(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots, true);
+}
+
+void TMTrendDraw::DrawPerform(TMesCanvas& c, int m) {
+    ybase += MTrendStrip::Perform(c, cfg.x, ybase, xdata[size_t(m)], kTrendSlots);
 }
 
 void TMTrendDraw::DrawErrorline(TMesCanvas& c, int m) {

@@ -53,6 +53,31 @@ struct TTRdataRec {
     int32_t wydajnosc = 0; // percent of the window's largest performance
 };
 
+// The strips of one machine's trend over decoded samples d[1..n], sample i at x0 + i, each
+// strip from y down; each returns the height it takes. The trend painter draws its machines
+// through them, and so does every picture that shows what a trend looks like.
+namespace MTrendStrip {
+// The background the strips stand on.
+inline constexpr TColor kGround = 0x616161;
+// Operators (task false) or orders: runs of one id in alternating colours, change lines.
+int Ids(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n, bool task);
+// The status: each run of a state code as a bar of its height and colour on a black ground.
+int Status(TMesCanvas& c, const TStatusClassTool& st, int x0, int y,
+           const std::vector<TTRdataRec>& d, int n);
+// Work without cycles.
+int WorkInNoWorkState(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n);
+// Assistant 1 (second false) or 2 active.
+int Assistant(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n, bool second);
+// The relative performance.
+int Perform(TMesCanvas& c, int x0, int y, const std::vector<TTRdataRec>& d, int n);
+// Bar height of a state code; 0 for codes not drawn.
+int BarHeight(int code);
+// The status class a code stands for, -1 for code 0 and codes above 13.
+int ClassOfCode(int code);
+// The strip colour of a code (red for "no sample").
+TColor CodeColor(const TStatusClassTool& st, int code);
+} // namespace MTrendStrip
+
 class TMTrendDraw {
 public:
     static constexpr int kNoSample = -10;
@@ -104,12 +129,9 @@ public:
 
     // Sample index of a picture x, kNoSample outside the trend.
     int SampleIndex(int x) const;
-    // Bar height and status class of a state code; height 0 for codes not drawn.
-    static int BarHeight(int code);
-    // The status class a code stands for, -1 for code 0 and codes above 13.
-    static int ClassOfCode(int code);
-    // The strip colour of a code (red for "no sample").
-    TColor CodeColor(int code) const;
+    static int BarHeight(int code) { return MTrendStrip::BarHeight(code); }
+    static int ClassOfCode(int code) { return MTrendStrip::ClassOfCode(code); }
+    TColor CodeColor(int code) const { return MTrendStrip::CodeColor(status, code); }
 
 private:
     void Decode(int m);
@@ -123,9 +145,6 @@ private:
     void DrawAsystent(TMesCanvas& c, int m);
     void DrawPerform(TMesCanvas& c, int m);
     void DrawErrorline(TMesCanvas& c, int m);
-    // A strip of runs of the id (operator or order) with alternating colours and change lines.
-    void IdStrip(TMesCanvas& c, int m, bool task, TColor c1, TColor c2, int lastChange,
-                 const QString& picture);
     void InvertColumn(const QPoint& p);
     const std::vector<TTRdataRec>* Samples(int m) const;
 };

@@ -5,10 +5,13 @@
 #include "uMES_G.h"
 #include "uMES_G_Res.h"
 #include "uMES_SAL.h"
+#include "uMES_TREND_Draw.h"
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -321,69 +324,70 @@ TFastHelpImage Hours24Picture() {
     return s.Done();
 }
 
-// A 72-hour trend of one machine: operator and order strips, the status strip in the class
-// colours and heights, work despite another status, the two assistants and the performance.
+// A 72-hour trend of one machine, drawn by the trend painter's own strips over a few hours of
+// sample data: operators, orders, the status in the legend's order (the undefined time is the
+// work the trend leaves undrawn), work despite another status, the two assistants and the
+// performance.
 TFastHelpImage Trend72Picture() {
     TSketch s(380, 300);
-    const TColor back = MesRGB(40, 40, 40);
     const int x0 = 30;
-    const int w = 320;
-    s.cv().N_FillRect(x0 - 6, 30, w + 12, 220, back, back, 1);
-    // 10) operators, 11) orders: runs in alternating colours with change lines.
-    auto strip = [&](int y, TColor c1, TColor c2, const std::vector<int>& runs) {
-        int x = x0;
-        for (size_t i = 0; i < runs.size(); ++i) {
-            s.cv().N_FillRect(x, y, runs[i], 10, i % 2 ? c2 : c1, i % 2 ? c2 : c1, 1);
-            s.cv().N_VLine(x, y - 2, y + 12, clWhite, 1);
-            x += runs[i];
-        }
-    };
-    strip(40, MesRGB(0, 120, 215), MesRGB(0, 80, 160), {110, 130, 80});
-    strip(56, MesRGB(0, 160, 70), MesRGB(0, 110, 50), {170, 150});
-    // 1) .. 9): the classes in the legend's order, each a run of its colour and height.
+    const int n = 320;
+    // The state codes of the legend's lines, each a run of the given samples.
     struct Run {
-        int cls, w, h;
+        int code, samples;
     };
-    constexpr std::array<Run, 9> kRuns{{{0, 30, 2},
-                                        {1, 30, 9},
-                                        {2, 40, 12},
-                                        {3, 30, 12},
-                                        {4, 35, 15},
-                                        {5, 35, 15},
-                                        {6, 60, 23},
-                                        {9, 30, 19},
-                                        {8, 30, 7}}};
-    const int base = 104;
-    int x = x0;
-    std::vector<QRect> runs;
+    constexpr std::array<Run, 9> kRuns{
+        {{1, 30}, {2, 30}, {3, 40}, {4, 30}, {5, 35}, {6, 35}, {7, 60}, {10, 30}, {8, 30}}};
+    std::vector<TTRdataRec> d(size_t(n) + 1);
+    std::vector<std::pair<int, int>> runs; // first and last sample of each
+    int first = 1;
     for (const Run& r : kRuns) {
-        s.cv().N_FillRect(x, base - r.h, r.w, r.h, StatusColor(r.cls), StatusColor(r.cls), 1);
-        runs.push_back(QRect(x, base - r.h, r.w, r.h));
-        x += r.w;
+        runs.emplace_back(first, first + r.samples - 1);
+        for (int i = first; i < first + r.samples; ++i)
+            d[size_t(i)].status = uint8_t(r.code);
+        first += r.samples;
     }
-    // 12) work despite another status: a line under the failure.
-    s.cv().N_FillRect(runs[5].left(), base + 3, runs[5].width(), 3, MesRGB(255, 255, 0),
-                      MesRGB(255, 255, 0), 1);
-    // 13), 14) the assistants' strips.
-    s.cv().N_FillRect(x0 + 60, base + 12, 150, 6, MesRGB(255, 140, 0), MesRGB(255, 140, 0), 1);
-    s.cv().N_FillRect(x0 + 120, base + 24, 120, 6, MesRGB(200, 80, 255), MesRGB(200, 80, 255), 1);
-    // 15) the performance chart.
-    s.cv().SetPen(MesRGB(0, 220, 120), 2);
-    constexpr std::array<int, 9> kPerf{60, 40, 30, 50, 55, 30, 85, 90, 70};
-    for (size_t i = 0; i + 1 < kPerf.size(); ++i)
-        s.cv().N_Line(x0 + 40 * int(i), 240 - kPerf[i], x0 + 40 * int(i + 1), 240 - kPerf[i + 1]);
+    for (int i = 1; i <= n; ++i) {
+        TTRdataRec& r = d[size_t(i)];
+        r.operator_id = i <= 110 ? 1 : i <= 240 ? 2 : 3;
+        r.zlecenie_id = i <= 170 ? 11 : 12;
+        r.nsw = i >= runs[5].first && i <= runs[5].second; // under the failure
+        r.a1 = i >= 60 && i <= 210;
+        r.a2 = i >= 120 && i <= 240;
+        const bool work = r.status == 7 || r.status == 8;
+        r.wydajnosc = int(std::lround((work ? 80 : 35) + 10 * std::sin(i / 9.0)));
+    }
+    TMesCanvas& c = s.cv();
+    const int top = 30;
+    c.N_FillRect(x0 - 6, top - 2, n + 14, 232, MTrendStrip::kGround, MTrendStrip::kGround, 1);
+    int y = top + 4;
+    const int yOp = y;
+    y += MTrendStrip::Ids(c, x0, y, d, n, false);
+    const int yTask = y;
+    y += MTrendStrip::Ids(c, x0, y, d, n, true);
+    const int foot = y + 28;
+    y += MTrendStrip::Status(c, MesToolRef().Status, x0, y, d, n);
+    const int yNsw = y;
+    y += MTrendStrip::WorkInNoWorkState(c, x0, y, d, n);
+    const int yA1 = y;
+    y += MTrendStrip::Assistant(c, x0, y, d, n, false);
+    const int yA2 = y;
+    y += MTrendStrip::Assistant(c, x0, y, d, n, true);
+    const int yPerf = y + 10;
+    MTrendStrip::Perform(c, x0, y, d, n);
+    // 1) .. 9): the top of each run, or the strip's foot where a run is left undrawn.
     for (size_t i = 0; i < runs.size(); ++i) {
-        const QRect& r = runs[i];
+        const int cx = x0 + (runs[i].first + runs[i].second) / 2;
+        const int h = std::max(1, MTrendStrip::BarHeight(kRuns[i].code));
         const bool up = i % 2 == 0;
-        s.Mark(N(int(i) + 1), QPoint(r.center().x(), up ? 14 : 276),
-               QPoint(r.center().x(), up ? r.top() : base));
+        s.Mark(N(int(i) + 1), QPoint(cx, up ? 14 : 286), QPoint(cx, foot - h));
     }
-    s.Mark(N(10), QPoint(11, 45), QPoint(x0, 45));
-    s.Mark(N(11), QPoint(11, 66), QPoint(x0, 61));
-    s.Mark(N(12), QPoint(368, 110), QPoint(runs[5].right(), base + 4));
-    s.Mark(N(13), QPoint(368, 134), QPoint(x0 + 210, base + 15));
-    s.Mark(N(14), QPoint(368, 158), QPoint(x0 + 240, base + 27));
-    s.Mark(N(15), QPoint(368, 200), QPoint(x0 + 320, 170));
+    s.Mark(N(10), QPoint(11, yOp + 4), QPoint(x0 + 40, yOp + 7));
+    s.Mark(N(11), QPoint(11, yTask + 11), QPoint(x0 + 40, yTask + 7));
+    s.Mark(N(12), QPoint(368, yNsw + 3), QPoint(x0 + runs[5].second, yNsw + 3));
+    s.Mark(N(13), QPoint(368, yNsw + 27), QPoint(x0 + 210, yA1 + 4));
+    s.Mark(N(14), QPoint(368, yNsw + 51), QPoint(x0 + 240, yA2 + 4));
+    s.Mark(N(15), QPoint(368, yPerf + 60), QPoint(x0 + n, yPerf + 110 - d[size_t(n)].wydajnosc));
     return s.Done();
 }
 
