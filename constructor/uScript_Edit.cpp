@@ -1,5 +1,6 @@
 #include "uScript_Edit.h"
 
+#include "hbx_program_face.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -168,8 +169,7 @@ TScript_Edit::TScript_Edit(QWidget* parent) : QDialog(parent) {
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
+    const QFont mono = HBX_Font(THBX_Face::Code);
     Memo->setFont(mono);
     new TPascalScriptStyler(Memo->document());
     root->addWidget(Memo, 1);

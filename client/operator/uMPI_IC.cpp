@@ -1,6 +1,7 @@
 #include "uMPI_IC.h"
 
 #include "UQXDBGrid.h"
+#include "hbx_program_face.h"
 #include "tdtselector.h"
 #include "thbx_titlebar.h"
 #include "tmescanvas.h"
@@ -67,7 +68,7 @@ QColor Color(TColor c) {
 // The picture's texts are drawn in the canvas face the picture's places are laid out for; the
 // answer is where the text ends.
 int Text(QPainter& p, int x, int y, int pt, const QString& s, bool bold = false) {
-    QFont f(TMesCanvas::FontFace());
+    QFont f = HBX_Font(THBX_Face::Sans);
     f.setPointSize(pt);
     f.setBold(bold);
     p.setFont(f);

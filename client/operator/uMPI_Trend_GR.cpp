@@ -1,5 +1,6 @@
 #include "uMPI_Trend_GR.h"
 
+#include "hbx_program_face.h"
 #include "thbx_htmlabel.h"
 #include "thbx_titlebar.h"
 #include "thbx_vcl_ui.h"
@@ -48,7 +49,7 @@ TMPI_Trend_GR::TMPI_Trend_GR(QWidget* parent) : THBX_ClosingDialog(parent) {
     auto* tl = new QHBoxLayout(Panel_tool);
     tl->setContentsMargins(4, 2, 4, 2);
     Label1 = new QLabel(Panel_tool);
-    QFont f(TMesCanvas::FontFace());
+    QFont f = HBX_Font(THBX_Face::Sans);
     f.setPixelSize(16);
     Label1->setFont(f);
     Panel_ym = new QWidget(Panel_tool);

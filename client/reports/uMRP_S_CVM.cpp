@@ -1,5 +1,6 @@
 #include "uMRP_S_CVM.h"
 
+#include "hbx_program_face.h"
 #include "platform/rounding.h"
 #include "thbx_stringgrid.h"
 #include "thbx_titlebar.h"
@@ -262,7 +263,7 @@ void TMRP_S_CVM::MachineBucket(int n, TDateTime start, TDateTime stop) {
 
 void TMRP_S_CVM::DrawChart(QPainter& p, int n, const float* cv) {
     p.fillRect(QRect(0, 0, kChartW, kChartH), Qt::white);
-    QFont f(QStringLiteral("Arial"));
+    QFont f = HBX_Font(THBX_Face::Sans);
     for (int i = 1; i <= n; ++i) {
         const int x = 5 + kStep * (i - 1);
         f.setPixelSize(12); // 9 points at 96 dpi, on every device

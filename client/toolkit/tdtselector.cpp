@@ -1,11 +1,11 @@
 #include "tdtselector.h"
 
+#include "hbx_program_face.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "tdtselectortools.h"
 #include "thbx_htmlabel.h"
 #include "thbx_vcl_ui.h"
-#include "tmescanvas.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Lang.h"
@@ -41,7 +41,7 @@ constexpr int kTextPad = 2; // between a row's edges and its text
 
 // The list's face and size: 9 points at 96 dpi, in the face the client draws its texts in.
 QFont ListFont() {
-    QFont f(TMesCanvas::FontFace());
+    QFont f = HBX_Font(THBX_Face::Sans);
     f.setPixelSize(12);
     return f;
 }

@@ -1,5 +1,6 @@
 #include "tmescanvas.h"
 
+#include "hbx_program_face.h"
 #include "platform/rounding.h"
 #include "uHBXL_ui.h"
 
@@ -30,10 +31,6 @@ QImage TMesCanvas::NewImage(int width, int height, TColor fill) {
     img.setDotsPerMeterY(kDotsPerMeter96);
     img.fill(TColorToQColor(fill));
     return img;
-}
-
-QString TMesCanvas::FontFace() {
-    return QStringLiteral("Liberation Sans");
 }
 
 // ---- state
@@ -335,7 +332,7 @@ int TMesCanvas::TextWidth(const QString& text) const {
 
 QFont TMesCanvas::FontOfSize(int fontsize) const {
     QFont f = Canvas().font();
-    f.setFamily(FontFace());
+    HBX_SetFace(f, THBX_Face::Sans);
     // Points at 96 dpi, as the screens the layouts were made for.
     f.setPixelSize(MulDiv(fontsize > 0 ? fontsize : 1, 96, 72));
     f.setHintingPreference(QFont::PreferFullHinting);

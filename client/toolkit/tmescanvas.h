@@ -11,8 +11,8 @@
 //   - pen, brush, font and font colour persist between calls on one canvas object;
 //   - shapes are never antialiased (every shape is a set of whole pixels).
 // Fonts are given in points and drawn at 96 dpi whatever the device says, in the face that
-// stands in for "Arial" (Liberation Sans, metric-compatible), so text widths are the same on
-// every machine.
+// stands in for "Arial" (THBX_Face::Sans: Liberation Sans, metric-compatible), so text widths
+// are the same on every machine.
 //
 // Typical use:
 //     QImage img = TMesCanvas::NewImage(200, 60);
@@ -57,8 +57,6 @@ public:
 
     // An RGB32 picture at 96 dpi filled white: what every off-screen drawing starts from.
     static QImage NewImage(int width, int height, TColor fill = clWhite);
-    // The face "Arial" stands for.
-    static QString FontFace();
 
     // ---- state
     void SetPen(TColor color, int width = 1);

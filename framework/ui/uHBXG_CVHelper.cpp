@@ -1,5 +1,6 @@
 #include "uHBXG_CVHelper.h"
 
+#include "hbx_program_face.h"
 #include "uHBXL_ui.h"
 
 #include <QtGui/QColor>
@@ -27,7 +28,7 @@ void TPalvexCanvasH::N_Frame(int x, int y, int width, int height, TColor frameco
 
 void TPalvexCanvasH::N_Font(int asize, TColor aColor, bool aBold) const {
     QFont f = p_.font();
-    f.setFamily(QStringLiteral("Arial"));
+    HBX_SetFace(f, THBX_Face::Sans); // what "Arial" stands for
     f.setPointSize(asize > 0 ? asize : 1);
     f.setBold(aBold);
     p_.setFont(f);

@@ -23,7 +23,8 @@ public:
     void N_Frame(int x, int y, int width, int height) const;
     // Pen colour framecolor, then the outline above.
     void N_Frame(int x, int y, int width, int height, TColor framecolor) const;
-    // Font "Arial" of asize points in aColor; bold on or off, other style flags kept.
+    // Font "Arial" (drawn in the face standing for it, HBX_Font) of asize points in aColor; bold
+    // on or off, other style flags kept.
     void N_Font(int asize, TColor aColor, bool aBold) const;
     // Rectangle from (x, y) to (x + width, y + height), end points excluded: the outline in the
     // current pen on columns x..x+width-1 and rows y..y+height-1, the inside in the brush.

@@ -1,5 +1,6 @@
 #include "uHBX_D_BARCODE.h"
 
+#include "hbx_program_face.h"
 #include "uHBX_D_Tools.h"
 
 #include <QtGui/QKeyEvent>
@@ -41,7 +42,8 @@ THBX_D_BARCODE::THBX_D_BARCODE(QWidget* parent) : THBX_FrameDialog(parent, false
     img->setGeometry(12, 16, 60, 40);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { font-family: Arial; font-size: 16px; }"));
+    Edit1->setFont(HBX_Font(THBX_Face::Sans)); // what "Arial" stands for
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { font-size: 16px; }"));
     Edit1->setGeometry(84, 22, 260, 28);
     auto* cancel = HBX_MakeButton(this, dialog_tool.glang(5), THBX_ButtonScheme::NeoSky, 10);
     cancel->setObjectName(QStringLiteral("XiButton2"));

@@ -1,5 +1,6 @@
 #include "uHBX_D_GetText.h"
 
+#include "hbx_program_face.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL_ui.h"
 #include "uHBX_D_Tools.h"
@@ -27,8 +28,8 @@ THBX_D_GetText::THBX_D_GetText(QWidget* parent) : THBX_FrameDialog(parent) {
     HTMLabel1->setGeometry(58, 22, 330, 24);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC4; font-family: Arial; "
-                                        "font-size: 13px; }"));
+    Edit1->setFont(HBX_Font(THBX_Face::Sans)); // what "Arial" stands for
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC4; font-size: 13px; }"));
     Edit1->setGeometry(58, 46, 330, 22);
     Edit1->installEventFilter(this);
     auto* strip = new QWidget(this);

@@ -1,5 +1,6 @@
 #include "uHBX_D_INIEdit.h"
 
+#include "hbx_program_face.h"
 #include "thbx_htmlabel.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
@@ -119,7 +120,7 @@ THBX_D_INIEdit::THBX_D_INIEdit(QWidget* parent) : THBX_FrameDialog(parent, false
     AdvMemo1 = new QPlainTextEdit(this);
     AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
     AdvMemo1->setReadOnly(true);
-    AdvMemo1->setFont(QFont(QStringLiteral("Courier New"), 10));
+    AdvMemo1->setFont(HBX_Font(THBX_Face::Mono, 10));
     new TIniStyler(AdvMemo1->document());
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -1,5 +1,6 @@
 #include "uHBX_D_MEMO.h"
 
+#include "hbx_program_face.h"
 #include "uHBX_D_Tools.h"
 
 #include <QtGui/QClipboard>
@@ -51,7 +52,7 @@ void THBX_D_MEMO::showEvent(QShowEvent* e) {
     } else {
         dialog_tool.SetYesNoButton(XiButton1, XiButton2, false);
     }
-    QFont f(QStringLiteral("Arial"));
+    QFont f = HBX_Font(THBX_Face::Sans);
     f.setPixelSize(19);
     AdvMemo1->setFont(f);
     AdvMemo1->setFocus();

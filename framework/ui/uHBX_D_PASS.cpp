@@ -1,5 +1,6 @@
 #include "uHBX_D_PASS.h"
 
+#include "hbx_program_face.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL_ui.h"
 #include "uHBX_CORE.h"
@@ -24,8 +25,8 @@ namespace {
 QLineEdit* PassEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC4; font-family: Arial; "
-                                    "font-size: 19px; }"));
+    e->setFont(HBX_Font(THBX_Face::Sans)); // what "Arial" stands for
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFFC4; font-size: 19px; }"));
     HBX_MaskEdit(e, true);
     // Passwords are compared upper-cased, so the edit shows what will be compared.
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {

@@ -1,5 +1,6 @@
 #include "uHBX_D_TKEY.h"
 
+#include "hbx_program_face.h"
 #include "uHBX_D_PASS.h"
 #include "uHBX_D_Tools.h"
 
@@ -27,7 +28,8 @@ THBX_D_TKEY::THBX_D_TKEY(QWidget* parent) : THBX_FrameDialog(parent, false) {
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(20, 12, 938, 48);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { font-family: Arial; font-size: 26px; }"));
+    Edit1->setFont(HBX_Font(THBX_Face::Sans)); // what "Arial" stands for
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { font-size: 26px; }"));
     const int kw = 84, kh = 56, gap = 6;
     for (int r = 0; r < 5; ++r) {
         const QString row = QString::fromUtf8(kRows[r]);

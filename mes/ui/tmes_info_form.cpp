@@ -1,5 +1,6 @@
 #include "tmes_info_form.h"
 
+#include "hbx_program_face.h"
 #include "sv_info_to_sl.h"
 #include "thbx_vcl_ui.h"
 #include "uHBXL_FIB.h"
@@ -59,8 +60,7 @@ TMES_info_FORM::TMES_info_FORM(QWidget* parent) : QDialog(parent) {
     root->addWidget(panel1);
     SE1 = new QPlainTextEdit(this);
     THBX_VCLWidgets::ADVMemoSetOnlyStyle(SE1);
-    QFont mono(QStringLiteral("Courier New"), 13);
-    mono.setStyleHint(QFont::TypeWriter);
+    const QFont mono = HBX_Font(THBX_Face::Mono, 13);
     SE1->setFont(mono);
     SE1->setLineWrapMode(QPlainTextEdit::NoWrap);
     SE1->setTabStopDistance(4 * QFontMetricsF(mono).horizontalAdvance(QLatin1Char(' ')));

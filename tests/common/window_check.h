@@ -13,6 +13,7 @@
 // naming the picture's window class, the widget, the text, the width it needs and the width it
 // has.
 
+#include "drawn_faces.h"
 #include "drawn_texts.h"
 #include "hbx_program_face.h"
 #include "thbx_frozencells.h"
@@ -109,7 +110,8 @@ std::vector<TFinding> TakePictureFindings();
 namespace detail {
 
 // The face that draws c in font, as the text layout picks it (the font's families, then the
-// machine's fallbacks); empty where none has it (it shows as an empty box).
+// machine's fallbacks), by the name RecordFace gives it; empty where none has it (it shows as an
+// empty box).
 inline QString FaceOf(const QFont& font, char32_t c) {
     static QMutex lock;
     static QHash<QString, QString> known; // font key and code point: the face
@@ -128,7 +130,7 @@ inline QString FaceOf(const QFont& font, char32_t c) {
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
         if (!glyphs.isEmpty() && !glyphs.contains(0))
-            face = run.rawFont().familyName();
+            face = RecordFace(run.rawFont());
     }
     const QMutexLocker hold(&lock);
     known.insert(key, face);

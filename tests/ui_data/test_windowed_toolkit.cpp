@@ -16,8 +16,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibraryInfo>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
@@ -26,7 +24,9 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -117,45 +117,74 @@ TEST(WindowedToolkit, TheWindowsDrawInTheFacesTheInstallNamesAfterIt) {
     EXPECT_EQ(wcheck::Check(w, QStringLiteral("QDialog")), int(symbols.size()));
 }
 
-namespace {
-
-// What a program prints when run with args, empty when it fails.
-QString Output(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+// What a face has no character for is drawn by the DejaVu face it asks for behind it, not by
+// whatever face a machine falls back to: on a machine whose fontconfig answers the face's missing
+// characters with another face first (here another face of the install that has them all, put
+// before the machine's own fallbacks), each of the captions' symbols is still drawn in the DejaVu
+// face. (The size is one no other case draws, so the faces are looked up anew.)
+TEST(WindowedToolkit, TheSymbolsAreDrawnInTheDejaVuFaceBehindEachFace) {
+    TestApp();
+    struct Case {
+        THBX_Face face;
+        QString machines; // the face a machine falls back to first
+        QString symbols;  // the face that draws the symbols
+    };
+    const Case cases[] = {
+        {THBX_Face::Sans, QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans")},
+        {THBX_Face::Mono, QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")},
+    };
+    for (const Case& c : cases) {
+        const QString first = HBX_Families(c.face).first();
+        SCOPED_TRACE(first.toStdString());
+        QFont::insertSubstitution(first, c.machines);
+        const auto back = qScopeGuard([&] { QFont::removeSubstitutions(first); });
+        const QFont f = HBX_Font(c.face, 27);
+        for (const char32_t s : QStringLiteral("⌨↻✓▦◷⌫⇧▾").toUcs4()) {
+            SCOPED_TRACE(uint(s));
+            EXPECT_EQ(wcheck::detail::FaceOf(f, s), c.symbols);
+        }
+    }
 }
 
-} // namespace
-
-// Every face the programs draw with is of a package the install names: the file fontconfig
-// finds for the face belongs to a Debian package of scripts/install-deps.
+// Every face the programs' windows draw with is of a package the install names: a window of a
+// text in each face the programs ask for, upright and bold, with the captions' symbols is
+// checked, and every face the check found drawing a character in this program, in that window
+// and in those pictured before it, comes from a file fontconfig gives of a Debian package of
+// scripts/install-deps. A font asked for by a generic name fails it wherever fontconfig answers
+// that name with a face of another package.
 TEST(WindowedToolkit, TheInstallNamesThePackageOfEveryFace) {
-    const QString deps =
-        QString::fromUtf8(ReadFile(QStringLiteral(VINTU_SOURCE_DIR "/scripts/install-deps")));
-    ASSERT_FALSE(deps.isEmpty());
+    TestApp();
     if (QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
         GTEST_SKIP() << "no fontconfig or no Debian package database here";
-    for (const QString& face : HBX_ProgramFaces()) {
-        SCOPED_TRACE(face.toStdString());
-        const QStringList found =
-            Output(QStringLiteral("fc-match"),
-                   {QStringLiteral("-f"), QStringLiteral("%{family}|%{file}"), face})
-                .split(u'|');
-        ASSERT_EQ(found.size(), 2);
-        EXPECT_TRUE(found[0].split(u',').contains(face))
-            << "not installed: " << found[0].toStdString();
-        const QString owner =
-            Output(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), found[1]});
-        const QString package = owner.section(u':', 0, 0).trimmed();
-        ASSERT_FALSE(package.isEmpty()) << found[1].toStdString() << " is of no package";
-        const QRegularExpression named(QStringLiteral("(^|\\s)") +
-                                       QRegularExpression::escape(package) +
-                                       QStringLiteral("(\\s|$)"));
-        EXPECT_TRUE(named.match(deps).hasMatch())
-            << package.toStdString() << " is not installed by scripts/install-deps";
+    QDialog w;
+    auto* rows = new QVBoxLayout(&w);
+    for (const THBX_Face face : {THBX_Face::Sans, THBX_Face::Mono, THBX_Face::Code})
+        for (const bool bold : {false, true}) {
+            QFont f = HBX_Font(face, 9);
+            f.setBold(bold);
+            auto* l = new QLabel(QStringLiteral("Zażółć gęślą jaźń 0123 ⌨↻✓▦◷⌫⇧▾"), &w);
+            l->setFont(f);
+            rows->addWidget(l);
+        }
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(wcheck::Check(w, QStringLiteral("QDialog")), 6);
+    const std::vector<wcheck::TDrawnFace> faces = wcheck::DrawnFaces();
+    QStringList drawn;
+    for (const wcheck::TDrawnFace& f : faces) {
+        SCOPED_TRACE(QStringLiteral("%1 weight %2 style %3")
+                         .arg(f.family)
+                         .arg(f.weight)
+                         .arg(int(f.style))
+                         .toStdString());
+        drawn << f.family;
+        EXPECT_TRUE(f.judged);
+        ASSERT_FALSE(f.file.isEmpty()) << "fontconfig gives no file";
+        EXPECT_FALSE(f.package.isEmpty()) << f.file.toStdString() << " is of no package";
+        EXPECT_TRUE(f.named) << f.file.toStdString() << " is of " << f.package.toStdString()
+                             << ", which scripts/install-deps does not install";
     }
+    for (const QString& face : HBX_ProgramFaces())
+        EXPECT_TRUE(drawn.contains(face)) << face.toStdString() << " drew none of the texts";
 }

@@ -5,6 +5,7 @@
 #include "uHBXG_TEECVHelper.h"
 
 #include "test_app.h"
+#include <QtGui/QFontInfo>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -217,7 +218,7 @@ TEST_F(Colour, CanvasOperations) {
         cv.N_rectangle(5, 5, 10, 10);
         cv.N_Frame(20, 20, 5, 5, Html(0x0000FF));
         cv.N_Font(12, Html(0x800000), true);
-        EXPECT_EQ(p.font().family(), QStringLiteral("Arial"));
+        EXPECT_EQ(QFontInfo(p.font()).family(), QStringLiteral("Liberation Sans")); // for "Arial"
         EXPECT_TRUE(p.font().bold());
         EXPECT_EQ(p.font().pointSize(), 12);
         EXPECT_EQ(cv.FontColor(), Html(0x800000));

@@ -1,6 +1,7 @@
 // The value and text entry dialogs driven through their windows: calculators, password,
 // text entry, on-screen keyboard, bar code, memo, check list and the ini editor.
 
+#include "hbx_program_face.h"
 #include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
 #include "thbx_htmlitemdelegate.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFontInfo>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -238,6 +240,37 @@ TEST_F(Entry, BarCode) {
         Key(Qt::Key_Escape)(w);
     });
     EXPECT_EQ(d.GetBarCode(QStringLiteral("x")), QString());
+}
+
+// The entry fields ask for their sizes of the face that stands for "Arial": Liberation Sans,
+// the symbols in DejaVu Sans behind it, whatever face a machine gives "Arial".
+TEST_F(Entry, TheFieldsDrawInTheirSizesOfTheProgramFace) {
+    struct Case {
+        const char* dialog;
+        int pixels;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"text entry", 13, [&] { d.GetText(QString(), QStringLiteral("x"), 20, false); }},
+        {"password", 19, [&] { d.GetPassword(); }},
+        {"touch keyboard", 26, [&] { d.GetTouchKey(QStringLiteral("x"), false); }},
+        {"bar code", 16, [&] { d.GetBarCode(QStringLiteral("x")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QStringList families;
+        int pixels = 0;
+        Answer([&](QWidget* w) {
+            auto* e = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            ASSERT_NE(e, nullptr);
+            families = e->font().families();
+            pixels = QFontInfo(e->font()).pixelSize();
+            Key(Qt::Key_Escape)(w);
+        });
+        c.open();
+        EXPECT_EQ(families, HBX_Families(THBX_Face::Sans));
+        EXPECT_EQ(pixels, c.pixels);
+    }
 }
 
 TEST_F(Entry, CheckList) {

@@ -1,6 +1,7 @@
 // The framework icon list: every index the windows name holds a picture of its own at both
 // sizes; buttons built from an index show it.
 
+#include "hbx_program_face.h"
 #include "screenshot.h"
 #include "thbx_vcl_ui.h"
 #include "uHBX_RES_DM.h"
@@ -148,7 +149,7 @@ TEST(FrameworkIcons, ButtonsShowTheirIndexAndASheetIsWritten) {
     for (const IconCase& c : kIcons) {
         const int x = (n % 8) * kCell, y = (n / 8) * kCell;
         p.drawPixmap(x + 5, y + 1, CreateHBX_RES_DM()->ImageList_icob.at(c.index).pixmap(24, 24));
-        p.setFont(QFont(QStringLiteral("Sans"), 6));
+        p.setFont(HBX_Font(THBX_Face::Sans, 6));
         p.drawText(QRect(x, y + 24, kCell, 10), Qt::AlignCenter, QString::number(c.index));
         ++n;
     }

@@ -1,5 +1,6 @@
 #include "uMES_MS_D_Plan.h"
 
+#include "hbx_program_face.h"
 #include "tmescanvas.h"
 #include "uMES_Plan.h"
 #include "uMES_TabTools.h"
@@ -50,7 +51,7 @@ TMES_MS_D_Plan::TMES_MS_D_Plan(QWidget* parent) : QWidget(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setProperty("planTag", TMES_Plan::kFixedTag);
     Label1->move(40, 20);
-    QFont f(QStringLiteral("Arial"));
+    QFont f = HBX_Font(THBX_Face::Sans);
     f.setPixelSize(19);
     Label1->setFont(f);
     Label1->setText(slang(629));
