@@ -1,5 +1,7 @@
 #include "treport.h"
 
+#include "hbx_program_face.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
@@ -25,12 +27,17 @@ QString EvalVariable(const QString& raw) {
     return raw;
 }
 
+QFont QFontOf(const TFont& font) {
+    const bool mono = font.family.startsWith(QStringLiteral("Courier"), Qt::CaseInsensitive);
+    QFont f = HBX_Font(mono ? THBX_Face::Mono : THBX_Face::Sans);
+    f.setPixelSize(std::max(1, int(font.height)));
+    f.setBold(font.bold);
+    return f;
+}
+
 TReport::TReport() {
     measure = [](const TMemo& m, const QString& text, double width) {
-        QFont f(m.font.family);
-        f.setPixelSize(std::max(1, int(m.font.height)));
-        f.setBold(m.font.bold);
-        const QFontMetricsF fm(f);
+        const QFontMetricsF fm(QFontOf(m.font));
         return fm.boundingRect(QRectF(0, 0, std::max(1.0, width - 4), 1e6), int(Qt::TextWordWrap),
                                text)
                    .height() +

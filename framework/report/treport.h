@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QPicture>
 #include <functional>
@@ -25,6 +26,11 @@ struct TFont {
     double height = 11; // pixels at 96 dpi (the pack's negative font height)
     bool bold = false;
 };
+
+// The font a memo of this font is measured and drawn in. The layouts name the faces of the
+// report pack ("Arial", "Courier New"); they are drawn in the program's faces of the same
+// metrics, never in whatever face a machine's aliases give those names.
+QFont QFontOf(const TFont& font);
 
 class TReport;
 

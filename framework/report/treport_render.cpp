@@ -67,10 +67,7 @@ void RenderPage(const TPreparedReport& r, int nr, QPainter& p, const QRectF& tar
             p.setPen(QPen(item.frameColor, item.bottomWidth));
             p.drawLine(item.rect.bottomLeft(), item.rect.bottomRight());
         }
-        QFont f(item.font.family);
-        f.setPixelSize(std::max(1, int(item.font.height)));
-        f.setBold(item.font.bold);
-        p.setFont(f);
+        p.setFont(QFontOf(item.font));
         p.setPen(item.color);
         p.drawText(item.rect.adjusted(2, 1, -2, -1), int(item.align) | Qt::TextWordWrap, item.text);
     }

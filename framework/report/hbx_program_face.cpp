@@ -1,6 +1,6 @@
 #include "hbx_program_face.h"
 
-#include <QtWidgets/QApplication>
+#include <QtGui/QGuiApplication>
 
 const QStringList& HBX_Families(THBX_Face face) {
     static const QStringList sans = {QStringLiteral("Liberation Sans"),
@@ -32,7 +32,7 @@ QFont HBX_Font(THBX_Face face, int pointSize) {
 }
 
 void HBX_UseProgramFace() {
-    QApplication::setFont(HBX_Font(THBX_Face::Sans, 9));
+    QGuiApplication::setFont(HBX_Font(THBX_Face::Sans, 9));
 }
 
 const QStringList& HBX_ProgramFaces() {
