@@ -1,7 +1,8 @@
 // The event pumps of the report and board engines within a report's reading: another program
 // commits during the run, and an event the pump lets run (another window's timer, say) reads
 // outside the run's snapshot and sees that commit, while the run reads its own moment on. And a
-// board whose refresh a box of a click ended the reading of refreshes again from its start.
+// board refreshes again from its start when a box a person opened during its refresh ended
+// that refresh's reading.
 
 #include "boards_test.h"
 #include "energy_test.h"
@@ -24,7 +25,7 @@ using namespace boards;
 
 namespace {
 
-// An operator board that tells when its refresh is done, and lets the test act in it.
+// An operator board that lets the test act at the start and at the end of its refresh.
 class TTestBoard final : public TMRP_B_OP {
 public:
     std::function<void()> before, after;
