@@ -157,11 +157,12 @@ TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
 // only. The query gets its rows and its error as on its own road; its own transaction is left
 // ended, as that road leaves it.
 //
-// A reading holds plain selects only. A writer, a PSQL text, or a statement that is not a
-// plain select once prepared (a procedure, an EXECUTE BLOCK, a select for update) never runs
-// in the snapshot: it takes its own road, before it runs. Whatever other transaction of the
-// thread commits after more than a select ends the snapshot, so the reads after a write see
-// it.
+// A reading holds plain selects only. A writer, a PSQL text, a select that locks its rows (WITH
+// LOCK), or a statement that is not a plain select once prepared (a procedure, an EXECUTE
+// BLOCK, a select for update) never runs in the snapshot: it takes its own road, before it
+// runs. Whatever other transaction of the thread commits after more than a select ends the
+// snapshot of the reading it was made in, so the reads after a write see it; a reading set
+// aside meanwhile began before that write and keeps its moment.
 //
 // A reading belongs to the code of its scope, not to the thread's events. Events let run
 // within a scope go through ProcessEvents, which sets the reading aside while they run: what
@@ -171,7 +172,9 @@ TFIBError FIB_Execute(TpFIBQuery* q, const TFIBStatement& st);
 // snapshot: when the thread's event loop is about to wait, or events run within a scope other
 // than through ProcessEvents, every snapshot of the thread ends (a warning says so) and the
 // reading's next statement takes a new one. A box asked for within a reading waits for it to
-// end (AfterRead).
+// end (AfterRead). A reading whose snapshot so ended while it was set aside (a box or menu
+// opened by an event ProcessEvents let through) and that then read on is Interrupted: its code
+// runs again from its start, so what it shows is of one moment.
 //
 // Scopes nest: an inner one at the same loop level joins the snapshot of the outer one. A scope
 // belongs to the thread that made it and must end there; outside every scope each statement
@@ -194,6 +197,10 @@ public:
         int snapshots = 0; // snapshot transactions started
     };
     TCounts Counts() const;
+    // True when the reading this scope opened read on in a new snapshot after its snapshot had
+    // ended while it was set aside: its reads are of two moments. A scope that joined another
+    // one's reading answers false; the outermost one's code runs again.
+    bool Interrupted() const;
 
     // QCoreApplication::processEvents with the thread's reading set aside while the events
     // run; the reading goes on in its snapshot after them. Every event pump of code that may

@@ -592,9 +592,43 @@ bool fib::OpensAsSelect(const QString& driverText) {
     return select.match(driverText).hasMatch();
 }
 
+bool fib::LocksRows(const QString& driverText) {
+    // The words outside quotes, in order: WITH then LOCK, whatever space lies between.
+    const auto inWord = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    };
+    const int n = driverText.size();
+    bool afterWith = false;
+    int i = 0;
+    while (i < n) {
+        const QChar c = driverText[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < n && driverText[i] != c; ++i) {
+            }
+            ++i; // a doubled quote is two quoted texts back to back
+            afterWith = false;
+        } else if (inWord(c)) {
+            const int start = i;
+            while (i < n && inWord(driverText[i]))
+                ++i;
+            const QStringView word = QStringView(driverText).mid(start, i - start);
+            if (afterWith && word.compare(QLatin1String("lock"), Qt::CaseInsensitive) == 0)
+                return true;
+            afterWith = word.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0;
+        } else {
+            if (!c.isSpace())
+                afterWith = false;
+            ++i;
+        }
+    }
+    return false;
+}
+
 bool TpFIBQuery::PlainSelect() const {
-    // A selectable EXECUTE BLOCK is of the select kind as well.
-    return PreparedKind() == isc_info_sql_stmt_select && fib::OpensAsSelect(driverText_);
+    // A selectable EXECUTE BLOCK is of the select kind as well. A select WITH LOCK is too, yet
+    // it locks its rows as an update would, until its transaction ends.
+    return PreparedKind() == isc_info_sql_stmt_select && fib::OpensAsSelect(driverText_) &&
+           !fib::LocksRows(driverText_);
 }
 
 void TpFIBQuery::DropLostAttachment() {

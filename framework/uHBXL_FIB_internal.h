@@ -94,5 +94,7 @@ void ParsePlaceholders(const QString& sql, QString& out, std::vector<TFIBParam>&
                        std::vector<int>& occurrence, bool* bareColon = nullptr);
 // True when a statement's driver text (comments dropped) is a SELECT or WITH statement.
 bool OpensAsSelect(const QString& driverText);
+// True when a statement's driver text locks the rows it reads (SELECT ... WITH LOCK).
+bool LocksRows(const QString& driverText);
 
 } // namespace fib

@@ -51,6 +51,11 @@ int LoopLevel() {
 struct TFIBReportRead::State {
     TCounts counts;
     int loopLevel = 0; // the event loop level of the scope that opened it
+    // Its snapshot was ended while it was set aside (a loop waited in the events let run, or
+    // they ran a nested loop): the next snapshot is of another moment.
+    bool endedAside = false;
+    // It read on in a new snapshot after that: its reads are of more than one moment.
+    bool interrupted = false;
     std::vector<std::unique_ptr<TReadDb>> dbs;
     // Texts that turned out not to be plain selects: they run on their own road from then on.
     std::unordered_set<QString> others;
@@ -103,15 +108,22 @@ struct TThreadReads {
 
 thread_local TThreadReads tlsReads;
 
-// Ends the snapshots of the thread's readings that end(s) names; true when one was live. It
-// walks a copy: a failed commit reports a lost connection, whose handler may show a box, and in
-// its loop a scope may open or end.
+// Ends the snapshots of the thread's readings that end(s) names; true when one was live. A
+// reading set aside whose snapshot ends so is told on its next read. It walks a copy: a failed
+// commit reports a lost connection, whose handler may show a box, and in its loop a scope may
+// open or end.
 template <class Pred> bool EndSnapshots(Pred end) {
     const std::vector<TState*> alive = tlsReads.alive;
     bool ended = false;
-    for (TState* s : alive)
-        if (tlsReads.Alive(s) && end(s))
-            ended = s->EndSnapshot() || ended;
+    for (TState* s : alive) {
+        if (!tlsReads.Alive(s) || !end(s))
+            continue;
+        const bool aside = s != tlsReads.current;
+        if (s->EndSnapshot()) {
+            ended = true;
+            s->endedAside = s->endedAside || aside;
+        }
+    }
     return ended;
 }
 
@@ -205,6 +217,10 @@ bool TFIBReportRead::Active() {
     return s && s->loopLevel == LoopLevel();
 }
 
+bool TFIBReportRead::Interrupted() const {
+    return own_ && own_->interrupted;
+}
+
 TFIBReportRead::TCounts TFIBReportRead::Counts() const {
     return state_ ? state_->counts : TCounts{};
 }
@@ -232,7 +248,9 @@ void TFIBReportRead::AfterCommit(const TpFIBTransaction* tr) {
     const auto& alive = tlsReads.alive;
     if (std::any_of(alive.begin(), alive.end(), [tr](const TState* s) { return s->Owns(tr); }))
         return;
-    EndSnapshots([](const TState*) { return true; });
+    // Only the reading the write was made in reads on after it; one set aside began before it
+    // and keeps its moment.
+    EndSnapshots([](const TState* s) { return s == tlsReads.current; });
 }
 
 bool TFIBReportRead::Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err) {
@@ -257,8 +275,9 @@ bool TFIBReportRead::Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err)
         slot->keepPrepared_ = true;
         slot->SQL = st.sql.split(QLatin1Char('\n'));
         slot->EnsureParams();
-        // Anything but a SELECT or WITH text is not even prepared in the snapshot.
-        if (!fib::OpensAsSelect(slot->driverText_)) {
+        // Anything but a SELECT or WITH text, or one that locks its rows, is not even prepared
+        // in the snapshot.
+        if (!fib::OpensAsSelect(slot->driverText_) || fib::LocksRows(slot->driverText_)) {
             s->others.insert(st.sql);
             rd.statements.erase(st.sql);
             return false;
@@ -286,6 +305,11 @@ bool TFIBReportRead::Run(TpFIBQuery* q, const TFIBStatement& st, TFIBError& err)
         if (!rd.tr->StartTransaction())
             return fail(rd.tr->LastError());
         ++s->counts.snapshots;
+        if (s->endedAside && !s->interrupted) {
+            s->interrupted = true;
+            qCWarning(lcRead) << "a report's reading goes on at a later moment: its snapshot "
+                                 "ended while it was set aside";
+        }
     }
     // A value the caller does not give is null, as on a query of its own: the statement is
     // shared by every caller of its text.

@@ -72,10 +72,7 @@ TMRP_B_Form::TMRP_B_Form(QWidget* parent, const QString& key) : QDialog(parent) 
     if (multiDT->dtSelect1)
         multiDT->dtSelect1->SetBM(); // the current month
     multiDT->updateDT();
-    multiDT->onChange = [this] {
-        const TFIBReportRead read; // one moment, each statement kept prepared
-        Refresh();
-    };
+    multiDT->onChange = [this] { RefreshInOneReading(); };
     mrpb.hd = &hd;
     XIEVMenu = std::make_unique<TMXIMenu>();
 }
@@ -178,12 +175,21 @@ void TMRP_B_Form::showEvent(QShowEvent* e) {
         first_ = true;
         if (title_bar->AfterActive()) {
             TFIBReportRead::ProcessEvents();
-            {
-                const TFIBReportRead read;
-                Refresh();
-            }
+            RefreshInOneReading();
             TFIBReportRead::ProcessEvents();
         }
+    }
+}
+
+void TMRP_B_Form::RefreshInOneReading() {
+    // A refresh whose reading was ended under it (a box or menu opened while it pumped) runs
+    // again from its start, unless the window was closed meanwhile: the board never shows
+    // figures of two moments.
+    bool again = true;
+    while (again) {
+        const TFIBReportRead read; // one moment, each statement kept prepared
+        Refresh();
+        again = read.Interrupted() && isVisible();
     }
 }
 

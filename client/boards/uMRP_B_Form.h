@@ -84,6 +84,8 @@ protected:
     // The grid as high as its rows, titles and scroll bar: the board's scroll box scrolls,
     // the grid shows every row.
     static void ShowAllRows(QTableWidget* g);
+    // Refresh in one reading: its statements of one moment and kept prepared.
+    void RefreshInOneReading();
 
 private:
     bool first_ = false;

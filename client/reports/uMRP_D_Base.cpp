@@ -63,9 +63,12 @@ bool TMRP_RunGuard::Run(const std::function<void()>& work) {
         st->dirty = false;
         ++st->runs;
         // The run's statements read one moment, each kept prepared; a run again reads anew.
+        // One whose reading was ended under it (a box or menu opened while it pumped) runs
+        // again from its start, so the view never shows figures of two moments.
         const TFIBReportRead read;
         if (w)
             w();
+        st->dirty = st->dirty || read.Interrupted();
     } while (st->dirty && !st->stop);
     return !st->stop;
 }

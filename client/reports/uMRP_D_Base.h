@@ -44,7 +44,8 @@ class TPreviewController;
 // after its messages ran; the window framework then leaves the form alive until the run
 // returns, and the guard frees it. The reports' busy flag is raised for the run and cleared on
 // every way out of it, an exception included. Each call of the work is a report's reading
-// (TFIBReportRead): its statements read one moment and stay prepared; a rerun reads anew.
+// (TFIBReportRead): its statements read one moment and stay prepared; a rerun reads anew. A
+// work whose reading was ended under it (a box or menu opened while it pumped) runs again.
 class TMRP_RunGuard {
 public:
     explicit TMRP_RunGuard(QWidget* owner);

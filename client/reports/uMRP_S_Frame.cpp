@@ -207,6 +207,9 @@ void TMRP_S_Frame::Rebuild() {
         CreateReport();
         lastRead = read.Counts();
         ++builds;
+        // A build whose reading was ended under it (a box or menu opened while it pumped)
+        // builds again from its start: the report never shows figures of two moments.
+        again_ = again_ || read.Interrupted();
     } while (again_ && !closed_);
     std::vector<std::function<void()>> told;
     told.swap(told_);

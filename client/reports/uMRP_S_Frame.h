@@ -78,7 +78,8 @@ public:
     virtual void CreateReport() = 0;
     // Builds the report again (its range, a button, a box): CreateReport in one reading, its
     // statements of one moment and kept prepared, then the boxes it asked for; counts the build.
-    // Asked for during a build, it runs once after that build, in a new reading.
+    // Asked for during a build, or when a build's reading was ended under it (a box or menu
+    // opened while it pumped), it runs once after that build, in a new reading.
     void Rebuild();
     // Runs tell at once, or, while a build reads, right after its reading has ended: a box
     // waiting for its answer never keeps a build's snapshot open.

@@ -6,6 +6,10 @@
 
 #include "reports_test.h"
 
+#include "tdtselector.h"
+#include "uMGUI.h"
+#include "uMRP_B_Form.h"
+
 #include "uHBXL_FIB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
@@ -25,6 +29,13 @@ inline TDateTime At(int y, int m, int d, int h = 0, int mi = 0) {
 
 inline QVariant Ts(TDateTime dt) {
     return QVariant(FIB_ToTimestamp(dt));
+}
+
+// November as the range of a board's selector.
+inline void November(TMRP_B_Form& f) {
+    f.multiDT->dtSelect1->DTStart = rfix::Day(1);
+    f.multiDT->dtSelect1->DTStop = rfix::Day(rfix::kDays, 23, 59, 59);
+    f.multiDT->dt_active = true;
 }
 
 // What the report engine itself computes for one machine and shift: the board's figures of

@@ -36,12 +36,6 @@ namespace {
 
 class Windows : public BoardsTest {
 protected:
-    // November as the range of a board's selector.
-    static void November(TMRP_B_Form& f) {
-        f.multiDT->dtSelect1->DTStart = rfix::Day(1);
-        f.multiDT->dtSelect1->DTStop = rfix::Day(rfix::kDays, 23, 59, 59);
-        f.multiDT->dt_active = true;
-    }
     static QStringList Column(const QTableWidget* sg, int col) {
         QStringList out;
         for (int r = 0; r < sg->rowCount(); ++r)

@@ -1,9 +1,11 @@
 // The frame every report view shares: the run guard (one run at a time, a dirty rerun, the stop
 // flag of a close, the busy flag cleared on every exit, a form freed by the window framework
-// only after its run, one moment for a run's statements), the exact command table, the group
+// only after its run, one moment for a run's statements, a run again from its start when a box
+// its pumps let through ended its reading), the exact command table, the group
 // members, the preview frame's "AR" modes; and the shift summary record with the per-shift
 // request on the report fixture.
 
+#include "read_moments.h"
 #include "reports_test.h"
 #include "user_input.h"
 
@@ -15,6 +17,7 @@
 #include "uMES_Shift.h"
 #include "uMRP_D_Base.h"
 #include "uMRP_HD.h"
+#include "uMRP_S_Frame.h"
 #include "uMRP_ZHDS.h"
 #include "uMRP_tool.h"
 
@@ -53,6 +56,18 @@ public:
     int built = 0;
     void CreateReport() override {
         ++built;
+        ShowReport();
+    }
+};
+
+// A report window whose build is the test's.
+class TTestFrame final : public TMRP_S_Frame {
+public:
+    TTestFrame() : TMRP_S_Frame(QStringLiteral("r_test"), QStringLiteral("Okno"), {}) {}
+    std::function<void()> body;
+    void CreateReport() override {
+        if (body)
+            body();
         ShowReport();
     }
 };
@@ -221,6 +236,64 @@ TEST_F(ReportViews, AnotherWindowsTimerReadingDuringARunSeesWhatWasCommittedBefo
     EXPECT_EQ(timerSaw, before + 1);
     // The run read its one moment throughout.
     EXPECT_EQ(runSaw, (std::vector<int>{before, before}));
+}
+
+// A person clicks, while a run lets events through, a button that opens a modal window: nothing
+// waits on a person inside a snapshot, so the run's snapshot ends, and what it reads after the
+// window is of a later moment. The run goes again from its start once the window is closed: the
+// figures it leaves are of one moment.
+TEST_F(ReportViews, ARunWhoseReadingABoxOfAClickEndedRunsAgainFromItsStart) {
+    struct Case {
+        const char* name;
+        // Runs a report whose every run (or build) calls body once; the runs it made.
+        std::function<int(const std::function<void()>& body)> run;
+    };
+    const Case cases[] = {
+        {"a report view's run",
+         [](const std::function<void()>& body) {
+             TTestView v;
+             v.body = [&](TTestView&) { body(); };
+             v.FormCommand(QStringLiteral("refresh"), 0, 0);
+             return v.Guard().Runs();
+         }},
+        {"a report window's build",
+         [](const std::function<void()>& body) {
+             TTestFrame w;
+             w.body = body;
+             w.Rebuild();
+             return w.builds;
+         }},
+    };
+    TpFIBTransaction tr(HBX.DB->BaseDataBase);
+    TpFIBQuery q;
+    q.SetTransaction(&tr);
+    const auto cleanUp = qScopeGuard([&] {
+        EXPECT_TRUE(FIB_Execute(&q, {QStringLiteral("delete from messages where id >= 990010 and "
+                                                    "id < 990020"),
+                                     {},
+                                     true})
+                        .IsEmpty());
+    });
+    int id = 990010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        moments::TBoxButton options;
+        const int before = moments::CountMessages(q);
+        std::vector<std::vector<int>> seen; // each run: what it counted before and after the box
+        const int runs = c.run([&] {
+            seen.push_back({moments::CountMessages(q)});
+            if (seen.size() == 1) {
+                moments::CommitMessageElsewhere(++id);
+                options.ClickWhilePumping();
+            }
+            seen.back().push_back(moments::CountMessages(q));
+        });
+        EXPECT_EQ(options.boxes, 1);
+        EXPECT_EQ(runs, 2);
+        // The first run read two moments; the second, which stands, one.
+        EXPECT_EQ(seen,
+                  (std::vector<std::vector<int>>{{before, before + 1}, {before + 1, before + 1}}));
+    }
 }
 
 TEST_F(ReportViews, BusyIsClearedWhenTheRunFails) {

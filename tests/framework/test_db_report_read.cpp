@@ -1,8 +1,9 @@
 // A report's reading against a real embedded database: one snapshot for the scope's reads, each
 // statement text prepared once, errors returned by the one statement cycle, writers on their
 // own road ending the snapshot, nesting, and the road outside every scope left as it was; the
-// reading belongs to its scope's code, not to the events it lets run, holds nothing while a
-// loop waits, and never runs a statement that may write.
+// reading belongs to its scope's code, not to the events it lets run (whose writes leave its
+// moment alone), holds nothing while a loop waits, tells when it read on after a box the events
+// opened ended its snapshot, and never runs a statement that may write or lock a row.
 
 #include "test_db_fixture.h"
 
@@ -12,8 +13,11 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using dbtest::Conn;
@@ -81,6 +85,25 @@ protected:
         const TFIBError e = FIB_Execute(&q, {QStringLiteral("select count(*) from t_read")});
         EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
         return e.IsEmpty() && q.RecordCount() == 1 ? q.Fields(0).AsInteger() : -1;
+    }
+
+    // A row inserted and committed by a writer of this thread with a transaction of its own on
+    // c's database (another window's save); false on failure.
+    bool CommitOnItsOwn(int id) {
+        TpFIBTransaction tr(&c->db);
+        TpFIBQuery q;
+        q.SetTransaction(&tr);
+        const TFIBError e = FIB_Execute(
+            &q, {QStringLiteral("insert into t_read (id, n) values (?, 0)"), {id}, true});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return e.IsEmpty();
+    }
+
+    // A box of the events let run: a nested loop that waits until its timer closes it.
+    static void WaitInABox() {
+        QEventLoop box;
+        QTimer::singleShot(20, &box, &QEventLoop::quit);
+        box.exec();
     }
 
     // The transaction the thread's reads run in now.
@@ -372,6 +395,147 @@ TEST_F(DbReportRead, WhatEventsLetRunWithinAScopeReadSeesWhatWasCommittedBeforeI
         EXPECT_EQ(Count(), before);
         EXPECT_EQ(read.Counts().snapshots, 1);
     }
+}
+
+// Another window saves while a report lets events run: the report's reading was set aside and
+// began before that write, so it reads its moment on; the reads after the scope see both rows.
+TEST_F(DbReportRead, AWriteOfTheEventsLetRunLeavesTheReadingSetAsideItsMoment) {
+    struct Case {
+        const char* name;
+        std::function<void(int id)> event; // what the event delivered within the scope does
+    };
+    const Case cases[] = {
+        {"a writer with a transaction of its own", [&](int id) { CommitOnItsOwn(id); }},
+        {"a window with a reading of its own that writes and reads on",
+         [&](int id) {
+             TFIBReportRead own;
+             const int n = Count();
+             ASSERT_TRUE(CommitOnItsOwn(id));
+             // The write was made in this reading: its reads after it see it.
+             EXPECT_EQ(Count(), n + 1);
+             EXPECT_EQ(own.Counts().snapshots, 2);
+         }},
+    };
+    int id = 500;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(c->Exec(QStringLiteral("delete from t_read where id > 100")));
+        int after = -1;
+        {
+            TFIBReportRead read;
+            EXPECT_EQ(Count(), 100);
+            CommitElsewhere(++id);
+            bool ran = false;
+            QObject context;
+            const int mine = ++id;
+            QMetaObject::invokeMethod(
+                &context,
+                [&] {
+                    k.event(mine);
+                    ran = true;
+                },
+                Qt::QueuedConnection);
+            TFIBReportRead::ProcessEvents();
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(Count(), 100);
+            EXPECT_EQ(read.Counts().snapshots, 1);
+            EXPECT_FALSE(read.Interrupted());
+        }
+        after = Count();
+        EXPECT_EQ(after, 102);
+    }
+}
+
+// A box or a menu opened by an event the report lets run waits on a person: the report's
+// snapshot ends before it waits. Reading on after it would be reading a second moment, which
+// the scope tells; a scope that read nothing after it, or whose events opened no box, is of one
+// moment.
+TEST_F(DbReportRead, AReadingThatReadsOnAfterABoxOfItsEventsEndedItsSnapshotIsInterrupted) {
+    struct Case {
+        const char* name;
+        std::function<void()> event; // what the event delivered within the scope does
+        bool readsAfter;             // the report reads after its pump
+        bool interrupted;
+        int snapshots;
+    };
+    const Case cases[] = {
+        {"a box, then the report reads on", [] { WaitInABox(); }, true, true, 2},
+        {"a box after the report's last read", [] { WaitInABox(); }, false, false, 1},
+        {"an event that reads and writes", [&] { CountOnItsOwn(), CommitOnItsOwn(601); }, true,
+         false, 1},
+        {"a window of its own reading in a box",
+         [&] {
+             QEventLoop box;
+             QTimer::singleShot(0, &box, [&] {
+                 TFIBReportRead own;
+                 Count();
+                 box.quit();
+             });
+             box.exec();
+         },
+         true, true, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(c->Exec(QStringLiteral("delete from t_read where id > 100")));
+        TFIBReportRead read;
+        EXPECT_EQ(Count(), 100);
+        CommitElsewhere(602);
+        QObject context;
+        QMetaObject::invokeMethod(&context, k.event, Qt::QueuedConnection);
+        TFIBReportRead::ProcessEvents();
+        if (k.readsAfter)
+            Count();
+        EXPECT_EQ(read.Interrupted(), k.interrupted);
+        EXPECT_EQ(read.Counts().snapshots, k.snapshots);
+        // A scope that joined the reading leaves its code's run to the outermost one.
+        TFIBReportRead inner;
+        EXPECT_FALSE(inner.Interrupted());
+    }
+}
+
+// A select that locks its row holds the lock until its transaction ends: run in the snapshot it
+// would hold it for the rest of the reading, and another program's update of the row would wait
+// for the report. It takes its own road, which ends at once.
+TEST_F(DbReportRead, ASelectWithLockTakesItsOwnRoadAndHoldsNoLockInTheReading) {
+    const QString locks[] = {
+        QStringLiteral("select n from t_read where id = :id with lock"),
+        QStringLiteral("select n from t_read where id = :id\nWITH\n  LOCK"),
+        QStringLiteral("with r as (select id, n from t_read) select n from t_read "
+                       "where id = :id with lock"),
+    };
+    int n = 1000;
+    for (const QString& sql : locks) {
+        SCOPED_TRACE(sql.toStdString());
+        std::optional<TFIBReportRead> read(std::in_place);
+        EXPECT_EQ(Count(), 100);
+        const int executed = read->Counts().executed;
+        const TFIBError e = FIB_Execute(&c->q, TFIBStatement::Named(sql, {{"id", 7}}));
+        ASSERT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        ASSERT_EQ(c->q.RecordCount(), 1);
+        EXPECT_EQ(read->Counts().executed, executed);
+        EXPECT_FALSE(c->tr.Active());
+        // Another program updates the row right after the call.
+        ++n;
+        std::future<bool> update = std::async(std::launch::async, [n] {
+            Conn o(*path_);
+            return o.Exec(QStringLiteral("update t_read set n = ? where id = 7"), {n});
+        });
+        const bool done = update.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        read.reset(); // ends a lock the reading held, so a waiting update goes on
+        EXPECT_TRUE(done) << "the update waited for the report's reading";
+        EXPECT_TRUE(update.get());
+        EXPECT_EQ(FIB_Execute(&c->q, TFIBStatement::Named(sql, {{"id", 7}})).text, QString());
+        EXPECT_EQ(c->q.Fields(0).AsInteger(), n);
+    }
+    // The words inside a quoted text lock nothing: the select stays in the reading.
+    TFIBReportRead read;
+    const QString quoted =
+        QStringLiteral("select count(*) from t_read where cast(id as varchar(20)) <> 'with lock'");
+    ASSERT_TRUE(FIB_Execute(&c->q, {quoted}).IsEmpty());
+    EXPECT_EQ(c->q.Fields(0).AsInteger(), 100);
+    EXPECT_EQ(read.Counts().executed, 1);
+    ASSERT_TRUE(c->Exec(QStringLiteral("update t_read set n = 70 where id = 7")));
 }
 
 TEST_F(DbReportRead, EventsLetRunOtherwiseEndTheSnapshotFirst) {
