@@ -1,5 +1,6 @@
 #include "uMES_BASE.h"
 #include "tmessatacjainfo.h"
+#include "uMES_DB_CFG.h"
 
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
@@ -82,6 +83,7 @@ void SVData_Image(TSVDataArray& out) {
 }
 
 const TCFGModel& ModelOfSV(int n) {
+    MES_CFG_CheckRead();
     if (n < 1 || n > kMaxSlots)
         return cfg_model[0];
     const int m = cfg_sv[static_cast<size_t>(n)].model;

@@ -6,14 +6,17 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QThread>
 
 #include <atomic>
 #include <mutex>
@@ -88,12 +91,82 @@ std::mutex& Gate() {
 }
 } // namespace
 
-TMesCfgReadLock::TMesCfgReadLock() {
-    { std::lock_guard pass(Gate()); }
-    lock_ = std::shared_lock(MES_CFG_Lock());
+namespace {
+
+thread_local int t_holds = 0;     // guards of the lock this thread holds
+thread_local int t_oneRead = 0;   // TMesCfgOneRead scopes open on this thread
+thread_local int t_readHolds = 0; // holds taken in the outermost of them
+std::atomic<uint64_t> g_faults{0};
+
+enum TFault { kUnderModelLock, kSecondHold, kUnlockedRead, kTwoHoldsInOneRead, kFaultKinds };
+std::atomic<bool> g_faultLogged[kFaultKinds]{};
+
+void Fault(TFault kind) {
+    g_faults.fetch_add(1, std::memory_order_relaxed);
+    if (g_faultLogged[kind].exchange(true, std::memory_order_relaxed))
+        return;
+    static const char* const kWhat[kFaultKinds] = {
+        "the configuration's lock was asked for under the machines' model lock",
+        "the configuration's lock was asked for by a thread that already holds it",
+        "the configuration was read off the main thread without its lock",
+        "one read of the configuration took its lock twice"};
+    qCCritical(lcMesCfg) << kWhat[kind];
 }
 
-TMesCfgWriteLock::TMesCfgWriteLock() : gate_(Gate()), lock_(MES_CFG_Lock()) {}
+// Checked before the thread waits, so a breach that deadlocks is still told.
+void CheckHold() {
+    if (SVA_HeldHere())
+        Fault(kUnderModelLock);
+    if (t_holds > 0)
+        Fault(kSecondHold);
+}
+
+} // namespace
+
+uint64_t MES_CFG_LockFaults() {
+    return g_faults.load(std::memory_order_relaxed);
+}
+
+void MES_CFG_CheckRead() {
+    if (t_holds > 0)
+        return;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        Fault(kUnlockedRead);
+}
+
+TMesCfgOneRead::TMesCfgOneRead() {
+    if (t_oneRead++ == 0)
+        t_readHolds = 0;
+}
+
+TMesCfgOneRead::~TMesCfgOneRead() {
+    --t_oneRead;
+}
+
+TMesCfgReadLock::TMesCfgReadLock() {
+    CheckHold();
+    if (t_oneRead > 0 && ++t_readHolds > 1)
+        Fault(kTwoHoldsInOneRead);
+    { std::lock_guard pass(Gate()); }
+    lock_ = std::shared_lock(MES_CFG_Lock());
+    ++t_holds;
+}
+
+TMesCfgReadLock::~TMesCfgReadLock() {
+    --t_holds;
+}
+
+TMesCfgWriteLock::TMesCfgWriteLock() {
+    CheckHold();
+    gate_ = std::unique_lock(Gate());
+    lock_ = std::unique_lock(MES_CFG_Lock());
+    ++t_holds;
+}
+
+TMesCfgWriteLock::~TMesCfgWriteLock() {
+    --t_holds;
+}
 
 uint64_t MES_CFG_Generation() {
     return g_generation.load(std::memory_order_acquire);
@@ -175,11 +248,14 @@ void TQMES_CFG_Set::LoadAllData() {
     {
         TMesCfgWriteLock lock;
         t->SwapWithGlobals();
+        // The shift calendar takes its scheme with the tables that name it: the hourly board
+        // reads it every second on the engine thread, and a table read while it is made
+        // would end the shift for the board.
+        mes_shift.SetDef(masterCFG.schemat_zmian);
         g_generation.fetch_add(1, std::memory_order_acq_rel);
     }
     // t now holds the tables that were in force; they go once no reader can see them.
     t.reset();
-    mes_shift.SetDef(masterCFG.schemat_zmian);
     for (const QString& s : issues_)
         qCWarning(lcMesCfg).noquote() << s;
 }

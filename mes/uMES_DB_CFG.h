@@ -29,10 +29,33 @@ class TpFIBQuery;
 std::shared_mutex& MES_CFG_Lock();
 uint64_t MES_CFG_Generation();
 
+// The rules of the lock, checked in every build: it is taken before the machines' model lock
+// (uMES_SVARRAY.h), never under it; a thread holds one guard at most (a second read hold
+// waits behind a reload that waits for the first one, both for ever); off the main thread the
+// tables are read under a hold; a read of one configuration takes one hold. Each breach is counted
+// and logged (the first of each kind), so a test can show that a road keeps the rules whether or
+// not a reload met it.
+uint64_t MES_CFG_LockFaults();
+// Where the tables are read: a breach when this thread is not the main one and holds no guard.
+void MES_CFG_CheckRead();
+
+// Marks a read that must name one configuration throughout, as one HTTP answer does: while it
+// lives, a second hold taken on this thread is a breach, since a reload may fall between two.
+class TMesCfgOneRead {
+public:
+    TMesCfgOneRead();
+    ~TMesCfgOneRead();
+    TMesCfgOneRead(const TMesCfgOneRead&) = delete;
+    TMesCfgOneRead& operator=(const TMesCfgOneRead&) = delete;
+};
+
 // Holds the configuration tables steady for a reader off the main thread.
 class TMesCfgReadLock {
 public:
     TMesCfgReadLock();
+    ~TMesCfgReadLock();
+    TMesCfgReadLock(const TMesCfgReadLock&) = delete;
+    TMesCfgReadLock& operator=(const TMesCfgReadLock&) = delete;
 
 private:
     std::shared_lock<std::shared_mutex> lock_;
@@ -42,6 +65,9 @@ private:
 class TMesCfgWriteLock {
 public:
     TMesCfgWriteLock();
+    ~TMesCfgWriteLock();
+    TMesCfgWriteLock(const TMesCfgWriteLock&) = delete;
+    TMesCfgWriteLock& operator=(const TMesCfgWriteLock&) = delete;
 
 private:
     std::unique_lock<std::mutex> gate_;

@@ -79,12 +79,31 @@ std::mutex& SVA_Gate() {
     return m;
 }
 
+namespace {
+thread_local int t_svaHolds = 0; // guards of the model's lock this thread holds
+} // namespace
+
+bool SVA_HeldHere() {
+    return t_svaHolds > 0;
+}
+
 TSVAReadLock::TSVAReadLock() {
     std::lock_guard gate(SVA_Gate());
     lock_ = std::shared_lock(SVA_Lock());
+    ++t_svaHolds;
 }
 
-TSVAWriteLock::TSVAWriteLock() : gate_(SVA_Gate()), lock_(SVA_Lock()) {}
+TSVAReadLock::~TSVAReadLock() {
+    --t_svaHolds;
+}
+
+TSVAWriteLock::TSVAWriteLock() : gate_(SVA_Gate()), lock_(SVA_Lock()) {
+    ++t_svaHolds;
+}
+
+TSVAWriteLock::~TSVAWriteLock() {
+    --t_svaHolds;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TSVARRAY

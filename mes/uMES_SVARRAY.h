@@ -205,10 +205,17 @@ extern TSVARRAY SVA;
 std::shared_mutex& SVA_Lock();
 std::mutex& SVA_Gate();
 
+// Whether this thread holds the model's lock, by either guard. The configuration's lock is
+// taken before it, never under it (uMES_DB_CFG.h checks that).
+bool SVA_HeldHere();
+
 // Held by a reader off the main thread while it reads one element of SVA.
 class TSVAReadLock {
 public:
     TSVAReadLock();
+    ~TSVAReadLock();
+    TSVAReadLock(const TSVAReadLock&) = delete;
+    TSVAReadLock& operator=(const TSVAReadLock&) = delete;
 
 private:
     std::shared_lock<std::shared_mutex> lock_;
@@ -218,6 +225,9 @@ private:
 class TSVAWriteLock {
 public:
     TSVAWriteLock();
+    ~TSVAWriteLock();
+    TSVAWriteLock(const TSVAWriteLock&) = delete;
+    TSVAWriteLock& operator=(const TSVAWriteLock&) = delete;
 
 private:
     std::unique_lock<std::mutex> gate_;

@@ -44,12 +44,13 @@ void TMes_shift::SetDef(uint8_t nr) {
     def_nr = nr;
     if (nr > 2)
         return;
+    // Made aside and put in force whole: the table is never seen empty or half filled.
     const TScheme& s = kSchemes[nr];
-    def.hstart = {0, s.h1, s.h2, s.h3};
-    def.only2z = s.only2z;
-    def.ile_zmian = s.shifts;
-    def.ile_godzin = s.hours;
-    def.ztable.fill(0);
+    TShiftDef d;
+    d.hstart = {0, s.h1, s.h2, s.h3};
+    d.only2z = s.only2z;
+    d.ile_zmian = s.shifts;
+    d.ile_godzin = s.hours;
     for (int h = 0; h < 24; ++h) {
         uint8_t z = 0;
         if (s.only2z)
@@ -60,11 +61,12 @@ void TMes_shift::SetDef(uint8_t nr) {
             z = 2;
         else
             z = 3;
-        def.ztable[size_t(h)] = z;
+        d.ztable[size_t(h)] = z;
     }
     // Schemes 1 and 2 also fill the hour after 23, which nothing reads.
     if (nr != 0)
-        def.ztable[24] = def.ztable[0];
+        d.ztable[24] = d.ztable[0];
+    def = d;
 }
 
 int32_t TMes_shift::shift_at_dt(TDateTime dt) const {

@@ -3,7 +3,13 @@
 // begin and end, and, fed with the time on every tick of the station's main timer, whether a
 // shift or a month has just changed. The last shift and month seen are kept in data_pkzr.dat
 // in the program folder, so that a change that happened while the station was stopped is
-// still noticed at the next start. Main thread only.
+// still noticed at the next start.
+//
+// Threads. The main thread tests the time and reads the calendar without a lock. The scheme is
+// set by the configuration load together with the tables that name it, under the
+// configuration's write lock (uMES_DB_CFG.h); a reader on another thread (the hourly board on
+// the engine thread) reads the scheme under a TMesCfgReadLock and the time it was given, never
+// dtbase or the change flags.
 
 #include "platform/tdatetime.h"
 
@@ -45,7 +51,8 @@ public:
     std::function<void(const QString&)> OnWarning;
 
     // Schemes 0 (3 x 8 h from 6:00), 1 (3 x 8 h from 7:00) and 2 (2 x 12 h from 6:00); any
-    // other number changes nothing but def_nr.
+    // other number changes nothing but def_nr. The global calendar's scheme is set by the
+    // configuration load alone, under the configuration's write lock.
     void SetDef(uint8_t nr);
 
     int32_t shift_at_dt(TDateTime dt) const;

@@ -6,6 +6,7 @@
 #include "uHBX_Lang.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 #include "uMES_SVARRAY.h"
 
 #include <atomic>
@@ -24,6 +25,7 @@ bool validSV(int nrsv) {
 
 // The machine record, or the empty record 0 for a number outside the table.
 const TCFGSV& svOf(int nrsv) {
+    MES_CFG_CheckRead();
     return cfg_sv[size_t(validSV(nrsv) ? nrsv : 0)];
 }
 

@@ -7,6 +7,7 @@
 #include "uHBXL.h"
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 #include "uMES_Shift.h"
 #include "uS_Engine.h"
 
@@ -398,6 +399,13 @@ THPBAnswer THPB_engine::http_get_data(const std::string& params) const {
     if (nr < 1 || nr > kHpbRouteMachines)
         return {400, {}};
 
+    // The model's percentage under the configuration's lock, taken before the board's own: the
+    // engine's second holds the configuration's lock when it takes the board's.
+    int32_t procent = 0;
+    {
+        const TMesCfgReadLock cfg;
+        procent = plant().ProcentHpb(int(nr));
+    }
     const std::lock_guard lock(mx_);
     const THPB_engine_svrec& r = SV[size_t(nr)];
     nlohmann::json o;
@@ -407,7 +415,7 @@ THPBAnswer THPB_engine::http_get_data(const std::string& params) const {
     o["r3"] = st_.first_chi;
     o["r4"] = st_.last_chi;
     o["r5"] = st_.lsec;
-    o["r6"] = plant().ProcentHpb(int(nr));
+    o["r6"] = procent;
     const auto hours = [&](auto value) { return joinList(r.M, value); };
     const auto bit = [](bool b) { return std::string(b ? "1" : "0"); };
     o["r20"] = hours([](const THPB_engine_h& m) { return num(m.pecp); });

@@ -7,6 +7,9 @@
 // Threads. clock1s runs on the engine thread, start on the main thread, AddProduct and AddBraki
 // on the counting threads and the routes on HTTP workers. One short lock keeps every reader
 // on whole figures; clients still hold their reads while loock_flag is up, as the hour rolls.
+// The plant's configuration and shift calendar are read under a TMesCfgReadLock off the main
+// thread, taken before the board's lock: the engine's second step runs under the one the
+// engine thread holds, a route takes its own.
 
 #include "platform/tdatetime.h"
 

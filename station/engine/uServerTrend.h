@@ -55,8 +55,10 @@ public:
     TTRENDServer& operator=(const TTRENDServer&) = delete;
 
     std::array<TrendSErverRec, kMaxSlots + 1> TRD{};
-    QString databasePath;      // connection string of the history database file
-    bool first_set = false;    // the next sample is the first after a load
+    QString databasePath; // connection string of the history database file
+    // The next sample is the first after a load; cleared by the sample on the main thread and
+    // by a store on the store's worker.
+    std::atomic<bool> first_set{false};
     bool st_update = false;    // mapa.upd has been written in this run
     QString rozmiarDBasStr;    // database size in bytes, "#,###,##0"
     QString rozmiarPakietuStr; // last stored or loaded block size in bytes, "#,###,##0"

@@ -4,6 +4,7 @@
 #include "thbx_crashreport.h"
 #include "thttplistener.h"
 #include "uHBX_CORE.h"
+#include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP_cmd.h"
 #include "uServerHTTP_data.h"
@@ -374,6 +375,11 @@ THBXHttpAnswer TServerHTTP::Handle(const THttpRequest& req) {
         CT.blow++;
 
     THttpReply reply;
+    // An answer names one configuration: its route reads the tables under one hold.
+    const auto answer = [&] {
+        const TMesCfgOneRead oneConfiguration;
+        hit->handler(*this, req, reply);
+    };
     if (hit->locked && thlock) {
         std::unique_lock<std::timed_mutex> lock(d_->CS, std::defer_lock);
         if (!lock.try_lock_for(lock_wait)) {
@@ -383,10 +389,10 @@ THBXHttpAnswer TServerHTTP::Handle(const THttpRequest& req) {
             return reply.a;
         }
         CT.thlock = 1;
-        hit->handler(*this, req, reply);
+        answer();
         CT.thlock = 0;
     } else {
-        hit->handler(*this, req, reply);
+        answer();
     }
     if (reply.after_unlock)
         reply.after_unlock();

@@ -67,10 +67,10 @@ std::optional<TJsonQuery> ParseSv(const THttpRequest& req, THttpReply& r, int& m
     return q;
 }
 
-// The machines of a group, every filled slot in member order.
+// The machines of a group, every filled slot in member order. Off the main thread the caller
+// holds a TMesCfgReadLock.
 std::vector<int> GroupMembers(int group) {
     std::vector<int> out;
-    TMesCfgReadLock cfg;
     const TcfgGrupa& g = cfg_grupa[size_t(group)];
     if (!g.use)
         return out;
@@ -82,7 +82,8 @@ std::vector<int> GroupMembers(int group) {
     return out;
 }
 
-// The machines a "q0"/"q1" pair names; false when out of range.
+// The machines a "q0"/"q1" pair names; false when out of range. Off the main thread the caller
+// holds a TMesCfgReadLock.
 bool MachinesOf(int32_t q0, bool machine, std::vector<int>& out) {
     if (machine) {
         if (!ValidSv(q0))
@@ -501,8 +502,11 @@ void GroupDataObject(std::string& out, int m) {
 
 bool BuildGroupData(int32_t q0, bool machine, std::string& out) {
     std::vector<int> ms;
-    if (!MachinesOf(q0, machine, ms))
-        return false;
+    {
+        TMesCfgReadLock cfg;
+        if (!MachinesOf(q0, machine, ms))
+            return false;
+    }
     out.reserve(out.size() + ms.size() * 3072);
     out += '[';
     const TDateTime now = plat::Clock().Now();
@@ -554,8 +558,8 @@ void http_get_group_info(const THttpRequest& req, THttpReply& r) {
 
 namespace {
 
+// The caller holds a TMesCfgReadLock.
 void CfgObject(std::string& out, int m, bool ulang) {
-    TMesCfgReadLock cfg;
     const TCFGSV& sv = cfg_sv[size_t(m)];
     static const TCFGModel none;
     const TCFGModel& M =
@@ -619,16 +623,20 @@ void http_get_group_cfg(const THttpRequest& req, THttpReply& r) {
     const auto q = ParseOr400(req, r);
     if (!q)
         return;
-    std::vector<int> ms;
-    if (!MachinesOf(q->Int("q0"), q->Bool("q1"), ms)) {
-        r.a.status = 400;
-        return;
-    }
     std::string out = "[";
-    for (size_t i = 0; i < ms.size(); ++i) {
-        if (i)
-            out += ',';
-        CfgObject(out, ms[i], q->Bool("q2"));
+    {
+        // One hold for the members and every object: the answer names one configuration.
+        TMesCfgReadLock cfg;
+        std::vector<int> ms;
+        if (!MachinesOf(q->Int("q0"), q->Bool("q1"), ms)) {
+            r.a.status = 400;
+            return;
+        }
+        for (size_t i = 0; i < ms.size(); ++i) {
+            if (i)
+                out += ',';
+            CfgObject(out, ms[i], q->Bool("q2"));
+        }
     }
     out += ']';
     Answer(r, std::move(out));
@@ -646,20 +654,20 @@ void http_get_view_sr(const THttpRequest& req, THttpReply& r) {
     TSVSR_ParetoClass p;
     std::array<int32_t, kSRSlots> times{};
     std::array<float, kSRSlots> shares{};
-    {
-        // The configuration's lock before the machines' one, in the order every other reader
-        // takes both.
-        TMesCfgReadLock cfg;
-        TSVAReadLock l;
-        const TSVCountersClass& ct = SVA[m].CT[size_t(range)];
-        p.Sort(ct, m, mode);
-        times = ct.STData.sR_times;
-        shares = ct.ST.sR_procent;
-    }
     QStringList names, bases, secs, pr;
     int srCount = 0;
     {
+        // One hold for the reasons the sort picks and the names they are given, so the view is
+        // of one configuration; the configuration's lock before the machines' one, in the order
+        // every other reader takes both.
         TMesCfgReadLock cfg;
+        {
+            TSVAReadLock l;
+            const TSVCountersClass& ct = SVA[m].CT[size_t(range)];
+            p.Sort(ct, m, mode);
+            times = ct.STData.sR_times;
+            shares = ct.ST.sR_procent;
+        }
         const int model = cfg_sv[size_t(m)].model;
         static const TCFGModel none;
         const TCFGModel& M = model >= 1 && model <= kMaxModels ? cfg_model[size_t(model)] : none;

@@ -20,6 +20,7 @@ ThtmlTool htool;
 namespace {
 
 const TCFGModel& ModelOf(int nrsv) {
+    MES_CFG_CheckRead();
     static const TCFGModel none;
     if (nrsv < 1 || nrsv > kMaxSlots)
         return none;

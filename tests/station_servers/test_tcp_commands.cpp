@@ -27,6 +27,7 @@
 #include "uCMMS_Engine.h"
 #include "uHBXL_Server.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_CFG.h"
 #include "uPI_csv_cmd.h"
 #include "uPI_csv_model.h"
 #include "uPI_engine.h"
@@ -1042,7 +1043,11 @@ TEST_F(TcpCommands, EveryAcknowledgedCommentHasItsEvent) {
         {"automatic work on an engine thread replaces the operator's request",
          [&](C& t) {
              send(t, rec(S::cmdSetStatus, 6, "ręcznie"));
-             std::thread([] { setool.status.SetAutoPraca(kSV); }).join();
+             // As the engine's pass, under the configuration's lock.
+             std::thread([] {
+                 TMesCfgReadLock cfg;
+                 setool.status.SetAutoPraca(kSV);
+             }).join();
              EXPECT_EQ(setool.status.KeptComments(), 1) << "written by the main thread";
              seconds(t, 3);
              EXPECT_EQ(SVData[kSV].NrStatus, 6);
