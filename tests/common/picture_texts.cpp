@@ -10,6 +10,8 @@
 
 #include "window_check.h"
 
+#include "drawn_texts.h"
+
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QImage>
