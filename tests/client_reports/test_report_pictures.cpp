@@ -4,6 +4,7 @@
 // fixture's events, and a page holding the five pictures in the build folder's screens/.
 
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "treport.h"
 #include "treport_render.h"
@@ -365,7 +366,8 @@ TEST_F(ReportPictures, APageWithTheFivePictures) {
         QPainter painter(&img);
         RenderPage(p, 0, painter, QRectF(0, 0, img.width(), img.height()));
     }
-    EXPECT_TRUE(img.save(QStringLiteral(VINTU_BUILD_DIR "/screens/TMRP_HD_Graph_page.png")));
+    EXPECT_TRUE(shots::SaveImage(img, QStringLiteral(VINTU_BUILD_DIR "/screens"),
+                                 QStringLiteral("TMRP_HD_Graph"), QStringLiteral("page")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "client_shell_env.h"
 #include "menu_images.h"
+#include "screenshot.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
 #include "uHBX_CORE.h"
@@ -126,7 +127,7 @@ int ExpectStartUpMenuItems(QMenu* m, const std::vector<QRgb>& own, const std::ve
         }
         ++k;
     }
-    EXPECT_TRUE(picture.save(file));
+    EXPECT_TRUE(shots::SaveSeen(picture, {m}, file));
     return k;
 }
 
