@@ -531,7 +531,9 @@ QPicture TMRP_HD_Graph::KBPicture() {
     const TCFGModel& m = MRP_Model(HD->RQ.nrsv);
     kb_use = m.braki.braki_mode == 3;
     const int rows = kb_use ? std::clamp(m.braki.kb_pozycji, 0, kKBSlots) : 0;
-    kb_height = kb_use ? m.braki.kb_pozycji * 20 + 40 : 40;
+    // The rows are 18 px apart from y 50 on: fewer than five would stand past 20 px a row, so
+    // the picture is at least as high as its last row and the frame's line under it.
+    kb_height = kb_use ? std::max(m.braki.kb_pozycji * 20 + 40, 50 + rows * 18) : 40;
     return Record(gWidth, kb_height, [this, rows](TMesCanvas& c) {
         Frame(c, slang(491), kb_height);
         c.N_TextOut(10, 20, 10, HD->cc.PBText().brakiWithPLong, clBlack);

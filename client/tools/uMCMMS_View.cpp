@@ -19,6 +19,7 @@
 #include "uTASK_Forms.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -26,7 +27,9 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -122,6 +125,13 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
     dtSelect1->ini_section = QStringLiteral("dts1tst");
     dtSelect1->time_dilog_caption = QStringLiteral("Podaj czas");
     dtSelect1->SetBM();
+    // The range's line, its picture beside the text, and the label's margins take more than the
+    // selector's 20 px: the panel is as high as the label's text needs on one line.
+    THBX_HTMLabel* range = dtSelect1->hlabel;
+    const std::unique_ptr<QTextDocument> line(range->document()->clone(range->document()));
+    line->setTextWidth(-1);
+    Panel_time->setFixedHeight(std::max(
+        Panel_time->height(), int(std::ceil(line->size().height())) + 2 * range->frameWidth()));
 
     HDO.AddInteger(QStringLiteral("id"), QStringLiteral("id"), QString(), 40);
     HDO.AddBoolean(QStringLiteral("ok"), QStringLiteral("OK"), QString(), 0);
@@ -178,7 +188,9 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
         // Only a review done (7) and kind 8 have a picture; any other kind shows none.
         if (col("SICO") >= 0)
             rows.SetValue(r, col("SICO"),
-                          kind == 7 ? QVariant(0) : kind == 8 ? QVariant(1) : QVariant());
+                          kind == 7   ? QVariant(0)
+                          : kind == 8 ? QVariant(1)
+                                      : QVariant());
         if (col("SZA") >= 0)
             rows.SetValue(r, col("SZA"),
                           p_status == 0

@@ -236,7 +236,8 @@ TEST_F(CycleInspector, PackageModeNamesItsColumnsAndDrawsItsPicture) {
     const QImage before = w.ch;
     Select(w, 90);
     EXPECT_NE(w.ch, before); // the picture follows the selected record
-    EXPECT_TRUE(w.ch.save(OperatorScreensDir() + "/TMPI_IC_package.png"));
+    EXPECT_TRUE(shots::SaveImage(w.ch, OperatorScreensDir(), QStringLiteral("TMPI_IC"),
+                                 QStringLiteral("package")));
 }
 
 // The white columns between a caption drawn at (x, cy) in 10 pt and its value drawn in 14 pt

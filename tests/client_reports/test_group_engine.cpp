@@ -3,17 +3,18 @@
 // texts, the summary-row writers, and a custom-range run over the report fixture's month.
 
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "platform/rounding.h"
 #include "tgrupahd.h"
-#include "tsvgrupa.h"
-#include "uHBXL.h"
-#include "uMES_SVARRAY.h"
-#include "treport.h"
 #include "tmescanvas.h"
 #include "tmestool.h"
+#include "treport.h"
 #include "tstatusclasstool.h"
+#include "tsvgrupa.h"
+#include "uHBXL.h"
 #include "uHBX_CORE.h"
+#include "uMES_SVARRAY.h"
 #include "uMRP_D_Grupa_pp.h"
 
 #include <QtGui/QPainter>
@@ -317,7 +318,8 @@ TEST_F(GroupEngine, TheProductionPictureShowsAllAndActiveMembers) {
     Live(g, {{kSvA, 0, 100, 0, 0, 0}, {kSvB, 60, 0, 0, 0, 3600, 0, 0, 0, 500}});
     QImage img;
     const TLog log = DrawGroupTo(g, img);
-    img.save(OutDir("screens") + QStringLiteral("/TGD_pp_class_DrawGroup.png"));
+    EXPECT_TRUE(shots::SaveImage(img, OutDir("screens"), QStringLiteral("TGD_pp_class"),
+                                 QStringLiteral("DrawGroup")));
     ASSERT_TRUE(Find(log, slang(786)));
     EXPECT_TRUE(Find(log, slang(573) + QStringLiteral(": 2")));
     const auto* active = Find(log, slang(573) + QStringLiteral(": 1"));
@@ -353,8 +355,10 @@ TEST_F(GroupEngine, TheMaintenancePictureShowsTheFailurePanelOnlyWithFailures) {
         Live(g, {{kSvA, 50, 1000, 0, c.awarii ? 600 : 0, 3000, c.awarii, 300, 1500}});
         QImage img;
         const TLog log = DrawGroupTo(g, img);
-        if (c.panel)
-            img.save(OutDir("screens") + QStringLiteral("/TGD_pp_class_DrawGroup_UR.png"));
+        if (c.panel) {
+            EXPECT_TRUE(shots::SaveImage(img, OutDir("screens"), QStringLiteral("TGD_pp_class"),
+                                         QStringLiteral("DrawGroup_UR")));
+        }
         EXPECT_EQ(Find(log, QStringLiteral("T all")) != nullptr, c.panel);
         EXPECT_EQ(Find(log, QStringLiteral("MTTR")) != nullptr, c.panel);
         EXPECT_TRUE(Find(log, QString::number(c.awarii))); // the failure count
@@ -428,7 +432,7 @@ TEST_F(GroupEngine, RowPicturesOfAMember) {
         EXPECT_EQ(img.pixelColor(cell.left(), cell.top()), QColor(Qt::white));
         EXPECT_EQ(img.pixelColor(cell.right(), cell.top()), QColor(Qt::black)); // 2 px narrower
         EXPECT_TRUE(log.empty()); // drawn on a bitmap of its own, then copied
-        if (c.segment == 1) { // the number stands in black, also for OEE 0
+        if (c.segment == 1) {     // the number stands in black, also for OEE 0
             bool dark = false;
             for (int x = cell.left() + 3; x < cell.left() + 70 && !dark; ++x)
                 for (int y = cell.top() + 5; y < cell.bottom() - 2 && !dark; ++y)

@@ -4,6 +4,7 @@
 // fixture's events, and a page holding the five pictures in the build folder's screens/.
 
 #include "reports_test.h"
+#include "screenshot.h"
 
 #include "treport.h"
 #include "treport_render.h"
@@ -158,7 +159,9 @@ TEST_P(PictureBands, SizeTheirPicturesAndChildBands) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureBands,
                          ::testing::Values(BandCase{"NoReasonsNoClasses", 0, 1, 4, 30, 40},
                                            BandCase{"ThreeReasons", 3, 0, 0, 84, 40},
-                                           BandCase{"FiveScrapClasses", 0, 3, 5, 30, 140}),
+                                           BandCase{"FiveScrapClasses", 0, 3, 5, 30, 140},
+                                           // Two rows end at y 85: the frame's line under them.
+                                           BandCase{"TwoScrapClasses", 0, 3, 2, 30, 86}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ReportPictures, HidingTheExtendedStatusAndScrapBands) {
@@ -190,7 +193,8 @@ TEST_F(ReportPictures, ScrapClassesBarsInRedOnTheirShare) {
     hd_.kb.k[0] = {true, 1, QStringLiteral("Pęknięcie"), 10, "10", 100, "100%"};
     hd_.kb.k[1] = {true, 2, QStringLiteral("Rysa"), 0, "0", 0, "0%"};
     const QImage img = Replay(g_.KBPicture());
-    ASSERT_EQ(img.size(), QSize(700, 80));
+    // Both rows within the frame: the second ends at y 85.
+    ASSERT_EQ(img.size(), QSize(700, 86));
     EXPECT_TRUE(g_.kb_use);
     EXPECT_EQ(img.pixelColor(195 + 280, 50 + 8), Color(clRed));
     EXPECT_EQ(img.pixelColor(195 + 20, 68 + 8), QColor(Qt::white));
@@ -365,7 +369,8 @@ TEST_F(ReportPictures, APageWithTheFivePictures) {
         QPainter painter(&img);
         RenderPage(p, 0, painter, QRectF(0, 0, img.width(), img.height()));
     }
-    EXPECT_TRUE(img.save(QStringLiteral(VINTU_BUILD_DIR "/screens/TMRP_HD_Graph_page.png")));
+    EXPECT_TRUE(shots::SaveImage(img, QStringLiteral(VINTU_BUILD_DIR "/screens"),
+                                 QStringLiteral("TMRP_HD_Graph"), QStringLiteral("page")));
 }
 
 } // namespace

@@ -129,7 +129,7 @@ int ExpectStartUpMenuItems(QMenu* m, const std::vector<QRgb>& own, const std::ve
         }
         ++k;
     }
-    EXPECT_TRUE(picture.save(file));
+    EXPECT_TRUE(shots::SaveSeen(picture, {m}, file));
     return k;
 }
 

@@ -161,20 +161,21 @@ TEST_F(StdMenuTest, ItsOwnLoginWindowTakingTheActivationDoesNotCloseIt) {
 
 TEST_F(StdMenuTest, TheMenuSitsUnderTheTitleBarsMenuButton) {
     auto w = MainWindow();
-    QImage shot;
     QPoint at;
     ui_driver::Answer([&](QWidget* m) {
         at = m->pos();
-        shot = w->grab().toImage();
+        QImage shot = w->grab().toImage();
         QPainter p(&shot);
         p.drawImage(w->mapFromGlobal(m->mapToGlobal(QPoint(0, 0))), m->grab().toImage());
         p.end();
+        EXPECT_TRUE(
+            shots::SaveSeen(shot, {w.get(), m},
+                            ui_driver::ScreensDir() + QStringLiteral("/TMES_MS_PopUp_Menu.png")));
         LeaveFor(m);
     });
     EXPECT_EQ(Menu::Show(w->title_bar, false), 0);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_GT(at.y(), w->pos().y()) << "below the title bar";
-    EXPECT_TRUE(shot.save(ui_driver::ScreensDir() + QStringLiteral("/TMES_MS_PopUp_Menu.png")));
 }
 
 TEST_F(StdMenuTest, AClickOnTheMainWindowClosesWithZeroAndTheClickDoesNothingThere) {

@@ -21,6 +21,7 @@
 #include "uHBXC_export.h"
 
 #include "platform/clock.h"
+#include "shown_columns.h"
 #include "tmescanvas.h"
 #include "tmessatacjainfo.h"
 #include "uHBXC_dataView.h"
@@ -29,7 +30,6 @@
 #include "uHBX_CORE_DB.h"
 #include "uMES_BASE.h"
 #include "uMES_G.h"
-#include "shown_columns.h"
 #include "uMES_HBX.h"
 #include "user_input.h"
 
@@ -332,7 +332,8 @@ TEST_F(Events, TheComputedColumnsAndTheLinkedCard) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("Uwaga <b>\nna prasie"));
     EXPECT_FALSE(ev.card.isNull());
     EXPECT_EQ(ev.card.width(), 400);
-    EXPECT_TRUE(ev.card.save(OperatorScreensDir() + QStringLiteral("/TMES_EV_card.png")));
+    EXPECT_TRUE(shots::SaveImage(ev.card, OperatorScreensDir(), QStringLiteral("TMES_EV"),
+                                 QStringLiteral("card")));
     // The order list has neither the machine nor the order column, and two lines a row.
     QWidget orderPanel;
     TMES_EV order(TMES_EV::kOneOrder, &orderPanel, &db_);
@@ -471,8 +472,8 @@ TEST_F(Events, ExportAndSimplePrintTakeTheRowsShown) {
         EXPECT_TRUE(fields.contains(QStringLiteral("cSV")));
         EXPECT_TRUE(fields.contains(QStringLiteral("usr")));
         // The machine, the time, the texts, the order and the people; no picture, no shift.
-        EXPECT_EQ(fields, (QStringList{"cSV", "ctime", "cMode", "cmt", "zlecenie", "usr",
-                                       "operator"}));
+        EXPECT_EQ(fields,
+                  (QStringList{"cSV", "ctime", "cMode", "cmt", "zlecenie", "usr", "operator"}));
         ASSERT_TRUE(e.DS.rowCount);
         EXPECT_EQ(e.DS.rowCount(), 2);
         const TExportTable t = HBXC_BuildExportTable(e, false, 0);

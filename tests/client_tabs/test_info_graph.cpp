@@ -35,7 +35,8 @@ int InkBelow(const QImage& img, int y0) {
 }
 
 void Save(const QImage& img, const QString& name) {
-    EXPECT_TRUE(img.save(OperatorScreensDir() + u'/' + name + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        shots::SaveImage(img, OperatorScreensDir(), QStringLiteral("TMES_Info_Graph"), name));
 }
 
 TEST(InfoGraphTexts, StatusCaptionsAndFixedTexts) {

@@ -286,7 +286,8 @@ TEST_F(SVListaTab, WhileTheMenuIsOpenTheRowsKeepTheirLastFigures) {
         QPainter p(&shot);
         p.drawImage(tab_->sg1->viewport()->mapTo(tab_.get(), link.center()), menu.grab().toImage());
         p.end();
-        EXPECT_TRUE(shot.save(OperatorScreensDir() + "/TMES_MS_D_SVLista_menu.png"));
+        EXPECT_TRUE(shots::SaveSeen(shot, {tab_.get(), &menu},
+                                    OperatorScreensDir() + "/TMES_MS_D_SVLista_menu.png"));
     };
     menu_->menuAnswers = {-1};
     userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu);

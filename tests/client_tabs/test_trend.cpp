@@ -343,7 +343,7 @@ TEST_F(TrendDraw, ScreenshotOfOneTrendBlock) {
     t.cfg.use_operator = t.cfg.use_zlecenie = t.cfg.use_asistent = true;
     t.cfg.use_wydajnosc = t.cfg.errorline = true;
     const QImage img = Block(t, 31);
-    EXPECT_TRUE(img.save(OperatorScreensDir() + QStringLiteral("/TMTrendDraw.png")));
+    EXPECT_TRUE(shots::SaveImage(img, OperatorScreensDir(), QStringLiteral("TMTrendDraw")));
 }
 
 // ---------------------------------------------------------------------------------------------

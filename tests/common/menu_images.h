@@ -4,6 +4,7 @@
 // clients' menu list beside the client tests. Images are told apart by pixels of their exact
 // colour; two lists never share a colour.
 
+#include "screenshot.h"
 #include "uHBX_RES_DM.h"
 
 #include <QtGui/QColor>
@@ -78,7 +79,7 @@ inline int ExpectMenuItems(QMenu* m, TList list, const std::vector<int>& images,
             ExpectOnly(picture, m->actionGeometry(a), list, images[size_t(k)], 100);
         ++k;
     }
-    EXPECT_TRUE(picture.save(file));
+    EXPECT_TRUE(shots::SaveSeen(picture, {m}, file));
     return k;
 }
 

@@ -1,5 +1,6 @@
 // The texts the programs draw into pictures (a QImage or QPixmap they show afterwards) are read
-// as they are drawn: the test programs are linked with QPainter's text operations wrapped
+// as they are drawn: the test programs are linked with QPainter's text operations (and its
+// replay of a recorded picture, whose texts Qt draws itself) wrapped
 // (--wrap, see CMakeLists.txt), each wrapper draws as Qt does and then draws the same text once
 // more on a recording device of the picture's size, dpi, transform and clip (first, so that what
 // is under the text is still to be seen). A text whose ink stands over the picture's edge or its
@@ -10,11 +11,14 @@
 
 #include "window_check.h"
 
+#include "drawn_texts.h"
+
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPicture>
 #include <QtGui/QPixmap>
 #include <QtGui/QTextOption>
 
@@ -36,6 +40,8 @@ void RealTextIn(QPainter* self, const QRect& r, int flags, const QString& s,
                 QRect* br) asm("__real__ZN8QPainter8drawTextERK5QRectiRK7QStringPS0_");
 void RealTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) asm(
     "__real__ZN8QPainter8drawTextERK6QRectFRK7QStringRK11QTextOption");
+void RealPicture(QPainter* self, const QPointF& p,
+                 const QPicture& pic) asm("__real__ZN8QPainter11drawPictureERK7QPointFRK8QPicture");
 
 namespace {
 
@@ -275,6 +281,16 @@ void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextO
 void WrapTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextOption& o) {
     Read(self, [&](QPainter* rp) { RealTextOpt(rp, r, s, o); });
     RealTextOpt(self, r, s, o);
+    Settle(self);
+}
+
+// A recorded picture (a report's chart) replayed into a picture: its texts are drawn by Qt's
+// own replay, which no wrapper sees, so the replay is read as a whole.
+void WrapPicture(QPainter* self, const QPointF& p,
+                 const QPicture& pic) asm("__wrap__ZN8QPainter11drawPictureERK7QPointFRK8QPicture");
+void WrapPicture(QPainter* self, const QPointF& p, const QPicture& pic) {
+    Read(self, [&](QPainter* rp) { RealPicture(rp, p, pic); });
+    RealPicture(self, p, pic);
     Settle(self);
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <initializer_list>
 #include <typeinfo>
 
 namespace shots {
@@ -77,6 +78,18 @@ inline bool SaveAs(QWidget& w, const QString& dir, const QString& cls,
 inline bool SaveFile(QWidget& w, const QString& path) {
     const QImage img = Grab(w);
     wcheck::Check(w, ClassOf(w));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return img.save(path);
+}
+
+// A picture of what a person sees of windows at once (a menu over the window it opened from, a
+// menu's own grab the test reads pixels of), under a file path of its own, after the check of
+// each window and of what was drawn into the picture.
+inline bool SaveSeen(const QImage& img, std::initializer_list<const QWidget*> shown,
+                     const QString& path) {
+    for (const QWidget* w : shown)
+        wcheck::Check(*w, ClassOf(*w));
+    wcheck::CheckPictures(QFileInfo(path).completeBaseName());
     QDir().mkpath(QFileInfo(path).absolutePath());
     return img.save(path);
 }

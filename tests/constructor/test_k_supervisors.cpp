@@ -232,9 +232,8 @@ TEST_F(KSupervisors, ThePrintoutStartsAPagePerConcentratorAndNumbersItsPagesThro
         SCOPED_TRACE(p);
         EXPECT_TRUE(holds(r.pages[size_t(p)], QStringLiteral("%1 z %2").arg(p + 1).arg(total)));
     }
-    QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
-    w.preview->PageImage().save(QStringLiteral(VINTU_SCREENS_DIR) +
-                                QStringLiteral("/TGKIN_Opis_page.png"));
+    EXPECT_TRUE(shots::SaveImage(w.preview->PageImage(), QStringLiteral(VINTU_SCREENS_DIR),
+                                 QStringLiteral("TGKIN_Opis"), QStringLiteral("page")));
 }
 
 // The printout is printed, its paper set up and saved as PDF with its preview's buttons; the

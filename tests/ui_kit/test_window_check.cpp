@@ -5,16 +5,21 @@
 // ellipsis, a number's groups on two lines, a label laid over another's text, a text in the
 // colour under it, a caption without its field, a menu entry without the picture the others
 // show, a cut combo box text or tab title, a text cut by the picture it is drawn into, texts a
-// picture runs together, a picture its label cuts and a window wider than the screen, and passes
-// a whole window (where a name may end with an ellipsis) only after it read its texts.
+// picture runs together, a picture its label cuts, a rich label whose viewport (its scroll bars
+// always off) cuts or hides its lines and a window wider than the screen, and passes a whole
+// window (where a name may end with an ellipsis) only after it read its texts, and the texts a
+// person can scroll to. The screenshot steps report what they find, of windows and pictures.
 
 #include "screenshot.h"
 #include "test_app.h"
 #include "thbx_frozencells.h"
+#include "thbx_htmlabel.h"
 #include "window_check.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -27,11 +32,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -116,6 +123,26 @@ QLabel* ShowPicture(TWhole& t, const std::vector<TDrawnPanel::TText>& texts, int
     l->setGeometry(400, 10, width, 20);
     l->show();
     return l;
+}
+
+// A rich label of the framework in the window's free strip, 90 px wide and `height` high, with
+// these lines (its scroll bars are always off).
+THBX_HTMLabel* ShowRichLabel(TWhole& t, const QString& html, int height) {
+    auto* l = new THBX_HTMLabel(&t.w);
+    l->setObjectName(QStringLiteral("html"));
+    l->SetHTML(html);
+    l->setGeometry(400, 10, 90, height);
+    l->show();
+    return l;
+}
+
+// Where the first line of a label's document ends, the document's margin above it: the next
+// line starts there.
+int FirstLineBottom(const THBX_HTMLabel& l) {
+    l.document()->size(); // laid out at the label's width
+    const QTextBlock b = l.document()->begin();
+    const QTextLine line = b.layout()->lineAt(0);
+    return int(b.layout()->position().y() + line.y() + line.height());
 }
 
 TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
@@ -367,6 +394,16 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
              n->show();
          },
          wcheck::TFault::Cut, "notes", "Powiadomienia"},
+        {"rich label whose viewport hides its next lines",
+         [](TWhole& t) {
+             THBX_HTMLabel* l = ShowRichLabel(
+                 t, QStringLiteral("Zlecenie<br><b>Zamówienie</b><br>Wykonanie"), 200);
+             l->setFixedHeight(FirstLineBottom(*l));
+         },
+         wcheck::TFault::Cut, "html", "Zamówienie\nWykonanie"},
+        {"rich label its viewport's edge cuts through",
+         [](TWhole& t) { ShowRichLabel(t, QStringLiteral("<b>Zamówienie</b>"), 7); },
+         wcheck::TFault::Cut, "html", "Zamówienie"},
         {"picture wider than its label",
          [](TWhole& t) {
              ShowPicture(t, {{{2, 14}, QStringLiteral("Praca")}}, 150)->setFixedWidth(60);
@@ -414,6 +451,32 @@ TEST(WindowCheck, AWrappedLabelWithItsHeightPasses) {
         << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
 }
 
+// A rich label as high as its lines, and a text browser that scrolls to its lines (its scroll
+// bar is shown) or takes the keys that do: nothing is lost.
+TEST(WindowCheck, TextsAPersonCanScrollToPass) {
+    TestApp();
+    TWhole t;
+    THBX_HTMLabel* l =
+        ShowRichLabel(t, QStringLiteral("Zlecenie<br><b>Zamówienie</b><br>Wykonanie"), 200);
+    l->setFixedHeight(int(std::ceil(l->document()->size().height())));
+    auto* memo = new QTextBrowser(&t.w);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setPlainText(QStringLiteral("Zlecenie\nZamówienie\nWykonanie\nUwagi\nKoniec"));
+    memo->setGeometry(400, 250, 90, 40);
+    memo->show();
+    auto* keys = new QTextBrowser(&t.w);
+    keys->setObjectName(QStringLiteral("keys"));
+    keys->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keys->setPlainText(memo->toPlainText());
+    keys->setGeometry(400, 200, 90, 40);
+    keys->show();
+    const wcheck::TReport r = wcheck::Inspect(t.w);
+    EXPECT_TRUE(r.findings.empty())
+        << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
+    // The label's three lines, and what the two browsers show of theirs, were read.
+    EXPECT_GE(r.texts, 10 + 3 + 2 * 2);
+}
+
 TEST(WindowCheck, TheScreenshotStepReportsTheWindowTheWidgetTheTextAndTheWidths) {
     TestApp();
     TWhole t;
@@ -426,6 +489,19 @@ TEST(WindowCheck, TheScreenshotStepReportsTheWindowTheWidgetTheTextAndTheWidths)
     EXPECT_NONFATAL_FAILURE(shots::Save(t.w, dir.path()), "QDialog: ok \"⎙\": U+2399 is in none");
     t.ok->setText(QStringLiteral("Drukuj"));
     shots::Save(t.w, dir.path());
+    // A picture a class draws, and one of windows seen at once, pass the check too.
+    QImage img(60, 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.drawText(QPointF(2, 14), QStringLiteral("Czas pakietu"));
+    }
+    EXPECT_NONFATAL_FAILURE(shots::SaveImage(img, dir.path(), QStringLiteral("TMPI_IC")),
+                            "TMPI_IC: picture 60 x 20 \"Czas pakietu\" needs");
+    t.label->setFixedWidth(40);
+    EXPECT_NONFATAL_FAILURE(
+        shots::SaveSeen(t.w.grab().toImage(), {&t.w}, dir.filePath(QStringLiteral("menu.png"))),
+        "QDialog: label \"Początek zmiany\" needs");
 }
 
 } // namespace
