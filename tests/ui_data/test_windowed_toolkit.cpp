@@ -9,6 +9,7 @@
 #include "uHBX_CORE.h"
 #include "uHBX_RES_DM.h"
 
+#include "drawn_faces.h"
 #include "hbx_program_face.h"
 #include "test_app.h"
 #include "test_common.h"
