@@ -89,6 +89,8 @@ list(APPEND BELOW_constructor client/shell/tabs)
 list(APPEND BELOW_constructor client/reports)
 # The product catalogue opens the product's report and order analysis.
 list(APPEND BELOW_client/orders client/reports)
+# The fast help draws its 72-hour trend with the dashboard tabs' trend drawing.
+list(APPEND BELOW_client/shell/ui client/shell/tabs client/reports client/operator)
 
 # The library folder of every header by its file name.
 foreach(layer IN LISTS LAYERS)
