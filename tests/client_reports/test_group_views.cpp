@@ -351,9 +351,7 @@ TEST_F(GroupViews, TheSummaryTabPrintsThroughItsPreviewToolbar) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_Grupa_summary"));
     v.frxPreview1->AskPrint = [&](QPrinter& printer) {
         ++printed;
-        printer.setResolution(600);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        rpdf::PrintToPdf(printer, pdf);
         return true;
     };
     v.PreviewWindow = [&](const vrep::TPreparedReport&) { ++lists; };

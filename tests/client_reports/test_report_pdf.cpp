@@ -77,9 +77,7 @@ TEST_F(Pdf, APictureKeepsItsBoxOnEveryDevice) {
         {"printer at 600 dpi",
          [&](const QString& pdf) {
              QPrinter printer(QPrinter::HighResolution);
-             printer.setResolution(600);
-             printer.setOutputFormat(QPrinter::PdfFormat);
-             printer.setOutputFileName(pdf);
+             rpdf::PrintToPdf(printer, pdf);
              vrep::UseReportPaper(prepared, printer);
              return vrep::PrintReport(prepared, printer);
          }},

@@ -15,6 +15,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
+#include <QtPrintSupport/QPrinter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,14 @@ inline QString ReportsDir() {
 
 inline QString ReportPdfPath(const QString& name) {
     return ReportsDir() + u'/' + name + QStringLiteral(".pdf");
+}
+
+// Points a printer the test stands in for the person's print dialog with at a PDF file, at the
+// resolution of a real printer's driver.
+inline void PrintToPdf(QPrinter& printer, const QString& pdf) {
+    printer.setResolution(600);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
 }
 
 inline bool HavePoppler() {

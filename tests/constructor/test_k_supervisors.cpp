@@ -249,9 +249,7 @@ TEST_F(KSupervisors, ThePrintoutIsPrintedAndSavedThroughItsPreviewsButtons) {
     w.preview->AskPdfFile = [&] { return saved; };
     w.preview->AskPrint = [&](QPrinter& printer) {
         ++prints;
-        printer.setResolution(600);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
+        rpdf::PrintToPdf(printer, printed);
         return true;
     };
     w.show();
