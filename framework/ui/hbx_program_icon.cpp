@@ -1,9 +1,8 @@
 #include "hbx_program_icon.h"
 
+#include "uHBX_RES_DM.h"
+
 #include <QtGui/QGuiApplication>
-#include <QtGui/QPainter>
-#include <QtGui/QPixmap>
-#include <QtSvg/QSvgRenderer>
 
 namespace {
 
@@ -25,21 +24,7 @@ QString Picture(THBX_Program program) {
 
 QIcon HBX_ProgramIcon(THBX_Program program) {
     Q_INIT_RESOURCE(program_icons); // the pictures live in this static library
-    // Drawn here at each size rather than left to an icon-engine plug-in, so the icon does not
-    // depend on one being installed.
-    QSvgRenderer svg(Picture(program));
-    QIcon icon;
-    if (!svg.isValid())
-        return icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pm(side, side);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        svg.render(&p, QRectF(0, 0, side, side));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    return HBX_SvgIcon(Picture(program), {16, 24, 32, 48, 64, 128, 256});
 }
 
 void HBX_UseProgramIcon(THBX_Program program) {

@@ -19,6 +19,19 @@
 
 THBX_RES_DM* HBX_RES_DM = nullptr;
 
+namespace {
+
+QPixmap Drawn(QSvgRenderer& r, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    r.render(&p);
+    return pm;
+}
+
+} // namespace
+
 QPixmap HBX_SvgPixmap(const QString& name, int size) {
     Q_INIT_RESOURCE(ui_icons);
     const QString path = QStringLiteral(":/ui/icons/%1.svg").arg(name);
@@ -27,12 +40,17 @@ QPixmap HBX_SvgPixmap(const QString& name, int size) {
     QSvgRenderer r(path);
     if (!r.isValid())
         return {};
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    r.render(&p);
-    return pm;
+    return Drawn(r, size);
+}
+
+QIcon HBX_SvgIcon(const QString& path, std::initializer_list<int> sides) {
+    QIcon icon;
+    QSvgRenderer r(path);
+    if (!r.isValid())
+        return icon;
+    for (const int side : sides)
+        icon.addPixmap(Drawn(r, side));
+    return icon;
 }
 
 THBX_RES_DM* CreateHBX_RES_DM() {

@@ -9,6 +9,7 @@
 #include <QtGui/QPixmap>
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QMenu;
 class QPlainTextEdit;
@@ -66,6 +67,9 @@ private:
 // One of our own SVG pictures (":/ui/icons/<name>.svg") drawn at size x size; a null pixmap
 // for a name that is not there.
 QPixmap HBX_SvgPixmap(const QString& name, int size);
+// The SVG picture at path drawn once at each of the sides, so that an icon needs no icon-engine
+// plug-in; a null icon where the picture cannot be read.
+QIcon HBX_SvgIcon(const QString& path, std::initializer_list<int> sides);
 
 // The one resource module, made with the application as owner on the first call.
 THBX_RES_DM* CreateHBX_RES_DM();

@@ -433,7 +433,7 @@ void TMTrendDraw::SetCursor(int x, int y, int m) {
         timeAtCursorAsStr = MesToolRef().AnyTool.DT(false, r.czas);
         timeFromAtCursorAsStr = myTime.SecTcDGM(
             std::max<int64_t>(0, plat::SecondsBetween(r.czas, plat::Clock().Now())));
-        const int cls = ClassOfCode(r.status);
+        const int cls = MTrendStrip::ClassOfCode(r.status);
         statusAtCursor = r.status == 0 ? QStringLiteral("????") : status.GetName(cls, false);
         operatorAtCursor = r.operator_name;
         taskAtCursor = r.task_name;

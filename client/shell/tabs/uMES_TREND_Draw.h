@@ -129,9 +129,6 @@ public:
 
     // Sample index of a picture x, kNoSample outside the trend.
     int SampleIndex(int x) const;
-    static int BarHeight(int code) { return MTrendStrip::BarHeight(code); }
-    static int ClassOfCode(int code) { return MTrendStrip::ClassOfCode(code); }
-    TColor CodeColor(int code) const { return MTrendStrip::CodeColor(status, code); }
 
 private:
     void Decode(int m);
