@@ -412,9 +412,6 @@ TPointsAt Make(TPointsAt::Kind kind, QRgb colour = 0) {
     p.colour = colour & 0xFFFFFFu;
     return p;
 }
-QRgb Rgb(TColor c) {
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 TPointsAt Heading() {
     return Make(TPointsAt::Heading);
 }
@@ -422,7 +419,7 @@ TPointsAt Fill(QRgb c) {
     return Make(TPointsAt::Colour, c);
 }
 TPointsAt ClassFill(int cls) {
-    return Fill(Rgb(MesToolRef().Status.getColor(cls)));
+    return Fill(TColorToQColor(MesToolRef().Status.getColor(cls)).rgb());
 }
 TPointsAt Pic(const QImage& img) {
     TPointsAt p = Make(TPointsAt::Picture);
@@ -450,7 +447,8 @@ TPointsAt DrawnOn(QRgb ground) {
 // no pixel has.
 TPointsAt StatusRun(int cls, int height) {
     TPointsAt p = Make(TPointsAt::Run);
-    p.colour = cls < 0 ? 0x2000000u : Rgb(MesToolRef().Status.getColor(cls)) & 0xFFFFFFu;
+    p.colour =
+        cls < 0 ? 0x2000000u : TColorToQColor(MesToolRef().Status.getColor(cls)).rgb() & 0xFFFFFFu;
     p.height = height;
     return p;
 }
