@@ -336,11 +336,12 @@ bool MesTcpIndexesInRange(const TMesTcpNcommand& rec) {
 }
 
 void MesTcpCutRecords(QByteArray& buf, int size,
-                      const std::function<void(const QByteArray&)>& handle) {
+                      const std::function<void(const QByteArray&)>& handle,
+                      const std::function<bool()>& more) {
     if (size <= 0)
         return;
     qsizetype at = 0;
-    while (buf.size() - at >= size) {
+    while (buf.size() - at >= size && (!more || more())) {
         handle(buf.mid(at, size));
         at += size;
     }

@@ -189,6 +189,8 @@ int32_t MesTcpCommandMarker(const TCustomIniFile* serwerIni, QString* problem = 
 // Whether the parameters a command uses as indexes (andon state, market component, group,
 // local switch) lie within their tables; a command outside them changes nothing.
 bool MesTcpIndexesInRange(const TMesTcpNcommand& rec);
-// Cuts whole records of size bytes off the front of buf, in order; the rest stays.
+// Cuts whole records of size bytes off the front of buf, in order, while more (when given)
+// answers true before each; the rest stays.
 void MesTcpCutRecords(QByteArray& buf, int size,
-                      const std::function<void(const QByteArray&)>& handle);
+                      const std::function<void(const QByteArray&)>& handle,
+                      const std::function<bool()>& more = {});

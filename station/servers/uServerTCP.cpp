@@ -211,8 +211,9 @@ QString TTCPServer::pinfo() const {
 }
 
 void TTCPServer::CutRecords(QByteArray& buf, int size,
-                            const std::function<void(const QByteArray&)>& handle) {
-    MesTcpCutRecords(buf, size, handle);
+                            const std::function<void(const QByteArray&)>& handle,
+                            const std::function<bool()>& more) {
+    MesTcpCutRecords(buf, size, handle, more);
 }
 
 void TTCPServer::Accept(QTcpServer* server, int recordSize, bool countsRefusals,
@@ -253,17 +254,18 @@ void TTCPServer::Accept(QTcpServer* server, int recordSize, bool countsRefusals,
             const auto serve = [s, buf, stall, recordSize, handler] {
                 bool held = false;
                 for (;;) {
-                    qsizetype at = 0;
-                    while (buf->size() - at >= recordSize &&
-                           s->bytesToWrite() <= kMaxPendingOutput) {
-                        const QByteArray reply = handler(s, buf->mid(at, recordSize));
-                        at += recordSize;
-                        if (s->state() != QAbstractSocket::ConnectedState)
-                            return;
-                        if (!reply.isEmpty())
-                            s->write(reply);
-                    }
-                    buf->remove(0, at);
+                    bool gone = false;
+                    CutRecords(
+                        *buf, recordSize,
+                        [&](const QByteArray& rec) {
+                            const QByteArray reply = handler(s, rec);
+                            gone = s->state() != QAbstractSocket::ConnectedState;
+                            if (!gone && !reply.isEmpty())
+                                s->write(reply);
+                        },
+                        [&] { return !gone && s->bytesToWrite() <= kMaxPendingOutput; });
+                    if (gone)
+                        return;
                     held = s->bytesToWrite() > kMaxPendingOutput;
                     if (held || s->bytesAvailable() == 0)
                         break;

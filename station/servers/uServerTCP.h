@@ -187,9 +187,11 @@ public:
     // a command whose rows are not there by then is not acknowledged.
     int journalWaitMs = 3000;
 
-    // Cuts whole records of size bytes off the front of buf, in order.
+    // Cuts whole records of size bytes off the front of buf, in order, while more (when given)
+    // answers true before each.
     static void CutRecords(QByteArray& buf, int size,
-                           const std::function<void(const QByteArray&)>& handle);
+                           const std::function<void(const QByteArray&)>& handle,
+                           const std::function<bool()>& more = {});
 
 private:
     // Carries out an accepted command; false when it sends no acknowledgement.

@@ -119,6 +119,7 @@ TEST(TcpRecords, StreamCutIntoWholeRecords) {
         QList<int> reads; // byte counts of the successive reads
         int records;      // whole records handled in all
         int left;         // bytes still waiting
+        int most = -1;    // records the reader takes before it stops (-1: all)
     };
     const Case cases[] = {
         {"one record", {12}, 1, 0},
@@ -126,6 +127,7 @@ TEST(TcpRecords, StreamCutIntoWholeRecords) {
         {"three in one read", {36}, 3, 0},
         {"one and a half, then the rest", {18, 6}, 2, 0},
         {"byte by byte", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 1},
+        {"three in one read, the reader stops after two", {36}, 2, 12, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +140,9 @@ TEST(TcpRecords, StreamCutIntoWholeRecords) {
         for (int n : c.reads) {
             buf.append(stream.mid(at, n));
             at += n;
-            TTCPServer::CutRecords(buf, 12, [&](const QByteArray& r) { got.append(r); });
+            TTCPServer::CutRecords(
+                buf, 12, [&](const QByteArray& r) { got.append(r); },
+                [&] { return c.most < 0 || got.size() < c.most; });
         }
         ASSERT_EQ(got.size(), c.records);
         for (int k = 0; k < got.size(); ++k)
