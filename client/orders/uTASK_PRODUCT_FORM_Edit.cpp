@@ -29,6 +29,14 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
     return TASK_Button(parent, name, caption, 36);
 }
 
+// A button in a field's row, as high as the row's field.
+QPushButton* RowButton(QWidget* parent, const char* name, const QString& caption, int width = 0) {
+    QPushButton* b = TASK_Button(parent, name, caption, 24);
+    if (width > 0)
+        b->setFixedWidth(width);
+    return b;
+}
+
 } // namespace
 
 TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent)
@@ -58,12 +66,13 @@ TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent)
     MultiEdit_gram = WideEditor(this, "MultiEdit_gram", meFloat);
     add(QStringLiteral("gramatura^L425"), MultiEdit_gram);
     MultiEdit_occ = WideEditor(this, "MultiEdit_occ", meFloat);
-    Button_calc = Button(this, "Button_calc", slangf(QStringLiteral("Kalk. wydajności^L625")));
+    Button_calc = RowButton(this, "Button_calc", slangf(QStringLiteral("Kalk. wydajności^L625")));
     auto* occRow = new QWidget(this);
     auto* ol = new QHBoxLayout(occRow);
     ol->setContentsMargins(0, 0, 0, 0);
     ol->addWidget(new QLabel(QStringLiteral("sec."), occRow));
     ol->addWidget(Button_calc);
+    ol->addStretch(1);
     add(QStringLiteral("czas cyklu^L423"), MultiEdit_occ, occRow);
     MultiEdit_optp = WideEditor(this, "MultiEdit_optp", meInteger);
     add(QStringLiteral("opt. czas przezbrajania^L426"), MultiEdit_optp,
@@ -84,12 +93,12 @@ TTASK_PRODUCT_FORM_Edit::TTASK_PRODUCT_FORM_Edit(QWidget* parent)
     MultiEdit_ex = WideEditor(this, "MultiEdit_ex", meString);
     MultiEdit_ex->SetMeButton(true);
     MultiEdit_ex->SetROnly(true);
-    auto* exX = Button(this, "Button_ex_x", QStringLiteral("X"));
+    auto* exX = RowButton(this, "Button_ex_x", QStringLiteral("X"), 36);
     add(QStringLiteral("Lista narzędzi EX^L627"), MultiEdit_ex, exX);
     MultiEdit_market = WideEditor(this, "MultiEdit_market", meString);
     MultiEdit_market->SetMeButton(true);
     MultiEdit_market->SetROnly(true);
-    auto* mX = Button(this, "Button_market_x", QStringLiteral("X"));
+    auto* mX = RowButton(this, "Button_market_x", QStringLiteral("X"), 36);
     add(QStringLiteral("Market"), MultiEdit_market, mX);
     root_->addWidget(new QLabel(slangf(QStringLiteral("Uwagi do realizacji^L628")), this));
     Memo1 = AddMemo("Memo1");

@@ -61,7 +61,9 @@ void THBXC_CatalogueEdit::AddRow(const QString& caption, QWidget* editor, QWidge
 
 TMultiEdit* THBXC_CatalogueEdit::AddEditor(const char* name, TMultiEditTyp kind, int width,
                                            const char* caption, const char* second) {
-    TMultiEdit* e = Editor(this, QLatin1String(name), kind, width);
+    // A yes/no or a date is set with the editor's button only.
+    const bool picked = kind == meBool || kind == meDate || kind == meDateTime;
+    TMultiEdit* e = Editor(this, QLatin1String(name), kind, width, picked);
     AddRow(QString::fromUtf8(caption), e,
            second ? new QLabel(slangf(QString::fromUtf8(second)), this) : nullptr);
     return e;
@@ -84,6 +86,8 @@ void THBXC_CatalogueEdit::AddFoot(const QString& ok, std::initializer_list<QPush
     for (QPushButton* b : more)
         bar->addWidget(b);
     bar->addWidget(Button_anuluj);
+    // The fields and the memo stay together at the top; a taller window grows above the foot.
+    root_->addStretch(1);
     root_->addLayout(bar);
     connect(Button_anuluj, &QPushButton::clicked, this, [this] {
         idd_out = 0;

@@ -49,7 +49,8 @@ public:
 protected:
     // A row of the editor column: caption, the editor and, when given, what stands right of it.
     void AddRow(const QString& caption, QWidget* editor, QWidget* extra = nullptr);
-    // An editor of fixed width in a row of its own, with an optional text right of it.
+    // An editor of fixed width in a row of its own, with an optional text right of it; a yes/no
+    // or a date editor shows its button, the only way to set it.
     TMultiEdit* AddEditor(const char* name, TMultiEditTyp kind, int width, const char* caption,
                           const char* second = nullptr);
     QPlainTextEdit* AddMemo(const char* name);

@@ -11,6 +11,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -91,6 +92,37 @@ void ReadEditor(const TCg& c, const TpFIBQuery& ds, int maxLength) {
         me->SetvBool(v.AsInteger() != 0);
         break;
     }
+}
+
+// Whether layout (or a layout within it) places w.
+bool PlacedByLayout(const QLayout* layout, const QWidget* w) {
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item && (item->widget() == w || PlacedByLayout(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// The label a form layout shows in the row of w (w itself or the row's layout holding it).
+QLabel* RowLabel(QLayout* layout, const QWidget* w) {
+    if (!layout)
+        return nullptr;
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            if (!field || !label || !(field->widget() == w || PlacedByLayout(field->layout(), w)))
+                continue;
+            return qobject_cast<QLabel*>(label->widget());
+        }
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLabel* l = RowLabel(layout->itemAt(i)->layout(), w))
+            return l;
+    return nullptr;
 }
 
 bool EditorEmpty(const TMultiEdit* me) {
@@ -254,6 +286,10 @@ QLabel* THBXC_DBInsertEdit::LabelForME(TMultiEdit* me, const QString& c, const Q
     if (!me || !me->parentWidget())
         return nullptr;
     QWidget* parent = me->parentWidget();
+    // An editor a layout places is labelled in its row by the window; a label put beside it
+    // now, before the layout has moved it, would stand over the fields.
+    if (PlacedByLayout(parent->layout(), me))
+        return RowLabel(parent->layout(), me);
     auto* l = new QLabel(Translated(c), parent);
     l->adjustSize();
     l->move(me->x() - 4 - l->width(), me->y() + 7);
@@ -273,6 +309,8 @@ QLabel* THBXC_DBInsertEdit::LabelForME(TMultiEdit* me, const QString& c, const Q
 QLabel* THBXC_DBInsertEdit::LabelForMemo(QWidget* m, const QString& c) {
     if (!m || !m->parentWidget())
         return nullptr;
+    if (PlacedByLayout(m->parentWidget()->layout(), m))
+        return RowLabel(m->parentWidget()->layout(), m);
     auto* l = new QLabel(Translated(c), m->parentWidget());
     l->adjustSize();
     l->move(m->x() - 4 - l->width(), m->y() + 7);

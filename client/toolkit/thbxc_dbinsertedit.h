@@ -107,7 +107,8 @@ public:
     int AddCombo(QComboBox* cb, const QString& field_name);
     void AddProgress(QProgressBar* b);
 
-    // Caption left of the editor (translated), c2 right of it one point smaller.
+    // Caption left of the editor (translated), c2 right of it one point smaller. An editor a
+    // layout places gets no label here (its row carries it); the row's label is answered.
     static QLabel* LabelForME(TMultiEdit* me, const QString& c, const QString& c2 = QString());
     static QLabel* LabelForMemo(QWidget* m, const QString& c);
 

@@ -8,7 +8,6 @@
 #include "thbxc_dbinsertedit.h"
 #include "uHBX_CORE.h"
 
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -35,11 +34,12 @@ TTOOL_FORM_Edit::TTOOL_FORM_Edit(QWidget* parent) : THBXC_CatalogueEdit(parent, 
     MultiEdit_pakiet = AddEditor("MultiEdit_pakiet", meFloat, 260, "W opakowaniu^L424");
     MultiEdit_inspekcja = AddEditor("MultiEdit_inspekcja", meBool, 260, "Podlega inspekcji^L534");
     MultiEdit_inspdate = AddEditor("MultiEdit_inspdate", meDate, 260, "Opstatnia inspekcja^L535");
-    MultiEdit_file1 = AddEditor("MultiEdit_file1", meString, 260, "pdf 1");
-    MultiEdit_file1->SetMeButton(true);
+    // The stored document: picked with the field's button, cleared with "X" beside it.
+    MultiEdit_file1 = Editor(this, QStringLiteral("MultiEdit_file1"), meString, 260, true);
     MultiEdit_file1->SetROnly(true);
-    auto* fileX = TASK_Button(this, "Button_file_x", QStringLiteral("X"));
-    form_->addRow(QString(), fileX);
+    auto* fileX = TASK_Button(this, "Button_file_x", QStringLiteral("X"), 24);
+    fileX->setFixedWidth(36);
+    AddRow(QStringLiteral("pdf 1"), MultiEdit_file1, fileX);
     AdvMemo1 = AddMemo("AdvMemo1");
     AddFoot(QStringLiteral("OK"));
 
@@ -93,6 +93,7 @@ void TTOOL_FORM_Edit::BuildForm() {
     DIE->AddADVMemoBlob(AdvMemo1, QStringLiteral("note"));
     if (mode == 0) {
         setWindowTitle(QStringLiteral("dodaj narzędzie"));
+        MultiEdit_inspekcja->SetvBool(false);
         MultiEdit_inspdate->SetvDate(std::floor(plat::Clock().Now()));
         MultiEdit_status->SetIDSList(0);
         MultiEdit_k->SetvInt(1);

@@ -17,7 +17,11 @@
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
 
+#include "UMultiEdit.h"
+#include "thbxc_catalogue.h"
+
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
 #include <functional>
 #include <memory>
@@ -197,6 +201,51 @@ protected:
         EXPECT_TRUE(shots::SaveFile(w, OperatorScreensDir() + "/" + name + ".png")) << name;
         if (hideAfter)
             w.hide();
+    }
+
+    // "IMPORT" of a catalogue is for administrators only, in the catalogue and as a picker;
+    // open(picker) makes the window for each case.
+    static void ImportIsForAdministrators(
+        const std::function<std::unique_ptr<THBXC_Catalogue>(bool picker)>& open) {
+        struct Case {
+            const char* name;
+            int profile;
+            bool picker, enabled;
+        } const cases[] = {{"administrator", 0, false, true},
+                           {"other profile", 2, false, false},
+                           {"other profile, picker", 2, true, false},
+                           {"administrator, picker", 0, true, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            HBX.USR->CU.profil = c.profile;
+            const std::unique_ptr<THBXC_Catalogue> w = open(c.picker);
+            EXPECT_EQ(w->Button_import->isEnabled(), c.enabled);
+        }
+        HBX.USR->CU.profil = 0;
+    }
+
+    // What a person cannot read in a record editor as shown: each shown label that stands over
+    // one of its value editors, as "label over editor".
+    static QStringList LabelsOverEditors(QWidget& w) {
+        const auto at = [&w](const QWidget* x) {
+            return QRect(x->mapTo(&w, QPoint(0, 0)), x->size());
+        };
+        QStringList out;
+        for (const QLabel* l : w.findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(&w) || l->text().isEmpty())
+                continue;
+            for (const TMultiEdit* e : w.findChildren<TMultiEdit*>())
+                if (e->isVisibleTo(&w) && at(l).intersects(at(e)))
+                    out << l->text() + QStringLiteral(" over ") + e->objectName();
+        }
+        return out;
+    }
+    // How many shown labels of w carry text.
+    static int LabelsShown(QWidget& w, const QString& text) {
+        int n = 0;
+        for (const QLabel* l : w.findChildren<QLabel*>())
+            n += l->isVisibleTo(&w) && l->text() == text ? 1 : 0;
+        return n;
     }
 
     std::unique_ptr<dbtest::Conn> conn_;

@@ -317,25 +317,14 @@ TEST_F(Catalogues, ThePickerHandsOverTheProductWithItsToolGroupAndImportNeedsPro
     EXPECT_EQ(TaskFactory.retData.operacje, 3);
     EXPECT_FLOAT_EQ(TaskFactory.retData.krotnosc, 2.0f);
 
-    struct Case {
-        const char* name;
-        int profile;
-        bool picker, enabled;
-    } const cases[] = {{"administrator", 0, false, true},
-                       {"other profile", 2, false, false},
-                       {"other profile, picker", 2, true, false},
-                       {"administrator, picker", 0, true, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HBX.USR->CU.profil = c.profile;
-        TTASK_PRODUCT_FORM w;
-        if (c.picker)
-            w.AsSelect();
+    ImportIsForAdministrators([](bool picker) {
+        auto w = std::make_unique<TTASK_PRODUCT_FORM>();
+        if (picker)
+            w->AsSelect();
         else
-            w.BuildForm();
-        EXPECT_EQ(w.Button_import->isEnabled(), c.enabled);
-    }
-    HBX.USR->CU.profil = 0;
+            w->BuildForm();
+        return std::unique_ptr<THBXC_Catalogue>(std::move(w));
+    });
 }
 
 TEST_F(Catalogues, MarketsGetTheirAlarmDefaultsAndThePickerNeedsARow) {
@@ -589,6 +578,50 @@ TEST_F(Catalogues, TheAssignmentSendsOne102HoweverItEnds) {
 } // namespace
 
 namespace {
+
+// The product and market editors as a person sees them: every field labelled once, in its own
+// row, no label over a field; their pictures go to screens/.
+TEST_F(Catalogues, TheEditorsLabelEachFieldOnceBesideIt) {
+    Product(1, "WAŁEK", 0);
+    struct Count {
+        const char* text;
+        int shown;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+        QSize size;
+        std::vector<Count> counts;
+    } const cases[] = {
+        {"TTASK_PRODUCT_FORM_Edit",
+         [] {
+             auto e = std::make_unique<TTASK_PRODUCT_FORM_Edit>();
+             e->mode = 1;
+             e->idd = 1;
+             e->BuildForm();
+             return std::unique_ptr<QDialog>(std::move(e));
+         },
+         {720, 820},
+         {{"Nazwa", 1}, {"sec.", 1}, {"min.", 2}, {"Market", 1}}},
+        {"TMARKET_EDIT",
+         [] {
+             auto e = std::make_unique<TMARKET_EDIT>();
+             e->BuildForm();
+             return std::unique_ptr<QDialog>(std::move(e));
+         },
+         {760, 520},
+         {{"Nazwa", 1}, {"alarm", 1}, {"Komponent 1", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QDialog> e = c.open();
+        Shot(*e, c.name, c.size.width(), c.size.height(), false);
+        EXPECT_EQ(LabelsOverEditors(*e), QStringList());
+        for (const Count& n : c.counts)
+            EXPECT_EQ(LabelsShown(*e, slangf(QString::fromUtf8(n.text))), n.shown) << n.text;
+        e->hide();
+    }
+}
 
 TEST_F(Catalogues, FacadeEntriesOpenTheirWindowsWithTheEditingRight) {
     struct Case {

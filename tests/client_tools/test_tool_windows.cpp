@@ -1,7 +1,9 @@
 // The tool catalogue, its picker, edit dialog and import on the embedded main database with
 // the recording station: the state combo, the machines running each tool (one and several),
 // the bar-code find, the clone with keywords and photos and its one command 110, the import's
-// defaults and refused rows, the facade's look-up and pickers, and the list's report buttons.
+// defaults and refused rows, the facade's look-up and pickers, the list's report buttons, the
+// editor's labels and its inspection fields, the delete and the marks as a person clicks them,
+// "IMPORT" for administrators and the picker's OK without a row.
 
 #include "tools_fixture.h"
 
@@ -15,13 +17,18 @@
 #include "uHBXC_export.h"
 #include "uHBX_CORE_DB.h"
 #include "uMES_FacadeLog.h"
+#include "uMRP_S_ToolsG.h"
 #include "uMRP_Windows.h"
 
 #include "UMultiEdit.h"
+#include "UQXDBGrid.h"
+#include "UQ_dialog_link.h"
+#include "platform/tdatetime.h"
 #include "thbx_htmlabel.h"
 #include "user_input.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -340,10 +347,12 @@ TEST_F(Tools, TheCataloguesExportTheirNamedColumnsWithoutTheId) {
         std::function<std::unique_ptr<THBXC_Catalogue>()> make;
         QStringList exported;
     } const cases[] = {
-        {"tools", "TTOOL_FORM_export",
+        {"tools",
+         "TTOOL_FORM_export",
          [] { return std::unique_ptr<THBXC_Catalogue>(std::make_unique<TTOOL_FORM>()); },
          {"sStatus", "grupa", "symbol", "name", "cUse"}},
-        {"consumables", "TTOOL_EX_FORM_export",
+        {"consumables",
+         "TTOOL_EX_FORM_export",
          [] { return std::unique_ptr<THBXC_Catalogue>(std::make_unique<TTOOL_EX_FORM>()); },
          {"grupa", "symbol", "name", "manf", "life"}},
     };
@@ -370,3 +379,217 @@ TEST_F(Tools, TheCataloguesExportTheirNamedColumnsWithoutTheId) {
         EXPECT_EQ(fields, c.exported);
     }
 }
+
+namespace {
+
+// The date a person picks in the date dialog of the editor's date field.
+double PickedInspection(const QString&, double) {
+    return plat::EncodeDate(2026, 3, 14);
+}
+
+// The tool editor as a person sees it: every field labelled once, in its own row, no label
+// over a field; its picture goes to screens/.
+TEST_F(Tools, TheEditorLabelsEachFieldOnceBesideIt) {
+    Tool(7, "W-7", 0, "wykrojnik");
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 7);
+    for (const int action : {1, 2}) {
+        SCOPED_TRACE(action == 1 ? "add" : "edit");
+        int opened = 0;
+        OnTaskModal([&](QWidget* m) {
+            auto* e = dynamic_cast<TTOOL_FORM_Edit*>(m);
+            ASSERT_NE(e, nullptr);
+            ++opened;
+            Shot(*e, action == 1 ? "TTOOL_FORM_Edit_add" : "TTOOL_FORM_Edit", 620, 760, false);
+            EXPECT_EQ(LabelsOverEditors(*e), QStringList());
+            struct Count {
+                const char* text;
+                int shown;
+            } const counts[] = {
+                {"Nazwa widoczna w zleceniu", 1}, {"Nazwa", 1}, {"sec.", 1}, {"min.", 2}, {"g", 1}};
+            for (const Count& c : counts)
+                EXPECT_EQ(LabelsShown(*e, slangf(QString::fromUtf8(c.text))), c.shown) << c.text;
+            userinput::ClickButton(e->Button_anuluj);
+        });
+        w.dv_action(action);
+        EXPECT_EQ(opened, 1);
+    }
+}
+
+// "Podlega inspekcji" and "Ostatnia inspekcja" are set with their fields' buttons; a tool kept
+// so is listed by the tool overview since its last inspection, one taken off is not.
+TEST_F(Tools, TheInspectionIsSetWithItsButtonsAndTheOverviewListsTheTool) {
+    const TFGetDate dateBefore = fget_date_pointer;
+    const auto restore = qScopeGuard([dateBefore] { fget_date_pointer = dateBefore; });
+    fget_date_pointer = &PickedInspection;
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 0);
+    w.show();
+    OnTaskModal([](QWidget* m) {
+        auto* e = static_cast<TTOOL_FORM_Edit*>(m);
+        e->show();
+        QApplication::processEvents();
+        userinput::ClickAndType(e->MultiEdit_nazwa->Fedit, QStringLiteral("forma"));
+        userinput::ClickAndType(e->MultiEdit_symbol->Fedit, QStringLiteral("F-1"));
+        ASSERT_TRUE(e->MultiEdit_inspekcja->Fbutton1->isVisibleTo(e));
+        ASSERT_TRUE(e->MultiEdit_inspdate->Fbutton1->isVisibleTo(e));
+        EXPECT_EQ(e->MultiEdit_inspekcja->Fedit->text(), QStringLiteral("Nie"));
+        userinput::ClickButton(e->MultiEdit_inspekcja->Fbutton1);
+        EXPECT_EQ(e->MultiEdit_inspekcja->Fedit->text(), QStringLiteral("Tak"));
+        userinput::ClickButton(e->MultiEdit_inspdate->Fbutton1);
+        EXPECT_EQ(e->MultiEdit_inspdate->Fedit->text(),
+                  myTime.DateStr(plat::EncodeDate(2026, 3, 14)));
+        userinput::ClickButton(e->Button_ok);
+    });
+    w.dv_action(1);
+    const int id = Int("select id from tools where symbol = 'F-1'");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(conn_->Exec("select inspect, old_inspect from tools where id=?", {id}));
+    conn_->q.First();
+    EXPECT_EQ(conn_->q.Fields(0).AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(std::floor(conn_->q.Fields(1).AsDateTime()), plat::EncodeDate(2026, 3, 14));
+
+    const auto overviewRows = [id] {
+        HBX_DBIdList.reset();
+        HBX_DBIdList.idarray[0] = id;
+        HBX_DBIdList.count = 1;
+        HBX_DBIdList.use = true;
+        TMRP_S_ToolsG g;
+        g.CheckBox1->setChecked(true); // "od ost. inspekcji"
+        g.FirstActivation();
+        const int rows = g.vds.VDS->RecordCount();
+        HBX_DBIdList.reset();
+        return rows;
+    };
+    EXPECT_EQ(overviewRows(), 1);
+
+    // The edit shows what was stored; the button takes the tool off the inspection.
+    OnTaskModal([](QWidget* m) {
+        auto* e = static_cast<TTOOL_FORM_Edit*>(m);
+        e->show();
+        QApplication::processEvents();
+        EXPECT_EQ(e->MultiEdit_inspekcja->Fedit->text(), QStringLiteral("Tak"));
+        EXPECT_EQ(e->MultiEdit_inspdate->Fedit->text(),
+                  myTime.DateStr(plat::EncodeDate(2026, 3, 14)));
+        userinput::ClickButton(e->MultiEdit_inspekcja->Fbutton1);
+        userinput::ClickButton(e->Button_ok);
+    });
+    w.ds1_getData(true, id);
+    w.dv_action(2);
+    EXPECT_EQ(Int("select inspect from tools where id=?", {id}), 0);
+    EXPECT_EQ(overviewRows(), 0);
+}
+
+// The delete asks with the tool's code; a yes deletes it and tells the station once, a no
+// keeps it and tells nothing.
+TEST_F(Tools, TheDeleteAsksAndTellsTheStationOnlyWhenItRan) {
+    Tool(7, "W-<7>", 0);
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 7);
+    w.show();
+    Sent();
+    ASSERT_NE(w.DV.fbutton_action_delete, nullptr);
+    struct Case {
+        const char* name;
+        bool answer;
+        int left;
+        size_t told;
+    } const cases[] = {{"no", false, 1, 0}, {"yes", true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdlg_->answer = c.answer;
+        tdlg_->shown.clear();
+        userinput::ClickButton(w.DV.fbutton_action_delete);
+        EXPECT_TRUE(tdlg_->shown.join(QString()).contains(QStringLiteral("W-&lt;7&gt;")));
+        EXPECT_EQ(Int("select count(*) from tools where id=7"), c.left);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), c.told);
+        for (const TMesTcpNcommand& s : sent) {
+            EXPECT_EQ(s.command, kCmdCsv);
+            EXPECT_EQ(s.sv, 1);
+            EXPECT_EQ(s.p1, 3);
+        }
+    }
+    EXPECT_EQ(w.Rows(), 0);
+}
+
+// A double click in the mark column marks a tool and unmarks it; the reset clears every mark.
+// Marks are not announced to the station.
+TEST_F(Tools, MarksFollowTheMarkColumnAndTheResetAndAreNotAnnounced) {
+    Tool(1, "A", 0);
+    Tool(2, "B", 0);
+    ASSERT_TRUE(conn_->Exec("update tools set m = 0"));
+    TTOOL_FORM w;
+    w.is_login = true;
+    w.BuildForm();
+    w.ds1_getData(true, 0);
+    w.resize(1500, 850);
+    w.show();
+    QApplication::processEvents();
+    Sent();
+    TQXDBGrid* grid = w.DV.dbgrid;
+    int markCol = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->FieldAt(c).compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
+            markCol = c;
+    ASSERT_GE(markCol, 0);
+    const auto rowOf = [&w](int id) {
+        for (int r = 0; r < w.Rows(); ++r)
+            if (w.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id)
+                return r;
+        return -1;
+    };
+    const auto marks = [this] { return Int("select count(*) from tools where m <> 0"); };
+    userinput::DoubleClickCell(grid, rowOf(2), markCol);
+    EXPECT_EQ(Int("select m from tools where id = 2"), 1);
+    EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(w.DV.DSA.ID(1), 2) << "back on the marked row";
+    userinput::DoubleClickCell(grid, rowOf(1), markCol);
+    EXPECT_EQ(marks(), 2);
+    userinput::DoubleClickCell(grid, rowOf(1), markCol);
+    EXPECT_EQ(Int("select m from tools where id = 1"), 0);
+    userinput::DoubleClickCell(grid, rowOf(1), markCol);
+    ASSERT_NE(w.DV.fbutton_mreset, nullptr);
+    userinput::ClickButton(w.DV.fbutton_mreset);
+    EXPECT_EQ(marks(), 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// "IMPORT" is for administrators only, in the catalogue and in the picker.
+TEST_F(Tools, TheImportIsForAdministratorsOnly) {
+    ImportIsForAdministrators([](bool picker) {
+        auto w = std::make_unique<TTOOL_FORM>();
+        w->is_login = true;
+        if (picker)
+            w->SetGetMode();
+        else
+            w->BuildForm();
+        return std::unique_ptr<THBXC_Catalogue>(std::move(w));
+    });
+}
+
+// The catalogue as a picker: OK with no row picks nothing and the window stays open; "Anuluj"
+// then closes it with nothing handed over.
+TEST_F(Tools, ThePickersOkWithNoRowPicksNothing) {
+    bool stayed = false;
+    OnTaskModal([&stayed](QWidget* m) {
+        auto* w = dynamic_cast<TTOOL_FORM*>(m);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Rows(), 0);
+        userinput::ClickButton(w->Button_get_ok);
+        stayed = w->isVisible() && w->Tag != 10;
+        userinput::ClickButton(w->Button_get_anuluj);
+    });
+    ToolFactory.retData = TMesTaskRec{};
+    EXPECT_FALSE(ToolFactory.kartoteka_get(0));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(ToolFactory.retData.tool_id, 0);
+}
+
+} // namespace
