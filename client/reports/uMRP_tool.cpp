@@ -325,6 +325,10 @@ namespace {
 
 constexpr TColor kGrey = 8421504;
 constexpr TColor kTitleStrip = 15790320;
+// The title strip of every picture; what stands under it starts below its lower line.
+constexpr int kStripTop = 1;
+constexpr int kStripHeight = 20;
+constexpr int kBelowStrip = kStripTop + kStripHeight + 1;
 constexpr TColor kValueBox = 12058623; // light yellow
 constexpr TColor kOeeBox = 10218495;
 constexpr TColor kUrBox = 14540287;
@@ -395,7 +399,7 @@ int TMRP_HD_Graph::EventImage(int mode) {
 
 void TMRP_HD_Graph::Frame(TMesCanvas& c, const QString& title, int height) const {
     c.N_FillRect(1, 1, gWidth - 10, height - 2, clWhite, kGrey, 1);
-    c.N_FillRect(1, 1, gWidth - 9, 20, kTitleStrip, kGrey, 1);
+    c.N_FillRect(1, kStripTop, gWidth - 9, kStripHeight, kTitleStrip, kGrey, 1);
     c.N_TextOut(5, 1, 11, title, clBlack);
 }
 
@@ -464,7 +468,9 @@ QPicture TMRP_HD_Graph::StatusPicture() const {
             if (h > 0)
                 c.N_FillRect(x, 161 - h, 27, h, st.getColor(i), clBlack, 1);
             c.N_HLine(x, x + 27, 160, clBlack, 1);
-            c.N_TextOut(x, 161 - std::max(0, h) - 16, 7,
+            // The share stands above its column; a column that reaches the title strip has it
+            // just below the strip, never across the strip's lower line.
+            c.N_TextOut(x, std::max(kBelowStrip, 161 - std::max(0, h) - 16), 7,
                         myStr.MyFormatFloat(QStringLiteral("0.0%"), HD->cc.ST.procent[size_t(i)]),
                         clBlack);
             c.N_TextOut(x, 163, 10, st.GetPrefix(i), clBlack);

@@ -3,6 +3,7 @@
 // child bands of a report as the pictures leave them, the event icons by event mode on the
 // fixture's events, and a page holding the five pictures in the build folder's screens/.
 
+#include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
 
@@ -19,6 +20,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,63 @@ TEST_F(ReportPictures, StatusColumnsStandAtTheirPlacesWithTheirShareOfTime) {
     EXPECT_EQ(img.pixelColor(353, 161 - 100), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(532 + 13, 161 - 125), Color(ClassColor(6)));
     EXPECT_EQ(img.pixelColor(340 + 90 + 13, 150), QColor(Qt::white));
+}
+
+// A full column reaches the title strip: its "100.0%" stands below the strip's lower line, on
+// screen (the picture's pixels) and in the PDF (the word's box).
+TEST_F(ReportPictures, AFullColumnsShareStandsBelowTheTitleStrip) {
+    hd_.cc.ST.procent[0] = 100;
+    hd_.cc.ST.procent[6] = 100;
+    const QImage img = Replay(g_.StatusPicture());
+    // The strip's lower line: the lowest grey row at the right end of the strip.
+    const QColor grey = Color(8421504);
+    int line = -1;
+    for (int y = 10; y < 30; ++y)
+        if (img.pixelColor(650, y) == grey)
+            line = y;
+    ASSERT_GT(line, 10);
+    const auto dark = [&img](int x, int y) { return img.pixelColor(x, y).lightness() < 100; };
+    for (const int x0 : {340, 340 + 32 * 6}) {
+        SCOPED_TRACE(x0);
+        int inkBelow = 0;
+        for (int x = x0; x < x0 + 40; ++x) {
+            EXPECT_EQ(img.pixelColor(x, line), grey) << "the label crosses the strip at x " << x;
+            for (int y = 1; y <= line; ++y)
+                EXPECT_FALSE(dark(x, y)) << "label ink in the strip at " << x << "," << y;
+            for (int y = line + 1; y < 161 - 130; ++y)
+                inkBelow += dark(x, y) ? 1 : 0;
+        }
+        EXPECT_GT(inkBelow, 10) << "the label stands between the strip and its column";
+    }
+    QDir().mkpath(QStringLiteral(VINTU_BUILD_DIR "/screens"));
+    EXPECT_TRUE(shots::SaveImage(img, QStringLiteral(VINTU_BUILD_DIR "/screens"),
+                                 QStringLiteral("TMRP_HD_Graph"), QStringLiteral("status_full")));
+
+    TReport r = PictureReport();
+    g_.Panel_Status(r);
+    const TPreparedReport p = r.Prepare();
+    ASSERT_FALSE(p.pages.empty());
+    const auto placed = std::find_if(p.pages[0].items.begin(), p.pages[0].items.end(),
+                                     [](const TPlaced& i) { return !i.vpicture.isNull(); });
+    ASSERT_NE(placed, p.pages[0].items.end());
+    ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_HD_Graph_status_full")));
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::vector<rpdf::TPage> pages =
+        rpdf::Words(rpdf::ReportPdfPath(QStringLiteral("TMRP_HD_Graph_status_full")));
+    ASSERT_FALSE(pages.empty());
+    // Page units are 1/96 inch, PDF points 1/72; the picture is placed at its own size.
+    constexpr double kPt = 72.0 / 96.0;
+    const double lineAt = (placed->rect.top() + line + 1) * kPt;
+    int full = 0;
+    for (const rpdf::TWord& w : pages[0].words) {
+        if (w.text != QLatin1String("100.0%"))
+            continue;
+        ++full;
+        EXPECT_GE(w.box.top(), lineAt - 0.5) << "a full column's share at " << w.box.top()
+                                             << " pt, the strip ends at " << lineAt << " pt";
+    }
+    EXPECT_EQ(full, 2);
 }
 
 struct BandCase {
