@@ -95,9 +95,10 @@ vrep::TBand MRP_SummaryTitleBand() {
 }
 
 void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& title,
-                      std::initializer_list<TMRP_Col> cols) {
+                      std::initializer_list<TMRP_Col> cols, bool everyPage) {
     const double top = title.isEmpty() ? 4 : 24;
     vrep::TBand h(vrep::TBandKind::GroupHeader, top + 18);
+    h.reprintOnNewPage = everyPage;
     if (!title.isEmpty())
         h.memos.push_back(Memo(title, 0, 4, kWidth, 18, true));
     vrep::TBand d(vrep::TBandKind::MasterData, kRowH);
@@ -109,6 +110,9 @@ void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& ti
         h.memos.back().stretch = true;
         d.memos.push_back(*c.field ? Data(QLatin1String(c.field), x, c.w)
                                    : Picture("PictureIC", x, 0, c.w, kRowH));
+        // A text longer than its cell (a comment of two lines, a long event name) takes the
+        // lines it needs; the row grows with it.
+        d.memos.back().stretch = *c.field != 0;
         x += c.w;
     }
     r.bands.push_back(h);
@@ -125,13 +129,16 @@ void MRP_SummaryTables(vrep::TReport& r, const QString& opTitle, TMRP_Col first,
                       {"[Dostępność^L247]", "oeed", 75},
                       {"[Wykorzystanie^L248]", "oeew", 78},
                       {"[Jakość^L249]", "oeej", 70},
-                      {"[OEE^L250]", "oee", 70}});
+                      {"[OEE^L250]", "oee", 70}},
+                     false);
+    // The notifications' header stands again at the top of every page their list runs on.
     MRP_SummaryTable(r, QStringLiteral("ev"), QStringLiteral("[powiadomienie^L502]"),
                      {{"[czas^L21]", "ctime", 120},
                       {"", "", 20},
                       {"[powiadomienie^L502]", "cmode", 250},
                       {"[user^L506]", evUser, 130},
-                      {"[komentarz^L332]", "cmt", 198}});
+                      {"[komentarz^L332]", "cmt", 198}},
+                     true);
 }
 
 std::set<int> MRP_MachineKeyBold(bool simple) {

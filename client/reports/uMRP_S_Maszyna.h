@@ -31,10 +31,11 @@ struct TMRP_Col {
     const char* field;
     double w;
 };
-// A table of the summary reports: its header band (with the title when one is given) and the
-// master band over source.
+// A table of the summary reports: its header band (with the title when one is given; printed
+// again on every page the table runs on when everyPage) and the master band over source, whose
+// texts take the lines they need.
 void MRP_SummaryTable(vrep::TReport& r, const QString& source, const QString& title,
-                      std::initializer_list<TMRP_Col> cols);
+                      std::initializer_list<TMRP_Col> cols, bool everyPage);
 // The two tables of the summary reports: the figures per row of "op" (first names the row,
 // opTitle above them when given) and the notifications of "ev" (evUser the field under
 // "[user^L506]").

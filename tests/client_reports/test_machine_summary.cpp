@@ -1,8 +1,10 @@
 // The machine summary reports: the key-figure rows by the machine's flags and the report kind,
 // the full report of a fixture machine with its bands by the machine's flags, the rebuild on a
-// range change and the OEE hand-over, and the simplified report; PDFs go to reports/ and are
-// read back, the windows to screens/.
+// range change and the OEE hand-over, the simplified report, and the notifications of both
+// summaries (a two-line comment read inside its cell, the header on every page); PDFs go to
+// reports/ and are read back, the windows to screens/.
 
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -12,12 +14,18 @@
 #include "thbxc_preview.h"
 #include "treport_render.h"
 #include "tsvcountersclass.h"
+#include "uHBXL_FIB.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_DB_TUTable.h"
 #include "uMGUI.h"
 #include "uMRP_S_Maszyna_Simple.h"
+#include "uMRP_S_User.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -163,6 +171,107 @@ TEST_F(MachineSummary, TheSimplifiedReportOpensOnTheCalendar) {
     CheckPdf(w.frxPreview1->Report(), "TMRP_S_Maszyna_Simple_1.pdf",
              {QStringLiteral("Raport zbiorczy [uproszczony] dla Prasa 1"), QStringLiteral("DPM")});
     Screen(w, "TMRP_S_Maszyna_Simple.png");
+}
+
+// Notifications of machine 1 entered by user 11 on 12 to 14 November, enough for the list to
+// run over pages; the first carries a comment of two lines.
+class SummaryNotes : public MachineSummary {
+protected:
+    static constexpr int kFirst = 9100;
+    static constexpr int kCount = 90;
+    void SetUp() override {
+        MachineSummary::SetUp();
+        MES_DB_TUTable.init(&conn_->db);
+        ASSERT_TRUE(MES_DB_TUTable.GetUsers());
+        inserted_ = true;
+        ASSERT_TRUE(
+            conn_->Exec(QStringLiteral("insert into sv_comments (id, sv, note) values "
+                                       "(?, ?, ?)"),
+                        {kFirst, rfix::kSvA, QStringLiteral("Pierwsza linia\nDruga linia")}));
+        for (int k = 0; k < kCount; ++k)
+            ASSERT_TRUE(conn_->Exec(
+                QStringLiteral("insert into sv_ev (id, sv, mode, ctime, tshift, id_task, id_u, "
+                               "id_op, id_cmt, new_st, p) values (?, ?, 0, ?, 1, 0, 11, 11, ?, "
+                               "0, 1)"),
+                {kFirst + k, rfix::kSvA, FIB_ToTimestamp(rfix::Day(12 + k / 30, 6, k % 30)),
+                 k == 0 ? kFirst : 0}));
+    }
+    void TearDown() override {
+        if (inserted_) {
+            EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_ev where id >= ? and id < ?"),
+                                    {kFirst, kFirst + kCount}));
+            EXPECT_TRUE(
+                conn_->Exec(QStringLiteral("delete from sv_comments where id = ?"), {kFirst}));
+        }
+        MES_DB_TUTable.init(nullptr);
+        MachineSummary::TearDown();
+    }
+    bool inserted_ = false;
+};
+
+// The machine summary and the operator summary print their notifications alike: a comment of
+// two lines whole inside its cell, read where it stands on the page, and the list's header on
+// every page the list runs on.
+TEST_F(SummaryNotes, ACommentShowsItsLinesAndTheHeaderStandsOnEveryPage) {
+    struct Case {
+        const char* name;
+        std::function<const vrep::TPreparedReport*(std::unique_ptr<QDialog>&)> open;
+    } const cases[] = {
+        {"TMRP_S_Maszyna_notes",
+         [](std::unique_ptr<QDialog>& keep) {
+             auto w = std::make_unique<TMRP_S_Maszyna>();
+             w->SetField(QStringLiteral("nrsv"), rfix::kSvA);
+             w->BuildForm();
+             w->FirstActivation();
+             November(*w);
+             const vrep::TPreparedReport* r = &w->frxPreview1->Report();
+             keep = std::move(w);
+             return r;
+         }},
+        {"TMRP_S_User_notes",
+         [](std::unique_ptr<QDialog>& keep) {
+             auto w = std::make_unique<TMRP_S_User>();
+             w->SetField(QStringLiteral("user_id"), 11);
+             w->BuildForm();
+             w->FirstActivation();
+             w->show();
+             QApplication::processEvents();
+             range::CalendarMonth(w->multiDT->rm, 11);
+             const vrep::TPreparedReport* r = &w->frxPreview1->Report();
+             keep = std::move(w);
+             return r;
+         }},
+    };
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The time column's caption: a word no notification row holds.
+    const QString caption = slang(21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> keep;
+        const vrep::TPreparedReport& r = *c.open(keep);
+        const QString pdf = rpdf::ReportPdfPath(QLatin1String(c.name));
+        ASSERT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(c.name)));
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r,
+                                                 [](const vrep::TPlaced& i) {
+                                                     return i.text.contains(
+                                                         QStringLiteral("Druga linia"));
+                                                 }),
+                  QStringList());
+        // The pages that hold notification rows of the 12th to the 14th each show the header.
+        std::vector<int> rows;
+        for (size_t p = 0; p < r.pages.size(); ++p)
+            for (const vrep::TPlaced& i : r.pages[p].items)
+                if (i.text.startsWith(QStringLiteral("2026-11-1"))) {
+                    rows.push_back(int(p) + 1);
+                    break;
+                }
+        ASSERT_GE(rows.size(), 2u) << "the list runs over pages";
+        const std::vector<int> headed = pdfbox::PagesWith(pdf, caption);
+        for (const int p : rows)
+            EXPECT_NE(std::find(headed.begin(), headed.end(), p), headed.end())
+                << "page " << p << " lists notifications without their header";
+    }
 }
 
 } // namespace
