@@ -510,7 +510,9 @@ void TMRP_S_Task_Step::Layout() {
     vrep::TReport& r = frxReport1;
     r.bands.clear();
     r.bands.push_back(TitleBand());
+    // The two-row column header stands again at the top of every page the course runs on.
     vrep::TBand head(vrep::TBandKind::GroupHeader, 40);
+    head.reprintOnNewPage = true;
     const struct {
         const char* top;
         const char* bottom;
@@ -530,9 +532,12 @@ void TMRP_S_Task_Step::Layout() {
     vrep::TBand ev(vrep::TBandKind::MasterData, 2 * kRowH + 4);
     ev.name = QStringLiteral("MasterData1");
     ev.dataSource = QStringLiteral("ev");
-    auto data = [&](const char* field, double x, double y, double w) {
+    // A text longer than its box (an event text, a comment, the factors' line) takes the lines
+    // it needs and the row grows with it; what stands below moves down.
+    auto data = [&](const char* field, double x, double y, double w, bool stretch = false) {
         vrep::TMemo m = Data(QLatin1String(field), x, w);
         m.rect.moveTop(y);
+        m.stretch = stretch;
         ev.memos.push_back(m);
     };
     data("ctime", 0, 0, 130);
@@ -541,20 +546,24 @@ void TMRP_S_Task_Step::Layout() {
     ic.name = QStringLiteral("PictureIC");
     ic.isPicture = true;
     ev.memos.push_back(ic);
-    data("cmode", 150, 0, 200);
+    data("cmode", 150, 0, 200, true);
     ev.memos.push_back(Memo(QStringLiteral("OEE: [ev.\"coee\"]"), 350, 0, 130, kRowH));
     ev.memos.push_back(Memo(QStringLiteral("D: [ev.\"coeed\"] W: [ev.\"coeew\"] J: [ev.\"coeej\"]"),
                             350, kRowH, 130, kRowH));
     ev.memos.back().font.height = 8;
+    ev.memos.back().stretch = true;
     data("cprodukt", 480, 0, 90);
     data("cbraki", 480, kRowH, 90);
-    data("cmt", 570, 0, 148);
+    data("cmt", 570, 0, 148, true);
     r.bands.push_back(ev);
 
     vrep::TBand child(vrep::TBandKind::Child, kRowH + 2);
     child.childOf = ev.name;
+    // The status reached with its reason ("PRZEZBRAJANIE : Wymiana narzędzia") whole, on two
+    // lines where one is too short.
     vrep::TMemo st = Memo(QString(), 0, 0, 148, kRowH);
     st.name = QStringLiteral("Memo17");
+    st.stretch = true;
     child.memos.push_back(st);
     vrep::TMemo usr = Data(QStringLiteral("usr"), 150, 200);
     vrep::TMemo op = Data(QStringLiteral("operator"), 350, 220);

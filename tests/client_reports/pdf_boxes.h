@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -41,12 +42,14 @@ inline QStringList WordsOutsideTheirBoxes(const QString& pdf, const vrep::TPrepa
                     .arg(pages.size())
                     .arg(r.pages.size())};
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    int picked = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         const std::vector<rpdf::TWord>& words = pages[p].words;
         std::set<size_t> used;
         for (const vrep::TPlaced& item : r.pages[p].items) {
             if (item.isLine || item.text.trimmed().isEmpty() || !which(item))
                 continue;
+            ++picked;
             const QRectF box = InPoints(item.rect).adjusted(-kSlack, -kSlack, kSlack, kSlack);
             for (const QString& word : item.text.split(blanks, Qt::SkipEmptyParts)) {
                 size_t best = words.size();
@@ -82,19 +85,36 @@ inline QStringList WordsOutsideTheirBoxes(const QString& pdf, const vrep::TPrepa
             }
         }
     }
+    // A check of no text at all finds nothing wrong and says nothing.
+    if (picked == 0)
+        out << QStringLiteral("no printed text was picked");
     return out;
 }
 
-// The pages (1-based) whose PDF text holds word.
-inline std::vector<int> PagesWith(const QString& pdf, const QString& word) {
-    std::vector<int> out;
+// A list run over pages, read from the PDF: the pages (1-based) that print one of its rows (a
+// text starting with rowStart), and those of them whose PDF text lacks word, a word its header
+// holds and no row does.
+struct TListPages {
+    std::vector<int> rows;
+    std::vector<int> unheaded;
+};
+
+inline TListPages ListPages(const QString& pdf, const vrep::TPreparedReport& r,
+                            const QString& rowStart, const QString& word) {
+    TListPages out;
     const std::vector<rpdf::TPage> pages = rpdf::Words(pdf);
-    for (size_t p = 0; p < pages.size(); ++p)
-        for (const rpdf::TWord& w : pages[p].words)
-            if (w.text == word) {
-                out.push_back(int(p) + 1);
-                break;
-            }
+    for (size_t p = 0; p < r.pages.size(); ++p) {
+        const auto& items = r.pages[p].items;
+        if (std::none_of(items.begin(), items.end(),
+                         [&](const vrep::TPlaced& i) { return i.text.startsWith(rowStart); }))
+            continue;
+        out.rows.push_back(int(p) + 1);
+        const bool headed =
+            p < pages.size() && std::any_of(pages[p].words.begin(), pages[p].words.end(),
+                                            [&](const rpdf::TWord& w) { return w.text == word; });
+        if (!headed)
+            out.unheaded.push_back(int(p) + 1);
+    }
     return out;
 }
 

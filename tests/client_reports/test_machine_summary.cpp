@@ -4,6 +4,7 @@
 // summaries (a two-line comment read inside its cell, the header on every page); PDFs go to
 // reports/ and are read back, the windows to screens/.
 
+#include "event_rows.h"
 #include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
@@ -197,12 +198,8 @@ protected:
                  k == 0 ? kFirst : 0}));
     }
     void TearDown() override {
-        if (inserted_) {
-            EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from sv_ev where id >= ? and id < ?"),
-                                    {kFirst, kFirst + kCount}));
-            EXPECT_TRUE(
-                conn_->Exec(QStringLiteral("delete from sv_comments where id = ?"), {kFirst}));
-        }
+        if (inserted_)
+            evrows::Remove(*conn_, kFirst, kCount);
         MES_DB_TUTable.init(nullptr);
         MachineSummary::TearDown();
     }
@@ -251,26 +248,21 @@ TEST_F(SummaryNotes, ACommentShowsItsLinesAndTheHeaderStandsOnEveryPage) {
         std::unique_ptr<QDialog> keep;
         const vrep::TPreparedReport& r = *c.open(keep);
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(c.name));
-        ASSERT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(c.name)));
+        EXPECT_TRUE(rpdf::SaveReportPdf(r, QLatin1String(c.name)));
         EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r,
                                                  [](const vrep::TPlaced& i) {
                                                      return i.text.contains(
                                                          QStringLiteral("Druga linia"));
                                                  }),
                   QStringList());
+        // Every text of the report, whatever it holds.
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r, [](const vrep::TPlaced&) { return true; }),
+                  QStringList());
         // The pages that hold notification rows of the 12th to the 14th each show the header.
-        std::vector<int> rows;
-        for (size_t p = 0; p < r.pages.size(); ++p)
-            for (const vrep::TPlaced& i : r.pages[p].items)
-                if (i.text.startsWith(QStringLiteral("2026-11-1"))) {
-                    rows.push_back(int(p) + 1);
-                    break;
-                }
-        ASSERT_GE(rows.size(), 2u) << "the list runs over pages";
-        const std::vector<int> headed = pdfbox::PagesWith(pdf, caption);
-        for (const int p : rows)
-            EXPECT_NE(std::find(headed.begin(), headed.end(), p), headed.end())
-                << "page " << p << " lists notifications without their header";
+        const pdfbox::TListPages list =
+            pdfbox::ListPages(pdf, r, QStringLiteral("2026-11-1"), caption);
+        EXPECT_GE(list.rows.size(), 2u) << "the list runs over pages";
+        EXPECT_EQ(list.unheaded, std::vector<int>()) << "pages without the list's header";
     }
 }
 

@@ -3,17 +3,23 @@
 // parameter sub-reports and summary rows; its PDF goes to reports/, its window to screens/.
 
 #include "barcode_read.h"
+#include "event_rows.h"
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
+#include "uHBXL_FIB.h"
 #include "uMES_CFG_Rec.h"
 #include "uMRP_S_Task.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -295,6 +301,98 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step")));
+}
+
+// Order 160 of machine 1 on 15 November: 48 events in turn a changeover for a tool change, a
+// stop for want of material, a notification and a cleaning; the first carries a comment of two
+// lines and factors of 100 % each. Machine 1's model gets the tool change as its reason 9.
+class OrderCourseRows : public OrderReport {
+protected:
+    static constexpr int kOrder = 160;
+    static constexpr int kFirst = 9300;
+    static constexpr int kCount = 48;
+    void SetUp() override {
+        OrderReport::SetUp();
+        Tcfg_m_Status& st = cfg_model[size_t(cfg_sv[size_t(rfix::kSvA)].model)].status;
+        reasonBefore_ = {st.sr_name[9], st.sr_base[9]};
+        st.sr_name[9] = QString::fromUtf8("Wymiana narzędzia");
+        st.sr_base[9] = 2;
+        inserted_ = true;
+        ASSERT_TRUE(conn_->Exec(
+            QStringLiteral("insert into task (id, sv, status, tbegin, tend, name, product, "
+                           "product_id, target) values (?, ?, 1, ?, ?, 'ZL-160', ?, 201, 100)"),
+            {kOrder, rfix::kSvA, FIB_ToTimestamp(rfix::Day(15)), FIB_ToTimestamp(rfix::Day(15, 23)),
+             QString::fromUtf8("Wałek")}));
+        ASSERT_TRUE(conn_->Exec(
+            QStringLiteral("insert into sv_comments (id, sv, note) values "
+                           "(?, ?, ?)"),
+            {kFirst, rfix::kSvA, QString::fromUtf8("Wymieniono matrycę\nsprawdzić docisk")}));
+        const struct { int mode, newSt; } kinds[] = {{1, 9}, {1, 3}, {0, 0}, {1, 7}};
+        for (int k = 0; k < kCount; ++k) {
+            const auto& e = kinds[k % 4];
+            ASSERT_TRUE(conn_->Exec(
+                QStringLiteral("insert into sv_ev (id, sv, mode, ctime, tshift, id_task, id_u, "
+                               "id_op, id_cmt, new_st, p, m_sc, m_d, m_w, m_j, m_oee, m_p, m_br) "
+                               "values (?, ?, ?, ?, 1, ?, 11, 12, ?, ?, 1, 3600, ?, ?, ?, 8566, "
+                               "1500, 12)"),
+                {kFirst + k, rfix::kSvA, e.mode, FIB_ToTimestamp(rfix::Day(15, 6, k)), kOrder,
+                 k == 0 ? kFirst : 0, e.newSt, k == 0 ? 10000 : 9012, k == 0 ? 10000 : 8800,
+                 k == 0 ? 10000 : 9505}));
+        }
+    }
+    void TearDown() override {
+        if (inserted_) {
+            evrows::Remove(*conn_, kFirst, kCount);
+            EXPECT_TRUE(conn_->Exec(QStringLiteral("delete from task where id = ?"), {kOrder}));
+        }
+        Tcfg_m_Status& st = cfg_model[size_t(cfg_sv[size_t(rfix::kSvA)].model)].status;
+        st.sr_name[9] = reasonBefore_.first;
+        st.sr_base[9] = reasonBefore_.second;
+        OrderReport::TearDown();
+    }
+    bool inserted_ = false;
+    std::pair<QString, uint8_t> reasonBefore_;
+};
+
+// The course prints what it exists to show, read where it stands on the page: the status
+// reached with its reason, the event text and the comment of two lines, the factors' line with
+// its J; and its two-row header on every page.
+TEST_F(OrderCourseRows, EveryWordStandsInsideItsBoxAndTheHeaderOnEveryPage) {
+    TMRP_S_Task_Step w;
+    w.SetField(QStringLiteral("tid"), kOrder);
+    w.FirstActivation();
+    ASSERT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), kCount);
+    const vrep::TPreparedReport& r = w.frxPreview1->Report();
+    const QString name = QStringLiteral("TMRP_S_Task_Step_160");
+    const QString pdf = rpdf::ReportPdfPath(name);
+    EXPECT_TRUE(rpdf::SaveReportPdf(r, name));
+    if (!rpdf::HavePoppler())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The texts that differ from event to event, and the first event's.
+    const QStringList shown = {QString::fromUtf8("PRZEZBRAJANIE : Wymiana narzędzia"),
+                               QString::fromUtf8("Brak materiału"),
+                               QStringLiteral("Czyszczenie"),
+                               QString::fromUtf8("sprawdzić docisk"),
+                               QStringLiteral("J: 100.00%"),
+                               QStringLiteral("J: 95.05%")};
+    for (const QString& t : shown) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(
+                      pdf, r, [&t](const vrep::TPlaced& i) { return i.text.contains(t); }),
+                  QStringList());
+    }
+    // Every text of the course, whatever it holds.
+    EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r, [](const vrep::TPlaced&) { return true; }),
+              QStringList());
+    // The two-row header on every page with events ("status" is a word of it no row holds).
+    const pdfbox::TListPages list =
+        pdfbox::ListPages(pdf, r, QStringLiteral("2026-11-15"), QStringLiteral("status"));
+    EXPECT_GE(list.rows.size(), 2u) << "the course runs over pages";
+    EXPECT_EQ(list.unheaded, std::vector<int>()) << "pages without the column header";
+    w.resize(1100, 900);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step_course")));
 }
 
 } // namespace
