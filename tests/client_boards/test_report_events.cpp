@@ -1,8 +1,9 @@
 // The events view on the report fixture: its command table, the subject's on/off button, the
 // list under combined filters (all events or notifications, mode group, order, user, operator,
 // machine or group with gaps), the order of a clicked event as the order filter, a cancelled
-// comment that reloads nothing, a screenshot, and the list's statement against its former one
-// over the turn of a month.
+// comment that reloads nothing and a confirmed one that waits, reloads and goes back to its
+// event, the on/off button, screenshots, and the list's statement against its former one over
+// the turn of a month.
 
 #include "boards_test.h"
 #include "button_sight.h"
@@ -13,10 +14,13 @@
 
 #include "UMultiFiltr.h"
 #include "UQXDBGrid.h"
+#include "thbx_usr.h"
 #include "tmescanvas.h"
 #include "uHBXC_dataView.h"
 #include "uMES_EV.h"
+#include "uMES_FacadeLog.h"
 #include "uMGUI.h"
+#include "uMPO_CommentComments.h"
 #include "uMPO_Factory.h"
 #include "uMRP_D_EV.h"
 #include "uMRP_Host_Base.h"
@@ -24,6 +28,8 @@
 
 #include "tdtselector.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
@@ -199,6 +205,19 @@ int RowOf(const TMES_EV& ev, int id) {
     return -1;
 }
 
+// Clicks the first shown cell of the event's row in the list, as a person picks an event.
+void ClickEvent(TMRP_D_EV& v, int id) {
+    TQXDBGrid* grid = v.EV->EVPView->dbgrid;
+    const int row = RowOf(*v.EV, id);
+    ASSERT_GE(row, 0) << "event " << id << " is not listed";
+    int col = 0;
+    while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
+        ++col;
+    const QRect cell = grid->visualRect(grid->model()->index(row, col));
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 // The group's events of the month: 2, 3 and 4 of order 101 ("ZL-101") on machine 1, 6 of
 // order 103 ("ZL-103") on machine 2.
 struct OrderCase {
@@ -248,17 +267,9 @@ TEST_F(ReportEvents, TheViewsOrderChipNarrowsTheListToTheClickedEventsOrder) {
     ASSERT_TRUE(v.CheckBox1->isChecked());
     const QList<int> all = {2, 3, 4, 6};
     ASSERT_EQ(Ids(v), all);
-    TQXDBGrid* grid = v.EV->EVPView->dbgrid;
     for (const OrderCase& c : kOrderCases) {
         SCOPED_TRACE(c.name);
-        const int row = RowOf(*v.EV, c.event);
-        ASSERT_GE(row, 0);
-        int col = 0;
-        while (col < grid->model()->columnCount() && grid->isColumnHidden(col))
-            ++col;
-        const QRect cell = grid->visualRect(grid->model()->index(row, col));
-        ASSERT_FALSE(cell.isEmpty());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ClickEvent(v, c.event);
         ASSERT_EQ(v.EV->GetId(), c.event);
         ClickSeen(v, v.MultiFiltr1->Fbutton1);
         EXPECT_EQ(v.id_t, c.order);
@@ -271,6 +282,90 @@ TEST_F(ReportEvents, TheViewsOrderChipNarrowsTheListToTheClickedEventsOrder) {
         EXPECT_EQ(Ids(v), all);
         EXPECT_TRUE(v.MultiFiltr1->flabel1->text().isEmpty());
     }
+}
+
+// A confirmed comment takes its road as a person sees it: the dialog sends the comment, the
+// view waits for the station to store it (the list is not read at once, so the person may look
+// at another event meanwhile), then reads the list again and goes back to the commented event,
+// whose comment it now shows.
+TEST_F(ReportEvents, AConfirmedCommentWaitsReloadsAndGoesBackToTheEvent) {
+    constexpr int kComment = 9400;
+    const auto restore = qScopeGuard([this] {
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("update sv_ev set id_cmt = 0 where id = 3"), {}));
+        EXPECT_TRUE(
+            conn_->Exec(QStringLiteral("delete from sv_comments where id = ?"), {kComment}));
+        MPO_Factory.sender = nullptr;
+        MPO_Factory.beforeModal = nullptr;
+        HBX.USR->wyloguj();
+    });
+    THBX_USER& u = HBX.USR->CU;
+    u = THBX_USER{};
+    u.id = 11;
+    u.zalogowany = true;
+    u.uprawnienia.fill(true);
+    HBX.USR->Cfg.log_time = 30;
+    HBX.USR->logowanie_z_timerem_restart();
+    // What the station does with the comment command: it stores the comment with the event.
+    std::vector<TMPO_Command> sent;
+    MPO_Factory.sender = [&](const TMPO_Command& c) {
+        sent.push_back(c);
+        EXPECT_TRUE(conn_->Exec(QStringLiteral("insert into sv_comments (id, sv, note) values "
+                                               "(?, 1, 'Sprawdzone przez UR')"),
+                                {kComment}));
+        EXPECT_TRUE(
+            conn_->Exec(QStringLiteral("update sv_ev set id_cmt = ? where id = 3"), {kComment}));
+    };
+    MPO_Factory.beforeModal = [](QWidget* w) {
+        QTimer::singleShot(0, w, [w] {
+            auto* d = dynamic_cast<TMPO_CommentComments*>(w);
+            ASSERT_NE(d, nullptr);
+            userinput::ClickAndType(d->Memo1, QStringLiteral("Sprawdzone przez UR"));
+            userinput::ClickButton(d->XiButton1);
+        });
+    };
+    TMRP_D_EV v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.resize(1200, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    QTest::mouseClick(v.CheckBox1, Qt::LeftButton, {}, QPoint(5, v.CheckBox1->height() / 2));
+    ASSERT_EQ(Ids(v), (QList<int>{2, 3, 4}));
+    ClickEvent(v, 3);
+    ASSERT_EQ(v.EV->GetId(), 3);
+    EXPECT_TRUE(v.AdvMemo1->toPlainText().isEmpty());
+    const int runs = v.Guard().Runs();
+    userinput::ClickButton(v.XiButton13);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 60);
+    EXPECT_EQ(sent[0].p1, 3) << "the comment names the chosen event";
+    // Not read at once: the station has yet to store it.
+    EXPECT_EQ(v.Guard().Runs(), runs);
+    ClickEvent(v, 4);
+    ASSERT_EQ(v.EV->GetId(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.Guard().Runs() > runs; }, 5000));
+    EXPECT_EQ(v.Guard().Runs(), runs + 1);
+    EXPECT_EQ(v.EV->GetId(), 3) << "back on the commented event";
+    EXPECT_EQ(v.AdvMemo1->toPlainText(), QStringLiteral("Sprawdzone przez UR"));
+    EXPECT_TRUE(shots::Save(v, OutDir("screens"), QStringLiteral("TMRP_D_EV_commented")));
+}
+
+// The on/off button of a machine that records on/off events opens that machine's on/off
+// events report.
+TEST_F(ReportEvents, TheOnOffButtonOpensTheMachinesOnOffReport) {
+    cfg_sv[rfix::kSvA].FC.use_onoff = true;
+    const auto restore = qScopeGuard([] { cfg_sv[rfix::kSvA].FC.use_onoff = false; });
+    TMRP_D_EV v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.resize(1200, 600);
+    v.show();
+    QApplication::processEvents();
+    TMesFacadeLog::Instance().Clear();
+    ASSERT_TRUE(v.XiButton_onoff->isEnabled());
+    userinput::ClickButton(v.XiButton_onoff);
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMRP_Factory.OnOffEvents(%1)").arg(rfix::kSvA));
 }
 
 } // namespace

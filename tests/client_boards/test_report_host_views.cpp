@@ -1,13 +1,16 @@
 // The four report hosts with every view the programs dock in them, on the report fixture: each
 // opens at its own size with its first view, the events, listing the fixture's events, and each
 // page its side menu (or its tabs) brings up keeps the window at that size with every part it
-// shows inside it. Pictures of the hosts' events pages go into the build folder's screens/.
+// shows inside it; the host's print and export buttons print and export the events page's list.
+// Pictures of the hosts' events pages go into the build folder's screens/, the print to reports/.
 
 #include "boards_test.h"
 #include "screenshot.h"
 #include "user_input.h"
 
 #include "thbx_wf.h"
+#include "uHBXC_FRX.h"
+#include "uHBXC_export.h"
 #include "uMES_EV.h"
 #include "uMGUI.h"
 #include "uMRP_D_EV.h"
@@ -22,6 +25,9 @@
 #include "uMRP_Host_Grupa.h"
 #include "uMRP_Host_SV.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabBar>
@@ -137,5 +143,60 @@ INSTANTIATE_TEST_SUITE_P(
             "StandardGroup", [] { return Open<TMRP_Host_Grupa>(boards::kGroup); }, {1280, 900}},
         HostCase{"StandardMachine", [] { return Open<TMRP_Host_SV>(rfix::kSvA); }, {1280, 900}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The host's print and export buttons reach the events page: the print lays out the listed
+// events (its PDF in reports/), the export takes the same rows.
+TEST_F(ReportHostViews, ThePrintAndExportButtonsPrintAndExportTheListedEvents) {
+    const std::unique_ptr<TMRP_Host> host = Open<TMRP_Host_SV>(rfix::kSvA);
+    TMRP_Host& h = *host;
+    auto* v = dynamic_cast<TMRP_D_EV*>(THBX_WF::FormOfSheet(h.PGC->widget(0)));
+    ASSERT_NE(v, nullptr) << "the host opens on the events";
+    ASSERT_TRUE(v->isVisible());
+    QTest::mouseClick(v->CheckBox1, Qt::LeftButton, {}, QPoint(5, v->CheckBox1->height() / 2));
+    const int listed = v->EV->Count();
+    ASSERT_GT(listed, 0);
+
+    const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_D_EV_print"));
+    QFile::remove(pdf);
+    THBX_FRX_SP& sp = FR_Simple_PrintRef();
+    int previews = 0;
+    sp.PreviewWindow = [&](const vrep::TPreparedReport&) {
+        ++previews;
+        ASSERT_TRUE(sp.frx);
+        EXPECT_TRUE(FR_TOOL.SaveAsPDF(*sp.frx, pdf));
+    };
+    const auto unhook = qScopeGuard([&sp] { sp.PreviewWindow = nullptr; });
+    userinput::ClickButton(h.XiButton_print);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(rpdf::LayoutOk(pdf));
+    if (rpdf::HavePoppler()) {
+        const QString text = rpdf::PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("Powiadomienia"))) << text.toStdString();
+        // Each listed event with its machine and its text.
+        for (int r = 0; r < listed; ++r) {
+            for (const char* f : {"cSV", "cMode"}) {
+                const QString shown = v->EV->Value(r, QLatin1String(f)).toString();
+                ASSERT_FALSE(shown.isEmpty()) << f;
+                EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n"
+                                                  << text.toStdString();
+            }
+        }
+    }
+
+    int exported = 0;
+    THBX_Exporter::InstallWindow([&](THBX_Exporter& e) {
+        ++exported;
+        ASSERT_TRUE(e.DS.rowCount);
+        EXPECT_EQ(e.DS.rowCount(), listed);
+        QStringList fields;
+        for (int i = 0; i < e.c_fields; ++i)
+            fields << e.f[size_t(i)].field;
+        EXPECT_TRUE(fields.contains(QStringLiteral("cMode")));
+        EXPECT_TRUE(fields.contains(QStringLiteral("cmt")));
+    });
+    const auto noExport = qScopeGuard([] { THBX_Exporter::InstallWindow(nullptr); });
+    userinput::ClickButton(h.XiButton_export);
+    EXPECT_EQ(exported, 1);
+}
 
 } // namespace
