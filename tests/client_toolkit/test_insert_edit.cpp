@@ -10,6 +10,8 @@
 #include "user_input.h"
 
 #include <QtCore/QDir>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -309,6 +311,26 @@ TEST_F(InsertEdit, LabelsSitBesideTheEditor) {
             right = x;
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->x(), 254);
+}
+
+// An editor a layout places is labelled by its row: the writer adds no label of its own (it would
+// stand where the editor was before the layout moved it) and answers the row's label.
+TEST_F(InsertEdit, AnEditorALayoutPlacesKeepsItsRowsLabelOnly) {
+    QWidget w;
+    auto* form = new QFormLayout(&w);
+    auto* e = new TMultiEdit(&w);
+    auto* rowLabel = new QLabel(QStringLiteral("Nazwa"), &w);
+    auto* unit = new QLabel(QStringLiteral("kg"), &w);
+    auto* row = new QHBoxLayout;
+    row->addWidget(e);
+    row->addWidget(unit);
+    form->addRow(rowLabel, row);
+    const int labels = int(w.findChildren<QLabel*>().size());
+    EXPECT_EQ(THBXC_DBInsertEdit::LabelForME(e, QStringLiteral("Nazwa"), QStringLiteral("kg")),
+              rowLabel);
+    EXPECT_EQ(int(w.findChildren<QLabel*>().size()), labels);
+    EXPECT_EQ(THBXC_DBInsertEdit::LabelForMemo(e, QStringLiteral("Nazwa")), rowLabel);
+    EXPECT_EQ(int(w.findChildren<QLabel*>().size()), labels);
 }
 
 } // namespace
