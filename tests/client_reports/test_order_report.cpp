@@ -296,6 +296,10 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
             at = std::max(at, next);
         }
         EXPECT_FALSE(text.contains(QStringLiteral("2026-11-06 09:00:00"))) << "order 103's";
+        // Each of them read where it stands: inside the box that printed it.
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, w.frxPreview1->Report(),
+                                                 [](const vrep::TPlaced&) { return true; }),
+                  QStringList());
     }
     w.resize(1100, 900);
     w.show();
