@@ -24,6 +24,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -48,6 +49,46 @@ struct TSegRow {
     int slot = 1;  // slot of the previous close
     bool alt = false;
 };
+
+// The name of an operator or an order over its segment's box.
+struct TSegName {
+    int y;     // the box's top
+    int x;     // where the name starts
+    int right; // the box's right end
+    QString name;
+};
+
+// The segments' names, each whole at (start + 8, top + 3) over the boxes: first every name its
+// own box holds, then each longer one in the month's order where it runs into no name already
+// written (a name with no room there is read in the hour's description under the cursor).
+void MPI_TrendSegmentNames(TMesCanvas& cv, const std::vector<TSegName>& names) {
+    constexpr int kGap = 4; // between a name and the next one in its row
+    struct TTaken {
+        int y, from, to;
+    };
+    std::vector<TTaken> taken;
+    std::vector<const TSegName*> longer;
+    cv.N_Transparent(true);
+    const auto write = [&](const TSegName& n, int width) {
+        cv.N_TextOut(n.x, n.y + 3, 9, n.name, clBlack);
+        taken.push_back({n.y, n.x, n.x + width + kGap});
+    };
+    for (const TSegName& n : names) {
+        const int width = cv.TextWidth(9, n.name);
+        if (n.x + width < n.right)
+            write(n, width);
+        else
+            longer.push_back(&n);
+    }
+    for (const TSegName* n : longer) {
+        const int width = cv.TextWidth(9, n->name);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const TTaken& t) {
+            return t.y == n->y && n->x < t.to && t.from < n->x + width + kGap;
+        });
+        if (free)
+            write(*n, width);
+    }
+}
 
 } // namespace
 
@@ -378,6 +419,7 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
     const int selA = AdvOfficeComboBox1->currentIndex();
     const int selB = AdvOfficeComboBox2->currentIndex();
     TSegRow opRow{dx - 5}, taskRow{dx - 5};
+    std::vector<TSegName> names; // written once every box is drawn, whole
     auto segment = [&](TSegRow& r, int i, int x, int idNow, int idNext, const QString& name, int y,
                        int oy) {
         if (idNow == idNext && i != kMTrendHours)
@@ -390,13 +432,8 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
         }
         if (lay_.opRows) {
             cv.N_FillRect(r.start + 5, y, w, 20, fill, clGray, 1);
-            // A name stays within its box (a short segment's ends with an ellipsis), so that
-            // it does not run into the next one's.
-            const QString shown = cv.N_Fitted(name, 9, w - 5);
-            if (idNow != 0 && lay_.segTexts && !shown.isEmpty()) {
-                cv.N_Transparent(true);
-                cv.N_TextOut(r.start + 8, y + 3, 9, shown, clBlack);
-            }
+            if (idNow != 0 && lay_.segTexts && !name.isEmpty())
+                names.push_back({y, r.start + 8, r.start + 5 + w, name});
         }
         if (lay_.oOp)
             ov.N_FillRect(r.slot, oy, i - r.slot + 2, 8, fill, clGray, 1);
@@ -449,6 +486,7 @@ void TMPI_Trend_MC::chAfterDraw(TMesCanvas& cv) {
             }
         }
     }
+    MPI_TrendSegmentNames(cv, names);
     DrawAfterDays(cv);
     op.end();
     Image1->setPixmap(QPixmap::fromImage(ov_));

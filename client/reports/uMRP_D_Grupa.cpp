@@ -333,22 +333,61 @@ QComboBox* MRP_GroupSortBox(QWidget* parent, QBoxLayout* bar) {
     return box;
 }
 
-QScrollArea* MRP_GroupPicturePlace(QWidget* parent, QLabel*& picture) {
-    auto* place = new QScrollArea(parent);
-    place->setObjectName(QStringLiteral("Scroll_st"));
-    place->setFrameShape(QFrame::NoFrame);
-    place->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Room for the bar below the picture, so that scrolling never covers its bottom.
-    const int bar = place->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, place);
-    place->setFixedHeight(kGroupPictureHeight + bar);
-    place->setMaximumWidth(kGroupPictureWidth);
-    picture = new QLabel;
+QLabel* MRP_GroupPictureLabel(QWidget* parent, bool as_ur) {
+    auto* picture = new QLabel(parent);
     picture->setObjectName(QStringLiteral("Image_st"));
-    picture->setFixedSize(kGroupPictureWidth, kGroupPictureHeight);
+    picture->setFixedSize(MRP_GroupPictureWidth(as_ur), kGroupPictureHeight);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place->setWidget(picture);
-    return place;
+    return picture;
+}
+
+namespace {
+
+// A strip as high as what it holds and the sideways bar below it (so that scrolling never
+// covers its bottom), however narrow.
+class TGroupHead : public QScrollArea {
+public:
+    explicit TGroupHead(QWidget* parent) : QScrollArea(parent) {}
+    QSize sizeHint() const override {
+        const QSize in = widget() ? widget()->sizeHint() : QSize();
+        return {in.width() + 2 * frameWidth(), Height()};
+    }
+    QSize minimumSizeHint() const override { return {0, Height()}; }
+
+private:
+    int Height() const {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        return (widget() ? widget()->sizeHint().height() : 0) + bar + 2 * frameWidth();
+    }
+};
+
+} // namespace
+
+QScrollArea* MRP_GroupHead(QWidget* parent, QWidget* bar, QWidget* panel) {
+    auto* head = new TGroupHead(parent);
+    head->setObjectName(QStringLiteral("Scroll_st"));
+    head->setFrameShape(QFrame::NoFrame);
+    head->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    head->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    head->setWidgetResizable(true);
+    // A control of the bar asks for its whole width: the strip scrolls rather than squeeze it.
+    if (bar->layout())
+        for (int i = 0; i < bar->layout()->count(); ++i)
+            if (QWidget* w = bar->layout()->itemAt(i)->widget())
+                w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+    auto* inner = new QWidget(head);
+    inner->setObjectName(QStringLiteral("Head_st"));
+    auto* v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    bar->setParent(inner);
+    panel->setParent(inner);
+    v->addWidget(bar);
+    v->addWidget(panel);
+    v->addStretch(1);
+    head->setWidget(inner);
+    return head;
 }
 
 QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width) {

@@ -108,14 +108,22 @@ bool MRP_GroupRun(TMRP_D_Base& view, TGD_pp_class& dgpp, int range_mode, const c
 std::vector<int> MRP_GroupOrder(int count, bool descending, const std::function<double(int)>& key);
 // The "SORT" label and, beside it, the sort box it names, into bar.
 QComboBox* MRP_GroupSortBox(QWidget* parent, QBoxLayout* bar);
-// The size the group summary picture spans, in either layout.
+// The size the group summary picture spans: the height in either layout, the width in its
+// production layout and in its maintenance layout (each the layout's drawing and its border).
 inline constexpr int kGroupPictureWidth = 1560, kGroupPictureHeight = 270;
+inline constexpr int kGroupProductionWidth = 1470;
+constexpr int MRP_GroupPictureWidth(bool as_ur) {
+    return as_ur ? kGroupPictureWidth : kGroupProductionWidth;
+}
 // The group summary picture of the engine's last run, width by kGroupPictureHeight.
 QImage MRP_GroupPicture(const TGD_pp_class& dgpp, int width = kGroupPictureWidth);
-// The place of the group summary picture: picture, at the whole size the layout spans, in a
-// strip that scrolls sideways where the view is narrower, so that neither the picture is cut
-// nor the host widened by it.
-QScrollArea* MRP_GroupPicturePlace(QWidget* parent, QLabel*& picture);
+// The picture of the group summary at the whole width its layout spans.
+QLabel* MRP_GroupPictureLabel(QWidget* parent, bool as_ur);
+// The head of a full-HD group view: its bar over the group summary picture's panel, in one
+// strip that scrolls sideways where the view is narrower than either ("Scroll_st"), so that
+// nothing of them is squeezed or cut and the host is not widened by them. The strip shows no
+// bar where both fit. The bar's controls keep the width they ask for.
+QScrollArea* MRP_GroupHead(QWidget* parent, QWidget* bar, QWidget* panel);
 
 // The group summary report of the engine's last run: the summed figures, the status-time
 // picture of HDDG (over dgpp.hd1) and the OEE pictures of all and of the active members.

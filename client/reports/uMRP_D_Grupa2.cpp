@@ -103,10 +103,11 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
     auto* panel = new QWidget(this);
     auto* pl = new QHBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(MRP_GroupPicturePlace(panel, Image_st), 1);
+    Image_st = MRP_GroupPictureLabel(panel, false);
+    pl->addWidget(Image_st);
     CheckBox2 = new QCheckBox(QStringLiteral("Ukryj składowe statusu"), panel);
     pl->addWidget(CheckBox2, 0, Qt::AlignTop);
-    pl->addStretch(0);
+    pl->addStretch(1);
 
     sg1 = new THBX_StringGrid(this);
     sg1->FixedRows = kFixedRows;
@@ -127,9 +128,11 @@ TMRP_D_Grupa2::TMRP_D_Grupa2(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR")
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(top);
-    v->addWidget(panel);
+    v->addWidget(MRP_GroupHead(this, top, panel));
     v->addWidget(sg1, 1);
+    // While the grid is hidden, before the first run, the room below it stays empty: the
+    // head keeps to the top.
+    v->addStretch(0);
     HDDG.HD = &dgpp.hd1;
 
     const auto refill = [this] {
@@ -197,7 +200,7 @@ void TMRP_D_Grupa2::CreateReport() {
     dataok = true;
     BTN_R->AfterRefresh();
     FillGrid();
-    image_st = MRP_GroupPicture(dgpp);
+    image_st = MRP_GroupPicture(dgpp, Image_st->width());
     Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 

@@ -74,7 +74,7 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
     AdvOfficeComboBox1->setMaxVisibleItems(12);
     bar->addStretch(1);
 
-    QScrollArea* panel = MRP_GroupPicturePlace(this, Image_st);
+    Image_st = MRP_GroupPictureLabel(this, true);
     // The button stands on the picture, by the failure panel it lists.
     XiButton_alist = new QPushButton(QStringLiteral("lista awarii"), Image_st);
     XiButton_alist->setGeometry(1320, 36, 150, 30);
@@ -113,9 +113,11 @@ TMRP_D_GrupaUR::TMRP_D_GrupaUR(QWidget* parent) : TMRP_D_Base(QStringLiteral("GR
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(top);
-    v->addWidget(panel);
+    v->addWidget(MRP_GroupHead(this, top, Image_st));
     v->addWidget(sg1, 1);
+    // While the grid is hidden, before the first run, the room below it stays empty: the
+    // head keeps to the top.
+    v->addStretch(0);
 
     QObject::connect(AdvOfficeComboBox1, &QComboBox::currentIndexChanged, this,
                      [this] { ComboBox1Change(); });
@@ -350,7 +352,7 @@ void TMRP_D_GrupaUR::FillGrid() {
     sg1->setUpdatesEnabled(true);
     TFIBReportRead::ProcessEvents();
     // The picture writes its times in the format of the box, as the grid does.
-    image_st = MRP_GroupPicture(dgpp);
+    image_st = MRP_GroupPicture(dgpp, Image_st->width());
     Image_st->setPixmap(QPixmap::fromImage(image_st));
 }
 

@@ -47,7 +47,7 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : TMRP_D_Base(QStringLiteral("
     setObjectName(QStringLiteral("TMRP_D_Grupakwh"));
     auto* l = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout();
-    XiButton1 = new QPushButton(this);
+    XiButton1 = new QPushButton(slang(154), this);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     Label1 = new QLabel(QStringLiteral("  only[year][mc]  "), this);
     XiButton_export = new QPushButton(this);
@@ -72,6 +72,9 @@ TMRP_D_Grupakwh::TMRP_D_Grupakwh(QWidget* parent) : TMRP_D_Base(QStringLiteral("
     };
     sg1->hide();
     l->addWidget(sg1, 1);
+    // While the grid is hidden, before the first run, the room below it stays empty: the tool
+    // bar keeps to the top.
+    l->addStretch(0);
     dgpp = TGD_kwh_pp_class::Create();
     SetCommands(
         {GroupCommand([this] { dgpp->LoadGroup(); }), {QStringLiteral("refresh"), [this](int32_t) {

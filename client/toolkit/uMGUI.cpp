@@ -287,7 +287,9 @@ TMesMultiTimeSelector::TMesMultiTimeSelector(QWidget* p, uint8_t m, uint8_t rm_m
     fill(p);
     p_dts = THBX_VCLWidgets::CreatePanel(p, bgcolor, {});
     p_rm = THBX_VCLWidgets::CreatePanel(p, bgcolor, {});
-    s_button = THBX_VCLWidgets::CreateXIButton(p, THBX_ButtonScheme::NeoSky, 42, -1, 0, 0, {});
+    // The switch reads "<>", as the quick help draws it.
+    s_button = THBX_VCLWidgets::CreateXIButton(p, THBX_ButtonScheme::NeoSky, 42, -1, 0, 0,
+                                               QStringLiteral("<>"));
     s_button->setProperty("ColorScheme", QStringLiteral("csNeoSky"));
     s_button->setGeometry(0, 0, 42, 20);
     // The switch sits at the left edge; whichever selector shows follows it.

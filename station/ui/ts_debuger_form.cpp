@@ -24,23 +24,59 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString I120 = QStringLiteral("<ind=\"120\">");
 const QString I240 = QStringLiteral("<ind=\"240\">");
 const QString I360 = QStringLiteral("<ind=\"360\">");
 
-// The labels show the column stops as table cells: Qt's rich text has no indent tag.
-QString Columns(QString html) {
-    QStringList rows = html.split(QStringLiteral("<br>"));
-    QString out = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
-    for (QString& r : rows) {
-        r.replace(I120, QStringLiteral("</td><td width=\"120\">"));
-        r.replace(I240, QStringLiteral("</td><td width=\"120\">"));
-        r.replace(I360, QStringLiteral("</td><td width=\"120\">"));
-        out += QStringLiteral("<tr><td width=\"120\">") + r + QStringLiteral("</td></tr>");
+// The labels show the column stops as one table a line, Qt's rich text having no indent tag:
+// the text after a stop starts at that stop (its cell spans up to the line's next stop),
+// whatever the other lines hold.
+QString Columns(const QString& html) {
+    const std::pair<const QString*, int> stops[] = {{&I120, 120}, {&I240, 240}, {&I360, 360}};
+    QStringList lines = html.split(QStringLiteral("<br>"));
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast(); // a closing break ends the last line
+    QString out;
+    for (const QString& line : lines) {
+        std::vector<std::pair<int, QString>> cells; // the stop each piece starts at, the piece
+        int from = 0, stop = 0;
+        for (;;) {
+            qsizetype next = -1;
+            int nextStop = 0, tag = 0;
+            for (const auto& [text, x] : stops) {
+                const qsizetype at = line.indexOf(*text, from);
+                if (at >= 0 && (next < 0 || at < next)) {
+                    next = at;
+                    nextStop = x;
+                    tag = int(text->size());
+                }
+            }
+            cells.emplace_back(stop, line.mid(from, next < 0 ? -1 : next - from));
+            if (next < 0)
+                break;
+            from = int(next) + tag;
+            stop = nextStop;
+        }
+        out += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\"><tr>");
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QString text =
+                cells[i].second.isEmpty() ? QStringLiteral("&nbsp;") : cells[i].second;
+            if (i + 1 < cells.size())
+                out += QStringLiteral("<td width=\"%1\">%2</td>")
+                           .arg(std::max(1, cells[i + 1].first - cells[i].first))
+                           .arg(text);
+            else
+                out += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+        }
+        out += QStringLiteral("</tr></table>");
     }
-    return out + QStringLiteral("</table>");
+    return out;
 }
 
 QString N(int64_t v) {

@@ -30,11 +30,18 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,6 +138,65 @@ TEST_P(ReportHostSizes, EveryPageShowsWholeInTheWindowAtItsSize) {
             *h,
             OutDir("screens") + QStringLiteral("/%1_page%2.png").arg(h->objectName()).arg(page)));
     }
+}
+
+// The summary and maintenance views as the full-HD group host shows them: at its own
+// 1900 x 1000 the bar and the summary picture fit with no sideways bar; in a host of 1000 px
+// every control of the bar keeps its width and the head scrolls to the last of them.
+template <class V>
+void ExpectTheHeadInTheHost(TMRP_Host& h, const char* name, const QString& screens) {
+    SCOPED_TRACE(name);
+    h.resize(1900, 1000);
+    int page = -1;
+    for (int i = 0; i < h.PGC->count(); ++i)
+        if (dynamic_cast<V*>(THBX_WF::FormOfSheet(h.PGC->widget(i))))
+            page = i;
+    ASSERT_GE(page, 0);
+    userinput::ClickButton(h.WFMenu->vbtn[size_t(page)]);
+    QApplication::processEvents();
+    auto* v = dynamic_cast<V*>(THBX_WF::FormOfSheet(h.PGC->widget(page)));
+    ASSERT_TRUE(v && v->isVisible());
+    ASSERT_TRUE(v->dataok) << "the group's first run";
+    auto* head = v->template findChild<QScrollArea*>(QStringLiteral("Scroll_st"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_FALSE(head->horizontalScrollBar()->isVisible()) << "a bar where everything fits";
+    const QRect picture(v->Image_st->mapTo(head->viewport(), QPoint(0, 0)), v->Image_st->size());
+    EXPECT_TRUE(head->viewport()->rect().contains(picture)) << "the picture is cut";
+    EXPECT_TRUE(
+        shots::SaveFile(h, screens + QStringLiteral("/%1_%2.png").arg(h.objectName(), name)));
+
+    h.resize(1000, 1000);
+    QApplication::processEvents();
+    // As narrow as the host goes (its widest other page, the orders list, may hold it a little
+    // wider).
+    EXPECT_EQ(h.width(), std::max(1000, h.minimumSizeHint().width()));
+    ASSERT_LT(head->viewport()->width(), head->widget()->sizeHint().width());
+    std::vector<QWidget*> bar{v->XiButton1, v->ComboBox1, v->AdvOfficeComboBox1};
+    bar.insert(bar.end(), v->ranges.begin(), v->ranges.end());
+    for (QWidget* w : bar) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_GE(w->width(), w->sizeHint().width()) << "squeezed";
+    }
+    QScrollBar* scroll = head->horizontalScrollBar();
+    ASSERT_TRUE(scroll->isVisible()) << "no way to the bar's and the picture's right part";
+    for (int i = 0; i < 60 && scroll->value() < scroll->maximum(); ++i)
+        userinput::Wheel(head->viewport(), QPoint(40, head->viewport()->height() - 20), 3,
+                         Qt::Horizontal);
+    ASSERT_EQ(scroll->value(), scroll->maximum());
+    for (QWidget* w :
+         {static_cast<QWidget*>(v->AdvOfficeComboBox1), static_cast<QWidget*>(v->Image_st)}) {
+        ASSERT_TRUE(head->widget()->isAncestorOf(w)) << "not in the strip that scrolls";
+        const QRect at(w->mapTo(head->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_LE(at.right(), head->viewport()->width()) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(
+        shots::SaveFile(h, screens + QStringLiteral("/%1_%2_1000.png").arg(h.objectName(), name)));
+}
+
+TEST_F(ReportHostViews, TheGroupSummaryHeadsFitTheFullHDHostAndScrollInANarrowOne) {
+    const std::unique_ptr<TMRP_Host> h = Open<TMRP_HostHD_Grupa>(boards::kGroup);
+    ExpectTheHeadInTheHost<TMRP_D_Grupa2>(*h, "TMRP_D_Grupa2", OutDir("screens"));
+    ExpectTheHeadInTheHost<TMRP_D_GrupaUR>(*h, "TMRP_D_GrupaUR", OutDir("screens"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,11 @@
 // of the group and its measured members, the cells drawn from the engine, the MENU pop-up and
 // its entries, the 12-hour calendar's empty third shift; a screenshot into screens/.
 
+#include "button_sight.h"
 #include "energy_test.h"
 #include "screenshot.h"
 #include "shown_columns.h"
+#include "user_input.h"
 
 #include "test_dialog.h"
 #include "tmescanvas.h"
@@ -22,6 +24,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -245,4 +248,35 @@ TEST_F(EnergyViewTest, MenuOfAMemberRow) {
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("hostSV"))
         << TMesFacadeLog::Instance().Last().toStdString();
     EXPECT_TRUE(TMesFacadeLog::Instance().Last().contains("3"));
+}
+
+// The refresh button, before the first refresh lets the month through, reads the refresh
+// phrase whole, and the tool bar stands at the top of the still empty view, where it stands
+// once the month is shown.
+TEST_F(EnergyViewTest, TheRefreshButtonReadsTheRefreshPhraseAtTheTopOfTheEmptyView) {
+    std::unique_ptr<QWidget> w(TMRP_Views::Instance().Class("TMRP_D_Grupakwh").create());
+    auto* v = dynamic_cast<TMRP_D_Grupakwh*>(w.get());
+    ASSERT_NE(v, nullptr);
+    v->resize(1900, 700);
+    v->FormBuild();
+    v->FormCommand(QStringLiteral("group"), kEnergyGroup, 0);
+    v->FormCommand(QStringLiteral("refresh"), 0, 0); // only marks the view out of date
+    v->show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(v->dataok);
+    ASSERT_FALSE(v->sg1->isVisible());
+    QPushButton* b = v->XiButton1;
+    ASSERT_TRUE(b->isVisible());
+    EXPECT_EQ(b->text(), slang(154));
+    EXPECT_EQ(b->text(), QString::fromUtf8("Odśwież"));
+    sight::ExpectWhole(b, "the refresh button");
+    EXPECT_GT(sight::InkPixels(*b), 20) << "a blank button";
+    const int top = b->mapTo(v, QPoint(0, 0)).y();
+    EXPECT_LT(top, 12) << "the bar stands down the empty view";
+    EXPECT_TRUE(shots::Save(*v, OutDir("screens"), QStringLiteral("TMRP_D_Grupakwh_first")));
+    userinput::ClickButton(b);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(v->dataok) << "the pressed button shows the month";
+    ASSERT_TRUE(v->sg1->isVisible());
+    EXPECT_EQ(b->mapTo(v, QPoint(0, 0)).y(), top);
 }

@@ -5,6 +5,7 @@
 
 #include "button_sight.h"
 #include "combo_input.h"
+#include "drawn_texts.h"
 #include "menu_images.h"
 #include "mtrend_env.h"
 #include "screenshot.h"
@@ -42,6 +43,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -320,6 +322,75 @@ TEST_F(TrendWindows, TheHoursDescriptionShowsWholeUnderTheCursorInBothLayouts) {
         ExpectWhole(*w, w->HTMLabel2, "the cursor's time");
         ExpectWhole(*w, w->HTMLabel1, "the hour's description");
         EXPECT_FALSE(shown::IndentedTexts(w->HTMLabel1).empty());
+    }
+}
+
+// The operator and order rows write the names whole at 8 px into their segments, over the
+// boxes; a name runs into none other (Kowal's first hour, under Nowak's name, is read under
+// the cursor), and no box covers a name.
+TEST_F(TrendWindows, TheOperatorAndOrderNamesAreWrittenWholeInBothLayouts) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TMPI_Trend_MC>()> make;
+    } windows[] = {
+        {"standard", [] { return std::make_unique<TMPI_Trend_MC>(); }},
+        {"full-HD", [] { return std::unique_ptr<TMPI_Trend_MC>(new TMPI_TrendHD_MC); }},
+    };
+    // The segment that starts after slot `after`'s close: its name at that close's x + 8.
+    const auto nameX = [](int after) { return MPI_TrendSlotX(after, 10) + 8; };
+    const struct {
+        const char* text;
+        int x, top; // where it is written; the row's box top
+    } want[] = {
+        {"Nowak Anna", 10 - 5 + 8, 120},
+        {"ZL-900", 10 - 5 + 8, 145},
+        {"Kowal Jan", nameX(27), 120}, // day 2, hour 3
+        {"ZL-901", nameX(27), 145},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TMPI_Trend_MC> w = c.make();
+        w->nrsv = kSv;
+        Open(*w);
+        ASSERT_TRUE(w->recompute);
+        const wcheck::TDrawing d = wcheck::Drawing(*w->ch);
+        std::vector<wcheck::TDrawnText> rows;
+        for (const wcheck::TDrawnText& t : wcheck::DrawnBy(d, *w->ch))
+            if (t.ink.top() >= 118 && t.ink.bottom() <= 168)
+                rows.push_back(t);
+        for (const auto& n : want) {
+            SCOPED_TRACE(n.text);
+            const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& t) {
+                return t.text == QLatin1String(n.text);
+            });
+            ASSERT_NE(at, rows.end()) << "not written whole";
+            EXPECT_NEAR(at->ink.left(), n.x, 2);
+            EXPECT_GT(at->ink.top(), n.top);
+            EXPECT_LT(at->ink.bottom(), n.top + 20);
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_FALSE(rows[i].text.contains(QChar(0x2026))) << rows[i].text.toStdString();
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(rows[i].ink.intersects(rows[j].ink))
+                    << rows[i].text.toStdString() << " runs into " << rows[j].text.toStdString();
+        }
+        // Nothing filled over a name after it was written.
+        size_t written = 0;
+        for (const wcheck::TDrawnText& t : d.texts) {
+            if (t.widget == w->ch && t.ink.top() >= 118)
+                break;
+            ++written;
+        }
+        for (const wcheck::TDrawnCover& cover : d.covers) {
+            if (cover.after <= written)
+                continue;
+            for (const wcheck::TDrawnText& t : rows)
+                EXPECT_FALSE(cover.area.intersects(t.shown)) << t.text.toStdString();
+        }
+        QScrollBar* bar = w->ScrollBox1->horizontalScrollBar();
+        bar->setValue(0);
+        Shot(*w,
+             c.name == std::string("standard") ? "TMPI_Trend_MC_names" : "TMPI_TrendHD_MC_names");
     }
 }
 

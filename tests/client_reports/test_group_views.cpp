@@ -956,11 +956,12 @@ void ExpectWholePictureScrolls(const char* name, TBorder border, const QString& 
     EXPECT_LE(v.minimumSizeHint().width(), 1000);
     EXPECT_EQ(v.width(), 1000);
     const QImage shown = v.Image_st->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), QSize(kGroupPictureWidth, kGroupPictureHeight));
+    ASSERT_EQ(shown.size(), QSize(MRP_GroupPictureWidth(v.dgpp.as_ur), kGroupPictureHeight));
     // The border: a line of grey or black pixels down the right edge.
-    const auto line = [&border](const QImage& img, int x) {
+    // The picture's rows y0 to y1 stand dy lower in what shows it.
+    const auto line = [&border](const QImage& img, int x, int dy = 0) {
         for (int y = border.y0; y <= border.y1; ++y)
-            if (qGray(img.pixel(x, y)) > 128)
+            if (qGray(img.pixel(x, y + dy)) > 128)
                 return false;
         return true;
     };
@@ -974,9 +975,10 @@ void ExpectWholePictureScrolls(const char* name, TBorder border, const QString& 
         userinput::Wheel(place->viewport(), QPoint(50, 50), 3, Qt::Horizontal);
     ASSERT_EQ(bar->value(), bar->maximum());
     const QImage seen = place->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const int at = v.Image_st->mapTo(place->viewport(), QPoint(border.x, 0)).x();
-    ASSERT_TRUE(at >= 0 && at < seen.width()) << at;
-    EXPECT_TRUE(line(seen, at)) << "scrolled to, the border is seen";
+    const QPoint at = v.Image_st->mapTo(place->viewport(), QPoint(border.x, 0));
+    ASSERT_TRUE(at.x() >= 0 && at.x() < seen.width()) << at.x();
+    ASSERT_TRUE(at.y() >= 0 && at.y() + border.y1 < seen.height()) << at.y();
+    EXPECT_TRUE(line(seen, at.x(), at.y())) << "scrolled to, the border is seen";
     shots::Save(v, screens, QLatin1String(name) + QStringLiteral("_narrow"));
 }
 
@@ -1012,4 +1014,62 @@ TEST_F(GroupViews, InANarrowViewTheSummaryPictureIsWholeAndScrolls) {
     // The production table's right edge; the maintenance counts' first row.
     ExpectWholePictureScrolls<TMRP_D_Grupa2>("TMRP_D_Grupa2", {1458, 30, 110}, OutDir("screens"));
     ExpectWholePictureScrolls<TMRP_D_GrupaUR>("TMRP_D_GrupaUR", {1555, 11, 34}, OutDir("screens"));
+}
+
+namespace {
+
+// Before the first run, with the grid still hidden, the view's bar and the summary picture
+// stand at its top, where they stand after the run.
+template <class V>
+void ExpectTheHeadAtTheTopBeforeTheFirstRun(const char* name, const QString& screens) {
+    SCOPED_TRACE(name);
+    V v;
+    v.FormBuild();
+    v.resize(1600, 700);
+    v.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(v.sg1->isVisible());
+    const int bar = v.ComboBox1->mapTo(&v, QPoint(0, 0)).y();
+    const int picture = v.Image_st->mapTo(&v, QPoint(0, 0)).y();
+    EXPECT_LT(bar, 12) << "the bar stands down the view";
+    EXPECT_LT(picture, 50) << "the picture stands down the view";
+    shots::Save(v, screens, QLatin1String(name) + QStringLiteral("_first"));
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(v.sg1->isVisible());
+    EXPECT_EQ(v.ComboBox1->mapTo(&v, QPoint(0, 0)).y(), bar);
+    EXPECT_EQ(v.Image_st->mapTo(&v, QPoint(0, 0)).y(), picture);
+}
+
+// The group summary picture is as wide as its layout's drawing: drawn on a wider canvas, no
+// ink lies right of its width, and some lies in its last 12 pixels.
+template <class V> void ExpectThePictureHoldsItsDrawingAndNoMore(const char* name) {
+    SCOPED_TRACE(name);
+    V v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    const int width = MRP_GroupPictureWidth(v.dgpp.as_ur);
+    EXPECT_EQ(v.Image_st->width(), width);
+    const QImage wide = MRP_GroupPicture(v.dgpp, width + 300).convertToFormat(QImage::Format_RGB32);
+    int right = -1;
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = wide.width() - 1; x > right; --x)
+            if (wide.pixel(x, y) != qRgb(255, 255, 255)) {
+                right = x;
+                break;
+            }
+    EXPECT_LT(right, width) << "the drawing goes on right of the picture";
+    EXPECT_GE(right, width - 12) << "blank margin right of the drawing";
+}
+
+} // namespace
+
+TEST_F(GroupViews, TheSummaryAndMaintenanceHeadsStandAtTheTopBeforeTheFirstRun) {
+    ExpectTheHeadAtTheTopBeforeTheFirstRun<TMRP_D_Grupa2>("TMRP_D_Grupa2", OutDir("screens"));
+    ExpectTheHeadAtTheTopBeforeTheFirstRun<TMRP_D_GrupaUR>("TMRP_D_GrupaUR", OutDir("screens"));
+}
+
+TEST_F(GroupViews, TheSummaryPictureIsAsWideAsItsLayoutsDrawing) {
+    ExpectThePictureHoldsItsDrawingAndNoMore<TMRP_D_Grupa2>("production layout");
+    ExpectThePictureHoldsItsDrawingAndNoMore<TMRP_D_GrupaUR>("maintenance layout");
 }

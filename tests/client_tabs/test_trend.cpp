@@ -642,6 +642,35 @@ TEST_F(TrendTab, TheWheelScrollsFourLinesPerStep) {
     }
 }
 
+// The floating label keeps its frame whole around its text: its right border is drawn down the
+// panel's right edge, and the text stays inside the frame, at every hover place.
+TEST_F(TrendTab, TheCursorLabelKeepsItsFrameAroundItsText) {
+    Start();
+    loader_.first_load = true;
+    loader_.reload_flag = 6;
+    tab_->Timer1Timer();
+    QApplication::processEvents();
+    for (const int x : {40, 500, 1000}) {
+        SCOPED_TRACE(x);
+        Hover(tab_->Image_trend, QPoint(15 + x, tab_->nvtab[1].ystart + 30));
+        tab_->Timer2Timer();
+        QApplication::processEvents();
+        ASSERT_TRUE(tab_->Panel_lb->isVisible());
+        const int w = tab_->Panel_lb->width();
+        EXPECT_EQ(w, tab_->TREND->timeAtCursorAsStr.size() <= 16 ? 110 : 160);
+        const QImage shown = tab_->Panel_lb->grab().toImage();
+        for (int y = 2; y < shown.height() - 2; ++y)
+            ASSERT_LT(qGray(shown.pixel(w - 1, y)), 128) << "the right border is gone at y " << y;
+        const QRect text = tab_->Label1->geometry();
+        EXPECT_TRUE(tab_->Panel_lb->contentsRect().contains(text))
+            << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
+        EXPECT_LE(tab_->Label1->fontMetrics().horizontalAdvance(tab_->TREND->timeAtCursorAsStr),
+                  tab_->Label1->contentsRect().width());
+    }
+    EXPECT_TRUE(shots::SaveFile(*tab_, OperatorScreensDir() +
+                                           QStringLiteral("/TMES_MS_D_Trend_label.png")));
+}
+
 TEST_F(TrendTab, ScreenshotsOfBothTrendKinds) {
     Start();
     loader_.first_load = true;

@@ -1,6 +1,7 @@
 // The clients' small widgets: button groups and the range buttons, the calendar selector in
 // its modes, the tile button's painting and the side menu's marking and reported numbers.
 
+#include "button_sight.h"
 #include "combo_input.h"
 #include "screenshot.h"
 #include "tdtselector.h"
@@ -12,6 +13,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -221,6 +223,27 @@ TEST_F(Widgets, RangeSwitchCopiesFromTheVisibleSelector) {
     s.updateDT(); // back to the visible one, silently
     EXPECT_DOUBLE_EQ(s.dtStop, plat::EncodeDate(2026, 12, 31) + 0.99999);
     EXPECT_EQ(events, 3);
+}
+
+// The switch between the calendar and the date-time range reads "<>", as the quick help draws
+// it, whole, in both of its places.
+TEST_F(Widgets, TheRangeSwitchShowsWhatTheQuickHelpShows) {
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(mode));
+        QWidget p;
+        TMesMultiTimeSelector s(&p, mode, 1, clWhite);
+        p.show();
+        QApplication::processEvents();
+        EXPECT_EQ(s.s_button->text(), QStringLiteral("<>"));
+        EXPECT_EQ(s.s_button->geometry(), QRect(0, 0, 42, 20));
+        sight::ExpectWhole(s.s_button, "the switch");
+        // Its caption is drawn: ink inside the button, clear of both its sides.
+        EXPECT_GT(sight::InkPixels(*s.s_button), 10);
+        const QRect ink = sight::InkBox(*s.s_button);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.left(), 3);
+        EXPECT_LT(ink.right(), s.s_button->width() - 4);
+    }
 }
 
 TEST_F(Widgets, RangeSwitchScreenshot) {

@@ -32,6 +32,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray DemoConfig() {
@@ -253,6 +255,54 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     w.Tick();
     EXPECT_EQ(w.nras, 1);
     EXPECT_TRUE(w.Panel_as_caption->text().startsWith(QStringLiteral(" AS: 1  ")));
+}
+
+namespace {
+
+// The drawn text on the line of t, right of it: the value written after its stop.
+const wcheck::TDrawnText* ValueRightOf(const std::vector<wcheck::TDrawnText>& drawn,
+                                       const wcheck::TDrawnText& t) {
+    const wcheck::TDrawnText* best = nullptr;
+    for (const wcheck::TDrawnText& o : drawn)
+        if (o.ink.left() > t.ink.right() && o.ink.top() < t.ink.bottom() &&
+            o.ink.bottom() > t.ink.top() && (!best || o.ink.left() < best->ink.left()))
+            best = &o;
+    return best;
+}
+
+} // namespace
+
+// The "Status" tab writes every class's time at the 240-pixel stop after its name: one column
+// however long the longest name.
+TEST_F(StationWindows, TheMonitorsStatusTabWritesTheTimesAtTheirStop) {
+    CreateMesToolAfterHBXInit();
+    TS_Debuger_form w;
+    w.resize(900, 600);
+    w.show();
+    w.Tick();
+    QApplication::processEvents();
+    const std::vector<wcheck::TDrawnText> drawn =
+        wcheck::DrawnBy(wcheck::Drawing(*w.HTMLabel_s), *w.HTMLabel_s);
+    QStringList names;
+    for (int c = 0; c <= 12; ++c)
+        names << slang(210 + c);
+    names << QStringLiteral("motogodziny");
+    QStringList seen;
+    for (const wcheck::TDrawnText& t : drawn)
+        seen << t.text;
+    int rows = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto at = std::find_if(drawn.begin(), drawn.end(),
+                                     [&](const wcheck::TDrawnText& t) { return t.text == name; });
+        ASSERT_NE(at, drawn.end()) << seen.join(QLatin1Char('|')).toStdString();
+        const wcheck::TDrawnText* value = ValueRightOf(drawn, *at);
+        ASSERT_NE(value, nullptr) << "no time beside the name";
+        EXPECT_NEAR(value->ink.left() - at->ink.left(), 240, 3) << value->text.toStdString();
+        ++rows;
+    }
+    EXPECT_EQ(rows, 14);
+    ui_driver::Screenshot(&w, QStringLiteral("station_monitor_status"));
 }
 
 TEST_F(StationWindows, ConcentratorMonitorShowsTheLinksModules) {

@@ -43,6 +43,11 @@ TIniFile* Settings() {
 
 const QString kSection = QStringLiteral("dtrend");
 
+// The floating label's text inside its frame: 4 px in on every side, whatever its width.
+QRect LabelRect(const QSize& panel) {
+    return QRect(4, 4, panel.width() - 8, panel.height() - 8);
+}
+
 // The trend picture: shows the tab's image and hands the mouse to the tab.
 class TTrendPicture : public QWidget {
 public:
@@ -151,8 +156,7 @@ TMES_MS_D_Trend::TMES_MS_D_Trend(QWidget* parent) : QWidget(parent), client(&TRE
     Panel_lb->resize(113, 46);
     Label1 = new QLabel(Panel_lb);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(4, 4);
-    Label1->resize(150, 38);
+    Label1->setGeometry(LabelRect(Panel_lb->size()));
     Panel_lb->hide();
 
     Panel2 = new QFrame(this);
@@ -352,6 +356,7 @@ void TMES_MS_D_Trend::Timer2Timer() {
     HoverUpdate(xx, yy);
     const int w = TREND->timeAtCursorAsStr.size() <= 16 ? 110 : 160;
     Panel_lb->resize(w, 46);
+    Label1->setGeometry(LabelRect(Panel_lb->size()));
     const int vy = yy - AdvScrollBox1->verticalScrollBar()->value() + 10;
     const int hx = AdvScrollBox1->horizontalScrollBar()->value();
     const int px = xx <= 600 ? xx - hx + 10 : xx - hx - 10 - w;
