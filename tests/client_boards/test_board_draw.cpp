@@ -351,14 +351,15 @@ TEST_F(WeekPage, ShowsTheWholeChartItsGridsAndTheOrdersReportButtons) {
         ASSERT_TRUE(g.sg->item(0, g.col));
         EXPECT_EQ(g.sg->item(0, g.col)->text(), QString::fromUtf8(g.title));
         EXPECT_EQ(g.sg->rowViewportPosition(0), 0) << "the title row stands at the top";
+        // Every row shows whole.
+        const int last = g.sg->rowCount() - 1;
+        ASSERT_GE(last, 2);
+        EXPECT_LE(g.sg->rowViewportPosition(last) + g.sg->rowHeight(last),
+                  g.sg->viewport()->height())
+            << "the last row is cut";
     }
-    // Every order row shows whole in the orders grid.
     QTableWidget* tasks = w.sg_task;
     ASSERT_EQ(tasks->rowCount(), 3); // the titles, 104 ended in the week, 102 open
-    const int last = tasks->rowCount() - 1;
-    EXPECT_LE(tasks->rowViewportPosition(last) + tasks->rowHeight(last),
-              tasks->viewport()->height())
-        << "the last order row is cut";
 
     // Each order's button: the report glyph, whole in its row, opening that order's board.
     MRP_InstallBoardWindows();
