@@ -205,7 +205,8 @@ void TMPI_PanelBase::BuildPages(QVBoxLayout* into) {
     bmp_state = TMesCanvas::NewImage(hd_ ? 1400 : 1030, hd_ ? 355 : 300);
     box[0]->addWidget(Image_d_state);
     Image_24 = Picture(PC1, "Image_24");
-    bmp_24 = TMesCanvas::NewImage(W, 110);
+    // The hourly bars from y 10 with their counts above and their hour labels under them.
+    bmp_24 = TMesCanvas::NewImage(W, kHourBarsHeight);
     box[0]->addWidget(Image_24);
     Image_trend = Picture(PC1, "Image_trend");
     bmp_trend = TMesCanvas::NewImage(1120, 90);

@@ -40,6 +40,8 @@ class TMPI_PanelBase : public QDialog {
 public:
     static constexpr int kPages = 8;
     static constexpr int kTickMs = 300;
+    // The hourly bars' picture on the state page, as high as the other windows give it.
+    static constexpr int kHourBarsHeight = 140;
     // Pages: 0 state, 1 cycle, 2 order, 3 events, 4 status, 5 OEE, 6 summary, 7 others.
     enum Page { kState = 0, kCycle, kOrder, kEvents, kStatus, kOee, kSummary, kOthers };
 

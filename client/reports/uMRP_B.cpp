@@ -6,8 +6,8 @@
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_G.h"
-#include "uMES_G_Res.h"
 #include "uMES_SAL_DV.h"
+#include "uMRP_Art.h"
 #include "uMRP_HD.h"
 
 #include <QtGui/QPainter>
@@ -269,7 +269,7 @@ void TMRP_Board::draw_act(QImage& img, bool asTask) const {
         cv.N_TextOut(1, 25, 9, QStringLiteral("cykli > 10"), clBlack);
         return;
     }
-    cv.N_Draw(1, 25, MES_G_Res.Picture(QStringLiteral("Image_act")));
+    cv.N_Draw(1, 25, MRP_Picture(QStringLiteral("Image_act")));
     const TSVCountersCyklText& t = hd->cc.CyklText();
     const QString rows[4][4] = {
         {QStringLiteral("ACT All"), t.acc_allStr, QStringLiteral("AP ALL"), t.ap_allStr},

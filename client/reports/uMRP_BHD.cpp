@@ -12,11 +12,11 @@
 #include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_G.h"
-#include "uMES_G_Res.h"
 #include "uMES_SAL.h"
 #include "uMES_SAL_DV.h"
 #include "uMES_Shift.h"
 #include "uMGUI.h"
+#include "uMRP_Art.h"
 #include "uMRP_tool.h"
 
 #include "platform/clock.h"
@@ -759,8 +759,11 @@ void TMRP_Board_HD::GetTask(QTableWidget* sg) {
                 text(c++, row, myStr.MyFormatFloat(QStringLiteral("0.00%"), val(r, f).AsFloat()),
                      true);
         }
-        sg_tools.AddButtonBMP(
-            sg, 17, row, QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_brp_rap_l"))));
+        // The row and the column hold the report button whole.
+        const QPushButton* b = sg_tools.AddButtonBMP(
+            sg, 17, row, QPixmap::fromImage(MRP_Picture(QStringLiteral("Image_brp_rap_l"))));
+        sg->setRowHeight(row, std::max(sg->rowHeight(row), b->height() + 2));
+        sg->setColumnWidth(17, std::max(sg->columnWidth(17), b->width() + 4));
     }
     sg->setRowCount(n + 1);
     sg->setUpdatesEnabled(true);

@@ -15,6 +15,7 @@
 #include "uMES_G_Res.h"
 #include "uMES_SAL.h"
 #include "uMES_SVARRAY.h"
+#include "uMRP_Art.h"
 #include "uMRP_tool.h"
 
 #include <QtCore/QCoreApplication>
@@ -500,7 +501,7 @@ void TGD_pp_class::DrawGroup(TMesCanvas& cv) const {
         cv.N_TextLabelValue(1090, y, offset, QLatin1String(label), SecS(sec), color);
     };
     if (sum.la != 0) {
-        cv.N_Draw(860, 10, MES_G_Res.Picture(QStringLiteral("Image_act3")));
+        cv.N_Draw(860, 10, MRP_Picture(QStringLiteral("Image_act3")));
         const int64_t tall = count > 0 && GA[1].cc ? GA[1].cc->ST.suma : 0;
         pair(30, 10, 39, "T all", Sat32(tall), clBlue);
         pair(90, 10, 39, "T op", Sat32(sum.top), clBlue);

@@ -6,8 +6,8 @@
 
 #include "tdtselector.h"
 #include "thbx_titlebar.h"
-#include "uMES_G_Res.h"
 #include "uMGUI.h"
+#include "uMRP_Art.h"
 
 #include "thbx_vcl_ui.h"
 #include "uHBX_CORE.h"
@@ -28,6 +28,8 @@
 namespace {
 
 constexpr TColor kTopColor = 0xF0F0F0;
+// The height of the busy box's picture, within the box's 80 px and its margins.
+constexpr int kBusyPicture = 56;
 
 QString Phrase(const QString& marked) {
     return HBX.LANG ? HBX.LANG->frazaL(marked) : marked;
@@ -73,7 +75,10 @@ TMRP_Host::TMRP_Host(bool hd, bool group) : hd_(hd), group_(group) {
     auto* sl = new QHBoxLayout(Panel_sql);
     Image1 = new QLabel(Panel_sql);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(MES_G_Res.Picture(QStringLiteral("Image_act"))));
+    // The cycle-time picture, whole at the box's height.
+    Image1->setPixmap(
+        QPixmap::fromImage(MRP_Picture(QStringLiteral("Image_act"))
+                               .scaledToHeight(kBusyPicture, Qt::SmoothTransformation)));
     Label1 = new QLabel(Panel_sql);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);

@@ -7,19 +7,33 @@
 #include "screenshot.h"
 #include "user_input.h"
 
+#include "modal_keys.h"
 #include "thbx_d_bmp.h"
 #include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uMES_ClientHD_MW.h"
 #include "uMES_SAL_DV.h"
+#include "uMRP_Art.h"
 #include "uMRP_B.h"
 #include "uMRP_BHD.h"
 #include "uMRP_BHD_Engine.h"
+#include "uMRP_B_Install.h"
+#include "uMRP_B_RZ_TASK.h"
+#include "uMRP_D_EV.h"
+#include "uMRP_D_TASK.h"
+#include "uMRP_Windows.h"
+#include "uMRP_script.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -83,6 +97,7 @@ protected:
 };
 
 class Panels : public BoardsTest {};
+class WeekPage : public BoardsTest {};
 
 // A group as full as a group gets: 200 members. The fixture's machines with bars stand in
 // member slots 1 (machine 3: bars only), 150 and 200 (machines 1 and 2: bars, the operators
@@ -264,6 +279,155 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
         EXPECT_FALSE(AnyInk(grid, QRect(cell.right() - 8, cell.top(), 8, cell.height() - 1)));
     }
     MRP_SetBoardEngine(nullptr);
+}
+
+// The week page of the whole week of 23..29 November, every day gathered: the chart shows all
+// the engine draws (Sunday's third shift, the bars' feet, every OEE and TEEP figure), scrolled
+// to where the window is narrower; the operators and orders grids show the engine's own title
+// rows under no numbered header and the last order row whole; each order's button shows the
+// report glyph and opens that order's summary board.
+TEST_F(WeekPage, ShowsTheWholeChartItsGridsAndTheOrdersReportButtons) {
+    MRP_InstallBoardEngine();
+    const auto uninstall = qScopeGuard([] { MRP_SetBoardEngine(nullptr); });
+    clock_.Set(At(2026, 11, 29, 23, 59));
+    TMES_ClientHD_MW w(nullptr, &conn_->db);
+    w.grupa_nr = kGroup;
+    w.BuildForm();
+    w.show();
+    w.LoadWeek(clock_.Now());
+    ASSERT_FALSE(w.Loading());
+    ASSERT_EQ(w.AdvPageControl1->currentIndex(), 0);
+    QApplication::processEvents();
+
+    // What the engine draws, on a canvas larger than any chart: all of it inside the chart.
+    QImage whole = TMesCanvas::NewImage(2200, 800);
+    w.mrpbhd->DrawWeekChart(whole, 0);
+    QRect ink;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (whole.pixelColor(x, y) != QColor(Qt::white))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_GT(ink.right(), 1590) << "Sunday's third shift is drawn";
+    ASSERT_GT(ink.bottom(), 405) << "the TEEP figures under the bars are drawn";
+    const QImage shown = w.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(QRect(QPoint(0, 0), shown.size()).contains(ink))
+        << "the chart " << shown.width() << "x" << shown.height() << " cuts the drawing at "
+        << ink.right() << "," << ink.bottom();
+    EXPECT_EQ(shown,
+              whole.copy(QRect(QPoint(0, 0), shown.size())).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(w.Image1->size(), shown.size());
+    // Sunday's third shift: its OEE figure in the OEE colour, its TEEP figure in black.
+    const auto drawn = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (shown.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn(QRect(1530, 382, 60, 16)));
+    EXPECT_TRUE(AnyInk(shown, QRect(1530, 402, 60, 16)));
+
+    // Narrower than the chart, the page scrolls to the chart's right edge.
+    QScrollBar* across = w.ScrollBox1->horizontalScrollBar();
+    across->setValue(across->maximum());
+    QApplication::processEvents();
+    const QRect seen = w.Image1->visibleRegion().boundingRect();
+    EXPECT_EQ(seen.right(), w.Image1->width() - 1) << "the chart's right edge is reached";
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_week_end")));
+    across->setValue(0);
+    QApplication::processEvents();
+
+    // The grids under their own title rows, no numbered header over them.
+    struct Grid {
+        const char* name;
+        QTableWidget* sg;
+        int col;
+        const char* title;
+    } grids[] = {{"operators", w.sg_op, 1, "Operator"}, {"orders", w.sg_task, 1, "ID"}};
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        EXPECT_TRUE(g.sg->horizontalHeader()->isHidden());
+        EXPECT_TRUE(g.sg->verticalHeader()->isHidden());
+        ASSERT_TRUE(g.sg->item(0, g.col));
+        EXPECT_EQ(g.sg->item(0, g.col)->text(), QString::fromUtf8(g.title));
+        EXPECT_EQ(g.sg->rowViewportPosition(0), 0) << "the title row stands at the top";
+        // Every row shows whole.
+        const int last = g.sg->rowCount() - 1;
+        ASSERT_GE(last, 2);
+        EXPECT_LE(g.sg->rowViewportPosition(last) + g.sg->rowHeight(last),
+                  g.sg->viewport()->height())
+            << "the last row is cut";
+    }
+    QTableWidget* tasks = w.sg_task;
+    ASSERT_EQ(tasks->rowCount(), 3); // the titles, 104 ended in the week, 102 open
+
+    // Each order's button: the report glyph, whole in its row, opening that order's board.
+    MRP_InstallBoardWindows();
+    const auto pick = TMRP_script::PickProduct;
+    const auto uninstallWindows = qScopeGuard([pick] {
+        MRP_Windows.beforeModal = nullptr;
+        MRP_Windows.Unregister(QStringLiteral("TMRP_B_OP"));
+        MRP_Windows.Unregister(QStringLiteral("TMRP_B_RZ_TASK"));
+        MRP_UninstallEventViews();
+        MRP_UninstallOrderViews();
+        TMRP_script::PickProduct = pick;
+    });
+    const QImage glyph = MRP_Picture(QStringLiteral("Image_brp_rap_l"));
+    ASSERT_EQ(glyph.size(), QSize(28, 33));
+    ASSERT_TRUE(AnyInk(glyph.convertToFormat(QImage::Format_RGB32), glyph.rect()));
+    const struct {
+        int row;
+        int order;
+    } rows[] = {{1, 104}, {2, 102}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.order);
+        ASSERT_EQ(tasks->item(r.row, 1)->text(), QString::number(r.order));
+        QWidget* cell = tasks->cellWidget(r.row, 17);
+        ASSERT_TRUE(cell);
+        auto* b = cell->findChild<QPushButton*>();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->iconSize(), glyph.size());
+        EXPECT_FALSE(b->icon().isNull());
+        tasks->scrollTo(tasks->model()->index(r.row, 17));
+        QApplication::processEvents();
+        const QRect at(b->mapTo(tasks->viewport(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(tasks->visualRect(tasks->model()->index(r.row, 17)).contains(at))
+            << "the button stands whole in its cell";
+        // The glyph is drawn on the button as it shows.
+        const QImage face = b->grab().toImage();
+        EXPECT_TRUE(AnyInk(face, QRect(3, 3, 28, 33)));
+        QString opened;
+        bool asTask = false;
+        int id = 0;
+        MRP_Windows.beforeModal = [&](QDialog* d) {
+            opened = d->objectName();
+            if (auto* board = dynamic_cast<TMRP_B_RZ_TASK*>(d)) {
+                asTask = board->asTask;
+                id = board->id_task;
+            }
+            // Closed by its Esc once it is the window shown modally (its first activation
+            // loads the order first).
+            auto* wait = new QTimer(d);
+            QObject::connect(wait, &QTimer::timeout, d, [d, wait] {
+                if (QApplication::activeModalWidget() != d)
+                    return;
+                wait->stop();
+                modalkeys::Esc(d);
+            });
+            wait->start(20);
+        };
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        EXPECT_EQ(opened, QStringLiteral("TMRP_B_RZ_TASK"));
+        EXPECT_TRUE(asTask);
+        EXPECT_EQ(id, r.order);
+    }
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_week")));
+    // The orders with their buttons: the page at its end, both scrolled to the right.
+    w.ScrollBox1->verticalScrollBar()->setValue(w.ScrollBox1->verticalScrollBar()->maximum());
+    across->setValue(across->maximum());
+    tasks->horizontalScrollBar()->setValue(tasks->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMES_ClientHD_MW_week_orders")));
 }
 
 TEST_F(FullGroup, TheMeetingBoardShowsAndTotalsEveryMemberOfTheGroup) {

@@ -134,6 +134,16 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     EXPECT_EQ(f.Image_kb->height(), 10 + 3 * 27);
     const QImage kb = f.Image_kb->grab().toImage();
     EXPECT_EQ(kb.pixelColor(300, 10 + 12), QColor(Qt::red));
+    // The order ran more than ten cycles: the cycle-time picture stands in the band left of
+    // the cycle tables, from y 25 down to the order's own table at y 199.
+    const QImage act = f.Image_act->grab().toImage();
+    ASSERT_GE(act.height(), 199);
+    int ink = 0;
+    for (int ay = 25; ay < 195; ++ay)
+        for (int ax = 1; ax < 191; ++ax)
+            if (act.pixelColor(ax, ay) != QColor(Qt::white))
+                ++ink;
+    EXPECT_GT(ink, 190 * 170 / 8) << "the cycle-time picture's band is empty";
     Screen(f, "TMRP_B_RZ_TASK_order.png");
 }
 

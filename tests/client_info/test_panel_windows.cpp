@@ -32,6 +32,7 @@
 #include "thbx_htmlabel.h"
 #include "thbx_vcl_ui.h"
 #include "tmescanvas.h"
+#include "tsvternd.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
@@ -645,6 +646,58 @@ TEST_F(PanelWindows, TheFullHdPagesShowTheAndonBoxWholeAndTheTeepInBlack) {
                 ++dark;
     EXPECT_GT(dark, 40) << "the value's first digits are drawn in black";
     Close(*w);
+}
+
+// The state page's 24 hourly bars of machine 51 stand with their cycle counts above and their
+// hour labels under them, in both windows: each label's box (37 x 14 at y 111) and its hours
+// are in the picture the page shows.
+TEST_F(PanelWindows, TheStatePagesHourlyBarsShowTheirHourLabels) {
+    Sv() = cfg_sv[51];
+    {
+        const TSVTrendWriteLock lock(SVTrend_Lock());
+        for (int n = 0; n < kTrendBars; ++n) {
+            TTrendBar& b = SVTrend.bar(51, n);
+            b = TTrendBar{};
+            b.h = uint8_t((n + 7) % 24);
+            b.z = uint8_t(n / 8 + 1);
+            b.pecp = 60;
+            b.pstrat = 20;
+            b.count = uint16_t(100 + n);
+        }
+    }
+    const auto clear = qScopeGuard([] {
+        const TSVTrendWriteLock lock(SVTrend_Lock());
+        for (int n = 0; n < kTrendBars; ++n)
+            SVTrend.bar(51, n) = TTrendBar{};
+    });
+    for (bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "TMPI_PanelHD1" : "TMPI_Panel1");
+        THdLayout layout(hd);
+        TRENDClient.reload_flag.fetch_add(1); // the trend client read a new trend
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kState);
+        w->Timer1Timer();
+        QApplication::processEvents();
+        const QImage bars = w->Image_24->pixmap().toImage();
+        ASSERT_GE(bars.height(), 126) << "the picture ends above the hour labels";
+        EXPECT_GE(w->Image_24->height(), bars.height()) << "the page shows the picture whole";
+        const QColor frame(0x80, 0x80, 0x80);
+        for (int i = 0; i < kTrendBars; ++i) {
+            const int x = 1 + 4 + 46 * i;
+            if (x + 37 > bars.width())
+                break;
+            EXPECT_EQ(bars.pixelColor(x + 18, 111), frame) << "label box top, hour " << i;
+            EXPECT_EQ(bars.pixelColor(x + 18, 124), frame) << "label box bottom, hour " << i;
+            int ink = 0;
+            for (int y = 112; y < 124; ++y)
+                for (int px = x + 2; px < x + 35; ++px)
+                    if (qGray(bars.pixel(px, y)) < 96)
+                        ++ink;
+            EXPECT_GT(ink, 10) << "the hours of slot " << i;
+        }
+        Screenshot(w.get(), hd ? QStringLiteral("TMPI_PanelHD1_hours")
+                               : QStringLiteral("TMPI_Panel1_hours"));
+        Close(*w);
+    }
 }
 
 // The standard panel's report buttons name what they open; the phrases' dangling "dla" (the

@@ -799,6 +799,35 @@ TEST_F(GroupViewsUR, ThePictureFollowsTheTimeFormat) {
     EXPECT_EQ(v.image_st, days);
 }
 
+// The group had failures: the summary's failure panel shows its picture (220 x 190 at (860,
+// 10)) left of the MTBF figures, as drawn as the view shows it.
+TEST_F(GroupViewsUR, TheFailurePanelShowsItsPicture) {
+    TMRP_D_GrupaUR v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    ASSERT_TRUE(v.dataok);
+    ASSERT_NE(v.dgpp.sum.la, 0);
+    const QImage& img = v.image_st;
+    ASSERT_GE(img.width(), 1080);
+    ASSERT_GE(img.height(), 200);
+    int ink = 0, red = 0, green = 0;
+    for (int y = 10; y < 200; ++y)
+        for (int x = 860; x < 1080; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c != QColor(Qt::white))
+                ++ink;
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90)
+                ++red;
+            if (c.green() > 150 && c.red() < 60 && c.blue() < 60)
+                ++green;
+        }
+    EXPECT_GT(ink, 220 * 190 / 5) << "the failure panel's band is empty";
+    EXPECT_GT(red, 500) << "the failure sign";
+    EXPECT_GT(green, 500) << "the work between failures";
+    EXPECT_TRUE(shots::SaveImage(img, OutDir("screens"), QStringLiteral("TMRP_D_GrupaUR"),
+                                 QStringLiteral("failure_panel")));
+}
+
 TEST_F(GroupViewsUR, TheMaintenanceViewIsRegisteredByItsInstallFunction) {
     MRP_InstallGroupViewsUR();
     QWidget* w = TMRP_Views::Instance().Class(QStringLiteral("TMRP_D_GrupaUR")).create();

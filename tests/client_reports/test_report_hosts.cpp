@@ -26,6 +26,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -381,6 +382,21 @@ TEST_F(ReportHosts, TheBusyBoxFollowsTheBusyFlagEvery400ms) {
     h->Timer1Timer();
     EXPECT_TRUE(h->Panel_sql->isVisible());
     EXPECT_EQ(h->Label1->text(), "Maszyna 3 / 12");
+    // Beside the text the cycle-time picture, whole inside the box.
+    QApplication::processEvents();
+    const QImage pic = h->Image1->pixmap().toImage();
+    ASSERT_FALSE(pic.isNull()) << "the busy box shows no picture";
+    int ink = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x)
+            if (qAlpha(pic.pixel(x, y)) > 128 && qGray(pic.pixel(x, y)) < 200)
+                ++ink;
+    EXPECT_GT(ink, pic.width() * pic.height() / 20) << "the picture is drawn";
+    const QRect at(h->Image1->mapTo(h->Panel_sql, QPoint(0, 0)), h->Image1->size());
+    EXPECT_TRUE(h->Panel_sql->rect().contains(at));
+    EXPECT_GE(h->Image1->width(), pic.width());
+    EXPECT_GE(h->Image1->height(), pic.height());
+    EXPECT_TRUE(shots::SaveFile(*h, ScreensDir() + "/" + h->objectName() + "_busy.png"));
     sql_wait_reports = false;
     h->Timer1Timer();
     EXPECT_FALSE(h->Panel_sql->isVisible());

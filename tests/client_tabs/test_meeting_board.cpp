@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "tmescelldelegate.h"
 #include "uHBXL_FIB.h"
+#include "uHBXL_Vgrid.h"
 #include "uMES_ClientHD_MW.h"
 #include "uMES_FacadeLog.h"
 
@@ -121,9 +122,15 @@ public:
         ++log->tasks;
         g->setColumnCount(18);
         g->setRowCount(2);
+        QImage glyph(28, 33, QImage::Format_RGB32);
+        glyph.fill(QColor(0, 120, 215));
         for (int r = 0; r < 2; ++r) {
             g->setItem(r, 1, new QTableWidgetItem(QString::number(500 + r)));
-            g->setItem(r, 17, new QTableWidgetItem(QStringLiteral("karta")));
+            g->setItem(r, 16, new QTableWidgetItem(QStringLiteral("karta")));
+            if (r > 0) {
+                sg_tools.AddButtonBMP(g, 17, r, QPixmap::fromImage(glyph));
+                g->setRowHeight(r, 41);
+            }
         }
     }
     void DrawWeekChart(QImage& canvas, int index) override {
@@ -306,12 +313,22 @@ TEST_F(MeetingBoard, TheWholeGroupAndOneMachineWithItsReports) {
                   t == 3 ? QString() : QString::fromLatin1(want[t]))
             << t;
     }
-    userinput::ClickCell(board_->sg_task, 1, 17);
-    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
-              QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 501, 0)"));
+    // The order row's report button opens the order's report; a click beside it in its cell
+    // or in another cell opens nothing.
+    QWidget* cell = board_->sg_task->cellWidget(1, 17);
+    ASSERT_TRUE(cell);
+    auto* button = cell->findChild<QPushButton*>();
+    ASSERT_TRUE(button);
     const size_t calls = TMesFacadeLog::Instance().Calls().size();
+    const QRect rect = board_->sg_task->visualRect(board_->sg_task->model()->index(1, 17));
+    QTest::mouseClick(board_->sg_task->viewport(), Qt::LeftButton, {},
+                      rect.topLeft() + QPoint(1, 1));
     userinput::ClickCell(board_->sg_task, 1, 16);
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+              QStringLiteral("TMRP_Factory.Board_Raport_RZ_Task(1, 501, 0)"));
+    EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), calls + 1);
 
     ChooseComboItem(board_->gCombobox, 0);
     EXPECT_EQ(log_->charts.back(), 0);

@@ -22,6 +22,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -43,8 +44,14 @@
 
 namespace {
 
-constexpr int kChartWidth = 1300;
-constexpr int kChartHeight = 300;
+// The week chart holds the engine's whole drawing: seven days of three shift blocks 70 px
+// apart and 20 px more between days from x 10, each block's grid lines 65 px past its start
+// (Sunday's third block from x 1530 to 1595), the bars standing on y 370 and the OEE and TEEP
+// figures under them at y 380 and 400.
+constexpr int kChartWidth = 10 + 7 * 3 * 70 + 6 * 20 + 10;
+constexpr int kChartHeight = 430;
+// The orders grid's column of the report buttons.
+constexpr int kTaskButtonColumn = 17;
 
 TMWReports MakeReports() {
     TMWReports r;
@@ -83,6 +90,8 @@ QTableWidget* Grid(QWidget* parent, const char* name) {
     auto* g = new QTableWidget(parent);
     g->setObjectName(QString::fromLatin1(name));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The engine writes the grids' titles into their first row.
+    g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     return g;
 }
@@ -242,6 +251,7 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
     auto* lt = new QVBoxLayout(Panel_task);
     lt->addWidget(Caption(Panel_task, slangf(QStringLiteral("Zlecenia^L504"))));
     sg_task = Grid(Panel_task, "sg_task");
+    sg_task->installEventFilter(this);
     lt->addWidget(sg_task);
     bl->addWidget(Panel_task);
     bl->addStretch(1);
@@ -276,8 +286,6 @@ TMES_ClientHD_MW::TMES_ClientHD_MW(QWidget* parent, TpFIBDatabase* db) : QDialog
     }));
     connect(sg_day, &QTableWidget::cellDoubleClicked, this,
             [this](int r, int c) { sg_dayDblClickCell(r, c); });
-    connect(sg_task, &QTableWidget::cellClicked, this,
-            [this](int r, int c) { sg_taskButtonClick(r, c); });
 
     // The start panel.
     Panel_start = Panel(this, "Panel_start");
@@ -450,12 +458,14 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
         mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
         mrpbhd->GetTask(sg_task);
     }
+    // Each order row's report button opens that order's report.
+    for (int r = 1; r < sg_task->rowCount(); ++r)
+        if (QWidget* cell = sg_task->cellWidget(r, kTaskButtonColumn))
+            if (auto* b = cell->findChild<QPushButton*>())
+                connect(b, &QPushButton::clicked, this,
+                        [this, r] { sg_taskButtonClick(r, kTaskButtonColumn); });
 
-    int h = 0;
-    for (int r = 0; r < sg_task->rowCount(); ++r)
-        h += sg_task->rowHeight(r);
-    sg_task->setFixedHeight(h + 5);
-    Panel_task->setFixedHeight(h + 70);
+    FitTaskGrid();
     ScrollBox1->widget()->update();
     title_bar->SQLHideMSG();
     Panel_getdata->hide();
@@ -466,6 +476,21 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     mrpbhd->data_progress = false;
     XiButton_cw->setEnabled(true);
     XiButton_cwm->setEnabled(true);
+}
+
+void TMES_ClientHD_MW::FitTaskGrid() {
+    // As high as its rows, and its sideways bar where its columns are wider than it.
+    int h = 0;
+    for (int r = 0; r < sg_task->rowCount(); ++r)
+        h += sg_task->rowHeight(r);
+    int w = 0;
+    for (int c = 0; c < sg_task->columnCount(); ++c)
+        w += sg_task->isColumnHidden(c) ? 0 : sg_task->columnWidth(c);
+    const int frame = 2 * sg_task->frameWidth();
+    const int bar =
+        w > sg_task->width() - frame ? sg_task->horizontalScrollBar()->sizeHint().height() : 0;
+    sg_task->setFixedHeight(h + frame + bar);
+    Panel_task->setFixedHeight(sg_task->height() + 65);
 }
 
 void TMES_ClientHD_MW::DrawChart() {
@@ -559,7 +584,7 @@ void TMES_ClientHD_MW::sg_dayDblClickCell(int row, int col) {
 }
 
 void TMES_ClientHD_MW::sg_taskButtonClick(int row, int col) {
-    if (col != 17)
+    if (col != kTaskButtonColumn)
         return;
     const QTableWidgetItem* it = sg_task->item(row, 1);
     MW_Reports().Board_Raport_RZ_Task(true, it ? it->text().toInt() : 0, 0);
@@ -603,6 +628,12 @@ bool TMES_ClientHD_MW::eventFilter(QObject* o, QEvent* e) {
     // Events of the parts come in while the window is still being made.
     if (!ScrollBox1 || !AdvPageControl1)
         return QDialog::eventFilter(o, e);
+    if (o == sg_task && e->type() == QEvent::Resize && loads > 0) {
+        // A wider or narrower grid may need its sideways bar, or no more.
+        const auto* r = static_cast<QResizeEvent*>(e);
+        if (r->size().width() != r->oldSize().width())
+            FitTaskGrid();
+    }
     if (o == Panel_getdata && e->type() == QEvent::MouseButtonPress) {
         Panel_getdataClick();
         return true;

@@ -107,6 +107,7 @@ public:
     void DataReady();
     void Panel_getdataClick();
     void sg_dayDblClickCell(int row, int col);
+    // The report button of an order row (column 17): the order's summary board.
     void sg_taskButtonClick(int row, int col);
     // The machine of selector entry index (0: none, the whole group).
     int MachineOf(int index) const;
@@ -128,6 +129,8 @@ protected:
 
 private:
     void DrawChart();
+    // The orders grid as high as its rows and its sideways bar.
+    void FitTaskGrid();
     bool closing_ = false;
     bool first_ = false;
     std::unique_ptr<QImage> chart_;
