@@ -6,6 +6,7 @@
 #include "button_sight.h"
 #include "windows_fixture.h"
 
+#include "platform/inifile.h"
 #include "thbx_dic.h"
 #include "thbx_fotoid.h"
 #include "thbx_htmlabel.h"
@@ -16,10 +17,14 @@
 #include "uHBX_USR_Forms.h"
 #include "user_input.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -157,6 +162,27 @@ TEST_F(DBWindows, TheErrorWindowMasksTheSecretsAndASaveKeepsThem) {
     EXPECT_EQ(in.readAll(), "; poprawione\r\n" + want);
 }
 
+// "Opis do schowka" puts the report on the clipboard, the settings file's name in it and none
+// of its values.
+TEST_F(DBWindows, TheReportGoesToTheClipboard) {
+    const QString ini = dir.path() + QStringLiteral("/serwer.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[sql]\r\npassword=Tajne!1\r\n");
+    }
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("srv:/dane/vintu_mes.fdb"), QStringLiteral("connection refused"), ini);
+    f.show();
+    QGuiApplication::clipboard()->clear();
+    userinput::ClickButton(f.bClipboard);
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(text, f.raport.join(u'\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("connection refused")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("plik ini: ") + ini));
+    EXPECT_FALSE(text.contains(QStringLiteral("Tajne!1")));
+}
+
 TEST_F(DBWindows, TheSchemaUpdateRunsEachCommandOnItsOwn) {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("fw_update.fdb"), QString());
     ASSERT_FALSE(path.isEmpty());
@@ -279,6 +305,33 @@ TEST_F(DBWindows, ACopyReplacesAFileOfTheSameName) {
     }
     EXPECT_TRUE(f.log->toPlainText().contains(QStringLiteral("Zastąpiono plik ") + copy));
     Screenshot(&f, QStringLiteral("fw_db_copy"));
+}
+
+// The browse button keeps the folder it picked in the person's settings at once; the next copy
+// window shows it, and a cancelled pick keeps it.
+TEST_F(DBWindows, TheCopyWindowShowsTheFolderPickedLast) {
+    auto kept = std::move(HBX.CFG->A.AppIniFile);
+    HBX.CFG->A.AppIniFile = std::make_unique<TIniFile>(dir.filePath(QStringLiteral("sets.ini")));
+    const auto back = qScopeGuard([&kept] { HBX.CFG->A.AppIniFile = std::move(kept); });
+    const QString folder = dir.filePath(QStringLiteral("kopie"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialog->folder = folder;
+    {
+        THBX_DB_CopyForm f;
+        f.show();
+        EXPECT_TRUE(f.target->text().isEmpty());
+        userinput::ClickButton(f.bBrowse);
+        EXPECT_EQ(f.target->text(), folder);
+    }
+    EXPECT_EQ(HBX.CFG->A.AppIniFile->ReadString(QStringLiteral("kopia_bazy"), QStringLiteral("pth"),
+                                                QString()),
+              folder);
+    THBX_DB_CopyForm next;
+    next.show();
+    EXPECT_EQ(next.target->text(), folder);
+    dialog->folder.clear();
+    userinput::ClickButton(next.bBrowse);
+    EXPECT_EQ(next.target->text(), folder);
 }
 
 // With no database listed the window says so and reports no copy, nor an archive.

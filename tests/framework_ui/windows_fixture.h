@@ -44,6 +44,8 @@ public:
         return TTestDialog::YesNo(html, red);
     }
     void MSG_Show(const QString& html, int, int) override { notes << html; }
+    QString folder; // the folder picker's answer; empty: cancelled
+    QString GetFolder(const QString&, const QString&, const QString&) override { return folder; }
 };
 
 inline ScriptDialog* InstallDialog() {
