@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -137,6 +137,8 @@ const PredicateCase kPredicates[] = {
      false},
     {"CharIsAlpha letter", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "a", false},
     {"CharIsAlpha digit", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "7", true},
+    {"CharIsHex capital", [](const QString& s) { return myStr.CharIsHex(s.at(0)); }, "F", true},
+    {"CharIsHex past F", [](const QString& s) { return myStr.CharIsHex(s.at(0)); }, "G", false},
     {"StrIsHex", [](const QString& s) { return myStr.StrIsHex(s); }, "09afAF", true},
     {"StrIsHex g", [](const QString& s) { return myStr.StrIsHex(s); }, "0g", false},
     {"StrIsHex empty", [](const QString& s) { return myStr.StrIsHex(s); }, "", false},
@@ -297,10 +299,20 @@ std::string FixedDecimalsReference(double v, int decimals) {
 // edges of the fifteenth digit: every text equals the worked-out one.
 TEST(UtilStr, NumberPicturesRoundTheFifteenDigitsOfEveryMagnitude) {
     std::mt19937_64 random(20261216);
-    std::vector<double> values = {1e-9,   1e-8,    0.5e-4,  1,
-                                  9.995,  99.995,  0.00005, 99999999999999.95,
-                                  999999999999999.9,       999999999999999.4,
-                                  1e15,   2.675,   1.0049999999999999, 1234567.89125};
+    std::vector<double> values = {1e-9,
+                                  1e-8,
+                                  0.5e-4,
+                                  1,
+                                  9.995,
+                                  99.995,
+                                  0.00005,
+                                  99999999999999.95,
+                                  999999999999999.9,
+                                  999999999999999.4,
+                                  1e15,
+                                  2.675,
+                                  1.0049999999999999,
+                                  1234567.89125};
     std::uniform_real_distribution<double> magnitude(-9, 16.5);
     std::uniform_int_distribution<int64_t> whole(0, 99999999);
     std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
