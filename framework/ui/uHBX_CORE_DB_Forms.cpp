@@ -288,7 +288,8 @@ THBX_CORE_DB_ErrorForm::THBX_CORE_DB_ErrorForm(QWidget* parent)
             return;
         if (QFileInfo(fn).suffix().isEmpty())
             fn += QStringLiteral(".txt");
-        SaveReport(fn);
+        if (!SaveReport(fn))
+            HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku ") + fn.toHtmlEscaped());
     });
 }
 

@@ -183,6 +183,29 @@ TEST_F(DBWindows, TheReportGoesToTheClipboard) {
     EXPECT_FALSE(text.contains(QStringLiteral("Tajne!1")));
 }
 
+// "Opis do pliku txt" writes the report into the file the person names, ".txt" added; a file
+// that cannot be written is said so.
+TEST_F(DBWindows, TheReportGoesToATextFile) {
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("srv:/dane/vintu_mes.fdb"), QStringLiteral("connection refused"),
+            dir.path() + QStringLiteral("/none.ini"));
+    f.show();
+    Answer(ChooseFile(dir.path() + QStringLiteral("/raport")));
+    userinput::ClickButton(f.bFile);
+    EXPECT_TRUE(AllAnswered());
+    QFile in(dir.path() + QStringLiteral("/raport.txt"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(in.readAll()), f.raport.join(u'\n') + u'\n');
+    EXPECT_TRUE(dialog->warnings.isEmpty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zajete.txt"))); // no file can go there
+    Answer(ChooseFile(dir.path() + QStringLiteral("/zajete")));
+    userinput::ClickButton(f.bFile);
+    EXPECT_TRUE(AllAnswered());
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Nie można zapisać pliku ")));
+}
+
 TEST_F(DBWindows, TheSchemaUpdateRunsEachCommandOnItsOwn) {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("fw_update.fdb"), QString());
     ASSERT_FALSE(path.isEmpty());
