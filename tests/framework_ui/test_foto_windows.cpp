@@ -10,6 +10,7 @@
 #include "user_input.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -250,6 +251,28 @@ TEST_F(FotoWindows, AClipboardPictureIsStoredWithoutAFileName) {
     EXPECT_GT(back.pixelColor(back.width() / 2, back.height() / 2).red(), 200);
     EXPECT_TRUE(conn->Exec(QStringLiteral("select orgfilename from FOTOG where id = ?"), {f.idd}));
     EXPECT_TRUE(conn->q.Fields(0).AsString().isEmpty());
+}
+
+// "Zapisz na dysk" writes the picture as a JPEG file under the name the person gives, ".jpg"
+// added; a file that cannot be written is said so.
+TEST_F(FotoWindows, TheViewSavesThePictureWhereThePersonNamesIt) {
+    QTemporaryDir dir;
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    THBX_FotoId_View v(img, QStringLiteral("Zdjęcie"));
+    v.show();
+    Answer(ChooseFile(dir.path() + QStringLiteral("/zdjecie")));
+    userinput::ClickButton(v.bSave);
+    EXPECT_TRUE(AllAnswered());
+    const QImage back(dir.path() + QStringLiteral("/zdjecie.jpg"));
+    EXPECT_EQ(back.size(), img.size());
+    EXPECT_TRUE(dialog->warnings.isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zajete.jpg"))); // no file can go there
+    Answer(ChooseFile(dir.path() + QStringLiteral("/zajete")));
+    userinput::ClickButton(v.bSave);
+    EXPECT_TRUE(AllAnswered());
+    ASSERT_EQ(dialog->warnings.size(), 1);
+    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Nie można zapisać pliku ")));
 }
 
 TEST_F(FotoWindows, WithoutAnIdThePictureStaysInMemory) {
