@@ -198,12 +198,7 @@ TEST_F(DBWindows, TheReportGoesToATextFile) {
     EXPECT_EQ(QString::fromUtf8(in.readAll()), f.raport.join(u'\n') + u'\n');
     EXPECT_TRUE(dialog->warnings.isEmpty());
 
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zajete.txt"))); // no file can go there
-    Answer(ChooseFile(dir.path() + QStringLiteral("/zajete")));
-    userinput::ClickButton(f.bFile);
-    EXPECT_TRUE(AllAnswered());
-    ASSERT_EQ(dialog->warnings.size(), 1);
-    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Nie można zapisać pliku ")));
+    fwwin::SaveIsRefused(f.bFile, dir.path(), QStringLiteral("txt"), dialog);
 }
 
 TEST_F(DBWindows, TheSchemaUpdateRunsEachCommandOnItsOwn) {

@@ -267,12 +267,7 @@ TEST_F(FotoWindows, TheViewSavesThePictureWhereThePersonNamesIt) {
     const QImage back(dir.path() + QStringLiteral("/zdjecie.jpg"));
     EXPECT_EQ(back.size(), img.size());
     EXPECT_TRUE(dialog->warnings.isEmpty());
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("zajete.jpg"))); // no file can go there
-    Answer(ChooseFile(dir.path() + QStringLiteral("/zajete")));
-    userinput::ClickButton(v.bSave);
-    EXPECT_TRUE(AllAnswered());
-    ASSERT_EQ(dialog->warnings.size(), 1);
-    EXPECT_TRUE(dialog->warnings[0].startsWith(QStringLiteral("Nie można zapisać pliku ")));
+    fwwin::SaveIsRefused(v.bSave, dir.path(), QStringLiteral("jpg"), dialog);
 }
 
 TEST_F(FotoWindows, WithoutAnIdThePictureStaysInMemory) {
