@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -299,20 +299,10 @@ std::string FixedDecimalsReference(double v, int decimals) {
 // edges of the fifteenth digit: every text equals the worked-out one.
 TEST(UtilStr, NumberPicturesRoundTheFifteenDigitsOfEveryMagnitude) {
     std::mt19937_64 random(20261216);
-    std::vector<double> values = {1e-9,
-                                  1e-8,
-                                  0.5e-4,
-                                  1,
-                                  9.995,
-                                  99.995,
-                                  0.00005,
-                                  99999999999999.95,
-                                  999999999999999.9,
-                                  999999999999999.4,
-                                  1e15,
-                                  2.675,
-                                  1.0049999999999999,
-                                  1234567.89125};
+    std::vector<double> values = {1e-9,   1e-8,    0.5e-4,  1,
+                                  9.995,  99.995,  0.00005, 99999999999999.95,
+                                  999999999999999.9,       999999999999999.4,
+                                  1e15,   2.675,   1.0049999999999999, 1234567.89125};
     std::uniform_real_distribution<double> magnitude(-9, 16.5);
     std::uniform_int_distribution<int64_t> whole(0, 99999999);
     std::uniform_int_distribution<int64_t> fifteen(100000000000000, 999999999999999);
