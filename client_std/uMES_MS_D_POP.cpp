@@ -88,6 +88,7 @@ void TMES_MS_D_POP::FormBuild() {
     PIPP.nrsv = nrsv;
     local_reload_flag = -1;
     XiButton15->setVisible(!MES_Client_Setup.pop_simple);
+    XiButton_ki->setEnabled(TaskTool.task_use_pinfo(nrsv));
     Timer1->start();
 }
 
@@ -109,6 +110,9 @@ void TMES_MS_D_POP::Timer1Timer() {
     // A panel opened from elsewhere may leave the link polling the group: this page's machine
     // stays the only one polled.
     KeepPolling();
+    // The product card is offered while the running order has a product (a manual order has
+    // none, and no card to show).
+    XiButton_ki->setEnabled(TaskTool.task_use_pinfo(nrsv));
     PIPP.nrsv = nrsv;
     DrawPanel();
     DrawTrend();
@@ -193,7 +197,7 @@ void TMES_MS_D_POP::XiButton15Click() {
 }
 
 void TMES_MS_D_POP::XiButton_kiClick() {
-    if (nrsv != 0)
+    if (nrsv != 0 && TaskTool.task_use_pinfo(nrsv))
         TaskTool.task_pinfo(nrsv);
 }
 

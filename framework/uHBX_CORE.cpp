@@ -351,11 +351,15 @@ void THBXCore::executeHelp(int32_t i) {
     case 1:
         QProcess::startDetached(QStringLiteral("xdg-open"), {CFG->A.path_exe + S.help_pdf});
         break;
+    case 2:
+        if (D)
+            D->HHelp.Go(i);
+        break;
     case 3:
         if (S.help_run_execute)
             S.help_run_execute(i);
         break;
-    default: // mode 2 goes through the windowed dialog facade's help table
+    default:
         break;
     }
 }

@@ -240,6 +240,13 @@ void TQMES_HBX::hbx_init(int32_t cnr, TMesProgramRole role, bool client_hd) {
     HBX.DB->use_utf8 = true;
     HBX.DB->Use_DataBase_Foto = true;
     HBX.DB->SetNewZuveVeda();
+    // The plant's databases, all in the server's database folder, for the window that copies
+    // them (and packs them into the archive named after the system).
+    HBX.DBTool->bazy_do_kopiowania.fill(QString());
+    HBX.DBTool->bazy_do_kopiowania[1] = HBX_SchemaFileName(THBX_Schema::Main);
+    HBX.DBTool->bazy_do_kopiowania[2] = HBX_SchemaFileName(THBX_Schema::Station);
+    HBX.DBTool->bazy_do_kopiowania[3] = HBX.DB->ZuveVedaFile;
+    HBX.DBTool->bazy_do_kopiowania_aFileName = QStringLiteral("vintu_mes_");
     if (role_ == TMesProgramRole::Station)
         StationVersionSet();
     else

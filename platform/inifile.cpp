@@ -593,3 +593,26 @@ void TIniFile::AfterWrite() {
 
 TMemIniFile::TMemIniFile(const QString& fileName, TIniAccess access)
     : TCustomIniFile(fileName, false, access) {}
+
+bool IniKeyIsSecret(const QString& key) {
+    const QString k = key.trimmed().toLower();
+    for (const char* part : {"pass", "pwd", "pin", "key", "secret"})
+        if (k.contains(QLatin1String(part)))
+            return true;
+    return false;
+}
+
+QStringList IniMaskSecrets(const QStringList& lines) {
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('[')) &&
+            IniKeyIsSecret(line.left(eq)) && !line.mid(eq + 1).trimmed().isEmpty())
+            out << line.left(eq + 1) + QLatin1String(kIniMask);
+        else
+            out << line;
+    }
+    return out;
+}

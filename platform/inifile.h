@@ -93,3 +93,11 @@ class TMemIniFile : public TCustomIniFile {
 public:
     explicit TMemIniFile(const QString& fileName, TIniAccess access = TIniAccess::Default);
 };
+
+// Settings shown on a screen or in a report show no secrets: a key whose name holds "pass",
+// "pwd", "pin", "key" or "secret" (in any case) shows kIniMask for a value it has.
+inline constexpr const char* kIniMask = "********";
+bool IniKeyIsSecret(const QString& key);
+// The lines of a settings text with every secret value masked; sections, comments and keys
+// without a value stay as they are.
+QStringList IniMaskSecrets(const QStringList& lines);

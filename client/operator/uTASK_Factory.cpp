@@ -230,8 +230,9 @@ void TTaskFactory::TaskWaitView(int nrsv) {
 void TTaskTool::task_pinfo(int nrsv) {
     if (nrsv < 1 || nrsv > kMaxSlots)
         return;
+    // An order without a product (a manual order) has no card: nothing opens for it.
     const TMesTaskRec& t = SVDataCrr[size_t(nrsv)].Task;
-    if (t.id != 0)
+    if (t.id != 0 && t.product_id != 0)
         TaskFactory.karta_info(t.product_id, nrsv);
 }
 

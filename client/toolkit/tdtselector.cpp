@@ -15,11 +15,13 @@
 #include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -267,8 +269,7 @@ void TDTSelector::Popup() {
 // ---- pop-up list
 
 THBX_D_DTSForm::THBX_D_DTSForm(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog),
-      icons_(ListIcons()) {
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), icons_(ListIcons()) {
     setModal(true);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -293,14 +294,24 @@ THBX_D_DTSForm::THBX_D_DTSForm(QWidget* parent)
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(400);
-    Timer2.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
-        blokada = false;
-        Timer2.start();
+    connect(&Timer1, &QTimer::timeout, this, [this] { blokada = false; });
+    // The list is the application's pop-up: every press of the mouse or tap on the screen
+    // comes to it, however short; another window taking the keyboard closes it too.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w != windowHandle())
+            LeftBy();
     });
-    connect(&Timer2, &QTimer::timeout, this, [this] {
-        CheckOutsideClick(QGuiApplication::mouseButtons() & Qt::LeftButton, QCursor::pos());
-    });
+}
+
+void THBX_D_DTSForm::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    if (!rect().contains(e->position().toPoint()))
+        LeftBy();
+}
+
+void THBX_D_DTSForm::LeftBy() {
+    if (!blokada && isVisible())
+        CloseWith(0);
 }
 
 void THBX_D_DTSForm::Build(int fwidth, bool dateonly, bool hideRes, TDateTime dtStart,
@@ -348,20 +359,8 @@ void THBX_D_DTSForm::Choose(int i) {
     CloseWith(i + 1);
 }
 
-void THBX_D_DTSForm::CheckOutsideClick(bool leftDown, const QPoint& globalPos) {
-    if (!blokada && isVisible() && leftDown && !frameGeometry().contains(globalPos))
-        CloseWith(0);
-}
-
-void THBX_D_DTSForm::changeEvent(QEvent* e) {
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && !blokada && isVisible())
-        CloseWith(0);
-}
-
 void THBX_D_DTSForm::CloseWith(int tag) {
     Tag = tag;
     Timer1.stop();
-    Timer2.stop();
     done(tag > 0 ? QDialog::Accepted : QDialog::Rejected);
 }

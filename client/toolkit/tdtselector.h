@@ -16,6 +16,7 @@
 #include <functional>
 
 class QListWidget;
+class QMouseEvent;
 class QPushButton;
 class QWidget;
 class THBX_HTMLabel;
@@ -57,8 +58,8 @@ public:
 };
 
 // The borderless pop-up list of the range kinds. Tag: the chosen kind + 1, 0 when closed by a
-// click outside it or by losing activation (only after its first 400 ms). Its rows and width
-// follow the laid-out texts of the entries, never less than the designed size.
+// press outside it or by another window taking the keyboard (only after its first 400 ms). Its
+// rows and width follow the laid-out texts of the entries, never less than the designed size.
 class THBX_D_DTSForm : public QDialog {
 public:
     static constexpr int kWidth = 556;
@@ -68,8 +69,7 @@ public:
 
     QListWidget* lb1 = nullptr;
     QTimer Timer1;        // 400 ms, once
-    QTimer Timer2;        // 100 ms
-    bool blokada = false; // outside clicks do not close the list yet
+    bool blokada = false; // outside presses do not close the list yet
     int idx = 0;
     int Tag = 0;
 
@@ -78,13 +78,14 @@ public:
     QSize EntryTextSize(int i) const;
     // The click on item i (from 0).
     void Choose(int i);
-    // Timer2's look at the mouse: closes with Tag 0 on a left press outside the list.
-    void CheckOutsideClick(bool leftDown, const QPoint& globalPos);
 
 protected:
-    void changeEvent(QEvent* e) override;
+    // A press outside the list (the pop-up takes every press while it shows) closes it.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The person turned away from the list: closed with Tag 0 once its first moment is over.
+    void LeftBy();
     void CloseWith(int tag);
     QList<QPixmap> icons_;
 };

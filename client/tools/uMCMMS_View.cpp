@@ -120,11 +120,19 @@ TMCMMS_View::TMCMMS_View(QWidget* parent)
     auto* pGrid = new QWidget(pPlan);
     (new QVBoxLayout(pPlan))->addWidget(pGrid);
 
+    // The range is kept in the person's settings: the next view opens on the range chosen last
+    // (the current month the first time).
     dtSelect1 = new TDTSelector(
-        Panel_time, [this] { Load(); }, true, false);
+        Panel_time,
+        [this] {
+            dtSelect1->DTSave();
+            Load();
+        },
+        true, false);
     dtSelect1->ini_section = QStringLiteral("dts1tst");
     dtSelect1->time_dilog_caption = QStringLiteral("Podaj czas");
     dtSelect1->SetBM();
+    dtSelect1->DTLoad();
     // The range's line, its picture beside the text, and the label's margins take more than the
     // selector's 20 px: the panel is as high as the label's text needs on one line.
     THBX_HTMLabel* range = dtSelect1->hlabel;

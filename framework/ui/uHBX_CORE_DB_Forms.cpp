@@ -37,6 +37,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace {
 
 // The database information window's copy button shows the framework's clipboard picture.
@@ -61,7 +64,41 @@ QString Stamp() {
     return myTime.DateFileName(plat::Clock().Now(), false);
 }
 
+// What the tools write from a database holds what the database holds, the password digests
+// among it: they create their files for their owner alone, and each file is then opened up as
+// far as the database is, never beyond owner and group reading and writing.
+constexpr QFileDevice::Permissions kAtMost = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+
+void ForOwnerOnly(QProcess& p) {
+    p.setChildProcessModifier([] { ::umask(0177); });
+}
+
+// The database's own file when this machine holds it, else empty.
+QString LocalFile(const QString& database) {
+    const THBX_DBNameParts p = HBX_SplitDBName(database);
+    if (!p.server.isEmpty() && p.server.compare(QLatin1String("localhost"), Qt::CaseInsensitive))
+        return QString();
+    return p.path();
+}
+
 } // namespace
+
+bool HBX_ProtectLike(const QString& file, const QString& database) {
+    if (!QFileInfo::exists(file))
+        return true; // written on a server, under the server's rules
+    const QString db = LocalFile(database);
+    const QFileDevice::Permissions want =
+        !db.isEmpty() && QFileInfo::exists(db)
+            ? (QFile::permissions(db) & kAtMost)
+            : QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QFile::setPermissions(file, want))
+        return true;
+    HBX_DBLog(QStringLiteral("the permissions of ") + file + QStringLiteral(" stay as written"));
+    return false;
+}
+
+namespace {} // namespace
 
 void HBX_DBLog(const QString& line) {
     if (HBX.DEBUG)
@@ -111,6 +148,7 @@ bool THBX_Gbak::Run(const QStringList& args, QString* error) {
         env.insert(QStringLiteral("ISC_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    ForOwnerOnly(p);
     QString pending;
     QString last;
     auto drain = [&](bool all) {
@@ -161,7 +199,10 @@ bool THBX_Gbak::Backup(const QString& database, const QString& file, QString* er
     else
         args << database;
     args << file;
-    return Run(args, error);
+    if (!Run(args, error))
+        return false;
+    HBX_ProtectLike(file, database);
+    return true;
 }
 
 bool THBX_Gbak::Copy(const QString& database, const QString& target, const QString& backupFile,
@@ -169,6 +210,8 @@ bool THBX_Gbak::Copy(const QString& database, const QString& target, const QStri
     QFile::remove(backupFile);
     const bool copied = Backup(database, backupFile, error) && Restore(backupFile, target, error);
     QFile::remove(backupFile);
+    if (copied)
+        HBX_ProtectLike(target, database);
     return copied;
 }
 
@@ -245,7 +288,8 @@ THBX_CORE_DB_ErrorForm::THBX_CORE_DB_ErrorForm(QWidget* parent)
             return;
         if (QFileInfo(fn).suffix().isEmpty())
             fn += QStringLiteral(".txt");
-        SaveReport(fn);
+        if (!SaveReport(fn))
+            HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku ") + fn.toHtmlEscaped());
     });
 }
 
@@ -257,8 +301,20 @@ void THBX_CORE_DB_ErrorForm::Setup(const QString& aBaseName, const QString& aErr
     ini_filename = aIniFile;
     pathLabel->SetHTML(PathHtml());
     iniLoaded_ = false;
+    secrets_.clear();
     if (!aIniFile.isEmpty() && QFileInfo::exists(aIniFile) && ini_.Load(aIniFile)) {
-        iniEditor->setPlainText(ini_.Text());
+        // The settings are shown as everywhere else: the passwords, the reload PIN and the
+        // emergency digest masked. What was masked goes back as it was on a save.
+        const QStringList lines = ini_.Text().split(u'\n');
+        const QStringList shown = IniMaskSecrets(lines);
+        QString section;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (SectionOf(lines[i], section) || shown[i] == lines[i])
+                continue;
+            const qsizetype eq = lines[i].indexOf(u'=');
+            secrets_.insert(SecretKey(section, lines[i].left(eq)), lines[i].mid(eq + 1));
+        }
+        iniEditor->setPlainText(shown.join(u'\n'));
         unlock->show();
     } else {
         iniEditor->setPlainText(QStringLiteral("Nie znaleziono pliku INI [ ") + aIniFile +
@@ -327,10 +383,39 @@ void THBX_CORE_DB_ErrorForm::SetLang(bool en) {
 void THBX_CORE_DB_ErrorForm::OkClick() {
     if (zmiana && HBX.D->YesNo(QStringLiteral("Zmieniono plik ini. Zapisać zmiany ?"))) {
         QString error;
-        if (!ini_.Save(ini_filename, iniEditor->toPlainText(), &error))
+        if (!ini_.Save(ini_filename, IniText(), &error))
             HBX.D->OK_Warning(error);
     }
     accept();
+}
+
+QString THBX_CORE_DB_ErrorForm::SecretKey(const QString& section, const QString& key) {
+    return section + u'\n' + key.trimmed().toLower();
+}
+
+bool THBX_CORE_DB_ErrorForm::SectionOf(const QString& line, QString& section) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype end = t.indexOf(u']');
+    section = (end > 0 ? t.mid(1, end - 1) : t.mid(1)).trimmed().toLower();
+    return true;
+}
+
+QString THBX_CORE_DB_ErrorForm::IniText() const {
+    QStringList lines = iniEditor->toPlainText().split(u'\n');
+    QString section;
+    for (QString& l : lines) {
+        if (SectionOf(l, section) || l.trimmed().startsWith(u';'))
+            continue;
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq <= 0 || l.mid(eq + 1) != QLatin1String(kIniMask))
+            continue;
+        const auto it = secrets_.constFind(SecretKey(section, l.left(eq)));
+        if (it != secrets_.constEnd())
+            l = l.left(eq + 1) + *it;
+    }
+    return lines.join(u'\n');
 }
 
 bool THBX_CORE_DB_ErrorForm::SaveReport(const QString& fileName) const {
@@ -604,30 +689,64 @@ bool THBX_DB_CopyForm::Copy() {
         HBX.D->OK_Stop(QStringLiteral("Nie znalazłem wskazanego katalogu"));
         return false;
     }
+    const QStringList names = Members();
+    if (names.isEmpty()) {
+        NothingListed();
+        return false;
+    }
     status->setText(QStringLiteral("Rozpoczynam kopiowanie plików"));
     bool ok = true;
-    for (const QString& name : files) {
-        if (name.isEmpty())
-            continue;
+    for (const QString& name : names) {
         const QString src = sourceFolder + name;
         const QString dst = QDir(dir).filePath(name);
-        if (QFileInfo::exists(dst)) {
-            log->appendPlainText(QStringLiteral("Plik już istnieje, pominięty: ") + dst);
-            HBX_DBLog(QStringLiteral("copy refused, the target exists: ") + dst);
-            ok = false;
-            continue;
-        }
+        // The copy is made whole beside its place and then takes the place of a file of the
+        // same name at once: a failed copy leaves that file as it was.
+        const QString part = dst + QStringLiteral(".part");
+        QFile::remove(part);
         QString error;
-        if (!gbak.Copy(src, dst, dst + QStringLiteral(".gbk.part"), &error)) {
+        if (!gbak.Copy(src, part, dst + QStringLiteral(".gbk.part"), &error)) {
+            QFile::remove(part);
             log->appendPlainText(QStringLiteral("Błąd kopiowania ") + name + QStringLiteral(": ") +
                                  error);
             HBX_DBLog(QStringLiteral("copy of ") + src + QStringLiteral(" failed: ") + error);
             ok = false;
+            continue;
         }
+        const bool replaces = QFileInfo::exists(dst);
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(part).toStdString(),
+                                QFile::encodeName(dst).toStdString(), ec);
+        if (ec) {
+            QFile::remove(part);
+            log->appendPlainText(QStringLiteral("Błąd kopiowania ") + name + QStringLiteral(": ") +
+                                 QString::fromStdString(ec.message()));
+            HBX_DBLog(QStringLiteral("copy of ") + src + QStringLiteral(" not put in place: ") +
+                      QString::fromStdString(ec.message()));
+            ok = false;
+            continue;
+        }
+        log->appendPlainText(
+            (replaces ? QStringLiteral("Zastąpiono plik ") : QStringLiteral("Skopiowano plik ")) +
+            dst);
+        HBX_DBLog(QStringLiteral("copy written: ") + dst);
     }
     status->setText(ok ? QStringLiteral("Pliki skopiowane")
                        : QStringLiteral("Nie wszystkie pliki skopiowano"));
     return ok;
+}
+
+QStringList THBX_DB_CopyForm::Members() const {
+    QStringList names;
+    for (const QString& f : files)
+        if (!f.isEmpty())
+            names << f;
+    return names;
+}
+
+void THBX_DB_CopyForm::NothingListed() {
+    status->setText(QStringLiteral("Brak plików baz danych do skopiowania"));
+    log->appendPlainText(status->text());
+    HBX_DBLog(QStringLiteral("database copy: no database files are listed"));
 }
 
 QString THBX_DB_CopyForm::CabProgram() {
@@ -646,15 +765,16 @@ bool THBX_DB_CopyForm::Pack() {
         HBX_DBLog(QStringLiteral("archive not written: gcab is not installed"));
         return false;
     }
+    const QStringList members = Members();
+    if (members.isEmpty()) {
+        NothingListed();
+        return false;
+    }
     status->setText(QStringLiteral("Kompresuje archiwum"));
     QString name = archiveName;
     if (cbStamp->isChecked())
         name += myTime.DateFileName(plat::Clock().Now(), false);
     const QString file = QDir(dir).filePath(name + QStringLiteral(".cab"));
-    QStringList members;
-    for (const QString& f : files)
-        if (!f.isEmpty())
-            members << f;
     progress->setRange(0, int(members.size()) + 1);
     progress->setValue(0);
     // Consistent copies of the databases first, in a folder "baza" the cabinet takes as it is.
@@ -686,6 +806,7 @@ bool THBX_DB_CopyForm::Pack() {
     QProcess p;
     p.setWorkingDirectory(work.path());
     p.setProcessChannelMode(QProcess::MergedChannels);
+    ForOwnerOnly(p);
     p.start(cab, args);
     const bool finished = p.waitForStarted(10000) && p.waitForFinished(-1);
     const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
@@ -706,6 +827,7 @@ bool THBX_DB_CopyForm::Pack() {
         status->setText(QString());
         return false;
     }
+    HBX_ProtectLike(file, sourceFolder + members.first());
     progress->setValue(progress->maximum());
     status->setText(QStringLiteral("Archiwum zapisane do pliku ") + name + QStringLiteral(".cab"));
     HBX_DBLog(QStringLiteral("archive written: ") + file);

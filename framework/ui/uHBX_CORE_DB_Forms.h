@@ -8,6 +8,7 @@
 #include "uHBX_CORE_DB.h"
 #include "uHBX_D_INIEdit.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 #include <array>
@@ -85,9 +86,15 @@ public:
     // Saves an edited settings file when the user confirms, then closes.
     void OkClick();
     bool SaveReport(const QString& fileName) const;
+    // The editor's text with every value shown masked back as the file holds it.
+    QString IniText() const;
 
 private:
+    static QString SecretKey(const QString& section, const QString& key);
+    // True for a section's heading, whose name (lower case) it puts in section.
+    static bool SectionOf(const QString& line, QString& section);
     TIniEditText ini_;
+    QHash<QString, QString> secrets_; // section and key -> the value the editor masks
     bool iniLoaded_ = false;
 };
 
@@ -161,12 +168,17 @@ public:
     QPushButton* bOK = nullptr;
     QProgressBar* progress = nullptr;
     // Each database copied through a backup and a restore, so a copy taken while programs work
-    // on the database is consistent; a database already in the target folder stays untouched.
+    // on the database is consistent; the whole copy then replaces a file of the same name in
+    // the target folder. False, saying so, when a file was not copied or none is listed.
     bool Copy();
     // The databases, copied the same way, in one MSZIP cabinet under the folder "baza"
     // (written by the installed gcab, into a temporary file renamed when whole).
     bool Pack();
     static QString CabProgram();
+
+private:
+    QStringList Members() const; // the listed names
+    void NothingListed();
 };
 
 class THBX_DBWindowsUI : public THBX_DBWindows {
@@ -178,6 +190,11 @@ public:
     void DataBaseInfo() override;
     bool DatabaseStructureUpdate(const QString& aname, const QString& script) override;
 };
+
+// A file written from a database (a backup, a copy, an archive) as open as the database and
+// never beyond owner and group; owner only when the database is not on this machine. False
+// when the permissions could not be set.
+bool HBX_ProtectLike(const QString& file, const QString& database);
 
 // A line of the database windows into the program's log.
 void HBX_DBLog(const QString& line);

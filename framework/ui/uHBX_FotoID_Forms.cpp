@@ -6,10 +6,10 @@
 #include "uHBX_D.h"
 #include "uHBX_Forms.h"
 
+#include "thbx_imagereader.h"
 #include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include "thbx_imagereader.h"
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrintPreviewDialog>
@@ -180,7 +180,8 @@ THBX_FotoId_View::THBX_FotoId_View(const QImage& image, const QString& caption, 
             return;
         if (QFileInfo(f).suffix().isEmpty())
             f += QStringLiteral(".jpg");
-        SaveTo(f);
+        if (!SaveTo(f) && HBX.D)
+            HBX.D->OK_Warning(QStringLiteral("Nie można zapisać pliku ") + f.toHtmlEscaped());
     });
     connect(bPrint, &QPushButton::clicked, this, [this] { Print(); });
     setWindowState(Qt::WindowMaximized);

@@ -1,6 +1,7 @@
 #include "uS_PP.h"
 
 #include "platform/clock.h"
+#include "platform/inifile.h"
 #include "sv_info_to_sl.h"
 #include "tmestool.h"
 #include "uHBXL.h"
@@ -125,26 +126,11 @@ QString TS_PPClass::PortModeName(int mode) {
 }
 
 bool TS_PPClass::IsSecretKey(const QString& key) {
-    const QString k = key.trimmed().toLower();
-    for (const char* part : {"pass", "pwd", "pin", "key", "secret"})
-        if (k.contains(QLatin1String(part)))
-            return true;
-    return false;
+    return IniKeyIsSecret(key);
 }
 
 QStringList TS_PPClass::MaskSecrets(const QStringList& lines) {
-    QStringList out;
-    out.reserve(lines.size());
-    for (const QString& line : lines) {
-        const QString t = line.trimmed();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('[')) &&
-            IsSecretKey(line.left(eq)) && !line.mid(eq + 1).trimmed().isEmpty())
-            out << line.left(eq + 1) + QStringLiteral("********");
-        else
-            out << line;
-    }
-    return out;
+    return IniMaskSecrets(lines);
 }
 
 QStringList TS_PPClass::CfgReport(const TGridRows& cfg, const QStringList& startMemo,

@@ -98,10 +98,11 @@ TEST_F(PanelPP, TheEnableTestFollowsTheModelAndTheOrder) {
 
 TEST_F(PanelPP, EachActionCodeMakesItsFacadeCall) {
     SVDataCrr[size_t(kSV)].Task.id = 55;
+    SVDataCrr[size_t(kSV)].Task.product_id = 8;
     struct TCase {
         int code;
         bool hd;
-        const char* call;          // empty: nothing
+        const char* call;        // empty: nothing
         const char* window = ""; // the operator window it opens, if any
     };
     const TCase cases[] = {
@@ -109,7 +110,7 @@ TEST_F(PanelPP, EachActionCodeMakesItsFacadeCall) {
         {1, false, "TMPI_Factory.Trend_MC(3)"},
         {2, false, "TMPI_Factory.InspektorCykli(3)"},
         {3, false, "TMRP_Factory.hostSV(3)"},
-        {5, false, "TTaskFactory.karta_info(0, 3)"},
+        {5, false, "TTaskFactory.karta_info(8, 3)"},
         {6, false, "", "TMPO_Task_Task"},
         {9, false, "TMRP_Factory.OnOffEvents(3)"},
         {12, false, "TMRP_Factory.raport_zlecenie(55)"},

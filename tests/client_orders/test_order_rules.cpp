@@ -273,7 +273,9 @@ TEST_F(OrderRules, FacadeChecksLoginRightAndRunningOrder) {
         EXPECT_EQ(TaskTool.task_use_pinfo(c.sv), c.want);
         TMesFacadeLog::Instance().Clear();
         TaskTool.task_pinfo(c.sv);
-        EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), c.task != 0 ? 1u : 0u);
+        // A card opens for an order with a product only: never an empty one.
+        EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(),
+                  c.task != 0 && c.product != 0 ? 1u : 0u);
         SVDataCrr[size_t(c.sv)] = TSVDataCrr{};
     }
 }

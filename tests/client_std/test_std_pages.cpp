@@ -4,6 +4,8 @@
 
 #include "std_env.h"
 
+#include "thbx_usr.h"
+#include "tsvdatacrr.h"
 #include "tsvgrupa.h"
 #include "uHBX_CORE.h"
 #include "uMES_BASE.h"
@@ -13,10 +15,15 @@
 #include "uMES_TCP_klient.h"
 #include "uMES_TREND_Client.h"
 #include "uMES_TREND_Draw.h"
+#include "uMPO_Factory.h"
+#include "uMPO_Host.h"
+#include "uTASK_Factory.h"
 #include "user_input.h"
 
 #include "uHBXL_Vgrid.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -188,6 +195,56 @@ TEST_F(PopPageTest, TheButtonsOpenTheirWindows) {
         << dialog->logged.last().toStdString();
     EXPECT_TRUE(page->ParamsNote().startsWith(QStringLiteral("<b>") + slang(437) +
                                               QStringLiteral("</b><br>")));
+}
+
+// "Operacje" opens the operator panel of the page's machine and keeps the link on it, the trend
+// button the machine's monthly trend, "KI" the card of the running order's product. A manual
+// order has no product: "KI" is off, and the card opener opens no empty card for it.
+TEST_F(PopPageTest, OperationsTrendAndProductCardOpenTheMachinesWindows) {
+    page->show();
+    THBX_USER& u = HBX.USR->CU;
+    u = THBX_USER{};
+    u.id = 7;
+    u.zalogowany = true;
+    u.uprawnienia.fill(true);
+    HBX.USR->Cfg.log_time = 30;
+    HBX.USR->logowanie_z_timerem_restart();
+    const auto out = qScopeGuard([] {
+        MPO_Factory.beforeModal = nullptr;
+        HBX.USR->wyloguj();
+    });
+    int panels = 0, panelMachine = -1;
+    MPO_Factory.beforeModal = [&](QWidget* w) {
+        ++panels;
+        if (auto* host = dynamic_cast<TMPO_Host*>(w))
+            panelMachine = host->nrsv;
+        QTimer::singleShot(0, w, [w] { w->close(); });
+    };
+    link.get_one_sv = 0;
+    userinput::ClickButton(page->XiButton1);
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(panelMachine, kSv);
+    EXPECT_EQ(link.get_one_sv, kSv) << "the link stays on the page's machine";
+
+    userinput::ClickButton(page->XiButton15);
+    EXPECT_EQ(Last(), QStringLiteral("TMPI_Factory.Trend_MC(1)"));
+
+    TMesTaskRec& t = SVDataCrr[size_t(kSv)].Task;
+    t.id = 12;
+    t.product_id = 55;
+    page->Timer1Timer();
+    ASSERT_TRUE(page->XiButton_ki->isEnabled());
+    userinput::ClickButton(page->XiButton_ki);
+    EXPECT_EQ(Last(), QStringLiteral("TTaskFactory.karta_info(55, 1)"));
+
+    TMesFacadeLog::Instance().Clear();
+    t.product_id = 0; // a manual order
+    page->Timer1Timer();
+    EXPECT_FALSE(page->XiButton_ki->isEnabled());
+    userinput::ClickButton(page->XiButton_ki);
+    TaskTool.task_pinfo(kSv);
+    EXPECT_EQ(Last(), QString()) << "no card for an order without a product";
+    t = TMesTaskRec{};
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWindow>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -290,61 +293,100 @@ TEST_F(Selector, ChoosingInThePopUpAppliesTheKindAndReports) {
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2025, 1, 1));
 }
 
-// The list looks at the mouse every moment once its first moment is over: a press outside it
-// closes it then, a quick click in the first moment, a press held on its own frame or the
-// pointer outside without a press do not.
-TEST_F(Selector, ClickOutsideClosesOnlyAfterTheFirstMomentAndChangesNothing) {
+// How a person ends the list from outside: a click of the mouse or a tap of a finger, each
+// pressed and let go within a few milliseconds.
+struct OutsideCase {
+    const char* name;
+    bool tap;
+};
+const OutsideCase kOutside[] = {{"Click", false}, {"Tap", true}};
+
+class Outside : public Selector, public ::testing::WithParamInterface<OutsideCase> {
+protected:
+    // A quick click or tap at the global point on the widget's window.
+    void Touch(QWidget* on, QPoint global) {
+        QWindow* w = on->window()->windowHandle();
+        ASSERT_NE(w, nullptr);
+        const QPoint local = w->mapFromGlobal(global);
+        if (GetParam().tap) {
+            static QPointingDevice* finger = QTest::createTouchDevice();
+            QTest::touchEvent(w, finger).press(0, local);
+            QTest::touchEvent(w, finger).release(0, local);
+        } else {
+            userinput::ScreenButton(on, global, true);
+            userinput::ScreenButton(on, global, false);
+        }
+    }
+};
+
+// Once its first moment is over, the list closes at the click or tap outside it, however short;
+// a click in the first moment, one on its own black edge and the pointer outside without a
+// press leave it open; nothing is chosen and nothing reported.
+TEST_P(Outside, AQuickPressOutsideClosesTheListOnceItsFirstMomentIsOver) {
     sel_.SetBR();
-    bool earlyStayed = false, insideStayed = false, idleStayed = false;
+    bool earlyStayed = false, edgeStayed = false, idleStayed = false, closedAtOnce = false;
     const bool closed = range::OnKindList(&sel_, [&](THBX_D_DTSForm* f) {
         // Outside the list: the panel's window, which the list opened under.
         const QPoint outside = panel_.mapToGlobal(QPoint(5, 5));
         ASSERT_FALSE(f->frameGeometry().contains(outside));
-        const QPoint frame = f->mapToGlobal(QPoint(0, 5)); // the list's black edge
+        const QPoint edge = f->mapToGlobal(QPoint(0, 5)); // the list's black edge
         ASSERT_EQ(f->childAt(QPoint(0, 5)), nullptr);
-        // Waits until the list has looked at the mouse twice more.
-        const auto looks = [f](int n) {
-            QSignalSpy spy(&f->Timer2, &QTimer::timeout);
-            return QTest::qWaitFor([&] { return spy.count() >= n || !f->isVisible(); });
-        };
-        userinput::ScreenButton(&panel_, outside, true);
-        userinput::ScreenButton(&panel_, outside, false);
-        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->blokada; }));
-        ASSERT_TRUE(looks(2));
+        ASSERT_TRUE(f->blokada);
+        ASSERT_NO_FATAL_FAILURE(Touch(&panel_, outside));
+        QTest::qWait(20);
         earlyStayed = f->isVisible();
-        userinput::ScreenButton(f, frame, true);
-        ASSERT_TRUE(looks(2));
-        insideStayed = f->isVisible();
-        userinput::ScreenButton(f, frame, false);
+        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->blokada; }));
+        ASSERT_NO_FATAL_FAILURE(Touch(f, edge));
+        QTest::qWait(20);
+        edgeStayed = f->isVisible();
         QCursor::setPos(outside);
-        ASSERT_TRUE(looks(2));
+        QTest::mouseMove(panel_.window()->windowHandle(),
+                         panel_.window()->windowHandle()->mapFromGlobal(outside));
+        QTest::qWait(20);
         idleStayed = f->isVisible();
-        userinput::ScreenButton(&panel_, outside, true);
-        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }));
-        userinput::ScreenButton(&panel_, outside, false);
+        ASSERT_NO_FATAL_FAILURE(Touch(&panel_, outside));
+        QCoreApplication::processEvents();
+        closedAtOnce = !f->isVisible();
     });
     EXPECT_TRUE(earlyStayed);
-    EXPECT_TRUE(insideStayed);
+    EXPECT_TRUE(edgeStayed);
     EXPECT_TRUE(idleStayed);
+    EXPECT_TRUE(closedAtOnce);
     EXPECT_TRUE(closed);
     EXPECT_EQ(changes_, 0);
     EXPECT_EQ(sel_.c_idx, 0);
     EXPECT_DOUBLE_EQ(sel_.DTStart, EncodeDate(2026, 1, 1));
+}
+INSTANTIATE_TEST_SUITE_P(DTSelector, Outside, ::testing::ValuesIn(kOutside),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A quick click on an entry chooses it.
+TEST_F(Selector, AQuickClickOnAnEntryChoosesIt) {
+    sel_.SetBR();
+    EXPECT_TRUE(range::OnKindList(&sel_, [](THBX_D_DTSForm* f) {
+        QTest::mouseClick(f->lb1->viewport(), Qt::LeftButton, {},
+                          f->lb1->visualItemRect(f->lb1->item(2)).center());
+    }));
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(sel_.c_idx, 2);
 }
 
 TEST_F(Selector, LosingActivationClosesOnlyAfterTheFirstMoment) {
     sel_.SetBR();
     bool stayed = false;
     QWidget other;
+    other.show();
+    panel_.activateWindow();
     const bool closed = range::OnKindList(&sel_, [&](THBX_D_DTSForm* f) {
         // The user turns to another window at once: the list stays.
-        other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([f] { return !f->isActiveWindow(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
         stayed = f->isVisible() && f->Tag == 0;
         // Back to the list, then away again once its first moment is over.
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([f] { return f->isActiveWindow(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([f] { return QGuiApplication::focusWindow() == f->windowHandle(); }));
         ASSERT_TRUE(QTest::qWaitFor([f] { return !f->blokada; }));
         other.activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }));

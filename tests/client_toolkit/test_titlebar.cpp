@@ -11,11 +11,13 @@
 
 #include "platform/inifile.h"
 #include "test_dialog.h"
+#include "thtmlhelp.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
 #include "user_input.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QScreen>
@@ -303,6 +305,37 @@ TEST_F(TitleBar, ToolButtonsActions) {
     EXPECT_EQ(win.w.size(), QSize(1280, 720));
     userinput::ClickButton(bar.f_button_tray);
     EXPECT_FALSE(win.w.isVisible());
+}
+
+// The help button opens the window's help topic the way the program's help mode gives: mode 2
+// the topic's page of the help table, mode 3 the program's own help with the topic's number.
+TEST_F(TitleBar, TheHelpButtonOpensTheWindowsTopic) {
+    THtmlHelp& help = HBX.D->HHelp;
+    help.lt[42] = QStringLiteral("raporty.html");
+    help.www_link = QStringLiteral("https://help.example/");
+    help.local = false;
+    QStringList pages;
+    help.Viewer = [&pages](const QString& address, const QString&) { pages << address; };
+    QList<int> topics;
+    HBX.CFG->S.help_run_execute = [&topics](int32_t i) { topics << i; };
+    const auto back = qScopeGuard([&help] {
+        help.Viewer = nullptr;
+        help.lt[42].clear();
+        HBX.CFG->S.help_run_execute = nullptr;
+    });
+    for (const uint8_t mode : {2, 3}) {
+        SCOPED_TRACE(int(mode));
+        HBX.CFG->S.help_mode = mode;
+        Window win(false);
+        THBX_TitleBar bar(&win.w, win.top, QStringLiteral("Raporty"), {});
+        bar.nr_help = 42;
+        bar.Make();
+        win.w.show();
+        ASSERT_NE(bar.f_button_help, nullptr);
+        userinput::ClickButton(bar.f_button_help);
+    }
+    EXPECT_EQ(pages, QStringList{QStringLiteral("https://help.example/raporty.html")});
+    EXPECT_EQ(topics, QList<int>{42});
 }
 
 TEST_F(TitleBar, SqlIndicatorKeepsItsFirstText) {

@@ -6,6 +6,7 @@
 // however they end; and the columns of every tool list as its window shows them.
 
 #include "grid_sizes.h"
+#include "range_input.h"
 #include "tools_fixture.h"
 
 #include "uMCMMS_Factory.h"
@@ -230,6 +231,33 @@ TEST_F(Cmms, TheViewShowsMachineHistoryScheduleAndContacts) {
     EXPECT_EQ(done.background, QColor(105, 255, 105));
     w.pgc->setCurrentIndex(2);
     Shot(w, "TMCMMS_View", 1300, 800);
+}
+
+// The view keeps its range in its section of the person's settings: the month chosen in one
+// view is the range of the next, and of its history.
+TEST_F(Cmms, TheViewKeepsItsRangeForTheNextView) {
+    Connect(false);
+    Event(1, 0, kNow - 2);                     // failure this month
+    Event(7, 0, plat::EncodeDate(2026, 1, 5)); // failure in January
+    QTemporaryDir dir;
+    endings::TUserIni ini(dir.filePath(QStringLiteral("user.ini")));
+    {
+        TMCMMS_View w;
+        w.nrsv = kSV;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.dtSelect1->c_idx, 1) << "the current month the first time";
+        EXPECT_EQ(Ids(w.HVS), (std::vector<int>{1}));
+        range::ChooseKind(w.dtSelect1, range::MonthKind(1));
+        EXPECT_EQ(Ids(w.HVS), (std::vector<int>{7}));
+    }
+    TMCMMS_View next;
+    next.nrsv = kSV;
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.dtSelect1->c_idx, range::MonthKind(1));
+    EXPECT_DOUBLE_EQ(next.dtSelect1->DTStart, plat::EncodeDate(2026, 1, 1));
+    EXPECT_EQ(Ids(next.HVS), (std::vector<int>{7}));
 }
 
 // Whether the cell's picture (the grid as drawn) holds the picture somewhere, laid on the cell's

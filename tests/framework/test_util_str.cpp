@@ -137,6 +137,8 @@ const PredicateCase kPredicates[] = {
      false},
     {"CharIsAlpha letter", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "a", false},
     {"CharIsAlpha digit", [](const QString& s) { return myStr.CharIsAlpha(s.at(0)); }, "7", true},
+    {"CharIsHex capital", [](const QString& s) { return myStr.CharIsHex(s.at(0)); }, "F", true},
+    {"CharIsHex past F", [](const QString& s) { return myStr.CharIsHex(s.at(0)); }, "G", false},
     {"StrIsHex", [](const QString& s) { return myStr.StrIsHex(s); }, "09afAF", true},
     {"StrIsHex g", [](const QString& s) { return myStr.StrIsHex(s); }, "0g", false},
     {"StrIsHex empty", [](const QString& s) { return myStr.StrIsHex(s); }, "", false},

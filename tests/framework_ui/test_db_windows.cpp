@@ -1,10 +1,12 @@
-// The database windows: the connection-error window with its settings editor and report, the
-// schema update, backup and restore of a small database with gbak, the copy of the database
-// files (never over an existing database) and the database information.
+// The database windows: the connection-error window with its settings editor (secrets masked)
+// and report, the schema update, backup and restore of a small database with gbak (written as
+// the database is), the copy of the database files (replacing a file of the same name) and
+// the database information.
 
 #include "button_sight.h"
 #include "windows_fixture.h"
 
+#include "platform/inifile.h"
 #include "thbx_dic.h"
 #include "thbx_fotoid.h"
 #include "thbx_htmlabel.h"
@@ -15,10 +17,14 @@
 #include "uHBX_USR_Forms.h"
 #include "user_input.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -114,6 +120,87 @@ TEST_F(DBWindows, TheSettingsFileChangesOnlyWhenConfirmed) {
     }
 }
 
+// The settings file is shown with its secrets masked, as the station's report shows it; a
+// save after an edit elsewhere in the file writes every secret back as it was, also when the
+// lines moved.
+TEST_F(DBWindows, TheErrorWindowMasksTheSecretsAndASaveKeepsThem) {
+    const QString ini = dir.path() + QStringLiteral("/serwer.ini");
+    const QByteArray file = "[sql]\r\nbaza=/old/\r\npassword=Tajne!1\r\n[http]\r\nrpin=4711\r\n"
+                            "[mail1]\r\nServerName=smtp.plant.test\r\nServerPassword = Xq12ab\r\n"
+                            "[deployment]\r\nemergency_password=$pbkdf2$digest$\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("/old/vintu_mes.fdb"), QStringLiteral("x"), ini);
+    const QString shown = f.iniEditor->toPlainText();
+    for (const char* secret : {"Tajne!1", "4711", "Xq12ab", "$pbkdf2$digest$"}) {
+        SCOPED_TRACE(secret);
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(secret)));
+    }
+    for (const char* line :
+         {"password=********", "rpin=********", "ServerPassword =********",
+          "emergency_password=********", "ServerName=smtp.plant.test", "baza=/old/"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(shown.split(u'\n').contains(QString::fromLatin1(line)));
+    }
+    Screenshot(&f, QStringLiteral("fw_db_error_masked"));
+    // The person adds a line at the top and changes the folder; the secrets stay as they were.
+    f.show();
+    userinput::ClickButton(f.unlock);
+    QString edited = shown;
+    edited.replace(QStringLiteral("baza=/old/"), QStringLiteral("baza=/new/"));
+    f.iniEditor->setPlainText(QStringLiteral("; poprawione\n") + edited);
+    dialog->answer = true;
+    userinput::ClickButton(f.bOK);
+    QFile in(ini);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray want = file;
+    want.replace("baza=/old/", "baza=/new/");
+    EXPECT_EQ(in.readAll(), "; poprawione\r\n" + want);
+}
+
+// "Opis do schowka" puts the report on the clipboard, the settings file's name in it and none
+// of its values.
+TEST_F(DBWindows, TheReportGoesToTheClipboard) {
+    const QString ini = dir.path() + QStringLiteral("/serwer.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[sql]\r\npassword=Tajne!1\r\n");
+    }
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("srv:/dane/vintu_mes.fdb"), QStringLiteral("connection refused"), ini);
+    f.show();
+    QGuiApplication::clipboard()->clear();
+    userinput::ClickButton(f.bClipboard);
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(text, f.raport.join(u'\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("connection refused")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("plik ini: ") + ini));
+    EXPECT_FALSE(text.contains(QStringLiteral("Tajne!1")));
+}
+
+// "Opis do pliku txt" writes the report into the file the person names, ".txt" added; a file
+// that cannot be written is said so.
+TEST_F(DBWindows, TheReportGoesToATextFile) {
+    THBX_CORE_DB_ErrorForm f;
+    f.Setup(QStringLiteral("srv:/dane/vintu_mes.fdb"), QStringLiteral("connection refused"),
+            dir.path() + QStringLiteral("/none.ini"));
+    f.show();
+    Answer(ChooseFile(dir.path() + QStringLiteral("/raport")));
+    userinput::ClickButton(f.bFile);
+    EXPECT_TRUE(AllAnswered());
+    QFile in(dir.path() + QStringLiteral("/raport.txt"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(in.readAll()), f.raport.join(u'\n') + u'\n');
+    EXPECT_TRUE(dialog->warnings.isEmpty());
+
+    fwwin::SaveIsRefused(f.bFile, dir.path(), QStringLiteral("txt"), dialog);
+}
+
 TEST_F(DBWindows, TheSchemaUpdateRunsEachCommandOnItsOwn) {
     static const QString path = dbtest::MakeDatabase(QStringLiteral("fw_update.fdb"), QString());
     ASSERT_FALSE(path.isEmpty());
@@ -193,7 +280,9 @@ TEST_F(DBWindows, ABackupOfAMissingDatabaseFails) {
     EXPECT_TRUE(f.bClose->isEnabled());
 }
 
-TEST_F(DBWindows, ACopyNeverOverwritesADatabase) {
+// A copy replaces a file of the same name in the target folder, a database copied before as
+// well as a stray file, with the whole copy of the database as it is now.
+TEST_F(DBWindows, ACopyReplacesAFileOfTheSameName) {
     if (THBX_Gbak::Program().isEmpty())
         GTEST_SKIP() << "gbak is not installed";
     static const QString path = dbtest::MakeDatabase(
@@ -205,25 +294,137 @@ TEST_F(DBWindows, ACopyNeverOverwritesADatabase) {
     f.gbak.password.clear();
     f.sourceFolder = dbtest::Folder();
     f.files = {QStringLiteral("fw_copy.fdb"), QString()};
+    f.show();
     f.target->setText(dir.path() + QStringLiteral("/nowhere"));
-    EXPECT_FALSE(f.Copy());
+    userinput::ClickButton(f.bCopy);
     ASSERT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(dialog->stops[0], QStringLiteral("Nie znalazłem wskazanego katalogu"));
-    f.target->setText(dir.path());
-    ASSERT_TRUE(f.Copy()) << f.log->toPlainText().toStdString();
-    EXPECT_EQ(f.status->text(), QStringLiteral("Pliki skopiowane"));
     const QString copy = dir.path() + QStringLiteral("/fw_copy.fdb");
     {
-        dbtest::Conn c(copy);
-        ASSERT_TRUE(c.Exec(QStringLiteral("select ID from T")));
-        EXPECT_EQ(c.q.Fields(0).AsInteger(), 5);
+        QFile stray(copy);
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        stray.write("not a database");
     }
-    const qint64 size = QFileInfo(copy).size();
-    EXPECT_FALSE(f.Copy());
-    EXPECT_TRUE(f.log->toPlainText().contains(QStringLiteral("Plik już istnieje")));
-    EXPECT_EQ(QFileInfo(copy).size(), size);
+    f.target->setText(dir.path());
+    const auto rows = [](const QString& file) {
+        dbtest::Conn c(file);
+        return c.Exec(QStringLiteral("select count(*) from T")) ? c.q.Fields(0).AsInteger() : -1;
+    };
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        userinput::ClickButton(f.bCopy);
+        EXPECT_EQ(f.status->text(), QStringLiteral("Pliki skopiowane"))
+            << f.log->toPlainText().toStdString();
+        EXPECT_EQ(rows(copy), rows(path));
+        EXPECT_GT(rows(copy), 0);
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".part")));
+        dbtest::Conn source(path);
+        ASSERT_TRUE(source.Exec(QStringLiteral("insert into T values (6)")));
+    }
+    EXPECT_TRUE(f.log->toPlainText().contains(QStringLiteral("Zastąpiono plik ") + copy));
     Screenshot(&f, QStringLiteral("fw_db_copy"));
 }
+
+// The browse button keeps the folder it picked in the person's settings at once; the next copy
+// window shows it, and a cancelled pick keeps it.
+TEST_F(DBWindows, TheCopyWindowShowsTheFolderPickedLast) {
+    auto kept = std::move(HBX.CFG->A.AppIniFile);
+    HBX.CFG->A.AppIniFile = std::make_unique<TIniFile>(dir.filePath(QStringLiteral("sets.ini")));
+    const auto back = qScopeGuard([&kept] { HBX.CFG->A.AppIniFile = std::move(kept); });
+    const QString folder = dir.filePath(QStringLiteral("kopie"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialog->folder = folder;
+    {
+        THBX_DB_CopyForm f;
+        f.show();
+        EXPECT_TRUE(f.target->text().isEmpty());
+        userinput::ClickButton(f.bBrowse);
+        EXPECT_EQ(f.target->text(), folder);
+    }
+    EXPECT_EQ(HBX.CFG->A.AppIniFile->ReadString(QStringLiteral("kopia_bazy"), QStringLiteral("pth"),
+                                                QString()),
+              folder);
+    THBX_DB_CopyForm next;
+    next.show();
+    EXPECT_EQ(next.target->text(), folder);
+    dialog->folder.clear();
+    userinput::ClickButton(next.bBrowse);
+    EXPECT_EQ(next.target->text(), folder);
+}
+
+// With no database listed the window says so and reports no copy, nor an archive.
+TEST_F(DBWindows, ACopyOfNoListedFileReportsNoSuccess) {
+    THBX_DB_CopyForm f;
+    f.sourceFolder = dbtest::Folder();
+    f.files = {QString(), QString()};
+    f.archiveName = QStringLiteral("plant");
+    f.target->setText(dir.path());
+    f.show();
+    for (QPushButton* b : {f.bCopy, f.bPack}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        f.status->clear();
+        userinput::ClickButton(b);
+        EXPECT_EQ(f.status->text(), QStringLiteral("Brak plików baz danych do skopiowania"));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A backup and a copy are as open as their database and never beyond owner and group: the
+// password digests they hold are not readable by every user of the machine.
+struct ModeCase {
+    const char* name;
+    QFileDevice::Permissions database;
+};
+const ModeCase kModes[] = {
+    {"OwnerAndGroup", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                          QFileDevice::WriteGroup},
+    {"OwnerOnly", QFileDevice::ReadOwner | QFileDevice::WriteOwner},
+    {"GroupReads", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup},
+};
+
+class DBFileModes : public DBWindows, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(DBFileModes, BackupsAndCopiesAreWrittenAsTheDatabaseIs) {
+    if (THBX_Gbak::Program().isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    static const QString path = dbtest::MakeDatabase(
+        QStringLiteral("fw_modes.fdb"), QStringLiteral("create table T (ID integer);\n"));
+    ASSERT_FALSE(path.isEmpty());
+    const QFileDevice::Permissions before = QFile::permissions(path);
+    ASSERT_TRUE(QFile::setPermissions(path, GetParam().database));
+    const auto others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto mode = [](const QString& file) {
+        return QFile::permissions(file) &
+               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    };
+    THBX_DB_BackupForm b;
+    b.gbak.user = QStringLiteral("SYSDBA");
+    b.gbak.password.clear();
+    b.databases << path;
+    b.show();
+    userinput::ClickButton(b.bStart);
+    ASSERT_EQ(b.made.size(), 1) << b.log->toPlainText().toStdString();
+    EXPECT_EQ(mode(b.made[0]), GetParam().database);
+    EXPECT_FALSE(QFile::permissions(b.made[0]) & others);
+    QFile::remove(b.made[0]);
+
+    THBX_DB_CopyForm c;
+    c.gbak.user = QStringLiteral("SYSDBA");
+    c.gbak.password.clear();
+    c.sourceFolder = dbtest::Folder();
+    c.files = {QStringLiteral("fw_modes.fdb")};
+    c.target->setText(dir.path());
+    c.show();
+    userinput::ClickButton(c.bCopy);
+    ASSERT_EQ(c.status->text(), QStringLiteral("Pliki skopiowane"))
+        << c.log->toPlainText().toStdString();
+    EXPECT_EQ(mode(dir.path() + QStringLiteral("/fw_modes.fdb")), GetParam().database);
+    QFile::setPermissions(path, before);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DBFileModes, ::testing::ValuesIn(kModes),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(DBWindows, AnArchiveHoldsConsistentCopiesUnderBaza) {
     if (THBX_Gbak::Program().isEmpty() || THBX_DB_CopyForm::CabProgram().isEmpty())

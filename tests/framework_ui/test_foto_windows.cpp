@@ -10,7 +10,10 @@
 #include "user_input.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
@@ -214,6 +217,57 @@ TEST_F(FotoWindows, TheLoadWindowStoresTheCroppedPicture) {
     v.SetZoomFit(true);
     Screenshot(&v, QStringLiteral("fw_foto_view"));
     EXPECT_TRUE(v.SaveTo(dir.path() + QStringLiteral("/out.jpg")));
+}
+
+// "Ładuj ze schowka" takes the clipboard's picture, which is stored without a file name, also
+// after a file was loaded; an empty clipboard gets the note and leaves the picture.
+TEST_F(FotoWindows, AClipboardPictureIsStoredWithoutAFileName) {
+    QTemporaryDir dir;
+    QImage fromFile(120, 90, QImage::Format_RGB32);
+    fromFile.fill(Qt::blue);
+    const QString file = dir.path() + QStringLiteral("/plik.jpg");
+    ASSERT_TRUE(fromFile.save(file, "jpeg"));
+    THBX_FotoId_LoadForm f;
+    f.foto = &foto;
+    f.idd = 0;
+    f.resize(820, 520);
+    f.show();
+    ASSERT_TRUE(f.LoadFile(file));
+    QGuiApplication::clipboard()->clear();
+    userinput::ClickButton(f.bClipboard);
+    ASSERT_EQ(dialog->notes.size(), 1);
+    EXPECT_EQ(dialog->notes[0], QStringLiteral("W schowku nie ma grafiki"));
+    QImage copied(80, 60, QImage::Format_RGB32);
+    copied.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(copied);
+    userinput::ClickButton(f.bClipboard);
+    EXPECT_TRUE(f.GetFileName.isEmpty());
+    userinput::ClickButton(f.bOK);
+    ASSERT_EQ(f.Tag, 10);
+    ASSERT_GT(f.idd, 0);
+    QByteArray stored;
+    ASSERT_TRUE(foto.ReadFoto(f.idd, stored));
+    const QImage back = HBXF_DecodeImage(stored);
+    EXPECT_GT(back.pixelColor(back.width() / 2, back.height() / 2).red(), 200);
+    EXPECT_TRUE(conn->Exec(QStringLiteral("select orgfilename from FOTOG where id = ?"), {f.idd}));
+    EXPECT_TRUE(conn->q.Fields(0).AsString().isEmpty());
+}
+
+// "Zapisz na dysk" writes the picture as a JPEG file under the name the person gives, ".jpg"
+// added; a file that cannot be written is said so.
+TEST_F(FotoWindows, TheViewSavesThePictureWhereThePersonNamesIt) {
+    QTemporaryDir dir;
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    THBX_FotoId_View v(img, QStringLiteral("Zdjęcie"));
+    v.show();
+    Answer(ChooseFile(dir.path() + QStringLiteral("/zdjecie")));
+    userinput::ClickButton(v.bSave);
+    EXPECT_TRUE(AllAnswered());
+    const QImage back(dir.path() + QStringLiteral("/zdjecie.jpg"));
+    EXPECT_EQ(back.size(), img.size());
+    EXPECT_TRUE(dialog->warnings.isEmpty());
+    fwwin::SaveIsRefused(v.bSave, dir.path(), QStringLiteral("jpg"), dialog);
 }
 
 TEST_F(FotoWindows, WithoutAnIdThePictureStaysInMemory) {

@@ -12,6 +12,9 @@
 #include "uHBX_D.h"
 #include "ui_driver.h"
 
+#include <QtCore/QDir>
+#include <QtWidgets/QAbstractButton>
+
 #include <deque>
 
 namespace fwwin {
@@ -44,7 +47,22 @@ public:
         return TTestDialog::YesNo(html, red);
     }
     void MSG_Show(const QString& html, int, int) override { notes << html; }
+    QString folder; // the folder picker's answer; empty: cancelled
+    QString GetFolder(const QString&, const QString&, const QString&) override { return folder; }
 };
+
+// A click on a save button answered with a name whose file, with the extension the window
+// adds, cannot be written (a folder holds that name): the window warns that it could not.
+inline void SaveIsRefused(QAbstractButton* save, const QString& folder, const QString& extension,
+                          ScriptDialog* dialog) {
+    const qsizetype before = dialog->warnings.size();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("zajete.") + extension));
+    ui_driver::Answer(ui_driver::ChooseFile(folder + QStringLiteral("/zajete")));
+    userinput::ClickButton(save);
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    ASSERT_EQ(dialog->warnings.size(), before + 1);
+    EXPECT_TRUE(dialog->warnings.last().startsWith(QStringLiteral("Nie można zapisać pliku ")));
+}
 
 inline ScriptDialog* InstallDialog() {
     TestApp();

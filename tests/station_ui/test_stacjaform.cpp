@@ -25,6 +25,7 @@
 #include "tstacjaform.h"
 #include "uHBXL_FIB.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_CORE_DB_Forms.h"
 #include "uHBX_D_SU_BOX.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
@@ -38,6 +39,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -834,6 +836,34 @@ TEST_F(StationDatabaseMenu, EveryFrameworkWindowOpensFromTheMenu) {
         Pick(Entry(form.database_menu, QString::fromUtf8(m.entry)));
         EXPECT_TRUE(ui_driver::AllAnswered());
         EXPECT_EQ(shown, QStringList({QString::fromLatin1(m.form)}));
+    }
+}
+
+// The station's copy window copies the plant's databases: each of them lies in the chosen
+// folder when the window says the files are copied.
+TEST_F(StationDatabaseMenu, TheDatabaseCopyCopiesThePlantsDatabases) {
+    if (THBX_Gbak::Program().isEmpty())
+        GTEST_SKIP() << "gbak is not installed";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QString status, log;
+    ui_driver::Answer([&](QWidget* w) {
+        auto* f = qobject_cast<THBX_DB_CopyForm*>(w);
+        ASSERT_NE(f, nullptr);
+        f->target->clear();
+        QTest::keyClicks(f->target, out.path());
+        userinput::ClickButton(f->bCopy);
+        status = f->status->text();
+        log = f->log->toPlainText();
+        endings::Esc(*w);
+    });
+    Pick(Entry(form_->database_menu, QStringLiteral("Kopiowanie plików baz danych")));
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_EQ(status, QStringLiteral("Pliki skopiowane")) << log.toStdString();
+    for (const char* name : {"vintu_mes.fdb", "vintu_station.fdb", "foto_base.fdb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFileInfo(QDir(out.path()).filePath(QString::fromLatin1(name))).size() > 0);
     }
 }
 
