@@ -401,9 +401,12 @@ TEST_F(ScriptHost, ConsoleAndWatchPanel) {
 TEST_F(ScriptHost, CommandsWithoutSinkAreDroppedAndLoggedOnce) {
     S_Script.SetCommandSink(nullptr);
     start(QStringLiteral("procedure task; begin SetStatus(5, 3); end;"));
-    const qsizetype before = slog.Lines().size();
+    // The log keeps only its newest lines: a full log from earlier cases would hide the line.
+    slog.lines.clear();
     ticks(30);
-    EXPECT_EQ(slog.Lines().size(), before + 1);
+    const QStringList lines = slog.Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Skrypt: brak kanału poleceń stacji")).size(), 1)
+        << lines.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace
