@@ -31,9 +31,10 @@ set(BELOW_station/ui station/startup station/servers station/engine mes/ui mes f
 set(BELOW_client/shell mes framework platform/pascal platform)
 set(BELOW_client/toolkit client/shell mes framework/ui framework/report framework platform/pascal
                          platform)
-# The client shell's windows stand on the toolkit.
-set(BELOW_client/shell/ui client/toolkit client/shell mes framework/ui framework/report framework
-                          platform/pascal platform)
+# The client shell's windows stand on the toolkit; the programs' common start installs the MES
+# core's own windows.
+set(BELOW_client/shell/ui client/toolkit client/shell mes/ui mes framework/ui framework/report
+                          framework platform/pascal platform)
 
 set(BELOW_client/operator client/toolkit client/shell mes framework/ui framework/report framework
                           platform/pascal platform)

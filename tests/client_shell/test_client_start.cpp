@@ -11,6 +11,7 @@
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
 #include "thbx_titlebar.h"
+#include "tmes_info_form.h"
 #include "uHBX_CORE.h"
 #include "uMES_ClientHD_Setup.h"
 #include "uMES_G_Art.h"
@@ -19,12 +20,15 @@
 #include "uMES_MSHD_pp.h"
 #include "uMES_TCP_klient.h"
 #include "uMGUI.h"
+#include "uMPI_SVINFO.h"
 #include "user_input.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
 
@@ -203,6 +207,39 @@ TEST_F(StartedClient, TheMainWindowsBarShowsTheProgramsIcon) {
     QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
     EXPECT_TRUE(shots::SaveAs(*w.title_bar->panel_baza, QStringLiteral(VINTU_SCREENS_DIR),
                               QStringLiteral("TMES_MSHD"), QStringLiteral("started_bar")));
+}
+
+// The machine information card's configuration button, clicked in a program gone through the
+// clients' start, opens "Config info" with the report of the card's machine.
+TEST_F(StartedClient, TheMachineCardOpensTheConfigurationOfItsMachine) {
+    ASSERT_TRUE(cfg_sv[2].use);
+    TMPI_SVINFO card;
+    card.nrsv = 2;
+    card.show();
+    QApplication::processEvents();
+    userinput::ClickTab(card.AdvPageControl1, card.XiButton2->parentWidget());
+    QString shown;
+    QString title;
+    QTimer::singleShot(0, &card, [&shown, &title] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* f = qobject_cast<TMES_info_FORM*>(w)) {
+            shown = f->SE1->toPlainText();
+            title = f->windowTitle();
+            QDir().mkpath(QStringLiteral(VINTU_SCREENS_DIR));
+            EXPECT_TRUE(shots::SaveAs(*f, QStringLiteral(VINTU_SCREENS_DIR),
+                                      QStringLiteral("TMES_info_FORM"),
+                                      QStringLiteral("client_card")));
+        }
+        if (w)
+            w->close();
+    });
+    userinput::ClickButton(card.XiButton2);
+    EXPECT_EQ(title, QStringLiteral("Config info"));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("// Ustawienia nadzorcy SV 2\n")))
+        << shown.left(80).toStdString();
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("nazwa nadzorcy  \"") + cfg_sv[2].nazwa + QLatin1Char('"')));
+    EXPECT_EQ(MES_info_FORM, nullptr);
 }
 
 } // namespace

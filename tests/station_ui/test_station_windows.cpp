@@ -22,6 +22,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -119,6 +121,30 @@ TEST_F(StationWindows, ConfigInfoWithoutMachinesStaysEmpty) {
     EXPECT_TRUE(w.SE1->toPlainText().isEmpty());
 }
 
+TEST_F(StationWindows, ConfigInfoAppendsTheScriptInUseAndCopiesItsText) {
+    masterCFG.script_use = true;
+    masterCFG.script = QStringLiteral("begin\r\n  Console_log('start');\r\nend.");
+    const auto restore = qScopeGuard([] {
+        masterCFG.script_use = false;
+        masterCFG.script.clear();
+    });
+    TMES_info_FORM w;
+    w.show();
+    userinput::ClickButton(w.script_check);
+    ASSERT_TRUE(w.script_check->isChecked());
+    userinput::ClickButton(w.all_button);
+    const QString all = w.SE1->toPlainText();
+    EXPECT_TRUE(all.contains(QStringLiteral("\n===== SCRIPT  ==============\nbegin\n"
+                                            "  Console_log('start');\nend.")))
+        << all.right(200).toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("===== Mapa ==============")));
+
+    QGuiApplication::clipboard()->clear();
+    userinput::ClickButton(w.clip_button);
+    EXPECT_FALSE(all.isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), all);
+}
+
 namespace {
 
 // Keeps the text of the next configuration info window and closes it.
@@ -141,6 +167,14 @@ TEST_F(StationWindows, TheConfigurationOpenerShowsTheWindowModally) {
     MES_info.ViewConfig(2);
     EXPECT_TRUE(ui_driver::AllAnswered());
     EXPECT_TRUE(shown.contains(cfg_sv[2].nazwa));
+    EXPECT_EQ(MES_info_FORM, nullptr);
+
+    // Opened again for another machine, the window holds that machine's report alone.
+    AnswerConfigInfo(shown, QStringLiteral("config_info_modal_again"));
+    MES_info.ViewConfig(3);
+    EXPECT_TRUE(ui_driver::AllAnswered());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("// Ustawienia nadzorcy SV 3\n")));
+    EXPECT_EQ(shown.count(QStringLiteral("// Ustawienia nadzorcy SV ")), 1);
     EXPECT_EQ(MES_info_FORM, nullptr);
 }
 

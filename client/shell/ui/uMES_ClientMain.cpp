@@ -2,6 +2,7 @@
 
 #include "hbx_windowed_toolkit.h"
 #include "platform/stop_signals.h"
+#include "tmes_info_form.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Forms.h"
 #include "uMGUI.h"
@@ -56,6 +57,8 @@ int MesClientMain(int argc, char** argv, const QString& program, THBX_Program ic
     HBX_SetProgramPlace(home, program);
     MesUseImageLists(*HBX_InstallWindowedToolkit());
     HBX_InstallFrameworkWindows();
+    // The machine information card and the constructor's machine list open "Config info".
+    TMES_info_FORM::Install();
     const int rc = run();
     ::close(signalFd);
     return rc;
