@@ -1,6 +1,5 @@
 #include "uMES_BASE.h"
 #include "tmessatacjainfo.h"
-#include "uMES_DB_CFG.h"
 
 TSVDataArray SVData{};
 std::array<QString, kMaxSlots + 1> svData_last_aw_comment;
@@ -80,14 +79,4 @@ void SVData_Image(TSVDataArray& out) {
         std::lock_guard<std::mutex> g(SVData_Lock(n));
         out[size_t(n)] = SVData[size_t(n)];
     }
-}
-
-const TCFGModel& ModelOfSV(int n) {
-    MES_CFG_CheckRead();
-    if (n < 1 || n > kMaxSlots)
-        return cfg_model[0];
-    const int m = cfg_sv[static_cast<size_t>(n)].model;
-    if (m < 1 || m > kMaxModels)
-        return cfg_model[0];
-    return cfg_model[static_cast<size_t>(m)];
 }

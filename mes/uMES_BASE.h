@@ -6,6 +6,8 @@
 
 // The configuration records, their tables and the slot counts.
 #include "uMES_CFG_Rec.h"
+// The configuration's lock, whose read check ModelOfSV makes.
+#include "uMES_DB_CFG.h"
 
 #include <QtCore/QString>
 #include <array>
@@ -193,7 +195,16 @@ extern std::array<QString, kMaxSlots + 1> svData_last_andon_comment;
 std::shared_mutex& svData_comments_Lock();
 
 // The model record of machine n, or the empty record when n or its model is out of range.
-const TCFGModel& ModelOfSV(int n);
+// Inline with the check of its read: the engine's pass asks for it thousands of times.
+inline const TCFGModel& ModelOfSV(int n) {
+    MES_CFG_CheckRead();
+    if (n < 1 || n > kMaxSlots)
+        return cfg_model[0];
+    const int m = cfg_sv[static_cast<size_t>(n)].model;
+    if (m < 1 || m > kMaxModels)
+        return cfg_model[0];
+    return cfg_model[static_cast<size_t>(m)];
+}
 
 // The reports' busy flag and its progress text ("SV:" and a machine number), set by a view
 // while it loads and shown by the open report hosts. Main thread only.

@@ -91,9 +91,13 @@ std::mutex& Gate() {
 }
 } // namespace
 
+namespace mes_cfg_lock {
+constinit thread_local int t_holds [[gnu::tls_model("initial-exec")]] = 0;
+} // namespace mes_cfg_lock
+
 namespace {
 
-thread_local int t_holds = 0;     // guards of the lock this thread holds
+using mes_cfg_lock::t_holds;
 thread_local int t_oneRead = 0;   // TMesCfgOneRead scopes open on this thread
 thread_local int t_readHolds = 0; // holds taken in the outermost of them
 std::atomic<uint64_t> g_faults{0};
@@ -127,9 +131,7 @@ uint64_t MES_CFG_LockFaults() {
     return g_faults.load(std::memory_order_relaxed);
 }
 
-void MES_CFG_CheckRead() {
-    if (t_holds > 0)
-        return;
+void mes_cfg_lock::CheckUnheldRead() {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         Fault(kUnlockedRead);

@@ -36,8 +36,24 @@ uint64_t MES_CFG_Generation();
 // and logged (the first of each kind), so a test can show that a road keeps the rules whether or
 // not a reload met it.
 uint64_t MES_CFG_LockFaults();
+
+namespace mes_cfg_lock {
+// The guards of the lock this thread holds (kept by the guards below). The library is linked
+// into each program, never loaded later, so the count has a fixed place in every thread: one
+// load reads it.
+extern constinit thread_local int t_holds [[gnu::tls_model("initial-exec")]];
+// The check of a read by a thread that holds no guard.
+void CheckUnheldRead();
+} // namespace mes_cfg_lock
+
 // Where the tables are read: a breach when this thread is not the main one and holds no guard.
-void MES_CFG_CheckRead();
+// A thread that holds a guard, as the engine does for the whole of its pass, pays one test of
+// its own count: the check stands in reads made thousands of times a millisecond.
+inline void MES_CFG_CheckRead() {
+    if (mes_cfg_lock::t_holds > 0) [[likely]]
+        return;
+    mes_cfg_lock::CheckUnheldRead();
+}
 
 // Marks a read that must name one configuration throughout, as one HTTP answer does: while it
 // lives, a second hold taken on this thread is a breach, since a reload may fall between two.

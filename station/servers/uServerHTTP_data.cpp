@@ -70,6 +70,7 @@ std::optional<TJsonQuery> ParseSv(const THttpRequest& req, THttpReply& r, int& m
 // The machines of a group, every filled slot in member order. Off the main thread the caller
 // holds a TMesCfgReadLock.
 std::vector<int> GroupMembers(int group) {
+    MES_CFG_CheckRead();
     std::vector<int> out;
     const TcfgGrupa& g = cfg_grupa[size_t(group)];
     if (!g.use)

@@ -99,6 +99,17 @@ protected:
         return e.IsEmpty();
     }
 
+    // Row id's value read by a select that locks the row, through the statement cycle on c;
+    // -1 on failure.
+    int LockedValue(int id) {
+        const TFIBError e = FIB_Execute(
+            &c->q,
+            TFIBStatement::Named(QStringLiteral("select n from t_read where id = :id with lock"),
+                                 {{"id", id}}));
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return e.IsEmpty() && c->q.RecordCount() == 1 ? c->q.Fields(0).AsInteger() : -1;
+    }
+
     // A box of the events let run: a nested loop that waits until its timer closes it.
     static void WaitInABox() {
         QEventLoop box;
@@ -536,6 +547,31 @@ TEST_F(DbReportRead, ASelectWithLockTakesItsOwnRoadAndHoldsNoLockInTheReading) {
     EXPECT_EQ(c->q.Fields(0).AsInteger(), 100);
     EXPECT_EQ(read.Counts().executed, 1);
     ASSERT_TRUE(c->Exec(QStringLiteral("update t_read set n = 70 where id = 7")));
+}
+
+// A locking select is no read of the report's moment: one that comes first begins no snapshot,
+// so the reading's moment is that of its first plain read, after what others committed before.
+TEST_F(DbReportRead, ALockingSelectBeginsNoSnapshot) {
+    TFIBReportRead read;
+    EXPECT_EQ(LockedValue(7), 70);
+    EXPECT_EQ(read.Counts().snapshots, 0);
+    EXPECT_EQ(read.Counts().prepared, 0);
+    CommitElsewhere(700);
+    EXPECT_EQ(Count(), 101);
+    EXPECT_EQ(read.Counts().snapshots, 1);
+}
+
+// A locking select writes its row's lock as an update would: once its own transaction commits,
+// the reading reads on at a new moment, as after any write of this thread.
+TEST_F(DbReportRead, ALockingSelectEndsTheReadingsMomentAsAWriteDoes) {
+    TFIBReportRead read;
+    EXPECT_EQ(Count(), 100);
+    CommitElsewhere(701);
+    EXPECT_EQ(Count(), 100);
+    EXPECT_EQ(LockedValue(7), 70);
+    EXPECT_FALSE(c->tr.Active());
+    EXPECT_EQ(Count(), 101);
+    EXPECT_EQ(read.Counts().snapshots, 2);
 }
 
 TEST_F(DbReportRead, EventsLetRunOtherwiseEndTheSnapshotFirst) {

@@ -312,6 +312,30 @@ TEST_F(Http, AGroupListsEveryFilledMemberSlotInOrder) {
     EXPECT_NE(r23.find("Brak; materiału"), std::string::npos) << "commas become semicolons";
 }
 
+// The workers read the configuration under its hold: a route that finds its machines through
+// their group counts no breach of the lock's rules, and answers every member.
+TEST_F(Http, RoutesReadTheConfigurationUnderItsHold) {
+    const struct {
+        const char* name;
+        std::string path;
+        size_t entries;
+    } cases[] = {
+        {"group data of a group", "/a/mes_get_group" + Q("{\"q0\":3,\"q1\":false}"), 2},
+        {"group data of a machine", "/a/mes_get_group" + Q("{\"q0\":5,\"q1\":true}"), 1},
+        {"group configuration of a group", "/a/mes_get_cfg_group" + Q("{\"q0\":3,\"q1\":false}"),
+         2},
+        {"group configuration of a machine", "/a/mes_get_cfg_group" + Q("{\"q0\":5,\"q1\":true}"),
+         1},
+    };
+    for (const auto& c : cases) {
+        const uint64_t breaches = MES_CFG_LockFaults();
+        const nlohmann::json j = Json(c.path);
+        ASSERT_TRUE(j.is_array()) << c.name;
+        EXPECT_EQ(j.size(), c.entries) << c.name;
+        EXPECT_EQ(MES_CFG_LockFaults(), breaches) << c.name;
+    }
+}
+
 struct StatusCase {
     const char* name;
     std::string path;
