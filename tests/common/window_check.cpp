@@ -1102,7 +1102,7 @@ void Covered(TCheck& c, const TDrawing& d) {
                 for (const size_t k : cell->second) {
                     const TDrawnCover& cv = d.covers[k];
                     const QWidget* by = cv.widget.data();
-                    if (cv.after <= i || !by || by == painted ||
+                    if (!cv.hides || cv.after <= i || !by || by == painted ||
                         (viewport && painted->isAncestorOf(by)))
                         continue;
                     const QRectF both = t.shown & cv.area;
@@ -1152,7 +1152,8 @@ void Apart(TCheck& c, const TDrawing& d) {
 }
 
 // A text drawn in the colour of what is under it (white on the white page): the last fill
-// of one colour under its middle drawn before it, else the window's own background.
+// of one colour under its middle drawn before it, else the window's own background; a picture
+// drawn there since (a style's panel) leaves it unknown.
 void Seen(TCheck& c, const TDrawing& d) {
     const QColor page = c.root.palette().color(c.root.backgroundRole());
     for (size_t i = 0; i < d.texts.size(); ++i) {

@@ -593,6 +593,8 @@ TEST(WindowCheck, BoxesThatShowOrScrollToEveryRowAndFieldsTheirTextsFitPass) {
     typed->move(400, 240);
     userinput::ClickAndType(typed, QStringLiteral("Kowalski Jan Maria"));
     t.label->setText(QStringLiteral("Otwórz…"));
+    // A button in colours of its own: white on orange.
+    t.ok->setStyleSheet(QStringLiteral("background-color: #FF8000; color: white;"));
     const wcheck::TReport r = wcheck::Inspect(t.w);
     EXPECT_TRUE(r.findings.empty())
         << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
