@@ -31,6 +31,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -329,6 +330,12 @@ TEST_F(Files, TheEditorAddsAndEdits) {
         EXPECT_EQ(ed.MultiEdit_name->vString(), QStringLiteral("pierwszy.pdf"));
         ed.MultiEdit_note->SetvString(QStringLiteral("montaż"));
         PickGroup(ed.MultiEdit_grupa, QStringLiteral("Instrukcje"));
+        // A text typed into the group's field would name no group: the field takes none.
+        userinput::ClickShown(ed.MultiEdit_grupa->Fedit);
+        QTest::keyClicks(ed.MultiEdit_grupa->Fedit, QStringLiteral("Inne"));
+        QTest::keyClick(ed.MultiEdit_grupa->Fedit, Qt::Key_Backspace);
+        EXPECT_EQ(ed.MultiEdit_grupa->Fedit->text(), QStringLiteral("Instrukcje"));
+        EXPECT_EQ(ed.MultiEdit_grupa->vString(), QStringLiteral("Instrukcje"));
         shots::Save(ed, ScreensDir(), QStringLiteral("TFiles_form_Edit"));
         userinput::ClickButton(ed.XiButton1);
         EXPECT_EQ(ed.Tag, 10);

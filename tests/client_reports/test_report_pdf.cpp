@@ -2,6 +2,7 @@
 // its PDF read back with pdftotext, and the preview's picture; pictures the same size on every
 // device, and prints on the paper the dialogs picked.
 
+#include "faces_elsewhere.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -173,6 +174,44 @@ TEST_F(Pdf, ASummaryReportReadsBack) {
           HBX.LANG->fraza(315), hd.oee.OEEText().AsString, hd.cc.PBText().produktStr,
           QStringLiteral("strona 1")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+}
+
+// The layouts' "Arial" and "Courier New" are drawn in Liberation Sans and Liberation Mono, the
+// faces of their metrics, also on a machine whose fontconfig gives those names other faces: the
+// PDF holds those two faces and no other.
+TEST_F(Pdf, TheLayoutsFacesAreDrawnInTheFacesOfTheirMetricsWhereverTheirNamesGo) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    QStringList fonts;
+    {
+        const TFacesElsewhere elsewhere;
+        if (!elsewhere.Ready())
+            GTEST_SKIP() << "no fontconfig here to give a face's file";
+        vrep::TMemo sans = Memo(QStringLiteral("Zestawienie zmian"), 0, 300);
+        sans.font.family = QStringLiteral("Arial");
+        vrep::TMemo mono = Memo(QStringLiteral("ID 0042"), 0, 300);
+        mono.rect.moveTop(30);
+        mono.font.family = QStringLiteral("Courier New");
+        vrep::TBand title(vrep::TBandKind::ReportTitle, 60);
+        title.memos = {sans, mono};
+        vrep::TReport r;
+        r.bands = {title};
+        const QString name = QStringLiteral("TReport_faces");
+        ASSERT_TRUE(rpdf::SaveReportPdf(r.Prepare(), name, QStringLiteral("Zestawienie zmian")));
+        QProcess proc;
+        proc.start(tool, {rpdf::ReportPdfPath(name)});
+        ASSERT_TRUE(proc.waitForFinished(30000));
+        // Under the two heading lines, one font a line, its name first (after a subset's
+        // "ABCDEF+").
+        const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split(u'\n');
+        for (const QString& l : lines.mid(2))
+            if (!l.trimmed().isEmpty())
+                fonts << l.section(u' ', 0, 0).section(u'+', -1);
+    }
+    fonts.sort();
+    EXPECT_EQ(fonts,
+              QStringList({QStringLiteral("LiberationMono"), QStringLiteral("LiberationSans")}));
 }
 
 // The preview prints on the paper picked in the page set-up or the print dialog, the report's

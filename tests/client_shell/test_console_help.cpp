@@ -8,6 +8,7 @@
 #include "screenshot.h"
 #include "shown_columns.h"
 #include "test_db_fixture.h"
+#include "window_check.h"
 
 #include "platform/clock.h"
 #include "thbx_htmlabel.h"
@@ -26,7 +27,9 @@
 #include "uMES_G_Res.h"
 #include "uMES_MS_FastHelp.h"
 #include "uMES_MS_FastHelp_Art.h"
+#include "uMES_SAL.h"
 #include "uMES_TCP_klient.h"
+#include "uMES_TREND_Draw.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -396,11 +399,16 @@ struct TPointsAt {
         Picture, // a picture of the resources
         Empty,   // a slot of the icon row that shows no picture
         Lamp,    // the signal tower: lit and blinking segments
-        Drawn,   // something drawn over the picture's ground
         Run,     // a run of the trend's status strip: a bar standing on the strip's foot
+        Caption, // a text drawn there: a button's, a box's, a value's
+        Band,    // a band of a trend's strip: runs in its colours, as high as the strip draws
+        Chart,   // the trend's performance chart: bars standing on its red foot
     } kind = Heading;
-    QRgb colour = 0;  // Colour: the fill; Drawn: the ground; Run: the bar's
-    int height = 0;   // Run: the bar's height, 0 for a run left undrawn
+    QRgb colour = 0;  // Colour: the fill; Run, Chart: the bar's; Band: one
+    QRgb other = 0;   // Band: its other colour (the same for one)
+    int height = 0;   // Run: the bar's height, 0 for a run left undrawn; Band: the band's
+    QString text;     // Caption: the text
+    int nth = 0;      // Caption: its place in its row of texts, from the left
     QImage picture;   // Picture
     bool lit[3] = {}; // Lamp: red, yellow, green lit
     int blinks = -1;  // Lamp: the blinking segment (0 red .. 2 green), -1 none
@@ -440,9 +448,6 @@ TPointsAt Tower(bool r, bool y, bool g, int blinks = -1) {
     p.blinks = blinks;
     return p;
 }
-TPointsAt DrawnOn(QRgb ground) {
-    return Make(TPointsAt::Drawn, ground);
-}
 // A status run of the class's colour, height px high; an undrawn run (class -1) has a colour
 // no pixel has.
 TPointsAt StatusRun(int cls, int height) {
@@ -453,26 +458,49 @@ TPointsAt StatusRun(int cls, int height) {
     return p;
 }
 
-// The grey of the leaders and of the dots that end them.
-constexpr QRgb kLeaderRgb = 0x808080u;
+// The text of a button, a box or a value, the nth of its row from the left.
+TPointsAt Caption(const QString& text, int nth) {
+    TPointsAt p = Make(TPointsAt::Caption);
+    p.text = text;
+    p.nth = nth;
+    return p;
+}
+// A band of a trend's strip, height px high, in one colour or two alternating (TColor, as the
+// trend names them).
+TPointsAt Band(TColor one, TColor other, int height) {
+    TPointsAt p = Make(TPointsAt::Band, TColorToQColor(one).rgb());
+    p.other = TColorToQColor(other).rgb() & 0xFFFFFFu;
+    p.height = height;
+    return p;
+}
+TPointsAt Chart(TColor bars) {
+    return Make(TPointsAt::Chart, TColorToQColor(bars).rgb());
+}
 
 QRgb PixelAt(const QImage& img, QPoint p) {
     return img.rect().contains(p) ? img.pixel(p) & 0xFFFFFFu : 0x1000000u;
 }
 
-// The points 3 px from the mark's point to its sides, past the dot that ends its leader: the
+// The steps of 3 px from the mark's point to its sides, past the dot that ends its leader: the
 // three away from the leader's side.
-std::vector<QRgb> Around(const QImage& img, const TFastHelpMark& m) {
+std::vector<QPoint> Sides(const TFastHelpMark& m) {
     static const std::array<QPoint, 4> kSides{QPoint(3, 0), QPoint(-3, 0), QPoint(0, 3),
                                               QPoint(0, -3)};
     const QPoint toMark = m.at - m.target;
     const auto along = [&](QPoint d) { return d.x() * toMark.x() + d.y() * toMark.y(); };
     const QPoint leader = *std::max_element(
         kSides.begin(), kSides.end(), [&](QPoint a, QPoint b) { return along(a) < along(b); });
-    std::vector<QRgb> out;
+    std::vector<QPoint> out;
     for (const QPoint d : kSides)
         if (d != leader)
-            out.push_back(PixelAt(img, m.target + d));
+            out.push_back(d);
+    return out;
+}
+// The colours there.
+std::vector<QRgb> Around(const QImage& img, const TFastHelpMark& m) {
+    std::vector<QRgb> out;
+    for (const QPoint d : Sides(m))
+        out.push_back(PixelAt(img, m.target + d));
     return out;
 }
 
@@ -503,8 +531,51 @@ int SegmentCentre(int top, int k) {
     return top + 2 * 2 + k * (17 + 2) + 17 / 2;
 }
 
+// The texts of the drawing, its marks' own labels left out.
+std::vector<wcheck::TPictureText> DrawingTexts(const std::vector<wcheck::TPictureText>& drawn,
+                                               const std::vector<TFastHelpMark>& marks) {
+    std::vector<wcheck::TPictureText> out;
+    for (const wcheck::TPictureText& t : drawn) {
+        const bool label = std::any_of(marks.begin(), marks.end(), [&](const TFastHelpMark& m) {
+            return (t.ink.center() - QPointF(m.at)).manhattanLength() <= kFastHelpMarkRadius;
+        });
+        if (!label)
+            out.push_back(t);
+    }
+    return out;
+}
+
+// How far p is from the text's ink: 0 within it.
+double Distance(const wcheck::TPictureText& t, QPoint p) {
+    const double dx = std::max({t.ink.left() - p.x(), 0.0, p.x() - t.ink.right()});
+    const double dy = std::max({t.ink.top() - p.y(), 0.0, p.y() - t.ink.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// The text nearest the point the mark points at is the one named, within the box or button
+// it stands in (16 px), and the nth of the texts on its line from the left.
+void ExpectCaption(const std::vector<wcheck::TPictureText>& texts, const TFastHelpMark& m,
+                   const TPointsAt& want) {
+    ASSERT_FALSE(texts.empty()) << "the drawing has no text";
+    const auto nearest =
+        std::min_element(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+            return Distance(a, m.target) < Distance(b, m.target);
+        });
+    EXPECT_LE(Distance(*nearest, m.target), 16.0)
+        << "no text near " << m.target.x() << "," << m.target.y();
+    EXPECT_EQ(nearest->text, want.text) << "at " << m.target.x() << "," << m.target.y();
+    std::vector<double> row; // the lefts of the texts on its line
+    for (const wcheck::TPictureText& t : texts)
+        if (std::abs(t.ink.center().y() - nearest->ink.center().y()) <= 4)
+            row.push_back(t.ink.left());
+    std::sort(row.begin(), row.end());
+    EXPECT_EQ(std::find(row.begin(), row.end(), nearest->ink.left()) - row.begin(), want.nth)
+        << "\"" << nearest->text.toStdString() << "\" is not the text named on its line";
+}
+
 // Where the mark points, the thing its legend line names is drawn as the line says.
-void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& want) {
+void ExpectPointsAt(const QImage& img, const std::vector<wcheck::TPictureText>& texts,
+                    const TFastHelpMark& m, const TPointsAt& want) {
     if (want.kind == TPointsAt::Heading) {
         EXPECT_EQ(m.target, m.at) << "a heading points at nothing";
         return;
@@ -543,17 +614,6 @@ void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& 
             EXPECT_EQ(PixelAt(img, QPoint(m.target.x() - 25 / 2 - 5, sy)) == 0u, want.blinks == k);
         }
         break;
-    case TPointsAt::Drawn: {
-        // A line or a text near the point: anything within 3 px but the ground and the leader.
-        int drawn = 0;
-        for (int y = -3; y <= 3; ++y)
-            for (int x = -3; x <= 3; ++x) {
-                const QRgb c = PixelAt(img, m.target + QPoint(x, y));
-                drawn += c != want.colour && c != kLeaderRgb;
-            }
-        EXPECT_GT(drawn, 0) << "nothing drawn at " << m.target.x() << "," << m.target.y();
-        break;
-    }
     case TPointsAt::Run: {
         // The column 3 px beside the point, clear of the leader: the strip is its black ground
         // 28 px high, and the run's bar stands on the strip's foot as high as its code gives.
@@ -580,6 +640,52 @@ void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& 
         EXPECT_EQ(black, foot - top + 1 - bar) << "the bar is not whole on the foot";
         break;
     }
+    case TPointsAt::Caption:
+        ExpectCaption(texts, m, want);
+        break;
+    case TPointsAt::Band: {
+        // Beside the point, clear of the leader: a run of the band's colours, as high as the
+        // band, in the column of the first side point in them.
+        const auto in = [&](QPoint p) {
+            const QRgb c = PixelAt(img, p);
+            return c == want.colour || c == want.other;
+        };
+        const std::vector<QPoint> sides = Sides(m);
+        const auto side =
+            std::find_if(sides.begin(), sides.end(), [&](QPoint d) { return in(m.target + d); });
+        ASSERT_TRUE(side != sides.end())
+            << "no band of its colours at " << m.target.x() << "," << m.target.y();
+        const QPoint at = m.target + *side;
+        int top = at.y(), foot = at.y();
+        while (in(QPoint(at.x(), top - 1)))
+            --top;
+        while (in(QPoint(at.x(), foot + 1)))
+            ++foot;
+        EXPECT_EQ(foot - top + 1, want.height) << "the band from " << top << " to " << foot;
+        break;
+    }
+    case TPointsAt::Chart: {
+        // Beside the point, clear of the leader: the last bar's white top, its grey body
+        // down to the chart's red foot.
+        const int x = m.target.x() - 3;
+        int y = m.target.y() - 6;
+        while (y < m.target.y() + 6 && PixelAt(img, QPoint(x, y)) != 0xFFFFFFu)
+            ++y;
+        ASSERT_EQ(PixelAt(img, QPoint(x, y)), 0xFFFFFFu) << "no bar's top near the point";
+        while (PixelAt(img, QPoint(x, y)) == 0xFFFFFFu)
+            ++y;
+        int body = 0;
+        while (PixelAt(img, QPoint(x, y + body)) == want.colour)
+            ++body;
+        EXPECT_GE(body, 20) << "the bar is " << body << " px";
+        // The foot within a pixel under the bar.
+        const QRgb under = PixelAt(img, QPoint(x, y + body));
+        const QRgb ground = TColorToQColor(MTrendStrip::kGround).rgb() & 0xFFFFFFu;
+        EXPECT_TRUE(under == 0xFF0000u ||
+                    (under == ground && PixelAt(img, QPoint(x, y + body + 1)) == 0xFF0000u))
+            << "no red foot under the bar";
+        break;
+    }
     case TPointsAt::Heading:
         break;
     }
@@ -587,17 +693,18 @@ void ExpectPointsAt(const QImage& img, const TFastHelpMark& m, const TPointsAt& 
 
 // Each mark of each picture points at what its legend line names, and that is drawn as the
 // drawing routines draw it: the class colours, the lamp's states, the icon row's pictures (its
-// seventh slot has none), the range pictures, the parts and icons of an hour's bar, the
-// trend's status runs in their heights and colours.
+// seventh slot has none), the range pictures and the switch's "AUTO", the filter's and the time
+// selector's buttons by their texts and places, an hour's bar by its hour, its parts, icons and
+// cycles, the trend's status runs in their heights and colours, its operators' and orders'
+// strips in their colours, its bands and its performance chart.
 TEST(FastHelpWindow, EachMarkPointsAtWhatItsLegendLineNames) {
     FreshMes(false);
     InstallMesArtwork(MES_G_Res);
     const QRgb white = qRgb(255, 255, 255);
-    const QRgb trend = qRgb(0x61, 0x61, 0x61);
     std::vector<TPointsAt> ranges;
     for (int i = 0; i < 6; ++i)
         ranges.push_back(Pic(MES_G_Res.ListImage(QStringLiteral("ImageList_z_26"), i)));
-    ranges.push_back(DrawnOn(white));
+    ranges.push_back(Caption(QStringLiteral("AUTO"), 0)); // the synoptic screens' switch
     const struct {
         const char* name;
         TFastHelpPicture which;
@@ -618,36 +725,64 @@ TEST(FastHelpWindow, EachMarkPointsAtWhatItsLegendLineNames) {
           Res("Image_si_setup"), Res("Image_si_pun"), EmptySlot(), Res("Image_si_message"),
           Res("Image_si_ic")}},
         {"range", TFastHelpPicture::Range, ranges},
-        {"filter", TFastHelpPicture::Filter, std::vector<TPointsAt>(7, DrawnOn(white))},
-        {"selector", TFastHelpPicture::Selector, std::vector<TPointsAt>(6, DrawnOn(white))},
-        // 1) the hour's bar, 2) its division from the top: A) the rest of the hour, B)
-        // effective work, C) failures and stops, D) changeover, E) planned stop; 3) the
-        // icons: A) scrap, B) andon, C) operator, D) order; 4) the cycles, 5) the mini chart.
+        // 1) all, 2) production, 3) maintenance, 4) product, 5) scrap, 6) logistics, 7) other:
+        // the filter's buttons from the left.
+        {"filter",
+         TFastHelpPicture::Filter,
+         {Caption(QStringLiteral("*"), 0), Caption(QStringLiteral("P"), 1),
+          Caption(QStringLiteral("UR"), 2), Caption(QStringLiteral("PR"), 3),
+          Caption(QStringLiteral("B"), 4), Caption(QStringLiteral("L"), 5),
+          Caption(QStringLiteral("I"), 6)}},
+        // 1) the switch, 2) the year, 3) the month, 4) the day and 5) the shift (whole month,
+        // every shift), from the left; 6) the universal range below.
+        {"selector",
+         TFastHelpPicture::Selector,
+         {Caption(QStringLiteral("<>"), 0), Caption(QStringLiteral("2026"), 1),
+          Caption(QStringLiteral("marzec"), 2), Caption(QStringLiteral("--"), 3),
+          Caption(QStringLiteral("--"), 4),
+          Caption(QStringLiteral("2026-03-01 00:00  -  2026-03-31 23:59"), 1)}},
+        // 1) the hour's bar, by its hour, 2) its division from the top: A) the rest of the
+        // hour, B) effective work, C) failures and stops, D) changeover, E) planned stop; 3) the
+        // icons: A) scrap, B) andon, C) operator, D) order; 4) the first hour's cycles, 5) the
+        // mini chart.
         {"24-hour bars",
          TFastHelpPicture::Hours24,
-         {DrawnOn(white), Heading(), Fill(white), Fill(qRgb(0, 185, 0)), Fill(qRgb(255, 0, 0)),
-          Fill(qRgb(0, 162, 232)), Fill(qRgb(128, 128, 128)), Heading(), Res("Image_t24_brak"),
-          Res("Image_t24_andon"), Res("Image_t24_op"), Res("Image_t24_task"), DrawnOn(white),
+         {Caption(TMES_SAL::HourLabel(6), 0), Heading(), Fill(white), Fill(qRgb(0, 185, 0)),
+          Fill(qRgb(255, 0, 0)), Fill(qRgb(0, 162, 232)), Fill(qRgb(128, 128, 128)), Heading(),
+          Res("Image_t24_brak"), Res("Image_t24_andon"), Res("Image_t24_op"), Res("Image_t24_task"),
+          Caption(myStr.MyFormatFloat(QStringLiteral("# ##0"), 1250), 0),
           Fill(qRgb(155, 199, 22))}},
         // 1) to 9) the classes in the legend's order, each run as high as the trend draws it:
         // planned stop 9, maintenance, changeover and setting 12, unplanned stop and failure
         // 15, effective work 23, technological break 19; 9) the undefined time is work the
-        // trend leaves undrawn. 10) to 15) the strips below.
+        // trend leaves undrawn. 10) the operators' strip and 11) the orders', each in its own
+        // two colours, 12) the red band of work despite another status, 13) the yellow band of
+        // assistant 1 and 14) the cyan one of assistant 2, 15) the performance chart's grey
+        // bars.
         {"72-hour trend",
          TFastHelpPicture::Trend72,
          {StatusRun(0, 9), StatusRun(1, 12), StatusRun(2, 12), StatusRun(3, 12), StatusRun(4, 15),
-          StatusRun(5, 15), StatusRun(6, 23), StatusRun(9, 19), StatusRun(-1, 0), DrawnOn(trend),
-          DrawnOn(trend), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend), DrawnOn(trend)}},
+          StatusRun(5, 15), StatusRun(6, 23), StatusRun(9, 19), StatusRun(-1, 0),
+          Band(0x11F2D5, 0x3CB276, 6), Band(0xB38467, 0xF0CBA6, 6),
+          Band(MesRGB(255, 0, 0), MesRGB(255, 0, 0), 7),
+          Band(MesRGB(255, 255, 0), MesRGB(255, 255, 0), 9),
+          Band(MesRGB(0, 255, 255), MesRGB(0, 255, 255), 9), Chart(0x8F8F8F)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TFastHelpImage drawn = FastHelpPicture(c.which);
+        std::vector<wcheck::TPictureText> texts;
+        TFastHelpImage drawn;
+        {
+            const wcheck::TPictureTextLog log;
+            drawn = FastHelpPicture(c.which);
+            texts = DrawingTexts(log.Texts(), drawn.marks);
+        }
         const QImage img = drawn.image.convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(drawn.marks.size(), c.marks.size());
         for (size_t i = 0; i < drawn.marks.size(); ++i) {
             SCOPED_TRACE(drawn.marks[i].label.toStdString() + " (mark " + std::to_string(i + 1) +
                          ")");
-            ExpectPointsAt(img, drawn.marks[i], c.marks[i]);
+            ExpectPointsAt(img, texts, drawn.marks[i], c.marks[i]);
         }
     }
 }

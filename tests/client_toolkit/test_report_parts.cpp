@@ -253,6 +253,22 @@ TEST(PreviewToolbar, ZoomAndPagesOverASmallReport) {
     EXPECT_EQ(t.pv->Page(), t.pv->PageCount() - 2);
 }
 
+// A row of the preview's picture in the page's top margin, white across the page.
+constexpr int kPageTop = 12;
+
+// The first and last white pixel of that row left of x: where the page starts and ends in the
+// picture (-1, -1: no page there).
+std::pair<int, int> PageSpan(const QImage& img, int before) {
+    int left = -1, right = -1;
+    for (int x = 0; x < before; ++x)
+        if (img.pixelColor(x, kPageTop) == QColor(Qt::white)) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    return {left, right};
+}
+
 // In page width a page taller than the preview fits the width the vertical bar leaves: the
 // whole page and the grey border on both of its sides are seen, the bar beside them.
 TEST(PreviewToolbar, PageWidthLeavesTheVerticalBarItsOwnRoom) {
@@ -270,15 +286,9 @@ TEST(PreviewToolbar, PageWidthLeavesTheVerticalBarItsOwnRoom) {
     const QImage img = t.pv->grab().toImage();
     shots::SaveAs(*t.pv, ScreensDir(), QStringLiteral("THBXC_Preview"),
                   QStringLiteral("page_width"));
-    const int y = 12; // the page's top margin: white across
+    const int y = kPageTop;
     const QColor grey(0x80, 0x80, 0x80);
-    int left = -1, right = -1;
-    for (int x = 0; x < bar->x(); ++x)
-        if (img.pixelColor(x, y) == QColor(Qt::white)) {
-            if (left < 0)
-                left = x;
-            right = x;
-        }
+    const auto [left, right] = PageSpan(img, bar->x());
     ASSERT_GE(left, 0);
     EXPECT_EQ(right - left + 1, t.pv->PageImage().width());
     EXPECT_EQ(img.pixelColor(left - 1, y), grey);
@@ -286,6 +296,42 @@ TEST(PreviewToolbar, PageWidthLeavesTheVerticalBarItsOwnRoom) {
     const int leftBorder = left, rightBorder = bar->x() - 1 - right;
     EXPECT_GE(rightBorder, 8);
     EXPECT_NEAR(rightBorder, leftBorder, 1);
+}
+
+// At 100 % a page taller than the preview and a little narrower than it scrolls sideways by
+// what the vertical bar takes: scrolled to its right end, the whole page and the grey border on
+// its right are seen, left of the bar.
+TEST(PreviewToolbar, At100PercentTheSidewaysRangeLeavesTheVerticalBarItsRoom) {
+    ToolkitApp();
+    SmallReport rep;
+    Toolbar t(false);
+    t.pv->SetReport(rep.r.Prepare());
+    t.pc->AfterCreate();
+    t.w.show();
+    userinput::ClickButton(t.pc->Buttons()[4]); // 100 %
+    ASSERT_DOUBLE_EQ(t.pv->Zoom(), 1.0);
+    const int page = t.pv->PageImage().width();
+    // The page and its two borders of 10 px fit the preview with 8 px to spare, and fit beside
+    // the vertical bar only scrolled.
+    t.pv->setFixedWidth(page + 2 * 10 + 8);
+    QApplication::processEvents();
+    const auto* vbar = t.pv->findChild<QScrollBar*>(QStringLiteral("vbar"));
+    auto* hbar = t.pv->findChild<QScrollBar*>(QStringLiteral("hbar"));
+    ASSERT_NE(vbar, nullptr);
+    ASSERT_NE(hbar, nullptr);
+    ASSERT_TRUE(vbar->isVisible()) << "the page is not taller than the preview";
+    ASSERT_TRUE(hbar->isVisible()) << "the page under the vertical bar cannot be scrolled to";
+    // The bar's right arrow, as a person clicks it, until it goes no further.
+    for (int i = 0; i < 5; ++i)
+        userinput::Click(hbar, QPoint(hbar->width() - 4, hbar->height() / 2));
+    const QImage img = t.pv->grab().toImage();
+    shots::SaveAs(*t.pv, ScreensDir(), QStringLiteral("THBXC_Preview"),
+                  QStringLiteral("100_scrolled"));
+    const auto [left, right] = PageSpan(img, vbar->x());
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(right - left + 1, page) << "the page is not seen whole";
+    EXPECT_EQ(img.pixelColor(right + 1, kPageTop), QColor(0x80, 0x80, 0x80));
+    EXPECT_GE(vbar->x() - 1 - right, 8) << "the page's right border is under the bar";
 }
 
 TEST(PreviewToolbar, PdfExportAndPrintAskFirst) {

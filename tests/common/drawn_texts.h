@@ -32,13 +32,16 @@ struct TDrawnText {
     QColor colour; // the pen's
 };
 
-// Something drawn that hides what was drawn under it before (a fill, a picture without
-// transparency), in the picture's coordinates, and how many texts were drawn before it.
+// Something drawn over what was drawn before it (a fill, a picture), in the picture's
+// coordinates, and how many texts were drawn before it. A fill or a picture without transparency
+// hides what is under it; a picture with transparency (a style's panel, an icon) hides nothing,
+// but what is under a text drawn over it is no longer one known colour.
 struct TDrawnCover {
     QPointer<QWidget> widget;
     QRectF area;
     size_t after = 0;
     QColor colour = {}; // a fill of one colour; invalid for a picture or a pattern
+    bool hides = true;
 };
 
 namespace detail {
@@ -52,8 +55,7 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF&) override {
-        if (!pm.hasAlphaChannel())
-            Cover(r, false);
+        Cover(r, false, !pm.hasAlphaChannel());
     }
     void drawPolygon(const QPointF* points, int n, PolygonDrawMode mode) override {
         if (mode != PolylineMode && Filled()) {
@@ -77,12 +79,10 @@ public:
     void drawPoints(const QPointF*, int) override {}
     void drawImage(const QRectF& r, const QImage& img, const QRectF&,
                    Qt::ImageConversionFlags) override {
-        if (!img.hasAlphaChannel())
-            Cover(r, false);
+        Cover(r, false, !img.hasAlphaChannel());
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF&) override {
-        if (!pm.hasAlphaChannel())
-            Cover(r, false);
+        Cover(r, false, !pm.hasAlphaChannel());
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -105,13 +105,13 @@ public:
                (b.style() == Qt::TexturePattern || b.color().alpha() >= 128);
     }
     // Something drawn over logical; a fill (not a picture) in one colour gives its colour.
-    void Cover(const QRectF& logical, bool fill = true) {
+    void Cover(const QRectF& logical, bool fill = true, bool hides = true) {
         const QRectF area = Shown(logical);
         if (area.isEmpty())
             return;
         const QBrush& b = painter()->brush();
         covers.push_back({dynamic_cast<QWidget*>(painter()->device()), area, texts.size(),
-                          fill && b.style() == Qt::SolidPattern ? b.color() : QColor()});
+                          fill && b.style() == Qt::SolidPattern ? b.color() : QColor(), hides});
     }
 
     void drawTextItem(const QPointF& p, const QTextItem& ti) override {

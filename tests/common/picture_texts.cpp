@@ -43,6 +43,11 @@ void RealTextOpt(QPainter* self, const QRectF& r, const QString& s, const QTextO
 void RealPicture(QPainter* self, const QPointF& p,
                  const QPicture& pic) asm("__real__ZN8QPainter11drawPictureERK7QPointFRK8QPicture");
 
+namespace wcheck {
+// Keeps a text in the log that reads them (under the state's lock).
+void LogPictureText(const TPictureText& t);
+} // namespace wcheck
+
 namespace {
 
 // A text drawn into a picture: its shown ink and the picture's pixels there before and after it
@@ -68,6 +73,7 @@ struct TPictureTexts {
     QMutex lock;
     std::map<const QPainter*, TPainting> paintings;
     std::vector<TFound> found;
+    wcheck::TPictureTextLog* log = nullptr; // the one reading the texts, if any
 };
 
 TPictureTexts& State() {
@@ -182,6 +188,8 @@ template <class Draw> void Read(QPainter* p, Draw draw) {
         const QRectF shown = t.ink & room;
         if (shown.isEmpty())
             continue; // drawn where the picture has no pixel of it
+        if (s.log)
+            wcheck::LogPictureText({t.text, shown, t.colour});
         const QString name = PictureName(*pic);
         if (const char32_t c = wcheck::detail::MissingGlyph(t.font, t.text))
             s.found.push_back({test, {wcheck::TFault::Glyph, name, t.text, int(c), 0, 0, 0}});
@@ -295,6 +303,30 @@ void WrapPicture(QPainter* self, const QPointF& p, const QPicture& pic) {
 }
 
 namespace wcheck {
+
+void LogPictureText(const TPictureText& t) {
+    State().log->texts_.push_back(t);
+}
+
+TPictureTextLog::TPictureTextLog() {
+    TPictureTexts& s = State();
+    const QMutexLocker hold(&s.lock);
+    EXPECT_EQ(s.log, nullptr) << "another log reads the pictures' texts";
+    s.log = this;
+}
+
+TPictureTextLog::~TPictureTextLog() {
+    TPictureTexts& s = State();
+    const QMutexLocker hold(&s.lock);
+    if (s.log == this)
+        s.log = nullptr;
+}
+
+std::vector<TPictureText> TPictureTextLog::Texts() const {
+    TPictureTexts& s = State();
+    const QMutexLocker hold(&s.lock);
+    return texts_;
+}
 
 std::vector<TFinding> TakePictureFindings() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

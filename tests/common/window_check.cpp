@@ -1,10 +1,12 @@
 // The rules of the window check (window_check.h), one beside the other: the window within the
-// screen; on each shown widget measured by its own rects, its caption cut, a button cut by its
-// parents, a character no face draws, a caption without its field, a menu entry without its
-// picture, a picture its label cuts and the lines of a text document its viewport hides where it
-// cannot scroll; on the texts the window draws as read while it paints, a text or value cut, a
-// value's ellipsis, texts run together, a text under another widget or in the colour under it and
-// a number's groups broken over two lines.
+// screen; on each shown widget measured by its own rects, its caption cut, a value the code
+// shortened, a button cut by its parents, a character no face draws, a caption without its
+// field, a menu entry without its picture, a picture its label cuts, a text field lower than its
+// letters, and the lines of a text document, the rows of a list or table and the lines of a
+// plain-text box its viewport hides where it cannot scroll; on the texts the window draws as read
+// while it paints, a text or value cut (a field's too), a value's ellipsis, texts run together,
+// a text under another widget or in the colour under it and a number's groups broken over two
+// lines.
 
 #include "window_check.h"
 
@@ -38,14 +40,18 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -273,12 +279,22 @@ void Glyphs(TCheck& c, const QWidget& w, const QFont& font, const QString& text)
         c.out.findings.push_back({TFault::Glyph, WidgetName(w), text, int(g), 0, 0, 0});
 }
 
+// A value whose own text ends in an ellipsis: the code shortened it ("1 234 5…"), and what
+// is left of it reads as another value.
+bool ShortenedValue(const QString& text) {
+    const QString t = text.trimmed();
+    return t.endsWith(kEllipsis) && IsValueText(t.left(t.indexOf(kEllipsis)));
+}
+
 // One text drawn in the rect `have` (widget coordinates), `need` wide and `needH` high: what
-// the parents cut off narrows the rect it has.
+// the parents cut off narrows the rect it has. A value the code shortened is no value whole,
+// whatever room it has.
 void Fit(TCheck& c, const QWidget& w, const QFont& font, const QString& text, QRect have, int need,
          int needH) {
     ++c.out.texts;
     Glyphs(c, w, font, text);
+    if (ShortenedValue(text))
+        c.out.findings.push_back({TFault::Elided, WidgetName(w), text, 0, 0, 0, 0});
     const QRect avail = have.intersected(ShownRect(w, c.root));
     const int haveW = avail.width();
     const int haveH = avail.height();
@@ -328,6 +344,12 @@ struct ToolAccess : QToolButton {
 };
 struct GroupAccess : QGroupBox {
     using QGroupBox::initStyleOption;
+};
+struct LineAccess : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+struct ComboAccess : QComboBox {
+    using QComboBox::initStyleOption;
 };
 
 // A push button's caption (and its picture) within the button's contents, less a menu's arrow.
@@ -400,6 +422,35 @@ void GroupTitle(TCheck& c, const QGroupBox& g) {
     const int need = label.left() + Need(fm, text, Qt::AlignLeft).width();
     const QRect have(0, label.top(), g.width(), std::max(label.height(), fm.ascent()));
     Fit(c, g, g.font(), text, have, need, fm.ascent());
+}
+
+// A text field (an edit, a spin box's, a combo box's own) at least as high as the letters its
+// font draws, the tallest capital to the lowest tail: a lower field cuts every text a person
+// reads or types there, whether it shows one yet or not.
+void FieldHeight(TCheck& c, const QWidget& w, const QString& text, QRect room) {
+    static const QString kLetters = QStringLiteral("ŻÓjgy0");
+    const QFontMetrics fm(w.font());
+    const int need = fm.tightBoundingRect(kLetters).height();
+    const QRect avail = room.intersected(ShownRect(w, c.root));
+    if (need > avail.height() + kSlack)
+        c.out.findings.push_back({TFault::Cut, WidgetName(w), text, avail.width(),
+                                  std::max(avail.width(), 0), need, std::max(avail.height(), 0)});
+}
+void EditHeight(TCheck& c, const QLineEdit& e) {
+    QStyleOptionFrame opt;
+    (e.*(&LineAccess::initStyleOption))(&opt);
+    const QRect room =
+        e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e) - e.textMargins();
+    FieldHeight(c, e, e.displayText(), room);
+}
+void ComboHeight(TCheck& c, const QComboBox& b) {
+    if (b.isEditable())
+        return; // its edit is a field of its own
+    QStyleOptionComboBox opt;
+    (b.*(&ComboAccess::initStyleOption))(&opt);
+    FieldHeight(
+        c, b, b.currentText(),
+        b.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &b));
 }
 
 // A field a person reads or fills: an edit, a list, a combo or spin box.
@@ -662,16 +713,7 @@ void DocumentLines(TCheck& c, const QTextEdit& e) {
                               std::max(have.height(), 0)});
 }
 
-// ---- rules on the texts as drawn
-
-// The widgets measured by their own rects above; what the others draw is read as drawn.
-bool Measured(const QWidget& w) {
-    return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLabel*>(&w) ||
-           qobject_cast<const QGroupBox*>(&w) || qobject_cast<const QHeaderView*>(&w);
-}
-
-// What a cell of a view shows, and whether its column holds values a person must read
-// whole whatever their text (the list grids' dates and lookup states).
+// What a cell of a view shows.
 QString CellText(const QAbstractItemView& v, const QModelIndex& i) {
     QString text;
     if (v.metaObject()->indexOfMethod("ShownText(QModelIndex)") >= 0 &&
@@ -681,6 +723,120 @@ QString CellText(const QAbstractItemView& v, const QModelIndex& i) {
         return text;
     return i.data(Qt::DisplayRole).toString();
 }
+
+// What the rows or lines a box cannot scroll to say, in a finding: the first few of them.
+void Lost(TCheck& c, const QWidget& box, const QStringList& lost, QSize need, QSize have) {
+    if (lost.isEmpty())
+        return;
+    constexpr int kNamed = 3;
+    QStringList named = lost.mid(0, kNamed);
+    if (lost.size() > kNamed)
+        named << QStringLiteral("(%1 more)").arg(lost.size() - kNamed);
+    c.out.findings.push_back({TFault::Cut, WidgetName(box), named.join(u'\n'), need.width(),
+                              have.width(), need.height(), have.height()});
+}
+
+// The rows of a list, table or tree whose viewport ends above them (or starts below them)
+// where it cannot scroll up and down: the view never draws them, so no text of theirs is read
+// as drawn. A row with no text is no text lost.
+void HiddenRows(TCheck& c, const QAbstractItemView& v) {
+    const QAbstractItemModel* m = v.model();
+    if (!m || Scrolls(v, Qt::Vertical))
+        return;
+    const QRect port = v.viewport()->rect();
+    constexpr int kRows = 2000;
+    QStringList lost;
+    int bottom = port.bottom();
+    const auto rowText = [&](const QModelIndex& first) {
+        for (int col = 0; col < m->columnCount(first.parent()); ++col) {
+            const QString t = CellText(v, first.siblingAtColumn(col)).simplified();
+            if (!t.isEmpty())
+                return t;
+        }
+        return QString();
+    };
+    const auto look = [&](const QModelIndex& at, int top, int height) {
+        if (height <= 0 || (top <= port.bottom() && top + height > port.top()))
+            return;
+        const QString t = rowText(at);
+        if (t.isEmpty())
+            return;
+        lost << t;
+        bottom = std::max(bottom, top + height - 1);
+    };
+    if (auto* table = qobject_cast<const QTableView*>(&v)) {
+        for (int r = 0; r < std::min(m->rowCount(), kRows); ++r)
+            if (!table->isRowHidden(r))
+                look(m->index(r, 0), table->rowViewportPosition(r), table->rowHeight(r));
+    } else if (auto* tree = qobject_cast<const QTreeView*>(&v)) {
+        int n = 0;
+        for (QModelIndex i = m->index(0, 0); i.isValid() && n < kRows;
+             i = tree->indexBelow(i), ++n) {
+            const QRect r = tree->visualRect(i);
+            look(i, r.top(), r.height());
+        }
+    } else {
+        const auto* list = qobject_cast<const QListView*>(&v);
+        const int col = list ? list->modelColumn() : 0;
+        for (int r = 0; r < std::min(m->rowCount(), kRows); ++r) {
+            if (list && list->isRowHidden(r))
+                continue;
+            const QRect rect = v.visualRect(m->index(r, col));
+            look(m->index(r, col), rect.top(), rect.height());
+        }
+    }
+    Lost(c, v, lost, QSize(port.width(), bottom - port.top() + 1), port.size());
+}
+
+// Access to the geometry a plain-text box lays its lines out by.
+struct PlainAccess : QPlainTextEdit {
+    using QPlainTextEdit::contentOffset;
+    using QPlainTextEdit::firstVisibleBlock;
+};
+
+// The lines of a plain-text box its viewport ends above where it cannot scroll down (or those
+// scrolled above it where it cannot scroll back): the box draws only the lines it shows.
+void HiddenLines(TCheck& c, const QPlainTextEdit& e) {
+    if (Scrolls(e, Qt::Vertical))
+        return;
+    const QRect port = e.viewport()->rect();
+    const QTextBlock first = (e.*(&PlainAccess::firstVisibleBlock))();
+    QStringList lost;
+    for (QTextBlock b = e.document()->begin(); b.isValid() && b != first; b = b.next())
+        if (b.isVisible() && !b.text().trimmed().isEmpty())
+            lost << b.text().simplified();
+    // The blocks stand one under the other from the first shown, as the box paints them.
+    double top = (e.*(&PlainAccess::contentOffset))().y();
+    int bottom = port.bottom();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (!b.isVisible())
+            continue;
+        const double blockTop = top;
+        top += e.document()->documentLayout()->blockBoundingRect(b).height();
+        const QTextLayout* tl = b.layout();
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const QString text = b.text().mid(line.textStart(), line.textLength()).simplified();
+            const QRectF lr = line.naturalTextRect().translated(0, blockTop);
+            if (text.isEmpty() || lr.top() < port.bottom() + 1)
+                continue;
+            lost << text;
+            bottom = std::max(bottom, int(std::ceil(lr.bottom())));
+        }
+    }
+    Lost(c, e, lost, QSize(port.width(), bottom - port.top() + 1), port.size());
+}
+
+// ---- rules on the texts as drawn
+
+// The widgets measured by their own rects above; what the others draw is read as drawn.
+bool Measured(const QWidget& w) {
+    return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QLabel*>(&w) ||
+           qobject_cast<const QGroupBox*>(&w) || qobject_cast<const QHeaderView*>(&w);
+}
+
+// Whether a cell's column holds values a person must read whole whatever their text (the list
+// grids' dates and lookup states).
 bool ShowsValues(const QAbstractItemView& v, int column) {
     bool values = false;
     return v.metaObject()->indexOfMethod("ShowsValues(int)") >= 0 &&
@@ -725,7 +881,7 @@ struct TRead {
     QString full;                   // the whole text where known, else the drawn one
     bool value = true;              // an ellipsis of its own is a cut
     bool known = true;              // full is the whole text
-    bool cutIsFault = true;         // an edit scrolls what a person types
+    bool cutIsFault = true;         // not a name a person typed into a field
     bool cell = false;              // in a list's cell
     QRectF ink = {};  // in the painted widget's coordinates, less what is a scroll away
     QRectF room = {}; // what shows it there
@@ -809,9 +965,12 @@ std::vector<TRead> ReadTexts(TCheck& c, const TDrawing& drawing) {
                 r.name += QStringLiteral("[%1]").arg(t);
             }
         } else if (auto* edit = qobject_cast<const QLineEdit*>(&owner)) {
-            // An edit scrolls what a person types; a value it shows is to be read whole.
+            // A field's text, editable or not, a name as a value, is read whole: what the field
+            // scrolls past its edges a person does not see before it is kept. A name a person
+            // typed is theirs to scroll through.
             r.full = edit->displayText();
-            r.value = r.cutIsFault = IsValueText(r.full);
+            r.value = IsValueText(r.full);
+            r.cutIsFault = r.value || edit->isReadOnly() || !edit->isModified();
         } else {
             // A drawn panel's text, whose whole text is not known: a value's ellipsis is
             // not its own.
@@ -831,10 +990,11 @@ void DrawnGlyphs(TCheck& c, const std::vector<TRead>& reads) {
     }
 }
 
-// A text is cut where its ink stands over the clip it is drawn in, the widget's shown part or
-// its cell (what a viewport scrolls away is not cut), and where a value (a date, time, number,
-// percentage, a duration, a state or lookup value of its column, a list's fixed rows and
-// columns, a tab title) ends with an ellipsis that is not its own; a name or a comment may.
+// A text is cut where its ink stands over the clip it is drawn in, the widget's shown part, its
+// cell or its field (what a viewport scrolls away is not cut), and where a value (a date, time,
+// number, percentage, a duration, a state or lookup value of its column, a list's fixed rows and
+// columns, a tab title) ends with an ellipsis that is not its own; a name or a comment may. A
+// value whose own text ends in one the code shortened.
 void DrawnCut(TCheck& c, const std::vector<TRead>& reads) {
     constexpr double kRim = kSlack / 2.0 + 0.5;
     for (const TRead& r : reads) {
@@ -848,7 +1008,8 @@ void DrawnCut(TCheck& c, const std::vector<TRead>& reads) {
             !laidOut &&
             (r.ink.left() < r.room.left() - kRim || r.ink.right() > r.room.right() + kRim ||
              r.ink.top() < r.room.top() - kRim || r.ink.bottom() > r.room.bottom() + kRim);
-        if (ellipsis && r.value && !r.known) {
+        if ((ellipsis && r.value && !r.known) ||
+            (r.known && d.text.trimmed().endsWith(kEllipsis) && ShortenedValue(r.full))) {
             c.out.findings.push_back({TFault::Elided, r.name, d.text, 0, 0, 0, 0});
         } else if ((over && r.cutIsFault) || (ellipsis && r.value)) {
             // What the text needs of its rect: its whole width (an ellipsis), else the rect
@@ -941,7 +1102,7 @@ void Covered(TCheck& c, const TDrawing& d) {
                 for (const size_t k : cell->second) {
                     const TDrawnCover& cv = d.covers[k];
                     const QWidget* by = cv.widget.data();
-                    if (cv.after <= i || !by || by == painted ||
+                    if (!cv.hides || cv.after <= i || !by || by == painted ||
                         (viewport && painted->isAncestorOf(by)))
                         continue;
                     const QRectF both = t.shown & cv.area;
@@ -991,7 +1152,8 @@ void Apart(TCheck& c, const TDrawing& d) {
 }
 
 // A text drawn in the colour of what is under it (white on the white page): the last fill
-// of one colour under its middle drawn before it, else the window's own background.
+// of one colour under its middle drawn before it, else the window's own background; a picture
+// drawn there since (a style's panel) leaves it unknown.
 void Seen(TCheck& c, const TDrawing& d) {
     const QColor page = c.root.palette().color(c.root.backgroundRole());
     for (size_t i = 0; i < d.texts.size(); ++i) {
@@ -1039,6 +1201,14 @@ void Widget(TCheck& c, const QWidget& w) {
         HeaderTitles(c, *h);
     } else if (auto* e = qobject_cast<const QTextEdit*>(&w)) {
         DocumentLines(c, *e);
+    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(&w)) {
+        HiddenLines(c, *p);
+    } else if (auto* v = qobject_cast<const QAbstractItemView*>(&w)) {
+        HiddenRows(c, *v);
+    } else if (auto* le = qobject_cast<const QLineEdit*>(&w)) {
+        EditHeight(c, *le);
+    } else if (auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        ComboHeight(c, *combo);
     }
 }
 

@@ -8,11 +8,15 @@
 // the pictures they show is read as drawn: a text stays within its cell, clip and picture and
 // within what a scroll area shows where it cannot scroll, a value ends with no ellipsis of the
 // cell's, a number's groups stay on one line, no text stands over another or under another
-// widget or is drawn in the colour under it, and a picture is whole in its label. A caption
-// shows only with its field or table, and a menu's entries all show a picture where one does.
+// widget or is drawn in the colour under it, and a picture is whole in its label. A text field,
+// editable or not, shows its text whole, a name as a value, and is as high as its font's
+// letters; a list, table or plain-text box that cannot scroll shows every row and line it has;
+// a value is never shortened by the code to an ellipsis. A caption shows only with its field or
+// table, and a menu's entries all show a picture where one does.
 // Each fault is a test failure naming the picture's window class, the widget, the text, the
 // width it needs and the width it has. The rules are in window_check.cpp.
 
+#include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -71,6 +75,29 @@ struct TReport {
 // time it was asked: texts over a picture's edge or clip, texts run together. The test programs
 // read them as drawn (picture_texts.cpp); each is given once and then forgotten.
 std::vector<TFinding> TakePictureFindings();
+
+// A text drawn into a picture, as read while it was drawn: its ink in the picture's
+// coordinates, less what the picture's edge and the painter's clip hide, and its pen.
+struct TPictureText {
+    QString text;
+    QRectF ink;
+    QColor colour;
+};
+
+// The texts drawn into pictures while it lives, in the order drawn: what a drawing shows where,
+// for a test to read. One at a time.
+class TPictureTextLog {
+public:
+    TPictureTextLog();
+    ~TPictureTextLog();
+    TPictureTextLog(const TPictureTextLog&) = delete;
+    TPictureTextLog& operator=(const TPictureTextLog&) = delete;
+    std::vector<TPictureText> Texts() const;
+
+private:
+    friend void LogPictureText(const TPictureText&);
+    std::vector<TPictureText> texts_;
+};
 
 // What the check finds in w and every widget in it shown with it.
 TReport Inspect(const QWidget& w);

@@ -3,6 +3,7 @@
 // CSV console window.
 
 #include "drawn_texts.h"
+#include "faces_elsewhere.h"
 #include "station_fixture.h"
 #include "test_app.h"
 #include "tgkmonitor.h"
@@ -111,6 +112,20 @@ TEST_F(StationWindows, ConfigInfoShowsOneMachineThenAllOfThem) {
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), sections);
     EXPECT_EQ(w.TreeView1->topLevelItem(0)->text(0), QStringLiteral("gbl"));
     EXPECT_GT(w.TreeView1->topLevelItem(0)->childCount(), 0);
+}
+
+// The configuration's text is drawn in Liberation Mono, the face of Courier New's metrics, also
+// on a machine whose fontconfig gives "Courier New" another face.
+TEST_F(StationWindows, ConfigInfoDrawsInTheMonoFaceWhereverCourierNewGoes) {
+    const TFacesElsewhere elsewhere;
+    if (!elsewhere.Ready())
+        GTEST_SKIP() << "no fontconfig here to give a face's file";
+    TMES_info_FORM w;
+    w.AddSv(1);
+    w.show();
+    ASSERT_FALSE(w.SE1->toPlainText().isEmpty());
+    EXPECT_EQ(FacesDrawing(w.SE1->font(), w.SE1->toPlainText().left(200)),
+              QStringList{QStringLiteral("Liberation Mono")});
 }
 
 TEST_F(StationWindows, ConfigInfoWithoutMachinesStaysEmpty) {

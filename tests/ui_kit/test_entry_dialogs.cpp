@@ -1,6 +1,7 @@
 // The value and text entry dialogs driven through their windows: calculators, password,
 // text entry, on-screen keyboard, bar code, memo, check list and the ini editor.
 
+#include "faces_elsewhere.h"
 #include "hbx_program_face.h"
 #include "thbx_dialog_window.h"
 #include "thbx_htmlabel.h"
@@ -417,6 +418,31 @@ TEST_F(Entry, IniEditorKeepsModeEncodingLineEndsAndUntouchedLines) {
     const QByteArray before = ReadAll(path);
     EXPECT_TRUE(d.IniEditor(QStringLiteral("x"), path));
     EXPECT_EQ(ReadAll(path), before);
+}
+
+// The INI editor draws the file in Liberation Mono, the face of Courier New's metrics, also on a
+// machine whose fontconfig gives "Courier New" another face.
+TEST_F(Entry, TheIniEditorDrawsInTheMonoFaceWhereverCourierNewGoes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("serwer.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[sql]\nbaza=C:\\dane\n");
+    }
+    QStringList faces;
+    {
+        const TFacesElsewhere elsewhere;
+        if (!elsewhere.Ready())
+            GTEST_SKIP() << "no fontconfig here to give a face's file";
+        Answer([&](QWidget* w) {
+            auto* m = w->findChild<QPlainTextEdit*>(QStringLiteral("AdvMemo1"));
+            faces = FacesDrawing(m->font(), m->toPlainText());
+            Click("XiButton2")(w);
+        });
+        d.IniEditor(QStringLiteral("serwer.ini"), path);
+    }
+    EXPECT_EQ(faces, QStringList{QStringLiteral("Liberation Mono")});
 }
 
 TEST(IniEditText, Utf8BomAndCrlfRoundTrip) {

@@ -6,7 +6,10 @@
 // colour under it, a caption without its field, a menu entry without the picture the others
 // show, a cut combo box text or tab title, a text cut by the picture it is drawn into, texts a
 // picture runs together, a picture its label cuts, a rich label whose viewport (its scroll bars
-// always off) cuts or hides its lines and a window wider than the screen, and passes a whole
+// always off) cuts or hides its lines, a name wider than its field (editable or not), a field
+// lower than its letters, the rows of a list or table and the lines of a plain-text box below a
+// viewport that cannot scroll, a value the code shortened to an ellipsis in a label or a field,
+// and a window wider than the screen, and passes a whole
 // window (where a name may end with an ellipsis) only after it read its texts, and the texts a
 // person can scroll to. The screenshot steps report what they find, of windows and pictures.
 
@@ -14,12 +17,15 @@
 #include "test_app.h"
 #include "thbx_frozencells.h"
 #include "thbx_htmlabel.h"
+#include "user_input.h"
 #include "window_check.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -29,10 +35,13 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
@@ -143,6 +152,43 @@ int FirstLineBottom(const THBX_HTMLabel& l) {
     const QTextBlock b = l.document()->begin();
     const QTextLine line = b.layout()->lineAt(0);
     return int(b.layout()->position().y() + line.y() + line.height());
+}
+
+// A text field of the window's free strip, 80 px wide, showing text.
+QLineEdit* ShowEdit(TWhole& t, const QString& text, bool readOnly) {
+    auto* e = new QLineEdit(text, &t.w);
+    e->setObjectName(QStringLiteral("edit"));
+    e->setReadOnly(readOnly);
+    e->setGeometry(400, 10, 80, 22);
+    e->setCursorPosition(0);
+    e->show();
+    return e;
+}
+
+// A box of the window's free strip, without a frame, its scroll bars off and taking no focus
+// (nothing scrolls it), its viewport ending where its row or line `rows` does.
+void EndsOnARow(QAbstractScrollArea* box, int rows) {
+    box->setObjectName(QStringLiteral("rows"));
+    box->setFrameShape(QFrame::NoFrame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setGeometry(400, 10, 90, 200);
+    box->show();
+    QApplication::processEvents();
+    int bottom = 0;
+    if (auto* v = qobject_cast<QAbstractItemView*>(box)) {
+        bottom = v->visualRect(v->model()->index(rows - 1, 0)).bottom() + 1;
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+        const QTextBlock b = p->document()->findBlockByNumber(rows - 1);
+        bottom = int(p->document()->documentLayout()->blockBoundingRect(b).height()) * rows;
+    } else if (auto* e = qobject_cast<QTextEdit*>(box)) {
+        const QTextBlock b = e->document()->findBlockByNumber(rows - 1);
+        const QRectF r = e->document()->documentLayout()->blockBoundingRect(b);
+        bottom = int(r.bottom());
+    }
+    box->setFixedHeight(bottom);
+    QApplication::processEvents();
 }
 
 TEST(WindowCheck, AWholeWindowPassesAfterReadingItsTexts) {
@@ -404,6 +450,55 @@ TEST(WindowCheck, FindsEachFaultAPersonSees) {
         {"rich label its viewport's edge cuts through",
          [](TWhole& t) { ShowRichLabel(t, QStringLiteral("<b>Zamówienie</b>"), 7); },
          wcheck::TFault::Cut, "html", "Zamówienie"},
+        {"name wider than its field",
+         [](TWhole& t) { ShowEdit(t, QStringLiteral("Kowalski Jan Maria"), false); },
+         wcheck::TFault::Cut, "edit", "Kowalski Jan Maria"},
+        {"name wider than its read-only field",
+         [](TWhole& t) { ShowEdit(t, QStringLiteral("Kowalski Jan Maria"), true); },
+         wcheck::TFault::Cut, "edit", "Kowalski Jan Maria"},
+        {"field too low for its font",
+         [](TWhole& t) { ShowEdit(t, QString(), false)->setFixedHeight(8); }, wcheck::TFault::Cut,
+         "edit", ""},
+        {"rows below a table that cannot scroll",
+         [](TWhole& t) {
+             auto* v = new QTableWidget(4, 1, &t.w);
+             v->horizontalHeader()->hide();
+             v->verticalHeader()->hide();
+             for (int r = 0; r < 4; ++r)
+                 v->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Zlecenie %1").arg(r + 1)));
+             EndsOnARow(v, 2);
+         },
+         wcheck::TFault::Cut, "rows", "Zlecenie 3\nZlecenie 4"},
+        {"rows below a list that cannot scroll",
+         [](TWhole& t) {
+             auto* v = new QListWidget(&t.w);
+             v->addItems(
+                 {QStringLiteral("Prasa"), QStringLiteral("Tokarka"), QStringLiteral("Frezarka")});
+             EndsOnARow(v, 2);
+         },
+         wcheck::TFault::Cut, "rows", "Frezarka"},
+        {"lines below a plain-text box that cannot scroll",
+         [](TWhole& t) {
+             auto* e = new QPlainTextEdit(&t.w);
+             e->setPlainText(QStringLiteral("Zlecenie\nZamówienie\nWykonanie\nUwagi"));
+             e->document()->setDocumentMargin(0);
+             EndsOnARow(e, 2);
+         },
+         wcheck::TFault::Cut, "rows", "Wykonanie\nUwagi"},
+        {"lines below a text box that cannot scroll",
+         [](TWhole& t) {
+             auto* e = new QTextEdit(&t.w);
+             e->setPlainText(QStringLiteral("Zlecenie\nZamówienie\nWykonanie\nUwagi"));
+             e->document()->setDocumentMargin(0);
+             EndsOnARow(e, 2);
+         },
+         wcheck::TFault::Cut, "rows", "Wykonanie\nUwagi"},
+        {"value the code shortened",
+         [](TWhole& t) { t.label->setText(QStringLiteral("1 234 5…")); }, wcheck::TFault::Elided,
+         "label", "1 234 5…"},
+        {"value the code shortened in a field",
+         [](TWhole& t) { ShowEdit(t, QStringLiteral("12:40:0…"), true); }, wcheck::TFault::Elided,
+         "edit", "12:40:0…"},
         {"picture wider than its label",
          [](TWhole& t) {
              ShowPicture(t, {{{2, 14}, QStringLiteral("Praca")}}, 150)->setFixedWidth(60);
@@ -475,6 +570,34 @@ TEST(WindowCheck, TextsAPersonCanScrollToPass) {
         << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
     // The label's three lines, and what the two browsers show of theirs, were read.
     EXPECT_GE(r.texts, 10 + 3 + 2 * 2);
+}
+
+// A box that shows every row it has, one a person scrolls by its keys, a field its name fits, a
+// name a person typed into a field and a name ending in an ellipsis of its own: nothing is lost.
+TEST(WindowCheck, BoxesThatShowOrScrollToEveryRowAndFieldsTheirTextsFitPass) {
+    TestApp();
+    TWhole t;
+    auto* whole = new QListWidget(&t.w);
+    whole->addItems({QStringLiteral("Prasa"), QStringLiteral("Tokarka")});
+    EndsOnARow(whole, 2);
+    auto* keys = new QListWidget(&t.w);
+    keys->addItems(
+        {QStringLiteral("Prasa"), QStringLiteral("Tokarka"), QStringLiteral("Frezarka")});
+    EndsOnARow(keys, 2);
+    keys->setObjectName(QStringLiteral("keys"));
+    keys->setFocusPolicy(Qt::StrongFocus);
+    keys->move(400, 100);
+    ShowEdit(t, QStringLiteral("Jan"), false)->move(400, 200);
+    // A name a person types is theirs to scroll through.
+    QLineEdit* typed = ShowEdit(t, QString(), false);
+    typed->move(400, 240);
+    userinput::ClickAndType(typed, QStringLiteral("Kowalski Jan Maria"));
+    t.label->setText(QStringLiteral("Otwórz…"));
+    // A button in colours of its own: white on orange.
+    t.ok->setStyleSheet(QStringLiteral("background-color: #FF8000; color: white;"));
+    const wcheck::TReport r = wcheck::Inspect(t.w);
+    EXPECT_TRUE(r.findings.empty())
+        << wcheck::Describe(QStringLiteral("Whole"), r.findings[0]).toStdString();
 }
 
 TEST(WindowCheck, TheScreenshotStepReportsTheWindowTheWidgetTheTextAndTheWidths) {
