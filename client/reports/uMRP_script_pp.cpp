@@ -239,6 +239,19 @@ void Warn(const QString& text) {
     });
 }
 
+} // namespace
+
+void MRP_ExportFailed(const QString& dbText) {
+    // Shown once the run's reading has ended; the database's words are data, not markup.
+    const QString text = QStringLiteral("Eksport przerwany - błąd bazy danych: ") + dbText;
+    TFIBReportRead::AfterRead([text] {
+        if (HBX.D)
+            HBX.D->OK_Stop(text.toHtmlEscaped());
+    });
+}
+
+namespace {
+
 struct TQuery {
     std::unique_ptr<TpFIBTransaction> tr;
     std::unique_ptr<TpFIBQuery> q;
@@ -419,6 +432,7 @@ bool TSCEXP::Fire() {
     } catch (const EMRP_DBError& e) {
         qCWarning(lcScript) << "export run failed:" << e.what();
         Finish(0);
+        MRP_ExportFailed(QString::fromStdString(e.what()));
         return false;
     }
 }
