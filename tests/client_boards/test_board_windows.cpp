@@ -13,6 +13,7 @@
 #include "thbx_htmlabel.h"
 #include "uHBXL.h"
 #include "uMES_EV.h"
+#include "uMES_HBX.h"
 #include "uMES_info.h"
 #include "uMGUI.h"
 #include "uMRP_B_OP.h"
@@ -96,6 +97,7 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
 }
 
 TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
+    MES_FillPhraseLists(); // the order status texts, as the program's start fills them
     TMRP_B_RZ_TASK f;
     f.asTask = true;
     f.id_task = 101;
@@ -107,6 +109,11 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     f.show();
     f.Refresh();
     EXPECT_TRUE(f.HTMLabel_head->HTML().contains(QStringLiteral("ZL-101")));
+    // The machine and the finished order's status as its dictionary names it.
+    const QString head2 = f.HTMLabel_head2->HTML();
+    EXPECT_TRUE(head2.contains(cfg_sv[rfix::kSvA].nazwa)) << head2.toStdString();
+    EXPECT_TRUE(head2.contains(QStringLiteral("Status")) && head2.contains(slang(576)))
+        << head2.toStdString();
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("Parametry zlecenia"));
     EXPECT_EQ(f.sg3->item(0, 0)->text(), QStringLiteral("Podsumowanie zlecenia"));
     EXPECT_GT(f.sg3->rowCount(), 6);
@@ -243,6 +250,11 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     EXPECT_TRUE(Column(f.sg_tasks, 1).contains(QStringLiteral("103")));
     EXPECT_FALSE(Column(f.sg_tasks, 1).contains(QStringLiteral("101")));
     EXPECT_TRUE(gridsizes::NoNumberedHeaders(f.sg_tasks)) << "row 0 holds the titles";
+    // A machine has no order heads: its summary stands right under the machine's name.
+    QApplication::processEvents();
+    const int gap = f.sg1->mapTo(&f, QPoint(0, 0)).y() -
+                    f.HTMLabel_head->mapTo(&f, QPoint(0, f.HTMLabel_head->height())).y();
+    EXPECT_LT(gap, 40) << "blank between the head and the summary";
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
 }
 

@@ -120,6 +120,21 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     };
     userinput::ClickButton(w.XiButton1);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
+    // "OK" without a name: a warning, the dialog stays open, no row.
+    bool stayed = false;
+    w.ExecHeader = [&](TMRP_script__list_edit& d) {
+        EXPECT_EQ(d.windowTitle(), "dodaj nagłówek skryptu");
+        d.MultiEdit_descr->SetvString(QStringLiteral("bez nazwy"));
+        d.show();
+        userinput::ClickButton(d.Button_ok);
+        stayed = d.isVisible() && d.idd_out == 0;
+        EXPECT_EQ(d.MultiEdit_descr->vString(), "bez nazwy");
+        userinput::ClickButton(d.Button_anuluj);
+    };
+    userinput::ClickButton(w.XiButton1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialog_->warnings.size(), 1);
+    EXPECT_EQ(Names(w), QStringList{"Grupa"});
     w.ExecHeader = [](TMRP_script__list_edit& d) {
         EXPECT_EQ(d.windowTitle(), "edytuj nagłówek skryptu");
         EXPECT_EQ(d.MultiEdit_name->vString(), "Grupa");
