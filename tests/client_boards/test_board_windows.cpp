@@ -12,6 +12,7 @@
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_EV.h"
 #include "uMES_HBX.h"
 #include "uMES_info.h"
@@ -72,6 +73,7 @@ protected:
 } // namespace
 
 TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
+    ASSERT_TRUE(MES_DB_TUTable.GetUsers()); // the users, as the client's start reads them
     TMRP_B_OP f;
     f.id_op = 11;
     f.BuildForm();
@@ -80,6 +82,8 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
     f.Refresh();
     EXPECT_TRUE(f.ScrollBox1->isVisible());
     EXPECT_TRUE(f.HTMLabel_head->HTML().startsWith(QStringLiteral("Operator ")));
+    EXPECT_TRUE(f.HTMLabel_head->HTML().contains(QStringLiteral("Kowalski Jan")))
+        << f.HTMLabel_head->HTML().toStdString();
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("podsumowanie"));
     EXPECT_EQ(f.sg1->rowCount(), 6);
     // Operator 11 ran shift 1 of machines 1 and 2, and the bars of 7 and 50.
