@@ -25,6 +25,12 @@ constexpr int kCodes = 105;
 // The smallest text a script can be; anything shorter is no script.
 constexpr int kMinScript = 9;
 
+// A kind of run or a time format as its byte: a number no byte holds names no kind (255), so
+// a mode of -1 runs nothing rather than the machines of a group.
+uint8_t KindOf(int v) {
+    return v >= 0 && v <= 255 ? uint8_t(v) : uint8_t(255);
+}
+
 QString Phrase(int nr) {
     return HBX.LANG ? HBX.LANG->fraza(nr) : QString();
 }
@@ -339,7 +345,7 @@ void TSCEXP::Parse() {
     dsf = TDSDef{};
     const QString cfg = QStringLiteral("config");
     dsf.grupa = scriptini->ReadInteger(cfg, QStringLiteral("group"), 1);
-    dsf.tryb = uint8_t(std::clamp(scriptini->ReadInteger(cfg, QStringLiteral("mode"), 0), 0, 255));
+    dsf.tryb = KindOf(scriptini->ReadInteger(cfg, QStringLiteral("mode"), 0));
     dsf.nrsv = scriptini->ReadInteger(cfg, QStringLiteral("sv"), 1);
     const auto name = [this](const QString& prefix) {
         if (dsf.nrsv < 1 || dsf.nrsv > kMaxSv)
@@ -378,8 +384,7 @@ void TSCEXP::Parse() {
             f.fname = caption;
             f.ftype = scriptini->ReadInteger(sec, QStringLiteral("data"), 0);
             f.funit = scriptini->ReadString(sec, QStringLiteral("unit"), QString());
-            f.time_format =
-                uint8_t(std::clamp(scriptini->ReadInteger(sec, QStringLiteral("tf"), 0), 0, 255));
+            f.time_format = KindOf(scriptini->ReadInteger(sec, QStringLiteral("tf"), 0));
         }
     }
     if (sg1)
