@@ -211,7 +211,8 @@ void TMRP_script::ScriptSelected() {
 }
 
 void TMRP_script::XiButton1Click(int tag) {
-    if (running)
+    // "Edytuj" renames the current row: with none there is nothing to rename.
+    if (running || (tag == 1 && DVS->DSA.NoRecord(1)))
         return;
     const int32_t id = CurrentId();
     TMRP_script__list_edit dlg(this);

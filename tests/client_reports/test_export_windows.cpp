@@ -105,6 +105,12 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     TMRP_script w;
     w.GetData();
     EXPECT_FALSE(w.XiButton10->isEnabled()) << "no script, no run";
+    // "Edytuj" on an empty list has no row to rename: no dialog.
+    bool asked = false;
+    w.ExecHeader = [&](TMRP_script__list_edit&) { asked = true; };
+    w.show();
+    userinput::ClickButton(w.XiButton2);
+    EXPECT_FALSE(asked);
     const int32_t id = AddScript(w, QStringLiteral("Grupa"), TMRP_script_edit::SkeletonLines());
     ASSERT_GT(id, 0);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
