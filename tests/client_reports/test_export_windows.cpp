@@ -567,3 +567,29 @@ TEST_F(Windows, ARunTheDatabaseRefusesSaysSo) {
     range::CalendarYearMonth(p.rmds, 2026, 11);
     run(p.XiButton10);
 }
+
+// A script whose text cannot be read (here its row deleted by another client) says so, and
+// "Edytuj skrypt" then leaves its row alone rather than writing an empty text over it.
+TEST_F(Windows, AScriptThatCannotBeReadIsNotWrittenOver) {
+    TMRP_script w;
+    w.GetData();
+    const int32_t gone = AddScript(w, QStringLiteral("A"), kGroupScript);
+    AddScript(w, QStringLiteral("B"), kGroupScript);
+    ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from MRP_KE_SCRIPT where id = ?"), {gone}));
+    QTableView* list = w.DVS->dbgrid;
+    int row = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (w.DVS->DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == gone)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(w.CurrentId(), gone);
+    ASSERT_EQ(dialog_->stops.size(), 1) << dialog_->shown.join(u'|').toStdString();
+    EXPECT_TRUE(dialog_->stops.front().startsWith("Nie można odczytać skryptu"));
+    EXPECT_FALSE(w.XiButton10->isEnabled());
+    bool edited = false;
+    w.ExecEditor = [&](TMRP_script_edit&) { edited = true; };
+    userinput::ClickButton(w.XiButton3);
+    EXPECT_FALSE(edited);
+}
