@@ -123,6 +123,9 @@ void TMRP_B_RZ_TASK::BuildForm() {
         XiButton1->hide();
         sg2->hide();
         sg3->hide();
+        // The machine's head is one line; the order's second and third heads stay empty.
+        HTMLabel_head2->hide();
+        HTMLabel_head3->hide();
         title_bar->Caption(slangf(QStringLiteral("^L761")));
         EV->mymode = TMES_EV::kOrderHistory;
     }

@@ -11,6 +11,7 @@
 #include "uMGUI.h"
 #include "uMRP_Pivot_pp.h"
 #include "uMRP_ResultGrid.h"
+#include "uMRP_script_pp.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
@@ -169,7 +170,8 @@ void TMRP_Pivot::XiButton10Click() {
     Pivot_pp.dec_sep = CheckBox_comma->isChecked();
     {
         const TFIBReportRead read; // one moment, each statement kept prepared
-        Pivot_pp.getloop();
+        if (!Pivot_pp.getloop() && !Pivot_pp.error.isEmpty())
+            MRP_ExportFailed(Pivot_pp.error);
     }
     sg1->ApplyChecks();
 }

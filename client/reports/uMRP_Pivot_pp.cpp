@@ -102,6 +102,7 @@ bool TPivot_pp::GetData(int day, int shift) {
                                             {QStringLiteral("sht"), shift}}));
     if (!e.IsEmpty()) {
         qCWarning(lcPivot).noquote() << "pivot query failed:" << e.text;
+        error = e.text;
         return false;
     }
     Q->First();
@@ -207,6 +208,7 @@ bool TPivot_pp::ReadShifts() {
     const TFIBError e = FIB_Execute(Q.get(), {sql, values});
     if (!e.IsEmpty()) {
         qCWarning(lcPivot).noquote() << "pivot query failed:" << e.text;
+        error = e.text;
         return false;
     }
     Q->First();
@@ -214,6 +216,7 @@ bool TPivot_pp::ReadShifts() {
 }
 
 bool TPivot_pp::getloop() {
+    error.clear();
     idx = 0;
     for (auto& r : dd)
         r.use = false;

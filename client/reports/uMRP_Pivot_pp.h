@@ -69,6 +69,8 @@ public:
     bool shift_no_product = false;
     int32_t time_format = 0; // 0 days and clock time, 1 hours, 2 seconds
     bool dec_sep = false;
+    // The database's words of the last query that failed; empty after a run that read all.
+    QString error;
 
     // The query for the second day view.
     void init2();

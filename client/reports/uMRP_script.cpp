@@ -193,9 +193,13 @@ void TMRP_script::ScriptSelected() {
     if (running)
         return;
     const int32_t id = CurrentId();
-    if (id != 0)
-        SCEXP.LoadIniFromBase(id);
-    else {
+    unreadable_ = false;
+    if (id != 0) {
+        unreadable_ = !SCEXP.LoadIniFromBase(id);
+        if (unreadable_ && HBX.D)
+            HBX.D->OK_Stop(QStringLiteral("Nie można odczytać skryptu z bazy danych - wiersz "
+                                          "nie istnieje lub baza nie odpowiada"));
+    } else {
         SCEXP.mastermap.clear();
         SCEXP.Parse();
     }
@@ -211,7 +215,8 @@ void TMRP_script::ScriptSelected() {
 }
 
 void TMRP_script::XiButton1Click(int tag) {
-    if (running)
+    // "Edytuj" renames the current row: with none there is nothing to rename.
+    if (running || (tag == 1 && DVS->DSA.NoRecord(1)))
         return;
     const int32_t id = CurrentId();
     TMRP_script__list_edit dlg(this);
@@ -237,7 +242,7 @@ void TMRP_script::XiButton4Click() {
 }
 
 void TMRP_script::XiButton3Click() {
-    if (running || DVS->DSA.NoRecord(1))
+    if (running || DVS->DSA.NoRecord(1) || unreadable_)
         return;
     const int32_t id = CurrentId();
     TMRP_script_edit ed(this);

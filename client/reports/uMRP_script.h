@@ -87,4 +87,6 @@ protected:
 private:
     void SetBusy(bool busy);
     bool loaded_ = false;
+    // The current row's text could not be read: its editor would write over what it holds.
+    bool unreadable_ = false;
 };

@@ -122,21 +122,27 @@ QStringList TMRP_script_edit::HelpLines() {
 }
 
 QString TMRP_script_edit::CodesHtml() {
+    // A table whose first column is as wide as the indent: every caption starts at the same
+    // place of its line, whatever its number's width.
     QString s;
     const auto line = [&s](int n, int indent) {
-        s += QString::number(n) + QStringLiteral("<span style=\"margin-left:") +
-             QString::number(indent) + QStringLiteral("px\">&nbsp;&nbsp;") +
-             SCEXP_CodeCaption(n).toHtmlEscaped() + QStringLiteral("</span><br>");
+        s += QStringLiteral("<tr><td width=\"") + QString::number(indent) + QStringLiteral("\">") +
+             QString::number(n) + QStringLiteral("</td><td>") +
+             SCEXP_CodeCaption(n).toHtmlEscaped() + QStringLiteral("</td></tr>");
     };
+    const QString table = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    const QString gap = QStringLiteral("<tr><td colspan=\"2\">&nbsp;</td></tr>");
+    s += table;
     for (int n = 0; n <= 94; ++n) {
         if (n > 60 && n < 70)
             continue;
         line(n, 20);
         if (n == 15 || n == 30 || n == 39 || n == 49 || n == 60)
-            s += QStringLiteral("<br>");
+            s += gap;
     }
-    s += QStringLiteral("<br><b>parametry dla trybu produkt/zlecenie</b><br>");
+    s += QStringLiteral("</table><br><b>parametry dla trybu produkt/zlecenie</b>") + table;
     for (int n = 100; n <= 104; ++n)
         line(n, 30);
+    s += QStringLiteral("</table>");
     return s;
 }

@@ -25,6 +25,12 @@ constexpr int kCodes = 105;
 // The smallest text a script can be; anything shorter is no script.
 constexpr int kMinScript = 9;
 
+// A kind of run or a time format as its byte: a number no byte holds names no kind (255), so
+// a mode of -1 runs nothing rather than the machines of a group.
+uint8_t KindOf(int v) {
+    return v >= 0 && v <= 255 ? uint8_t(v) : uint8_t(255);
+}
+
 QString Phrase(int nr) {
     return HBX.LANG ? HBX.LANG->fraza(nr) : QString();
 }
@@ -239,6 +245,19 @@ void Warn(const QString& text) {
     });
 }
 
+} // namespace
+
+void MRP_ExportFailed(const QString& dbText) {
+    // Shown once the run's reading has ended; the database's words are data, not markup.
+    const QString text = QStringLiteral("Eksport przerwany - błąd bazy danych: ") + dbText;
+    TFIBReportRead::AfterRead([text] {
+        if (HBX.D)
+            HBX.D->OK_Stop(text.toHtmlEscaped());
+    });
+}
+
+namespace {
+
 struct TQuery {
     std::unique_ptr<TpFIBTransaction> tr;
     std::unique_ptr<TpFIBQuery> q;
@@ -326,7 +345,7 @@ void TSCEXP::Parse() {
     dsf = TDSDef{};
     const QString cfg = QStringLiteral("config");
     dsf.grupa = scriptini->ReadInteger(cfg, QStringLiteral("group"), 1);
-    dsf.tryb = uint8_t(std::clamp(scriptini->ReadInteger(cfg, QStringLiteral("mode"), 0), 0, 255));
+    dsf.tryb = KindOf(scriptini->ReadInteger(cfg, QStringLiteral("mode"), 0));
     dsf.nrsv = scriptini->ReadInteger(cfg, QStringLiteral("sv"), 1);
     const auto name = [this](const QString& prefix) {
         if (dsf.nrsv < 1 || dsf.nrsv > kMaxSv)
@@ -365,8 +384,7 @@ void TSCEXP::Parse() {
             f.fname = caption;
             f.ftype = scriptini->ReadInteger(sec, QStringLiteral("data"), 0);
             f.funit = scriptini->ReadString(sec, QStringLiteral("unit"), QString());
-            f.time_format =
-                uint8_t(std::clamp(scriptini->ReadInteger(sec, QStringLiteral("tf"), 0), 0, 255));
+            f.time_format = KindOf(scriptini->ReadInteger(sec, QStringLiteral("tf"), 0));
         }
     }
     if (sg1)
@@ -419,6 +437,7 @@ bool TSCEXP::Fire() {
     } catch (const EMRP_DBError& e) {
         qCWarning(lcScript) << "export run failed:" << e.what();
         Finish(0);
+        MRP_ExportFailed(QString::fromStdString(e.what()));
         return false;
     }
 }

@@ -59,6 +59,9 @@ QString SCEXP_CodeCaption(int n);
 QStringList SCEXP_TextToLines(const QByteArray& blob);
 // The blob of a script text: one BOM, UTF-8, every line ended by CR LF.
 QByteArray SCEXP_LinesToBlob(const QStringList& lines);
+// Tells the person that an export run ended on a database error (the export wizard's and the
+// pivot's), with the database's words, once the run's reading has ended.
+void MRP_ExportFailed(const QString& dbText);
 
 class TSCEXP {
 public:

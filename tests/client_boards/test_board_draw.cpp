@@ -12,6 +12,7 @@
 #include "tmescanvas.h"
 #include "uHBXL.h"
 #include "uMES_ClientHD_MW.h"
+#include "uMES_HBX.h"
 #include "uMES_SAL_DV.h"
 #include "uMRP_Art.h"
 #include "uMRP_B.h"
@@ -289,6 +290,7 @@ TEST_F(Drawing, TheMeetingBoardRunsOnTheInstalledEngine) {
 TEST_F(WeekPage, ShowsTheWholeChartItsGridsAndTheOrdersReportButtons) {
     MRP_InstallBoardEngine();
     const auto uninstall = qScopeGuard([] { MRP_SetBoardEngine(nullptr); });
+    MES_FillPhraseLists(); // the order status texts, as the program's start fills them
     clock_.Set(At(2026, 11, 29, 23, 59));
     TMES_ClientHD_MW w(nullptr, &conn_->db);
     w.grupa_nr = kGroup;
@@ -360,6 +362,10 @@ TEST_F(WeekPage, ShowsTheWholeChartItsGridsAndTheOrdersReportButtons) {
     }
     QTableWidget* tasks = w.sg_task;
     ASSERT_EQ(tasks->rowCount(), 3); // the titles, 104 ended in the week, 102 open
+    // Each order's status as the dictionary names it.
+    ASSERT_TRUE(tasks->item(1, 3) && tasks->item(2, 3));
+    EXPECT_EQ(tasks->item(1, 3)->text(), slang(576));
+    EXPECT_EQ(tasks->item(2, 3)->text(), slang(575));
 
     // Each order's button: the report glyph, whole in its row, opening that order's board.
     MRP_InstallBoardWindows();

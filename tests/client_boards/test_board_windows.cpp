@@ -12,7 +12,9 @@
 #include "tdtselector.h"
 #include "thbx_htmlabel.h"
 #include "uHBXL.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_EV.h"
+#include "uMES_HBX.h"
 #include "uMES_info.h"
 #include "uMGUI.h"
 #include "uMRP_B_OP.h"
@@ -71,6 +73,7 @@ protected:
 } // namespace
 
 TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
+    ASSERT_TRUE(MES_DB_TUTable.GetUsers()); // the users, as the client's start reads them
     TMRP_B_OP f;
     f.id_op = 11;
     f.BuildForm();
@@ -79,6 +82,8 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
     f.Refresh();
     EXPECT_TRUE(f.ScrollBox1->isVisible());
     EXPECT_TRUE(f.HTMLabel_head->HTML().startsWith(QStringLiteral("Operator ")));
+    EXPECT_TRUE(f.HTMLabel_head->HTML().contains(QStringLiteral("Kowalski Jan")))
+        << f.HTMLabel_head->HTML().toStdString();
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("podsumowanie"));
     EXPECT_EQ(f.sg1->rowCount(), 6);
     // Operator 11 ran shift 1 of machines 1 and 2, and the bars of 7 and 50.
@@ -96,6 +101,7 @@ TEST_F(Windows, TheOperatorBoardShowsHisMachinesAndEvents) {
 }
 
 TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
+    MES_FillPhraseLists(); // the order status texts, as the program's start fills them
     TMRP_B_RZ_TASK f;
     f.asTask = true;
     f.id_task = 101;
@@ -107,6 +113,11 @@ TEST_F(Windows, TheOrderBoardShowsTheOrdersParametersAndSummary) {
     f.show();
     f.Refresh();
     EXPECT_TRUE(f.HTMLabel_head->HTML().contains(QStringLiteral("ZL-101")));
+    // The machine and the finished order's status as its dictionary names it.
+    const QString head2 = f.HTMLabel_head2->HTML();
+    EXPECT_TRUE(head2.contains(cfg_sv[rfix::kSvA].nazwa)) << head2.toStdString();
+    EXPECT_TRUE(head2.contains(QStringLiteral("Status")) && head2.contains(slang(576)))
+        << head2.toStdString();
     EXPECT_EQ(f.sg1->item(0, 0)->text(), QStringLiteral("Parametry zlecenia"));
     EXPECT_EQ(f.sg3->item(0, 0)->text(), QStringLiteral("Podsumowanie zlecenia"));
     EXPECT_GT(f.sg3->rowCount(), 6);
@@ -243,6 +254,11 @@ TEST_F(Windows, TheMachineBoardListsItsFinishedOrders) {
     EXPECT_TRUE(Column(f.sg_tasks, 1).contains(QStringLiteral("103")));
     EXPECT_FALSE(Column(f.sg_tasks, 1).contains(QStringLiteral("101")));
     EXPECT_TRUE(gridsizes::NoNumberedHeaders(f.sg_tasks)) << "row 0 holds the titles";
+    // A machine has no order heads: its summary stands right under the machine's name.
+    QApplication::processEvents();
+    const int gap = f.sg1->mapTo(&f, QPoint(0, 0)).y() -
+                    f.HTMLabel_head->mapTo(&f, QPoint(0, f.HTMLabel_head->height())).y();
+    EXPECT_LT(gap, 40) << "blank between the head and the summary";
     Screen(f, "TMRP_B_RZ_TASK_machine.png");
 }
 

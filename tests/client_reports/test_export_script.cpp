@@ -97,6 +97,12 @@ TEST_F(Script, TheTextIsReadAsTheFormatSays) {
          }},
         {"one BOM dropped", "\xEF\xBB\xBF[config]\r\nmode=3\r\n[c1]\r\nname=z\r\n", 1,
          [](const TDSDef& d) { EXPECT_EQ(d.tryb, 3); }},
+        {"a mode or time format below 0 names no kind: no run, an empty value",
+         "[config]\nmode=-1\n[c1]\nname=t\ndata=16\ntf=-1\n", 1,
+         [](const TDSDef& d) {
+             EXPECT_GT(d.tryb, 3);
+             EXPECT_GT(d.fd[1].time_format, 3);
+         }},
         {"a short text is no script", "[c1]name", 0, nullptr},
         {"no text", "", 0, nullptr},
     };

@@ -34,6 +34,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -103,6 +105,12 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
     TMRP_script w;
     w.GetData();
     EXPECT_FALSE(w.XiButton10->isEnabled()) << "no script, no run";
+    // "Edytuj" on an empty list has no row to rename: no dialog.
+    bool asked = false;
+    w.ExecHeader = [&](TMRP_script__list_edit&) { asked = true; };
+    w.show();
+    userinput::ClickButton(w.XiButton2);
+    EXPECT_FALSE(asked);
     const int32_t id = AddScript(w, QStringLiteral("Grupa"), TMRP_script_edit::SkeletonLines());
     ASSERT_GT(id, 0);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
@@ -117,6 +125,21 @@ TEST_F(Windows, ScriptsAreAddedRenamedEditedAndDeleted) {
         userinput::ClickButton(d.Button_anuluj);
     };
     userinput::ClickButton(w.XiButton1);
+    EXPECT_EQ(Names(w), QStringList{"Grupa"});
+    // "OK" without a name: a warning, the dialog stays open, no row.
+    bool stayed = false;
+    w.ExecHeader = [&](TMRP_script__list_edit& d) {
+        EXPECT_EQ(d.windowTitle(), "dodaj nagłówek skryptu");
+        d.MultiEdit_descr->SetvString(QStringLiteral("bez nazwy"));
+        d.show();
+        userinput::ClickButton(d.Button_ok);
+        stayed = d.isVisible() && d.idd_out == 0;
+        EXPECT_EQ(d.MultiEdit_descr->vString(), "bez nazwy");
+        userinput::ClickButton(d.Button_anuluj);
+    };
+    userinput::ClickButton(w.XiButton1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialog_->warnings.size(), 1);
     EXPECT_EQ(Names(w), QStringList{"Grupa"});
     w.ExecHeader = [](TMRP_script__list_edit& d) {
         EXPECT_EQ(d.windowTitle(), "edytuj nagłówek skryptu");
@@ -262,6 +285,23 @@ TEST_F(Windows, TheEditorShowsTheHelpAndTheCodes) {
     EXPECT_TRUE(codes.contains("Arytmetyczna wydajność"));
     EXPECT_TRUE(codes.contains("parametry dla trybu produkt/zlecenie"));
     EXPECT_FALSE(codes.contains("65"));
+    // Each caption stands 20 px after the start of its line whatever its number's width, 30 px
+    // for the order codes; the rows of numbers and captions line up.
+    e.show();
+    QCoreApplication::processEvents();
+    QTextBrowser* b = e.HTMLabel_codes;
+    const auto x = [b](const QString& text) {
+        QTextCursor c = b->document()->find(text);
+        EXPECT_FALSE(c.isNull()) << text.toStdString();
+        c.setPosition(c.selectionStart());
+        return b->cursorRect(c).left();
+    };
+    const int start = x(QStringLiteral("0"));
+    for (const char* caption : {"Nazwa maszyny", "Braki procentowo", "Arytmetyczna wydajność",
+                                "Status rozszerzony nr 25"})
+        EXPECT_EQ(x(QString::fromUtf8(caption)) - start, 20) << caption;
+    for (const char* caption : {"Nazwa zlecenia", "Stop"})
+        EXPECT_EQ(x(QString::fromUtf8(caption)) - start, 30) << caption;
     Shot(e, "TMRP_script_edit");
 }
 
@@ -488,4 +528,68 @@ TEST_F(Windows, AnotherScriptClearsTheGridAndResetsItsCaptions) {
     EXPECT_EQ(other.sg1->rowCount(), 1000);
     EXPECT_EQ(other.sg1->item(5, 0), nullptr);
     EXPECT_EQ(other.sg1->item(0, 1)->text(), "x");
+}
+
+// A run the database refuses (here a production-bar column the runs sum, renamed away for the
+// test) says so when it ends, in either window; it is never a quiet empty table.
+TEST_F(Windows, ARunTheDatabaseRefusesSaysSo) {
+    const auto rename = [this](const char* from, const char* to) {
+        const TFIBError e =
+            FIB_Execute(&conn_->q, {QStringLiteral("alter table SV_BDATA alter column %1 to %2")
+                                        .arg(QLatin1String(from), QLatin1String(to)),
+                                    {},
+                                    true});
+        EXPECT_TRUE(e.IsEmpty()) << e.text.toStdString();
+        return e.IsEmpty();
+    };
+    ASSERT_TRUE(rename("CS5", "CS5_AWAY"));
+    const auto restore = qScopeGuard([&] { EXPECT_TRUE(rename("CS5_AWAY", "CS5")); });
+
+    // The run's "Generuj" pressed: one more stop naming the refused column, the button free.
+    const auto run = [this](QPushButton* generuj) {
+        const qsizetype before = dialog_->stops.size();
+        userinput::ClickButton(generuj);
+        ASSERT_EQ(dialog_->stops.size(), before + 1) << dialog_->shown.join(u'|').toStdString();
+        const QString& stop = dialog_->stops.back();
+        EXPECT_TRUE(stop.startsWith("Eksport przerwany")) << stop.toStdString();
+        EXPECT_TRUE(stop.contains("CS5")) << stop.toStdString();
+        EXPECT_TRUE(generuj->isEnabled());
+    };
+    TMRP_script w;
+    w.GetData();
+    AddScript(w, QStringLiteral("Grupa"), kGroupScript);
+    run(w.XiButton10);
+
+    SVGrupa.nr = kGroup;
+    const auto group = qScopeGuard([] { SVGrupa.nr = 0; });
+    TMRP_Pivot p;
+    p.show();
+    range::CalendarYearMonth(p.rmds, 2026, 11);
+    run(p.XiButton10);
+}
+
+// A script whose text cannot be read (here its row deleted by another client) says so, and
+// "Edytuj skrypt" then leaves its row alone rather than writing an empty text over it.
+TEST_F(Windows, AScriptThatCannotBeReadIsNotWrittenOver) {
+    TMRP_script w;
+    w.GetData();
+    const int32_t gone = AddScript(w, QStringLiteral("A"), kGroupScript);
+    AddScript(w, QStringLiteral("B"), kGroupScript);
+    ASSERT_TRUE(conn_->Exec(QStringLiteral("delete from MRP_KE_SCRIPT where id = ?"), {gone}));
+    QTableView* list = w.DVS->dbgrid;
+    int row = -1;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (w.DVS->DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == gone)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(w.CurrentId(), gone);
+    ASSERT_EQ(dialog_->stops.size(), 1) << dialog_->shown.join(u'|').toStdString();
+    EXPECT_TRUE(dialog_->stops.front().startsWith("Nie można odczytać skryptu"));
+    EXPECT_FALSE(w.XiButton10->isEnabled());
+    bool edited = false;
+    w.ExecEditor = [&](TMRP_script_edit&) { edited = true; };
+    userinput::ClickButton(w.XiButton3);
+    EXPECT_FALSE(edited);
 }
