@@ -71,6 +71,22 @@ TKGroupListText K_WriteGroupList(const std::vector<TKGroupMember>& rows) {
     return {x.join(QLatin1Char(',')), b.join(QLatin1Char(','))};
 }
 
+TKGroupGap K_GroupListGap(const std::vector<TKGroupMember>& rows) {
+    TKGroupGap gap;
+    int empty = 0;
+    for (size_t i = 0; i < rows.size() && int(i) < kGroupEditRows; ++i) {
+        if (rows[i].id == 0) {
+            if (empty == 0)
+                empty = int(i) + 1;
+        } else if (empty != 0) {
+            ++gap.below;
+        }
+    }
+    if (gap.below > 0)
+        gap.row = empty;
+    return gap;
+}
+
 TGrupa_edit::TGrupa_edit(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TGrupa_edit"));
     setWindowTitle(QStringLiteral("Edytor grupy"));
@@ -231,6 +247,17 @@ bool TGrupa_edit::OK() {
     // changed one is written anew, and a list without members or without breaks is the
     // default the loader reads for a missing key, so that key goes.
     const std::vector<TKGroupMember> rows = Rows();
+    // The list ends at its first empty row: members the person placed below it would leave
+    // the group, so they leave only when the person says so.
+    if (const TKGroupGap gap = K_GroupListGap(rows); gap.below > 0) {
+        if (!HBX.D->YesNo(QStringLiteral("Pusty wiersz %1 kończy listę członków grupy:<br>"
+                                         "nadzorcy poniżej niego (%2) zostaną usunięci z "
+                                         "grupy.<br>Zapisać mimo to ?")
+                              .arg(gap.row)
+                              .arg(gap.below),
+                          true))
+            return false;
+    }
     if (rows != loaded_) {
         const TKGroupListText t = K_WriteGroupList(rows);
         TMesIni& ini = MES_CFG_Set.masterini;

@@ -46,6 +46,15 @@ struct TKGroupListText {
 };
 TKGroupListText K_WriteGroupList(const std::vector<TKGroupMember>& rows);
 
+// The members standing below the first row without a number: the lists end at that row, so
+// "OK" would take them out of the group. Row is the 1-based number of that empty row (0 when
+// no member stands below one).
+struct TKGroupGap {
+    int row = 0;
+    int below = 0;
+};
+TKGroupGap K_GroupListGap(const std::vector<TKGroupMember>& rows);
+
 class TGrupa_edit : public QDialog {
     Q_OBJECT
 public:

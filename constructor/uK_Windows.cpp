@@ -1,5 +1,6 @@
 #include "uK_Windows.h"
 
+#include "tmes_info_form.h"
 #include "uAsystent_edit.h"
 #include "uDef_Edit.h"
 #include "uDef_FastComments.h"
@@ -44,6 +45,8 @@ template <class W> int32_t Pick() {
 
 void K_InstallWindows() {
     TK_WF_Openers& o = TK_WF.openers;
+    // The supervisors page's "Informacja o konfiguracji" shows the machine's configuration.
+    TMES_info_FORM::Install();
     o.ikona_maszyny = [] {
         TGetMachineIcon w;
         return int32_t(w.exec());

@@ -84,6 +84,7 @@ TKSVList::TKSVList(QWidget* parent) : QWidget(parent) {
     auto* models = new QPushButton(QStringLiteral("Lista modeli"), this);
     auto* model = new QPushButton(QStringLiteral("Model wybranego nadzorcy"), this);
     auto* menu = new QPushButton(QStringLiteral("Menu"), this);
+    menu->setObjectName(QStringLiteral("Menu"));
     auto* help = new QPushButton(QStringLiteral("?"), this);
     for (QPushButton* b : {models, model, menu, help})
         top->addWidget(b);

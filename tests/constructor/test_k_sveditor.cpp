@@ -120,6 +120,38 @@ TEST_F(KSVEditor, TheInputPickersFillTheirSpinsAndCancelLeavesThem) {
     EXPECT_EQ(Key(1, "ing"), QStringLiteral("-"));
 }
 
+// The buttons that open the shared windows, each for this supervisor or its model.
+TEST_F(KSVEditor, TheCardThePrintoutAndTheModelEditorOpenFromTheirButtons) {
+    QStringList opened;
+    TK_WF.openers.sv_info_edit = [&](int32_t nrsv) {
+        opened << QStringLiteral("card %1").arg(nrsv);
+    };
+    TK_WF.openers.GKIN_doc = [&] { opened << QStringLiteral("printout"); };
+    TK_WF.openers.model_editor = [&](int32_t nr, int32_t mode) {
+        opened << QStringLiteral("model %1 mode %2").arg(nr).arg(mode);
+        return false;
+    };
+    auto e = Editor(1);
+    const struct {
+        const char* button;
+        const char* window;
+    } cases[] = {{"Karta Informacyjna", "card 1"},
+                 {"Koncentratory IN", "printout"},
+                 {"Edytor", "model 3 mode 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QPushButton* b = nullptr;
+        for (QPushButton* p : e->findChildren<QPushButton*>())
+            if (p->text() == QString::fromUtf8(c.button))
+                b = p;
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(ktest::ShowPageOf(*e, b));
+        opened.clear();
+        userinput::ClickButton(b);
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.window)});
+    }
+}
+
 TEST_F(KSVEditor, PicturesAreRefusedByFormatAndSizeOrStoredAtOnce) {
     const QString dir = home_->path();
     QImage(TNADZORCA_EDIT::kMaxPictureWidth, TNADZORCA_EDIT::kMaxPictureHeight,

@@ -4,22 +4,30 @@
 
 #include "drawn_texts.h"
 #include "k_fixture.h"
+#include "k_press.h"
+#include "ui_driver.h"
 #include "user_input.h"
 
 #include "thbx_htmlabel.h"
+#include "tmes_info_form.h"
 #include "uAsystent_edit.h"
 #include "uForm_konstruktor.h"
 #include "uHBXL_FIB.h"
 #include "uK_SVRules.h"
+#include "uK_Windows.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_Info_Graph.h"
+#include "uMES_info.h"
 #include "uk_D_AS_List.h"
 #include "uk_D_sv_list.h"
+#include "uk_d_system.h"
+#include "uk_wf.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -173,6 +181,61 @@ TEST_F(KPages, AnEditCopiesTheNameIntoTheDatabase) {
               QStringLiteral("Nowa nazwa"));
     EXPECT_EQ(Text(w.sg1, 2, 2), QStringLiteral("Nowa nazwa"));
     EXPECT_EQ(w.sg1->currentRow(), 2);
+}
+
+// The page's menu as the program wires it: each item opens its window, the configuration
+// information on the selected machine.
+TEST_F(KPages, EachMenuItemOpensItsWindow) {
+    class MenuDialog final : public TTestDialog {
+    public:
+        int pick = -1;
+        QStringList items;
+        int TagPopUpEx(const TTagPUPTable& t, const QString&) override {
+            items.clear();
+            for (const QString& n : t.ItemNames)
+                if (!n.isEmpty())
+                    items << n;
+            return pick;
+        }
+    };
+    auto owned = std::make_unique<MenuDialog>();
+    MenuDialog* menu = owned.get();
+    HBX.InstallDialog(std::move(owned));
+    dialog = menu;
+    K_InstallWindows();
+    TKSVList w;
+    w.Reload(1);
+    ktest::Shown(w);
+    userinput::ClickCell(w.sg1, 1, 2);
+    const struct {
+        int item;
+        const char* window;
+    } cases[] = {{1, "TMES_info_FORM"}, {2, "TGKIN_Opis"}, {3, "TNADZORCA_SERIA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        menu->pick = c.item;
+        QString opened, text;
+        ui_driver::Answer([&](QWidget* m) {
+            opened = QString::fromLatin1(m->metaObject()->className());
+            if (auto* e = m->findChild<QPlainTextEdit*>())
+                text = e->toPlainText();
+            m->close();
+        });
+        ktest::Press(w, QStringLiteral("Menu"));
+        EXPECT_TRUE(ui_driver::AllAnswered());
+        EXPECT_EQ(opened, QString::fromLatin1(c.window));
+        if (c.item == 1) {
+            ASSERT_FALSE(cfg_sv[1].nazwa.isEmpty());
+            EXPECT_TRUE(text.contains(cfg_sv[1].nazwa)) << text.left(300).toStdString();
+        }
+    }
+    EXPECT_EQ(menu->items, (QStringList{U("Informacja o konfiguracji"),
+                                        U("Funkcje przypisane do wejść koncentratorów"),
+                                        U("Seryjne dodawanie nadzorców")}));
+    // No later test opens the real windows.
+    TK_WF.openers = {};
+    K_SystemOpeners = {};
+    TMES_Config_Info::ViewConfigWindow = nullptr;
 }
 
 TEST_F(KPages, TheAssistantListReloadsAfterTheEditorAndKeepsItsFilter) {

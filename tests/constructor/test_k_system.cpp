@@ -523,6 +523,7 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     ktest::Shown(e);
     userinput::ClickCell(e.sg1, 0, 0);
     ktest::Press(e, U("Wstaw pozycję")); // the list now ends at once
+    dialog->answer = true;               // and its members leave it
     EXPECT_FALSE(ktest::PressOK(e));
     EXPECT_EQ(dialog->stops.size(), 1);
     EXPECT_EQ(cfg_grupa[1].lsv[1].id, 1) << "the loaded members stay";
@@ -530,6 +531,57 @@ TEST_F(KSystem, ARefusedGroupSaveKeepsTheEditorAndItsMembers) {
     EXPECT_EQ(
         MES_CFG_Set.masterini.ReadString(QStringLiteral("G1"), QStringLiteral("listax"), QString()),
         QStringLiteral("1,2,0,0,5"));
+}
+
+TEST(KGroupList, TellsTheMembersBelowTheFirstEmptyRow) {
+    using M = std::vector<TKGroupMember>;
+    const struct {
+        const char* name;
+        M rows;
+        int row, below;
+    } cases[] = {
+        {"contiguous", {{3, false}, {5, true}, {}, {}}, 0, 0},
+        {"none", {{}, {}}, 0, 0},
+        {"one below row 2", {{3, false}, {}, {5, true}}, 2, 1},
+        {"two below row 1", {{}, {4, false}, {}, {6, false}}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        const TKGroupGap gap = K_GroupListGap(c.rows);
+        EXPECT_EQ(gap.row, c.row) << c.name;
+        EXPECT_EQ(gap.below, c.below) << c.name;
+    }
+}
+
+// An empty row ends the member list, so "OK" takes the members below it out of the group:
+// only after the person's yes; a no keeps the window and the stored list.
+TEST_F(KSystem, MembersBelowAnEmptyRowLeaveTheGroupOnlyAfterAYes) {
+    const struct {
+        const char* name;
+        bool yes;
+        const char* listax;
+    } cases[] = {{"no", false, "1,2,0,0,5"}, {"yes", true, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreGroups();
+        TGrupa_edit e;
+        e.nr = 1;
+        e.Build();
+        dialog->shown.clear();
+        ktest::Shown(e);
+        userinput::ClickCell(e.sg1, 1, 0);
+        ktest::Press(e, U("Wstaw pozycję")); // 1, -, 2, 5
+        dialog->answer = c.yes;
+        EXPECT_EQ(ktest::PressOK(e), c.yes);
+        ASSERT_EQ(dialog->shown.size(), 1);
+        EXPECT_EQ(dialog->shown[0],
+                  U("question: Pusty wiersz 2 kończy listę członków grupy:<br>nadzorcy poniżej "
+                    "niego (2) zostaną usunięci z grupy.<br>Zapisać mimo to ?"));
+        EXPECT_EQ(e.isVisible(), !c.yes);
+        EXPECT_EQ(Stored().ReadString(QStringLiteral("G1"), QStringLiteral("listax"), QString()),
+                  QString::fromUtf8(c.listax));
+        if (!c.yes)
+            ktest::Press(e, QStringLiteral("Anuluj"));
+    }
 }
 
 class KPlan : public KSystem {

@@ -92,7 +92,7 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
 
     HBX_SetProgramPlace(plant.path() + QLatin1Char('/'), QStringLiteral("test"));
     QDir().mkpath(plant.path() + QStringLiteral("/cfg_map"));
-    InstallTestDialog();
+    TTestDialog* const dialog = InstallTestDialog();
     QString key;
     {
         dbtest::Conn c(path);
@@ -143,6 +143,7 @@ TEST(KSystemRoundTrip, TheStationAndThePlanTabSeeTheEdits) {
         }
         userinput::ClickCell(ge.sg1, 3, 0);
         ktest::Press(ge, U("Wstaw pozycję"));
+        dialog->answer = true; // the old members below it leave the group
         ASSERT_TRUE(ktest::PressOK(ge));
 
         TGrupa_PlanEdit pe;
