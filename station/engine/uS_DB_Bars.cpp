@@ -7,6 +7,7 @@
 #include "uHBXL_FIB.h"
 #include "uMES_Shift.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace sdbslot;
@@ -62,13 +63,14 @@ TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool) {
     s.NrStatus = r.NrStatus;
     s.NrStatusR = r.NrStatusR;
     s.olddata = r.svDT.olddata;
+    s.tend = std::max(tend, s.olddata);
     s.toolRow = withTool && r.delta.dt_i[2] != 0;
     if (s.toolRow) {
         s.toolChanged = r.tool_instal != 0;
         SvStore(r.tool_instal, 0);
     }
     SvClearCounters(r.delta);
-    SvStore(r.svDT.olddata, tend);
+    SvStore(r.svDT.olddata, s.tend);
     return s;
 }
 
@@ -88,6 +90,7 @@ bool Ts_db_bars::MakeBarJobs(int nrsv, int mode, TDateTime tend, std::vector<TSD
     const TBarCrr c = CrrOf(nrsv);
     const bool withTool = cfg_sv[size_t(nrsv)].FC.tryb == 0 && c.tool != 0;
     const TSBarSnap s = S_BarTake(nrsv, tend, withTool);
+    tend = s.tend;
     const TDateTime tbegin = s.olddata != 0 ? s.olddata : tend;
     const TSVCounters& d = s.delta;
     if (s.toolRow) {
