@@ -16,6 +16,10 @@ Ts_db_bars SDBBars;
 
 namespace {
 
+// How far ahead of its moment the hourly write fixes the bars' end (the first second of
+// minute 59 up to hh:59:58), with a second to spare.
+constexpr TDateTime kBarLookAhead = 60.0 / 86400.0;
+
 bool MachineOk(int nrsv) {
     return nrsv >= 1 && nrsv <= kMaxSlots;
 }
@@ -63,7 +67,16 @@ TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool) {
     s.NrStatus = r.NrStatus;
     s.NrStatusR = r.NrStatusR;
     s.olddata = r.svDT.olddata;
-    s.tend = std::max(tend, s.olddata);
+    s.tend = tend;
+    if (s.olddata > tend) {
+        // Within the hourly bars' look-ahead the bar ends where the previous one did; a
+        // previous end further ahead lies in the clock's future (a clock set back), and the
+        // machine's period begins again now.
+        if (s.olddata - tend <= kBarLookAhead)
+            s.tend = s.olddata;
+        else
+            s.olddata = tend;
+    }
     s.toolRow = withTool && r.delta.dt_i[2] != 0;
     if (s.toolRow) {
         s.toolChanged = r.tool_instal != 0;

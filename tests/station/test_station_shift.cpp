@@ -176,4 +176,30 @@ TEST_F(StationShift, TheShiftRollDatesThePreviousShiftsAndTheyOutlastARestart) {
     again.CloseActions(false);
 }
 
+// The station stopped over a month's end and a shift change seen in one tick: the shift rolls
+// (the ended shift's counts into the previous shift), then the month starts from zero.
+TEST_F(StationShift, AShiftAndAMonthChangeInOneTickRollTheShiftAndClearTheMonth) {
+    TStacjaCore core;
+    Run(core);
+    if (HasFatalFailure())
+        return;
+    core.OnTimer200();
+    constexpr int kM = 3;
+    cfg_sv[kM].use = true;
+    SVData[kM].ct[0].dt_d[0] = 500; // March
+    SVData[kM].ct[1].dt_d[0] = 112; // the shift running when the station stopped
+    const int32_t ended = mes_shift.is_shift();
+    clock.Set(plat::EncodeDateTime(2026, 4, 1, 14, 0, 10));
+    core.OnTimer200();
+    EXPECT_FALSE(mes_shift.flag_shift_change);
+    EXPECT_FALSE(mes_shift.flag_mc_change);
+    EXPECT_EQ(mes_shift.is_shift(), 2);
+    EXPECT_EQ(MesStacjaInfo.ZRRange[0].shift, 1); // the shift before 14:00
+    EXPECT_DOUBLE_EQ(SVData[kM].ct[3].dt_d[0], 112);
+    EXPECT_DOUBLE_EQ(SVData[kM].ct[1].dt_d[0], 0);
+    EXPECT_DOUBLE_EQ(SVData[kM].ct[0].dt_d[0], 0);
+    EXPECT_EQ(ended, 1);
+    core.CloseActions(false);
+}
+
 } // namespace

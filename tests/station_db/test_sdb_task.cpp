@@ -767,6 +767,19 @@ TEST_F(SdbPeriodic, ChangesInMinuteFiftyNineNeverEndBeforeTheyBeginAndTheBarsTil
         seconds += reader->q.Fields(2).AsInteger();
     }
     EXPECT_EQ(seconds, (60 * 60 + 30) - 58 * 60); // every second up to the last change
+
+    // A previous end far ahead (the clock was set back a day): the bar begins at its end, and
+    // the next one there.
+    const TDateTime now = clock.Now();
+    SVData[2].svDT.olddata = now + 1.0;
+    ASSERT_TRUE(bars.AddSVData(2, 2, now));
+    Idle();
+    ASSERT_TRUE(reader->Exec("select tbegin, tend from sv_bdata where sv = 2 order by id desc "
+                             "rows 1"));
+    reader->q.First();
+    EXPECT_NEAR(reader->q.Fields(0).AsDateTime(), now, 1e-6);
+    EXPECT_NEAR(reader->q.Fields(1).AsDateTime(), now, 1e-6);
+    EXPECT_NEAR(SVData[2].svDT.olddata, now, 1e-6);
 }
 
 TEST_F(SdbPeriodic, ABlockedSecondIsNotMadeUpAndTheRecorderWritesEveryFifthSecond) {
