@@ -457,7 +457,11 @@ void TPi_Pivot::runJob(TJob& job) {
             o.queryFailed = true;
             o.error = QStringLiteral("err query ") + m->FileName + QStringLiteral(": no database");
         } else {
-            TRun r{*m, db, list, job.now, nullptr, nullptr, &cancel_};
+            const auto progress = [this](const QString& text) {
+                std::lock_guard<std::mutex> g(lock_);
+                progress_ = text;
+            };
+            TRun r{*m, db, list, job.now, progress, nullptr, &cancel_};
             o.error = report == kPV ? runPV(r) : report == kMC ? runMC(r) : runEV(r);
             o.queryFailed = r.queryFailed;
         }
@@ -496,6 +500,16 @@ std::vector<TPi_Pivot::TOutcome> TPi_Pivot::TakeOutcomes() {
             slog.DoLogu(NotCurrentText(o.fileName, o.error), 3);
     }
     return out;
+}
+
+bool TPi_Pivot::Busy() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return busy_ || !jobs_.empty();
+}
+
+QString TPi_Pivot::Progress() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return progress_;
 }
 
 bool TPi_Pivot::WaitIdle(int ms) {

@@ -78,6 +78,10 @@ public:
     std::vector<TOutcome> TakeOutcomes();
     // True once every request made so far has been run (tests); false after ms.
     bool WaitIdle(int ms);
+    // A request is waiting or running, and the worker's last progress text ("pivot: D:1
+    // SCH: 2"), for the window.
+    bool Busy() const;
+    QString Progress() const;
     // Ends the worker: a run in progress stops before its next query, waiting requests are
     // dropped. Called by the console's stop and by the destructor.
     void StopWorker();
@@ -98,11 +102,12 @@ private:
     void monthlyCopy(const TPi_csv_model& m, TDateTime now, const QString& suffix) const;
     QString fireNow(TReport report);
 
-    std::mutex lock_; // guards jobs_, outcomes_, busy_ and the stop flag
+    mutable std::mutex lock_; // guards jobs_, outcomes_, busy_, progress_ and the stop flag
     std::condition_variable cv_;
     std::deque<std::unique_ptr<TJob>> jobs_;
     std::vector<TOutcome> outcomes_;
     bool busy_ = false;
+    QString progress_;
     bool stop_ = false;
     bool firing_ = false; // a report is being made on the calling thread
     std::atomic<bool> cancel_{false};

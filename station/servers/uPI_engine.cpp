@@ -107,8 +107,12 @@ void TPT_Engine::change_shift(int nr) {
     ++Pi_csv_model_set.shift_count;
     // The month reports are made on the pivot's worker; a report that could not be made is
     // logged when its outcome comes back (Poll).
+    FirePivot(TPi_Pivot::kAll);
+}
+
+void TPT_Engine::FirePivot(unsigned reports) {
     if (Pivotcsv)
-        Pivotcsv->FireAsync(TPi_Pivot::kAll, Pi_csv_db.Ready() ? Pi_csv_db.IBQ->Database : nullptr);
+        Pivotcsv->FireAsync(reports, Pi_csv_db.Ready() ? Pi_csv_db.IBQ->Database : nullptr);
 }
 
 void TPT_Engine::TakePivotOutcomes() {

@@ -40,6 +40,9 @@ public:
     // The station's entry points.
     void sec1();
     void change_shift(int nr);
+    // Month reports (TPi_Pivot::TReport bits) made on the pivot's worker, on the console's
+    // database: the shift change's and the window's test buttons'.
+    void FirePivot(unsigned reports);
     void change_task(int sv);
     void TCPCmd(int p1);
     void cfgcfg();

@@ -36,6 +36,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -540,7 +541,7 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
           "[set]\r\nenable=1\r\npath_data=" + data.toUtf8() +
               "\r\npath_cmd=" + path(QStringLiteral("CSV_CMD/")).toUtf8() +
               "\r\ntimer=5\r\ntimeron=1\r\n[set_crr0]\r\nenable=1\r\ngroup=1\r\nnrc=1\r\n"
-              "c1=2^Nazwa\r\nc2=10^Status\r\n");
+              "c1=2^Nazwa\r\nc2=10^Status\r\n[set_mc_pivot]\r\nenable=1\r\n");
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     TStacjaForm form(core);
@@ -613,6 +614,25 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_LE(file.bottom(), timer.top());
     EXPECT_TRUE(page->rect().contains(file) && page->rect().contains(timer));
     EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
+    // The pivot's test button: the month report is made on the console's worker while the
+    // window goes on; the window shows the file when the report is through.
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(30000)); // the start's own shift change
+    PT_Engine.TakePivotOutcomes();
+    const int saves = PT_Engine.Pivotcsv->csvPV->count_save;
+    w->SelectRow(20);
+    ASSERT_TRUE(w->Button_test->isEnabled());
+    userinput::ClickButton(w->Button_test);
+    EXPECT_FALSE(w->Panel_pinfo->isHidden());
+    const QDeadlineTimer guard(30000); // a hung worker, not a speed check
+    while (PT_Engine.Pivotcsv->Busy() && !guard.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    w->Refresh();
+    EXPECT_TRUE(w->Panel_pinfo->isHidden());
+    EXPECT_EQ(w->sgi->item(20, 5)->text(), QString::number(saves + 1));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("mc_pivot.csv")));
+    EXPECT_TRUE(w->Label_v1->text().contains(QStringLiteral("mc_pivot.csv")))
+        << w->Label_v1->text().toStdString();
+    w->SelectRow(1);
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());
