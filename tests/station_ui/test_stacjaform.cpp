@@ -34,9 +34,9 @@
 #include "ui_driver.h"
 #include "window_endings.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -53,6 +53,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -616,13 +619,28 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
     // The pivot's test button: the month report is made on the console's worker while the
     // window goes on; the window shows the file when the report is through.
-    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(30000)); // the start's own shift change
+    core.OnTimer200(); // the start's own shift change (no shift state yet), whenever it came
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(30000));
     PT_Engine.TakePivotOutcomes();
     const int saves = PT_Engine.Pivotcsv->csvPV->count_save;
     w->SelectRow(20);
     ASSERT_TRUE(w->Button_test->isEnabled());
+    // Another thread holds the configuration for two seconds: the report waits, the click
+    // does not.
+    std::atomic<bool> held{false}, released{false};
+    std::thread holder([&] {
+        TMesCfgWriteLock hold;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        released = true;
+    });
+    while (!held)
+        std::this_thread::yield();
     userinput::ClickButton(w->Button_test);
+    EXPECT_FALSE(released.load()) << "the click waited for the report";
+    w->Refresh();
     EXPECT_FALSE(w->Panel_pinfo->isHidden());
+    holder.join();
     const QDeadlineTimer guard(30000); // a hung worker, not a speed check
     while (PT_Engine.Pivotcsv->Busy() && !guard.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
