@@ -1,5 +1,6 @@
 // The station window over the station core, under the offscreen platform.
 
+#include "concentrator.h"
 #include "grid_sizes.h"
 #include "html_columns.h"
 #include "menu_bar_input.h"
@@ -116,6 +117,49 @@ TEST_F(StationWindow, ShowsTheConsoleAndFollowsTheStartUp) {
     EXPECT_TRUE(form.close());
     EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
     EXPECT_TRUE(dialog->shown.contains(QStringLiteral("question: Zamknąć stację ")));
+}
+
+// A concentrator still timed out after "reset": the reset also forgets that the time-out was
+// reported, so the next second reports and warns it again.
+TEST_F(StationWindow, AResetOfAStillTimedOutLinkWarnsAgainAtTheNextSecond) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty()) << "no pseudo-terminal";
+    writeIni("[k2]\r\nport_mode=1\r\nport_nr=1\r\ntimeout=1\r\nreopen=0\r\ndevice=" +
+             pty.slave.toUtf8() + "\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    // The link's first poll comes from its own four-second tick.
+    const QDeadlineTimer guard(20000); // a link that never polls, not a speed check
+    Bytes poll;
+    while (poll.empty() && !guard.hasExpired()) {
+        poll = pty.read(50);
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(poll.empty());
+    // Second events from the main timer on the station's clock.
+    const auto second = [&] {
+        clock.AdvanceMs(1000);
+        core.OnTimer200();
+        QApplication::processEvents();
+    };
+    const auto reported = [] {
+        return slog.Lines().filter(QStringLiteral("RS Timeout [2]")).size();
+    };
+    for (int s = 0; s < 3; ++s)
+        second();
+    EXPECT_EQ(reported(), 1);
+    EXPECT_FALSE(form.warnings_panel->isHidden());
+    EXPECT_TRUE(form.warnings_label->text().contains(QStringLiteral("[ RS Timeout ]")));
+    userinput::ClickButton(form.warnings_reset);
+    EXPECT_TRUE(form.warnings_panel->isHidden());
+    second();
+    EXPECT_EQ(reported(), 2);
+    EXPECT_FALSE(form.warnings_panel->isHidden());
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
 }
 
 TEST_F(StationWindow, SystemShutdownClosesWithoutAsking) {
