@@ -655,12 +655,8 @@ TEST_F(StationStart, AConcentratorTimeOutAndItsRecoveryAreLoggedOnce) {
         return;
     ASSERT_TRUE(PortsMenager.rs[2]);
     TMES_RS_Rec& link = *PortsMenager.rs[2];
-    // The link's first poll comes from its own four-second tick.
-    const QDeadlineTimer guard(20000); // a link that never polls, not a speed check
-    Bytes poll;
-    while (poll.empty() && !guard.hasExpired())
-        poll = pty.read(100);
-    ASSERT_FALSE(poll.empty());
+    ASSERT_FALSE(FirstPoll(pty, 20000).empty());
+    const QDeadlineTimer guard(20000); // a link that never reads, not a speed check
     const auto count = [](const char* text) {
         return slog.Lines().filter(QString::fromUtf8(text)).size();
     };

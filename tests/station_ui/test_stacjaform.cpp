@@ -131,14 +131,7 @@ TEST_F(StationWindow, AResetOfAStillTimedOutLinkWarnsAgainAtTheNextSecond) {
     TStacjaForm form(core);
     form.show();
     ASSERT_TRUE(core.Start_Stacji());
-    // The link's first poll comes from its own four-second tick.
-    const QDeadlineTimer guard(20000); // a link that never polls, not a speed check
-    Bytes poll;
-    while (poll.empty() && !guard.hasExpired()) {
-        poll = pty.read(50);
-        QApplication::processEvents();
-    }
-    ASSERT_FALSE(poll.empty());
+    ASSERT_FALSE(FirstPoll(pty, 20000, [] { QApplication::processEvents(); }).empty());
     // Second events from the main timer on the station's clock.
     const auto second = [&] {
         clock.AdvanceMs(1000);
