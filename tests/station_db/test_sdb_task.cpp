@@ -300,6 +300,40 @@ struct TaskStep {
     std::function<bool(Ts_db_task&, int32_t&)> run; // the current task id in and out
 };
 
+// A target step changes the current task's target only on a machine set to take it and only
+// while a task runs.
+TEST_F(SdbTask, ATargetStepNeedsTheMachinesSettingAndATask) {
+    struct Case {
+        const char* name;
+        bool setting, task;
+        int32_t target; // afterwards
+    };
+    const Case cases[] = {
+        {"set, with a task", true, true, 125},
+        {"not set", false, true, 100},
+        {"set, no task", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t id = 0;
+        if (c.task) {
+            id = task.Task_Create(kSv, 0, Waiting(QStringLiteral("S"), 11, 100), 0, kUser, 0,
+                                  QString());
+            ASSERT_GT(id, 0);
+        }
+        cfg_sv[kSv].FC.use_task_target = c.setting;
+        EXPECT_EQ(task.ChangeTarget(kSv, 25), c.setting && c.task);
+        Idle();
+        EXPECT_EQ(Crr().target, c.target);
+        if (c.task) {
+            EXPECT_EQ(reader->Int("select task_target from sv_crr where id = ?", {kSv}), c.target);
+            ASSERT_TRUE(task.TaskClose(id, kSv, kUser));
+            Idle();
+        }
+    }
+    cfg_sv[kSv].FC.use_task_target = false;
+}
+
 TEST_F(SdbTask, EveryTaskOperationLeavesTheRowTheTaskInMemoryWasTakenFrom) {
     const int32_t w = Waiting(QStringLiteral("R"), 11, 120);
     const TaskStep steps[] = {
