@@ -52,7 +52,7 @@ int32_t TStationSimPlant::Input(int nrsv) const {
 }
 
 int32_t TStationSimPlant::KwhAssistant(int nrsv) const {
-    for (int a = 1; a <= kKwhAssistants; ++a) {
+    for (int a = kKwhAssistants; a >= 1; --a) {
         const TcfgAS& as = cfg_as[size_t(a)];
         if (as.use && as.sv == nrsv && as.mode == kModeEnergy)
             return a;

@@ -61,8 +61,8 @@ public:
     // The machine's main input.
     virtual int32_t Concentrator(int nrsv) const = 0;
     virtual int32_t Input(int nrsv) const = 0;
-    // The first assistant 1..100 in use that belongs to the machine and counts energy
-    // (mode 2); 0 when none.
+    // The highest-numbered assistant 1..100 in use that belongs to the machine and counts
+    // energy (mode 2); 0 when none.
     virtual int32_t KwhAssistant(int nrsv) const = 0;
     virtual int32_t AsConcentrator(int nras) const = 0;
     virtual int32_t AsInput(int nras) const = 0;

@@ -7,6 +7,7 @@
 #include "uHBXL_FIB.h"
 #include "uMES_Shift.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace sdbslot;
@@ -14,6 +15,10 @@ using namespace sdbslot;
 Ts_db_bars SDBBars;
 
 namespace {
+
+// How far ahead of its moment the hourly write fixes the bars' end (the first second of
+// minute 59 up to hh:59:58), with a second to spare.
+constexpr TDateTime kBarLookAhead = 60.0 / 86400.0;
 
 bool MachineOk(int nrsv) {
     return nrsv >= 1 && nrsv <= kMaxSlots;
@@ -62,13 +67,23 @@ TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool) {
     s.NrStatus = r.NrStatus;
     s.NrStatusR = r.NrStatusR;
     s.olddata = r.svDT.olddata;
+    s.tend = tend;
+    if (s.olddata > tend) {
+        // Within the hourly bars' look-ahead the bar ends where the previous one did; a
+        // previous end further ahead lies in the clock's future (a clock set back), and the
+        // machine's period begins again now.
+        if (s.olddata - tend <= kBarLookAhead)
+            s.tend = s.olddata;
+        else
+            s.olddata = tend;
+    }
     s.toolRow = withTool && r.delta.dt_i[2] != 0;
     if (s.toolRow) {
         s.toolChanged = r.tool_instal != 0;
         SvStore(r.tool_instal, 0);
     }
     SvClearCounters(r.delta);
-    SvStore(r.svDT.olddata, tend);
+    SvStore(r.svDT.olddata, s.tend);
     return s;
 }
 
@@ -88,6 +103,7 @@ bool Ts_db_bars::MakeBarJobs(int nrsv, int mode, TDateTime tend, std::vector<TSD
     const TBarCrr c = CrrOf(nrsv);
     const bool withTool = cfg_sv[size_t(nrsv)].FC.tryb == 0 && c.tool != 0;
     const TSBarSnap s = S_BarTake(nrsv, tend, withTool);
+    tend = s.tend;
     const TDateTime tbegin = s.olddata != 0 ? s.olddata : tend;
     const TSVCounters& d = s.delta;
     if (s.toolRow) {

@@ -20,7 +20,8 @@ struct TSBarSnap {
     TSVCounters delta{};
     uint8_t NrStatus = 0;
     uint8_t NrStatusR = 0;
-    TDateTime olddata = 0; // end of the previous bar (0: never had one)
+    TDateTime olddata = 0; // begin of this bar: the previous bar's end (0: never had one)
+    TDateTime tend = 0;    // end of this bar: never before its begin
     bool toolChanged = false;
     bool toolRow = false; // the period has cycles and a tool row is wanted
 };
@@ -30,9 +31,12 @@ struct TSBarSnap {
 std::mutex& S_BarLock(int nrsv);
 
 // Copies the machine's deltas and bar fields and clears the deltas in one step under the
-// machine's lock; the machine's period then ends at tend. withTool: the machine may write a
-// tool row (full machine model with a tool); the tool-changed flag is cleared exactly when a
-// tool row is due.
+// machine's lock; the machine's period then ends at tend, or at the end of its previous bar
+// when that lies up to a minute later (the hourly bars end at hh:59:58, fixed at the first
+// second of minute 59, so a change within that minute would otherwise end before it began);
+// a previous end further ahead is taken as this bar's begin moved to tend. withTool: the
+// machine may write a tool row (full machine model with a tool); the tool-changed flag is
+// cleared exactly when a tool row is due.
 TSBarSnap S_BarTake(int nrsv, TDateTime tend, bool withTool);
 // The hourly trend bar's counters, copied and cleared in one step under the same lock.
 TSVCounters S_BarTakeB24(int nrsv);

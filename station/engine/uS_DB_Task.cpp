@@ -132,14 +132,12 @@ void Ts_db_task::ParamChanged(int nrsv, uint16_t part, const TSDBCrrTask& row) {
     TSVPAramsCalc::Calc(nrsv);
 }
 
-void Ts_db_task::ResetTaskRange(int nrsv, bool withDelta) {
+void Ts_db_task::ResetTaskRange(int nrsv) {
     std::lock_guard<std::mutex> g(S_BarLock(nrsv));
     TSVData& r = SVData[size_t(nrsv)];
     SvClearCounters(r.ct[2]);
     SvStore(r.lp_przezbrajanie, 0);
     SvStore(r.lp_ustawianie, 0);
-    if (withDelta)
-        SvClearCounters(r.delta);
 }
 
 bool Ts_db_task::LeaveWithoutTask(int nrsv) {
@@ -380,9 +378,12 @@ int32_t Ts_db_task::Task_Create(int nrsv, int mode, int32_t xid, int32_t target,
     }
     tp.resume_no = 0;
     tp.resume_dt = 0;
+    // The machine's time since its last bar is closed under what it ran until now, before the
+    // new task is in force; the task's own period then starts with its first bar.
+    bars_->AddSVDataChange(nrsv);
     if (!_CrrUpdate(nrsv, true))
         return id;
-    ResetTaskRange(nrsv, true);
+    ResetTaskRange(nrsv);
     bars_->AddSVDataChange(nrsv);
     sdb_->EVTask(nrsv, u_id, cmt_id);
     const TCFGModel& m = ModelOfSV(nrsv);

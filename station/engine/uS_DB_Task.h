@@ -80,7 +80,8 @@ private:
     void ApplyTask(int nrsv, const TSDBCrrTask& c);
     // After one parameter changed in memory: its column to the writer, the cycle figures.
     void ParamChanged(int nrsv, uint16_t part, const TSDBCrrTask& row);
-    void ResetTaskRange(int nrsv, bool withDelta);
+    // The task counter range and the task's changeover and setup seconds.
+    void ResetTaskRange(int nrsv);
     // The machine's own task record without its task (the tool stays), written.
     bool LeaveWithoutTask(int nrsv);
     bool Stmt(const QString& sql, const QVariantList& values);

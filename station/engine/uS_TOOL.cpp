@@ -8,6 +8,7 @@
 #include "uHBXL.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
+#include "uMES_Shift.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -416,6 +417,10 @@ TDateTime codeOrZero(const TCustomIniFile& ini, const QString& sec, const QStrin
     return myTime.decode_date_time(ini.ReadString(sec, key, QString()));
 }
 
+QString shiftRangeSection(int i) {
+    return QStringLiteral("zr") + QString::number(i);
+}
+
 } // namespace
 
 TSVDataLoad Tstacjatool::File_svData_Load() {
@@ -462,9 +467,9 @@ TSVDataLoad Tstacjatool::File_svData_Load() {
         r.wydajnosc = 0;
         r.svDT.tev_cpakiet = 0;
     }
-    TIniFile pds(folder + QStringLiteral("data_pds.dat"));
+    TIniFile pds(folder + QLatin1String(kShiftRangesFile));
     for (int i = 0; i < 3; ++i) {
-        const QString sec = QStringLiteral("zr") + QString::number(i);
+        const QString sec = shiftRangeSection(i);
         TZRPM& z = MesStacjaInfo.ZRRange[i];
         z.from_dt = codeOrZero(pds, sec, QStringLiteral("zrb"));
         z.to_dt = codeOrZero(pds, sec, QStringLiteral("zre"));
@@ -482,6 +487,38 @@ TSVDataLoad Tstacjatool::File_svData_Load() {
         svData_last_andon_comment[static_cast<size_t>(n)] = an;
     }
     return TSVDataLoad::Loaded;
+}
+
+bool Tstacjatool::PushShift(int lastMachine, TDateTime t) {
+    for (int n = 1; n <= std::min(lastMachine, kMaxSlots); ++n)
+        S_Counts.PushShift(n);
+    TZRPM* z = MesStacjaInfo.ZRRange;
+    TDateTime from = z[0].to_dt;
+    if (from == 0 && mes_shift.def.ile_godzin > 0)
+        from = mes_shift.ShiftStartTime() - mes_shift.def.ile_godzin / 24.0;
+    z[2] = z[1];
+    z[1] = z[0];
+    z[0].shift = toByte(mes_shift.prev_shift());
+    z[0].from_dt = from;
+    z[0].to_dt = t;
+    const bool ok = SaveShiftRanges();
+    if (!ok)
+        slog.DoLogu(QLatin1String(kShiftRangesFile) + QStringLiteral(": błąd zapisu"), 3);
+    return ok;
+}
+
+bool Tstacjatool::SaveShiftRanges() const {
+    // One write of the three sections, not one per key.
+    TMemIniFile pds(StateFolder() + QLatin1String(kShiftRangesFile));
+    const auto code = [](TDateTime dt) { return dt == 0 ? QString() : myTime.date_time_code(dt); };
+    for (int i = 0; i < 3; ++i) {
+        const TZRPM& z = MesStacjaInfo.ZRRange[i];
+        const QString sec = shiftRangeSection(i);
+        pds.WriteString(sec, QStringLiteral("zrb"), code(z.from_dt));
+        pds.WriteString(sec, QStringLiteral("zre"), code(z.to_dt));
+        pds.WriteInteger(sec, QStringLiteral("znr"), z.shift);
+    }
+    return pds.UpdateFile();
 }
 
 // ---------------------------------------------------------------------------------------------

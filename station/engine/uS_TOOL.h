@@ -168,6 +168,15 @@ public:
     // (the previous data_sv_data.dat stays as it was).
     bool File_svData_Save();
     TSVDataLoad File_svData_Load();
+    // The shift roll at a shift change (the calendar already in the new shift): counter ranges
+    // 4 to 5, 3 to 4 and 1 to 3 of machines 1..lastMachine; the station information's shift
+    // ranges 1 to 2, 0 to 1, and range 0 the ended shift, from the former end of range 0 (the
+    // calendar's start of that shift when there is none) to now; then data_pds.dat. False when
+    // the file could not be written (the ranges in memory are rolled all the same).
+    bool PushShift(int lastMachine, TDateTime now);
+    // data_pds.dat from the three shift ranges.
+    bool SaveShiftRanges() const;
+    static constexpr const char* kShiftRangesFile = "data_pds.dat";
     // The database's events mark (Ts_db::EventsMark) as the start-up installs it; each save of
     // the cache stores it in datast.dat, so that a later start tells a database that is older
     // than the cache (restored without it).

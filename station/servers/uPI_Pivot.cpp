@@ -12,10 +12,12 @@
 #include "uMES_info.h"
 #include "uPI_csv_cmd.h"
 #include "uPI_csv_data.h"
+#include "uS_TOOL.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <chrono>
 
 namespace {
 
@@ -92,18 +94,29 @@ bool TPi_csv_db::PivotGetData(int year, int month, bool only_production, const Q
                               TPi_csv_model& m, int32_t& idx, int shift, int day) {
     if (svlist.isEmpty())
         return true;
-    if (!Ready())
+    if (!Ready()) {
+        last_error = QStringLiteral("no database");
         return false;
-    const TDateTime from = mes_shift.shift_start_dt(year, month, day, shift, true);
-    const TDateTime to = mes_shift.shift_stop_dt(year, month, day, shift, false);
+    }
+    TDateTime from = 0, to = 0;
+    {
+        TMesCfgReadLock lock; // the calendar's scheme, off the main thread too
+        from = mes_shift.shift_start_dt(year, month, day, shift, true);
+        to = mes_shift.shift_stop_dt(year, month, day, shift, false);
+    }
     const QString sql = MES_PivotShiftSql(only_production, svlist);
-    if (sql.isEmpty())
+    if (sql.isEmpty()) {
+        last_error = QStringLiteral("machine list");
         return false;
-    if (!FIB_Execute(IBQ, TFIBStatement::Named(sql, {{QStringLiteral("day"), FIB_ToTimestamp(from)},
-                                                     {QStringLiteral("day2"), FIB_ToTimestamp(to)},
-                                                     {QStringLiteral("sht"), shift}}))
-             .IsEmpty())
+    }
+    const TFIBError e =
+        FIB_Execute(IBQ, TFIBStatement::Named(sql, {{QStringLiteral("day"), FIB_ToTimestamp(from)},
+                                                    {QStringLiteral("day2"), FIB_ToTimestamp(to)},
+                                                    {QStringLiteral("sht"), shift}}));
+    if (!e.IsEmpty()) {
+        last_error = e.text;
         return false;
+    }
     for (IBQ->First(); !IBQ->Eof(); IBQ->Next()) {
         const int sv = IBQ->FieldByName(QStringLiteral("SV")).AsInteger();
         if (sv == 0 || sv >= kFirstNonMachine)
@@ -121,13 +134,18 @@ bool TPi_csv_db::PivotGetData(int year, int month, bool only_production, const Q
 }
 
 bool TPi_csv_db::MCGetData(int sv, int year, TPi_csv_model& m, int32_t& idx, int month) {
-    if (!Ready())
+    if (!Ready()) {
+        last_error = QStringLiteral("no database");
         return false;
+    }
     const QString sql = QStringLiteral("select 1 as id, sum(ci1) as cykle, ") + MES_PivotSums() +
                         QStringLiteral("from sv_bdata D where d.sv = ? and d.tyr = ? and "
                                        "d.tmc = ?");
-    if (!FIB_Execute(IBQ, {sql, {sv, year, month}}).IsEmpty())
+    const TFIBError e = FIB_Execute(IBQ, {sql, {sv, year, month}});
+    if (!e.IsEmpty()) {
+        last_error = e.text;
         return false;
+    }
     if (IBQ->RecordCount() == 0)
         return true;
     IBQ->First();
@@ -150,8 +168,10 @@ bool TPi_csv_db::EVGetData(int year, int month, const QString& svlist, TPi_csv_m
                            int32_t& idx) {
     if (svlist.isEmpty())
         return true;
-    if (!Ready())
+    if (!Ready()) {
+        last_error = QStringLiteral("no database");
         return false;
+    }
     const QString sql =
         QStringLiteral("select u1.nazwisko || ' ' || u1.imie as usr, u2.nazwisko || ' ' || "
                        "u2.imie as operator, c.note as cmt, T.name as zlecenie, T.product as "
@@ -159,23 +179,63 @@ bool TPi_csv_db::EVGetData(int year, int month, const QString& svlist, TPi_csv_m
                        "left join zq_users U1 on u1.id = e.id_u left join zq_users U2 on u2.id "
                        "= e.id_op left join task T on T.id = e.id_task where e.sv in (") +
         svlist + QStringLiteral(") and e.tyr = ? and e.tmc = ? and e.p = 1 order by e.ctime desc");
-    if (!FIB_Execute(IBQ, {sql, {year, month}}).IsEmpty())
+    const TFIBError e = FIB_Execute(IBQ, {sql, {year, month}});
+    if (!e.IsEmpty()) {
+        last_error = e.text;
         return false;
+    }
     for (IBQ->First(); !IBQ->Eof(); IBQ->Next()) {
         const auto v = [this](const char* name) {
             return IBQ->FieldByName(QString::fromLatin1(name));
         };
         const int sv = v("SV").AsInteger();
-        const QString text = TMES_Config_Info::GetModeName(
-            v("MODE").AsInteger(), sv, v("OLD_ST").AsInteger(), v("NEW_ST").AsInteger(),
-            v("PAR1").AsInteger(), v("PAR2").AsInteger(), float(v("V1").AsFloat()),
-            float(v("V2").AsFloat()), true);
+        QString text;
+        {
+            TMesCfgReadLock lock; // status names of the configuration
+            text = TMES_Config_Info::GetModeName(v("MODE").AsInteger(), sv, v("OLD_ST").AsInteger(),
+                                                 v("NEW_ST").AsInteger(), v("PAR1").AsInteger(),
+                                                 v("PAR2").AsInteger(), float(v("V1").AsFloat()),
+                                                 float(v("V2").AsFloat()), true);
+        }
         PutRow(m, idx,
                {QString::number(sv), MachineName(sv), CsvDateTime(v("CTIME").AsDateTime()),
                 CsvOneLine(text), v("ZLECENIE").AsString(), v("OPERATOR").AsString(),
                 v("USR").AsString(), CsvOneLine(v("CMT").AsString())});
     }
     return true;
+}
+
+// One report's inputs: its model, the statements' database objects, the month's moment, and
+// what runs between queries.
+struct TPi_Pivot::TRun {
+    TPi_csv_model& m;
+    TPi_csv_db& db;
+    QString svlist;
+    TDateTime now = 0;
+    std::function<void(const QString&)> progress;
+    std::function<void()> serve;
+    const std::atomic<bool>* cancel = nullptr;
+    bool queryFailed = false;
+
+    bool cancelled() const { return cancel && cancel->load(); }
+    QString failed() {
+        queryFailed = true;
+        return QStringLiteral("err query ") + m.FileName + QStringLiteral(": ") + db.last_error;
+    }
+};
+
+// A shift change's request: copies of the enabled models, taken on the main thread.
+struct TPi_Pivot::TJob {
+    TDateTime now = 0;
+    TpFIBDatabase* db = nullptr;
+    QString svkeypv, svkeyev;
+    std::unique_ptr<TPi_csv_model> PV, EV, MC;
+};
+
+TPi_Pivot::TPi_Pivot() = default;
+
+TPi_Pivot::~TPi_Pivot() {
+    StopWorker();
 }
 
 void TPi_Pivot::init() {
@@ -209,43 +269,47 @@ QString TPi_Pivot::monthlyName(const QString& fileName, TDateTime now, const QSt
            QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) + suffix;
 }
 
+QString TPi_Pivot::NotCurrentText(const QString& fileName, const QString& error) {
+    return QStringLiteral("Konsola CSV: raport ") + QFileInfo(fileName).fileName() +
+           QStringLiteral(" nie jest aktualny: ") + error;
+}
+
 // The copy keeps the report as the month's first shift change wrote it.
-void TPi_Pivot::monthlyCopy(const TPi_csv_model& m, const QString& suffix) const {
+void TPi_Pivot::monthlyCopy(const TPi_csv_model& m, TDateTime now, const QString& suffix) const {
     if (!m.save_mc)
         return;
-    const QString target = monthlyName(m.FileName, plat::Clock().Now(), suffix);
+    const QString target = monthlyName(m.FileName, now, suffix);
     if (!QFileInfo::exists(target))
         QFile::copy(m.FileName, target);
 }
 
-QString TPi_Pivot::firePV() {
-    if (!csvPV || !csvPV->Enable)
-        return QString();
-    TPi_csv_model& m = *csvPV;
-    const QDate now = plat::ToQDate(plat::Clock().Now());
+QString TPi_Pivot::runPV(TRun& r) {
+    TPi_csv_model& m = r.m;
+    const QDate now = plat::ToQDate(r.now);
     const int days = now.daysInMonth();
-    idxp = 0;
+    int32_t idx = 0;
     for (int day = 1; day <= days; ++day)
         for (int shift = 1; shift <= 3; ++shift) {
-            if (panel_info)
-                panel_info(QStringLiteral("pivot: D:%1 SCH: %2").arg(day).arg(shift));
-            if (!Pi_csv_db.PivotGetData(now.year(), now.month(), m.only_production, svkeypv, m,
-                                        idxp, shift, day))
-                return QStringLiteral("err query ") + m.FileName;
-            if (serve_events)
-                serve_events();
+            if (r.cancelled())
+                return QStringLiteral("stopped");
+            if (r.progress)
+                r.progress(QStringLiteral("pivot: D:%1 SCH: %2").arg(day).arg(shift));
+            if (!r.db.PivotGetData(now.year(), now.month(), m.only_production, r.svlist, m, idx,
+                                   shift, day))
+                return r.failed();
+            if (r.serve)
+                r.serve();
         }
-    m.rcount = idxp;
+    m.rcount = idx;
+    std::lock_guard<std::mutex> g(files_);
     const QString e = m.SaveFile();
-    monthlyCopy(m, QStringLiteral("_PV.csv"));
+    monthlyCopy(m, r.now, QStringLiteral("_PV.csv"));
     return e;
 }
 
-QString TPi_Pivot::fireMC() {
-    if (!csvMC || !csvMC->Enable)
-        return QString();
-    TPi_csv_model& m = *csvMC;
-    const QDate now = plat::ToQDate(plat::Clock().Now());
+QString TPi_Pivot::runMC(TRun& r) {
+    TPi_csv_model& m = r.m;
+    const QDate now = plat::ToQDate(r.now);
     std::vector<int> rows;
     bool use = false;
     {
@@ -255,27 +319,213 @@ QString TPi_Pivot::fireMC() {
     }
     QString e;
     if (use) {
-        idxmc = 0;
-        for (int v : rows)
-            if (!Pi_csv_db.MCGetData(v, now.year(), m, idxmc, now.month()))
-                return QStringLiteral("err query ") + m.FileName;
-        m.rcount = idxmc;
+        int32_t idx = 0;
+        for (int v : rows) {
+            if (r.cancelled())
+                return QStringLiteral("stopped");
+            if (!r.db.MCGetData(v, now.year(), m, idx, now.month()))
+                return r.failed();
+            if (r.serve)
+                r.serve();
+        }
+        m.rcount = idx;
+        std::lock_guard<std::mutex> g(files_);
         e = m.SaveFile();
     }
-    monthlyCopy(m, QStringLiteral("_MC.csv"));
+    std::lock_guard<std::mutex> g(files_);
+    monthlyCopy(m, r.now, QStringLiteral("_MC.csv"));
     return e;
 }
 
-QString TPi_Pivot::fireEV() {
-    if (!csvEV || !csvEV->Enable)
-        return QString();
-    TPi_csv_model& m = *csvEV;
-    const QDate now = plat::ToQDate(plat::Clock().Now());
-    idxev = 0;
-    if (!Pi_csv_db.EVGetData(now.year(), now.month(), svkeyev, m, idxev))
-        return QStringLiteral("err query ") + m.FileName;
-    m.rcount = idxev;
+QString TPi_Pivot::runEV(TRun& r) {
+    TPi_csv_model& m = r.m;
+    const QDate now = plat::ToQDate(r.now);
+    int32_t idx = 0;
+    if (!r.db.EVGetData(now.year(), now.month(), r.svlist, m, idx))
+        return r.failed();
+    m.rcount = idx;
+    std::lock_guard<std::mutex> g(files_);
     const QString e = m.SaveFile();
-    monthlyCopy(m, QStringLiteral("_EV.csv"));
+    monthlyCopy(m, r.now, QStringLiteral("_EV.csv"));
     return e;
+}
+
+QString TPi_Pivot::fireNow(TReport report) {
+    TPi_csv_model* m = report == kPV ? csvPV.get() : report == kMC ? csvMC.get() : csvEV.get();
+    if (!m || !m->Enable)
+        return QString();
+    // The events served between the queries may ask for a report again: it waits for this one.
+    if (firing_)
+        return QStringLiteral("busy ") + m->FileName;
+    firing_ = true;
+    TRun r{*m,
+           Pi_csv_db,
+           report == kPV ? svkeypv : svkeyev,
+           plat::Clock().Now(),
+           report == kPV ? panel_info : std::function<void(const QString&)>(),
+           serve_events};
+    const QString e = report == kPV ? runPV(r) : report == kMC ? runMC(r) : runEV(r);
+    firing_ = false;
+    if (report == kPV)
+        idxp = m->rcount;
+    else if (report == kMC)
+        idxmc = m->rcount;
+    else
+        idxev = m->rcount;
+    if (r.queryFailed)
+        ++m->count_err_open;
+    if (!e.isEmpty() && !e.startsWith(QStringLiteral("busy ")))
+        slog.DoLogu(NotCurrentText(m->FileName, e), 3);
+    return e;
+}
+
+QString TPi_Pivot::firePV() {
+    return fireNow(kPV);
+}
+
+QString TPi_Pivot::fireMC() {
+    return fireNow(kMC);
+}
+
+QString TPi_Pivot::fireEV() {
+    return fireNow(kEV);
+}
+
+void TPi_Pivot::FireAsync(unsigned reports, TpFIBDatabase* db) {
+    auto job = std::make_unique<TJob>();
+    job->now = plat::Clock().Now();
+    job->db = db;
+    job->svkeypv = svkeypv;
+    job->svkeyev = svkeyev;
+    // The worker's own copies: the window reads the models' settings and counters meanwhile.
+    const auto copy = [](const std::unique_ptr<TPi_csv_model>& m, bool wanted) {
+        std::unique_ptr<TPi_csv_model> c;
+        if (!wanted || !m || !m->Enable)
+            return c;
+        c = std::make_unique<TPi_csv_model>(*m);
+        c->count_save = c->count_err_open = 0;
+        c->time_last_save = 0;
+        c->countsInSet = false;
+        return c;
+    };
+    job->PV = copy(csvPV, (reports & kPV) != 0);
+    job->EV = copy(csvEV, (reports & kEV) != 0);
+    job->MC = copy(csvMC, (reports & kMC) != 0);
+    if (!job->PV && !job->EV && !job->MC)
+        return;
+    std::lock_guard<std::mutex> g(lock_);
+    if (stop_)
+        return;
+    jobs_.push_back(std::move(job));
+    if (!worker_.joinable()) {
+        cancel_ = false;
+        worker_ = std::thread([this] { workerLoop(); });
+    }
+    cv_.notify_one();
+}
+
+void TPi_Pivot::workerLoop() {
+    std::unique_lock<std::mutex> l(lock_);
+    for (;;) {
+        cv_.wait(l, [this] { return stop_ || !jobs_.empty(); });
+        if (stop_)
+            return;
+        std::unique_ptr<TJob> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        l.unlock();
+        runJob(*job);
+        l.lock();
+        busy_ = false;
+        cv_.notify_all();
+    }
+}
+
+void TPi_Pivot::runJob(TJob& job) {
+    // The worker's own transaction and query on the console's database, made and ended on
+    // this thread.
+    TPi_csv_db db;
+    if (job.db)
+        db.init(job.db);
+    const auto run = [&](TReport report, std::unique_ptr<TPi_csv_model>& m, const QString& list) {
+        if (!m || cancel_.load())
+            return;
+        TOutcome o;
+        o.report = report;
+        o.fileName = m->FileName;
+        if (!job.db) {
+            o.queryFailed = true;
+            o.error = QStringLiteral("err query ") + m->FileName + QStringLiteral(": no database");
+        } else {
+            const auto progress = [this](const QString& text) {
+                std::lock_guard<std::mutex> g(lock_);
+                progress_ = text;
+            };
+            TRun r{*m, db, list, job.now, progress, nullptr, &cancel_};
+            o.error = report == kPV ? runPV(r) : report == kMC ? runMC(r) : runEV(r);
+            o.queryFailed = r.queryFailed;
+        }
+        if (cancel_.load())
+            return;
+        o.saves = m->count_save;
+        o.writeErrors = m->count_err_open;
+        o.time_last_save = m->time_last_save;
+        std::lock_guard<std::mutex> g(lock_);
+        outcomes_.push_back(std::move(o));
+    };
+    run(kPV, job.PV, job.svkeypv);
+    run(kEV, job.EV, job.svkeyev);
+    run(kMC, job.MC, QString());
+}
+
+std::vector<TPi_Pivot::TOutcome> TPi_Pivot::TakeOutcomes() {
+    std::vector<TOutcome> out;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        out.swap(outcomes_);
+    }
+    for (const TOutcome& o : out) {
+        TPi_csv_model* m = o.report == kPV   ? csvPV.get()
+                           : o.report == kMC ? csvMC.get()
+                                             : csvEV.get();
+        if (m) {
+            m->count_save += o.saves;
+            m->count_err_open += o.writeErrors + (o.queryFailed ? 1 : 0);
+            if (o.time_last_save != 0)
+                m->time_last_save = o.time_last_save;
+        }
+        Pi_csv_model_set.count_save += o.saves;
+        Pi_csv_model_set.count_err_open += o.writeErrors;
+        if (!o.error.isEmpty())
+            slog.DoLogu(NotCurrentText(o.fileName, o.error), 3);
+    }
+    return out;
+}
+
+bool TPi_Pivot::Busy() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return busy_ || !jobs_.empty();
+}
+
+QString TPi_Pivot::Progress() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return progress_;
+}
+
+bool TPi_Pivot::WaitIdle(int ms) {
+    std::unique_lock<std::mutex> l(lock_);
+    return cv_.wait_for(l, std::chrono::milliseconds(ms),
+                        [this] { return stop_ || (jobs_.empty() && !busy_); });
+}
+
+void TPi_Pivot::StopWorker() {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        stop_ = true;
+        jobs_.clear();
+        cancel_ = true;
+    }
+    cv_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
 }

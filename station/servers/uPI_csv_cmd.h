@@ -20,6 +20,8 @@ class TPi_csv_model;
 // The console's statements on the MES database.
 class TPi_csv_db : public TMES_DB_BASE {
 public:
+    // The database's text of the last query of the month reports that failed.
+    QString last_error;
     // True to skip the command: the name is taken, or the test itself failed.
     bool tp_test(int mode, const TMesTaskRec& tp);
     // The new row's id, 0 when the insert failed (error says why).

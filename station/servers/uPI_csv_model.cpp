@@ -283,11 +283,13 @@ QString TPi_csv_model::write(TWriteMode mode, const QString& prefix) {
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         ++count_err_open;
-        ++Pi_csv_model_set.count_err_open;
+        if (countsInSet)
+            ++Pi_csv_model_set.count_err_open;
         return prefix + u' ' + FileName;
     }
     ++count_save;
-    ++Pi_csv_model_set.count_save;
+    if (countsInSet)
+        ++Pi_csv_model_set.count_save;
     time_last_save = plat::Clock().Now();
     return QString();
 }

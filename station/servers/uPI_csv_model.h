@@ -97,6 +97,9 @@ public:
     int32_t count_err_open = 0;
     int32_t count_save = 0;
     TDateTime time_last_save = 0;
+    // The writes also count in the console's totals (Pi_csv_model_set); a copy written off the
+    // main thread leaves that to the main thread.
+    bool countsInSet = true;
     QChar Delimiter;
     QChar QuoteChar;
 

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "uHBXL.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 
 #include <QtCore/QCoreApplication>
@@ -34,6 +35,10 @@ void TPT_Engine::init_after_connect(const QString& iniFile, const QString& progr
     DAT->initd();
     Pivotcsv = std::make_unique<TPi_Pivot>();
     Pivotcsv->init();
+    // A report the window asks for runs here; the window and the ports are served between its
+    // queries.
+    if (QCoreApplication::instance())
+        Pivotcsv->serve_events = [] { TFIBReportRead::ProcessEvents(); };
     Pi_csv_db.init();
     DAT->save_cfg();
     CMD = std::make_unique<TPi_csv_cmd>();
@@ -54,6 +59,7 @@ bool TPT_Engine::pi_work() const {
 }
 
 void TPT_Engine::Poll() {
+    TakePivotOutcomes();
     if (!pi_work())
         return;
     const int64_t now = plat::Clock().MonotonicMs();
@@ -99,11 +105,19 @@ void TPT_Engine::change_shift(int nr) {
             DAT->save_crr_list(n, 0);
     Pi_csv_model_set.shift_last = plat::Clock().Now();
     ++Pi_csv_model_set.shift_count;
-    if (Pivotcsv) {
-        Pivotcsv->firePV();
-        Pivotcsv->fireEV();
-        Pivotcsv->fireMC();
-    }
+    // The month reports are made on the pivot's worker; a report that could not be made is
+    // logged when its outcome comes back (Poll).
+    FirePivot(TPi_Pivot::kAll);
+}
+
+void TPT_Engine::FirePivot(unsigned reports) {
+    if (Pivotcsv)
+        Pivotcsv->FireAsync(reports, Pi_csv_db.Ready() ? Pi_csv_db.IBQ->Database : nullptr);
+}
+
+void TPT_Engine::TakePivotOutcomes() {
+    if (Pivotcsv)
+        Pivotcsv->TakeOutcomes();
 }
 
 void TPT_Engine::change_task(int sv) {
@@ -144,6 +158,10 @@ void TPT_Engine::cfgcfg() {
 void TPT_Engine::STOP() {
     timer_.reset();
     timerUnlock = false;
+    if (Pivotcsv) {
+        Pivotcsv->StopWorker();
+        TakePivotOutcomes();
+    }
 }
 
 void TPT_Engine::Timer1Tick() {

@@ -2,7 +2,8 @@
 // The CSV console: exports, command-file import and pivot reports. This is the console's
 // engine; its window shows the state kept here. The station starts it after the database
 // connection; its own timer, read on the station's clock, runs the one-second exports and the
-// import cycle. Everything runs on the station's main thread.
+// import cycle. Everything runs on the station's main thread but the month reports of a shift
+// change, which the pivot's worker makes (uPI_Pivot.h).
 
 #include "uPI_Pivot.h"
 #include "uPI_csv_cmd.h"
@@ -39,10 +40,16 @@ public:
     // The station's entry points.
     void sec1();
     void change_shift(int nr);
+    // Month reports (TPi_Pivot::TReport bits) made on the pivot's worker, on the console's
+    // database: the shift change's and the window's test buttons'.
+    void FirePivot(unsigned reports);
     void change_task(int sv);
     void TCPCmd(int p1);
     void cfgcfg();
     void STOP();
+    // The outcomes of the pivot's worker: failed reports logged, counters added (main thread;
+    // Poll calls it).
+    void TakePivotOutcomes();
     // The 300 ms tick: counters, status line and the import cycle.
     void Timer1Tick();
     // The window's "Dalej...." button.

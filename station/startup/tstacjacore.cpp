@@ -534,8 +534,7 @@ void TStacjaCore::OnTimer200() {
         // The summary mails read the ended shift's counters, so they go before the roll.
         MailEngine.addEndSchift();
         SDB.EV_EndShift();
-        for (int n = 1; n <= last; ++n)
-            S_Counts.PushShift(n);
+        stacja.PushShift(last, now);
         if (PT_Engine.pi_work())
             PT_Engine.change_shift(mes_shift.prev_shift());
         for (int n = 1; n <= kMaxSlots; ++n)

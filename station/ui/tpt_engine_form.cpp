@@ -281,6 +281,17 @@ void TPT_EngineForm::FillList() {
 void TPT_EngineForm::Refresh() {
     if (!filled_)
         FillList();
+    if (pivot_busy_) {
+        const TPi_Pivot* p = PT_Engine.Pivotcsv.get();
+        if (p && p->Busy()) {
+            Panel_pinfo->setText(p->Progress());
+        } else {
+            pivot_busy_ = false;
+            Panel_pinfo->hide();
+            PT_Engine.TakePivotOutcomes();
+            showPreview();
+        }
+    }
     for (int r = 1; r <= kRows; ++r) {
         const TPi_csv_model* m = ModelOfRow(r);
         if (!m)
@@ -398,16 +409,13 @@ void TPT_EngineForm::TestWrite() {
         d->save_product();
     } else if (r == 19) {
         d->save_tools();
-    } else if (p && r == 20) {
+    } else if (p && r >= 20 && r <= 22) {
+        // The month reports are made on the console's worker; Refresh shows their progress and
+        // the file when they are through.
+        PT_Engine.FirePivot(r == 20 ? TPi_Pivot::kPV : r == 21 ? TPi_Pivot::kMC : TPi_Pivot::kEV);
+        pivot_busy_ = true;
         Panel_pinfo->show();
-        p->panel_info = [this](const QString& t) { Panel_pinfo->setText(t); };
-        p->firePV();
-        p->panel_info = nullptr;
-        Panel_pinfo->hide();
-    } else if (p && r == 21) {
-        p->fireMC();
-    } else if (p && r == 22) {
-        p->fireEV();
+        return;
     }
     showPreview();
 }

@@ -66,4 +66,5 @@ private:
     QString iniPath() const;
     QTimer timer_;
     bool filled_ = false;
+    bool pivot_busy_ = false; // a test button's month report is being made
 };

@@ -2,9 +2,20 @@
 // total per machine, the event list and the monthly copies.
 
 #include "csv_db.h"
+#include "uHBXL_FIB.h"
+#include "uHBX_CORE.h"
+#include "uMES_DB_CFG.h"
 #include "uMES_Shift.h"
+#include "uPI_Pivot.h"
+#include "uS_TOOL.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +100,9 @@ TEST_F(CsvPivot, TheMonthTotalHasOneRowPerMember) {
     bdata(3, 20, 7, 1, task, user, 20, 600);
     startDb("[set_mc_mc]\r\nenable=1\r\ntime_format=2\r\n");
     PT_Engine.change_shift(2);
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(20000));
+    PT_Engine.TakePivotOutcomes();
+    EXPECT_EQ(PT_Engine.Pivotcsv->csvMC->count_save, 1);
     const QList<QByteArray> lines = data("mc_mc.csv").split('\n');
     ASSERT_EQ(lines.size(), 4);
     const QList<QByteArray> first = lines[0].mid(3).chopped(1).split(';');
@@ -124,6 +138,97 @@ TEST_F(CsvPivot, TheEventListIsTheMonthsMarkedEventsNewestFirst) {
                                     "5;\"Prasa \"\"2\"\"\";2026-03-04 09:00:00;"));
     EXPECT_TRUE(lines[1].startsWith("3;\"Prasa; 1\";2026-03-02 09:00:00;"));
     EXPECT_TRUE(lines[1].endsWith(";ZL-1;;Kowalski Jan;first second\r")) << lines[1].toStdString();
+}
+
+// A shift change leaves the reports to the pivot's worker: the station's thread goes on while
+// the worker waits (here on the configuration, held by the test), and the files come when it
+// is through.
+TEST_F(CsvPivot, AShiftChangeMakesTheReportsOnTheWorkerWhileTheStationGoesOn) {
+    bdata(3, 2, 7, 1, task, user, 100, 3000);
+    startDb("[set_mc_pivot]\r\nenable=1\r\n[set_mc_ev]\r\nenable=1\r\n[set_mc_mc]\r\nenable=1\r\n");
+    const int saves = Pi_csv_model_set.count_save;
+    // Another thread holds the configuration for two seconds: a report that reads it waits.
+    std::atomic<bool> held{false}, released{false};
+    std::thread holder([&] {
+        TMesCfgWriteLock hold;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        released = true;
+    });
+    while (!held)
+        std::this_thread::yield();
+    PT_Engine.change_shift(2);
+    EXPECT_FALSE(released.load()) << "the shift change waited for the reports";
+    EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("mc_pivot.csv")));
+    holder.join();
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(20000));
+    const std::vector<TPi_Pivot::TOutcome> done = PT_Engine.Pivotcsv->TakeOutcomes();
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[0].report, TPi_Pivot::kPV);
+    EXPECT_EQ(done[1].report, TPi_Pivot::kEV);
+    EXPECT_EQ(done[2].report, TPi_Pivot::kMC);
+    for (const TPi_Pivot::TOutcome& o : done)
+        EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_TRUE(data("mc_pivot.csv").contains("ZL-1;Kowalski Jan;"));
+    EXPECT_TRUE(QFile::exists(dataDir() + QStringLiteral("mc_ev.csv")));
+    EXPECT_TRUE(data("mc_mc.csv").startsWith(QByteArray("\xEF\xBB\xBF") + "3;"));
+    EXPECT_EQ(PT_Engine.Pivotcsv->csvPV->count_save, 1);
+    EXPECT_EQ(Pi_csv_model_set.count_save, saves + 3);
+}
+
+// A database error while the reports are made: each report is logged as not current, its
+// file keeps what it held and the window's error count of its row goes up; at a shift change
+// and on the window's button alike.
+TEST_F(CsvPivot, AReportTheDatabaseFailsIsLoggedAsNotCurrentAndKeepsItsFile) {
+    startDb("[set_mc_pivot]\r\nenable=1\r\n[set_mc_ev]\r\nenable=1\r\n");
+    // The station log goes beside the program.
+    const THBX_ProgramPlace place = HBX_ProgramPlace();
+    HBX_SetProgramPlace(home.path(), QStringLiteral("Vintu_OEE_MES_Stacja"));
+    WriteFile(dataDir() + QStringLiteral("mc_pivot.csv"), "older month state\r\n");
+    TpFIBDatabase gone;
+    gone.DBName = home.filePath(QStringLiteral("no_such.fdb"));
+    gone.DBParams = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=")};
+    Pi_csv_db.init(&gone);
+    const QStringList before = slog.Lines();
+    PT_Engine.change_shift(1);
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(20000));
+    PT_Engine.Poll(); // the console's timer takes the outcomes
+    const QStringList lines = slog.Lines();
+    ASSERT_NE(lines, before);
+    const auto logged = [&](const char* file) {
+        for (const QString& l : lines)
+            if (l.contains(QStringLiteral("Konsola CSV: raport ") + QLatin1String(file) +
+                           QStringLiteral(" nie jest aktualny: err query")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("mc_pivot.csv"));
+    EXPECT_TRUE(logged("mc_ev.csv"));
+    EXPECT_EQ(data("mc_pivot.csv"), "older month state\r\n");
+    EXPECT_EQ(PT_Engine.Pivotcsv->csvPV->count_err_open, 1);
+    EXPECT_EQ(PT_Engine.Pivotcsv->csvPV->count_save, 0);
+
+    EXPECT_TRUE(PT_Engine.Pivotcsv->firePV().startsWith(QStringLiteral("err query ")));
+    EXPECT_EQ(PT_Engine.Pivotcsv->csvPV->count_err_open, 2);
+    ASSERT_FALSE(slog.Lines().isEmpty());
+    EXPECT_TRUE(slog.Lines().first().contains(
+        QStringLiteral("Konsola CSV: raport mc_pivot.csv nie jest aktualny: err query")));
+    EXPECT_EQ(data("mc_pivot.csv"), "older month state\r\n");
+    Pi_csv_db.init(&Db().db);
+    HBX_SetProgramPlace(place.folder, place.fileName);
+}
+
+// A report made on the window's button serves the application's events between its queries.
+TEST_F(CsvPivot, AReportMadeOnTheMainThreadServesTheEventsBetweenItsQueries) {
+    startDb("[set_mc_pivot]\r\nenable=1\r\n");
+    ASSERT_TRUE(PT_Engine.Pivotcsv->serve_events);
+    bool firing = true;
+    bool servedWhileFiring = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { servedWhileFiring = firing; }, Qt::QueuedConnection);
+    EXPECT_TRUE(PT_Engine.Pivotcsv->firePV().isEmpty());
+    firing = false;
+    EXPECT_TRUE(servedWhileFiring);
 }
 
 } // namespace

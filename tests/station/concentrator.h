@@ -5,11 +5,13 @@
 #include "tsimrsline.h"
 #include "uRS_Matrix.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -72,3 +74,17 @@ struct Pty {
         return ::write(master, b.data(), b.size()) == ssize_t(b.size());
     }
 };
+
+// The station's first poll on pty, waiting at most ms (a link polls first from its own
+// four-second tick; a limit for a link that never polls, not a speed check); between runs after
+// each short wait. Empty when none came.
+inline Bytes FirstPoll(const Pty& pty, int ms, const std::function<void()>& between = {}) {
+    const QDeadlineTimer guard(ms);
+    Bytes poll;
+    while (poll.empty() && !guard.hasExpired()) {
+        poll = pty.read(50);
+        if (between)
+            between();
+    }
+    return poll;
+}

@@ -6,6 +6,8 @@
 #include "test_common.h"
 #include "tmachinerysim.h"
 #include "tsimrsline.h"
+#include "uMES_BASE.h"
+#include "uMES_CFG_Rec.h"
 #include "uRS_Matrix.h"
 #include "uS_Inputs.h"
 
@@ -298,6 +300,39 @@ TEST(MachineSimulator, EnergyPulsesOfTheKwhAssistant) {
     Slot(sim2, false, 5, 5, 0).kwh_use = true;
     sim2.Tick(none);
     EXPECT_EQ(sim2.M[1].kwhLabel, QStringLiteral("not support"));
+}
+
+// The station's plant names the highest-numbered energy assistant of the machine among
+// 1..100 as the slot's kWh source.
+TEST(MachineSimulator, TheKwhSourceIsTheHighestNumberedEnergyAssistantOfTheMachine) {
+    struct As {
+        int nr, sv, mode;
+    };
+    struct Case {
+        const char* name;
+        std::vector<As> assistants;
+        int32_t source; // of machine 1
+    };
+    const Case cases[] = {
+        {"two energy assistants", {{4, 1, 2}, {9, 1, 2}}, 9},
+        {"a higher one counts something else", {{4, 1, 2}, {9, 1, 1}}, 4},
+        {"a higher one is another machine's", {{4, 1, 2}, {9, 2, 2}}, 4},
+        {"beyond 100 is no source", {{4, 1, 2}, {101, 1, 2}}, 4},
+        {"none", {{9, 2, 2}}, 0},
+    };
+    TStationSimPlant plant(s_inputs, PortsMenager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const As& a : c.assistants) {
+            TcfgAS& as = cfg_as[size_t(a.nr)];
+            as.use = true;
+            as.sv = a.sv;
+            as.mode = a.mode;
+        }
+        EXPECT_EQ(plant.KwhAssistant(1), c.source);
+        for (const As& a : c.assistants)
+            cfg_as[size_t(a.nr)] = TcfgAS{};
+    }
 }
 
 TEST(MachineSimulator, RunsOnTheStationClockAndKeepsItsSettings) {

@@ -642,6 +642,48 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusRuleCase{"Machine501Never", 501, "stmode=0\n", false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// A concentrator that stops answering: its time-out is logged and warned once with its number,
+// and once it answers again the recovery likewise; the second events between say nothing.
+TEST_F(StationStart, AConcentratorTimeOutAndItsRecoveryAreLoggedOnce) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty()) << "no pseudo-terminal";
+    writeIni("[k2]\r\nport_mode=1\r\nport_nr=1\r\ntimeout=2\r\nreopen=0\r\ndevice=" +
+             pty.slave.toUtf8() + "\r\n");
+    TStacjaCore core;
+    StartRunning(core);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(PortsMenager.rs[2]);
+    TMES_RS_Rec& link = *PortsMenager.rs[2];
+    ASSERT_FALSE(FirstPoll(pty, 20000).empty());
+    const QDeadlineTimer guard(20000); // a link that never reads, not a speed check
+    const auto count = [](const char* text) {
+        return slog.Lines().filter(QString::fromUtf8(text)).size();
+    };
+    // Second events from the main timer on the station's clock.
+    const auto second = [&] {
+        clock.AdvanceMs(1000);
+        core.OnTimer200();
+    };
+    for (int s = 0; s < 5; ++s)
+        second();
+    EXPECT_EQ(count("RS Timeout [2]"), 1);
+    EXPECT_TRUE(stacja.MERROR.Flags().rsTimeOut);
+    EXPECT_EQ(MesStacjaInfo.rsinfo[1].tout, 1);
+    // One good frame: the link is back.
+    ASSERT_TRUE(pty.write(Frame(Inputs{})));
+    while (link.port_error.load() && !guard.hasExpired())
+        QThread::msleep(10);
+    ASSERT_FALSE(link.port_error.load());
+    second();
+    second();
+    EXPECT_EQ(count("RS Timeout OK"), 1);
+    EXPECT_FALSE(stacja.MERROR.Flags().rsTimeOut);
+    EXPECT_EQ(MesStacjaInfo.rsinfo[1].tout, 0);
+    EXPECT_EQ(count("RS Timeout [2]"), 1);
+    core.CloseActions(false);
+}
+
 TEST_F(StationStart, ExceptionIsLoggedAndWarned) {
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());

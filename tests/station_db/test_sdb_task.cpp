@@ -6,13 +6,17 @@
 #include "sdb_fixture.h"
 
 #include "platform/tdatetime.h"
+#include "tmessatacjainfo.h"
 #include "uHBXL.h"
+#include "uMES_Shift.h"
+#include "uS_Counts.h"
 #include "uS_DB_Bars.h"
 #include "uS_DB_Task.h"
 #include "uS_IC_Engine.h"
 #include "uS_Periodic.h"
 #include "uS_TOOL.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -86,7 +90,9 @@ protected:
 };
 
 TEST_F(SdbTask, CreatingFromAWaitingOrderDeletesItNamesTheTaskAndWritesItsBarAndEvents) {
-    SVData[kSv].delta.status_times[6] = 40; // counts before the task belong to no bar of it
+    // The machine worked 87 s since its last bar, without a task.
+    SVData[kSv].delta.status_times[6] = 87;
+    SVData[kSv].delta.dt_i[0] = 9;
     const int32_t w = Waiting(QStringLiteral("Order #id"), 11);
     const int32_t id = task.Task_Create(kSv, 0, w, 0, kUser, 0, QString());
     ASSERT_GT(id, 0);
@@ -109,9 +115,20 @@ TEST_F(SdbTask, CreatingFromAWaitingOrderDeletesItNamesTheTaskAndWritesItsBarAnd
     EXPECT_EQ(Crr().tool_name, QStringLiteral("T11"));
     EXPECT_EQ(Events(kSv), (std::vector<int>{40, 54}));
     EXPECT_EQ(reader->Int("select par1 from sv_ev where sv = ? and mode = 54", {kSv}), 11);
-    EXPECT_EQ(
-        reader->Int("select count(*) from sv_bdata where sv = ? and mode = 2 and s6 = 0", {kSv}),
-        1);
+    // Those seconds close under what the machine ran until the start, the task's own period
+    // begins with the start: no second is lost.
+    ASSERT_TRUE(reader->Exec("select id_task, s6, ci0, mode from sv_bdata where sv = ? order by id",
+                             {kSv}));
+    ASSERT_EQ(reader->q.RecordCount(), 2);
+    reader->q.First();
+    EXPECT_EQ(reader->q.Fields(0).AsInteger(), 0);
+    EXPECT_EQ(reader->q.Fields(1).AsInteger(), 87);
+    EXPECT_EQ(reader->q.Fields(2).AsInteger(), 9);
+    EXPECT_EQ(reader->q.Fields(3).AsInteger(), 2);
+    reader->q.Next();
+    EXPECT_EQ(reader->q.Fields(0).AsInteger(), id);
+    EXPECT_EQ(reader->q.Fields(1).AsInteger(), 0);
+    EXPECT_EQ(reader->Int("select sum(s6) from sv_bdata where sv = ?", {kSv}), 87);
     EXPECT_EQ(SVData[kSv].tool_instal, 1);
 }
 
@@ -283,23 +300,62 @@ struct TaskStep {
     std::function<bool(Ts_db_task&, int32_t&)> run; // the current task id in and out
 };
 
+// A target step changes the current task's target only on a machine set to take it and only
+// while a task runs.
+TEST_F(SdbTask, ATargetStepNeedsTheMachinesSettingAndATask) {
+    struct Case {
+        const char* name;
+        bool setting, task;
+        int32_t target; // afterwards
+    };
+    const Case cases[] = {
+        {"set, with a task", true, true, 125},
+        {"not set", false, true, 100},
+        {"set, no task", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t id = 0;
+        if (c.task) {
+            id = task.Task_Create(kSv, 0, Waiting(QStringLiteral("S"), 11, 100), 0, kUser, 0,
+                                  QString());
+            ASSERT_GT(id, 0);
+        }
+        cfg_sv[kSv].FC.use_task_target = c.setting;
+        EXPECT_EQ(task.ChangeTarget(kSv, 25), c.setting && c.task);
+        Idle();
+        EXPECT_EQ(Crr().target, c.target);
+        if (c.task) {
+            EXPECT_EQ(reader->Int("select task_target from sv_crr where id = ?", {kSv}), c.target);
+            ASSERT_TRUE(task.TaskClose(id, kSv, kUser));
+            Idle();
+        }
+    }
+    cfg_sv[kSv].FC.use_task_target = false;
+}
+
 TEST_F(SdbTask, EveryTaskOperationLeavesTheRowTheTaskInMemoryWasTakenFrom) {
     const int32_t w = Waiting(QStringLiteral("R"), 11, 120);
     const TaskStep steps[] = {
-        {"create", [w](Ts_db_task& t, int32_t& id) {
+        {"create",
+         [w](Ts_db_task& t, int32_t& id) {
              id = t.Task_Create(kSv, 0, w, 0, kUser, 0, QString());
              return id > 0;
          }},
-        {"cycle_time", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 1, 0, kUser, 7.25f); }},
-        {"multiplicity", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 2, 0, kUser, 3); }},
-        {"grammage", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 3, 0, kUser, 2.5f); }},
+        {"cycle_time",
+         [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 1, 0, kUser, 7.25f); }},
+        {"multiplicity",
+         [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 2, 0, kUser, 3); }},
+        {"grammage",
+         [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 3, 0, kUser, 2.5f); }},
         {"target", [](Ts_db_task& t, int32_t&) { return t.ChangeParams(kSv, 0, 0, kUser, 150); }},
         {"target_step", [](Ts_db_task& t, int32_t&) { return t.ChangeTarget(kSv, 25); }},
         {"suspend", [](Ts_db_task& t, int32_t& id) { return t.TaskSuspend(id, kSv, kUser); }},
         {"restore", [](Ts_db_task& t, int32_t& id) { return t.TaskRestore(id, kSv, kUser); }},
         {"tool_off", [](Ts_db_task& t, int32_t&) { return t.ToolOff(kSv, kUser, 0); }},
         {"close", [](Ts_db_task& t, int32_t& id) { return t.TaskClose(id, kSv, kUser); }},
-        {"subtask", [](Ts_db_task& t, int32_t& id) {
+        {"subtask",
+         [](Ts_db_task& t, int32_t& id) {
              id = t.SubTaskCreate(kSv, kUser, 4, 9.5f);
              return id > 0;
          }},
@@ -501,6 +557,35 @@ TEST_F(SdbTask, CorrectionsReachTheBarAndTheLiveRangesItBelongsTo) {
     EXPECT_EQ(reader->Int("select id_uop from SV_KD where dc = 4"), kOperator);
 }
 
+// A bar of the shift that just ended, corrected after the change: the correction reaches the
+// previous-shift range the roll dated, not the new shift.
+TEST_F(SdbTask, ACorrectionOfTheEndedShiftReachesThePreviousShiftRange) {
+    const TMes_shift saved = mes_shift;
+    const TMesSatacjaInfo info = MesStacjaInfo;
+    MesStacjaInfo = TMesSatacjaInfo{};
+    mes_shift.SetDef(0); // 6:00, 14:00, 22:00
+    mes_shift.TimeTest(plat::EncodeDateTime(2026, 3, 7, 13, 0, 0, 0));
+    SVData[kSv].svDT.olddata = plat::EncodeDateTime(2026, 3, 7, 12, 0, 0, 0);
+    SVData[kSv].delta.dt_s[0] = 1;
+    ASSERT_TRUE(bars.AddSVData(kSv, 2, plat::EncodeDateTime(2026, 3, 7, 13, 0, 0, 0)));
+    Idle();
+    const int32_t bar = int32_t(reader->Int("select max(id) from sv_bdata"));
+    ASSERT_GT(bar, 0);
+    const TDateTime change = plat::EncodeDateTime(2026, 3, 7, 14, 0, 10, 0);
+    clock.Set(change);
+    mes_shift.TimeTest(change);
+    ASSERT_TRUE(mes_shift.flag_shift_change);
+    EXPECT_TRUE(stacja.PushShift(masterCFG.max_sv, change));
+    for (int n = 1; n <= kMaxSlots; ++n)
+        S_Counts.ResetCounts(n, 1);
+    EXPECT_EQ(bars.braki_korekta(kSv, bar, 2), 0);
+    EXPECT_FLOAT_EQ(SVData[kSv].ct[3].dt_s[0], 2); // the ended shift
+    EXPECT_FLOAT_EQ(SVData[kSv].ct[1].dt_s[0], 0); // not the new one
+    EXPECT_FLOAT_EQ(SVData[kSv].ct[4].dt_s[0], 0);
+    mes_shift = saved;
+    MesStacjaInfo = info;
+}
+
 TEST_F(SdbTask, ACacheOlderThanTheLastStoredBarStartsAfterIt) {
     const TDateTime t0 = clock.Now();
     SVData[kSv].delta.status_times[6] = 100;
@@ -681,6 +766,54 @@ TEST_F(SdbPeriodic, AnHourOfWorkWritesOneHourlyBarPerMachineAndTheChangesBesideI
     ASSERT_TRUE(reader->Exec("select tbegin from sv_bdata where sv = 2 order by id desc rows 1"));
     reader->q.First();
     EXPECT_NEAR(reader->q.Fields(0).AsDateTime(), tend, 1e-6);
+}
+
+// The hourly bars end at 10:59:58 from the first second of 10:59 on: changes within that
+// minute, before and after 10:59:58, and after the hour, each end no earlier than they begin,
+// and every bar begins where the one before it ended.
+TEST_F(SdbPeriodic, ChangesInMinuteFiftyNineNeverEndBeforeTheyBeginAndTheBarsTileTheHour) {
+    clock.Set(plat::EncodeDateTime(2026, 3, 7, 10, 58, 0, 0));
+    SVData[2].svDT.olddata = clock.Now();
+    SVData[2].NrStatus = 6;
+    const std::vector<int> changeAt = {59 * 60 + 18, 59 * 60 + 40, 59 * 60 + 59, 60 * 60 + 30};
+    Run(4 * 60, [&](TDateTime now) {
+        int h = 0, mi = 0, s = 0, ms = 0;
+        plat::DecodeTime(now, h, mi, s, ms);
+        if (ms != 0)
+            return;
+        ++SVData[2].delta.status_times[6];
+        const int at = (h - 10) * 3600 + mi * 60 + s;
+        if (std::find(changeAt.begin(), changeAt.end(), at) != changeAt.end())
+            bars.AddSVData(2, 1, now);
+    });
+    Idle();
+    ASSERT_TRUE(reader->Exec("select tbegin, tend, s6 from sv_bdata where sv = 2 order by id"));
+    ASSERT_EQ(reader->q.RecordCount(), 5);
+    TDateTime previousEnd = plat::EncodeDateTime(2026, 3, 7, 10, 58, 0, 0);
+    int64_t seconds = 0;
+    for (reader->q.First(); !reader->q.Eof(); reader->q.Next()) {
+        const TDateTime b = reader->q.Fields(0).AsDateTime();
+        const TDateTime e = reader->q.Fields(1).AsDateTime();
+        SCOPED_TRACE(myTime.AsStr(b, 2).toStdString() + " .. " + myTime.AsStr(e, 2).toStdString());
+        EXPECT_GE(e, b);
+        EXPECT_NEAR(b, previousEnd, 1e-6);
+        previousEnd = e;
+        seconds += reader->q.Fields(2).AsInteger();
+    }
+    EXPECT_EQ(seconds, (60 * 60 + 30) - 58 * 60); // every second up to the last change
+
+    // A previous end far ahead (the clock was set back a day): the bar begins at its end, and
+    // the next one there.
+    const TDateTime now = clock.Now();
+    SVData[2].svDT.olddata = now + 1.0;
+    ASSERT_TRUE(bars.AddSVData(2, 2, now));
+    Idle();
+    ASSERT_TRUE(reader->Exec("select tbegin, tend from sv_bdata where sv = 2 order by id desc "
+                             "rows 1"));
+    reader->q.First();
+    EXPECT_NEAR(reader->q.Fields(0).AsDateTime(), now, 1e-6);
+    EXPECT_NEAR(reader->q.Fields(1).AsDateTime(), now, 1e-6);
+    EXPECT_NEAR(SVData[2].svDT.olddata, now, 1e-6);
 }
 
 TEST_F(SdbPeriodic, ABlockedSecondIsNotMadeUpAndTheRecorderWritesEveryFifthSecond) {

@@ -1,5 +1,6 @@
 // The station window over the station core, under the offscreen platform.
 
+#include "concentrator.h"
 #include "grid_sizes.h"
 #include "html_columns.h"
 #include "menu_bar_input.h"
@@ -35,6 +36,7 @@
 #include "ui_driver.h"
 #include "window_endings.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -54,6 +56,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -114,6 +119,42 @@ TEST_F(StationWindow, ShowsTheConsoleAndFollowsTheStartUp) {
     EXPECT_TRUE(form.close());
     EXPECT_EQ(core.State(), TStacjaCore::TState::Stopped);
     EXPECT_TRUE(dialog->shown.contains(QStringLiteral("question: Zamknąć stację ")));
+}
+
+// A concentrator still timed out after "reset": the reset also forgets that the time-out was
+// reported, so the next second reports and warns it again.
+TEST_F(StationWindow, AResetOfAStillTimedOutLinkWarnsAgainAtTheNextSecond) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave.isEmpty()) << "no pseudo-terminal";
+    writeIni("[k2]\r\nport_mode=1\r\nport_nr=1\r\ntimeout=1\r\nreopen=0\r\ndevice=" +
+             pty.slave.toUtf8() + "\r\n");
+    TStacjaCore core;
+    ASSERT_TRUE(core.FormCreate());
+    TStacjaForm form(core);
+    form.show();
+    ASSERT_TRUE(core.Start_Stacji());
+    ASSERT_FALSE(FirstPoll(pty, 20000, [] { QApplication::processEvents(); }).empty());
+    // Second events from the main timer on the station's clock.
+    const auto second = [&] {
+        clock.AdvanceMs(1000);
+        core.OnTimer200();
+        QApplication::processEvents();
+    };
+    const auto reported = [] {
+        return slog.Lines().filter(QStringLiteral("RS Timeout [2]")).size();
+    };
+    for (int s = 0; s < 3; ++s)
+        second();
+    EXPECT_EQ(reported(), 1);
+    EXPECT_FALSE(form.warnings_panel->isHidden());
+    EXPECT_TRUE(form.warnings_label->text().contains(QStringLiteral("[ RS Timeout ]")));
+    userinput::ClickButton(form.warnings_reset);
+    EXPECT_TRUE(form.warnings_panel->isHidden());
+    second();
+    EXPECT_EQ(reported(), 2);
+    EXPECT_FALSE(form.warnings_panel->isHidden());
+    dialog->answer = true;
+    EXPECT_TRUE(form.close());
 }
 
 TEST_F(StationWindow, SystemShutdownClosesWithoutAsking) {
@@ -542,7 +583,7 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
           "[set]\r\nenable=1\r\npath_data=" + data.toUtf8() +
               "\r\npath_cmd=" + path(QStringLiteral("CSV_CMD/")).toUtf8() +
               "\r\ntimer=5\r\ntimeron=1\r\n[set_crr0]\r\nenable=1\r\ngroup=1\r\nnrc=1\r\n"
-              "c1=2^Nazwa\r\nc2=10^Status\r\n");
+              "c1=2^Nazwa\r\nc2=10^Status\r\n[set_mc_pivot]\r\nenable=1\r\n");
     TStacjaCore core;
     ASSERT_TRUE(core.FormCreate());
     TStacjaForm form(core);
@@ -615,6 +656,40 @@ TEST_F(DemoStationWindow, TheCsvConsoleOpensFromTheGridAndTestWritesAFile) {
     EXPECT_LE(file.bottom(), timer.top());
     EXPECT_TRUE(page->rect().contains(file) && page->rect().contains(timer));
     EXPECT_TRUE(gridsizes::NoNumberedHeaders(w->sg_view)) << "row 0 is the header line";
+    // The pivot's test button: the month report is made on the console's worker while the
+    // window goes on; the window shows the file when the report is through.
+    core.OnTimer200(); // the start's own shift change (no shift state yet), whenever it came
+    ASSERT_TRUE(PT_Engine.Pivotcsv->WaitIdle(30000));
+    PT_Engine.TakePivotOutcomes();
+    const int saves = PT_Engine.Pivotcsv->csvPV->count_save;
+    w->SelectRow(20);
+    ASSERT_TRUE(w->Button_test->isEnabled());
+    // Another thread holds the configuration for two seconds: the report waits, the click
+    // does not.
+    std::atomic<bool> held{false}, released{false};
+    std::thread holder([&] {
+        TMesCfgWriteLock hold;
+        held = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        released = true;
+    });
+    while (!held)
+        std::this_thread::yield();
+    userinput::ClickButton(w->Button_test);
+    EXPECT_FALSE(released.load()) << "the click waited for the report";
+    w->Refresh();
+    EXPECT_FALSE(w->Panel_pinfo->isHidden());
+    holder.join();
+    const QDeadlineTimer guard(30000); // a hung worker, not a speed check
+    while (PT_Engine.Pivotcsv->Busy() && !guard.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    w->Refresh();
+    EXPECT_TRUE(w->Panel_pinfo->isHidden());
+    EXPECT_EQ(w->sgi->item(20, 5)->text(), QString::number(saves + 1));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("mc_pivot.csv")));
+    EXPECT_TRUE(w->Label_v1->text().contains(QStringLiteral("mc_pivot.csv")))
+        << w->Label_v1->text().toStdString();
+    w->SelectRow(1);
     ui_driver::Screenshot(w, QStringLiteral("csv_console_running"));
     dialog->answer = true;
     EXPECT_TRUE(form.close());
