@@ -435,6 +435,10 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
         TypeText(d.Edit2, QString::fromLatin1(grams));
         EXPECT_EQ(d.Edit1->value(), pieces) << grams;
     }
+    d.Edit1->setValue(INT_MAX);
+    userinput::ClickButton(d.XiButton_p1);
+    EXPECT_EQ(d.Edit1->value(), INT_MAX) << "+1 on the largest quantity";
+    d.Edit1->setValue(1);
     userinput::ClickButton(d.XiButton_p1);
     EXPECT_EQ(d.Edit1->value(), 2);
     TypeText(d.Memo1, QStringLiteral("pęknięcia"));
