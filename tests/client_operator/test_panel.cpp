@@ -381,6 +381,29 @@ TEST_F(Panel, TheFacadeAsksForTheLoginAndPollsTheMachineAloneWhileThePanelIsOpen
     MPO_SetOneSV(0);
 }
 
+TEST_F(Panel, TheEventCommentAsksForTheLoginAndSaysWhetherItWasSent) {
+    HBX.USR->wyloguj();
+    EXPECT_FALSE(MPO_Factory.AddComentComent(kSV, 55)); // password prompt cancelled
+    EXPECT_EQ(modals_, 0);
+    LogIn(7);
+    OnModal([](QWidget* w) {
+        auto* d = dynamic_cast<TMPO_CommentComments*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->mode, 0);
+        EXPECT_EQ(d->ev_id, 55);
+        TypeText(d->Memo1, QStringLiteral("zawór"));
+        userinput::ClickButton(d->XiButton1);
+    });
+    EXPECT_TRUE(MPO_Factory.AddComentComent(kSV, 55));
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 60, 55, QStringLiteral("zawór"), 1, 0, 0, true}));
+    OnModal([](QWidget* w) {
+        userinput::ClickButton(static_cast<TMPO_CommentComments*>(w)->XiButton2);
+    });
+    EXPECT_FALSE(MPO_Factory.AddComentComent(kSV, 55)); // cancelled
+    EXPECT_EQ(sent_.size(), 1u);
+}
+
 TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {
     EXPECT_FALSE(MPO_Factory.CloseTask(kSV));
     EXPECT_FALSE(MPO_Factory.TaskSuspend(kSV));
