@@ -56,6 +56,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -321,6 +322,41 @@ TEST_F(PanelWindows, TheStatusViewButtonsSwitchBetweenTheTwoPictures) {
         EXPECT_TRUE(w->Image_big_status->isVisible());
         EXPECT_FALSE(w->Image_big_sr->isVisible());
         EXPECT_FALSE(w->ComboBox_pareto->isVisible());
+        Close(*w);
+    }
+}
+
+// The consumable tools' tab names the order's group and its button shows that group; with no
+// group the button is not there.
+TEST_F(PanelWindows, TheToolGroupButtonShowsTheGroupTheTabNames) {
+    TCFGModel& mo = cfg_model[size_t(cfg_sv[51].model)];
+    const TCFGModel saved = mo;
+    const auto restore = qScopeGuard([&] {
+        mo = saved;
+        LocalSVCFG[51] = TSLocalSVCFG{};
+        SVDataCrr[51].Task = TMesTaskRec{};
+    });
+    mo.toolex.use = true;
+    LocalSVCFG[51].tex_mode = 2;
+    for (const int32_t group : {9, 0}) {
+        SCOPED_TRACE(group);
+        SVDataCrr[51].Task.toolex_lista = group;
+        SVDataCrr[51].Task.toolex_lista_name = group ? QStringLiteral("Noże") : QString();
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(false, TMPI_PanelBase::kOthers);
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("AdvPageControl_others"));
+        ASSERT_TRUE(tabs);
+        const int last = tabs->count() - 1;
+        ASSERT_EQ(tabs->tabText(last), QStringLiteral("Narzędzia"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(last).center());
+        ASSERT_EQ(tabs->currentIndex(), last);
+        EXPECT_EQ(w->XiButton_gex->isVisible(), group != 0);
+        if (group != 0) {
+            TMesFacadeLog::Instance().Clear();
+            userinput::ClickButton(w->XiButton_gex);
+            EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+                      QStringLiteral("TToolFactory.Grupy_ex_view(9)"));
+        }
         Close(*w);
     }
 }
