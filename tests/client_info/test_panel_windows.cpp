@@ -361,6 +361,25 @@ TEST_F(PanelWindows, TheToolGroupButtonShowsTheGroupTheTabNames) {
     }
 }
 
+// The full-HD window's input light is lime while the machine's input is on, silver otherwise,
+// from one tick to the next.
+TEST_F(PanelWindows, TheFullHdInputLightFollowsTheMachinesInput) {
+    THdLayout layout(true);
+    std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(true, TMPI_PanelBase::kState);
+    auto* hd = dynamic_cast<TMPI_PanelHD1*>(w.get());
+    ASSERT_TRUE(hd);
+    const auto restore = qScopeGuard([] { SVA[51].State.Flags.we = false; });
+    for (const bool on : {true, false, true}) {
+        SVA[51].State.Flags.we = on;
+        w->Timer1Timer();
+        const QImage light = hd->Shape1->grab().toImage();
+        EXPECT_EQ(light.pixelColor(light.rect().center()),
+                  on ? QColor(0, 255, 0) : QColor(192, 192, 192))
+            << on;
+    }
+    Close(*w);
+}
+
 TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {
     for (bool hd : {false, true}) {
         SCOPED_TRACE(hd ? "full-HD" : "standard");
