@@ -118,14 +118,8 @@ TMPI_Message_Add::TMPI_Message_Add(QWidget* parent) : QDialog(parent) {
     f.setPointSize(13);
     Memo1->setFont(f);
     lay->addWidget(Memo1, 1);
-    // The text is cut to the column's length as it is typed.
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = Memo1->toPlainText();
-        if (t.size() > kMessageNoteMax) {
-            Memo1->setPlainText(t.left(kMessageNoteMax));
-            Memo1->moveCursor(QTextCursor::End);
-        }
-    });
+    // The text stops at the column's length as it is typed.
+    MPO_LimitMemo(Memo1, kMessageNoteMax);
     auto* validity = new QGroupBox(slangf(QStringLiteral("Wazność^L806")), this);
     validity->setObjectName(QStringLiteral("RadioGroup1"));
     auto* vl = new QHBoxLayout(validity);

@@ -83,8 +83,8 @@ TMPO_Braki::TMPO_Braki(QWidget* parent) : QDialog(parent) {
     row->addWidget(XiButton1);
     row->addWidget(XiButton2);
     lay->addLayout(row);
-    connect(XiButton_p1, &QPushButton::clicked, this,
-            [this] { Edit1->setValue(Edit1->value() + 1); });
+    // The spin box steps within its range: at the largest quantity "+1" stays there.
+    connect(XiButton_p1, &QPushButton::clicked, this, [this] { Edit1->stepBy(1); });
     connect(XiButton_calc, &QPushButton::clicked, this, [this] {
         const int32_t v = MPO_CalcInt(QString(), Edit1->value());
         if (v != 0)

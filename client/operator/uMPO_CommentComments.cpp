@@ -2,6 +2,7 @@
 
 #include "uMPO_Comments.h"
 #include "uMPO_Factory.h"
+#include "uMPO_Ui.h"
 
 #include "uHBX_CORE.h"
 
@@ -17,7 +18,7 @@ TMPO_CommentComments::TMPO_CommentComments(QWidget* parent) : QDialog(parent) {
     auto* lay = new QVBoxLayout(this);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    MPO_LimitMemo(Memo1, &keyboard_);
+    MPO_LimitMemo(Memo1, kMpoMemoTyped, &keyboard_);
     lay->addWidget(Memo1, 1);
     CheckBox1 = new QCheckBox(QStringLiteral("Waźne"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

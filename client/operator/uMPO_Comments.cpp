@@ -1,6 +1,7 @@
 #include "uMPO_Comments.h"
 
 #include "uMPO_Factory.h"
+#include "uMPO_Ui.h"
 
 #include "thbx_ldict.h"
 #include "uHBX_CORE.h"
@@ -12,18 +13,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-void MPO_LimitMemo(QPlainTextEdit* memo, const bool* bypass) {
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, bypass] {
-        if (*bypass)
-            return;
-        const QString t = memo->toPlainText();
-        if (t.size() <= kMpoMemoTyped)
-            return;
-        memo->setPlainText(t.left(kMpoMemoTyped));
-        memo->moveCursor(QTextCursor::End);
-    });
-}
 
 TMPO_Comments::TMPO_Comments(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TMPO_Comments"));
@@ -50,7 +39,7 @@ TMPO_Comments::TMPO_Comments(QWidget* parent) : QDialog(parent) {
     right->addWidget(Label2);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    MPO_LimitMemo(Memo1, &keyboard_);
+    MPO_LimitMemo(Memo1, kMpoMemoTyped, &keyboard_);
     right->addWidget(Memo1, 1);
     auto* row = new QHBoxLayout;
     XiButton4 = new QPushButton(QStringLiteral("⌨"), this);

@@ -12,9 +12,6 @@ class QLabel;
 
 // Memos of the comment dialogs stop typing at this many characters.
 inline constexpr int kMpoMemoTyped = 250;
-// Keeps a memo's typed text at kMpoMemoTyped characters; text put in by the program while
-// *bypass is set stays whole.
-void MPO_LimitMemo(QPlainTextEdit* memo, const bool* bypass);
 
 class TMPO_Comments : public QDialog {
 public:

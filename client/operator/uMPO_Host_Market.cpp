@@ -96,8 +96,13 @@ void TMPO_Host_Market::Timer1Timer() {
         const TMPO_MarketRow& row = rows[size_t(r)];
         if (!row.named)
             continue;
-        sg_tools.Rints(SG1, 1, r, row.count);
-        if (QTableWidgetItem* it = SG1->item(r, 1))
+        // The count keeps the cell's own item, and with it the large font it was given.
+        QTableWidgetItem* it = SG1->item(r, 1);
+        if (it)
+            it->setText(QString::number(row.count));
+        else
+            sg_tools.Rints(SG1, 1, r, row.count);
+        if ((it = SG1->item(r, 1)))
             it->setBackground(QColor(int(row.color & 0xFF), int((row.color >> 8) & 0xFF),
                                      int((row.color >> 16) & 0xFF)));
     }

@@ -80,13 +80,7 @@ void TMPO_Task_Manual::BuildForm() {
     Memo1 = new QPlainTextEdit(dp);
     Memo1->setMaximumHeight(70);
     dl->addWidget(Memo1, 1);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = Memo1->toPlainText();
-        if (t.size() > 198) {
-            Memo1->setPlainText(t.left(198));
-            Memo1->moveCursor(QTextCursor::End);
-        }
-    });
+    MPO_LimitMemo(Memo1, 198);
     lay->addWidget(dp);
     Panel_tool = TextPanel(this, "Panel_tool", slangf(QStringLiteral("narzędzie^L511")), Edit_tool,
                            200, false);

@@ -15,7 +15,26 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
+
+void MPO_LimitMemo(QPlainTextEdit* memo, int limit, const bool* bypass) {
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit, bypass] {
+        if (bypass && *bypass)
+            return;
+        const QString t = memo->toPlainText();
+        if (t.size() <= limit)
+            return;
+        const qsizetype excess = t.size() - limit;
+        const qsizetype at = std::max<qsizetype>(memo->textCursor().position(), excess);
+        memo->setPlainText(t.left(at - excess) + t.mid(at));
+        QTextCursor c = memo->textCursor();
+        c.setPosition(int(at - excess));
+        memo->setTextCursor(c);
+    });
+}
 
 QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag,
                         int height) {

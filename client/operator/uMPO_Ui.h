@@ -19,11 +19,17 @@ class QBoxLayout;
 class QDialog;
 class QHBoxLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class THBXSpin;
 class THBXC_DataObject;
 class THBXC_DataViewSimple;
+
+// Keeps what is typed into a memo at `limit` characters: what goes over is what was just typed
+// or pasted, before the cursor, and the text after the cursor stays. Text the program puts in
+// while *bypass is set stays whole.
+void MPO_LimitMemo(QPlainTextEdit* memo, int limit, const bool* bypass = nullptr);
 
 // A large button of the panel with its object name, caption and Tag.
 QPushButton* MPO_Button(QWidget* parent, const char* name, const QString& caption, int tag = 0,

@@ -24,6 +24,8 @@
 #include "uMPI_PanelHD1.h"
 #include "uMPI_Panels.h"
 #include "uMPO_CommentComments.h"
+#include "uMPO_Host.h"
+#include "uMPO_Link.h"
 #include "uTask_CardNote.h"
 #include "user_input.h"
 #include "window_endings.h"
@@ -54,6 +56,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 
@@ -248,6 +251,133 @@ TEST_F(PanelWindows, ThePanelPollsItsMachineAndTheCallersModeComesBack) {
     MESTCP_klient.GetNext();
     ASSERT_TRUE(QTest::qWaitFor([&] { return station.gets.size() > n; }, 2000));
     EXPECT_NE(station.gets.back().sv, 0);
+}
+
+// "Operacje" opens the operator panel of the panel's machine, which goes on being polled
+// alone afterwards, and the events are read again 2 s later; "X" ends the timed login and the
+// next tick says so.
+TEST_F(PanelWindows, OperationsOpenTheOperatorPanelAndXLogsTheUserOut) {
+    for (const bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        THdLayout layout(hd);
+        LogIn(7);
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kState);
+        QApplication::processEvents();
+        EXPECT_EQ(MPO_OneSV(), 51);
+        int32_t host = 0;
+        int32_t polled = -1;
+        OnModal([&](QWidget* m) {
+            if (auto* h = dynamic_cast<TMPO_Host*>(m))
+                host = h->nrsv;
+            polled = MPO_OneSV();
+        });
+        userinput::ClickButton(w->XiButton_op);
+        EXPECT_EQ(host, 51);
+        EXPECT_EQ(polled, 51);
+        EXPECT_EQ(MPO_OneSV(), 51) << "the panel's machine is still polled alone";
+        EXPECT_TRUE(w->Timer2->isActive());
+        EXPECT_EQ(w->Timer2->interval(), 2000);
+        MPO_Factory.beforeModal = nullptr;
+
+        w->Timer1Timer();
+        EXPECT_EQ(w->Label_user->text(), slang(97) + QStringLiteral(": Nowak Anna"));
+        ASSERT_TRUE(w->XiButton_ureset->isEnabled());
+        userinput::ClickButton(w->XiButton_ureset);
+        EXPECT_FALSE(HBX.USR->CU.zalogowany);
+        EXPECT_EQ(HBX.USR->logowanie_z_timerem_time(), 0);
+        w->Timer1Timer();
+        EXPECT_TRUE(w->Label_user->text().isEmpty());
+        EXPECT_FALSE(w->XiButton_ureset->isEnabled());
+        Close(*w);
+    }
+}
+
+// The status page's two view buttons exist only on a model with extended reasons; each shows
+// its own picture, the reasons' one with its Pareto choice.
+TEST_F(PanelWindows, TheStatusViewButtonsSwitchBetweenTheTwoPictures) {
+    TCFGModel& mo = cfg_model[size_t(cfg_sv[51].model)];
+    const TCFGModel saved = mo;
+    const auto restore = qScopeGuard([&] { mo = saved; });
+    for (const bool hd : {false, true}) {
+        SCOPED_TRACE(hd ? "full-HD" : "standard");
+        THdLayout layout(hd);
+        mo.status.useSR = false;
+        {
+            std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kStatus);
+            EXPECT_FALSE(w->XiButton_srs0->isVisible());
+            EXPECT_FALSE(w->XiButton_srs1->isVisible());
+            EXPECT_TRUE(w->Image_big_status->isVisible());
+            Close(*w);
+        }
+        mo.status.useSR = true;
+        mo.status.sr_count = 5;
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(hd, TMPI_PanelBase::kStatus);
+        ASSERT_TRUE(w->XiButton_srs1->isVisible());
+        userinput::ClickButton(w->XiButton_srs1);
+        EXPECT_TRUE(w->Image_big_sr->isVisible());
+        EXPECT_TRUE(w->ComboBox_pareto->isVisible());
+        EXPECT_FALSE(w->Image_big_status->isVisible());
+        EXPECT_EQ(w->Image_big_sr->pixmap().height(), 5 * 27 + 40) << "a row per reason";
+        userinput::ClickButton(w->XiButton_srs0);
+        EXPECT_TRUE(w->Image_big_status->isVisible());
+        EXPECT_FALSE(w->Image_big_sr->isVisible());
+        EXPECT_FALSE(w->ComboBox_pareto->isVisible());
+        Close(*w);
+    }
+}
+
+// The consumable tools' tab names the order's group and its button shows that group; with no
+// group the button is not there.
+TEST_F(PanelWindows, TheToolGroupButtonShowsTheGroupTheTabNames) {
+    TCFGModel& mo = cfg_model[size_t(cfg_sv[51].model)];
+    const TCFGModel saved = mo;
+    const auto restore = qScopeGuard([&] {
+        mo = saved;
+        LocalSVCFG[51] = TSLocalSVCFG{};
+        SVDataCrr[51].Task = TMesTaskRec{};
+    });
+    mo.toolex.use = true;
+    LocalSVCFG[51].tex_mode = 2;
+    for (const int32_t group : {9, 0}) {
+        SCOPED_TRACE(group);
+        SVDataCrr[51].Task.toolex_lista = group;
+        SVDataCrr[51].Task.toolex_lista_name = group ? QStringLiteral("Noże") : QString();
+        std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(false, TMPI_PanelBase::kOthers);
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("AdvPageControl_others"));
+        ASSERT_TRUE(tabs);
+        const int last = tabs->count() - 1;
+        ASSERT_EQ(tabs->tabText(last), QStringLiteral("Narzędzia"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(last).center());
+        ASSERT_EQ(tabs->currentIndex(), last);
+        EXPECT_EQ(w->XiButton_gex->isVisible(), group != 0);
+        if (group != 0) {
+            TMesFacadeLog::Instance().Clear();
+            userinput::ClickButton(w->XiButton_gex);
+            EXPECT_EQ(TMesFacadeLog::Instance().Last(),
+                      QStringLiteral("TToolFactory.Grupy_ex_view(9)"));
+        }
+        Close(*w);
+    }
+}
+
+// The full-HD window's input light is lime while the machine's input is on, silver otherwise,
+// from one tick to the next.
+TEST_F(PanelWindows, TheFullHdInputLightFollowsTheMachinesInput) {
+    THdLayout layout(true);
+    std::unique_ptr<TMPI_PanelBase> w = ShownOnPage(true, TMPI_PanelBase::kState);
+    auto* hd = dynamic_cast<TMPI_PanelHD1*>(w.get());
+    ASSERT_TRUE(hd);
+    const auto restore = qScopeGuard([] { SVA[51].State.Flags.we = false; });
+    for (const bool on : {true, false, true}) {
+        SVA[51].State.Flags.we = on;
+        w->Timer1Timer();
+        const QImage light = hd->Shape1->grab().toImage();
+        EXPECT_EQ(light.pixelColor(light.rect().center()),
+                  on ? QColor(0, 255, 0) : QColor(192, 192, 192))
+            << on;
+    }
+    Close(*w);
 }
 
 TEST_F(PanelWindows, PagesTheConfigurationForbidsFallBackToTheStatePage) {

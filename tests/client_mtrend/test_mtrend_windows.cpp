@@ -35,6 +35,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -204,6 +205,13 @@ TEST_F(TrendWindows, TheStretchButtonShowsItsPicture) {
         const QRect inner = shot.rect().adjusted(1, 1, -1, -1);
         EXPECT_EQ(menuimages::PixelsOf(shot, shot.rect(), own),
                   menuimages::PixelsOf(shot, inner, own));
+        // A click lays the window from the screen's left edge over its width less 4 px (the
+        // test's screen is narrower than the window may be: then the window's least width).
+        t->move(200, t->y());
+        userinput::ClickButton(b);
+        EXPECT_EQ(t->x(), 1);
+        EXPECT_EQ(t->width(),
+                  std::max(t->minimumWidth(), t->screen()->availableGeometry().width() - 4));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "uMES_FacadeLog.h"
 #include "uMES_G_Res.h"
 #include "uMGUI.h"
+#include "uMPI_Message.h"
 #include "uMPO_ActionComment.h"
 #include "uMPO_Art.h"
 #include "uMPO_CommentComments.h"
@@ -16,6 +17,7 @@
 #include "uMPO_FastComments.h"
 #include "uMPO_Host.h"
 #include "uMPO_Host_Status.h"
+#include "uMPO_Task_Manual.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
@@ -184,6 +186,12 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
         EXPECT_EQ(d.ListBox1->currentRow(), 0);
         TypeText(d.Memo1, QString(300, QLatin1Char('a')));
         EXPECT_EQ(d.Memo1->toPlainText().size(), 250); // typing stops at 250
+        // Typed at the start of a full memo, a character is refused and what stood there
+        // before stays whole.
+        d.Memo1->setPlainText(QString(249, QLatin1Char('a')) + QLatin1Char('z'));
+        QTest::keyClick(d.Memo1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(d.Memo1, QStringLiteral("x"));
+        EXPECT_EQ(d.Memo1->toPlainText(), QString(249, QLatin1Char('a')) + QLatin1Char('z'));
         TypeText(d.Memo1, QStringLiteral("abc"));
         userinput::ClickButton(d.XiButton1);
         EXPECT_TRUE(sent_.empty());
@@ -234,6 +242,30 @@ TEST_F(Panel, CommentDialogsSendByTheirRules) {
     userinput::ClickButton(e.XiButton1);
     EXPECT_EQ(e.Tag, 10);
     EXPECT_EQ(sent_.back(), (TMPO_Command{kSV, 60, 55, QStringLiteral("pilne"), 2, 0, 0, true}));
+}
+
+TEST_F(Panel, EveryMemoStopsAtItsLengthAndKeepsWhatStoodThere) {
+    TMPI_Message_Add message;
+    TMPO_Task_Manual order;
+    order.nrsv = kSV;
+    order.BuildForm();
+    struct Case {
+        QWidget* window;
+        QPlainTextEdit* memo;
+        int limit;
+    };
+    for (const Case& c : {Case{&message, message.Memo1, 250}, Case{&order, order.Memo1, 198}}) {
+        Show(*c.window);
+        TypeText(c.memo, QString(c.limit + 20, QLatin1Char('a')));
+        EXPECT_EQ(c.memo->toPlainText().size(), c.limit) << c.limit;
+        // Typed into a full memo before what stands there, the new text goes, the old stays.
+        const QString full = QString(c.limit - 1, QLatin1Char('a')) + QLatin1Char('z');
+        c.memo->setPlainText(full);
+        QTest::keyClick(c.memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(c.memo, QStringLiteral("xy"));
+        EXPECT_EQ(c.memo->toPlainText(), full) << c.limit;
+        c.window->hide();
+    }
 }
 
 TEST_F(Panel, TheHostBuildsTheTabsOfTheModelAndSaysHelloTwice) {
@@ -347,6 +379,29 @@ TEST_F(Panel, TheFacadeAsksForTheLoginAndPollsTheMachineAloneWhileThePanelIsOpen
     MPO_Factory.Panel_Operatora(kSV, false);
     EXPECT_EQ(MPO_OneSV(), kSV);
     MPO_SetOneSV(0);
+}
+
+TEST_F(Panel, TheEventCommentAsksForTheLoginAndSaysWhetherItWasSent) {
+    HBX.USR->wyloguj();
+    EXPECT_FALSE(MPO_Factory.AddComentComent(kSV, 55)); // password prompt cancelled
+    EXPECT_EQ(modals_, 0);
+    LogIn(7);
+    OnModal([](QWidget* w) {
+        auto* d = dynamic_cast<TMPO_CommentComments*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->mode, 0);
+        EXPECT_EQ(d->ev_id, 55);
+        TypeText(d->Memo1, QStringLiteral("zawór"));
+        userinput::ClickButton(d->XiButton1);
+    });
+    EXPECT_TRUE(MPO_Factory.AddComentComent(kSV, 55));
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_EQ(sent_[0], (TMPO_Command{kSV, 60, 55, QStringLiteral("zawór"), 1, 0, 0, true}));
+    OnModal([](QWidget* w) {
+        userinput::ClickButton(static_cast<TMPO_CommentComments*>(w)->XiButton2);
+    });
+    EXPECT_FALSE(MPO_Factory.AddComentComent(kSV, 55)); // cancelled
+    EXPECT_EQ(sent_.size(), 1u);
 }
 
 TEST_F(Panel, OrderEntriesWarnWithoutAnOrder) {

@@ -32,10 +32,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 
 namespace {
@@ -230,6 +233,29 @@ TEST_F(Tabs, TheMarketTabWaitsAfterASendAndCancelResendsTheCount) {
     const TColor empty = TMarket_tools::kEmpty;
     EXPECT_EQ(tab.SG1->item(1, 1)->background().color(),
               QColor(int(empty & 0xFF), int((empty >> 8) & 0xFF), int((empty >> 16) & 0xFF)));
+    // After the timer's ticks the count still stands in its large font: its digits are drawn
+    // taller than the minimum's beside them.
+    tab.resize(900, 600);
+    tab.SG1->scrollToTop();
+    tab.SG1->horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    const QImage grid = tab.grab().toImage();
+    const auto inkHeight = [&](int row, int col) {
+        const QRect item = tab.SG1->visualItemRect(tab.SG1->item(row, col));
+        const QRect cell = QRect(tab.SG1->viewport()->mapTo(&tab, item.topLeft()), item.size())
+                               .adjusted(2, 2, -2, -2)
+                               .intersected(grid.rect());
+        int top = INT_MAX, bottom = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (qGray(grid.pixel(x, y)) < 96) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom < 0 ? 0 : bottom - top + 1;
+    };
+    EXPECT_GT(inkHeight(4, 2), 0);
+    EXPECT_GT(inkHeight(4, 1), inkHeight(4, 2) * 3 / 2) << "the count lost its 18-point font";
     Shot(tab, "TMPO_Host_Market");
     mk.Clear();
 }
@@ -409,6 +435,10 @@ TEST_F(Tabs, TheDefectDialogTurnsGramsIntoPiecesAndSendsItsMode) {
         TypeText(d.Edit2, QString::fromLatin1(grams));
         EXPECT_EQ(d.Edit1->value(), pieces) << grams;
     }
+    d.Edit1->setValue(INT_MAX);
+    userinput::ClickButton(d.XiButton_p1);
+    EXPECT_EQ(d.Edit1->value(), INT_MAX) << "+1 on the largest quantity";
+    d.Edit1->setValue(1);
     userinput::ClickButton(d.XiButton_p1);
     EXPECT_EQ(d.Edit1->value(), 2);
     TypeText(d.Memo1, QStringLiteral("pęknięcia"));
