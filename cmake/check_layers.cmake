@@ -88,6 +88,8 @@ list(APPEND BELOW_constructor client/shell/tabs)
 # The input-function printout takes its header, footer and preview controller from the report
 # tools.
 list(APPEND BELOW_constructor client/reports)
+# The supervisors page's menu shows a machine's configuration in the MES information window.
+list(APPEND BELOW_constructor mes/ui)
 # The product catalogue opens the product's report and order analysis.
 list(APPEND BELOW_client/orders client/reports)
 # The fast help draws its 72-hour trend with the dashboard tabs' trend drawing.
