@@ -38,6 +38,10 @@ public:
 
     // Refill the caches from entry 0; false when the read failed (the cache is then empty).
     bool GetUsers();
+    // The active users' select (id, surname, first name) and a list read by it elsewhere, put
+    // in force whole (any thread).
+    static QString UsersSql();
+    void SetUsers(std::vector<ttusers> users);
     bool GetTask();
 
     // Empty for 0, "VINTU MES" for the station's own user, "??" for an unknown id.

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/rounding.h"
-#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
 #include "uHBXL.h"
@@ -12,6 +11,7 @@
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uMES_info.h"
@@ -280,10 +280,11 @@ void Ts_db::Deliver(const TEvMailOut& o, IEvMail& mail) {
         mail.AddEvMail(o.nrsv, o.mode, o.modeg, o.title, o.body);
 }
 
+// From the users the station holds, never from the database: the builders run on the main
+// thread. A user the station does not hold has no name.
 QString Ts_db::UserName(int32_t id) const {
-    if (id == 0 || !HBX.USR)
-        return QString();
-    return HBX.USR->GetUserById(id);
+    const QString name = MES_DB_TUTable.FindUserAsString(id);
+    return name == QLatin1String("??") ? QString() : name;
 }
 
 int64_t Ts_db::EventsMark() {
