@@ -21,7 +21,10 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 using namespace sdbslot;
 
@@ -291,6 +294,27 @@ int64_t Ts_db::EventsMark() {
     if (!Ready())
         return -1;
     return myFib.GetGenerator(IBQ, QStringLiteral("GEN_SV_EV_ID"), 0);
+}
+
+int64_t Ts_db::EventsMarkFromWriter(int waitMs) {
+    struct TMark {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        int64_t value = -1;
+    };
+    auto mark = std::make_shared<TMark>();
+    writer_.Read(QStringLiteral("select gen_id(GEN_SV_EV_ID, 0) from rdb$database"), {},
+                 [mark](bool ok, const std::vector<TSDBRow>& rows) {
+                     std::lock_guard<std::mutex> g(mark->m);
+                     if (ok && !rows.empty() && !rows[0].empty())
+                         mark->value = rows[0][0].AsInt();
+                     mark->done = true;
+                     mark->cv.notify_all();
+                 });
+    std::unique_lock<std::mutex> g(mark->m);
+    mark->cv.wait_for(g, std::chrono::milliseconds(waitMs), [&] { return mark->done; });
+    return mark->done ? mark->value : -1;
 }
 
 int Ts_db::CrrStatus(int nrsv) const {
