@@ -6,8 +6,10 @@
 // polls over 5 ms (over5ms), polls, and the comments acknowledged. Reference: a worst wait
 // under 5 ms with and without comments.
 //
-// With --soak_seconds=N (before the benchmark's own flags) it runs instead N seconds of a
-// comment every 0.5 s beside the 16 pollers and prints the same figures for the whole run.
+// With --soak_seconds=N it runs instead N seconds of a comment every 0.5 s (--soak_period_ms,
+// 0 for none) beside the 16 pollers and prints the same figures for the whole run, with its
+// stalls: slow polls that overlap, those holding 8 or more pollers, and how many of those began
+// within 30 ms of a comment.
 
 #include "bench_station_db.h"
 #include "bench_tcp_client.h"
@@ -20,6 +22,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -97,11 +100,52 @@ struct TWaits {
     }
 };
 
+// A poll over 5 ms: when it began and ended, in ms on the steady clock.
+struct TSlowPoll {
+    double from = 0, to = 0;
+};
+
 struct TRunResult {
     TWaits waits;
     int comments = 0, acknowledged = 0;
     bool failed = false;
+    std::vector<TSlowPoll> slow;
+    std::vector<double> sends; // when each comment was sent, in ms on the steady clock
 };
+
+double SteadyMs(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
+// Stalls: slow polls whose times overlap, taken as one; those that held at least 8 pollers,
+// and of those the ones that began within 30 ms of a comment being sent.
+struct TStalls {
+    int stalls = 0, big = 0, bigNearComment = 0;
+    double worstHeldMs = 0;
+};
+
+TStalls Stalls(std::vector<TSlowPoll> slow, std::vector<double> sends) {
+    TStalls out;
+    std::sort(slow.begin(), slow.end(),
+              [](const TSlowPoll& a, const TSlowPoll& b) { return a.from < b.from; });
+    std::sort(sends.begin(), sends.end());
+    for (size_t k = 0; k < slow.size();) {
+        const double from = slow[k].from;
+        double to = slow[k].to;
+        int held = 0;
+        for (; k < slow.size() && slow[k].from <= to; ++k, ++held)
+            to = std::max(to, slow[k].to);
+        ++out.stalls;
+        out.worstHeldMs = std::max(out.worstHeldMs, to - from);
+        if (held < 8)
+            continue;
+        ++out.big;
+        const auto near = std::lower_bound(sends.begin(), sends.end(), from - 30.0);
+        if (near != sends.end() && *near <= from + 30.0)
+            ++out.bigNearComment;
+    }
+    return out;
+}
 
 // 16 pollers for runMs; a comment every periodMs (0: none) on a connection of its own.
 TRunResult Run(int runMs, int periodMs) {
@@ -109,6 +153,7 @@ TRunResult Run(int runMs, int periodMs) {
     std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
     std::vector<TWaits> waits(kPollers);
+    std::vector<std::vector<TSlowPoll>> slow(kPollers);
     std::vector<std::thread> pollers;
     for (int i = 0; i < kPollers; ++i)
         pollers.emplace_back([&, i] {
@@ -129,13 +174,17 @@ TRunResult Run(int runMs, int periodMs) {
                     failed = true;
                     break;
                 }
-                waits[size_t(i)].Add(
-                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                const auto t1 = Clock::now();
+                const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                waits[size_t(i)].Add(ms);
+                if (ms > 5.0)
+                    slow[size_t(i)].push_back({SteadyMs(t0), SteadyMs(t1)});
             }
             ::close(fd);
         });
     std::thread commands;
     std::atomic<int> sent{0}, acked{0};
+    std::vector<double> sends;
     if (periodMs > 0)
         commands = std::thread([&] {
             const int fd = Connect(g_commandPort);
@@ -152,6 +201,7 @@ TRunResult Run(int runMs, int periodMs) {
                 c.sv = kMachine;
                 c.u_id = kUser;
                 c.SetText(QStringLiteral("uwaga nr %1: sprawdzić docisk").arg(n));
+                sends.push_back(SteadyMs(Clock::now()));
                 if (!SendAll(fd, c.Encode())) {
                     failed = true;
                     break;
@@ -178,6 +228,9 @@ TRunResult Run(int runMs, int periodMs) {
         commands.join();
     for (const TWaits& w : waits)
         out.waits.Merge(w);
+    for (const auto& v : slow)
+        out.slow.insert(out.slow.end(), v.begin(), v.end());
+    out.sends = std::move(sends);
     out.comments = sent.load();
     out.acknowledged = acked.load();
     out.failed = failed.load();
@@ -214,12 +267,17 @@ BENCHMARK(BM_DataPortBesideComments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void Soak(int seconds) {
-    std::printf("soak: %d s, a comment every 500 ms beside %d pollers\n", seconds, kPollers);
+// periodMs 0: the same pollers without a command client, to tell what the machine's own load
+// costs.
+void Soak(int seconds, int periodMs) {
+    std::printf("soak: %d s, %s beside %d pollers\n", seconds,
+                periodMs > 0 ? qPrintable(QStringLiteral("a comment every %1 ms").arg(periodMs))
+                             : "no comments",
+                kPollers);
     TRunResult all;
     // In minutes, so a long run shows how it goes.
     for (int left = seconds; left > 0; left -= 60) {
-        const TRunResult r = Run(std::min(left, 60) * 1000, 500);
+        TRunResult r = Run(std::min(left, 60) * 1000, periodMs);
         if (r.failed) {
             std::printf("soak: a connection failed\n");
             return;
@@ -227,6 +285,8 @@ void Soak(int seconds) {
         all.waits.Merge(r.waits);
         all.comments += r.comments;
         all.acknowledged += r.acknowledged;
+        all.slow.insert(all.slow.end(), r.slow.begin(), r.slow.end());
+        all.sends.insert(all.sends.end(), r.sends.begin(), r.sends.end());
         std::printf("soak: %d s done: polls %lld, over 5 ms %lld, worst %.2f ms, comments %d "
                     "acknowledged %d\n",
                     seconds - left + std::min(left, 60), (long long)all.waits.count,
@@ -234,11 +294,16 @@ void Soak(int seconds) {
                     all.acknowledged);
         std::fflush(stdout);
     }
+    const TStalls st = Stalls(all.slow, all.sends);
     std::printf("soak: polls %lld, over 5 ms %lld, worst %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
                 "comments %d, acknowledged %d (reference: worst under 5 ms)\n",
                 (long long)all.waits.count, (long long)all.waits.over5ms, all.waits.worstMs,
                 all.waits.Percentile(0.99), all.waits.Percentile(0.999), all.comments,
                 all.acknowledged);
+    std::printf("soak: stalls %d (longest %.2f ms), %d holding 8 or more pollers over 5 ms, of "
+                "them %d within 30 ms of a comment (chance: %.1f)\n",
+                st.stalls, st.worstHeldMs, st.big, st.bigNearComment,
+                periodMs > 0 ? st.big * 60.0 / periodMs : 0.0);
 }
 
 bool PrepareDatabase(const QString& path, QString* error) {
@@ -261,11 +326,13 @@ bool PrepareDatabase(const QString& path, QString* error) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int soak = 0;
+    int soak = 0, soakPeriod = 500;
     std::vector<char*> args;
     for (int k = 0; k < argc; ++k) {
         if (std::strncmp(argv[k], "--soak_seconds=", 15) == 0)
             soak = std::atoi(argv[k] + 15);
+        else if (std::strncmp(argv[k], "--soak_period_ms=", 17) == 0)
+            soakPeriod = std::atoi(argv[k] + 17);
         else
             args.push_back(argv[k]);
     }
@@ -299,7 +366,7 @@ int main(int argc, char** argv) {
     }
     std::thread bench([&] {
         if (soak > 0)
-            Soak(soak);
+            Soak(soak, soakPeriod);
         else
             benchmark::RunSpecifiedBenchmarks();
         QMetaObject::invokeMethod(

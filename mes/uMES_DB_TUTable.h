@@ -2,8 +2,9 @@
 // In-memory cache of the active users' names and of the recent tasks' names, so that the
 // per-machine model and the lists never ask the database for a name.
 //
-// Threads. The cache is filled on the main thread; a look-up may come from any thread and
-// takes the cache's own lock. A look-up that may read the database (FindTaskAsString with
+// Threads. The cache is filled by GetUsers / GetTask on the main thread, or by SetUsers with a
+// list read elsewhere (any thread), each put in force whole; a look-up may come from any
+// thread and takes the cache's own lock. A look-up that may read the database (FindTaskAsString with
 // fdb) belongs to the main thread, which owns the query.
 
 #include "uMES_DB.h"

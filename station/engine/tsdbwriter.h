@@ -4,7 +4,8 @@
 // never wait on the database or the disk. A journal thread takes whatever has gathered in the
 // queue, appends it to the journal with one write and one flush (group commit) and passes it
 // on; a caller that must answer only once its jobs survive the station's death (the command
-// acknowledgement) waits for that flush. The writer thread takes the journalled jobs, writes
+// acknowledgement) learns of that flush from a journal listener, or waits for it on a thread
+// that may wait. The writer thread takes the journalled jobs, writes
 // them in one transaction (a turn in which a row is refused is undone and written again with a
 // savepoint per job, so the refused row does not undo the others), commits and marks them
 // done. A lost connection keeps the jobs in the journal; they are

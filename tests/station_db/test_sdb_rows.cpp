@@ -980,3 +980,21 @@ TEST_F(SdbRows, UserNamesComeFromTheUsersTheStationHolds) {
 }
 
 } // namespace
+
+namespace {
+
+// The events mark the cache is stored with can be read on the writer's own connection, for a
+// thread that may wait: it is the database's event generator, and -1 once the writer stops.
+TEST_F(SdbRows, TheEventsMarkIsReadOnTheWritersConnection) {
+    ASSERT_TRUE(db.EVCMT(kSv, kUser, 0, 1));
+    ASSERT_TRUE(db.EVCMT(kSv, kUser, 0, 2));
+    Idle();
+    const int64_t mark = db.EventsMarkFromWriter(10000);
+    EXPECT_EQ(mark, reader->Int("select gen_id(GEN_SV_EV_ID, 0) from rdb$database"));
+    EXPECT_GE(mark, reader->Int("select max(id) from sv_ev"));
+    EXPECT_GT(mark, 0);
+    db.Stop(10000);
+    EXPECT_EQ(db.EventsMarkFromWriter(1000), -1);
+}
+
+} // namespace
