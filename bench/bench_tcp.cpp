@@ -4,6 +4,7 @@
 // ratio station / echo. Reference: a ratio of at least 0.7 at both client counts. Also the
 // round trip of a poll right after another client's piece of requests it does not read.
 
+#include "bench_tcp_client.h"
 #include "uServerTCP.h"
 
 #include <QtCore/QCoreApplication>
@@ -96,21 +97,6 @@ int StartEcho() {
     return server->serverPort();
 }
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
-
 // One request and its whole reply; false when the connection failed.
 bool RoundTrip(int fd, const QByteArray& request, std::vector<char>& buf) {
     if (::send(fd, request.constData(), size_t(request.size()), 0) != request.size())
@@ -130,7 +116,7 @@ void RoundTrips(benchmark::State& state, int port) {
     constexpr int kPerClient = 50;
     std::vector<int> fds;
     for (int i = 0; i < clients; ++i)
-        fds.push_back(Connect(port));
+        fds.push_back(BenchConnect(port));
     for (int fd : fds)
         if (fd < 0)
             state.SkipWithError("cannot connect");
@@ -176,7 +162,7 @@ BENCHMARK(BM_EchoServer)->Arg(1)->Arg(16)->UseRealTime();
 // for what the station does for the first client on the same thread. Reference: a mean under
 // 5 ms (answering the whole piece took 40 to 60 ms).
 void BM_PollBesideAClientThatDoesNotRead(benchmark::State& state) {
-    const int poller = Connect(g_stationLoop->Port());
+    const int poller = BenchConnect(g_stationLoop->Port());
     if (poller < 0)
         state.SkipWithError("cannot connect");
     TMesTcpGetSV rq;
@@ -187,7 +173,7 @@ void BM_PollBesideAClientThatDoesNotRead(benchmark::State& state) {
     const QByteArray piece(TTCPServer::kMaxBuffered, '\0');
     std::vector<char> buf(TMesTcpBase::kSize);
     for (auto _ : state) {
-        const int greedy = Connect(g_station->port_sinfo);
+        const int greedy = BenchConnect(g_station->port_sinfo);
         if (greedy < 0 ||
             ::send(greedy, piece.constData(), size_t(piece.size()), 0) != piece.size()) {
             state.SkipWithError("cannot send the piece");

@@ -16,28 +16,38 @@ bool runSelect(TpFIBQuery* q, const QString& sql, const QVariantList& values = {
 
 } // namespace
 
+QString TMES_DB_TUTable::UsersSql() {
+    return QStringLiteral("select u.id, u.nazwisko, u.imie from zq_users u where u.status=0");
+}
+
 bool TMES_DB_TUTable::GetUsers() {
     std::vector<ttusers> users;
-    QHash<int32_t, int> index;
-    bool ok = Ready() && runSelect(IBQ, QStringLiteral("select u.id, u.nazwisko, u.imie from "
-                                                       "zq_users u where u.status=0"));
+    bool ok = Ready() && runSelect(IBQ, UsersSql());
     if (ok) {
         for (IBQ->First(); !IBQ->Eof() && int(users.size()) < kMaxUsers; IBQ->Next()) {
             ttusers u;
             u.use = true;
             u.id = IBQ->Fields(0).AsInteger();
             u.uname = IBQ->Fields(1).AsString() + QLatin1Char(' ') + IBQ->Fields(2).AsString();
-            if (!index.contains(u.id))
-                index.insert(u.id, int(users.size()));
             users.push_back(std::move(u));
         }
         IBQ->Close();
     }
+    SetUsers(std::move(users));
+    return ok;
+}
+
+void TMES_DB_TUTable::SetUsers(std::vector<ttusers> users) {
+    if (int(users.size()) > kMaxUsers)
+        users.resize(size_t(kMaxUsers));
+    QHash<int32_t, int> index;
+    for (size_t k = 0; k < users.size(); ++k)
+        if (!index.contains(users[k].id))
+            index.insert(users[k].id, int(k));
     std::unique_lock lock(mutex_);
     t_users = std::move(users);
     userIndex_ = std::move(index);
     uidx = int32_t(t_users.size());
-    return ok;
 }
 
 bool TMES_DB_TUTable::GetTask() {

@@ -2,8 +2,9 @@
 // In-memory cache of the active users' names and of the recent tasks' names, so that the
 // per-machine model and the lists never ask the database for a name.
 //
-// Threads. The cache is filled on the main thread; a look-up may come from any thread and
-// takes the cache's own lock. A look-up that may read the database (FindTaskAsString with
+// Threads. The cache is filled by GetUsers / GetTask on the main thread, or by SetUsers with a
+// list read elsewhere (any thread), each put in force whole; a look-up may come from any
+// thread and takes the cache's own lock. A look-up that may read the database (FindTaskAsString with
 // fdb) belongs to the main thread, which owns the query.
 
 #include "uMES_DB.h"
@@ -38,6 +39,10 @@ public:
 
     // Refill the caches from entry 0; false when the read failed (the cache is then empty).
     bool GetUsers();
+    // The active users' select (id, surname, first name) and a list read by it elsewhere, put
+    // in force whole (any thread).
+    static QString UsersSql();
+    void SetUsers(std::vector<ttusers> users);
     bool GetTask();
 
     // Empty for 0, "VINTU MES" for the station's own user, "??" for an unknown id.

@@ -348,6 +348,7 @@ bool TSDBWriter::Start(const TSDBWriterSettings& settings, QString* error) {
     {
         std::lock_guard<std::mutex> g(m_);
         stop_ = jstop_ = false;
+        reading_ = true;
         backlog_ += int(pending_.size());
         doneKey_ = journal_.DoneKey();
         journalFile_ = journal_.FileName();
@@ -369,9 +370,11 @@ void TSDBWriter::Stop(int waitMs) {
     {
         std::lock_guard<std::mutex> g(m_);
         stop_ = true;
+        reading_ = false;
     }
     cv_.notify_all();
     thread_.join();
+    FailReads();
     // The writer's last done mark and every job handed over go into the journal now.
     {
         std::lock_guard<std::mutex> g(m_);
@@ -414,6 +417,71 @@ bool TSDBWriter::WaitJournalled(int ms) const {
 uint64_t TSDBWriter::Handed() const {
     std::lock_guard<std::mutex> g(m_);
     return handed_;
+}
+
+uint64_t TSDBWriter::Journalled() const {
+    std::lock_guard<std::mutex> g(m_);
+    return journalled_;
+}
+
+int TSDBWriter::AddJournalListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> g(listenM_);
+    const int id = ++nextListener_;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void TSDBWriter::RemoveJournalListener(int id) {
+    std::lock_guard<std::mutex> g(listenM_);
+    listeners_.erase(id);
+}
+
+void TSDBWriter::Read(const QString& sql, const TSDBRow& values,
+                      std::function<void(bool, const std::vector<TSDBRow>&)> done) {
+    {
+        std::lock_guard<std::mutex> g(m_);
+        if (reading_) {
+            reads_.push_back(WRead{sql, values, std::move(done)});
+            cv_.notify_all();
+            return;
+        }
+    }
+    done(false, {});
+}
+
+void TSDBWriter::FailReads() {
+    std::vector<WRead> reads;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        reads.swap(reads_);
+    }
+    for (WRead& r : reads)
+        r.done(false, {});
+}
+
+// Each select in a transaction of its own, ended before the next turn.
+void TSDBWriter::RunReads() {
+    std::vector<WRead> reads;
+    {
+        std::lock_guard<std::mutex> g(m_);
+        reads.swap(reads_);
+    }
+    for (WRead& r : reads) {
+        std::vector<TSDBRow> rows;
+        TSDBError err;
+        bool ok = connected_ && conn_.Start(err);
+        if (ok) {
+            const int stmt = conn_.PrepareOnce(r.sql, err);
+            ok = stmt >= 0 && conn_.Select(stmt, r.values, rows, err);
+            if (ok)
+                ok = conn_.Commit(err);
+            else
+                conn_.Rollback();
+        }
+        if (!ok && err.fault == TSDBFault::Lost)
+            Lost(err);
+        r.done(ok, rows);
+    }
 }
 
 int64_t TSDBWriter::NewKey() {
@@ -688,7 +756,8 @@ void TSDBWriter::Run() {
         {
             std::unique_lock<std::mutex> g(m_);
             auto ready = [this] {
-                return stop_ || !ready_.empty() || (connected_ && (anyDirty_ || !pending_.empty()));
+                return stop_ || !ready_.empty() || !reads_.empty() ||
+                       (connected_ && (anyDirty_ || !pending_.empty()));
             };
             if (connected_)
                 cv_.wait(g, ready);
@@ -715,10 +784,12 @@ void TSDBWriter::Run() {
                 if (!WriteTurn())
                     break;
                 std::lock_guard<std::mutex> g(m_);
-                if (!ready_.empty() || stop_)
+                if (!ready_.empty() || !reads_.empty() || stop_)
                     break;
             }
         }
+        // Without a connection a select fails at once: its caller keeps what it has.
+        RunReads();
         {
             std::lock_guard<std::mutex> g(m_);
             busy_ = false;
@@ -784,6 +855,9 @@ void TSDBWriter::JournalRun() {
                 held.clear();
                 cv_.notify_all();
                 idleCv_.notify_all();
+                std::lock_guard<std::mutex> g(listenM_);
+                for (const auto& [id, listener] : listeners_)
+                    listener();
             }
             // Everything appended is done with: the file may be emptied.
             journal_.Compact(set_.compactBytes);
@@ -1089,16 +1163,36 @@ namespace {
 TSDBRow TaskValues(const TSDBCrrTask& t, int nrsv) {
     using V = TSDBValue;
     auto f = [](float x) { return V::Float(double(x)); };
-    return {V::Int(t.id),          V::Int(t.product_id),   V::Int(t.id_opp),
-            V::Text(t.name),       V::Time(t.change),      V::Text(t.product_name),
-            V::Int(t.tool_id),     V::Text(t.tool_name),   V::Text(t.tool_name_r),
-            V::Int(t.target),      V::Int(t.target_start), f(t.kr),
-            f(t.kr_start),         V::Int(t.op),           f(t.occ),
-            f(t.occ_start),        V::Int(t.owyd),         f(t.pakiet),
-            f(t.gram),             f(t.gram_start),        V::Int(t.opt_p),
-            V::Int(t.opt_u),       V::Int(t.opt_kr),       V::Text(t.detail_nr),
-            V::Text(t.code_nr),    V::Int(t.ki_use),       V::Int(t.texp_list),
-            V::Int(t.market_list), V::Int(t.resume_no),    V::Time(t.resume_dt),
+    return {V::Int(t.id),
+            V::Int(t.product_id),
+            V::Int(t.id_opp),
+            V::Text(t.name),
+            V::Time(t.change),
+            V::Text(t.product_name),
+            V::Int(t.tool_id),
+            V::Text(t.tool_name),
+            V::Text(t.tool_name_r),
+            V::Int(t.target),
+            V::Int(t.target_start),
+            f(t.kr),
+            f(t.kr_start),
+            V::Int(t.op),
+            f(t.occ),
+            f(t.occ_start),
+            V::Int(t.owyd),
+            f(t.pakiet),
+            f(t.gram),
+            f(t.gram_start),
+            V::Int(t.opt_p),
+            V::Int(t.opt_u),
+            V::Int(t.opt_kr),
+            V::Text(t.detail_nr),
+            V::Text(t.code_nr),
+            V::Int(t.ki_use),
+            V::Int(t.texp_list),
+            V::Int(t.market_list),
+            V::Int(t.resume_no),
+            V::Time(t.resume_dt),
             V::Int(nrsv)};
 }
 

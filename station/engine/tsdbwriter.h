@@ -4,7 +4,8 @@
 // never wait on the database or the disk. A journal thread takes whatever has gathered in the
 // queue, appends it to the journal with one write and one flush (group commit) and passes it
 // on; a caller that must answer only once its jobs survive the station's death (the command
-// acknowledgement) waits for that flush. The writer thread takes the journalled jobs, writes
+// acknowledgement) learns of that flush from a journal listener, or waits for it on a thread
+// that may wait. The writer thread takes the journalled jobs, writes
 // them in one transaction (a turn in which a row is refused is undone and written again with a
 // savepoint per job, so the refused row does not undo the others), commits and marks them
 // done. A lost connection keeps the jobs in the journal; they are
@@ -312,6 +313,21 @@ public:
     bool WaitJournalled(int ms) const;
     // Jobs handed over since start (a caller compares two readings to see whether it added any).
     uint64_t Handed() const;
+    // Of those, the ones in the journal: every job handed over before Handed() answered h is
+    // there once Journalled() >= h.
+    uint64_t Journalled() const;
+    // Called on the journal thread each time jobs reached the journal, so a caller that answers
+    // only once its jobs are there need not wait for it (the command acknowledgement). Any
+    // thread adds and removes one; once RemoveJournalListener returns, its call is over and
+    // none follows.
+    int AddJournalListener(std::function<void()> listener);
+    void RemoveJournalListener(int id);
+    // A select run on the writer's own connection, between its turns, so the main thread reads
+    // nothing itself (the users' list, the events mark). done runs on the writer thread with
+    // the rows, or with false when the statement failed or the writer has no connection or
+    // stops first. Any thread.
+    void Read(const QString& sql, const TSDBRow& values,
+              std::function<void(bool ok, const std::vector<TSDBRow>& rows)> done);
     // Until nothing waits (tests and the benchmark); false on timeout.
     bool WaitIdle(int ms) const;
     // Counts since start.
@@ -376,7 +392,14 @@ private:
     std::vector<WJob> queue_;        // handed over, for the journal thread
     std::vector<WJob> ready_;        // journalled, for the writer thread
     std::vector<int64_t> followUps_; // follow-ups run, for the journal
-    int64_t doneKey_ = 0;            // every job up to it is committed or refused
+    struct WRead {
+        QString sql;
+        TSDBRow values;
+        std::function<void(bool, const std::vector<TSDBRow>&)> done;
+    };
+    std::vector<WRead> reads_; // selects asked for, for the writer thread
+    bool reading_ = false;     // the writer thread runs and takes them
+    int64_t doneKey_ = 0;      // every job up to it is committed or refused
     QString journalFile_, rejectFile_;
     std::array<TSDBCrrRow, kMaxSlot + 1> crr_{};
     std::array<uint16_t, kMaxSlot + 1> dirty_{};
@@ -389,6 +412,12 @@ private:
     int backlog_ = 0;
     uint64_t handed_ = 0;     // jobs put into the queue since start
     uint64_t journalled_ = 0; // of those, the ones in the journal (in queue order)
+
+    std::mutex listenM_; // the journal listeners; held while they are called
+    std::map<int, std::function<void()>> listeners_;
+    int nextListener_ = 0;
+    void RunReads();  // writer thread
+    void FailReads(); // any thread, m_ not held
 
     std::atomic<int64_t> nextKey_{0};
     std::atomic<bool> connected_{false};

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/rounding.h"
-#include "thbx_usr.h"
 #include "tmessatacjainfo.h"
 #include "tsvdatacrr.h"
 #include "uHBXL.h"
@@ -12,6 +11,7 @@
 #include "uMES_BASE.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uMES_info.h"
@@ -21,7 +21,10 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 using namespace sdbslot;
 
@@ -280,16 +283,38 @@ void Ts_db::Deliver(const TEvMailOut& o, IEvMail& mail) {
         mail.AddEvMail(o.nrsv, o.mode, o.modeg, o.title, o.body);
 }
 
+// From the users the station holds, never from the database: the builders run on the main
+// thread. A user the station does not hold has no name.
 QString Ts_db::UserName(int32_t id) const {
-    if (id == 0 || !HBX.USR)
-        return QString();
-    return HBX.USR->GetUserById(id);
+    const QString name = MES_DB_TUTable.FindUserAsString(id);
+    return name == QLatin1String("??") ? QString() : name;
 }
 
 int64_t Ts_db::EventsMark() {
     if (!Ready())
         return -1;
     return myFib.GetGenerator(IBQ, QStringLiteral("GEN_SV_EV_ID"), 0);
+}
+
+int64_t Ts_db::EventsMarkFromWriter(int waitMs) {
+    struct TMark {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        int64_t value = -1;
+    };
+    auto mark = std::make_shared<TMark>();
+    writer_.Read(QStringLiteral("select gen_id(GEN_SV_EV_ID, 0) from rdb$database"), {},
+                 [mark](bool ok, const std::vector<TSDBRow>& rows) {
+                     std::lock_guard<std::mutex> g(mark->m);
+                     if (ok && !rows.empty() && !rows[0].empty())
+                         mark->value = rows[0][0].AsInt();
+                     mark->done = true;
+                     mark->cv.notify_all();
+                 });
+    std::unique_lock<std::mutex> g(mark->m);
+    mark->cv.wait_for(g, std::chrono::milliseconds(waitMs), [&] { return mark->done; });
+    return mark->done ? mark->value : -1;
 }
 
 int Ts_db::CrrStatus(int nrsv) const {

@@ -127,6 +127,9 @@ public:
     // How far the database's event log has come: its event generator, which only a restore
     // of an older copy takes back; -1 when it cannot be read. Main thread.
     int64_t EventsMark();
+    // The same read on the writer's connection, waited for at most waitMs: for a thread that
+    // may wait (not the main thread, not the writer's own).
+    int64_t EventsMarkFromWriter(int waitMs);
 
     // Current-state rows. False (and nothing changed) for a machine, person slot, status or
     // andon state out of range.

@@ -19,11 +19,13 @@
 #include <QtCore/QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <shared_mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -244,6 +246,10 @@ void TStacjaLog::DoLogu(const QString& text, int type) {
 
 Tstacjatool::Tstacjatool() = default;
 
+Tstacjatool::~Tstacjatool() {
+    StopCacheSaving();
+}
+
 QString Tstacjatool::StateFolder() const {
     return HBX_ProgramPlace().folder;
 }
@@ -348,23 +354,41 @@ void syncFolder(const QString& folder) {
 } // namespace
 
 bool Tstacjatool::File_svData_Save() {
-    const QString folder = StateFolder();
-    const QString twin = folder + QLatin1String(kCacheTwin);
-    const QString main = folder + QLatin1String(kCacheFile);
+    return WriteCache(CacheImage(), DatabaseMark ? DatabaseMark() : -1);
+}
+
+TSVDataCacheImage Tstacjatool::CacheImage() const {
+    TSVDataCacheImage img;
+    img.folder = StateFolder();
     // The image is taken in one copy, each record under its machine's lock, so the files hold
     // one moment of every record while the engine goes on counting.
-    std::vector<char> image(sizeof(TSVDataArray));
+    img.records.resize(sizeof(TSVDataArray));
     {
         auto records = std::make_unique<TSVDataArray>();
         SVData_Image(*records);
-        std::memcpy(image.data(), records->data(), image.size());
+        std::memcpy(img.records.data(), records->data(), img.records.size());
     }
-    bool ok = writeSynced(twin, image.data(), image.size());
+    for (int n = 1; n <= kMaxSlots; ++n) {
+        if (!machineInUse(n))
+            continue;
+        std::shared_lock l(svData_comments_Lock());
+        img.comments.push_back({n, svData_last_aw_comment[static_cast<size_t>(n)],
+                                svData_last_andon_comment[static_cast<size_t>(n)]});
+    }
+    return img;
+}
+
+bool Tstacjatool::WriteCache(const TSVDataCacheImage& img, int64_t mark) {
+    std::lock_guard<std::mutex> g(writeLock_);
+    const QString& folder = img.folder;
+    const QString twin = folder + QLatin1String(kCacheTwin);
+    const QString main = folder + QLatin1String(kCacheFile);
+    bool ok = writeSynced(twin, img.records.data(), img.records.size());
     if (ok) {
         // The copy goes through a temporary name that is synced and then renamed, so
         // data_sv_data.dat is never half written, not even after a power cut.
         const QString tmp = main + QStringLiteral(".new");
-        ok = writeSynced(tmp, image.data(), image.size()) &&
+        ok = writeSynced(tmp, img.records.data(), img.records.size()) &&
              ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(main).constData()) == 0;
         if (ok)
             syncFolder(folder);
@@ -373,21 +397,70 @@ bool Tstacjatool::File_svData_Save() {
     }
     // One write of the whole comment cache, not one per key.
     TMemIniFile st(folder + QStringLiteral("datast.dat"));
-    for (int n = 1; n <= kMaxSlots; ++n) {
-        if (!machineInUse(n))
-            continue;
-        const QString sec = QStringLiteral("s") + QString::number(n);
-        std::shared_lock l(svData_comments_Lock());
-        st.WriteString(sec, QStringLiteral("saw"), svData_last_aw_comment[static_cast<size_t>(n)]);
-        st.WriteString(sec, QStringLiteral("san"),
-                       svData_last_andon_comment[static_cast<size_t>(n)]);
+    for (const TSVDataCacheImage::TComments& c : img.comments) {
+        const QString sec = QStringLiteral("s") + QString::number(c.machine);
+        st.WriteString(sec, QStringLiteral("saw"), c.failure);
+        st.WriteString(sec, QStringLiteral("san"), c.andon);
     }
     // A mark that cannot be read keeps the one stored: it is never above the database's.
-    const int64_t mark = DatabaseMark ? DatabaseMark() : -1;
     if (mark >= 0)
         st.WriteString(QLatin1String(kMarkSection), QLatin1String(kMarkKey), QString::number(mark));
     st.UpdateFile();
+    cacheWrites_.fetch_add(1);
     return ok;
+}
+
+void Tstacjatool::File_svData_SaveInBackground() {
+    auto img = std::make_shared<const TSVDataCacheImage>(CacheImage());
+    {
+        std::lock_guard<std::mutex> g(saverLock_);
+        saverNext_ = std::move(img);
+        if (!saver_.joinable()) {
+            saverStop_ = false;
+            saver_ = std::thread([this] { SaverLoop(); });
+        }
+    }
+    saverCv_.notify_all();
+}
+
+void Tstacjatool::SaverLoop() {
+    for (;;) {
+        std::shared_ptr<const TSVDataCacheImage> img;
+        {
+            std::unique_lock<std::mutex> g(saverLock_);
+            saverCv_.wait(g, [this] { return saverStop_ || saverNext_; });
+            if (!saverNext_)
+                return; // stopping with nothing left
+            img = std::move(saverNext_);
+            saverNext_.reset();
+            saverBusy_ = true;
+        }
+        WriteCache(*img, BackgroundMark ? BackgroundMark() : -1);
+        {
+            std::lock_guard<std::mutex> g(saverLock_);
+            saverBusy_ = false;
+        }
+        saverCv_.notify_all();
+    }
+}
+
+bool Tstacjatool::WaitCacheSaved(int ms) {
+    std::unique_lock<std::mutex> g(saverLock_);
+    return saverCv_.wait_for(g, std::chrono::milliseconds(ms),
+                             [this] { return !saverNext_ && !saverBusy_; });
+}
+
+void Tstacjatool::StopCacheSaving() {
+    {
+        std::lock_guard<std::mutex> g(saverLock_);
+        if (!saver_.joinable())
+            return;
+        saverStop_ = true;
+    }
+    saverCv_.notify_all();
+    saver_.join();
+    std::lock_guard<std::mutex> g(saverLock_);
+    saverStop_ = false;
 }
 
 int64_t Tstacjatool::CacheMark() const {

@@ -11,9 +11,13 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class QTimer;
 
@@ -144,9 +148,24 @@ private:
 // Result of loading the machine-state cache.
 enum class TSVDataLoad { Fresh, Loaded, Unreadable };
 
+// The machine-state cache of one moment as the main thread takes it: the records and the last
+// failure and andon comments of the machines in use, with the folder they go to.
+struct TSVDataCacheImage {
+    QString folder;
+    std::vector<char> records;
+    struct TComments {
+        int machine = 0;
+        QString failure, andon;
+    };
+    std::vector<TComments> comments;
+};
+
 class Tstacjatool {
 public:
     Tstacjatool();
+    ~Tstacjatool();
+    Tstacjatool(const Tstacjatool&) = delete;
+    Tstacjatool& operator=(const Tstacjatool&) = delete;
 
     TStacjaSet CFG;
     std::array<TStacjaFlag, kMaxSlots + 1> SFlag{};
@@ -167,6 +186,21 @@ public:
     // Writes the machine-state cache and the comment cache; false when the cache write failed
     // (the previous data_sv_data.dat stays as it was).
     bool File_svData_Save();
+    // The same in two halves: the image taken (main thread), and its files written and synced
+    // with the mark given (-1 keeps the stored one), on any thread, one write at a time.
+    TSVDataCacheImage CacheImage() const;
+    bool WriteCache(const TSVDataCacheImage& image, int64_t mark);
+    // The image taken now and written on a thread of the cache's own, so the main thread waits
+    // on no disk; an image still waiting there is replaced by the newer one. The mark is asked
+    // of BackgroundMark on that thread.
+    void File_svData_SaveInBackground();
+    std::function<int64_t()> BackgroundMark;
+    // Until no image waits or is being written; false on timeout.
+    bool WaitCacheSaved(int ms);
+    // Writes what waits and ends that thread (the orderly stop, before its own save).
+    void StopCacheSaving();
+    // Cache writes ended since start, and whether the last one succeeded.
+    int CacheWrites() const { return cacheWrites_.load(); }
     TSVDataLoad File_svData_Load();
     // The shift roll at a shift change (the calendar already in the new shift): counter ranges
     // 4 to 5, 3 to 4 and 1 to 3 of machines 1..lastMachine; the station information's shift
@@ -194,6 +228,15 @@ public:
 
 private:
     void ShowInfo(const QString& html) const;
+    void SaverLoop();
+    std::mutex writeLock_; // one cache write at a time
+    std::mutex saverLock_;
+    std::condition_variable saverCv_;
+    std::shared_ptr<const TSVDataCacheImage> saverNext_;
+    bool saverBusy_ = false;
+    bool saverStop_ = false;
+    std::thread saver_;
+    std::atomic<int> cacheWrites_{0};
 };
 
 // One delayed event of a machine.

@@ -23,11 +23,14 @@
 #include "uServerTrend.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 TTCPServer TCPServer;
@@ -154,9 +157,53 @@ void TTCPRefusals::Arm(int64_t nowMs) {
         timer_->start(ms);
 }
 
+// One connection: its records not yet handled, its replies waiting for the journal and its
+// two timers. Owned by the socket's handlers; it goes with the socket.
+struct TTCPServer::TConn {
+    QTcpSocket* s = nullptr;
+    QByteArray buf;
+    QTimer* stall = nullptr; // the client has read nothing, or left a record unfinished
+    QTimer* due = nullptr;   // the first waiting reply's time is up
+    struct TWait {
+        TReply reply;
+        QDeadlineTimer deadline;
+    };
+    std::deque<TWait> waiting;
+    qint64 waitingBytes = 0;
+    std::function<void()> serve;
+    std::weak_ptr<TConn> self;
+    // Replies made and not yet taken by the system.
+    qint64 Unsent() const { return s->bytesToWrite() + waitingBytes; }
+};
+
+// What the writer's journal thread wakes: a plain object on the main thread, posted to at most
+// once until it has run.
+struct TTCPServer::TRelay {
+    std::mutex m;
+    QObject* target = nullptr; // null once the server stopped
+    std::atomic<bool> posted{false};
+    int listener = 0;
+};
+
 TTCPServer::TTCPServer() = default;
 
-TTCPServer::~TTCPServer() = default;
+// The sockets go with the event loop; what the journal thread may still post goes here.
+TTCPServer::~TTCPServer() {
+    StopRelay();
+}
+
+void TTCPServer::StopRelay() {
+    if (!relay_)
+        return;
+    // Once the listener is removed no call of it runs; what it posted goes with the target.
+    SDB.Writer().RemoveJournalListener(relay_->listener);
+    {
+        std::lock_guard g(relay_->m);
+        delete relay_->target;
+        relay_->target = nullptr;
+    }
+    relay_.reset();
+}
 
 bool TTCPServer::ServerStart(int32_t port_bazowy) {
     ServerStop();
@@ -177,15 +224,39 @@ bool TTCPServer::ServerStart(int32_t port_bazowy) {
     }
     Accept(ServerSocket_data, TMesTcpGetSV::kSize, true,
            [this](QTcpSocket* s, const QByteArray& r) {
-               return ServerSocket_dataClientRead(r, PeerName(s));
+               return TReply{ServerSocket_dataClientRead(r, PeerName(s))};
            });
     Accept(ServerSocket_command, TMesTcpNcommand::kSize, true,
            [this](QTcpSocket* s, const QByteArray& r) {
-               return ServerSocket_commandClientRead(r, FromOwnClient(s),
-                                                     PeerName(s));
+               return ServerSocket_commandClientRead(r, FromOwnClient(s), PeerName(s));
            });
     Accept(ServerSocket_sinfo, TMesTcpGetSInfo::kSize, false,
-           [this](QTcpSocket*, const QByteArray& r) { return ServerSocket_sinfoClientRead(r); });
+           [this](QTcpSocket*, const QByteArray& r) {
+               return TReply{ServerSocket_sinfoClientRead(r)};
+           });
+    // The writer's journal thread tells when rows reach the journal; the acknowledgements
+    // waiting for them go out then, on this thread.
+    relay_ = std::make_shared<TRelay>();
+    relay_->target = new QObject;
+    relay_->listener = SDB.Writer().AddJournalListener([this, relay = relay_] {
+        std::lock_guard g(relay->m);
+        if (relay->target && !relay->posted.exchange(true))
+            QMetaObject::invokeMethod(
+                relay->target,
+                [this, relay] {
+                    relay->posted = false;
+                    ReleaseWaiting();
+                },
+                Qt::QueuedConnection);
+    });
+    // The active users are read again off this thread while the server runs.
+    usersTimer_ = new QTimer;
+    usersTimer_->setInterval(usersReloadMs);
+    QObject::connect(usersTimer_, &QTimer::timeout, usersTimer_, [this] {
+        if (!IsActiveUser)
+            ReloadUsers();
+    });
+    usersTimer_->start();
     // Only a command port this station listens on: one that another program holds (another
     // plant on the same base port) would carry out this station's commands there.
     loopback_->SetPort(ServerSocket_command->isListening() ? ServerSocket_command->serverPort()
@@ -204,6 +275,10 @@ void TTCPServer::ServerStop() {
     // The closed command port may be taken by another program at once.
     loopback_->SetPort(0);
     active = false;
+    waiting_.clear();
+    StopRelay();
+    delete usersTimer_;
+    usersTimer_ = nullptr;
 }
 
 QString TTCPServer::pinfo() const {
@@ -217,78 +292,150 @@ void TTCPServer::CutRecords(QByteArray& buf, int size,
 }
 
 void TTCPServer::Accept(QTcpServer* server, int recordSize, bool countsRefusals,
-                        std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler) {
-    QObject::connect(server, &QTcpServer::newConnection, server, [this, server, recordSize,
-                                                                  countsRefusals, handler] {
-        while (QTcpSocket* s = server->nextPendingConnection()) {
-            s->setParent(server);
-            if (countsRefusals) {
-                const QString peer = PeerName(s);
-                QObject::connect(s, &QTcpSocket::disconnected, server,
-                                 [this, peer] { refusals.Flush(peer); });
+                        std::function<TReply(QTcpSocket*, const QByteArray&)> handler) {
+    QObject::connect(
+        server, &QTcpServer::newConnection, server,
+        [this, server, recordSize, countsRefusals, handler] {
+            while (QTcpSocket* s = server->nextPendingConnection()) {
+                s->setParent(server);
+                if (countsRefusals) {
+                    const QString peer = PeerName(s);
+                    QObject::connect(s, &QTcpSocket::disconnected, server,
+                                     [this, peer] { refusals.Flush(peer); });
+                }
+                // Requests beyond one piece stay with the client's side of the connection until
+                // they are answered; the system holds no more than its fixed share of the unsent
+                // replies, so the limit below is what a client that does not read costs.
+                s->setReadBufferSize(kMaxBuffered);
+                s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
+                auto conn = std::make_shared<TConn>();
+                TConn* c = conn.get();
+                c->s = s;
+                c->stall = new QTimer(s);
+                c->stall->setSingleShot(true);
+                c->stall->setInterval(stallMs);
+                c->due = new QTimer(s);
+                c->due->setSingleShot(true);
+                QObject::connect(c->stall, &QTimer::timeout, s, [c, server] {
+                    if (c->Unsent() > kMaxPendingOutput)
+                        qWarning(
+                            "tcp: port %d: a client does not read its replies; connection closed",
+                            int(server->serverPort()));
+                    else
+                        qWarning("tcp: port %d: an incomplete record waited too long; connection "
+                                 "closed",
+                                 int(server->serverPort()));
+                    c->s->abort();
+                });
+                QObject::connect(s, &QTcpSocket::errorOccurred, s, [s] { s->abort(); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                // Answers the records received, in order, while the client has less than
+                // kMaxPendingOutput of replies unread; the rest wait until it reads. Taken in
+                // bounded pieces so a burst of records never piles up unread.
+                c->serve = [this, c, recordSize, handler] {
+                    QTcpSocket* const sock = c->s;
+                    bool held = false;
+                    for (;;) {
+                        bool gone = false;
+                        CutRecords(
+                            c->buf, recordSize,
+                            [&](const QByteArray& rec) {
+                                TReply reply = handler(sock, rec);
+                                gone = sock->state() != QAbstractSocket::ConnectedState;
+                                if (!gone && !reply.bytes.isEmpty())
+                                    Send(*c, std::move(reply));
+                            },
+                            [&] { return !gone && c->Unsent() <= kMaxPendingOutput; });
+                        if (gone)
+                            return;
+                        held = c->Unsent() > kMaxPendingOutput;
+                        if (held || sock->bytesAvailable() == 0)
+                            break;
+                        c->buf.append(sock->read(kMaxBuffered));
+                    }
+                    // A client that reads nothing of its replies, or leaves the rest of a record
+                    // unsent, for the stall time is closed.
+                    if (held || !c->buf.isEmpty()) {
+                        if (!c->stall->isActive())
+                            c->stall->start();
+                    } else {
+                        c->stall->stop();
+                    }
+                };
+                QObject::connect(s, &QTcpSocket::readyRead, s, [conn] { conn->serve(); });
+                QObject::connect(s, &QTcpSocket::bytesWritten, s, [conn] {
+                    // The client reads: its stall time starts again.
+                    if (conn->stall->isActive())
+                        conn->stall->start();
+                    if (conn->Unsent() <= kMaxPendingOutput)
+                        conn->serve();
+                });
+                QObject::connect(c->due, &QTimer::timeout, s, [this, c] {
+                    Flush(*c);
+                    c->serve();
+                });
+                c->self = conn;
             }
-            // Requests beyond one piece stay with the client's side of the connection until
-            // they are answered; the system holds no more than its fixed share of the unsent
-            // replies, so the limit below is what a client that does not read costs.
-            s->setReadBufferSize(kMaxBuffered);
-            s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
-            auto buf = std::make_shared<QByteArray>();
-            auto* stall = new QTimer(s);
-            stall->setSingleShot(true);
-            stall->setInterval(kStallMs);
-            QObject::connect(stall, &QTimer::timeout, s, [s, server] {
-                if (s->bytesToWrite() > kMaxPendingOutput)
-                    qWarning("tcp: port %d: a client does not read its replies; connection closed",
-                             int(server->serverPort()));
-                else
-                    qWarning("tcp: port %d: an incomplete record waited too long; connection "
-                             "closed",
-                             int(server->serverPort()));
-                s->abort();
-            });
-            QObject::connect(s, &QTcpSocket::errorOccurred, s, [s] { s->abort(); });
-            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            // Answers the records received, in order, while the client has less than
-            // kMaxPendingOutput of replies unread; the rest wait until it reads. Taken in
-            // bounded pieces so a burst of records never piles up unread.
-            const auto serve = [s, buf, stall, recordSize, handler] {
-                bool held = false;
-                for (;;) {
-                    bool gone = false;
-                    CutRecords(
-                        *buf, recordSize,
-                        [&](const QByteArray& rec) {
-                            const QByteArray reply = handler(s, rec);
-                            gone = s->state() != QAbstractSocket::ConnectedState;
-                            if (!gone && !reply.isEmpty())
-                                s->write(reply);
-                        },
-                        [&] { return !gone && s->bytesToWrite() <= kMaxPendingOutput; });
-                    if (gone)
-                        return;
-                    held = s->bytesToWrite() > kMaxPendingOutput;
-                    if (held || s->bytesAvailable() == 0)
-                        break;
-                    buf->append(s->read(kMaxBuffered));
-                }
-                // A client that leaves its replies unread, or the rest of a record unsent,
-                // for kStallMs is closed.
-                if (held || !buf->isEmpty()) {
-                    if (!stall->isActive())
-                        stall->start();
-                } else {
-                    stall->stop();
-                }
-            };
-            QObject::connect(s, &QTcpSocket::readyRead, s, serve);
-            QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, stall, serve] {
-                if (s->bytesToWrite() <= kMaxPendingOutput)
-                    serve();
-                else
-                    stall->start(); // the client reads: it has its time again
-            });
+        });
+}
+
+void TTCPServer::Send(TConn& c, TReply reply) {
+    if (reply.journalled == 0 && c.waiting.empty()) {
+        c.s->write(reply.bytes);
+        return;
+    }
+    c.waitingBytes += reply.bytes.size();
+    c.waiting.push_back({std::move(reply), QDeadlineTimer(journalWaitMs)});
+    waiting_[c.s] = c.self;
+    Flush(c);
+}
+
+void TTCPServer::Flush(TConn& c) {
+    const uint64_t journalled = SDB.Writer().Journalled();
+    while (!c.waiting.empty()) {
+        TConn::TWait& w = c.waiting.front();
+        if (w.reply.journalled > journalled) {
+            if (!w.deadline.hasExpired())
+                break;
+            qWarning("tcp: command %d for machine %d not acknowledged: its rows are not journalled",
+                     w.reply.command, w.reply.sv);
+        } else if (c.s->state() == QAbstractSocket::ConnectedState) {
+            c.s->write(w.reply.bytes);
         }
-    });
+        c.waitingBytes -= w.reply.bytes.size();
+        c.waiting.pop_front();
+    }
+    if (c.waiting.empty()) {
+        c.due->stop();
+        waiting_.erase(c.s);
+        return;
+    }
+    c.due->start(int(std::max<qint64>(c.waiting.front().deadline.remainingTime(), 0)) + 1);
+}
+
+void TTCPServer::ReleaseWaiting() {
+    // A reply sent may close its connection or add to the list: the list is taken first.
+    std::vector<std::shared_ptr<TConn>> conns;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (auto c = it->second.lock()) {
+            conns.push_back(std::move(c));
+            ++it;
+        } else {
+            it = waiting_.erase(it);
+        }
+    }
+    for (const auto& c : conns) {
+        Flush(*c);
+        c->serve();
+    }
+}
+
+int TTCPServer::WaitingAcknowledgements() const {
+    int n = 0;
+    for (const auto& [s, w] : waiting_)
+        if (const auto c = w.lock())
+            n += int(c->waiting.size());
+    return n;
 }
 
 bool TTCPServer::FromOwnClient(const QTcpSocket* s) const {
@@ -356,8 +503,7 @@ void TTCPServer::FillPrevious(int sv) {
     sSVB.markets[0] = SvLoad(d.last_aw_time);
 }
 
-QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record,
-                                                   const QString& peer) {
+QByteArray TTCPServer::ServerSocket_dataClientRead(const QByteArray& record, const QString& peer) {
     const auto rq = TMesTcpGetSV::Decode(record);
     if (!rq)
         return {};
@@ -402,8 +548,9 @@ QByteArray TTCPServer::ServerSocket_sinfoClientRead(const QByteArray& record) {
     return EncodeSatacjaInfo(i);
 }
 
-QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, bool fromStation,
-                                                      const QString& peer) {
+TTCPServer::TReply TTCPServer::ServerSocket_commandClientRead(const QByteArray& record,
+                                                              bool fromStation,
+                                                              const QString& peer) {
     const auto rec = TMesTcpNcommand::Decode(record);
     if (!rec)
         return {};
@@ -426,26 +573,59 @@ QByteArray TTCPServer::ServerSocket_commandClientRead(const QByteArray& record, 
     const uint64_t handed = w.Handed();
     if (!Dispatch(*rec))
         return {};
-    // An acknowledged command must survive the station's death: its rows are in the journal.
-    if (w.Handed() != handed && !w.WaitJournalled(journalWaitMs)) {
-        qWarning("tcp: command %d for machine %d not acknowledged: its rows are not journalled",
-                 int(rec->command), int(rec->sv));
-        return {};
+    TReply reply;
+    reply.command = rec->command;
+    reply.sv = rec->sv;
+    // An acknowledged command must survive the station's death: it goes out once its rows are
+    // in the journal, and the connection waits for it, not this thread.
+    if (const uint64_t now = w.Handed(); now != handed) {
+        if (!w.Running()) {
+            qWarning("tcp: command %d for machine %d not acknowledged: its rows are not "
+                     "journalled",
+                     int(rec->command), int(rec->sv));
+            return {};
+        }
+        reply.journalled = now;
     }
     TMesTcpCommandOK ok;
     ok.code = rec->commandKey;
     ok.dt = plat::Clock().Now();
-    return ok.Encode();
+    reply.bytes = ok.Encode();
+    return reply;
 }
 
 bool TTCPServer::ActiveUser(int32_t u_id) {
-    const TDateTime now = plat::Clock().Now();
-    if (usersLoaded_ == 0 || now < usersLoaded_ ||
-        plat::SecondsBetween(usersLoaded_, now) >= kUserCacheSeconds) {
-        MES_DB_TUTable.GetUsers();
-        usersLoaded_ = now;
-    }
     return u_id > 0 && MES_DB_TUTable.HasUser(u_id);
+}
+
+void TTCPServer::ReloadUsers() {
+    if (usersLoad_->loading.exchange(true))
+        return;
+    // The list is made on the writer thread and put in force there, whole; one that cannot be
+    // read leaves the list in force as it is.
+    SDB.Writer().Read(TMES_DB_TUTable::UsersSql(), {},
+                      [load = usersLoad_](bool ok, const std::vector<TSDBRow>& rows) {
+                          if (ok) {
+                              std::vector<ttusers> users;
+                              users.reserve(rows.size());
+                              for (const TSDBRow& r : rows) {
+                                  if (r.size() < 3)
+                                      continue;
+                                  ttusers u;
+                                  u.use = true;
+                                  u.id = int32_t(r[0].AsInt());
+                                  u.uname = r[1].AsText() + QLatin1Char(' ') + r[2].AsText();
+                                  users.push_back(std::move(u));
+                              }
+                              MES_DB_TUTable.SetUsers(std::move(users));
+                          }
+                          load->loading = false;
+                          load->loads.fetch_add(1);
+                      });
+}
+
+int TTCPServer::UsersLoads() const {
+    return usersLoad_->loads.load();
 }
 
 namespace {

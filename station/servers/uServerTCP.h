@@ -15,8 +15,10 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 class THBX_USR;
@@ -99,9 +101,11 @@ public:
     // Limits of one connection: it is read in pieces of at most kMaxBuffered bytes; once more
     // than kMaxPendingOutput of its replies are unsent because the client does not read them,
     // its further records wait until it reads. An incomplete record, or unsent replies the
-    // client reads nothing of, waiting kStallMs close it.
+    // client reads nothing of, waiting kStallMs close it: a client that reads, however slowly,
+    // keeps its connection.
     static constexpr int kMaxBuffered = 64 * 1024;
     static constexpr int kStallMs = 5000;
+    int stallMs = kStallMs; // of the connections accepted from now on (tests shorten it)
     static constexpr qint64 kMaxPendingOutput = 256 * 1024;
     static constexpr int kSendBuffer = 64 * 1024; // the system's send buffer of a connection
     // Users at and above this id are the system's own; they act only from the station itself.
@@ -135,18 +139,34 @@ public:
     // Replaces the loopback client (tests); nullptr restores it.
     void InstallCommandClient(std::shared_ptr<IMesCommandClient> client);
 
+    // A reply and what it waits for: the database writer's journal holding every job handed
+    // over up to journalled (0: nothing), so that what is acknowledged survives the station's
+    // death. The connection sends its replies in order, each once it may.
+    struct TReply {
+        QByteArray bytes;
+        uint64_t journalled = 0;
+        int command = 0, sv = 0; // the command acknowledged, for the line of a refusal
+    };
     // The record handlers: one whole record in, the reply out (empty: nothing is sent). peer
     // names the sender in the refusal lines.
     QByteArray ServerSocket_dataClientRead(const QByteArray& record, const QString& peer = {});
     QByteArray ServerSocket_sinfoClientRead(const QByteArray& record);
-    // fromStation: the record came over the station's own loopback client.
-    QByteArray ServerSocket_commandClientRead(const QByteArray& record, bool fromStation,
-                                              const QString& peer = {});
+    // fromStation: the record came over the station's own loopback client. The command is
+    // carried out at once; its acknowledgement waits for its rows' journal, not the main thread.
+    TReply ServerSocket_commandClientRead(const QByteArray& record, bool fromStation,
+                                          const QString& peer = {});
 
     // Whether a user id below the system users is an active user. Without one installed, the
-    // user table's cache of active users decides, refilled when older than kUserCacheSeconds.
+    // user table's cache of active users decides; while the server runs the cache is read
+    // again every kUserCacheSeconds on the database writer's connection and put in force whole.
     std::function<bool(int32_t u_id)> IsActiveUser;
     static constexpr int kUserCacheSeconds = 10;
+    int usersReloadMs = kUserCacheSeconds * 1000; // from the next start (tests shorten it)
+    // Reads the active users again on the writer's connection (not while a reading is under
+    // way); the new list is put in force whole, one that cannot be read leaves the old one.
+    void ReloadUsers();
+    // Readings of the users ended (read or not) since the server was made.
+    int UsersLoads() const;
 
     // The command codes the dispatcher carries out.
     enum TCommandCode : uint8_t {
@@ -186,6 +206,8 @@ public:
     // How long an acknowledgement waits for the command's rows to reach the writer's journal;
     // a command whose rows are not there by then is not acknowledged.
     int journalWaitMs = 3000;
+    // Acknowledgements made and not yet sent because their rows are not journalled yet.
+    int WaitingAcknowledgements() const;
 
     // Cuts whole records of size bytes off the front of buf, in order, while more (when given)
     // answers true before each.
@@ -209,11 +231,30 @@ private:
     void LocalSetting(const TMesTcpNcommand& rec);
     void FillLive(int sv);
     void FillPrevious(int sv);
+    struct TConn;
     void Accept(QTcpServer* server, int recordSize, bool countsRefusals,
-                std::function<QByteArray(QTcpSocket*, const QByteArray&)> handler);
+                std::function<TReply(QTcpSocket*, const QByteArray&)> handler);
+    // Sends the waiting replies of every connection that may go now (main thread).
+    void ReleaseWaiting();
     bool FromOwnClient(const QTcpSocket* s) const;
     bool ActiveUser(int32_t u_id);
-    TDateTime usersLoaded_ = 0;
+    // Connections with replies waiting for the journal, and what wakes them: the writer's
+    // journal thread posts to relay_ (a child of the application, on the main thread).
+    std::map<QTcpSocket*, std::weak_ptr<TConn>> waiting_;
+    struct TRelay;
+    std::shared_ptr<TRelay> relay_;
+    void StopRelay();
+    QTimer* usersTimer_ = nullptr;
+    // Shared with a reading under way, which may end after the server.
+    struct TUsersLoad {
+        std::atomic<bool> loading{false};
+        std::atomic<int> loads{0};
+    };
+    std::shared_ptr<TUsersLoad> usersLoad_ = std::make_shared<TUsersLoad>();
+    void Send(TConn& c, TReply reply);
+    // Sends the connection's waiting replies whose rows are journalled, in order, and drops
+    // those whose time is up (main thread).
+    void Flush(TConn& c);
     QString dispatchPeer_; // the sender of the command being carried out
     std::shared_ptr<IMesCommandClient> CommandClient();
     std::mutex clientLock_;

@@ -326,7 +326,9 @@ bool TStacjaCore::startUp() {
     // bar does not count that bar's deltas again.
     SDB.Writer().WaitIdle(3000);
     SDBBars.RestoreAfterCache();
-    S_Periodic.SaveCache = [] { stacja.File_svData_Save(); };
+    // The cache is written and synced on a thread of its own; the main thread only takes it.
+    stacja.BackgroundMark = [] { return SDB.EventsMarkFromWriter(5000); };
+    S_Periodic.SaveCache = [] { stacja.File_svData_SaveInBackground(); };
     // Before anything that reaches them runs: the status machine, the HTTP server, the script.
     InstallStationSeams();
     SEngine.CreateAndBeginGWP();
@@ -433,6 +435,8 @@ void TStacjaCore::CloseActions(bool) {
     RemoveStationSeams();
     CMMS_Engine.Stop();
     MailEngine.Stop();
+    // A cache write still under way ends before the last one below.
+    stacja.StopCacheSaving();
     SDB.Stop(10000);
     // After the writer and before the connections close: the cache is stored with the
     // database's events mark, which then covers every event the writer wrote.
@@ -598,7 +602,7 @@ void TStacjaCore::stimer1Prog(int k) {
         TRENDServer.SaveTrends();
         setool.count.ResetAutostart(1);
         if (can_save_lbase)
-            stacja.File_svData_Save();
+            stacja.File_svData_SaveInBackground();
         break;
     default:
         break;

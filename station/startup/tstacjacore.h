@@ -86,6 +86,10 @@ public:
     // The timers' handlers, callable directly so time can be simulated.
     void OnTimer200();
     void OnTimer990();
+    // The seconds-and-periods component's events: every second, and period k (1 every 30
+    // minutes, 2 every 12, 3 every 2, 4 every 4).
+    void stimer1Sec1();
+    void stimer1Prog(int k);
     // The commands the engine threads queued for the station's own command handler.
     static void RunEngineCommands();
     QTimer TimerSim; // the machine simulator, while a link runs on the simulator
@@ -108,8 +112,6 @@ private:
     void terminate(int code);
     // The configured machine names into sv_crr (a failure is logged; the station goes on).
     void StoreMachineNames();
-    void stimer1Sec1();
-    void stimer1Prog(int k);
     bool startUp();
     void endProcessResources();
     void LogConfigIssues();

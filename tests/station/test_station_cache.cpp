@@ -4,15 +4,19 @@
 #include "tmessatacjainfo.h"
 #include "uHBXL.h"
 #include "uS_TOOL.h"
+#include "uServerTrend.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,10 +44,21 @@ std::string PathOf(int fd) {
 
 } // namespace
 
+// While set: every fsync takes g_slowMs more and is counted by the thread that asked for it.
+std::atomic<bool> g_slow{false};
+std::atomic<int> g_slowMs{0};
+std::atomic<int> g_mainSyncs{0};
+std::atomic<int> g_otherSyncs{0};
+std::thread::id g_mainThread;
+
 extern "C" int fsync(int fd) {
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     if (g_watch.load())
         Record("fsync " + PathOf(fd));
+    if (g_slow.load()) {
+        (std::this_thread::get_id() == g_mainThread ? g_mainSyncs : g_otherSyncs).fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_slowMs.load()));
+    }
     return real(fd);
 }
 
@@ -224,6 +239,42 @@ TEST_F(StationFolder, CacheReachesTheDiskBeforeItTakesItsName) {
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), kImage);
     EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile) + ".new"));
+}
+
+// The station's periodic save (every four minutes) takes the cache's image on the main thread
+// and writes and syncs its files on a thread of their own: on a disk whose every sync takes
+// 300 ms the timer's event returns at once, no sync runs on the main thread, and the files,
+// replaced whole, hold the image once written.
+TEST_F(StationFolder, ThePeriodicCacheSaveSyncsOffTheMainThread) {
+    fillMachine(1, 6);
+    ASSERT_TRUE(stacja.File_svData_Save()); // a cache to replace
+    fillMachine(1, 4);
+    TStacjaCore core;
+    core.can_save_lbase = true;
+    g_mainThread = std::this_thread::get_id();
+    g_mainSyncs = 0;
+    g_otherSyncs = 0;
+    g_slowMs = 300;
+    g_slow = true;
+    const int writes = stacja.CacheWrites();
+    QElapsedTimer t;
+    t.start();
+    core.stimer1Prog(4);
+    const qint64 took = t.elapsed();
+    const bool saved = stacja.WaitCacheSaved(20000);
+    g_slow = false;
+    stacja.StopCacheSaving();
+    TRENDServer.StopStoring();
+    ASSERT_TRUE(saved);
+    EXPECT_LT(took, 250);
+    EXPECT_EQ(stacja.CacheWrites(), writes + 1);
+    EXPECT_EQ(g_mainSyncs.load(), 0);
+    EXPECT_GE(g_otherSyncs.load(), 2);
+    EXPECT_EQ(QFileInfo(path(Tstacjatool::kCacheFile)).size(), kImage);
+    EXPECT_FALSE(QFileInfo::exists(path(Tstacjatool::kCacheFile) + ".new"));
+    SVData = TSVDataArray{};
+    ASSERT_EQ(stacja.File_svData_Load(), TSVDataLoad::Loaded);
+    EXPECT_EQ(SVData[1].NrStatus, 4);
 }
 
 // Values a station never writes are brought into their ranges by the load.

@@ -482,6 +482,8 @@ TEST_F(StationStart, AShiftChangeRollsTheRangesStoresTheShiftAndSavesTheCache) {
     EXPECT_DOUBLE_EQ(SVData[2].ct[1].dt_d[0], 0);
     TIniFile state(path(TMes_shift::kStateFile));
     EXPECT_EQ(state.ReadInteger(QStringLiteral("ZR"), QStringLiteral("oldzm"), 0), next);
+    // The cache is written on a thread of its own.
+    EXPECT_TRUE(stacja.WaitCacheSaved(20000));
     EXPECT_TRUE(QFileInfo::exists(path(Tstacjatool::kCacheFile)));
     core.CloseActions(false);
 }

@@ -5,6 +5,7 @@
 #include "sdb_fixture.h"
 
 #include "tmessatacjainfo.h"
+#include "uMES_DB_TUTable.h"
 #include "uMES_SVARRAY.h"
 #include "uMES_Shift.h"
 #include "uS_TOOL.h"
@@ -926,6 +927,74 @@ TEST(SdbJournal, ACurrentStateChangeCarriesOnlyItsJournalledParts) {
     // Nothing journalled, or no machine: not a change.
     EXPECT_FALSE(TSDBWriter::CrrOfJob(TSDBWriter::CrrJob(7, 1 << 15, r), nrsv, got, v));
     EXPECT_FALSE(TSDBWriter::CrrOfJob(TSDBWriter::CrrJob(0, kCrrAndon, r), nrsv, got, v));
+}
+
+} // namespace
+
+namespace {
+
+// The names the writer puts into an event's mail, into a note's stamp and into a person's slot
+// are those of the users the station holds, never read from the database by the caller: a
+// user the station holds is written with its name, the station's own user as the station, and
+// one it does not hold with none.
+TEST_F(SdbRows, UserNamesComeFromTheUsersTheStationHolds) {
+    struct Restore {
+        ~Restore() { MES_DB_TUTable.SetUsers({}); }
+    } restore;
+    MES_DB_TUTable.SetUsers(
+        {{true, kUser, QStringLiteral("Nowak Jan")}, {true, 77, QStringLiteral("Kowalska Anna")}});
+    auto shared = std::make_shared<TRecordingMail::Shared>();
+    db.InstallMail(std::make_unique<TRecordingMail>(shared));
+    cfg_sv[kSv].nazwa = QStringLiteral("Prasa 7");
+    const TSDBTicket c = db.AddComment(kSv, QStringLiteral("uwaga"));
+    ASSERT_TRUE(db.EVAndon(kSv, 1, kUser, c, 0, 0));
+    ASSERT_TRUE(db.EVAndon(kSv, 0, Ts_db::kStationUser, 0, 1, 5));
+    ASSERT_TRUE(db.EVAndon(kSv, 2, 12345, 0, 0, 0));
+    ASSERT_TRUE(db.Crr_UUser_update(kSv, 0, 10, 77, kUser, 0));
+    Idle();
+    db.InstallMail(nullptr);
+    {
+        TSVDataCrrReadLock lock;
+        EXPECT_EQ(SVDataCrr[kSv].UUser[0].asStr, QStringLiteral("Kowalska Anna"));
+    }
+    {
+        std::lock_guard<std::mutex> g(shared->m);
+        ASSERT_EQ(shared->mails.size(), 4);
+        EXPECT_TRUE(shared->mails[0].contains(QStringLiteral("\n\rUSR: Nowak Jan\n\r")))
+            << shared->mails[0].toStdString();
+        EXPECT_TRUE(shared->mails[1].endsWith(QStringLiteral("\n\rUSR: VINTU MES")))
+            << shared->mails[1].toStdString();
+        EXPECT_TRUE(shared->mails[2].endsWith(QStringLiteral("\n\rUSR: ")))
+            << shared->mails[2].toStdString();
+        ASSERT_GE(shared->lists[0].size(), 1);
+        EXPECT_TRUE(shared->lists[0][0].contains(QStringLiteral("     OP:Nowak Jan")))
+            << shared->lists[0][0].toStdString();
+    }
+    const int64_t ev = reader->Int("select min(id) from sv_ev");
+    db.AddCommentComment(int32_t(ev), kUser, 0, QStringLiteral("dopisek"));
+    Idle();
+    ASSERT_TRUE(reader->Exec("select note from SV_COMMENTS where id = ?", {c.Id()}));
+    reader->q.First();
+    EXPECT_EQ(reader->q.Fields(0).AsString(),
+              QStringLiteral("uwaga\r----[ 2026-03-07 08:05:30 Nowak Jan ]\rdopisek"));
+}
+
+} // namespace
+
+namespace {
+
+// The events mark the cache is stored with can be read on the writer's own connection, for a
+// thread that may wait: it is the database's event generator, and -1 once the writer stops.
+TEST_F(SdbRows, TheEventsMarkIsReadOnTheWritersConnection) {
+    ASSERT_TRUE(db.EVCMT(kSv, kUser, 0, 1));
+    ASSERT_TRUE(db.EVCMT(kSv, kUser, 0, 2));
+    Idle();
+    const int64_t mark = db.EventsMarkFromWriter(10000);
+    EXPECT_EQ(mark, reader->Int("select gen_id(GEN_SV_EV_ID, 0) from rdb$database"));
+    EXPECT_GE(mark, reader->Int("select max(id) from sv_ev"));
+    EXPECT_GT(mark, 0);
+    db.Stop(10000);
+    EXPECT_EQ(db.EventsMarkFromWriter(1000), -1);
 }
 
 } // namespace

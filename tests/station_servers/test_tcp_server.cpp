@@ -4,6 +4,7 @@
 
 #include "platform/inifile.h"
 #include "tcp_fixture.h"
+#include "uMES_DB_TUTable.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -222,8 +223,14 @@ namespace {
 // event loop.
 class RawClient {
 public:
-    explicit RawClient(int port) {
+    // receiveBuffer, sendBuffer: the system's buffers of the client, when not 0 (fixed, so the
+    // system does not grow them).
+    explicit RawClient(int port, int receiveBuffer = 0, int sendBuffer = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (sendBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
@@ -260,6 +267,20 @@ public:
             }
             return true;
         });
+    }
+    // As much of bytes as the connection takes now (at most the rest of them); the count.
+    qsizetype SendSome(const QByteArray& bytes, qsizetype from) {
+        const ssize_t n =
+            ::send(fd_, bytes.constData() + from, size_t(bytes.size() - from), MSG_NOSIGNAL);
+        return n > 0 ? qsizetype(n) : 0;
+    }
+    // What has come, at most max bytes, without waiting; false once the connection ended.
+    bool ReadSome(QByteArray& into, qsizetype max) {
+        QByteArray b(max, Qt::Uninitialized);
+        const ssize_t k = ::recv(fd_, b.data(), size_t(max), 0);
+        if (k > 0)
+            into.append(b.constData(), k);
+        return k > 0 || (k < 0 && (errno == EAGAIN || errno == EINTR));
     }
     // Received and not read.
     qint64 Unread() const {
@@ -317,6 +338,31 @@ void CaptureWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
         g_warnings->append(text);
 }
 
+// The warnings written while it lives; the handler before it is back when it goes, however the
+// test ends.
+class CapturedWarnings {
+public:
+    CapturedWarnings() : old_(qInstallMessageHandler(CaptureWarnings)) { g_warnings = &lines; }
+    ~CapturedWarnings() {
+        qInstallMessageHandler(old_);
+        g_warnings = nullptr;
+    }
+    CapturedWarnings(const CapturedWarnings&) = delete;
+    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+    QStringList lines;
+
+private:
+    QtMessageHandler old_;
+};
+
+// Runs the event loop for ms milliseconds.
+void PumpFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 } // namespace
 
 // A client that sends a piece of requests and reads nothing has the station make replies only
@@ -350,9 +396,8 @@ TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
          },
          &TTCPServer::port_data},
     };
-    QStringList warnings;
-    g_warnings = &warnings;
-    const QtMessageHandler old = qInstallMessageHandler(CaptureWarnings);
+    CapturedWarnings captured;
+    const QStringList& warnings = captured.lines;
     std::vector<std::pair<QTcpServer*, std::unique_ptr<RawClient>>> nevers;
     // Beside them, one that leaves a record unfinished.
     RawClient unfinished(server.port_data);
@@ -429,8 +474,111 @@ TEST_F(TcpServerTest, AClientThatDoesNotReadIsAnsweredOnlyUpToTheOutputLimit) {
     EXPECT_EQ(closed.size(), qsizetype(nevers.size())) << warnings.join('\n').toStdString();
     EXPECT_EQ(warnings.filter(QStringLiteral("an incomplete record waited too long")).size(), 1)
         << warnings.join('\n').toStdString();
-    qInstallMessageHandler(old);
-    g_warnings = nullptr;
+}
+
+// A client that reads its replies steadily but more slowly than it asks for them, for several
+// stall times, keeps its connection and gets every reply in order, on the data and the
+// information ports: the stall time counts only while it reads nothing. Once it stops reading
+// it is closed, for not reading.
+TEST_F(TcpServerTest, AClientThatReadsSlowlyGetsEveryReplyAndOneThatStopsIsClosed) {
+    struct Case {
+        const char* name;
+        int32_t TTCPServer::*port;
+        QTcpServer* TTCPServer::*listening;
+        int requests;
+        std::function<QByteArray(int k)> request;
+        int replySize;
+        std::function<bool(const QByteArray& reply, int k)> answers;
+    };
+    const Case cases[] = {
+        {"data port", &TTCPServer::port_data, &TTCPServer::ServerSocket_data, 1000,
+         [](int k) { return DataRequest(1 + k % 512, 1, k); }, TMesTcpBase::kSize,
+         [](const QByteArray& r, int k) {
+             const auto b = TMesTcpBase::Decode(r);
+             return b && b->index == uint16_t(k) && b->sv == 1 + k % 512;
+         }},
+        {"station-information port", &TTCPServer::port_sinfo, &TTCPServer::ServerSocket_sinfo, 4000,
+         [](int) { return QByteArray(TMesTcpGetSInfo::kSize, '\0'); }, kMesSatacjaInfoSize,
+         [](const QByteArray& r, int) {
+             const auto i = DecodeSatacjaInfo(r);
+             return i && i->code == kMesTcpSInfoCode;
+         }},
+    };
+    constexpr int kStall = 300;
+    server.ServerStop();
+    server.stallMs = kStall;
+    ASSERT_TRUE(server.ServerStart(0));
+    CapturedWarnings captured;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray requests;
+        for (int k = 0; k < c.requests; ++k)
+            requests += c.request(k);
+        RawClient slow(server.*c.port, 16 * 1024);
+        ASSERT_TRUE(slow.connected());
+        ASSERT_TRUE(slow.Send(requests));
+        // 16 KiB every 20 ms: the replies take several stall times to read.
+        const qsizetype all = qsizetype(c.requests) * c.replySize;
+        QByteArray got;
+        QElapsedTimer reading;
+        reading.start();
+        bool open = true;
+        while (open && got.size() < all && reading.elapsed() < 30000) {
+            PumpFor(20);
+            open = slow.ReadSome(got, std::min<qsizetype>(16 * 1024, all - got.size()));
+        }
+        EXPECT_GT(reading.elapsed(), 4 * kStall);
+        ASSERT_EQ(got.size(), all) << "closed after " << reading.elapsed() << " ms";
+        int wrong = 0;
+        for (int k = 0; k < c.requests; ++k)
+            wrong += !c.answers(got.mid(qsizetype(k) * c.replySize, c.replySize), k);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(ServerEnd(server.*c.listening, slow), nullptr);
+        EXPECT_EQ(captured.lines.filter(QStringLiteral("connection closed")).size(), 0)
+            << captured.lines.join('\n').toStdString();
+
+        // The same again, and it reads a little, then nothing more.
+        ASSERT_TRUE(slow.Send(requests));
+        QByteArray some;
+        for (int k = 0; k < 5; ++k) {
+            PumpFor(20);
+            slow.ReadSome(some, 16 * 1024);
+        }
+        QElapsedTimer stopped;
+        stopped.start();
+        EXPECT_TRUE(Pump([&] { return !ServerEnd(server.*c.listening, slow); }));
+        EXPECT_GE(stopped.elapsed(), kStall / 2);
+        EXPECT_EQ(captured.lines
+                      .filter(QStringLiteral("a client does not read its replies; connection "
+                                             "closed"))
+                      .size(),
+                  1)
+            << captured.lines.join('\n').toStdString();
+        captured.lines.clear();
+    }
+}
+
+// The station reads a connection in pieces of at most 64 KiB: of the megabytes of requests a
+// client that reads nothing sends, it holds no more than one piece; the rest stays on the
+// client's side of the connection.
+TEST_F(TcpServerTest, AConnectionIsReadInPiecesOfAtMost64KiB) {
+    QByteArray requests;
+    for (int k = 0; k < (4 << 20) / TMesTcpGetSV::kSize; ++k)
+        requests += DataRequest(kSV, 1, k);
+    RawClient never(server.port_data, 64 * 1024, 64 * 1024);
+    ASSERT_TRUE(never.connected());
+    qsizetype sent = 0;
+    QElapsedTimer t;
+    t.start();
+    while (sent < requests.size() && t.elapsed() < 1500) {
+        sent += never.SendSome(requests, sent);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    PumpFor(200);
+    QTcpSocket* end = ServerEnd(server.ServerSocket_data, never);
+    ASSERT_NE(end, nullptr);
+    EXPECT_LE(end->bytesAvailable(), TTCPServer::kMaxBuffered);
+    EXPECT_LT(sent, requests.size());
 }
 
 TEST_F(TcpServerTest, MachineOutsideTheRangeGetsNoReply) {
@@ -608,9 +756,9 @@ TEST_F(TcpServerTest, RefusedRecordsAreLoggedOncePerPeerASecondWithTheirCount) {
     for (char& ch : noise)
         ch = char(random() & 0xFF);
     auto s = Connect(server.port_command);
-    EXPECT_EQ(TMesTcpCommandOK::Decode(Exchange(*s, {noise, Command(kSV, 99, 5, 0, {}, 2)}, 16))
-                  ->code,
-              2);
+    EXPECT_EQ(
+        TMesTcpCommandOK::Decode(Exchange(*s, {noise, Command(kSV, 99, 5, 0, {}, 2)}, 16))->code,
+        2);
     ASSERT_EQ(refusedSoFar(), n);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tcp: 127.0.0.1: 1 record(s) refused; the "
@@ -740,5 +888,97 @@ TEST_F(TcpServerTest, UserOutsideTheActiveUsersIsRefused) {
     s->write(Command(kSV, 99, 5, 0, {}, 1));
     EXPECT_TRUE(Pump([&] { return server.count_command == 2; }));
     EXPECT_EQ(server.count_command2, 1); // only the station's own record
+    EXPECT_EQ(s->bytesAvailable(), 0);
+}
+
+// A command's acknowledgement waits for its rows to reach the writer's journal; the station
+// serves its other ports meanwhile. On a disk whose every sync takes 400 ms a data poll sent
+// right after a comment is answered first; the comment's acknowledgement follows once its rows
+// are journalled, and that of the command without rows behind it after it. A comment whose
+// rows are not journalled within the wait is not acknowledged; the next one is.
+TEST_F(TcpServerTest, ACommandIsAcknowledgedOnceJournalledWhileTheOtherPortsAreServed) {
+    SDB.Stop(10000);
+    struct SyncBack {
+        ~SyncBack() {
+            SDB.Stop(10000);
+            SDB.Writer().SetJournalSync(nullptr);
+        }
+    } back;
+    SDB.Writer().SetJournalSync([](int fd) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return ::fdatasync(fd) == 0;
+    });
+    StartWriter(TcpDb().db.DBName, home.path(), 200);
+    ASSERT_FALSE(HasFatalFailure());
+    CapturedWarnings captured;
+    auto cmd = Connect(server.port_command);
+    auto data = Connect(server.port_data);
+    cmd->write(Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("uwaga"), 1) +
+               Command(kSV, 99, kUser, 0, {}, 2));
+    cmd->flush();
+    ASSERT_TRUE(Pump([&] { return server.WaitingAcknowledgements() == 2; }));
+    const auto r = TMesTcpBase::Decode(Exchange(*data, {DataRequest(kSV, 1, 5)}, 1272));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->index, 5);
+    EXPECT_EQ(cmd->bytesAvailable(), 0) << "acknowledged before its rows were journalled";
+    const QByteArray acks = Exchange(*cmd, {}, 32);
+    ASSERT_EQ(acks.size(), 32);
+    EXPECT_EQ(TMesTcpCommandOK::Decode(acks.left(16))->code, 1);
+    EXPECT_EQ(TMesTcpCommandOK::Decode(acks.mid(16))->code, 2);
+    EXPECT_EQ(server.WaitingAcknowledgements(), 0);
+
+    server.journalWaitMs = 100;
+    cmd->write(Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("za późno"), 3));
+    cmd->flush();
+    ASSERT_TRUE(Pump([&] {
+        return !captured.lines
+                    .filter(QStringLiteral("not acknowledged: its rows are not "
+                                           "journalled"))
+                    .isEmpty();
+    }));
+    server.journalWaitMs = 3000;
+    const auto next = TMesTcpCommandOK::Decode(Exchange(
+        *cmd, {Command(kSV, TTCPServer::cmdComment, kUser, 0, QStringLiteral("w porę"), 4)}, 16));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->code, 4);
+}
+
+// Without a check installed the users the station holds decide; while the server runs they are
+// read again on the database writer's connection and put in force whole, never on the main
+// thread, whose own tables need not even be connected: a user added to the database is taken
+// at the next reading, one not active is not.
+TEST_F(TcpServerTest, TheActiveUsersAreReadAgainOffTheMainThread) {
+    struct Restore {
+        ~Restore() {
+            MES_DB_TUTable.SetUsers({});
+            TcpDb().Exec("delete from zq_users");
+        }
+    } restore;
+    ASSERT_TRUE(TcpDb().Exec("delete from zq_users"));
+    MES_DB_TUTable.SetUsers({});
+    server.ServerStop();
+    server.IsActiveUser = nullptr;
+    server.usersReloadMs = 100;
+    ASSERT_TRUE(server.ServerStart(0));
+    auto s = Connect(server.port_command);
+    // Nobody is known yet: a command of user 6 is refused.
+    ASSERT_TRUE(Pump([] { return SDB.Writer().Connected(); }));
+    int loads = server.UsersLoads();
+    ASSERT_TRUE(Pump([&] { return server.UsersLoads() > loads; }));
+    s->write(Command(kSV, 99, 6, 0, {}, 1));
+    ASSERT_TRUE(Pump([&] { return server.count_command == 1; }));
+    EXPECT_EQ(server.count_command2, 0);
+    ASSERT_TRUE(TcpDb().Exec("insert into zq_users (id, nazwisko, imie, profil, status, u2) "
+                             "values (6, 'Nowak', 'Jan', 2, 0, 1)"));
+    ASSERT_TRUE(TcpDb().Exec("insert into zq_users (id, nazwisko, imie, profil, status, u2) "
+                             "values (9, 'Lis', 'Ewa', 2, 1, 1)"));
+    loads = server.UsersLoads();
+    ASSERT_TRUE(Pump([&] { return server.UsersLoads() > loads + 1; }));
+    EXPECT_EQ(MES_DB_TUTable.FindUserAsString(6), QStringLiteral("Nowak Jan"));
+    const QByteArray got =
+        Exchange(*s, {Command(kSV, 99, 9, 0, {}, 2) + Command(kSV, 99, 6, 0, {}, 3)}, 16);
+    ASSERT_EQ(got.size(), 16);
+    EXPECT_EQ(TMesTcpCommandOK::Decode(got)->code, 3);
+    QCoreApplication::processEvents();
     EXPECT_EQ(s->bytesAvailable(), 0);
 }
