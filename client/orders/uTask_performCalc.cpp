@@ -41,11 +41,16 @@ TTask_performCalc::TTask_performCalc(QWidget* parent) : QDialog(parent) {
         Tag = 10;
         accept();
     });
-    connect(Button_anuluj, &QPushButton::clicked, this, [this] {
+    connect(Button_anuluj, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TTask_performCalc::done(int r) {
+    // Esc and the window's close end the calculator as "Anuluj" does: nothing to take.
+    if (r != QDialog::Accepted) {
         occ_out = 0;
         Tag = 0;
-        reject();
-    });
+    }
+    QDialog::done(r);
 }
 
 void TTask_performCalc::Calc() {

@@ -1,6 +1,6 @@
 #pragma once
 // The small modal calculator that turns a rate in pieces per hour into a cycle time for the
-// multiplicity the caller sets: "OK" keeps occ_out, "Anuluj" clears it.
+// multiplicity the caller sets: "OK" keeps occ_out; "Anuluj", Esc and the window's close clear it.
 
 #include <QtWidgets/QDialog>
 
@@ -23,6 +23,8 @@ public:
 
     // Computes occ_out and the result label from the rate.
     void Calc();
+
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -6,6 +6,7 @@
 #include "uHBXL_Vgrid.h"
 #include "uHBX_CORE.h"
 #include "uHBX_CORE_DB.h"
+#include "uHBX_D.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB.h"
 #include "uMES_TCP_klient.h"
@@ -104,6 +105,13 @@ void TTOOL_EX_SET::ButtonClick(int row, int col) {
     TpFIBQuery* q = Query();
     if (!q || !myFib.UpdateInt(q, nrsv, QStringLiteral("sv_cfg"), QStringLiteral("te_id"), group)) {
         qWarning().noquote() << "sv_cfg te_id of machine" << nrsv << "not written";
+        return;
+    }
+    // A machine without its settings row keeps no group: nothing was stored, so nothing is
+    // shown nor announced.
+    if (q->RowsAffected() == 0) {
+        if (HBX.D)
+            HBX.D->OK_Stop(QStringLiteral("maszyna nie ma ustawień lokalnych"));
         return;
     }
     sg_tools.Rcells(sg1, 3, row, group != 0 ? ToolFactory.retData.nazwa : QString());

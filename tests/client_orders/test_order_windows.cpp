@@ -497,4 +497,36 @@ TEST_F(OrderWindows, GetProductByIdNamesAProductOrClearsTheNames) {
     EXPECT_TRUE(TaskFactory.retData.product_name_r.isEmpty());
 }
 
+// The calculator hands a cycle time over only through "OK": "Anuluj", Esc and the window's
+// close button leave the caller's cycle time as it was.
+TEST_F(OrderWindows, TheCalculatorHandsItsCycleTimeOverOnlyThroughOK) {
+    const struct {
+        const char* name;
+        void (*end)(TTask_performCalc&);
+        float occ;
+    } cases[] = {
+        {"OK", [](TTask_performCalc& c) { userinput::ClickButton(c.Button_ok); }, 4.0f},
+        {"Anuluj", [](TTask_performCalc& c) { userinput::ClickButton(c.Button_anuluj); }, 0.0f},
+        {"Esc", [](TTask_performCalc& c) { endings::Esc(c); }, 0.0f},
+        {"the window's close", [](TTask_performCalc& c) { c.close(); }, 0.0f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TTask_performCalc c;
+        c.krotnosc = 2;
+        bool typed = false;
+        QTimer::singleShot(0, &c, [&] {
+            c.SpinEdit_rate->setFocus();
+            c.SpinEdit_rate->selectAll();
+            QTest::keyClicks(c.SpinEdit_rate, QStringLiteral("1800"));
+            typed = c.Label_wynik->text() == QStringLiteral("OCC: 4.00 sec.");
+            k.end(c);
+        });
+        c.exec();
+        EXPECT_TRUE(typed) << c.Label_wynik->text().toStdString();
+        EXPECT_FLOAT_EQ(c.occ_out, k.occ);
+        EXPECT_EQ(c.Tag, k.occ != 0 ? 10 : 0);
+    }
+}
+
 } // namespace

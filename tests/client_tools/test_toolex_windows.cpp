@@ -278,6 +278,42 @@ TEST_F(Consumables, EachChangedMachineGetsOneCommand71) {
     LocalSVCFG[4] = TSLocalSVCFG{};
 }
 
+// A machine without its settings row keeps no group: it is told so, the grid shows none and
+// the station is told nothing.
+TEST_F(Consumables, AMachineWithoutItsSettingsRowKeepsNoGroupAndIsToldSo) {
+    ASSERT_TRUE(conn_->Exec("insert into TOOLEX_G (ID, NAME) values (9, 'tarcze')"));
+    ASSERT_TRUE(conn_->Exec("delete from SV_CFG where ID=?", {kSV}));
+    cfg_model[size_t(kModel)].toolex.use = true;
+    cfg_sv[size_t(kSV)].use = true;
+    LocalSVCFG[size_t(kSV)].tex_mode = 1;
+    LocalSVCFG[size_t(kSV)].tex_mode_str = QStringLiteral("do maszyny");
+    const auto restore = qScopeGuard([] {
+        cfg_sv[size_t(kSV)].use = false;
+        LocalSVCFG[size_t(kSV)] = TSLocalSVCFG{};
+    });
+    Sent();
+    {
+        TTOOL_EX_SET w;
+        w.show();
+        ASSERT_EQ(w.sg1->rowCount(), 2);
+        OnTaskModal([](QWidget* m) {
+            auto* g = static_cast<TTOOL_EX_Grupa*>(m);
+            g->UDV.DSA.LocateId(1, 9);
+            userinput::ClickButton(g->Button_get_ok);
+        });
+        dlg_->stops.clear();
+        QWidget* set = w.sg1->cellWidget(1, 4);
+        ASSERT_NE(set, nullptr);
+        userinput::Click(w.sg1->viewport(), set->geometry().center());
+        EXPECT_EQ(dlg_->stops.size(), 1u);
+        const QTableWidgetItem* shown = w.sg1->item(1, 3);
+        EXPECT_TRUE(!shown || shown->text().isEmpty());
+        userinput::ClickButton(w.Button_ok);
+    }
+    EXPECT_EQ(Int("select count(*) from sv_cfg where id=?", {kSV}), 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(Consumables, TheDisposalReportFiltersAndCounts) {
     TTOOL_EX_Report w;
     w.texid = 1;
