@@ -50,6 +50,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -584,6 +585,39 @@ TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
     const QString text = ShotAndPdf(v, v.report.Prepare(), "TMRP_D_Day2");
     EXPECT_TRUE(Shows(text, {HBX.LANG->fraza(809), QStringLiteral("ZL-101"),
                              QStringLiteral("ZL-103"), QStringLiteral("Operator")}));
+}
+
+TEST_F(DetailViews, TheTwelveHourCalendarGivesTheDayViewsTwoShifts) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    mes_shift.SetDef(2); // two shifts of 12 hours
+    const auto back = qScopeGuard([] { mes_shift.SetDef(0); });
+    TMRP_D_Day day;
+    BuildDay(day);
+    TMRP_D_Day2 byOrder;
+    BuildDay(byOrder);
+    {
+        SCOPED_TRACE("day view: shift rows 1, 2, an empty row 3 and the sum, per member");
+        ASSERT_EQ(day.vds.VDS->RecordCount(), 16);
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 1, "czasp_s").isEmpty());
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 2, "czasp_s").isEmpty());
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 4, "czasp_s").isEmpty());
+        for (int sv : {rfix::kSvA, rfix::kSvB, rfix::kSvFar, rfix::kSvBig}) {
+            EXPECT_EQ(DayCell(day, sv, 3, "zmiana_s"), HBX.LANG->fraza(26) + QStringLiteral("  3"));
+            for (const char* f :
+                 {"czasp_s", "czasawarii_s", "czaspostojunp_s", "cykle_s", "produkt_s", "oee_str",
+                  "braki_s", "brakiprocent_s", "kwh_s", "kg_s"})
+                EXPECT_EQ(DayCell(day, sv, 3, f), QString()) << sv << " " << f;
+        }
+    }
+    {
+        SCOPED_TRACE("by order and operator: rows of shifts 1 and 2 only");
+        const THBX_MemTable& t = *byOrder.vds.VDS;
+        ASSERT_GT(t.RecordCount(), 0);
+        std::set<int> shifts;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            shifts.insert(t.Value(r, QStringLiteral("zmiana")).toInt());
+        EXPECT_EQ(shifts, (std::set<int>{1, 2}));
+    }
 }
 
 TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {

@@ -21,6 +21,7 @@
 #include "uMRP_Host_Base.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -232,4 +233,26 @@ TEST_F(ReportMonth, OnlyDaysWithProductionAndALeapFebruary) {
                                     [](int32_t t) { return t != 0; }));
         }
     }
+}
+
+TEST_F(ReportMonth, TheTwelveHourCalendarKeepsAnEmptyThirdShiftRow) {
+    mes_shift.SetDef(2); // two shifts of 12 hours
+    const auto back = qScopeGuard([] { mes_shift.SetDef(0); });
+    Month(2026, 11);
+    TMRP_D_MC v;
+    Build(v, rfix::kSvA, false);
+    // Every day still has its three shift rows, the sum and the running total.
+    ASSERT_EQ(v.vds.VDS->RecordCount(), 30 * 5);
+    EXPECT_FALSE(Cell(v, 2, 1, "czasp_s").isEmpty());
+    EXPECT_FALSE(Cell(v, 2, 2, "czasp_s").isEmpty());
+    for (int d = 1; d <= 30; ++d) {
+        EXPECT_EQ(Cell(v, d, 3, "zmianastr"), HBX.LANG->fraza(26) + QStringLiteral(" 3")) << d;
+        for (const char* f : {"czasp_s", "czasawarii_s", "czaspostojunp_s", "cykle_s", "produkt_s",
+                              "oee_str", "braki_s", "brakiprocent_s", "kwh_s", "kg_s"})
+            EXPECT_EQ(Cell(v, d, 3, f), QString()) << "day " << d << " " << f;
+    }
+    // No bar of the picture stands for a third shift.
+    for (int d = 1; d <= 31; ++d)
+        for (int sr = 0; sr <= 3; ++sr)
+            EXPECT_EQ(v.ch_prc[size_t(sr)][size_t(d)][3], 0.0f) << d << " " << sr;
 }
