@@ -11,6 +11,7 @@
 #include "treport_render.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
 #include "uMRP_D_Week.h"
 #include "uMRP_D_Week_PP.h"
@@ -157,6 +158,15 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     // "print" before a week was chosen: the label's first text as the second header.
     v.FormCommand(QStringLiteral("print"), 0, 0);
     ASSERT_EQ(printed.size(), 1u);
+    {
+        QStringList texts;
+        for (const vrep::TPlaced& it : printed[0].pages.at(0).items)
+            texts << it.text;
+        EXPECT_TRUE(texts.contains(HBX.LANG->fraza(727))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(HBX.LANG->fraza(724) + QStringLiteral("  ") +
+                                   cfg_sv[size_t(rfix::kSvA)].nazwa))
+            << texts.join('|').toStdString();
+    }
     // "refresh" changes nothing.
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_EQ(v.Label1->text(), HBX.LANG->fraza(727));
