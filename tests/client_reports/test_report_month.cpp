@@ -256,3 +256,31 @@ TEST_F(ReportMonth, TheTwelveHourCalendarKeepsAnEmptyThirdShiftRow) {
         for (int sr = 0; sr <= 3; ++sr)
             EXPECT_EQ(v.ch_prc[size_t(sr)][size_t(d)][3], 0.0f) << d << " " << sr;
 }
+
+TEST_F(ReportMonth, TheOEEBarIsGreenOnlyAbove50) {
+    TMRP_D_MC v;
+    const QRgb red = qRgb(0xFF, 0x00, 0x00), green = qRgb(0x00, 0x80, 0x00);
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF), black = qRgb(0, 0, 0);
+    const struct {
+        float oee;
+        QRgb above; // the pixel just above the base line
+    } cases[] = {
+        {50.0f, red}, {50.5f, green}, {12.0f, red}, {100.0f, green}, {0.0f, white},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        v.ch_prc[3][i + 1][2] = cases[i].oee;
+    const QImage img = v.MonthPicture();
+    // The OEE row's bars stand on y 80 (their lowest pixel row 79); day d's second shift 6
+    // pixels right of its first.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].oee);
+        const int x = 10 + 22 * int(i) + 6 + 2;
+        EXPECT_EQ(img.pixel(x, 79), cases[i].above);
+    }
+    // An OEE of 0 draws only the zero line on the base line.
+    EXPECT_EQ(img.pixel(10 + 22 * 4 + 6 + 2, 80), black);
+    // A bar of 50 stands half the row's 50 pixels: 25 pixels up from the base line.
+    const int x50 = 10 + 6 + 2;
+    EXPECT_EQ(img.pixel(x50, 80 - 25), red);
+    EXPECT_EQ(img.pixel(x50, 80 - 26), white);
+}
