@@ -41,6 +41,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -208,6 +209,33 @@ TEST_F(DetailViews, OperatorRowsOfAMachineAndAGroup) {
         EXPECT_EQ(MRP_tool.H.podmiot, QLatin1String(c.subject));
         EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(c.group ? 718 : 719));
     }
+}
+
+// The operators view builds at every refresh: it shows no refresh button or "AR" box and keeps
+// no key of its own in the settings file.
+TEST_F(DetailViews, TheOperatorsViewKeepsNoRefreshSetting) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/u.ini"));
+    const auto back = qScopeGuard([] { HBX.CFG->A.AppLIniFile.reset(); });
+    {
+        TMRP_D_users v;
+        v.FormBuild();
+        v.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(v.XiButton1->isVisible());
+        EXPECT_FALSE(v.CheckBox2->isVisible());
+        v.close();
+    }
+    EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadSection(QStringLiteral("mrp")), QStringList());
+    {
+        // Beside it, a view with the box keeps its key.
+        TMRP_D_product v;
+        v.FormBuild();
+        v.show();
+        v.close();
+    }
+    EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadSection(QStringLiteral("mrp")),
+              QStringList{QStringLiteral("prd")});
 }
 
 TEST_F(DetailViews, AnEmptyGroupGivesTheHeaderWithoutRows) {
