@@ -430,6 +430,19 @@ TEST_F(DetailViews, ExtendedStatusesOfAGroupSumTheFirstMachinesModelOnly) {
     EXPECT_FALSE(StatusRow(e.picture, 0));
 }
 
+// The busy text names the member slot of the machine being read, empty slots counted.
+TEST_F(DetailViews, ExtendedStatusesOfAGroupNameTheSlotInTheBusyText) {
+    // Machine 3 (model 1) in slot 120: slots 3 to 119 empty, slot 4 no machine.
+    cfg_grupa[rfix::kGroup].lsv[120].id = rfix::kSvC;
+    const auto back = qScopeGuard([] { cfg_grupa[rfix::kGroup].lsv[120].id = 0; });
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.requests, 2);
+    EXPECT_EQ(v.nrsv, rfix::kSvC);
+    EXPECT_EQ(sql_wait_reports_text, QStringLiteral("NR:120"));
+}
+
 QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
     const THBX_MemTable& t = *v.vds.VDS;
     for (int r = 0; r < t.RecordCount(); ++r)
