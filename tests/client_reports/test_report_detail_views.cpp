@@ -717,6 +717,30 @@ TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {
     }
 }
 
+// The day views list the machines of the client's current group and name the host's group.
+TEST_F(DetailViews, TheDayViewsListTheCurrentGroupUnderTheHostsGroupName) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    const uint8_t before = SVGrupa.nr;
+    SVGrupa.nr = uint8_t(rfix::kGroup);
+    const auto back = qScopeGuard([before] { SVGrupa.nr = before; });
+    TMRP_D_Day day;
+    TMRP_D_Day2 day2;
+    for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
+        v->FormBuild();
+        v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
+        v->show();
+        userinput::ClickButton(v->XiButton1);
+        EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
+    }
+    // Four rows for each of the current group's four machines; the second view the rows of
+    // the two that worked.
+    EXPECT_EQ(day.vds.VDS->RecordCount(), 16);
+    std::set<int> machines;
+    for (int r = 0; r < day2.vds.VDS->RecordCount(); ++r)
+        machines.insert(day2.vds.VDS->Value(r, QStringLiteral("nsv")).toInt());
+    EXPECT_EQ(machines, (std::set<int>{rfix::kSvA, rfix::kSvB}));
+}
+
 TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
     Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
     const uint8_t before = SVGrupa.nr;
