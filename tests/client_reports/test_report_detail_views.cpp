@@ -555,13 +555,14 @@ QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
     return QStringLiteral("<no row>");
 }
 
-// Day 7 of the current group (the fixture's group): the statement built at once.
-void BuildDay(TMRP_D_Day& v) {
+// Day 7 of the host's group hostGroup while the client's current group is currentGroup (both
+// the fixture's group unless given): the statement built at once.
+void BuildDay(TMRP_D_Day& v, int hostGroup = rfix::kGroup, int currentGroup = rfix::kGroup) {
     const uint8_t before = SVGrupa.nr;
-    SVGrupa.nr = uint8_t(rfix::kGroup);
+    SVGrupa.nr = uint8_t(currentGroup);
     v.resize(1100, 700);
     v.FormBuild();
-    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("group"), hostGroup, 0);
     v.show();
     userinput::ClickButton(v.XiButton1);
     SVGrupa.nr = before;
@@ -720,18 +721,12 @@ TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {
 // The day views list the machines of the client's current group and name the host's group.
 TEST_F(DetailViews, TheDayViewsListTheCurrentGroupUnderTheHostsGroupName) {
     Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
-    const uint8_t before = SVGrupa.nr;
-    SVGrupa.nr = uint8_t(rfix::kGroup);
-    const auto back = qScopeGuard([before] { SVGrupa.nr = before; });
     TMRP_D_Day day;
+    BuildDay(day, kEmptyGroup);
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
     TMRP_D_Day2 day2;
-    for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
-        v->FormBuild();
-        v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
-        v->show();
-        userinput::ClickButton(v->XiButton1);
-        EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
-    }
+    BuildDay(day2, kEmptyGroup);
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
     // Four rows for each of the current group's four machines; the second view the rows of
     // the two that worked.
     EXPECT_EQ(day.vds.VDS->RecordCount(), 16);
@@ -743,20 +738,14 @@ TEST_F(DetailViews, TheDayViewsListTheCurrentGroupUnderTheHostsGroupName) {
 
 TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
     Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
-    const uint8_t before = SVGrupa.nr;
-    SVGrupa.nr = uint8_t(kEmptyGroup);
     TMRP_D_Day day;
     TMRP_D_Day2 day2;
     for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
-        v->FormBuild();
-        v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
-        v->show();
-        userinput::ClickButton(v->XiButton1);
+        BuildDay(*v, kEmptyGroup, kEmptyGroup);
         EXPECT_EQ(v->vds.VDS->RecordCount(), 0);
         EXPECT_EQ(v->report.Prepare().pages.size(), 1u);
         EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
     }
-    SVGrupa.nr = before;
     TMRP_D_Tools tools;
     tools.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
     ASSERT_EQ(tools.sg1->rowCount(), 1) << "the captions alone";
