@@ -274,6 +274,28 @@ TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
     }
 }
 
+namespace {
+
+// Clicks the order's row in the list, in its name column.
+void ClickOrder(TMRP_D_TASK& v, int id) {
+    QAbstractItemView* grid = v.DV.dbgrid;
+    ASSERT_TRUE(grid);
+    int nameCol = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == HBX.LANG->fraza(504))
+            nameCol = c;
+    ASSERT_GE(nameCol, 0);
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (v.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id)
+            row = r;
+    ASSERT_GE(row, 0) << id;
+    userinput::ClickCell(grid, row, nameCol);
+    ASSERT_EQ(v.DV.DSA.ID(1), id);
+}
+
+} // namespace
+
 // Moving to another order lists only that order's notifications, whatever "EV" shows; "EV" or
 // a mode-group button then lists every event of the order.
 TEST_F(ReportOrders, AnotherOrderShowsItsNotificationsUntilEVOrAModeGroupAsksForAll) {
@@ -282,23 +304,10 @@ TEST_F(ReportOrders, AnotherOrderShowsItsNotificationsUntilEVOrAModeGroupAsksFor
     ASSERT_TRUE(v.data_ok);
     v.show();
     QApplication::processEvents();
-    QAbstractItemView* grid = v.DV.dbgrid;
-    ASSERT_TRUE(grid);
-    int nameCol = -1;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == HBX.LANG->fraza(504))
-            nameCol = c;
-    ASSERT_GE(nameCol, 0);
     // Clicks the order's row and waits for the delayed scroll to load its events.
     const auto go = [&](int id) {
-        int row = -1;
-        for (int r = 0; r < grid->model()->rowCount(); ++r)
-            if (v.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id)
-                row = r;
-        ASSERT_GE(row, 0) << id;
         v.mes_ev->Get_Mode2(0, 0, false); // nothing listed until the delayed scroll reads
-        userinput::ClickCell(grid, row, nameCol);
-        ASSERT_EQ(v.DV.DSA.ID(1), id);
+        ClickOrder(v, id);
         for (int i = 0; i < 60 && v.mes_ev->Count() == 0; ++i)
             QTest::qWait(50);
     };
@@ -319,6 +328,26 @@ TEST_F(ReportOrders, AnotherOrderShowsItsNotificationsUntilEVOrAModeGroupAsksFor
     go(102);
     userinput::ClickButton(v.CheckBox1); // cleared: the notifications again
     EXPECT_EQ(v.mes_ev->Count(), 1);
+}
+
+// The product chip's pick button narrows the list to the current row's product; its clear
+// button lifts the filter.
+TEST_F(ReportOrders, TheProductChipTakesTheRowsProductAndItsClearButtonLiftsIt) {
+    TMRP_D_TASK v;
+    v.resize(1300, 800);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    v.show();
+    QApplication::processEvents();
+    ASSERT_EQ(Ids(v), (QList<int>{101, 102, 103, 104}));
+    ClickOrder(v, 103);
+    userinput::ClickButton(v.MultiFiltr1->Fbutton1);
+    EXPECT_EQ(v.MultiFiltr1->idd, 202);
+    EXPECT_EQ(Ids(v), (QList<int>{103, 104}));
+    userinput::ClickButton(v.MultiFiltr1->Fbutton2);
+    EXPECT_EQ(v.MultiFiltr1->idd, 0);
+    EXPECT_EQ(Ids(v), (QList<int>{101, 102, 103, 104}));
 }
 
 // The machine number's column ("sv", its key a lower-case "h" that hides nothing) shows at its
