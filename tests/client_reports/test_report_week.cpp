@@ -6,6 +6,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "test_dialog.h"
 #include "user_input.h"
 
 #include "treport_render.h"
@@ -18,12 +19,24 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
 namespace {
+
+// Answers the week picker with a chosen date (0: cancelled) and keeps the date it was opened on.
+class TWeekDialog : public TTestDialog {
+public:
+    double week = 0;
+    double openedOn = -1;
+    double GetWeek(double dt) override {
+        openedOn = dt;
+        return week;
+    }
+};
 
 class ReportWeek : public ReportsTest {
 protected:
@@ -210,4 +223,25 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_TRUE(text.contains(HBX.LANG->fraza(724))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*z\\s*1"))))
         << text.toStdString();
+}
+
+TEST_F(ReportWeek, ThePickerTakesThePickedWeekAndTodaysWhenCancelled) {
+    auto* d = new TWeekDialog;
+    HBX.InstallDialog(std::unique_ptr<THBX_Dialog>(d));
+    const auto back = qScopeGuard([] { InstallTestDialog(); });
+    TMRP_D_Week v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.show();
+    d->week = plat::EncodeDateTime(2026, 11, 12, 10, 0, 0, 0); // a Thursday
+    userinput::ClickButton(v.XiButton2);
+    EXPECT_EQ(d->openedOn, double(plat::Clock().Now())) << "the picker opens on today";
+    EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 09")))
+        << v.Label1->text().toStdString();
+    EXPECT_EQ(v.wpp.kolejnedni[0], 9);
+    // Cancelled: today's week, that of Monday 30 November.
+    d->week = 0;
+    userinput::ClickButton(v.XiButton2);
+    EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 30")))
+        << v.Label1->text().toStdString();
 }
