@@ -116,7 +116,7 @@ std::vector<TGroupMember> TSVGrupa::GetMemberSlotsByNr(int nrg) const {
     const TcfgGrupa& g = cfg_grupa[size_t(nrg)];
     for (int slot = 1; slot <= kMaxGroupMembers; ++slot)
         if (memberSV(g.lsv[size_t(slot)].id))
-            members.push_back({g.lsv[size_t(slot)].id, g.lsv[size_t(slot)].brk});
+            members.push_back({g.lsv[size_t(slot)].id, g.lsv[size_t(slot)].brk, slot});
     return members;
 }
 

@@ -25,6 +25,7 @@ constexpr int kGroupMemberSlots = kMaxGroupMembers;
 struct TGroupMember {
     int id = 0;
     bool brk = false;
+    int slot = 0; // the member slot 1..200 that holds it
 };
 
 struct TSVGrupaRec {

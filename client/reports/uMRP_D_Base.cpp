@@ -227,7 +227,8 @@ TMRP_D_Preview::TMRP_D_Preview(const QString& code, const QString& arKey, QWidge
 TMRP_D_Preview::~TMRP_D_Preview() = default;
 
 void TMRP_D_Preview::FormBuild() {
-    const bool ar = HBX.CFG && HBX.CFG->A.AppLIniFile
+    // A view without the box (empty key) keeps nothing in the settings file.
+    const bool ar = !arKey_.isEmpty() && HBX.CFG && HBX.CFG->A.AppLIniFile
                         ? HBX.CFG->A.AppLIniFile->ReadBool(QStringLiteral("mrp"), arKey_, true)
                         : true;
     CheckBox2->setChecked(ar);
@@ -258,7 +259,7 @@ void TMRP_D_Preview::ShowReport() {
 
 void TMRP_D_Preview::closeEvent(QCloseEvent* e) {
     BTN_R->stop();
-    if (HBX.CFG && HBX.CFG->A.AppLIniFile)
+    if (!arKey_.isEmpty() && HBX.CFG && HBX.CFG->A.AppLIniFile)
         HBX.CFG->A.AppLIniFile->WriteBool(QStringLiteral("mrp"), arKey_, CheckBox2->isChecked());
     TMRP_D_Base::closeEvent(e);
 }

@@ -122,7 +122,7 @@ public:
     static QString BusyShift(int day, int shift) {
         return QStringLiteral("D:%1 S:%2").arg(day).arg(shift);
     }
-    static QString BusyMember(int pos) { return QStringLiteral("NR:%1").arg(pos); }
+    static QString BusyMember(int slot) { return QStringLiteral("NR:%1").arg(slot); }
     static QString BusySV(int sv) { return QStringLiteral("SV:%1").arg(sv); }
     static QString BusyProduct(int id) { return QStringLiteral("PID:%1").arg(id); }
 

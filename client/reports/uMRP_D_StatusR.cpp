@@ -143,15 +143,14 @@ void TMRP_D_StatusR::RefreshGroup() {
     QString list;
     cc.Reset();
     // Only the machines of the first machine's model: their reason slots mean the same.
-    const std::vector<int> members = GroupMembers();
-    int pos = 0;
-    for (int sv : members) {
-        ++pos;
+    for (const TGroupMember& m : SVGrupa.GetMemberSlotsByNr(grupa_nr)) {
+        const int sv = m.id;
         if (sv < 1 || sv > kMaxSlots || cfg_sv[size_t(sv)].model != first_model)
             continue;
         nrsv = sv;
         list += cfg_sv[size_t(sv)].nazwa.toHtmlEscaped() + QStringLiteral("<br>");
-        BusyText(BusyMember(pos));
+        // The member's slot in the group, gaps included.
+        BusyText(BusyMember(m.slot));
         if (!Guard().Pump())
             return;
         Request(sv);

@@ -23,7 +23,8 @@ const std::vector<TMRP_Column> kColumns = {
 
 } // namespace
 
-TMRP_D_users::TMRP_D_users() : TMRP_D_Preview(QStringLiteral("OP"), QStringLiteral("op")) {
+// No "AR" box, so no key of its own in the settings file.
+TMRP_D_users::TMRP_D_users() : TMRP_D_Preview(QStringLiteral("OP"), QString()) {
     SetCommands({NrsvCommand(),
                  GroupCommand([this] { gkey = SVGrupa.GetGkeyByNr(grupa_nr); }),
                  GuardedCommand(QStringLiteral("refresh"), [this] { CreateReport(); }),

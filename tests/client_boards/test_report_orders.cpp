@@ -22,7 +22,9 @@
 #include "uHBXC_FRX.h"
 #include "uHBXC_dataView.h"
 #include "uHBXC_export.h"
+#include "uHBX_Lang.h"
 #include "uMES_CFG_Rec.h"
+#include "uMES_EV.h"
 #include "uMES_HBX.h"
 #include "uMGUI.h"
 #include "uMRP_D_TASK.h"
@@ -270,6 +272,82 @@ TEST_F(ReportOrders, TheEventButtonsChooseTheirModeGroup) {
         userinput::ClickButton(v.XiButton_ev[size_t(group)]);
         EXPECT_EQ(v.gmode, group);
     }
+}
+
+namespace {
+
+// Clicks the order's row in the list, in its name column.
+void ClickOrder(TMRP_D_TASK& v, int id) {
+    QAbstractItemView* grid = v.DV.dbgrid;
+    ASSERT_TRUE(grid);
+    int nameCol = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == HBX.LANG->fraza(504))
+            nameCol = c;
+    ASSERT_GE(nameCol, 0);
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (v.DV.DSA.ValueAt(1, r, QStringLiteral("ID")).toInt() == id)
+            row = r;
+    ASSERT_GE(row, 0) << id;
+    userinput::ClickCell(grid, row, nameCol);
+    ASSERT_EQ(v.DV.DSA.ID(1), id);
+}
+
+} // namespace
+
+// Moving to another order lists only that order's notifications, whatever "EV" shows; "EV" or
+// a mode-group button then lists every event of the order.
+TEST_F(ReportOrders, AnotherOrderShowsItsNotificationsUntilEVOrAModeGroupAsksForAll) {
+    TMRP_D_TASK v;
+    OnMachine(v);
+    ASSERT_TRUE(v.data_ok);
+    v.show();
+    QApplication::processEvents();
+    // Clicks the order's row and waits for the delayed scroll to load its events.
+    const auto go = [&](int id) {
+        v.mes_ev->Get_Mode2(0, 0, false); // nothing listed until the delayed scroll reads
+        ClickOrder(v, id);
+        for (int i = 0; i < 60 && v.mes_ev->Count() == 0; ++i)
+            QTest::qWait(50);
+    };
+    userinput::ClickTab(v.AdvPageControl1, v.XiButton_ev[0]->parentWidget());
+    go(101);
+    // Order 101 has three notifications and one other event.
+    EXPECT_EQ(v.mes_ev->Count(), 3);
+    userinput::ClickButton(v.CheckBox1);
+    ASSERT_TRUE(v.CheckBox1->isChecked());
+    EXPECT_EQ(v.mes_ev->Count(), 4);
+    go(102);
+    EXPECT_EQ(v.mes_ev->Count(), 1);
+    go(101);
+    EXPECT_TRUE(v.CheckBox1->isChecked());
+    EXPECT_EQ(v.mes_ev->Count(), 3) << "the box still checked, only the notifications";
+    userinput::ClickButton(v.XiButton_ev[0]); // "ALL"
+    EXPECT_EQ(v.mes_ev->Count(), 4);
+    go(102);
+    userinput::ClickButton(v.CheckBox1); // cleared: the notifications again
+    EXPECT_EQ(v.mes_ev->Count(), 1);
+}
+
+// The product chip's pick button narrows the list to the current row's product; its clear
+// button lifts the filter.
+TEST_F(ReportOrders, TheProductChipTakesTheRowsProductAndItsClearButtonLiftsIt) {
+    TMRP_D_TASK v;
+    v.resize(1300, 800);
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    v.show();
+    QApplication::processEvents();
+    ASSERT_EQ(Ids(v), (QList<int>{101, 102, 103, 104}));
+    ClickOrder(v, 103);
+    userinput::ClickButton(v.MultiFiltr1->Fbutton1);
+    EXPECT_EQ(v.MultiFiltr1->idd, 202);
+    EXPECT_EQ(Ids(v), (QList<int>{103, 104}));
+    userinput::ClickButton(v.MultiFiltr1->Fbutton2);
+    EXPECT_EQ(v.MultiFiltr1->idd, 0);
+    EXPECT_EQ(Ids(v), (QList<int>{101, 102, 103, 104}));
 }
 
 // The machine number's column ("sv", its key a lower-case "h" that hides nothing) shows at its

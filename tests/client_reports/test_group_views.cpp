@@ -21,6 +21,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_FacadeLog.h"
 #include "uMES_SVARRAY.h"
+#include "uMES_TCP_klient.h"
 #include "uMRP_D_Grupa.h"
 #include "uMRP_D_Grupa2.h"
 #include "uMRP_D_GrupaUR.h"
@@ -33,8 +34,10 @@
 #include <algorithm>
 #include <deque>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -165,6 +168,33 @@ TEST_F(GroupViews, TheFirstGroupCommandRunsTheCurrentShift) {
     userinput::ClickButton(v.ranges[5]);
     EXPECT_EQ(v.range_mode, kGdppCustomRange);
     EXPECT_EQ(v.Guard().Runs(), 1);
+}
+
+// The link lamp follows the station link every 500 ms from the first group command: lime once
+// every member of the group has answered, red before.
+TEST_F(GroupViews, TheLinkLampShowsWhetherEveryMemberHasAnswered) {
+    TMESTCP_klient& link = TMESTCP_klient::Instance();
+    const bool before = link.end_first_scan;
+    const auto back = qScopeGuard([&] { link.end_first_scan = before; });
+    TMRP_D_Grupa v;
+    v.FormBuild();
+    v.resize(1600, 400);
+    v.show();
+    EXPECT_FALSE(v.Timer1.isActive());
+    EXPECT_EQ(v.Shape1->size(), QSize(9, 25));
+    const auto lamp = [&] {
+        const QImage img = v.Shape1->grab().toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    };
+    link.end_first_scan = false;
+    v.FormCommand(QStringLiteral("group"), kGroup, 0);
+    ASSERT_TRUE(v.Timer1.isActive());
+    EXPECT_EQ(v.Timer1.interval(), 500);
+    QTest::qWait(650);
+    EXPECT_EQ(lamp(), QColor(255, 0, 0));
+    link.end_first_scan = true;
+    QTest::qWait(650);
+    EXPECT_EQ(lamp(), QColor(0, 255, 0));
 }
 
 TEST_F(GroupViews, SortsKeepTheTopRowAndTimeFormatsRefillWithoutARun) {

@@ -41,6 +41,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -50,6 +51,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -207,6 +209,33 @@ TEST_F(DetailViews, OperatorRowsOfAMachineAndAGroup) {
         EXPECT_EQ(MRP_tool.H.podmiot, QLatin1String(c.subject));
         EXPECT_EQ(MRP_tool.H.header, HBX.LANG->fraza(c.group ? 718 : 719));
     }
+}
+
+// The operators view builds at every refresh: it shows no refresh button or "AR" box and keeps
+// no key of its own in the settings file.
+TEST_F(DetailViews, TheOperatorsViewKeepsNoRefreshSetting) {
+    QTemporaryDir dir;
+    HBX.CFG->A.AppLIniFile = std::make_unique<TIniFile>(dir.path() + QStringLiteral("/u.ini"));
+    const auto back = qScopeGuard([] { HBX.CFG->A.AppLIniFile.reset(); });
+    {
+        TMRP_D_users v;
+        v.FormBuild();
+        v.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(v.XiButton1->isVisible());
+        EXPECT_FALSE(v.CheckBox2->isVisible());
+        v.close();
+    }
+    EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadSection(QStringLiteral("mrp")), QStringList());
+    {
+        // Beside it, a view with the box keeps its key.
+        TMRP_D_product v;
+        v.FormBuild();
+        v.show();
+        v.close();
+    }
+    EXPECT_EQ(HBX.CFG->A.AppLIniFile->ReadSection(QStringLiteral("mrp")),
+              QStringList{QStringLiteral("prd")});
 }
 
 TEST_F(DetailViews, AnEmptyGroupGivesTheHeaderWithoutRows) {
@@ -401,6 +430,19 @@ TEST_F(DetailViews, ExtendedStatusesOfAGroupSumTheFirstMachinesModelOnly) {
     EXPECT_FALSE(StatusRow(e.picture, 0));
 }
 
+// The busy text names the member slot of the machine being read, empty slots counted.
+TEST_F(DetailViews, ExtendedStatusesOfAGroupNameTheSlotInTheBusyText) {
+    // Machine 3 (model 1) in slot 120: slots 3 to 119 empty, slot 4 no machine.
+    cfg_grupa[rfix::kGroup].lsv[120].id = rfix::kSvC;
+    const auto back = qScopeGuard([] { cfg_grupa[rfix::kGroup].lsv[120].id = 0; });
+    TMRP_D_StatusR v;
+    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("refresh"), 0, 0);
+    EXPECT_EQ(v.requests, 2);
+    EXPECT_EQ(v.nrsv, rfix::kSvC);
+    EXPECT_EQ(sql_wait_reports_text, QStringLiteral("NR:120"));
+}
+
 QString ProductCell(const TMRP_D_product& v, int id, const char* field) {
     const THBX_MemTable& t = *v.vds.VDS;
     for (int r = 0; r < t.RecordCount(); ++r)
@@ -513,13 +555,14 @@ QString DayCell(const TMRP_D_Day& v, int sv, int zmiana, const char* field) {
     return QStringLiteral("<no row>");
 }
 
-// Day 7 of the current group (the fixture's group): the statement built at once.
-void BuildDay(TMRP_D_Day& v) {
+// Day 7 of the host's group hostGroup while the client's current group is currentGroup (both
+// the fixture's group unless given): the statement built at once.
+void BuildDay(TMRP_D_Day& v, int hostGroup = rfix::kGroup, int currentGroup = rfix::kGroup) {
     const uint8_t before = SVGrupa.nr;
-    SVGrupa.nr = uint8_t(rfix::kGroup);
+    SVGrupa.nr = uint8_t(currentGroup);
     v.resize(1100, 700);
     v.FormBuild();
-    v.FormCommand(QStringLiteral("group"), rfix::kGroup, 0);
+    v.FormCommand(QStringLiteral("group"), hostGroup, 0);
     v.show();
     userinput::ClickButton(v.XiButton1);
     SVGrupa.nr = before;
@@ -586,6 +629,39 @@ TEST_F(DetailViews, TheDayStatementByOrderAndOperator) {
                              QStringLiteral("ZL-103"), QStringLiteral("Operator")}));
 }
 
+TEST_F(DetailViews, TheTwelveHourCalendarGivesTheDayViewsTwoShifts) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    mes_shift.SetDef(2); // two shifts of 12 hours
+    const auto back = qScopeGuard([] { mes_shift.SetDef(0); });
+    TMRP_D_Day day;
+    BuildDay(day);
+    TMRP_D_Day2 byOrder;
+    BuildDay(byOrder);
+    {
+        SCOPED_TRACE("day view: shift rows 1, 2, an empty row 3 and the sum, per member");
+        ASSERT_EQ(day.vds.VDS->RecordCount(), 16);
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 1, "czasp_s").isEmpty());
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 2, "czasp_s").isEmpty());
+        EXPECT_FALSE(DayCell(day, rfix::kSvA, 4, "czasp_s").isEmpty());
+        for (int sv : {rfix::kSvA, rfix::kSvB, rfix::kSvFar, rfix::kSvBig}) {
+            EXPECT_EQ(DayCell(day, sv, 3, "zmiana_s"), HBX.LANG->fraza(26) + QStringLiteral("  3"));
+            for (const char* f :
+                 {"czasp_s", "czasawarii_s", "czaspostojunp_s", "cykle_s", "produkt_s", "oee_str",
+                  "braki_s", "brakiprocent_s", "kwh_s", "kg_s"})
+                EXPECT_EQ(DayCell(day, sv, 3, f), QString()) << sv << " " << f;
+        }
+    }
+    {
+        SCOPED_TRACE("by order and operator: rows of shifts 1 and 2 only");
+        const THBX_MemTable& t = *byOrder.vds.VDS;
+        ASSERT_GT(t.RecordCount(), 0);
+        std::set<int> shifts;
+        for (int r = 0; r < t.RecordCount(); ++r)
+            shifts.insert(t.Value(r, QStringLiteral("zmiana")).toInt());
+        EXPECT_EQ(shifts, (std::set<int>{1, 2}));
+    }
+}
+
 TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {
     // October: the fixture has no bars, scrap or status rows there.
     Range(plat::EncodeDateTime(2026, 10, 1, 0, 0, 0, 0),
@@ -642,22 +718,34 @@ TEST_F(DetailViews, ARangeWithoutDataShowsNoFigures) {
     }
 }
 
+// The day views list the machines of the client's current group and name the host's group.
+TEST_F(DetailViews, TheDayViewsListTheCurrentGroupUnderTheHostsGroupName) {
+    Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
+    TMRP_D_Day day;
+    BuildDay(day, kEmptyGroup);
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
+    TMRP_D_Day2 day2;
+    BuildDay(day2, kEmptyGroup);
+    EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
+    // Four rows for each of the current group's four machines; the second view the rows of
+    // the two that worked.
+    EXPECT_EQ(day.vds.VDS->RecordCount(), 16);
+    std::set<int> machines;
+    for (int r = 0; r < day2.vds.VDS->RecordCount(); ++r)
+        machines.insert(day2.vds.VDS->Value(r, QStringLiteral("nsv")).toInt());
+    EXPECT_EQ(machines, (std::set<int>{rfix::kSvA, rfix::kSvB}));
+}
+
 TEST_F(DetailViews, AnEmptyGroupGivesTheDayAndToolsViewsTheirHeadersAlone) {
     Range(rfix::Day(7), rfix::Day(7, 23, 59, 59), QStringLiteral("2026-11-07"), 7);
-    const uint8_t before = SVGrupa.nr;
-    SVGrupa.nr = uint8_t(kEmptyGroup);
     TMRP_D_Day day;
     TMRP_D_Day2 day2;
     for (TMRP_D_Day* v : {static_cast<TMRP_D_Day*>(&day), static_cast<TMRP_D_Day*>(&day2)}) {
-        v->FormBuild();
-        v->FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
-        v->show();
-        userinput::ClickButton(v->XiButton1);
+        BuildDay(*v, kEmptyGroup, kEmptyGroup);
         EXPECT_EQ(v->vds.VDS->RecordCount(), 0);
         EXPECT_EQ(v->report.Prepare().pages.size(), 1u);
         EXPECT_EQ(MRP_tool.H.podmiot, QStringLiteral("Pusta"));
     }
-    SVGrupa.nr = before;
     TMRP_D_Tools tools;
     tools.FormCommand(QStringLiteral("group"), kEmptyGroup, 0);
     ASSERT_EQ(tools.sg1->rowCount(), 1) << "the captions alone";

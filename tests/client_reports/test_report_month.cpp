@@ -21,6 +21,7 @@
 #include "uMRP_Host_Base.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -232,4 +233,54 @@ TEST_F(ReportMonth, OnlyDaysWithProductionAndALeapFebruary) {
                                     [](int32_t t) { return t != 0; }));
         }
     }
+}
+
+TEST_F(ReportMonth, TheTwelveHourCalendarKeepsAnEmptyThirdShiftRow) {
+    mes_shift.SetDef(2); // two shifts of 12 hours
+    const auto back = qScopeGuard([] { mes_shift.SetDef(0); });
+    Month(2026, 11);
+    TMRP_D_MC v;
+    Build(v, rfix::kSvA, false);
+    // Every day still has its three shift rows, the sum and the running total.
+    ASSERT_EQ(v.vds.VDS->RecordCount(), 30 * 5);
+    EXPECT_FALSE(Cell(v, 2, 1, "czasp_s").isEmpty());
+    EXPECT_FALSE(Cell(v, 2, 2, "czasp_s").isEmpty());
+    for (int d = 1; d <= 30; ++d) {
+        EXPECT_EQ(Cell(v, d, 3, "zmianastr"), HBX.LANG->fraza(26) + QStringLiteral(" 3")) << d;
+        for (const char* f : {"czasp_s", "czasawarii_s", "czaspostojunp_s", "cykle_s", "produkt_s",
+                              "oee_str", "braki_s", "brakiprocent_s", "kwh_s", "kg_s"})
+            EXPECT_EQ(Cell(v, d, 3, f), QString()) << "day " << d << " " << f;
+    }
+    // No bar of the picture stands for a third shift.
+    for (int d = 1; d <= 31; ++d)
+        for (int sr = 0; sr <= 3; ++sr)
+            EXPECT_EQ(v.ch_prc[size_t(sr)][size_t(d)][3], 0.0f) << d << " " << sr;
+}
+
+TEST_F(ReportMonth, TheOEEBarIsGreenOnlyAbove50) {
+    TMRP_D_MC v;
+    const QRgb red = qRgb(0xFF, 0x00, 0x00), green = qRgb(0x00, 0x80, 0x00);
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF), black = qRgb(0, 0, 0);
+    const struct {
+        float oee;
+        QRgb above; // the pixel just above the base line
+    } cases[] = {
+        {50.0f, red}, {50.5f, green}, {12.0f, red}, {100.0f, green}, {0.0f, white},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        v.ch_prc[3][i + 1][2] = cases[i].oee;
+    const QImage img = v.MonthPicture();
+    // The OEE row's bars stand on y 80 (their lowest pixel row 79); day d's second shift 6
+    // pixels right of its first.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].oee);
+        const int x = 10 + 22 * int(i) + 6 + 2;
+        EXPECT_EQ(img.pixel(x, 79), cases[i].above);
+    }
+    // An OEE of 0 draws only the zero line on the base line.
+    EXPECT_EQ(img.pixel(10 + 22 * 4 + 6 + 2, 80), black);
+    // A bar of 50 stands half the row's 50 pixels: 25 pixels up from the base line.
+    const int x50 = 10 + 6 + 2;
+    EXPECT_EQ(img.pixel(x50, 80 - 25), red);
+    EXPECT_EQ(img.pixel(x50, 80 - 26), white);
 }

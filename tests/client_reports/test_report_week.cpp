@@ -6,23 +6,37 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "test_dialog.h"
 #include "user_input.h"
 
 #include "treport_render.h"
 #include "uHBX_CORE.h"
 #include "uHBX_Lang.h"
+#include "uMES_CFG_Rec.h"
 #include "uMES_Shift.h"
 #include "uMRP_D_Week.h"
 #include "uMRP_D_Week_PP.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
 namespace {
+
+// Answers the week picker with a chosen date (0: cancelled) and keeps the date it was opened on.
+class TWeekDialog : public TTestDialog {
+public:
+    double week = 0;
+    double openedOn = -1;
+    double GetWeek(double dt) override {
+        openedOn = dt;
+        return week;
+    }
+};
 
 class ReportWeek : public ReportsTest {
 protected:
@@ -157,6 +171,15 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     // "print" before a week was chosen: the label's first text as the second header.
     v.FormCommand(QStringLiteral("print"), 0, 0);
     ASSERT_EQ(printed.size(), 1u);
+    {
+        QStringList texts;
+        for (const vrep::TPlaced& it : printed[0].pages.at(0).items)
+            texts << it.text;
+        EXPECT_TRUE(texts.contains(HBX.LANG->fraza(727))) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains(HBX.LANG->fraza(724) + QStringLiteral("  ") +
+                                   cfg_sv[size_t(rfix::kSvA)].nazwa))
+            << texts.join('|').toStdString();
+    }
     // "refresh" changes nothing.
     v.FormCommand(QStringLiteral("refresh"), 0, 0);
     EXPECT_EQ(v.Label1->text(), HBX.LANG->fraza(727));
@@ -200,4 +223,25 @@ TEST_F(ReportWeek, ViewPicksItsWeekAndPrintsTheShownTab) {
     EXPECT_TRUE(text.contains(HBX.LANG->fraza(724))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*z\\s*1"))))
         << text.toStdString();
+}
+
+TEST_F(ReportWeek, ThePickerTakesThePickedWeekAndTodaysWhenCancelled) {
+    auto* d = new TWeekDialog;
+    HBX.InstallDialog(std::unique_ptr<THBX_Dialog>(d));
+    const auto back = qScopeGuard([] { InstallTestDialog(); });
+    TMRP_D_Week v;
+    v.FormBuild();
+    v.FormCommand(QStringLiteral("nrsv"), rfix::kSvA, 0);
+    v.show();
+    d->week = plat::EncodeDateTime(2026, 11, 12, 10, 0, 0, 0); // a Thursday
+    userinput::ClickButton(v.XiButton2);
+    EXPECT_EQ(d->openedOn, double(plat::Clock().Now())) << "the picker opens on today";
+    EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 09")))
+        << v.Label1->text().toStdString();
+    EXPECT_EQ(v.wpp.kolejnedni[0], 9);
+    // Cancelled: today's week, that of Monday 30 November.
+    d->week = 0;
+    userinput::ClickButton(v.XiButton2);
+    EXPECT_TRUE(v.Label1->text().endsWith(QStringLiteral(": 30")))
+        << v.Label1->text().toStdString();
 }

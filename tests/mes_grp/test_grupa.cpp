@@ -146,6 +146,10 @@ TEST_F(Groups, MembersInSlotsWithGaps) {
     EXPECT_EQ(SVGrupa.GetIndexBySV(41), 7);
     EXPECT_EQ(SVGrupa.GetSVbyIndex(3), 40);
     EXPECT_EQ(SVGrupa.GetGkeyByNr(3), "40,41");
+    const std::vector<TGroupMember> held = SVGrupa.GetMemberSlotsByNr(3);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].slot, 3);
+    EXPECT_EQ(held[1].slot, 7) << "each member names the slot that holds it";
     SVGrupa.HD.Calculate(false);
     EXPECT_EQ(SVGrupa.HD._mcount, 2) << "members after a gap are counted";
 }
