@@ -1,5 +1,6 @@
 #include "uHBX_D_DTF1.h"
 
+#include "thbx_monthcalendar.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_D_Tools.h"
@@ -27,7 +28,7 @@ QSpinBox* Spin(QWidget* parent, int max) {
 } // namespace
 
 THBX_DateSide::THBX_DateSide(QWidget* parent, bool endSide) : QWidget(parent), end_(endSide) {
-    Calendar = new QCalendarWidget(this);
+    Calendar = new THBX_MonthCalendar(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));
     Calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     Calendar->setFirstDayOfWeek(Qt::Monday);
