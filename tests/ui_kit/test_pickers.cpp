@@ -56,6 +56,44 @@ TEST_F(Pickers, MonthListKeepsTheTimeAndClampsTheDay) {
     EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 1)));
 }
 
+// Every month of the lists is in sight at once, its number and name whole.
+TEST_F(Pickers, TheMonthListsShowAllTwelveMonths) {
+    THBX_D_DTF1 day;
+    day.start_DateTime = DT(2024, 1, 31);
+    day.Build();
+    THBX_D_DTF2 range;
+    range.start_DateTime = DT(2024, 1, 1);
+    range.stop_DateTime = DT(2024, 1, 31);
+    range.Build();
+    const struct {
+        const char* list;
+        QWidget* window;
+        QListWidget* months;
+    } lists[] = {{"day", &day, day.Side->Months},
+                 {"range start", &range, range.From->Months},
+                 {"range end", &range, range.To->Months}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        l.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(l.window));
+        ASSERT_EQ(l.months->count(), 12);
+        l.months->clearSelection();
+        const QRect seen = l.months->viewport()->rect();
+        const QImage img = l.months->viewport()->grab().toImage();
+        for (int m = 0; m < 12; ++m) {
+            const QRect r = l.months->visualRect(l.months->model()->index(m, 0));
+            EXPECT_TRUE(r.top() >= seen.top() && r.bottom() <= seen.bottom()) << "month " << m + 1;
+            // A clipped name would run into the list's right edge.
+            bool clear = true;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = seen.right() - 3; x <= seen.right(); ++x)
+                    clear = clear && QColor(img.pixel(x, y)).lightness() > 200;
+            EXPECT_TRUE(clear) << "month " << m + 1;
+        }
+        l.window->hide();
+    }
+}
+
 TEST_F(Pickers, TodayKeepsTheStartTime) {
     Answer(
         [](QWidget* w) {
