@@ -1,5 +1,6 @@
 #include "uHBX_D_DTF1.h"
 
+#include "thbx_monthcalendar.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_D_Tools.h"
@@ -13,6 +14,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QSpinBox>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,7 +29,7 @@ QSpinBox* Spin(QWidget* parent, int max) {
 } // namespace
 
 THBX_DateSide::THBX_DateSide(QWidget* parent, bool endSide) : QWidget(parent), end_(endSide) {
-    Calendar = new QCalendarWidget(this);
+    Calendar = new THBX_MonthCalendar(this);
     Calendar->setObjectName(QStringLiteral("Calendar"));
     Calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     Calendar->setFirstDayOfWeek(Qt::Monday);
@@ -35,8 +37,17 @@ THBX_DateSide::THBX_DateSide(QWidget* parent, bool endSide) : QWidget(parent), e
     Calendar->setGridVisible(true);
     Months = new QListWidget(this);
     Months->setObjectName(QStringLiteral("Months"));
-    Months->setFixedWidth(110);
     dialog_tool.SetMounthList(Months);
+    // All twelve months in sight, without scrolling.
+    Months->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Months->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * Months->frameWidth();
+    int names = 0;
+    for (int m = 1; m <= 12; ++m)
+        names = std::max(names, Months->fontMetrics().horizontalAdvance(dialog_tool.glang(29 + m)));
+    // The numbers' column of 25 px, the longest name and the entry's margins.
+    Months->setFixedWidth(std::max(110, 25 + names + 16 + frame));
+    Months->setMinimumHeight(12 * Months->sizeHintForRow(0) + frame);
     Year = new QSpinBox(this);
     Year->setObjectName(QStringLiteral("Year"));
     Year->setRange(0, 9999);

@@ -344,7 +344,9 @@ void tdialog_tool::SetMounthList(QListWidget* L) const {
     if (!qobject_cast<THBX_HTMLItemDelegate*>(L->itemDelegate()))
         L->setItemDelegate(new THBX_HTMLItemDelegate(L));
     for (int m = 1; m <= 12; ++m)
-        L->addItem(QStringLiteral("%1  %2").arg(m, 2, 10, QChar(u'0')).arg(glang(29 + m)));
+        L->addItem(QStringLiteral("<b>%1</b><IND x=\"25\">%2")
+                       .arg(m, 2, 10, QChar(u'0'))
+                       .arg(glang(29 + m)));
 }
 
 void tdialog_tool::SpiTime(QSpinBox* h, QSpinBox* m, QSpinBox* s, double time) const {

@@ -1,5 +1,6 @@
 #include "uHBX_D_WEEK.h"
 
+#include "thbx_monthcalendar.h"
 #include "uHBX_D_Tools.h"
 
 #include <QtCore/QLocale>
@@ -8,7 +9,7 @@
 THBX_D_WEEK::THBX_D_WEEK(QWidget* parent) : THBX_FrameDialog(parent) {
     dialog_tool.SetMouseDrag(this);
     setFixedSize(321, 315);
-    PlannerCalendar1 = new QCalendarWidget(this);
+    PlannerCalendar1 = new THBX_MonthCalendar(this);
     PlannerCalendar1->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     PlannerCalendar1->setFirstDayOfWeek(Qt::Monday);
     PlannerCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);

@@ -373,6 +373,44 @@ TEST_F(ListView, MarksAndDeletesThroughTheWindow) {
     EXPECT_TRUE(w.view.TestTabFlag(3)); // once again after a row change
 }
 
+// A double-click on a row edits it, or takes it in a picker or in a list without tool
+// buttons; a list without a tool bar has nothing to edit with. The mark column toggles the
+// mark only where the list uses it.
+TEST_F(ListView, ADoubleClickEditsOrTakesTheRowAsTheListIsSet) {
+    const struct {
+        const char* name;
+        bool noToolButton, noToolBar, select, columnM;
+        const char* field;
+        int action; // -1: none
+    } cases[] = {
+        {"tool buttons", false, false, false, true, "NAZWA", 2},
+        {"picker", false, false, true, true, "NAZWA", 13},
+        {"no tool buttons", true, false, false, true, "NAZWA", 13},
+        {"no tool buttons, picker", true, false, true, true, "NAZWA", 13},
+        {"no tool bar", false, true, false, true, "NAZWA", -1},
+        {"no tool bar, picker", false, true, true, true, "NAZWA", 13},
+        {"mark column used", false, false, false, true, "M", 9},
+        {"mark column unused", false, false, false, false, "M", 2},
+        {"mark column unused, picker", false, false, true, false, "M", 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.view.cfg.no_tool_button = c.noToolButton;
+        w.view.cfg.no_lool_bar = c.noToolBar;
+        w.view.cfg.mode_select = c.select;
+        w.view.cfg.use_column_m = c.columnM;
+        w.Make(env.db.get());
+        EXPECT_EQ(w.view.fbutton_action_edit == nullptr, c.noToolButton || c.noToolBar);
+        w.actions.clear();
+        userinput::DoubleClickCell(w.view.dbgrid, 0, w.ViewColumn(QString::fromLatin1(c.field)));
+        if (c.action < 0)
+            EXPECT_TRUE(w.actions.empty());
+        else
+            EXPECT_EQ(w.actions, std::vector<int>{c.action});
+    }
+}
+
 TEST_F(ListView, SettingsAndLayoutComeBack) {
     {
         Window w;

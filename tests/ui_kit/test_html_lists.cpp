@@ -124,8 +124,10 @@ TEST(HtmlLists, MonthListGetsTwelveMarkedUpEntries) {
     dialog_tool.SetMounthList(&months);
     ASSERT_EQ(months.count(), 12);
     EXPECT_TRUE(qobject_cast<THBX_HTMLItemDelegate*>(months.itemDelegate()));
-    EXPECT_TRUE(months.item(0)->text().startsWith(QStringLiteral("01  ")));
-    EXPECT_TRUE(months.item(11)->text().startsWith(QStringLiteral("12  ")));
+    EXPECT_EQ(months.item(0)->text(),
+              QStringLiteral("<b>01</b><IND x=\"25\">") + dialog_tool.glang(30));
+    EXPECT_EQ(months.item(11)->text(),
+              QStringLiteral("<b>12</b><IND x=\"25\">") + dialog_tool.glang(41));
     // A second fill keeps the one delegate.
     QAbstractItemDelegate* first = months.itemDelegate();
     dialog_tool.SetMounthList(&months);

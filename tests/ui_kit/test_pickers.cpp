@@ -15,9 +15,12 @@
 #include "ui_driver.h"
 #include "user_input.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QSpinBox>
+
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,44 @@ TEST_F(Pickers, MonthListKeepsTheTimeAndClampsTheDay) {
     EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 29, 10, 15, 0)));
     userinput::DoubleClickCell(f.Side->Months, 1, 0);
     EXPECT_TRUE(Near(f.Side->Value(false), DT(2024, 2, 1)));
+}
+
+// Every month of the lists is in sight at once, its number and name whole.
+TEST_F(Pickers, TheMonthListsShowAllTwelveMonths) {
+    THBX_D_DTF1 day;
+    day.start_DateTime = DT(2024, 1, 31);
+    day.Build();
+    THBX_D_DTF2 range;
+    range.start_DateTime = DT(2024, 1, 1);
+    range.stop_DateTime = DT(2024, 1, 31);
+    range.Build();
+    const struct {
+        const char* list;
+        QWidget* window;
+        QListWidget* months;
+    } lists[] = {{"day", &day, day.Side->Months},
+                 {"range start", &range, range.From->Months},
+                 {"range end", &range, range.To->Months}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        l.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(l.window));
+        ASSERT_EQ(l.months->count(), 12);
+        l.months->clearSelection();
+        const QRect seen = l.months->viewport()->rect();
+        const QImage img = l.months->viewport()->grab().toImage();
+        for (int m = 0; m < 12; ++m) {
+            const QRect r = l.months->visualRect(l.months->model()->index(m, 0));
+            EXPECT_TRUE(r.top() >= seen.top() && r.bottom() <= seen.bottom()) << "month " << m + 1;
+            // A clipped name would run into the list's right edge.
+            bool clear = true;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = seen.right() - 3; x <= seen.right(); ++x)
+                    clear = clear && QColor(img.pixel(x, y)).lightness() > 200;
+            EXPECT_TRUE(clear) << "month " << m + 1;
+        }
+        l.window->hide();
+    }
 }
 
 TEST_F(Pickers, TodayKeepsTheStartTime) {
@@ -176,6 +217,64 @@ TEST_F(Pickers, Week) {
     Answer(Click("XiButton1"));
     EXPECT_EQ(d.GetWeek(DT(2025, 6, 18)), DT(2025, 6, 18));
     EXPECT_FALSE(d.DT_Return.abort) << "the start day chosen";
+}
+
+// A day cell as a person sees it: blank when every pixel inside its grid lines has one colour.
+bool BlankCell(const QImage& img, const QRect& cell) {
+    const QRect inner = cell.adjusted(3, 3, -3, -3);
+    const QRgb fill = img.pixel(inner.topLeft());
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (img.pixel(x, y) != fill)
+                return false;
+    return true;
+}
+
+// March 2024 begins on a Friday: the first week row starts with 26 February, the last one
+// holds 1 to 7 April. Those days are not shown and take no click; the month's own days are.
+TEST_F(Pickers, CalendarsShowAndTakeOnlyTheDaysOfTheirMonth) {
+    THBX_D_DTF1 day;
+    day.start_DateTime = DT(2024, 3, 15);
+    day.Build();
+    THBX_D_WEEK week;
+    week.dt = DT(2024, 3, 15);
+    week.Build();
+    const struct {
+        const char* picker;
+        QWidget* window;
+        QCalendarWidget* calendar;
+        int firstDayColumn; // the week picker shows the week numbers first
+    } pickers[] = {{"day", &day, day.Side->Calendar, 0}, {"week", &week, week.PlannerCalendar1, 1}};
+    const struct {
+        int row, column; // of the day table, below its row of day names
+        QDate date;
+        bool shown;
+    } cells[] = {
+        {1, 0, QDate(2024, 2, 26), false},
+        {6, 3, QDate(2024, 4, 4), false},
+        {3, 2, QDate(2024, 3, 13), true},
+    };
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.picker);
+        p.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(p.window));
+        auto* table =
+            p.calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(table, nullptr);
+        const QImage img = table->viewport()->grab().toImage();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+            const QModelIndex at = table->model()->index(c.row, c.column + p.firstDayColumn);
+            ASSERT_EQ(table->model()->data(at).toInt(), c.date.day());
+            const QRect cell = table->visualRect(at);
+            EXPECT_EQ(BlankCell(img, cell), !c.shown);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_EQ(p.calendar->selectedDate(), c.shown ? c.date : QDate(2024, 3, 15));
+            EXPECT_EQ(p.calendar->monthShown(), 3);
+            p.calendar->setSelectedDate(QDate(2024, 3, 15));
+        }
+        p.window->hide();
+    }
 }
 
 TEST_F(Pickers, SelectorCaptions) {
