@@ -9,6 +9,7 @@
 #include "uServerHTTP_cmd.h"
 #include "uServerHTTP_data.h"
 #include "uServerHTTP_lang.h"
+#include "uServerNEW_HTTP_DB.h"
 #include "uServerTCP_Rec.h"
 
 #include <QtCore/QDir>
@@ -371,6 +372,48 @@ TEST(WebLanguage, TheTranslationFileFillsTextsAndNames) {
     EXPECT_TRUE(l.json_params.startsWith(QStringLiteral("Hello^")));
     EXPECT_EQ(l.get_info(), QStringLiteral("On [ EN ] All"));
     EXPECT_EQ(l.info, QStringLiteral("EN [All]"));
+}
+
+struct EventTextCase {
+    const char* name;
+    int mode;
+    int32_t p1, p2;
+    float v1, v2;
+    bool breakLine;
+    const char* text;
+    int icon;
+};
+
+// Machine 300 has no model: its status names are the base names of the translation.
+const EventTextCase kEventTexts[] = {
+    {"comment", 0, 0, 0, 0, 0, true, "Comment", 5},
+    {"status without duration", 1, 0, 0, 0, 0, true, "Status change\rWork", 0},
+    {"status by andon, then its duration", 1, 65, 1, 0, 0, true,
+     "Status change\rWork [A]  [00:01:05]", 0},
+    {"status on one line", 1, 65, 0, 0, 0, false, "Status change Work  [00:01:05]", 0},
+    {"work resumed after its break", 20, 3600, 0, 0, 0, true, "Resumed\rafter 01:00:00 break", 4},
+    {"mode 46 has no text", 46, 5, 5, 1, 1, true, "", 11},
+    {"mode 56 has no text", 56, 5, 5, 1, 1, true, "", 0},
+    {"scrap added", 70, 0, 3, 0, 0, true, "Scrap\r3", 11},
+    {"cycle time", 43, 0, 0, 2.5f, 3, true, "Cycle\rz 3.00 s. na 2.50 s.", 11},
+    {"unknown mode", 99, 1, 1, 1, 1, true, "", 0},
+};
+
+TEST(WebEventText, EachModeHasItsTextAndIcon) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"), "[lang]\r\nuse=1\r\nprefix=EN\r\nlang_file=en.txt\r\n");
+    Write(home.filePath("slang/en.txt"),
+          "[base]\r\n6=Work\r\n[txt]\r\n123=Cycle\r\n212=Comment\r\n213=Status change\r\n"
+          "220=Resumed\r\n221=after &&1 break\r\n233=Scrap\r\n");
+    const TServerHTTP_lang saved = sHTTP_Lang;
+    sHTTP_Lang.create(home.path());
+    for (const EventTextCase& c : kEventTexts) {
+        EXPECT_EQ(LGNModeName(c.mode, 300, 5, 6, c.p1, c.p2, c.v1, c.v2, c.breakLine),
+                  QString::fromUtf8(c.text))
+            << c.name;
+        EXPECT_EQ(EventIcon(c.mode), c.icon) << c.name;
+    }
+    sHTTP_Lang = saved;
 }
 
 } // namespace
