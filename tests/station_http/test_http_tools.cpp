@@ -3,6 +3,7 @@
 
 #include "platform/tdatetime.h"
 #include "uHBXL_Server.h"
+#include "tmestool.h"
 #include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
@@ -372,6 +373,39 @@ TEST(WebLanguage, TheTranslationFileFillsTextsAndNames) {
     EXPECT_TRUE(l.json_params.startsWith(QStringLiteral("Hello^")));
     EXPECT_EQ(l.get_info(), QStringLiteral("On [ EN ] All"));
     EXPECT_EQ(l.info, QStringLiteral("EN [All]"));
+}
+
+// After the configuration is loaded, the names the translation file left out are the
+// configuration's; those it names stay its own.
+TEST(WebLanguage, TheConfigurationFillsTheNamesTheTranslationLeavesOut) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"),
+          "[lang]\r\nuse=1\r\nprefix=EN\r\nlang_file=en.txt\r\n");
+    Write(home.filePath("slang/en.txt"),
+          "[state]\r\nid7=No material\r\n[defect]\r\nid3=Crack\r\n");
+    const auto savedSR = Cfg_StatusR_def;
+    const auto savedKB = Cfg_KB_def;
+    {
+        TMesCfgWriteLock w;
+        Cfg_StatusR_def[1] = Tcfg_status_r_def{true, 7, 1, QStringLiteral("Brak materiału"), {}};
+        Cfg_StatusR_def[2] = Tcfg_status_r_def{true, 8, 1, QStringLiteral("Brak operatora"), {}};
+        Cfg_KB_def[1] = Tcfg_kb_r_def{true, 3, QStringLiteral("Pęknięcie")};
+        Cfg_KB_def[2] = Tcfg_kb_r_def{true, 4, QStringLiteral("Rysa")};
+    }
+    CreateMesToolAfterHBXInit();
+    TServerHTTP_lang l;
+    l.create(home.path());
+    l.after_config();
+    EXPECT_EQ(l.ext_state[7], QStringLiteral("No material"));
+    EXPECT_EQ(l.ext_state[8], QStringLiteral("Brak operatora"));
+    EXPECT_EQ(l.ext_defect[3], QStringLiteral("Crack"));
+    EXPECT_EQ(l.ext_defect[4], QStringLiteral("Rysa"));
+    EXPECT_TRUE(l.ext_state[9].isEmpty());
+    {
+        TMesCfgWriteLock w;
+        Cfg_StatusR_def = savedSR;
+        Cfg_KB_def = savedKB;
+    }
 }
 
 struct EventTextCase {
