@@ -22,6 +22,7 @@
 #include "ui_driver.h"
 #include "user_input.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
@@ -504,6 +505,53 @@ TEST_F(StationWindows, CsvConsoleWindowBeforeTheConsoleStarts) {
     w.SelectRow(3);
     EXPECT_FALSE(w.Button_test->isEnabled());
     ui_driver::Screenshot(&w, QStringLiteral("csv_console"));
+}
+
+// A list file is test-written only after the person confirms the question; its header line goes
+// to the clipboard; the configuration file is never test-written.
+TEST_F(StationWindows, CsvConsoleAsksBeforeATestRowOfAListFile) {
+    const TcfgGrupa savedGroup = cfg_grupa[1];
+    const auto restore = qScopeGuard([&] {
+        cfg_grupa[1] = savedGroup;
+        PT_Engine.Reset();
+    });
+    cfg_grupa[1] = TcfgGrupa();
+    cfg_grupa[1].use = true;
+    cfg_grupa[1].lsv[1].id = 2;
+    cfg_grupa[1].lsv[2].id = 1;
+    const QString data = path(QStringLiteral("CSV_DATA/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    write(QStringLiteral("csv_set.ini"),
+          "[set]\r\npath_data=" + data.toUtf8() +
+              "\r\n[set_crr_list0]\r\nenable=1\r\ntrigger=shift\r\nheaders=1\r\n"
+              "c1=2^Nazwa\r\n");
+    PT_Engine.init_after_connect(path(QStringLiteral("csv_set.ini")), path(QString()));
+    TPT_EngineForm w;
+    w.show();
+    const QString file = data + QStringLiteral("crrlist0.csv");
+    QFile::remove(file);
+    userinput::ClickCell(w.sgi, 9, 1);
+    ASSERT_TRUE(w.Button_test->isEnabled());
+    dialog->answer = false;
+    userinput::ClickButton(w.Button_test);
+    ASSERT_FALSE(dialog->shown.isEmpty());
+    EXPECT_TRUE(dialog->shown.last().startsWith(
+        QStringLiteral("question: dodając ręczni  wiersz do listy<br>")))
+        << dialog->shown.last().toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "written without the person's yes";
+    dialog->answer = true;
+    userinput::ClickButton(w.Button_test);
+    EXPECT_EQ(ReadFile(file), QByteArray("\xEF\xBB\xBFSV;Nazwa\r\n2;") +
+                                  cfg_sv[2].nazwa.toUtf8() + "\r\n1;" +
+                                  cfg_sv[1].nazwa.toUtf8() + "\r\n");
+    w.Refresh();
+    EXPECT_EQ(w.sgi->item(9, 5)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Label_v1->text(), QStringLiteral("plik: crrlist0.csv"));
+    userinput::ClickButton(w.Button3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("SV;Nazwa"));
+    userinput::ClickCell(w.sgi, 13, 1);
+    EXPECT_EQ(w.sgi->item(13, 1)->text(), QStringLiteral("cfg.csv"));
+    EXPECT_FALSE(w.Button_test->isEnabled());
 }
 
 TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
