@@ -554,6 +554,26 @@ TEST_F(StationWindows, CsvConsoleAsksBeforeATestRowOfAListFile) {
     EXPECT_FALSE(w.Button_test->isEnabled());
 }
 
+// "testuj foldery" says of each folder whether it can be reached.
+TEST_F(StationWindows, CsvConsoleTestsItsFolders) {
+    const auto restore = qScopeGuard([] { PT_Engine.Reset(); });
+    const QString data = path(QStringLiteral("CSV_DATA/"));
+    const QString cmd = path(QStringLiteral("brak/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    write(QStringLiteral("csv_set.ini"), "[set]\r\npath_data=" + data.toUtf8() +
+                                             "\r\npath_cmd=" + cmd.toUtf8() + "\r\n");
+    PT_Engine.init_after_connect(path(QStringLiteral("csv_set.ini")), path(QString()));
+    TPT_EngineForm w;
+    w.show();
+    userinput::ClickTab(w.pages, w.Panel8->parentWidget());
+    dialog->infos.clear();
+    userinput::ClickButton(w.Button5);
+    ASSERT_EQ(dialog->infos.size(), 1);
+    EXPECT_EQ(dialog->infos[0], QStringLiteral("folder data:") + data +
+                                    QStringLiteral("  <b>OK</b><br><br>folder CMD: ") + cmd +
+                                    QStringLiteral("  <b>nie istnieje lub brak dostępu</b>"));
+}
+
 TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
     write(QStringLiteral("csv_set.ini"), "[set]\r\nenable=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("csv_set.ini"))).constData(), 0600), 0);
