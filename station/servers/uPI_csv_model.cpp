@@ -101,25 +101,35 @@ bool TPi_csv_model_set::load(const QString& iniFile, const QString& programFolde
     return true;
 }
 
+// One key of section set as the file holds it now (the file may have been edited since load).
+int TPi_csv_model_set::ReadIntNow(const QString& key, int def) const {
+    if (!ini)
+        return def;
+    const TMemIniFile now(ini->FileName());
+    return now.ReadInteger(kSet, key, def);
+}
+
 int32_t TPi_csv_model_set::getTimerTime() const {
-    return std::max(5, ReadInt(kSet, QStringLiteral("timer"), 5));
+    periodFast = std::max(5, ReadIntNow(QStringLiteral("timer"), 5));
+    return periodFast;
 }
 
 int32_t TPi_csv_model_set::getTimerSlowTime() const {
-    return std::max(2, ReadInt(kSet, QStringLiteral("timerSlow"), 10)) * 60;
+    periodSlow = std::max(2, ReadIntNow(QStringLiteral("timerSlow"), 10)) * 60;
+    return periodSlow;
 }
 
 QString TPi_csv_model_set::getTimesStatus() const {
     QString s = QStringLiteral("Timer ");
     if (timerON)
         s += myTime.SecToMS(timer1count) + QStringLiteral("s.  [") +
-             myTime.SecToMS(getTimerTime()) + QStringLiteral("s.] ");
+             myTime.SecToMS(periodFast) + QStringLiteral("s.] ");
     else
         s += QStringLiteral("Wyłączony");
     s += QStringLiteral("<ind=\"180\">Timer slow ");
     if (timerSlowON)
         s += myTime.SecToMS(timer2count) + QStringLiteral("s.  [") +
-             myTime.SecToMS(getTimerSlowTime()) + QStringLiteral("min.] ");
+             myTime.SecToMS(periodSlow) + QStringLiteral("min.] ");
     else
         s += QStringLiteral("Wyłączony");
     s += QStringLiteral("<ind=\"450\">");

@@ -44,15 +44,20 @@ public:
     TDateTime shift_last = 0;
     int32_t task_count = 0;
     TDateTime task_last = 0;
+    // The periods getTimerTime and getTimerSlowTime read last, in seconds.
+    mutable int32_t periodFast = 5;
+    mutable int32_t periodSlow = 600;
 
     // Reads csv_set.ini from the program folder (a missing file gives every default) and builds
     // the summary; always true.
     bool load();
     // The same from a file named here (tests, other program folders).
     bool load(const QString& iniFile, const QString& programFolder);
-    // Periods in seconds, read again from the open file each time.
+    // Periods in seconds, read again from csv_set.ini on disk each time, so that an edit of
+    // `timer` or `timerSlow` acts when its period next restarts.
     int32_t getTimerTime() const;
     int32_t getTimerSlowTime() const;
+    // The timer line of the window, with the periods as last read.
     QString getTimesStatus() const;
     // The folder test's text (the window shows it in an information box).
     QString path_test() const;
@@ -63,6 +68,8 @@ public:
     // A boolean key: a number, 0 off; text that is no number gives the default.
     bool ReadFlag(const QString& section, const QString& key, bool def) const;
     int ReadInt(const QString& section, const QString& key, int def) const;
+    // A key of section set read from the file as it is now.
+    int ReadIntNow(const QString& key, int def) const;
     QString ReadText(const QString& section, const QString& key, const QString& def) const;
 };
 

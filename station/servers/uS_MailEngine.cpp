@@ -235,18 +235,16 @@ bool TS_MailEngine::_add(int list, const QString& title, const QStringList& body
         if (list < 1 || list > kLists) {
             dropped = QStringLiteral("mail odrzucony, lista nr ") + QString::number(list) +
                       QStringLiteral(" poza 1..4: ") + title;
+        } else if (int(queue_.size()) >= kSlots) {
+            // The queued mails stay; the new one is refused and named in the log.
+            dropped = QStringLiteral("kolejka maili pełna, mail odrzucony: ") + title;
         } else {
-            if (int(queue_.size()) >= kSlots) {
-                dropped = QStringLiteral("kolejka maili pełna, usunięty najstarszy: ") +
-                          queue_.front().aTitle;
-                queue_.pop_front();
-            }
             queue_.push_back(TSendRecord{uint8_t(list), title, body});
+            return true;
         }
     }
-    if (!dropped.isEmpty())
-        Log(dropped);
-    return list >= 1 && list <= kLists;
+    Log(dropped);
+    return false;
 }
 
 void TS_MailEngine::addEndSchift() {

@@ -73,8 +73,8 @@ public:
     bool UseRTaskMail(int m);
     void AddEvMail(int m, int mode, int modeg, const QString& title, const QString& body);
     void AddEvList(int kind, int m, const QString& line);
-    // Queues a mail; a full queue drops its oldest mail with a log line. False for a list
-    // outside 1..4 or while the engine is off.
+    // Queues a mail. False, and nothing queued, for a list outside 1..4, while the engine is
+    // off, and when all ten slots are taken (the refused mail is named in the log).
     bool _add(int list, const QString& title, const QStringList& body);
     // The summaries: one mail per distinct list that a contributing rule names.
     void addEndSchift();

@@ -31,6 +31,27 @@ TEST_F(CsvCatalog, TheConfigurationFileHasOneLineOf110FieldsPerMachine) {
     EXPECT_TRUE(lines[1].startsWith("5;\"Prasa \"\"2\"\"\";;0;0;0;"));
 }
 
+// The slow timer counts minutes (two at least) on the station's clock and then writes the
+// catalogue files of trigger "S", whatever their enable key; a file without "S" waits.
+TEST_F(CsvCatalog, TheSlowTimerWritesTheFilesOfTriggerSEveryPeriod) {
+    startDb("[set]\r\ntimerSlow=1\r\ntimerslowon=1\r\n"
+            "[set_db_tools]\r\ntrigger=S\r\n[set_db_product]\r\nenable=1\r\ntrigger=C\r\n");
+    const QString tools = dataDir() + QStringLiteral("db_tools.csv");
+    for (int s = 1; s < 120; ++s) {
+        clock.AdvanceMs(1000);
+        PT_Engine.Poll();
+    }
+    EXPECT_FALSE(QFile::exists(tools)) << "written before two minutes";
+    clock.AdvanceMs(1000);
+    PT_Engine.Poll();
+    EXPECT_TRUE(QFile::exists(tools));
+    EXPECT_EQ(PT_Engine.DAT->csv_tools->count_save, 1);
+    EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("db_product.csv")));
+    clock.AdvanceMs(120000);
+    PT_Engine.Poll();
+    EXPECT_EQ(PT_Engine.DAT->csv_tools->count_save, 2);
+}
+
 TEST_F(CsvCatalog, WaitingOrdersAreListedByUseAndMode) {
     startDb("[set_db_twaiting]\r\nheaders=1\r\ntrigger=sc\r\n"
             "[set_db_twaiting_all]\r\ntrigger=S\r\n");

@@ -219,6 +219,31 @@ TEST_F(CsvLiveFiles, TheFastTimerWritesEveryPeriodOnTheStationClock) {
     EXPECT_EQ(PT_Engine.DAT->csv_crr[0]->count_save, 2);
 }
 
+// An edit of the period in csv_set.ini acts when the running period next restarts, without a
+// restart of the station; the timer line shows the period read.
+TEST_F(CsvLiveFiles, AnEditedPeriodActsAtTheNextRestartOfTheTimer) {
+    start("[set]\r\ntimer=7\r\ntimeron=1\r\n[set_crr0]\r\nenable=1\r\nc1=1\r\n");
+    const auto seconds = [&](int n) {
+        for (int s = 0; s < n; ++s) {
+            clock.AdvanceMs(1000);
+            PT_Engine.Poll();
+        }
+    };
+    const int& saves = PT_Engine.DAT->csv_crr[0]->count_save;
+    seconds(7);
+    ASSERT_EQ(saves, 1);
+    WriteFile(home.filePath(QStringLiteral("csv_set.ini")),
+              "[set]\r\ntimer=10\r\ntimeron=1\r\n[set_crr0]\r\nenable=1\r\nc1=1\r\n");
+    seconds(7); // the period running when the file changed keeps its 7 s
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(Pi_csv_model_set.getTimesStatus().contains(QStringLiteral("[00:10s.]")))
+        << Pi_csv_model_set.getTimesStatus().toStdString();
+    seconds(9);
+    EXPECT_EQ(saves, 2) << "the old period of 7 s still in force";
+    seconds(1);
+    EXPECT_EQ(saves, 3);
+}
+
 TEST_F(CsvLiveFiles, AFileThatCannotBeWrittenIsCountedAndNamed) {
     start("[set]\r\npath_data=" + home.filePath(QStringLiteral("missing")).toUtf8() +
           "\r\n[set_crr0]\r\nenable=1\r\nc1=1\r\n");

@@ -165,6 +165,30 @@ TEST_F(CsvImport, TheTestModeWaitsForThreePresses) {
               1);
 }
 
+// A file that goes while the cycle waits at stage 1 keeps the cycle there; once the file is back
+// the operator moves it on.
+TEST_F(CsvImport, AFileGoneAtTheFirstStageKeepsTheCycleWaiting) {
+    startDb("[set_cmd]\r\nenabled=1\r\n");
+    ASSERT_TRUE(PT_Engine.CMD->test_mode);
+    WriteFile(cmdFile(), kHeader + "77;0;2;0;Wrócił\r\n");
+    runCycle();
+    ASSERT_EQ(PT_Engine.CMD->cstep, 1);
+    ASSERT_TRUE(QFile::remove(cmdFile()));
+    for (int i = 0; i < 3; ++i) {
+        clock.AdvanceMs(1000);
+        EXPECT_FALSE(PT_Engine.CMD->task_go());
+        EXPECT_EQ(PT_Engine.CMD->cstep, 1);
+    }
+    WriteFile(cmdFile(), kHeader + "77;0;2;0;Wrócił\r\n");
+    clock.AdvanceMs(1000);
+    PT_Engine.CMD->task_go();
+    EXPECT_EQ(PT_Engine.CMD->cstep, 1);
+    PT_Engine.next();
+    PT_Engine.CMD->task_go();
+    EXPECT_EQ(PT_Engine.CMD->cstep, 3);
+    EXPECT_EQ(PT_Engine.CMD->grid.size(), 2u);
+}
+
 TEST_F(CsvImport, TheCommandKeyIsASetting) {
     startDb("[set_cmd]\r\nenabled=1\r\ntest_mode=0\r\ncmd_key=42\r\n");
     WriteFile(cmdFile(), kHeader + "77;0;2;0;Old key\r\n42;0;2;0;New key\r\n");

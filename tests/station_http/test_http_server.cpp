@@ -25,6 +25,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
@@ -404,6 +405,23 @@ TEST_F(Http, StaticFilesStayInsideTheRoot) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(missing->body, "<h2>Vintu OEE MES</h2><br><h2>ERROR</h2><br>no file: /nothing.html");
+}
+
+// The root page is "mes.html"; a web application that has none starts from "Index.html".
+TEST_F(Http, TheRootPageIsIndexWhenTheRootHasNoMesPage) {
+    const QString mes = W().root + QStringLiteral("/mes.html");
+    const QString index = W().root + QStringLiteral("/Index.html");
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(index);
+        W().File(QStringLiteral("mes.html"), "<html>mes</html>");
+    });
+    ASSERT_TRUE(QFile::remove(mes));
+    W().File(QStringLiteral("Index.html"), "<html>index</html>");
+    const auto r = Get("/");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "<html>index</html>");
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/html;charset=utf-8");
 }
 
 TEST_F(Http, TheReloadRouteSetsTheFlagOnlyWithItsPin) {

@@ -3,12 +3,14 @@
 
 #include "platform/tdatetime.h"
 #include "uHBXL_Server.h"
+#include "tmestool.h"
 #include "uMES_DB_CFG.h"
 #include "uS_TOOL.h"
 #include "uServerHTTP.h"
 #include "uServerHTTP_cmd.h"
 #include "uServerHTTP_data.h"
 #include "uServerHTTP_lang.h"
+#include "uServerNEW_HTTP_DB.h"
 #include "uServerTCP_Rec.h"
 
 #include <QtCore/QDir>
@@ -371,6 +373,81 @@ TEST(WebLanguage, TheTranslationFileFillsTextsAndNames) {
     EXPECT_TRUE(l.json_params.startsWith(QStringLiteral("Hello^")));
     EXPECT_EQ(l.get_info(), QStringLiteral("On [ EN ] All"));
     EXPECT_EQ(l.info, QStringLiteral("EN [All]"));
+}
+
+// After the configuration is loaded, the names the translation file left out are the
+// configuration's; those it names stay its own.
+TEST(WebLanguage, TheConfigurationFillsTheNamesTheTranslationLeavesOut) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"),
+          "[lang]\r\nuse=1\r\nprefix=EN\r\nlang_file=en.txt\r\n");
+    Write(home.filePath("slang/en.txt"),
+          "[state]\r\nid7=No material\r\n[defect]\r\nid3=Crack\r\n");
+    const auto savedSR = Cfg_StatusR_def;
+    const auto savedKB = Cfg_KB_def;
+    {
+        TMesCfgWriteLock w;
+        Cfg_StatusR_def[1] = Tcfg_status_r_def{true, 7, 1, QStringLiteral("Brak materiału"), {}};
+        Cfg_StatusR_def[2] = Tcfg_status_r_def{true, 8, 1, QStringLiteral("Brak operatora"), {}};
+        Cfg_KB_def[1] = Tcfg_kb_r_def{true, 3, QStringLiteral("Pęknięcie")};
+        Cfg_KB_def[2] = Tcfg_kb_r_def{true, 4, QStringLiteral("Rysa")};
+    }
+    CreateMesToolAfterHBXInit();
+    TServerHTTP_lang l;
+    l.create(home.path());
+    l.after_config();
+    EXPECT_EQ(l.ext_state[7], QStringLiteral("No material"));
+    EXPECT_EQ(l.ext_state[8], QStringLiteral("Brak operatora"));
+    EXPECT_EQ(l.ext_defect[3], QStringLiteral("Crack"));
+    EXPECT_EQ(l.ext_defect[4], QStringLiteral("Rysa"));
+    EXPECT_TRUE(l.ext_state[9].isEmpty());
+    {
+        TMesCfgWriteLock w;
+        Cfg_StatusR_def = savedSR;
+        Cfg_KB_def = savedKB;
+    }
+}
+
+struct EventTextCase {
+    const char* name;
+    int mode;
+    int32_t p1, p2;
+    float v1, v2;
+    bool breakLine;
+    const char* text;
+    int icon;
+};
+
+// Machine 300 has no model: its status names are the base names of the translation.
+const EventTextCase kEventTexts[] = {
+    {"comment", 0, 0, 0, 0, 0, true, "Comment", 5},
+    {"status without duration", 1, 0, 0, 0, 0, true, "Status change\rWork", 0},
+    {"status by andon, then its duration", 1, 65, 1, 0, 0, true,
+     "Status change\rWork [A]  [00:01:05]", 0},
+    {"status on one line", 1, 65, 0, 0, 0, false, "Status change Work  [00:01:05]", 0},
+    {"work resumed after its break", 20, 3600, 0, 0, 0, true, "Resumed\rafter 01:00:00 break", 4},
+    {"mode 46 has no text", 46, 5, 5, 1, 1, true, "", 11},
+    {"mode 56 has no text", 56, 5, 5, 1, 1, true, "", 0},
+    {"scrap added", 70, 0, 3, 0, 0, true, "Scrap\r3", 11},
+    {"cycle time", 43, 0, 0, 2.5f, 3, true, "Cycle\rz 3.00 s. na 2.50 s.", 11},
+    {"unknown mode", 99, 1, 1, 1, 1, true, "", 0},
+};
+
+TEST(WebEventText, EachModeHasItsTextAndIcon) {
+    QTemporaryDir home;
+    Write(home.filePath("slang/slang.ini"), "[lang]\r\nuse=1\r\nprefix=EN\r\nlang_file=en.txt\r\n");
+    Write(home.filePath("slang/en.txt"),
+          "[base]\r\n6=Work\r\n[txt]\r\n123=Cycle\r\n212=Comment\r\n213=Status change\r\n"
+          "220=Resumed\r\n221=after &&1 break\r\n233=Scrap\r\n");
+    const TServerHTTP_lang saved = sHTTP_Lang;
+    sHTTP_Lang.create(home.path());
+    for (const EventTextCase& c : kEventTexts) {
+        EXPECT_EQ(LGNModeName(c.mode, 300, 5, 6, c.p1, c.p2, c.v1, c.v2, c.breakLine),
+                  QString::fromUtf8(c.text))
+            << c.name;
+        EXPECT_EQ(EventIcon(c.mode), c.icon) << c.name;
+    }
+    sHTTP_Lang = saved;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The mail engine: rules, the guarded queue (newest first, oldest dropped with a log line when
-// full), simulation, the summaries (one mail per contributing list), the hand-over to a stub
+// The mail engine: rules, the guarded queue (newest first; when full a new mail is refused with
+// a log line), simulation, the summaries (one mail per contributing list), the hand-over to a stub
 // sender program through the real mail bridge, and the real sender's failures in the station
 // log.
 
@@ -69,17 +69,20 @@ TEST_F(MailEngineTest, StatusTexts) {
     EXPECT_FALSE(stacja.SFlag[kSV + 1].Email_Enable);
 }
 
-TEST_F(MailEngineTest, QueueSendsNewestFirstAndDropsTheOldestWhenFull) {
+TEST_F(MailEngineTest, QueueSendsNewestFirstAndRefusesAMailWhenFull) {
     engine.StartWith(1, lists);
     for (int i = 1; i <= 12; ++i)
-        EXPECT_TRUE(engine._add(1, QStringLiteral("m%1").arg(i), {QStringLiteral("b")}));
+        EXPECT_EQ(engine._add(1, QStringLiteral("m%1").arg(i), {QStringLiteral("b")}), i <= 10)
+            << i;
     EXPECT_EQ(engine.Queued(), TS_MailEngine::kSlots);
     QStringList want;
-    for (int i = 3; i <= 12; ++i)
+    for (int i = 1; i <= 10; ++i)
         want << QStringLiteral("m%1").arg(i);
     EXPECT_EQ(Titles(), want);
-    EXPECT_EQ(log.filter(QStringLiteral("kolejka maili pełna")).size(), 2);
-    EXPECT_TRUE(log.filter(QStringLiteral("kolejka maili pełna")).first().endsWith("m1"));
+    const QStringList full = log.filter(QStringLiteral("kolejka maili pełna"));
+    ASSERT_EQ(full.size(), 2);
+    EXPECT_TRUE(full[0].endsWith(QStringLiteral("m11")));
+    EXPECT_TRUE(full[1].endsWith(QStringLiteral("m12")));
     EXPECT_FALSE(engine._add(5, QStringLiteral("bad list"), {}));
     EXPECT_FALSE(engine._add(0, QStringLiteral("bad list"), {}));
     EXPECT_EQ(engine.Queued(), TS_MailEngine::kSlots);
@@ -87,8 +90,27 @@ TEST_F(MailEngineTest, QueueSendsNewestFirstAndDropsTheOldestWhenFull) {
     engine.Tick();
     engine.Tick();
     const QStringList titles = engine.MonitorLines().filter(QRegularExpression("^m\\d+$"));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("m12"), QStringLiteral("m11")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("m10"), QStringLiteral("m9")}));
     EXPECT_EQ(engine.Queued(), 8);
+}
+
+// With eight mails queued an event that four rules take queues two more; the other two are
+// refused.
+TEST_F(MailEngineTest, AnEventOfFourRulesOnEightQueuedMailsQueuesTwo) {
+    engine.StartWith(1, lists);
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_TRUE(engine._add(1, QStringLiteral("m%1").arg(i), {}));
+    for (int slot = 0; slot < 4; ++slot)
+        Rule(kSV, slot, 1, slot % 2 + 1);
+    engine.AddEvMail(kSV, 1, 1, QStringLiteral("ev"), QStringLiteral("B"));
+    EXPECT_EQ(engine.Queued(), TS_MailEngine::kSlots);
+    const std::vector<TSendRecord> q = engine.QueueSnapshot();
+    EXPECT_EQ(q[7].aTitle, QStringLiteral("m8"));
+    EXPECT_EQ(q[8].aTitle, QStringLiteral("ev"));
+    EXPECT_EQ(q[8].list, 1);
+    EXPECT_EQ(q[9].aTitle, QStringLiteral("ev"));
+    EXPECT_EQ(q[9].list, 2);
+    EXPECT_EQ(log.filter(QStringLiteral("kolejka maili pełna, mail odrzucony: ev")).size(), 2);
 }
 
 TEST_F(MailEngineTest, UseTurnsOffAtNineQueuedAndWithTheSwitches) {

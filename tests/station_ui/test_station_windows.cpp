@@ -18,9 +18,11 @@
 #include "uMES_info.h"
 #include "uPI_engine.h"
 #include "uRS_Matrix.h"
+#include "combo_input.h"
 #include "ui_driver.h"
 #include "user_input.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
@@ -306,6 +308,94 @@ TEST_F(StationWindows, MachineMonitorFollowsTheSelectedMachine) {
     EXPECT_TRUE(w.Panel_as_caption->text().startsWith(QStringLiteral(" AS: 1  ")));
 }
 
+// A machine not in use keeps its lamps and input labels under "Nadzorca nieaktywny"; the status
+// inputs of the machine before do not stay on its labels; only eight assistants get buttons,
+// the ninth is reached with ">>"; "Z-1" shows the previous shift's counters.
+TEST_F(StationWindows, TheMonitorShowsAMachineNotInUseAndTheRangeChosen) {
+    CreateMesToolAfterHBXInit();
+    int idle = 2;
+    while (idle < kMaxSV && cfg_sv[size_t(idle)].use)
+        ++idle;
+    ASSERT_FALSE(cfg_sv[size_t(idle)].use);
+    const int model = cfg_sv[1].model;
+    ASSERT_GT(model, 0);
+    const TCFGSV savedSv1 = cfg_sv[1];
+    const TCFGSV savedIdle = cfg_sv[size_t(idle)];
+    const Tcfg_m_Status savedStatus = cfg_model[size_t(model)].status;
+    const int savedMaxSv = masterCFG.max_sv, savedMaxSva = masterCFG.max_sva;
+    std::vector<std::pair<int, TcfgAS>> savedAs;
+    const auto restore = qScopeGuard([&] {
+        cfg_sv[1] = savedSv1;
+        cfg_sv[size_t(idle)] = savedIdle;
+        cfg_model[size_t(model)].status = savedStatus;
+        masterCFG.max_sv = savedMaxSv;
+        masterCFG.max_sva = savedMaxSva;
+        for (const auto& [a, as] : savedAs)
+            cfg_as[size_t(a)] = as;
+        SVData[1] = TSVData();
+    });
+    masterCFG.max_sv = std::max(masterCFG.max_sv, idle);
+    // Machine 1: status from inputs A and B.
+    cfg_sv[1].FC.tryb = 0;
+    cfg_model[size_t(model)].status.tryb = 4;
+    cfg_sv[1].we.weA = 3;
+    cfg_sv[1].we.weB = 4;
+    // The idle machine: its main input and ten assistants.
+    cfg_sv[size_t(idle)].we.koncentrator = 2;
+    cfg_sv[size_t(idle)].we.weG = 9;
+    std::vector<int> assistants;
+    for (int a = 1; a <= kMaxAS && assistants.size() < 10; ++a)
+        if (!cfg_as[size_t(a)].use)
+            assistants.push_back(a);
+    ASSERT_EQ(assistants.size(), 10u);
+    for (int a : assistants) {
+        savedAs.emplace_back(a, cfg_as[size_t(a)]);
+        cfg_as[size_t(a)].use = true;
+        cfg_as[size_t(a)].sv = idle;
+        cfg_as[size_t(a)].nazwa = QStringLiteral("As %1").arg(a);
+    }
+    masterCFG.max_sva = kMaxAS;
+    // The previous shift of machine 1 worked 1 h 2 min 3 s.
+    SVData[1].ct[3].status_times[6] = 3723;
+
+    TS_Debuger_form w;
+    w.resize(900, 600);
+    w.show();
+    w.Tick();
+    EXPECT_EQ(w.Label_abcd[0]->text(), QStringLiteral("weA: 3"));
+    EXPECT_EQ(w.Label_abcd[1]->text(), QStringLiteral("weB: 4"));
+    EXPECT_EQ(w.Label4->text(), QStringLiteral("status ster. we. AB"));
+    EXPECT_FALSE(w.HTMLabel_s->text().contains(QStringLiteral("01:02:03")));
+    ChooseComboItem(w.ComboBox1, 3);
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Z-1"));
+    w.Tick();
+    EXPECT_TRUE(w.HTMLabel_s->text().contains(QStringLiteral("01:02:03")))
+        << w.HTMLabel_s->text().toStdString();
+
+    w.nrsv = idle - 1;
+    userinput::ClickButton(w.Button3);
+    ASSERT_EQ(w.nrsv, idle);
+    w.Tick();
+    EXPECT_EQ(w.Panel_dbg_caption->text(), QStringLiteral("Nadzorca nieaktywny"));
+    EXPECT_EQ(w.Label_l1->text(), QStringLiteral("K:2  We:9"));
+    EXPECT_TRUE(w.Shape_l1->isVisible());
+    for (QLabel* l : w.Label_abcd)
+        EXPECT_EQ(l->text(), QStringLiteral("n.c."));
+    EXPECT_EQ(w.Label4->text(), QStringLiteral("status nie jest ster. wejsciami"));
+    EXPECT_EQ(w.Label9->text(), QStringLiteral("0"));
+    for (size_t i = 0; i < w.abtn.size(); ++i) {
+        EXPECT_EQ(w.abtn[i]->text(), QString::number(assistants[i])) << i;
+        EXPECT_TRUE(w.abtn[i]->isEnabled()) << i;
+    }
+    userinput::ClickButton(w.abtn[7]);
+    userinput::ClickButton(w.Button15);
+    w.Tick();
+    EXPECT_EQ(w.nras, assistants[7] + 1);
+    EXPECT_TRUE(w.Panel_as_caption->text().startsWith(
+        QStringLiteral(" AS: %1  ").arg(assistants[7] + 1)));
+    ui_driver::Screenshot(&w, QStringLiteral("station_monitor_idle_machine"));
+}
+
 namespace {
 
 // The drawn text on the line of t, right of it: the value written after its stop.
@@ -415,6 +505,73 @@ TEST_F(StationWindows, CsvConsoleWindowBeforeTheConsoleStarts) {
     w.SelectRow(3);
     EXPECT_FALSE(w.Button_test->isEnabled());
     ui_driver::Screenshot(&w, QStringLiteral("csv_console"));
+}
+
+// A list file is test-written only after the person confirms the question; its header line goes
+// to the clipboard; the configuration file is never test-written.
+TEST_F(StationWindows, CsvConsoleAsksBeforeATestRowOfAListFile) {
+    const TcfgGrupa savedGroup = cfg_grupa[1];
+    const auto restore = qScopeGuard([&] {
+        cfg_grupa[1] = savedGroup;
+        PT_Engine.Reset();
+    });
+    cfg_grupa[1] = TcfgGrupa();
+    cfg_grupa[1].use = true;
+    cfg_grupa[1].lsv[1].id = 2;
+    cfg_grupa[1].lsv[2].id = 1;
+    const QString data = path(QStringLiteral("CSV_DATA/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    write(QStringLiteral("csv_set.ini"),
+          "[set]\r\npath_data=" + data.toUtf8() +
+              "\r\n[set_crr_list0]\r\nenable=1\r\ntrigger=shift\r\nheaders=1\r\n"
+              "c1=2^Nazwa\r\n");
+    PT_Engine.init_after_connect(path(QStringLiteral("csv_set.ini")), path(QString()));
+    TPT_EngineForm w;
+    w.show();
+    const QString file = data + QStringLiteral("crrlist0.csv");
+    QFile::remove(file);
+    userinput::ClickCell(w.sgi, 9, 1);
+    ASSERT_TRUE(w.Button_test->isEnabled());
+    dialog->answer = false;
+    userinput::ClickButton(w.Button_test);
+    ASSERT_FALSE(dialog->shown.isEmpty());
+    EXPECT_TRUE(dialog->shown.last().startsWith(
+        QStringLiteral("question: dodając ręczni  wiersz do listy<br>")))
+        << dialog->shown.last().toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "written without the person's yes";
+    dialog->answer = true;
+    userinput::ClickButton(w.Button_test);
+    EXPECT_EQ(ReadFile(file), QByteArray("\xEF\xBB\xBFSV;Nazwa\r\n2;") +
+                                  cfg_sv[2].nazwa.toUtf8() + "\r\n1;" +
+                                  cfg_sv[1].nazwa.toUtf8() + "\r\n");
+    w.Refresh();
+    EXPECT_EQ(w.sgi->item(9, 5)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Label_v1->text(), QStringLiteral("plik: crrlist0.csv"));
+    userinput::ClickButton(w.Button3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("SV;Nazwa"));
+    userinput::ClickCell(w.sgi, 13, 1);
+    EXPECT_EQ(w.sgi->item(13, 1)->text(), QStringLiteral("cfg.csv"));
+    EXPECT_FALSE(w.Button_test->isEnabled());
+}
+
+// "testuj foldery" says of each folder whether it can be reached.
+TEST_F(StationWindows, CsvConsoleTestsItsFolders) {
+    const auto restore = qScopeGuard([] { PT_Engine.Reset(); });
+    const QString data = path(QStringLiteral("CSV_DATA/"));
+    const QString cmd = path(QStringLiteral("brak/"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    write(QStringLiteral("csv_set.ini"), "[set]\r\npath_data=" + data.toUtf8() +
+                                             "\r\npath_cmd=" + cmd.toUtf8() + "\r\n");
+    PT_Engine.init_after_connect(path(QStringLiteral("csv_set.ini")), path(QString()));
+    TPT_EngineForm w;
+    w.show();
+    userinput::ClickTab(w.pages, w.Panel8->parentWidget());
+    dialog->infos.clear();
+    userinput::ClickButton(w.Button5);
+    ASSERT_EQ(dialog->infos.size(), 1);
+    EXPECT_EQ(dialog->infos[0], QStringLiteral("folder data:") + data +
+                                    QStringLiteral("  <b>OK</b><br><br>folder CMD: ") + cmd +
+                                    QStringLiteral("  <b>nie istnieje lub brak dostępu</b>"));
 }
 
 TEST_F(StationWindows, CsvSettingsEditorReplacesTheFileWhole) {
