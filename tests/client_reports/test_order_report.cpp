@@ -308,6 +308,34 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step")));
 }
 
+// An order without events prints its header alone; an unknown order the id asked for.
+TEST_F(OrderReport, TheCourseOfAnOrderWithoutEventsPrintsItsHeaderOnly) {
+    const struct {
+        const char* name;
+        uint32_t tid;
+        QStringList shows;
+    } cases[] = {
+        {"order without events", 104, {QStringLiteral("ZL-104"), QStringLiteral("ID:104")}},
+        {"unknown order", 999999, {QStringLiteral("ID:999999")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_S_Task_Step w;
+        w.SetField(QStringLiteral("tid"), c.tid);
+        w.FirstActivation();
+        EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), 0);
+        const vrep::TPreparedReport& r = w.frxPreview1->Report();
+        ASSERT_EQ(r.pages.size(), 1u);
+        const QString text = PageText(r);
+        for (const QString& s : c.shows)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        // No row under the column header: no time of an event, no factors' line.
+        EXPECT_FALSE(text.contains(QStringLiteral("OEE: "))) << text.toStdString();
+        for (const vrep::TPlaced& i : r.pages.front().items)
+            EXPECT_NE(i.text.trimmed(), QStringLiteral("D:"));
+    }
+}
+
 // Order 160 of machine 1 on 15 November: 48 events in turn a changeover for a tool change, a
 // stop for want of material, a notification and a cleaning; the first carries a comment of two
 // lines and factors of 100 % each. Machine 1's model gets the tool change as its reason 9.
