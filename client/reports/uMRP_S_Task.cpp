@@ -1,6 +1,7 @@
 #include "uMRP_S_Task.h"
 
 #include "uMRP_S_AnalizaOEE.h"
+#include "uMRP_S_Maszyna.h"
 #include "uMRP_S_Product.h"
 #include "uMRP_S_Product_Analiza.h"
 
@@ -310,56 +311,9 @@ void TMRP_S_Task::Layout() {
         parent = b.name;
     }
 
-    const struct {
-        const char* caption;
-        const char* field;
-        double w;
-    } ops[] = {{"[Operator^L505]", "operator", 170}, {"[Produkt^L291]", "cpr", 80},
-               {"[Braki^L315]", "cbr", 70},          {"[Efektywna praca^L216]", "ep", 90},
-               {"[Dostępność^L247]", "oeed", 75},    {"[Wykorzystanie^L248]", "oeew", 78},
-               {"[Jakość^L249]", "oeej", 70},        {"[OEE^L250]", "oee", 70}};
-    vrep::TBand oph(vrep::TBandKind::GroupHeader, 22);
-    vrep::TBand op(vrep::TBandKind::MasterData, kRowH);
-    op.dataSource = QStringLiteral("op");
-    double x = 0;
-    for (const auto& c : ops) {
-        // A caption too long for its column takes a second line; the header grows with it.
-        oph.memos.push_back(Memo(QLatin1String(c.caption), x, 4, c.w, 18, true));
-        oph.memos.back().stretch = true;
-        op.memos.push_back(Data(QLatin1String(c.field), x, c.w));
-        x += c.w;
-    }
-    r.bands.push_back(oph);
-    r.bands.push_back(op);
-
-    vrep::TBand evh(vrep::TBandKind::GroupHeader, 42);
-    evh.memos.push_back(Memo(QStringLiteral("[powiadomienie^L502]"), 0, 4, kWidth, 18, true));
-    vrep::TBand ev(vrep::TBandKind::MasterData, kRowH);
-    ev.dataSource = QStringLiteral("ev");
-    const struct {
-        const char* caption;
-        const char* field;
-        double w;
-    } evs[] = {{"[czas^L21]", "ctime", 120},
-               {"", "", 20},
-               {"[powiadomienie^L502]", "cmode", 250},
-               {"[user^L506]", "usr", 130},
-               {"[komentarz^L332]", "cmt", 198}};
-    x = 0;
-    for (const auto& c : evs) {
-        evh.memos.push_back(Memo(QLatin1String(c.caption), x, 24, c.w, 18, true));
-        if (*c.field)
-            ev.memos.push_back(Data(QLatin1String(c.field), x, c.w));
-        else {
-            vrep::TMemo ic = Memo(QString(), x, 0, c.w, kRowH);
-            ic.name = QStringLiteral("PictureIC");
-            ic.isPicture = true;
-            ev.memos.push_back(ic);
-        }
-        x += c.w;
-    }
-    r.bands.push_back(evh);
-    r.bands.push_back(ev);
+    // The operators' figures, then the notifications: a comment takes the lines it needs, and
+    // the list's header stands again at the top of every page the list runs on.
+    MRP_SummaryTables(r, QString(), {"[Operator^L505]", "operator", 170}, "usr");
 
     r.bands.push_back(PageFooterBand());
 

@@ -3,6 +3,7 @@
 // rows outside the configured texts, the row colours, an empty group, the printouts read back.
 
 #include "modal_keys.h"
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -86,7 +87,10 @@ protected:
         vrep::TReport r;
         w.MakeReport(r);
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(name));
-        EXPECT_TRUE(rpdf::SaveReportPdf(r.Prepare(), QLatin1String(name), QLatin1String(name)));
+        const vrep::TPreparedReport printed = r.Prepare();
+        EXPECT_TRUE(rpdf::SaveReportPdf(printed, QLatin1String(name), QLatin1String(name)));
+        // Every word the report prints stands inside its box.
+        EXPECT_EQ(pdfbox::AllWordsOutside(printed, QLatin1String(name)), QStringList());
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (tool.isEmpty())
             return {};

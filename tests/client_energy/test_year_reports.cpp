@@ -5,6 +5,7 @@
 // ordered time on the page, screenshots into screens/.
 
 #include "modal_keys.h"
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -85,6 +86,9 @@ protected:
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(name));
         EXPECT_TRUE(
             rpdf::SaveReportPdf(w.frxPreview1->Report(), QLatin1String(name), QLatin1String(name)));
+        // Every word the report prints stands inside its box.
+        EXPECT_EQ(pdfbox::AllWordsOutside(w.frxPreview1->Report(), QLatin1String(name)),
+                  QStringList());
         return PdfText(pdf);
     }
 };

@@ -119,3 +119,16 @@ inline TListPages ListPages(const QString& pdf, const vrep::TPreparedReport& r,
 }
 
 } // namespace pdfbox
+
+namespace pdfbox {
+
+// Every word of the report saved under name (rpdf::ReportPdfPath) outside its box, as
+// WordsOutsideTheirBoxes gives them; nothing when pdftotext is not installed.
+inline QStringList AllWordsOutside(const vrep::TPreparedReport& r, const QString& name) {
+    if (!rpdf::HavePoppler())
+        return {};
+    return WordsOutsideTheirBoxes(rpdf::ReportPdfPath(name), r,
+                                  [](const vrep::TPlaced&) { return true; });
+}
+
+} // namespace pdfbox

@@ -7,6 +7,7 @@
 // a PDF read back with pdftotext and the screenshots.
 
 #include "modal_keys.h"
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -269,8 +270,10 @@ TEST_F(CavityReport, ThePrintoutAndTheWindow) {
     for (const auto& [mode, file] : {std::pair{1, "TMRP_S_CVM"}, std::pair{0, "TMRP_S_CVM_0"}}) {
         auto w = Open(mode);
         const QString pdf = rpdf::ReportPdfPath(QLatin1String(file));
-        ASSERT_TRUE(
-            rpdf::SaveReportPdf(w->frxReport1.Prepare(), QLatin1String(file), w->ReportName));
+        const vrep::TPreparedReport printed = w->frxReport1.Prepare();
+        ASSERT_TRUE(rpdf::SaveReportPdf(printed, QLatin1String(file), w->ReportName));
+        // Every word the report prints stands inside its box.
+        EXPECT_EQ(pdfbox::AllWordsOutside(printed, QLatin1String(file)), QStringList());
         w->resize(1200, 800);
         w->show();
         QApplication::processEvents();

@@ -3,6 +3,7 @@
 // order, 7 and 50 without. The two check boxes, the user's column titles printed as typed and
 // kept in the per-user settings file, the PDF read back and the window's picture.
 
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -104,6 +105,9 @@ TEST_F(Checklist, TheColumnTitlesPrintAsTypedAndAreKeptForTheNextOpening) {
         const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_chlist"));
         ASSERT_TRUE(rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_chlist"),
                                         w.ReportName));
+        // Every word the report prints stands inside its box.
+        EXPECT_EQ(pdfbox::AllWordsOutside(w.frxPreview1->Report(), QStringLiteral("TMRP_S_chlist")),
+                  QStringList());
         w.resize(1100, 700);
         w.show();
         QApplication::processEvents();

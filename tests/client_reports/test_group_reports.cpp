@@ -3,6 +3,7 @@
 // the two time formats, changeovers within the norm, orders begun inside the range only, and
 // the reports as PDFs read back with pdftotext.
 
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -82,6 +83,8 @@ TEST_F(GroupReports, TheMaintenanceReportHasARowPerMachine) {
     ASSERT_GE(p.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_UR_Grupa"), w.rname));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_UR_Grupa")), QStringList());
     w.resize(1300, 700);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_UR_Grupa"));
     bool missing = false;
@@ -117,6 +120,8 @@ TEST_F(GroupReports, TheChangeoverReportCountsOrdersBegunInsideTheRange) {
     const vrep::TPreparedReport p = w.report.Prepare();
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_SETUP_Grupa"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_SETUP_Grupa"), w.rname));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_SETUP_Grupa")), QStringList());
     w.resize(1300, 700);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_SETUP_Grupa"));
 
@@ -200,6 +205,9 @@ TEST_F(GroupReports, FailureSharesRepairSharesAndTheFooterTotals) {
     const vrep::TPreparedReport p = w.report.Prepare();
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa_failures"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_UR_Grupa_failures"), w.rname));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_UR_Grupa_failures")),
+              QStringList());
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (missing)
@@ -257,6 +265,9 @@ TEST_F(LongGroup, TheMaintenanceReportOfALongGroupTurnsPages) {
     EXPECT_EQ(w.title_bar->getCaption(), slang(703) + QStringLiteral(" Hala B"));
     ASSERT_TRUE(
         rpdf::SaveReportPdf(w.preview->Report(), QStringLiteral("TMRP_S_UR_Grupa_long"), w.rname));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(w.preview->Report(), QStringLiteral("TMRP_S_UR_Grupa_long")),
+              QStringList());
     const std::vector<rpdf::TPage> pages =
         rpdf::Words(rpdf::ReportPdfPath(QStringLiteral("TMRP_S_UR_Grupa_long")));
     if (pages.empty())

@@ -2,6 +2,7 @@
 // sheet of an order report's OEE object with its five steps; opened twice from the same
 // object, which stays as the caller handed it.
 
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -72,6 +73,10 @@ TEST_F(OEESheet, TheOrderReportsObjectTwice) {
             const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_AnalizaOEE"));
             ASSERT_TRUE(
                 rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_AnalizaOEE")));
+            // Every word the report prints stands inside its box.
+            EXPECT_EQ(pdfbox::AllWordsOutside(w.frxPreview1->Report(),
+                                              QStringLiteral("TMRP_S_AnalizaOEE")),
+                      QStringList());
             bool missing = false;
             const QString text = PdfText(pdf, &missing);
             if (!missing) {

@@ -4,6 +4,7 @@
 // operator (events 1..3). An operator without work opens with zeros. The OEE hand-over with
 // basis 7, the rebuild on a range change, the PDF read back and the window's picture.
 
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -89,6 +90,9 @@ TEST_F(OperatorReport, AnOperatorsTotalsMachinesAndEnteredNotifications) {
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_User"));
     ASSERT_TRUE(rpdf::SaveReportPdf(w->frxPreview1->Report(), QStringLiteral("TMRP_S_User"),
                                     w->ReportName));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(w->frxPreview1->Report(), QStringLiteral("TMRP_S_User")),
+              QStringList());
     w->resize(1100, 900);
     w->show();
     QApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
+#include "user_input.h"
 
 #include "thbxc_preview.h"
 #include "treport_render.h"
@@ -307,6 +308,34 @@ TEST_F(OrderReport, TheCourseListsTheOrdersEventsByIdWithTheirStatus) {
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step")));
 }
 
+// An order without events prints its header alone; an unknown order the id asked for.
+TEST_F(OrderReport, TheCourseOfAnOrderWithoutEventsPrintsItsHeaderOnly) {
+    const struct {
+        const char* name;
+        uint32_t tid;
+        QStringList shows;
+    } cases[] = {
+        {"order without events", 104, {QStringLiteral("ZL-104"), QStringLiteral("ID:104")}},
+        {"unknown order", 999999, {QStringLiteral("ID:999999")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMRP_S_Task_Step w;
+        w.SetField(QStringLiteral("tid"), c.tid);
+        w.FirstActivation();
+        EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), 0);
+        const vrep::TPreparedReport& r = w.frxPreview1->Report();
+        ASSERT_EQ(r.pages.size(), 1u);
+        const QString text = PageText(r);
+        for (const QString& s : c.shows)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        // No row under the column header: no time of an event, no factors' line.
+        EXPECT_FALSE(text.contains(QStringLiteral("OEE: "))) << text.toStdString();
+        for (const vrep::TPlaced& i : r.pages.front().items)
+            EXPECT_NE(i.text.trimmed(), QStringLiteral("D:"));
+    }
+}
+
 // Order 160 of machine 1 on 15 November: 48 events in turn a changeover for a tool change, a
 // stop for want of material, a notification and a cleaning; the first carries a comment of two
 // lines and factors of 100 % each. Machine 1's model gets the tool change as its reason 9.
@@ -397,6 +426,43 @@ TEST_F(OrderCourseRows, EveryWordStandsInsideItsBoxAndTheHeaderOnEveryPage) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_Step_course")));
+}
+
+// The order report with its notifications added by a click on "dodaj powiadomienia": a comment
+// of two lines whole inside its cell, read where it stands on the page, and the list's header on
+// every page the list runs on; a click again empties the list.
+TEST_F(OrderCourseRows, TheReportsNotificationsShowTheirLinesAndTheHeaderOnEveryPage) {
+    TMRP_S_Task w;
+    w.task_id = kOrder;
+    w.BuildForm();
+    w.show();
+    QApplication::processEvents();
+    w.FirstActivation();
+    ASSERT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), 0);
+    userinput::ClickButton(w.CheckBox1);
+    ASSERT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), kCount);
+    const vrep::TPreparedReport& r = w.frxPreview1->Report();
+    const QString name = QStringLiteral("TMRP_S_Task_160_notes");
+    const QString pdf = rpdf::ReportPdfPath(name);
+    EXPECT_TRUE(rpdf::SaveReportPdf(r, name));
+    if (rpdf::HavePoppler()) {
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r,
+                                                 [](const vrep::TPlaced& i) {
+                                                     return i.text.contains(
+                                                         QString::fromUtf8("sprawdzić docisk"));
+                                                 }),
+                  QStringList());
+        EXPECT_EQ(pdfbox::WordsOutsideTheirBoxes(pdf, r, [](const vrep::TPlaced&) { return true; }),
+                  QStringList());
+        // The time column's caption: a word no notification row holds.
+        const pdfbox::TListPages list =
+            pdfbox::ListPages(pdf, r, QStringLiteral("2026-11-15"), slang(21));
+        EXPECT_GE(list.rows.size(), 2u) << "the list runs over pages";
+        EXPECT_EQ(list.unheaded, std::vector<int>()) << "pages without the list's header";
+    }
+    EXPECT_TRUE(shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Task_notes")));
+    userinput::ClickButton(w.CheckBox1);
+    EXPECT_EQ(w.hd->RowCount(TMRP_HD::kSlotEV), 0);
 }
 
 } // namespace

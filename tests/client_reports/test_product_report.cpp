@@ -3,6 +3,7 @@
 // the product's safe file name; its PDF goes to reports/, its window to screens/.
 
 #include "barcode_read.h"
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -44,6 +45,10 @@ TEST_F(ProductReport, TheYearListsTheFinishedOrderAndTheRangeCutsIt) {
               QStringLiteral("5901234123457"));
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Product_201"));
     EXPECT_TRUE(rpdf::SaveReportPdf(w.frxPreview1->Report(), QStringLiteral("TMRP_S_Product_201")));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(
+        pdfbox::AllWordsOutside(w.frxPreview1->Report(), QStringLiteral("TMRP_S_Product_201")),
+        QStringList());
     bool missing = false;
     const QString text = PdfText(pdf, &missing);
     if (!missing) {

@@ -5,6 +5,7 @@
 // pdftotext and the windows' pictures.
 
 #include "modal_keys.h"
+#include "pdf_boxes.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
 #include "screenshot.h"
@@ -213,6 +214,8 @@ TEST_F(ToolReports, TheToolReportPrintsTheCardTheFiguresAndThePhotos) {
     EXPECT_EQ(pictures, 2);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_Tools"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_Tools"), w.ReportName));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_Tools")), QStringList());
     w.resize(1200, 900);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_Tools"));
     bool missing = false;
@@ -292,6 +295,8 @@ TEST_F(ToolReports, TheOverviewPrintsItsLinesAndTheFactoryOpensBothReports) {
     ASSERT_GE(p.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_ToolsG"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_ToolsG"), w.ReportName));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_ToolsG")), QStringList());
     w.resize(1200, 800);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_ToolsG"));
 

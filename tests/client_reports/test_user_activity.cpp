@@ -2,6 +2,7 @@
 // kind over the chosen range or the whole log, events without an operator never counted, the
 // report as a PDF read back with pdftotext and the window's picture.
 
+#include "pdf_boxes.h"
 #include "range_input.h"
 #include "report_pdf_check.h"
 #include "reports_test.h"
@@ -121,6 +122,8 @@ TEST_F(UserActivity, TheReportPrintsTheCountsAndTheRangeChangeRebuildsIt) {
     ASSERT_GE(p.pages.size(), 1u);
     const QString pdf = rpdf::ReportPdfPath(QStringLiteral("TMRP_S_User_ACT"));
     ASSERT_TRUE(rpdf::SaveReportPdf(p, QStringLiteral("TMRP_S_User_ACT"), w.ReportName));
+    // Every word the report prints stands inside its box.
+    EXPECT_EQ(pdfbox::AllWordsOutside(p, QStringLiteral("TMRP_S_User_ACT")), QStringList());
     w.resize(1200, 700);
     shots::Save(w, OutDir("screens"), QStringLiteral("TMRP_S_User_ACT"));
     bool missing = false;

@@ -82,7 +82,14 @@ inline std::vector<TPage> Words(const QString& pdf) {
             continue;
         const QPointF a(m.captured(3).toDouble(), m.captured(4).toDouble());
         const QPointF b(m.captured(5).toDouble(), m.captured(6).toDouble());
-        pages.back().words.push_back({QRectF(a, b), m.captured(7)});
+        // The word as printed: pdftotext writes it as XHTML text.
+        QString word = m.captured(7);
+        word.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        pages.back().words.push_back({QRectF(a, b), word});
     }
     return pages;
 }
