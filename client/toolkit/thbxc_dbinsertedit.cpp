@@ -537,6 +537,14 @@ int32_t THBXC_DBInsertEdit::OK() {
             HBX.D->OK_Stop(e.text.toHtmlEscaped());
         return 0;
     }
+    if (!insert && Q->RowsAffected() == 0) {
+        // The record was deleted since the window read it: nothing was written, and the window
+        // stays open with what the person entered.
+        LastError = QStringLiteral("Rekord nie został zapisany: nie ma go już w tabeli ") + tabela;
+        if (HBX.D)
+            HBX.D->OK_Stop(LastError.toHtmlEscaped());
+        return 0;
+    }
     int32_t id = idd;
     if (insert) {
         id = use_generator ? idd : (Q->Eof() ? 0 : Q->Fields(0).AsInteger());
