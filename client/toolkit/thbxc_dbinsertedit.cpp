@@ -405,8 +405,10 @@ bool THBXC_DBInsertEdit::GetData(bool external_select) {
             return false;
         }
     }
-    if (!DS->IsOpen() || DS->Eof())
+    if (!DS->IsOpen() || DS->Eof()) {
+        LastError = QStringLiteral("Rekordu nie ma w tabeli ") + tabela;
         return false;
+    }
     if (FIB_IsSafeIdentifier(tabela))
         ReadSizes();
     for (int i = 0; i <= idx; ++i) {

@@ -186,6 +186,14 @@ TEST_F(InsertEdit, OwnSelectReadsTheBoundColumns) {
     EXPECT_EQ(name->vString(), QStringLiteral("Siedem"));
     EXPECT_EQ(qty->vInt(), 70);
     EXPECT_EQ(die.C[2].vstr, QStringLiteral("S7"));
+    // A record that is not there reads nothing and says why.
+    die.idd = 8;
+    name->SetvString(QStringLiteral("wpisany"));
+    EXPECT_FALSE(die.GetData(false));
+    EXPECT_FALSE(die.LastError.isEmpty());
+    EXPECT_EQ(name->vString(), QStringLiteral("wpisany"));
+    die.idd = 7;
+    ASSERT_TRUE(die.GetData(false));
     // Mode 2 makes a new record from the one read.
     const int32_t id = die.OK();
     ASSERT_GT(id, 0);
