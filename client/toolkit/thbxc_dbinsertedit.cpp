@@ -405,8 +405,10 @@ bool THBXC_DBInsertEdit::GetData(bool external_select) {
             return false;
         }
     }
-    if (!DS->IsOpen() || DS->Eof())
+    if (!DS->IsOpen() || DS->Eof()) {
+        LastError = QStringLiteral("Rekordu nie ma w tabeli ") + tabela;
         return false;
+    }
     if (FIB_IsSafeIdentifier(tabela))
         ReadSizes();
     for (int i = 0; i <= idx; ++i) {
@@ -535,6 +537,14 @@ int32_t THBXC_DBInsertEdit::OK() {
         // A refused update is the user's to know; a refused insert answers 0 for the window.
         if (!insert && HBX.D)
             HBX.D->OK_Stop(e.text.toHtmlEscaped());
+        return 0;
+    }
+    if (!insert && Q->RowsAffected() == 0) {
+        // The record was deleted since the window read it: nothing was written, and the window
+        // stays open with what the person entered.
+        LastError = QStringLiteral("Rekord nie został zapisany: nie ma go już w tabeli ") + tabela;
+        if (HBX.D)
+            HBX.D->OK_Stop(LastError.toHtmlEscaped());
         return 0;
     }
     int32_t id = idd;

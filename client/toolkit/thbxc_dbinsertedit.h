@@ -117,7 +117,8 @@ public:
     bool GetData(bool external_select);
     // True when a required editor is empty; those editors turn light red.
     bool ME_NotNullTest();
-    // Mode 1: updates idd and answers it (0 when the update failed; the user is told why).
+    // Mode 1: updates idd and answers it (0 when the update failed or no record idd is left;
+    // the user is told why).
     // Modes 0 and 2: inserts and answers the new id, 0 when the insert failed.
     int32_t OK();
 

@@ -141,16 +141,19 @@ void THBXSpin::Press(int tag) {
     const double before = aValue;
     const double maxV = vMax == 0 ? kUnboundedMax : double(vMax);
     const double minV = double(vMin);
+    // The bounds are single floats: a step that lands on a bound as a single (0.6 + 0.1
+    // against the single 0.7) reaches the bound itself instead of being refused.
+    const auto onBound = [](double v, double bound) { return float(v) == float(bound); };
     if (tag == 0) {
         const double v = aValue + Step();
-        if (v > maxV)
+        if (v > maxV && !onBound(v, maxV))
             return;
-        aValue = v;
+        aValue = v > maxV ? maxV : v;
     } else if (tag == 1) {
         const double v = aValue - Step();
-        if (v < minV)
+        if (v < minV && !onBound(v, minV))
             return;
-        aValue = v;
+        aValue = v < minV ? minV : v;
     } else if (tag == 2) {
         if (!HBX.D)
             return;

@@ -477,6 +477,45 @@ TEST_F(Spin, StepsStopAtTheBoundsWithoutAnEvent) {
     EXPECT_EQ(events, 1);
 }
 
+struct DecimalBoundCase {
+    const char* name;
+    float vMin, vMax;
+    double from;
+    bool up;
+    const char* shown; // after the press
+    int events;
+};
+
+// Bounds with decimals that a single float cannot hold exactly are reached, not refused.
+const DecimalBoundCase kDecimalBounds[] = {
+    {"up to 0.7", 0, 0.7f, 0.6, true, "0.7", 1},
+    {"up to 1000.3", 0, 1000.3f, 1000.2, true, "1 000.3", 1},
+    {"down to 0.3", 0.3f, 0, 0.4, false, "0.3", 1},
+    {"not past 0.7", 0, 0.7f, 0.68, true, "0.7", 0},
+};
+
+TEST_F(Spin, DecimalBoundsAreReachedByTheirSteps) {
+    for (const DecimalBoundCase& c : kDecimalBounds) {
+        SCOPED_TRACE(c.name);
+        QWidget p;
+        THBXSpin s(&p, 0, true, 1);
+        s.UpDnPrec = true;
+        s.vMin = c.vMin;
+        s.vMax = c.vMax;
+        int events = 0;
+        s.onChange = [&] { ++events; };
+        s.make();
+        s.setValueFloat(c.from);
+        QTest::mouseClick(c.up ? s.fbutton_up : s.fbutton_dn, Qt::LeftButton);
+        EXPECT_EQ(s.flabel->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(events, c.events);
+        // A further press beyond the bound does nothing.
+        QTest::mouseClick(c.up ? s.fbutton_up : s.fbutton_dn, Qt::LeftButton);
+        EXPECT_EQ(s.flabel->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST_F(Spin, UnboundedMaximumAndStepByTheLastDecimal) {
     QWidget p;
     THBXSpin s(&p, 0, true, 2);

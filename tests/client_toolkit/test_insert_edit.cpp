@@ -186,6 +186,14 @@ TEST_F(InsertEdit, OwnSelectReadsTheBoundColumns) {
     EXPECT_EQ(name->vString(), QStringLiteral("Siedem"));
     EXPECT_EQ(qty->vInt(), 70);
     EXPECT_EQ(die.C[2].vstr, QStringLiteral("S7"));
+    // A record that is not there reads nothing and says why.
+    die.idd = 8;
+    name->SetvString(QStringLiteral("wpisany"));
+    EXPECT_FALSE(die.GetData(false));
+    EXPECT_FALSE(die.LastError.isEmpty());
+    EXPECT_EQ(name->vString(), QStringLiteral("wpisany"));
+    die.idd = 7;
+    ASSERT_TRUE(die.GetData(false));
     // Mode 2 makes a new record from the one read.
     const int32_t id = die.OK();
     ASSERT_GT(id, 0);
@@ -263,12 +271,22 @@ TEST_F(InsertEdit, RefusedIdentifiersSendNothing) {
 }
 
 TEST_F(InsertEdit, FailedUpdateIsReported) {
-    Form f(env.db.get());
-    f.Bind(1, 9);
-    f.DIE->AddVint(QStringLiteral("NO_SUCH_COLUMN"));
-    EXPECT_EQ(f.DIE->OK(), 0);
-    EXPECT_EQ(env.dialog->stops.size(), 1);
-    EXPECT_FALSE(f.DIE->LastError.isEmpty());
+    // Record 9 is not in the table (another client deleted it after the window read it), and
+    // the second write also names a column the table lacks: neither is reported as stored.
+    for (const bool unknownColumn : {false, true}) {
+        SCOPED_TRACE(unknownColumn ? "unknown column" : "record gone");
+        Form f(env.db.get());
+        f.Bind(1, 9);
+        if (unknownColumn)
+            f.DIE->AddVint(QStringLiteral("NO_SUCH_COLUMN"));
+        f.name->SetvString(QStringLiteral("wpisany"));
+        const size_t stops = env.dialog->stops.size();
+        EXPECT_EQ(f.DIE->OK(), 0);
+        EXPECT_EQ(env.dialog->stops.size(), stops + 1);
+        EXPECT_FALSE(f.DIE->LastError.isEmpty());
+        EXPECT_EQ(f.name->vString(), QStringLiteral("wpisany"));
+    }
+    EXPECT_EQ(env.Count(QStringLiteral("PRODUKT")), 0);
 }
 
 TEST_F(InsertEdit, DictionaryButtonFillsTheEditorAndItsId) {

@@ -75,6 +75,58 @@ TEST_F(ReportViews, BigCascadeAndExplanations) {
     EXPECT_EQ(PixelAt(img, 425 + 135, 30), clBlack);          // its detail line
 }
 
+// A shift as the counters hold it: 8 h ordered, planned stops, failures, work, a product.
+TSVCounters ShiftCounters() {
+    TSVCounters c{};
+    const int32_t times[13] = {1800, 600, 1500, 900, 1200, 2400, 16200, 1800, 1200, 600, 600};
+    for (int i = 0; i < 13; ++i)
+        c.status_times[i] = times[i];
+    c.status_counts[5] = 3;
+    c.status_counts[6] = 10;
+    c.dt_d[0] = 20000; // product
+    c.dt_s[0] = 400;   // defects
+    return c;
+}
+
+// Dark pixels inside a rectangle of the picture.
+int Ink(const QImage& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (qGray(img.pixel(x, y)) < 96)
+                ++n;
+    return n;
+}
+
+TEST_F(ReportViews, EveryExplanationBoxShowsItsValueAndItsDetails) {
+    TSVCountersClass ct;
+    ct.LoadFromTC(ShiftCounters());
+    TMesOEE oe;
+    oe.dwe.status_time = &ct;
+    oe.calc();
+    ASSERT_FALSE(oe.DText().ProcentTXT.isEmpty());
+    TestSheet s(1000, 400);
+    s.cv.N_Clear(clWhite);
+    MesSALDV.draw_big_oee(s.cv, 0, 0, kSv, oe, false, 0, QString());
+    const QImage& img = s.Done();
+    const QString values[5] = {QStringLiteral("100%"), oe.COPText().ProcentTXT,
+                               oe.DText().ProcentTXT, oe.WText().ProcentTXT, oe.JText().ProcentTXT};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(values[i].toStdString());
+        // The box of bar i stands at the bar's top; its left edge is the first yellow pixel of
+        // its bottom row.
+        const int s0 = 76 * i;
+        int left = -1;
+        for (int x = 0; x < img.width() && left < 0; ++x)
+            if (PixelAt(img, x, s0 + 66) == MesRGB(255, 255, 176))
+                left = x;
+        ASSERT_GT(left, 0);
+        const int r = left - 10;
+        EXPECT_GT(Ink(img, r + 15, s0 + 22, r + 128, s0 + 46), 30); // the value, font 20
+        EXPECT_GT(Ink(img, r + 140, s0 + 2, r + 400, s0 + 16), 20); // the first detail
+    }
+}
+
 TEST_F(ReportViews, CavityOnlyForMachinesWithoutTaskMode) {
     TestSheet s(200, 120);
     cfg_model[2].task.p_optkrotnosc = true;
@@ -146,19 +198,16 @@ TEST_F(ReportViews, EnergyRowAtOrBelowTheThresholdShowsOnlyItsLabel) {
 TEST_F(ReportViews, ScreenshotOfAReportPage) {
     TestSheet s(1120, 900);
     s.cv.N_Clear(clWhite);
-    const TMesOEE o = SampleOee(73.4f);
+    TSVCountersClass ct;
+    ct.LoadFromTC(ShiftCounters());
+    TMesOEE o;
+    o.dwe.status_time = &ct;
+    o.calc();
     MesSALDV.draw_big_oee(s.cv, 10, 10, kSv, o, true, 1, QStringLiteral("Zmiana"));
     MesSALDV.draw_big_oee_ind(s.cv, 10, 420, kSv, o);
     MesSALDV.draw_teep(s.cv, 420, 420, kSv, o);
-    // Figures only: the counters format their own texts when the drawing reads them.
-    TSVCountersClass st;
-    const float pr[11] = {6, 1, 4, 3, 2, 5, 68, 6, 3, 2, 0};
-    for (int i = 0; i < 11; ++i) {
-        st.ST.procent[size_t(i)] = pr[i];
-        st.STData.times[size_t(i)] = int64_t(pr[i] * 288);
-    }
-    MesSALDV.draw_status_ch_ch(s.cv, 10, 590, kSv, st);
-    MesSALDV.draw_status_ch_tst(s.cv, 640, 680, kSv, st);
+    MesSALDV.draw_status_ch_ch(s.cv, 10, 590, kSv, ct);
+    MesSALDV.draw_status_ch_tst(s.cv, 640, 680, kSv, ct);
     TSVCountersClass pbc;
     TSVCountersPB& pb = pbc.PB;
     pb.kwh = 120;
