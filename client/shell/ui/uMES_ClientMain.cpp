@@ -5,6 +5,7 @@
 #include "thbx_crashreport.h"
 #include "thbx_eureka.h"
 #include "tmes_info_form.h"
+#include "uHBXL_FIB.h"
 #include "uHBX_CORE.h"
 #include "uHBX_D.h"
 #include "uHBX_Forms.h"
@@ -63,7 +64,7 @@ void MesClientException(const QString& text, const QString& className) {
     }
     std::fprintf(stderr, "exception %s: %s\n", className.toLocal8Bit().constData(),
                  text.toLocal8Bit().constData());
-    if (g_exceptionShown || !HBX.D)
+    if (g_exceptionShown)
         return;
     QString html =
         QStringLiteral("W programie wystąpił nieoczekiwany problem !<br>") + text.toHtmlEscaped();
@@ -71,11 +72,16 @@ void MesClientException(const QString& text, const QString& className) {
         html +=
             QStringLiteral("<br>Szczegółowy raport o błedach i problemach zapisany w pliku [ ") +
             file.toHtmlEscaped() + QStringLiteral(" ]");
-    g_exceptionShown = true;
-    struct TShown {
-        ~TShown() { g_exceptionShown = false; }
-    } shown;
-    HBX.D->OK_Stop(html);
+    // A report still reading when its window threw reads on without waiting for the person.
+    TFIBReportRead::AfterRead([html] {
+        if (g_exceptionShown || !HBX.D)
+            return;
+        g_exceptionShown = true;
+        struct TShown {
+            ~TShown() { g_exceptionShown = false; }
+        } shown;
+        HBX.D->OK_Stop(html);
+    });
 }
 
 int MesClientMain(int argc, char** argv, const QString& program, THBX_Program icon,
