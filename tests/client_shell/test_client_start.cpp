@@ -248,7 +248,7 @@ TEST_F(StartedClient, TheMachineCardOpensTheConfigurationOfItsMachine) {
 
 // An error that escapes a window's handler (the console's test error, thrown by the crash
 // reporter as any other) ends in the crash-report file and a stop box, and the program runs on:
-// the console stays open and a second click is reported and shown again.
+// the console stays open and every further click is reported and shown again.
 TEST_F(StartedClient, AnErrorThatEscapesAWindowIsReportedAndShownAndTheProgramRunsOn) {
     const QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -263,7 +263,7 @@ TEST_F(StartedClient, AnErrorThatEscapesAWindowIsReportedAndShownAndTheProgramRu
         console.show();
         QApplication::processEvents();
         userinput::ClickTab(console.PageControl1, console.TabSheet3);
-        for (int click = 1; click <= 2; ++click) {
+        for (int click = 1; click <= 7; ++click) {
             SCOPED_TRACE(click);
             userinput::ClickButton(console.XiButton2);
             ASSERT_EQ(dialog_->stops.size(), click);
@@ -283,7 +283,8 @@ TEST_F(StartedClient, AnErrorThatEscapesAWindowIsReportedAndShownAndTheProgramRu
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString report = QString::fromUtf8(f.readAll());
-    EXPECT_EQ(report.count(QStringLiteral("std::runtime_error: client test error")), 2)
+    // The file keeps the newest five.
+    EXPECT_EQ(report.count(QStringLiteral("std::runtime_error: client test error")), 5)
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("ESQL="))) << report.toStdString();
 }

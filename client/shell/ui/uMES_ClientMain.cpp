@@ -50,6 +50,7 @@ public:
 };
 
 bool g_exceptionShown = false;
+constexpr int kKeptReports = 5;
 
 } // namespace
 
@@ -59,8 +60,12 @@ void MesClientException(const QString& text, const QString& className) {
         HBX.EUREKA->RefreshContext();
         const QByteArray reason =
             (QStringLiteral("exception ") + className + QStringLiteral(": ") + text).toUtf8();
-        if (THBX_CrashReport::Write(reason.constData()))
+        if (THBX_CrashReport::Write(reason.constData())) {
             file = HBX.EUREKA->Eureka_log_Path;
+            // The file keeps the newest reports, as its start leaves it: a handler that throws on
+            // every tick does not fill the disk.
+            THBX_CrashReport::Prune(file, kKeptReports);
+        }
     }
     std::fprintf(stderr, "exception %s: %s\n", className.toLocal8Bit().constData(),
                  text.toLocal8Bit().constData());
