@@ -10,10 +10,12 @@
 #include "screenshot.h"
 #include "test_dialog.h"
 #include "thbx_dialog_window.h"
+#include "thbx_eureka.h"
 #include "thbx_titlebar.h"
 #include "tmes_info_form.h"
 #include "uHBX_CORE.h"
 #include "uMES_ClientHD_Setup.h"
+#include "uMES_Client_SI.h"
 #include "uMES_G_Art.h"
 #include "uMES_G_Res.h"
 #include "uMES_MSHD.h"
@@ -24,8 +26,10 @@
 #include "user_input.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -240,6 +244,49 @@ TEST_F(StartedClient, TheMachineCardOpensTheConfigurationOfItsMachine) {
     EXPECT_TRUE(
         shown.contains(QStringLiteral("nazwa nadzorcy  \"") + cfg_sv[2].nazwa + QLatin1Char('"')));
     EXPECT_EQ(MES_info_FORM, nullptr);
+}
+
+// An error that escapes a window's handler (the console's test error, thrown by the crash
+// reporter as any other) ends in the crash-report file and a stop box, and the program runs on:
+// the console stays open and every further click is reported and shown again.
+TEST_F(StartedClient, AnErrorThatEscapesAWindowIsReportedAndShownAndTheProgramRunsOn) {
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_NE(HBX.EUREKA, nullptr);
+    const THBX_EurekaSet kept = HBX.EUREKA->cfg;
+    HBX.EUREKA->cfg.PathMode = 3;
+    HBX.EUREKA->cfg.UserPath = dir.path() + QStringLiteral("/client");
+    HBX.EUREKA->Start();
+    const QString file = HBX.EUREKA->Eureka_log_Path;
+    {
+        TMES_Client_SI console(link_);
+        console.show();
+        QApplication::processEvents();
+        userinput::ClickTab(console.PageControl1, console.TabSheet3);
+        for (int click = 1; click <= 7; ++click) {
+            SCOPED_TRACE(click);
+            userinput::ClickButton(console.XiButton2);
+            ASSERT_EQ(dialog_->stops.size(), click);
+            const QString box = dialog_->stops.last();
+            EXPECT_TRUE(box.startsWith(QStringLiteral(
+                "W programie wystąpił nieoczekiwany problem !<br>client test error")))
+                << box.toStdString();
+            EXPECT_TRUE(box.endsWith(
+                QStringLiteral("Szczegółowy raport o błedach i problemach zapisany w pliku [ ") +
+                file + QStringLiteral(" ]")))
+                << box.toStdString();
+            EXPECT_TRUE(console.isVisible());
+        }
+    }
+    HBX.EUREKA->none();
+    HBX.EUREKA->cfg = kept;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(f.readAll());
+    // The file keeps the newest five.
+    EXPECT_EQ(report.count(QStringLiteral("std::runtime_error: client test error")), 5)
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("ESQL="))) << report.toStdString();
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -176,6 +177,21 @@ TEST_F(SettingsLogin, TheSettingsOpenOnlyForAUserWithThePermissionWhoIsLoggedOut
             EXPECT_FALSE(HBX.USR->CU.zalogowany) << "logged out when the window closed";
         }
     }
+}
+
+// A settings window that fails still ends the session it was opened in.
+TEST_F(SettingsLogin, AFailedSettingsWindowStillLogsTheUserOut) {
+    MES_MSHD_pp.actions.ClientSetup = [this] {
+        Opened(QStringLiteral("setup"));
+        throw std::runtime_error("settings refused");
+    };
+    HBX.USR->wyloguj();
+    dialog_->choice = 0;
+    dialog_->answers.push_back(QStringLiteral("szef"));
+    EXPECT_THROW(ClickSets(), std::runtime_error);
+    EXPECT_EQ(opened_, QStringList{QStringLiteral("setup")});
+    EXPECT_EQ(by_, 1);
+    EXPECT_FALSE(HBX.USR->CU.zalogowany);
 }
 
 TEST_F(SettingsLogin, ARunningSessionOfAPermittedUserOpensWithoutAPrompt) {

@@ -12,6 +12,7 @@
 #include "uMES_G_Res.h"
 #include "uMES_TCP_klient.h"
 #include "uMGUI.h"
+#include "uMPI_Factory.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QImage>
@@ -19,10 +20,21 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <vector>
 
 // The test dialog that also answers pop-up menus: the next scripted slot, -1 when none; or,
 // while `shown` is set, the menu as the program shows it, for a person to answer.
+// Information panels that fail as a refused statement does, for the tabs that pause while one
+// is open; installed for the life of the object.
+class TFailingPanels : public IMPI_Panels {
+public:
+    TFailingPanels() = default;
+    void Machine(int, bool) override { throw std::runtime_error("panel refused"); }
+    void Aggregate(int) override { throw std::runtime_error("panel refused"); }
+    void OnOffReport(int) override { throw std::runtime_error("panel refused"); }
+};
+
 class TMenuDialog : public TCalcDialog {
 public:
     std::deque<int> menuAnswers;

@@ -13,6 +13,7 @@
 #include "tmestool.h"
 #include "uMES_SVARRAY.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -265,6 +266,22 @@ TEST_F(Board, PollsItsMachineAloneWhileActiveAlsoAfterAPanelClosed) {
     EXPECT_GT(polled.size(), 1u) << "the group again";
     tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
     EXPECT_EQ(MESTCP_klient.get_one_sv, 32) << "coming back restores it";
+}
+
+// A window that fails to open leaves the board running, as its closing does.
+TEST_F(Board, AWindowThatFailsLeavesTheBoardRunning) {
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    tab_->show();
+    MPI_Factory.InstallPanels(std::make_shared<TFailingPanels>());
+    EXPECT_THROW(userinput::DoubleClick(tab_->Image_1, tab_->Image_1->rect().center()),
+                 std::runtime_error);
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    EXPECT_TRUE(tab_->Timer2->isActive());
+    MPO_Factory.beforeModal = [](QWidget*) { throw std::runtime_error("panel refused"); };
+    const auto back = qScopeGuard([] { MPO_Factory.beforeModal = nullptr; });
+    EXPECT_THROW(userinput::ClickButton(tab_->XiButton1), std::runtime_error);
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    EXPECT_TRUE(tab_->Timer2->isActive());
 }
 
 } // namespace

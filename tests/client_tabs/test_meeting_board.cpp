@@ -14,6 +14,7 @@
 #include "uHBXL_Vgrid.h"
 #include "uMES_ClientHD_MW.h"
 #include "uMES_FacadeLog.h"
+#include "uMRP_HD.h"
 
 #include <QtCore/QDate>
 #include <QtGui/QPainter>
@@ -58,6 +59,7 @@ public:
     std::shared_ptr<TEngineLog> log;
     static inline int steps = 3;
     static inline std::function<void(int step)> afterStep;
+    static inline bool ordersRefused = false;
 
     void set_group(int nr) override {
         grupa_nr = nr;
@@ -119,6 +121,8 @@ public:
     }
     void GetTask(QTableWidget* g) override {
         Read("orders");
+        if (ordersRefused)
+            throw EMRP_DBError("Dynamic SQL Error <table SV_BDATA>");
         ++log->tasks;
         g->setColumnCount(18);
         g->setRowCount(2);
@@ -403,6 +407,51 @@ TEST_F(MeetingBoard, WeekButtonsAreIgnoredWhileALoadRuns) {
     EXPECT_EQ(log_->weeks.size(), 1u);
     EXPECT_TRUE(week_->asked.empty());
     EXPECT_EQ(log_->gathers, 1);
+}
+
+// A statement the database refuses during a load ends that load: the person is told why in a
+// stop box once the reading is over, the board stays usable (its week buttons, the next load,
+// its close), and what was read before the refusal stays shown.
+TEST_F(MeetingBoard, ARefusedStatementEndsTheLoadWithAMessageAndTheBoardStaysUsable) {
+    struct Case {
+        const char* name;
+        int step; // the step of the gathering the refusal comes at; 0 the orders' list
+    } const cases[] = {{"the week", 2}, {"the orders", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board_ = std::make_unique<TMES_ClientHD_MW>();
+        board_->grupa_nr = kGroup;
+        board_->BuildForm();
+        board_->show();
+        week_->stops.clear();
+        week_->inReading.clear();
+        log_->operators = 0;
+        TScriptEngine::afterStep = [step = c.step](int i) {
+            if (i == step)
+                throw EMRP_DBError("Dynamic SQL Error <table SV_BDATA>");
+        };
+        if (c.step == 0)
+            TScriptEngine::ordersRefused = true;
+        userinput::ClickButton(board_->XiButton6);
+        TScriptEngine::ordersRefused = false;
+        TScriptEngine::afterStep = nullptr;
+        EXPECT_EQ(week_->stops,
+                  QStringList{QStringLiteral("Dynamic SQL Error &lt;table SV_BDATA&gt;")});
+        EXPECT_TRUE(week_->inReading.isEmpty());
+        EXPECT_FALSE(TFIBReportRead::Active());
+        EXPECT_EQ(log_->operators, c.step == 0 ? 1 : 0);
+        EXPECT_FALSE(board_->Loading());
+        EXPECT_TRUE(board_->Panel_getdata->isHidden());
+        EXPECT_TRUE(board_->XiButton_cw->isEnabled());
+        EXPECT_TRUE(board_->XiButton_cwm->isEnabled());
+        EXPECT_TRUE(board_->isVisible());
+        const int gathers = log_->gathers;
+        userinput::ClickButton(board_->XiButton_cwm); // the next load runs whole
+        EXPECT_EQ(log_->gathers, gathers + 1);
+        EXPECT_EQ(week_->stops.size(), 1);
+        board_->close();
+        EXPECT_FALSE(board_->isVisible());
+    }
 }
 
 TEST_F(MeetingBoard, AStopOrACloseDuringALoadEndsTheBoardOnTheEnginesStep) {

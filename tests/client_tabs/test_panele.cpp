@@ -11,6 +11,7 @@
 
 #include "platform/inifile.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -244,6 +245,16 @@ TEST_F(TilesTab, TheTimerTakesTheFiltersOnlyWhileStartedAndActive) {
     EXPECT_EQ(tab_->Timer1->interval(), 200);
     userinput::DoubleClickCell(tab_->sg1, 1, 4); // empty cell
     EXPECT_EQ(TMesFacadeLog::Instance().Calls().size(), 1u);
+}
+
+// A panel that fails to open leaves the tiles at their faster pace, as its closing does.
+TEST_F(TilesTab, APanelThatFailsLeavesTheFasterPace) {
+    MPI_Factory.InstallPanels(std::make_shared<TFailingPanels>());
+    const auto back = qScopeGuard([] { MPI_Factory.InstallPanels(nullptr); });
+    tab_->FormCommand(QStringLiteral("start"), 0, 0);
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    EXPECT_THROW(userinput::DoubleClickCell(tab_->sg1, 1, 2), std::runtime_error);
+    EXPECT_EQ(tab_->Timer1->interval(), 200);
 }
 
 TEST_F(Tiles, TheZoomSurvivesARestartThroughTheSettingsFile) {

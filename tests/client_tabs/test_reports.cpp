@@ -331,6 +331,26 @@ TEST_F(Reports, ThePanelAndTrendPauseTheRebuildWhileTheyAreOpen) {
     EXPECT_TRUE(tab_->Timer1->isActive());
 }
 
+// A panel or trend window that fails to open leaves the per-second rebuild running.
+TEST_F(Reports, AWindowThatFailsLeavesTheRebuildRunning) {
+    const auto back = qScopeGuard([] {
+        MPI_Factory.InstallPanels(nullptr);
+        MPI_Factory.InstallOpeners({});
+    });
+    MakeTab();
+    MPI_Factory.InstallPanels(std::make_shared<TFailingPanels>());
+    TMPI_Openers o;
+    o.Trend_MC = [](int) { throw std::runtime_error("trend refused"); };
+    MPI_Factory.InstallOpeners(o);
+    ShowTab();
+    tab_->FormCommand(QStringLiteral("tabactive"), 0, 0);
+    for (int col : {3, 7}) {
+        SCOPED_TRACE(col);
+        EXPECT_THROW(ClickCell(tab_->sg1, 1, col), std::runtime_error);
+        EXPECT_TRUE(tab_->Timer1->isActive());
+    }
+}
+
 TEST_F(Reports, TheGridShowsItsNarrowColumnsAtTheirWidths) {
     // Column 0 is the thin fixed margin once a group is set, the gaps 3 to 9 pixels.
     const int widths[TMES_MS_D_Reports::kCols] = {5, 61,  292, 81, 5,  78, 5,  79, 9,   242,

@@ -12,6 +12,7 @@
 #include "uMV_Panels.h"
 #include "user_input.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -304,6 +305,21 @@ TEST_F(SVListaTab, ADoubleClickOnAMachinesCellOpensItsInformationPanel) {
     EXPECT_TRUE(TMesFacadeLog::Instance().Calls().empty());
     userinput::DoubleClickCell(tab_->sg1, 3, 10);
     EXPECT_EQ(TMesFacadeLog::Instance().Last(), QStringLiteral("TMPI_Factory.sv_panel_info(13)"));
+}
+
+// A panel that fails to open, from the menu or by a double click, leaves the list running.
+TEST_F(SVListaTab, APanelThatFailsLeavesTheListRunning) {
+    MPI_Factory.InstallPanels(std::make_shared<TFailingPanels>());
+    const auto back = qScopeGuard([] { MPI_Factory.InstallPanels(nullptr); });
+    tab_->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tab_->Timer1->isActive());
+    menu_->menuAnswers = {0};
+    EXPECT_THROW(userinput::ClickCell(tab_->sg1, 2, TMES_MS_D_SVLista::kColMenu),
+                 std::runtime_error);
+    EXPECT_TRUE(tab_->Timer1->isActive());
+    EXPECT_THROW(userinput::DoubleClickCell(tab_->sg1, 3, 10), std::runtime_error);
+    EXPECT_TRUE(tab_->Timer1->isActive());
 }
 
 TEST_F(SVListaTab, ScreenshotOfTheListTab) {

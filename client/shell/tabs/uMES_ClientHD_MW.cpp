@@ -40,6 +40,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -441,11 +442,25 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     Panel_getdata->show();
     sg_day->viewport()->update();
 
+    QString failure;
     {
         // The week, its operators, events and orders read one moment: the engine's readings
         // join this one.
         const TFIBReportRead read;
-        const bool complete = mrpbhd->GetData();
+        bool complete = true;
+        try {
+            complete = mrpbhd->GetData();
+            if (complete && !closing_) {
+                mrpbhd->GetData_operators(sg_op);
+                mrpbhd->GetDataEV(*EV, gmode,
+                                  {.reload = true, .all = CheckBox_ev_all->isChecked()});
+                mrpbhd->GetTask(sg_task);
+            }
+        } catch (const std::exception& e) {
+            // A refused statement ends the load; what was read stays shown, and the person is
+            // told once the reading is over.
+            failure = QString::fromUtf8(e.what());
+        }
         // A stop (or a close asked for during the load) ends the board here: the engine has
         // returned, so nothing it holds is used any more.
         if (closing_ || !complete) {
@@ -454,9 +469,6 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
             done(0);
             return;
         }
-        mrpbhd->GetData_operators(sg_op);
-        mrpbhd->GetDataEV(*EV, gmode, {.reload = true, .all = CheckBox_ev_all->isChecked()});
-        mrpbhd->GetTask(sg_task);
     }
     // Each order row's report button opens that order's report.
     for (int r = 1; r < sg_task->rowCount(); ++r)
@@ -476,6 +488,8 @@ void TMES_ClientHD_MW::LoadWeek(TDateTime dt) {
     mrpbhd->data_progress = false;
     XiButton_cw->setEnabled(true);
     XiButton_cwm->setEnabled(true);
+    if (!failure.isEmpty() && HBX.D)
+        HBX.D->OK_Stop(failure.toHtmlEscaped());
 }
 
 void TMES_ClientHD_MW::FitTaskGrid() {

@@ -16,6 +16,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QMouseEvent>
@@ -300,14 +301,15 @@ void TMES_MS_D_Board::Resume() {
 
 void TMES_MS_D_Board::Image_1DblClick() {
     Pause();
+    // The board runs again also when the window fails.
+    const auto resume = qScopeGuard([this] { Resume(); });
     MPI_Factory.sv_panel_info(nrsv);
-    Resume();
 }
 
 void TMES_MS_D_Board::XiButton1Click() {
     Pause();
+    const auto resume = qScopeGuard([this] { Resume(); });
     MPO_Factory.Panel_Operatora(nrsv, false);
-    Resume();
 }
 
 void TMES_MS_D_Board::FormClose() {

@@ -11,6 +11,7 @@
 #include "uHBX_CORE.h"
 #include "uMES_CFG_Rec.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QPainter>
@@ -241,8 +242,9 @@ void TMES_MS_D_Panele::sg1DblClickCell(int row, int col) {
     if (m == 0)
         return;
     Timer1->setInterval(1000);
+    // The tiles repaint at their faster pace afterwards also when the panel fails.
+    const auto faster = qScopeGuard([this] { Timer1->setInterval(200); });
     MPI_Factory.sv_panel_info(m);
-    Timer1->setInterval(200);
 }
 
 void TMES_MS_D_Panele::closeEvent(QCloseEvent* e) {

@@ -19,6 +19,7 @@
 #include "uMES_SVARRAY.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QMouseEvent>
@@ -405,8 +406,9 @@ void TMES_MS_D_Reports::MachineWindow(int col, int m) {
     // The panels pause the rebuild while they are open.
     auto paused = [this](const std::function<void()>& f) {
         Timer1->stop();
+        // The rebuild runs again also when the window fails.
+        const auto again = qScopeGuard([this] { Timer1->start(); });
         f();
-        Timer1->start();
     };
     switch (col) {
     case 3:

@@ -18,6 +18,7 @@
 #include "uMES_CFG_Rec.h"
 #include "uMES_SVARRAY.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetricsF>
@@ -459,10 +460,13 @@ void TMES_MS_D_SVLista::Paused(const std::function<void()>& open) {
     const bool was = Timer1->isActive();
     Timer1->stop();
     paused_ = was;
+    // The list runs again also when the window fails.
+    const auto again = qScopeGuard([this, was] {
+        paused_ = false;
+        if (was)
+            Timer1->start();
+    });
     open();
-    paused_ = false;
-    if (was)
-        Timer1->start();
 }
 
 void TMES_MS_D_SVLista::sg1DblClickCell(int row, int col) {

@@ -26,6 +26,7 @@
 #include "uMGUI.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
@@ -290,11 +291,12 @@ void TMES_MSHD_pp::MenuAction(int nr) {
             return;
         if (!HBX.USR->logowanie_z_timerem() || !HBX.USR->PTU(QStringLiteral("cklient"), true))
             return;
+        // The user is logged out after the window, also when it fails.
+        const auto logout = qScopeGuard([] { HBX.USR->wyloguj(); });
         if (choice == 0)
             actions.ClientSetup();
         else
             actions.SVSettings();
-        HBX.USR->wyloguj();
         break;
     }
     case 101:
