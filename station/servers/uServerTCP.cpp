@@ -998,8 +998,10 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
     const int32_t old =
         rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(SvLoad(d.Andon_status));
     fl.andon_old_state = old;
+    TDateTime lastChange = 0;
     {
         std::lock_guard g(SVData_Lock(sv));
+        lastChange = SvLoad(d.svDT.tevandon);
         SvStore(d.Andon_status, uint8_t(rec.p1 & 0xFF));
         SvStore(d.AndonUserId, rec.u_id);
         SvStore(d.svDT.tevandon, now);
@@ -1008,8 +1010,13 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
         S_Counts.IncAndon(sv, rec.p1 - 1);
         SvStore(TrendsBarFlag[size_t(sv)].andon, true);
     }
+    // The state lasted since the last change this server made; after a restart, since the
+    // change the live record kept (the cache holds it), and nothing when none is known.
+    const TDateTime since = fl.andon_old_time != 0 ? fl.andon_old_time : lastChange;
     const int32_t lasted =
-        rec.p1 == 0 ? SatCast<int32_t>(plat::SecondsBetween(fl.andon_old_time, now)) : 0;
+        rec.p1 == 0 && since != 0
+            ? SatCast<int32_t>(std::max<int64_t>(0, plat::SecondsBetween(since, now)))
+            : 0;
     SDB.EVAndon(sv, rec.p1, rec.u_id, TSDBCmt(cmt), old, lasted);
     SDB.AndonState(sv);
     fl.andon_old_time = now;

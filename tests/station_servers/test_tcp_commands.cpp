@@ -895,6 +895,39 @@ TEST_F(TcpCommands, OnlyTheTechnicalAndonFilesAMaintenanceReport) {
     EXPECT_EQ(std::count(reports.begin(), reports.end(), kSV), 2);
 }
 
+// A cancelled call lasted since its own change: the one this server made, or after a restart
+// (no change made yet) the one the live record kept; never since 1899 or a negative time.
+TEST_F(TcpCommands, ACancelledCallLastsSinceItsChangeAlsoAfterARestart) {
+    struct Case {
+        const char* name;
+        double serverChangeS; // seconds before now of the server's last change; -1: none
+        double liveChangeS;   // seconds before now of the live record's change; -1: none
+        int32_t lasted;
+    };
+    const Case cases[] = {
+        {"change made by this server", 90, 300, 90},
+        {"after a restart: the kept change", -1, 300, 300},
+        {"nothing known", -1, -1, 0},
+        {"a change after now", -40, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double now = clock.Now();
+        auto at = [now](double s) { return s == -1 ? 0.0 : now - s / 86400; };
+        server.Flags[kSV].andon_old_time = at(c.serverChangeS);
+        SVData[kSV].svDT.tevandon = at(c.liveChangeS);
+        SVData[kSV].Andon_status = 2;
+        ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdAndon, kUser, 0)));
+        Idle();
+        EXPECT_EQ(Int("select first 1 par2 from sv_ev where sv = ? and mode = 30 order by id desc",
+                      {kSV}),
+                  c.lasted);
+        EXPECT_EQ(Int("select first 1 par1 from sv_ev where sv = ? and mode = 30 order by id desc",
+                      {kSV}),
+                  2);
+    }
+}
+
 } // namespace
 
 namespace {
