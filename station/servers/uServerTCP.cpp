@@ -977,9 +977,31 @@ void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTic
 void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {
     const int sv = rec.sv;
     if (rec.command == cmdLocalSettingsReload) {
-        SDB.GelLocalSVSets();
-        SIC.enable_update(sv);
-        EmailEnableUpdate(sv);
+        auto inForce = [sv](const std::vector<Ts_db::TLocalSVSet>& rows) {
+            Ts_db::PutLocalSVSets(rows);
+            SIC.enable_update(sv);
+            EmailEnableUpdate(sv);
+        };
+        if (!relay_) {
+            // No server runs: nothing else is served while the caller waits.
+            SDB.GelLocalSVSets();
+            inForce({});
+            return;
+        }
+        // Read on the writer's connection; the switches are put in force on this thread, where
+        // the engines read them.
+        SDB.ReadLocalSVSets(
+            [relay = relay_, sv, inForce](bool ok, std::vector<Ts_db::TLocalSVSet> rows) {
+                if (!ok) {
+                    qWarning("tcp: machine %d: the local switches could not be read again", sv);
+                    return;
+                }
+                std::lock_guard g(relay->m);
+                if (relay->target)
+                    QMetaObject::invokeMethod(
+                        relay->target, [inForce, rows = std::move(rows)] { inForce(rows); },
+                        Qt::QueuedConnection);
+            });
         return;
     }
     SDB.SetLocalSVSets(sv, rec.p1);

@@ -532,15 +532,26 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
         {"local switches re-read",
          [&](C&) {
              EXPECT_TRUE(TcpDb().Exec("update sv_cfg set e_mail = 1 where id = ?", {kSV}));
+             stacja.LocalSV_CFG[kSV].use_mail = false;
+             SvStore(stacja.SFlag[kSV].Email_Enable, false);
              return rec(S::cmdLocalSettingsReload, 0);
          },
          true,
          [](C&) {
+             // Read on the writer's connection, put in force on the main thread.
+             EXPECT_TRUE(Pump([] { return SvLoad(stacja.SFlag[kSV].Email_Enable); }));
              EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_mail);
-             EXPECT_TRUE(stacja.SFlag[kSV].Email_Enable);
          }},
-        {"settings and markets re-read", [&](C&) { return rec(S::cmdReloadSetsAndMarkets, 0); },
-         true, [](C&) {}},
+        {"settings and markets re-read",
+         [&](C&) {
+             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 33 where id = ?", {kSV}));
+             return rec(S::cmdReloadSetsAndMarkets, 0);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(LocalSVCFG[kSV].tex_id, 33);
+             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 0 where id = ?", {kSV}));
+         }},
         {"CSV trigger without the console", [&](C&) { return rec(S::cmdCsvTrigger, 1); }, true,
          [](C&) {}},
         {"panel opened", [&](C&) { return rec(99, 0); }, true,
