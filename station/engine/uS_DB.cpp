@@ -444,9 +444,10 @@ void Ts_db::PutLocalSVSets(const std::vector<TLocalSVSet>& rows) {
     for (const TLocalSVSet& r : rows) {
         if (!MachineOk(r.id))
             continue;
+        // The mail engine reads the mail switch on the writer thread.
         TStacjaSVCFG& c = stacja.LocalSV_CFG[size_t(r.id)];
-        c.use_ic = r.use_ic;
-        c.use_mail = r.use_mail;
+        SvStore(c.use_ic, r.use_ic);
+        SvStore(c.use_mail, r.use_mail);
     }
 }
 
@@ -456,11 +457,11 @@ bool Ts_db::SetLocalSVSets(int nrsv, int nr) {
     TStacjaSVCFG& c = stacja.LocalSV_CFG[size_t(nrsv)];
     TSDBCrrRow r;
     if (nr <= 1) {
-        c.use_ic = nr == 1;
+        SvStore(c.use_ic, nr == 1);
         r.e_ic = nr == 1 ? 1 : 0;
         writer_.SetCrr(nrsv, kCrrEic, r);
     } else {
-        c.use_mail = nr == 3;
+        SvStore(c.use_mail, nr == 3);
         r.e_mail = nr == 3 ? 1 : 0;
         writer_.SetCrr(nrsv, kCrrEmail, r);
     }
