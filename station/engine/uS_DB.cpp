@@ -416,16 +416,39 @@ bool Ts_db::GelLocalSVSets() {
     TOOLDS->SQL = TOOLDS->SelectSQL;
     if (!TOOLDS->Open())
         return false;
-    for (TOOLDS->First(); !TOOLDS->Eof(); TOOLDS->Next()) {
-        const int id = TOOLDS->FieldByName(QStringLiteral("id")).AsInteger();
-        if (!MachineOk(id))
-            continue;
-        TStacjaSVCFG& c = stacja.LocalSV_CFG[size_t(id)];
-        c.use_ic = TOOLDS->FieldByName(QStringLiteral("e_ic")).AsInteger() == 1;
-        c.use_mail = TOOLDS->FieldByName(QStringLiteral("e_mail")).AsInteger() == 1;
-    }
+    std::vector<TLocalSVSet> rows;
+    for (TOOLDS->First(); !TOOLDS->Eof(); TOOLDS->Next())
+        rows.push_back({TOOLDS->FieldByName(QStringLiteral("id")).AsInteger(),
+                        TOOLDS->FieldByName(QStringLiteral("e_ic")).AsInteger() == 1,
+                        TOOLDS->FieldByName(QStringLiteral("e_mail")).AsInteger() == 1});
     TOOLDS->Close();
+    PutLocalSVSets(rows);
     return true;
+}
+
+void Ts_db::ReadLocalSVSets(std::function<void(bool ok, std::vector<TLocalSVSet> rows)> done) {
+    writer_.Read(
+        QStringLiteral("select id, e_ic, e_mail from sv_cfg"), {},
+        [done = std::move(done)](bool ok, const std::vector<TSDBRow>& rows) {
+            std::vector<TLocalSVSet> sets;
+            if (ok)
+                for (const TSDBRow& r : rows)
+                    if (r.size() >= 3)
+                        sets.push_back({int(r[0].AsInt()), r[1].AsInt() == 1, r[2].AsInt() == 1});
+            done(ok, std::move(sets));
+        });
+}
+
+void Ts_db::PutLocalSVSets(const std::vector<TLocalSVSet>& rows) {
+    // Rows with id 0 or outside the machines are no machine's switches.
+    for (const TLocalSVSet& r : rows) {
+        if (!MachineOk(r.id))
+            continue;
+        // The mail engine reads the mail switch on the writer thread.
+        TStacjaSVCFG& c = stacja.LocalSV_CFG[size_t(r.id)];
+        SvStore(c.use_ic, r.use_ic);
+        SvStore(c.use_mail, r.use_mail);
+    }
 }
 
 bool Ts_db::SetLocalSVSets(int nrsv, int nr) {
@@ -434,11 +457,11 @@ bool Ts_db::SetLocalSVSets(int nrsv, int nr) {
     TStacjaSVCFG& c = stacja.LocalSV_CFG[size_t(nrsv)];
     TSDBCrrRow r;
     if (nr <= 1) {
-        c.use_ic = nr == 1;
+        SvStore(c.use_ic, nr == 1);
         r.e_ic = nr == 1 ? 1 : 0;
         writer_.SetCrr(nrsv, kCrrEic, r);
     } else {
-        c.use_mail = nr == 3;
+        SvStore(c.use_mail, nr == 3);
         r.e_mail = nr == 3 ? 1 : 0;
         writer_.SetCrr(nrsv, kCrrEmail, r);
     }

@@ -142,6 +142,18 @@ public:
     bool AndonState(int nrsv);
     // sv_cfg into the station's local switches; false when the read failed.
     bool GelLocalSVSets();
+    // One row of sv_cfg: the two local switches of machine id.
+    struct TLocalSVSet {
+        int id = 0;
+        bool use_ic = false;
+        bool use_mail = false;
+    };
+    // sv_cfg read on the writer's connection, so that its caller waits on no database: done
+    // runs on the writer thread with the rows of machines 1..512, or with false when the read
+    // failed. Any thread.
+    void ReadLocalSVSets(std::function<void(bool ok, std::vector<TLocalSVSet> rows)> done);
+    // Rows of sv_cfg into the station's local switches, on the thread that reads them.
+    static void PutLocalSVSets(const std::vector<TLocalSVSet>& rows);
     void GetLocalSV() { GelLocalSVSets(); }
     // Switch nr 0 e_ic := 0, 1 e_ic := 1, 2 e_mail := 0, 3 e_mail := 1; the memory copy
     // changes at once, the row with the writer.

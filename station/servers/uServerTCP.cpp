@@ -977,9 +977,31 @@ void TTCPServer::Defects(const TMesTcpNcommand& rec, const std::function<TSDBTic
 void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {
     const int sv = rec.sv;
     if (rec.command == cmdLocalSettingsReload) {
-        SDB.GelLocalSVSets();
-        SIC.enable_update(sv);
-        EmailEnableUpdate(sv);
+        auto inForce = [sv](const std::vector<Ts_db::TLocalSVSet>& rows) {
+            Ts_db::PutLocalSVSets(rows);
+            SIC.enable_update(sv);
+            EmailEnableUpdate(sv);
+        };
+        if (!relay_) {
+            // No server runs: nothing else is served while the caller waits.
+            SDB.GelLocalSVSets();
+            inForce({});
+            return;
+        }
+        // Read on the writer's connection; the switches are put in force on this thread, where
+        // the engines read them.
+        SDB.ReadLocalSVSets(
+            [relay = relay_, sv, inForce](bool ok, std::vector<Ts_db::TLocalSVSet> rows) {
+                if (!ok) {
+                    qWarning("tcp: machine %d: the local switches could not be read again", sv);
+                    return;
+                }
+                std::lock_guard g(relay->m);
+                if (relay->target)
+                    QMetaObject::invokeMethod(
+                        relay->target, [inForce, rows = std::move(rows)] { inForce(rows); },
+                        Qt::QueuedConnection);
+            });
         return;
     }
     SDB.SetLocalSVSets(sv, rec.p1);
@@ -998,8 +1020,10 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
     const int32_t old =
         rec.p2 == TS_Engine_Tool::kAndonOldInP3 ? rec.p3 : int32_t(SvLoad(d.Andon_status));
     fl.andon_old_state = old;
+    TDateTime lastChange = 0;
     {
         std::lock_guard g(SVData_Lock(sv));
+        lastChange = SvLoad(d.svDT.tevandon);
         SvStore(d.Andon_status, uint8_t(rec.p1 & 0xFF));
         SvStore(d.AndonUserId, rec.u_id);
         SvStore(d.svDT.tevandon, now);
@@ -1008,8 +1032,13 @@ void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TS
         S_Counts.IncAndon(sv, rec.p1 - 1);
         SvStore(TrendsBarFlag[size_t(sv)].andon, true);
     }
+    // The state lasted since the last change this server made; after a restart, since the
+    // change the live record kept (the cache holds it), and nothing when none is known.
+    const TDateTime since = fl.andon_old_time != 0 ? fl.andon_old_time : lastChange;
     const int32_t lasted =
-        rec.p1 == 0 ? SatCast<int32_t>(plat::SecondsBetween(fl.andon_old_time, now)) : 0;
+        rec.p1 == 0 && since != 0
+            ? SatCast<int32_t>(std::max<int64_t>(0, plat::SecondsBetween(since, now)))
+            : 0;
     SDB.EVAndon(sv, rec.p1, rec.u_id, TSDBCmt(cmt), old, lasted);
     SDB.AndonState(sv);
     fl.andon_old_time = now;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -472,6 +473,21 @@ TEST_F(SdbRows, CurrentStateRowsFollowEveryOperation) {
     EXPECT_FALSE(stacja.LocalSV_CFG[9].use_ic);
     EXPECT_TRUE(stacja.LocalSV_CFG[9].use_mail);
     EXPECT_FALSE(stacja.LocalSV_CFG[kSv].use_ic);
+
+    // The same rows on the writer's connection, read apart and put in force by their reader.
+    stacja.LocalSV_CFG[9] = TStacjaSVCFG{true, false};
+    std::promise<std::pair<bool, std::vector<Ts_db::TLocalSVSet>>> read;
+    db.ReadLocalSVSets([&read](bool ok, std::vector<Ts_db::TLocalSVSet> rows) {
+        read.set_value({ok, std::move(rows)});
+    });
+    auto got = read.get_future();
+    ASSERT_EQ(got.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto [ok, rows] = got.get();
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(stacja.LocalSV_CFG[9].use_ic) << "nothing is put in force by the read itself";
+    Ts_db::PutLocalSVSets(rows);
+    EXPECT_FALSE(stacja.LocalSV_CFG[9].use_ic);
+    EXPECT_TRUE(stacja.LocalSV_CFG[9].use_mail);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -532,15 +532,26 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
         {"local switches re-read",
          [&](C&) {
              EXPECT_TRUE(TcpDb().Exec("update sv_cfg set e_mail = 1 where id = ?", {kSV}));
+             stacja.LocalSV_CFG[kSV].use_mail = false;
+             SvStore(stacja.SFlag[kSV].Email_Enable, false);
              return rec(S::cmdLocalSettingsReload, 0);
          },
          true,
          [](C&) {
+             // Read on the writer's connection, put in force on the main thread.
+             EXPECT_TRUE(Pump([] { return SvLoad(stacja.SFlag[kSV].Email_Enable); }));
              EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_mail);
-             EXPECT_TRUE(stacja.SFlag[kSV].Email_Enable);
          }},
-        {"settings and markets re-read", [&](C&) { return rec(S::cmdReloadSetsAndMarkets, 0); },
-         true, [](C&) {}},
+        {"settings and markets re-read",
+         [&](C&) {
+             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 33 where id = ?", {kSV}));
+             return rec(S::cmdReloadSetsAndMarkets, 0);
+         },
+         true,
+         [](C&) {
+             EXPECT_EQ(LocalSVCFG[kSV].tex_id, 33);
+             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 0 where id = ?", {kSV}));
+         }},
         {"CSV trigger without the console", [&](C&) { return rec(S::cmdCsvTrigger, 1); }, true,
          [](C&) {}},
         {"panel opened", [&](C&) { return rec(99, 0); }, true,
@@ -893,6 +904,39 @@ TEST_F(TcpCommands, OnlyTheTechnicalAndonFilesAMaintenanceReport) {
     CMMS_Engine.OnJob = nullptr;
     cfg_sv[kSV].cmms = Tcfg_sv_cmms{};
     EXPECT_EQ(std::count(reports.begin(), reports.end(), kSV), 2);
+}
+
+// A cancelled call lasted since its own change: the one this server made, or after a restart
+// (no change made yet) the one the live record kept; never since 1899 or a negative time.
+TEST_F(TcpCommands, ACancelledCallLastsSinceItsChangeAlsoAfterARestart) {
+    struct Case {
+        const char* name;
+        double serverChangeS; // seconds before now of the server's last change; -1: none
+        double liveChangeS;   // seconds before now of the live record's change; -1: none
+        int32_t lasted;
+    };
+    const Case cases[] = {
+        {"change made by this server", 90, 300, 90},
+        {"after a restart: the kept change", -1, 300, 300},
+        {"nothing known", -1, -1, 0},
+        {"a change after now", -40, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double now = clock.Now();
+        auto at = [now](double s) { return s == -1 ? 0.0 : now - s / 86400; };
+        server.Flags[kSV].andon_old_time = at(c.serverChangeS);
+        SVData[kSV].svDT.tevandon = at(c.liveChangeS);
+        SVData[kSV].Andon_status = 2;
+        ASSERT_TRUE(Send(Record(kSV, TTCPServer::cmdAndon, kUser, 0)));
+        Idle();
+        EXPECT_EQ(Int("select first 1 par2 from sv_ev where sv = ? and mode = 30 order by id desc",
+                      {kSV}),
+                  c.lasted);
+        EXPECT_EQ(Int("select first 1 par1 from sv_ev where sv = ? and mode = 30 order by id desc",
+                      {kSV}),
+                  2);
+    }
 }
 
 } // namespace
