@@ -252,6 +252,18 @@ void TMPI_PanelHD1::PopupMachine() {
         LoadMachine(sv);
 }
 
+void TMPI_PanelHD1::showEvent(QShowEvent* e) {
+    // Restored before the machine is loaded, so the first drawing has the window's own size.
+    title_bar->AfterActive();
+    TMPI_PanelBase::showEvent(e);
+}
+
+void TMPI_PanelHD1::done(int r) {
+    if (title_bar->first)
+        title_bar->BeforeClose();
+    TMPI_PanelBase::done(r);
+}
+
 void TMPI_PanelHD1::MarkPage(int p) {
     for (int i = 0; i < kPages; ++i)
         WFMenu->SetStyleOff(i);

@@ -53,6 +53,10 @@ public:
     void BuildCardRow();
 
 protected:
+    // The title bar puts the window where its user left it before the first showing, and
+    // keeps the place and size as it closes.
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
     void AfterLoad() override;
     void MarkPage(int p) override;
     void AfterTick() override;

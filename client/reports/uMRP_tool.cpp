@@ -398,7 +398,10 @@ int TMRP_HD_Graph::EventImage(int mode) {
 }
 
 void TMRP_HD_Graph::Frame(TMesCanvas& c, const QString& title, int height) const {
-    c.N_FillRect(1, 1, gWidth - 10, height - 2, clWhite, kGrey, 1);
+    // An outline through its four corners: its right and lower lines stand on x gWidth - 9 and
+    // y height - 1, where the strip's right end meets it, and a box whose rectangle ends at
+    // gWidth - 10 or height - 2 keeps a white line between its edge and the frame.
+    c.N_FramePen(1, 1, gWidth - 10, height - 2, kGrey, 1);
     c.N_FillRect(1, kStripTop, gWidth - 9, kStripHeight, kTitleStrip, kGrey, 1);
     c.N_TextOut(5, 1, 11, title, clBlack);
 }

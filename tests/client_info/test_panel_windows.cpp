@@ -466,6 +466,38 @@ TEST_F(PanelWindows, TheChartWindowSurvivesARestart) {
     Close(w);
 }
 
+// The full-HD panel opens again where its user moved and sized it, however it was closed;
+// the place is read back from the settings file itself.
+TEST_F(PanelWindows, TheFullHdPanelOpensAgainWhereItWasLeft) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRect places[] = {QRect(40, 60, 1800, 900), QRect(120, 30, 1760, 960)};
+    int n = 0;
+    for (const endings::TWay& way : endings::kEscAndTitleBar) {
+        SCOPED_TRACE(way.name);
+        const QRect place = places[n];
+        const QString file = dir.filePath(QStringLiteral("user%1.ini").arg(++n));
+        const endings::TUserIni user(file);
+        QRect at;
+        {
+            TMPI_PanelHD1 w;
+            w.nrsv = 51;
+            at = endings::ShowAt(w, place);
+            ASSERT_EQ(at, place);
+            EXPECT_TRUE(endings::Ends(w, way.end));
+        }
+        EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("pane_info"), QStringLiteral("FormSize"),
+                                            QString()),
+                  endings::FormSize(at));
+        TMPI_PanelHD1 again;
+        again.nrsv = 51;
+        again.show();
+        QApplication::processEvents();
+        EXPECT_EQ(again.geometry(), at);
+        Close(again);
+    }
+}
+
 TEST_F(PanelWindows, MachineSwitchingAndThePopUp) {
     THdLayout layout(true);
     TMPI_PanelHD1 w;

@@ -342,6 +342,54 @@ TEST_F(ReportPictures, TheOeeBarsFitTheirPicture) {
     EXPECT_EQ(img.pixelColor(5, 42), QColor(Qt::white));
 }
 
+// The colours met walking from a point in a direction up to the picture's edge, each colour
+// once for each run of it.
+std::vector<QColor> Runs(const QImage& img, QPoint at, QPoint step) {
+    std::vector<QColor> runs;
+    for (; img.rect().contains(at); at += step)
+        if (runs.empty() || runs.back() != img.pixelColor(at))
+            runs.push_back(img.pixelColor(at));
+    return runs;
+}
+
+// Walked from inside each box of the OEE figures out to the picture's edge: the box's fill,
+// its grey edge, a white line, and the frame's own grey line, which runs whole along the
+// right and the lower side.
+TEST_F(ReportPictures, TheOeeBoxesStandInsideTheFrame) {
+    hd_.RQ.use_cv = true;
+    const QImage img = Replay(g_.OEEPicture());
+    ASSERT_EQ(img.size(), QSize(700, 162));
+    const QColor grey = Color(8421504), white(Qt::white);
+    const QColor yellow = Color(10218495), pink = Color(14540287);
+    const struct {
+        const char* name;
+        QPoint from, step;
+        std::vector<QColor> want;
+    } cases[] = {
+        {"the OEE box to the right", {680, 30}, {1, 0}, {yellow, grey, white, grey, white}},
+        {"the OEE box's lower part to the right",
+         {680, 88},
+         {1, 0},
+         {yellow, grey, white, grey, white}},
+        {"the failures box to the right", {680, 120}, {1, 0}, {pink, grey, white, grey, white}},
+        {"the failures box down", {600, 150}, {0, 1}, {pink, grey, white, grey}},
+        {"the failures box's right end down", {688, 150}, {0, 1}, {pink, grey, white, grey}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QColor> runs = Runs(img, c.from, c.step);
+        ASSERT_EQ(runs.size(), c.want.size());
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].name(), c.want[i].name()) << "run " << i;
+    }
+    for (int y = 1; y <= 161; ++y)
+        ASSERT_EQ(img.pixelColor(691, y), grey) << "the frame's right line at y " << y;
+    for (int x = 1; x <= 691; ++x)
+        ASSERT_EQ(img.pixelColor(x, 161), grey) << "the frame's lower line at x " << x;
+    EXPECT_TRUE(shots::SaveImage(img, QStringLiteral(VINTU_BUILD_DIR "/screens"),
+                                 QStringLiteral("TMRP_HD_Graph"), QStringLiteral("oee")));
+}
+
 TEST(ReportPictureIcons, EventModesPickTheirImages) {
     const struct {
         int mode, image;
