@@ -567,13 +567,19 @@ bool Tstacjatool::PushShift(int lastMachine, TDateTime t) {
         S_Counts.PushShift(n);
     TZRPM* z = MesStacjaInfo.ZRRange;
     TDateTime from = z[0].to_dt;
-    if (from == 0 && mes_shift.def.ile_godzin > 0)
+    TDateTime to = t;
+    if (from == 0 && mes_shift.def.ile_godzin > 0) {
+        // No shift was dated before (a new plant's first start rolls at its first tick, in the
+        // middle of a shift): the ended shift is the calendar's, so it never reaches into the
+        // shift that runs now.
+        to = std::min(t, mes_shift.ShiftStartTime());
         from = mes_shift.ShiftStartTime() - mes_shift.def.ile_godzin / 24.0;
+    }
     z[2] = z[1];
     z[1] = z[0];
     z[0].shift = toByte(mes_shift.prev_shift());
     z[0].from_dt = from;
-    z[0].to_dt = t;
+    z[0].to_dt = to;
     const bool ok = SaveShiftRanges();
     if (!ok)
         slog.DoLogu(QLatin1String(kShiftRangesFile) + QStringLiteral(": błąd zapisu"), 3);

@@ -104,8 +104,17 @@ TEST_F(StationShift, TheShiftRollDatesThePreviousShiftsAndTheyOutlastARestart) {
     Run(core);
     if (HasFatalFailure())
         return;
-    // A first start without a shift state closes a shift at once; the ranges start empty here.
+    // A first start without a shift state closes a shift at once, in the middle of the shift
+    // that runs: the closed one is dated as the calendar's shift before it, not up to now.
+    MesStacjaInfo = TMesSatacjaInfo{}; // a new plant: no shift dated yet
     core.OnTimer200();
+    {
+        const TZRPM& z0 = MesStacjaInfo.ZRRange[0];
+        EXPECT_DOUBLE_EQ(z0.to_dt, mes_shift.ShiftStartTime());
+        EXPECT_DOUBLE_EQ(z0.from_dt, mes_shift.ShiftStartTime() - mes_shift.def.ile_godzin / 24.0);
+        EXPECT_LT(z0.to_dt, clock.Now());
+    }
+    // The ranges start empty here.
     MesStacjaInfo = TMesSatacjaInfo{};
     constexpr int kM = 3;
     cfg_sv[kM].use = true;
@@ -115,8 +124,10 @@ TEST_F(StationShift, TheShiftRollDatesThePreviousShiftsAndTheyOutlastARestart) {
     ToTheNextShift();
     if (HasFatalFailure())
         return;
-    const TDateTime t1 = clock.Now();
     core.OnTimer200();
+    // With no range before, the ended shift ends where the calendar ends it, not ten seconds in.
+    const TDateTime t1 = mes_shift.ShiftStartTime();
+    EXPECT_LT(t1, clock.Now());
     const TZRPM* z = MesStacjaInfo.ZRRange;
     EXPECT_EQ(z[0].shift, first);
     EXPECT_DOUBLE_EQ(z[0].from_dt, firstStart); // no range before: the calendar's start
