@@ -17,6 +17,8 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariantList>
+#include <array>
+#include <map>
 #include <mutex>
 
 TQMES_DB_Provider MES_DB_Provider;
@@ -389,20 +391,104 @@ int TMES_CRR_DB::StoreMachineNames(QString* error) {
     return int(changed.size());
 }
 
+namespace {
+// The market a machine in use shows by its model's market mode: its own (1) or its task's (2);
+// false for the other modes, whose record is left as it is.
+bool MarketOf(int n, int32_t& id) {
+    switch (ModelOfSV(n).market.mode) {
+    case 1:
+        id = LocalSVCFG[size_t(n)].market_id;
+        return true;
+    case 2:
+        id = SVDataCrr[size_t(n)].Task.market_lista;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One row of markets, in the order of TMES_CRR_DB::MarketsSql.
+struct TMarketRow {
+    int32_t id = 0;
+    QString name;
+    struct K {
+        QString name;
+        int32_t start = 0, alarm = 0, onCycle = 0;
+    };
+    std::array<K, kMarketComponents + 1> k{};
+};
+
+void PutMarket(TMarketCrr& r, const TMarketRow& row) {
+    r.name = row.name;
+    for (int c = 1; c <= kMarketComponents; ++c) {
+        Tmarket_rec& rec = r.k[size_t(c)];
+        const TMarketRow::K& k = row.k[size_t(c)];
+        rec.name = k.name;
+        rec.start = k.start;
+        rec.alarm = k.alarm;
+        rec.onCycle = k.onCycle;
+        rec.use = !k.name.isEmpty();
+    }
+    r.id = row.id;
+    r.use = row.id != 0;
+}
+} // namespace
+
 void TMES_CRR_DB::GetAllMarkets() {
     for (int n = 1; n <= kMaxSV; ++n) {
-        if (!cfg_sv[size_t(n)].use)
+        int32_t id = 0;
+        if (cfg_sv[size_t(n)].use && MarketOf(n, id))
+            GetMarketByID(n, id);
+    }
+}
+
+QString TMES_CRR_DB::LocalSVSetsSql() {
+    return QStringLiteral("select id, e_ic, e_mail, te_id, mk_id from sv_cfg");
+}
+
+QString TMES_CRR_DB::MarketsSql() {
+    QString sql = QStringLiteral("select id, name");
+    for (int c = 1; c <= kMarketComponents; ++c)
+        sql += QStringLiteral(", k%1name, k%1start, k%1a, k%1p").arg(c);
+    return sql + QStringLiteral(" from markets");
+}
+
+void TMES_CRR_DB::PutLocalSVSets(const std::vector<TSDBRow>& rows) {
+    std::vector<TMesSVCfgRow> sets;
+    sets.reserve(rows.size());
+    for (const TSDBRow& r : rows)
+        if (r.size() >= 5)
+            sets.push_back({int32_t(r[0].AsInt()), r[1].AsInt() == 1, r[2].AsInt() == 1,
+                            int32_t(r[3].AsInt()), int32_t(r[4].AsInt())});
+    MES_PutLocalSVSets(sets);
+}
+
+void TMES_CRR_DB::PutAllMarkets(const std::vector<TSDBRow>& rows) {
+    std::map<int32_t, TMarketRow> byId;
+    for (const TSDBRow& r : rows) {
+        if (r.size() < size_t(2 + 4 * kMarketComponents))
             continue;
-        switch (ModelOfSV(n).market.mode) {
-        case 1:
-            GetMarketByID(n, LocalSVCFG[size_t(n)].market_id);
-            break;
-        case 2:
-            GetMarketByID(n, SVDataCrr[size_t(n)].Task.market_lista);
-            break;
-        default:
-            break;
+        TMarketRow m;
+        m.id = int32_t(r[0].AsInt());
+        m.name = r[1].AsText();
+        for (int c = 1; c <= kMarketComponents; ++c) {
+            const size_t f = size_t(2 + 4 * (c - 1));
+            m.k[size_t(c)] = {r[f].AsText(), int32_t(r[f + 1].AsInt()), int32_t(r[f + 2].AsInt()),
+                              int32_t(r[f + 3].AsInt())};
         }
+        byId[m.id] = std::move(m);
+    }
+    for (int n = 1; n <= kMaxSV; ++n) {
+        int32_t id = 0;
+        if (!cfg_sv[size_t(n)].use || !MarketOf(n, id))
+            continue;
+        // No market asked for, or no row of it: the record is empty.
+        TMarketCrr& r = market_crr[size_t(n)];
+        const auto it = id != 0 ? byId.find(id) : byId.end();
+        if (it == byId.end())
+            r.Clear();
+        else
+            PutMarket(r, it->second);
     }
 }
 
@@ -423,20 +509,17 @@ bool TMES_CRR_DB::GetMarketByID(int nrsv, int32_t idd) {
     if (q->RecordCount() == 0) {
         r.Clear();
     } else {
-        const int32_t id = intOf(q, QStringLiteral("id"));
-        r.name = q->FieldByName(QStringLiteral("name")).AsString();
+        TMarketRow row;
+        row.id = intOf(q, QStringLiteral("id"));
+        row.name = q->FieldByName(QStringLiteral("name")).AsString();
         for (int c = 1; c <= kMarketComponents; ++c) {
             const QString k = QStringLiteral("k") + QString::number(c);
-            Tmarket_rec& rec = r.k[size_t(c)];
-            const QString name = q->FieldByName(k + QStringLiteral("name")).AsString();
-            rec.name = name;
-            rec.start = intOf(q, k + QStringLiteral("start"));
-            rec.alarm = intOf(q, k + QStringLiteral("a"));
-            rec.onCycle = intOf(q, k + QStringLiteral("p"));
-            rec.use = !name.isEmpty();
+            row.k[size_t(c)] = {q->FieldByName(k + QStringLiteral("name")).AsString(),
+                                intOf(q, k + QStringLiteral("start")),
+                                intOf(q, k + QStringLiteral("a")),
+                                intOf(q, k + QStringLiteral("p"))};
         }
-        r.id = id;
-        r.use = id != 0;
+        PutMarket(r, row);
     }
     q->Close();
     return true;

@@ -6,10 +6,12 @@
 // class says otherwise.
 
 #include "tmestaskrec.h"
+#include "tsdbconnection.h"
 
 #include <QtCore/QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TpFIBDatabase;
 class TpFIBTransaction;
@@ -106,6 +108,14 @@ public:
     // Market idd into market_crr[nrsv]; no row leaves it empty. False when the read failed
     // (the record then stays as it was).
     bool GetMarketByID(int nrsv, int32_t idd);
+
+    // The same two re-reads for a connection of another thread: the selects, and their rows
+    // put in force on the thread that owns the records, sv_cfg first (the markets of mode 1
+    // are the machines' own).
+    static QString LocalSVSetsSql();
+    static QString MarketsSql();
+    static void PutLocalSVSets(const std::vector<TSDBRow>& rows);
+    static void PutAllMarkets(const std::vector<TSDBRow>& rows);
     // Writes the configured name of every machine 1..512 in use into sv_crr.sv_name where it
     // differs, so reports made inside the database name the machines as the configuration
     // does. Answers the rows changed, or -1 with *error when a statement failed.

@@ -447,32 +447,40 @@ bool MES_LoadLocalSVSets(TpFIBQuery* q, QString* error) {
     const TFIBError e = FIB_Execute(q, {QStringLiteral("select * from sv_cfg")});
     if (!e.IsEmpty())
         return fail(QStringLiteral("sv_cfg: ") + e.text);
-    auto local = std::make_unique<std::array<TSLocalSVCFG, kMaxSlots + 1>>(LocalSVCFG);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int32_t id = q->FieldByName(QStringLiteral("id")).AsInteger();
-        if (id < 1 || id > kMaxSlots)
-            continue;
-        TSLocalSVCFG& l = (*local)[size_t(id)];
-        const int32_t mn = cfg_sv[size_t(id)].model;
-        const TCFGModel& m = cfg_model[size_t(mn >= 0 && mn <= kMaxModels ? mn : 0)];
-        l.use_ic = q->FieldByName(QStringLiteral("e_ic")).AsInteger() == 1;
-        l.use_mail = q->FieldByName(QStringLiteral("e_mail")).AsInteger() == 1;
-        l.tex_mode = m.toolex.mode;
-        l.tex_mode_str = MES_LocalModeStr(l.tex_mode);
-        l.tex_id = q->FieldByName(QStringLiteral("te_id")).AsInteger();
-        l.market_mode = m.market.mode;
-        l.market_mode_str = MES_LocalModeStr(l.market_mode);
-        l.market_id = q->FieldByName(QStringLiteral("mk_id")).AsInteger();
-    }
+    std::vector<TMesSVCfgRow> rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back({q->FieldByName(QStringLiteral("id")).AsInteger(),
+                        q->FieldByName(QStringLiteral("e_ic")).AsInteger() == 1,
+                        q->FieldByName(QStringLiteral("e_mail")).AsInteger() == 1,
+                        q->FieldByName(QStringLiteral("te_id")).AsInteger(),
+                        q->FieldByName(QStringLiteral("mk_id")).AsInteger()});
     q->Close();
-    {
-        TMesCfgWriteLock lock;
-        local->swap(LocalSVCFG);
-        g_generation.fetch_add(1, std::memory_order_acq_rel);
-    }
+    MES_PutLocalSVSets(rows);
     if (error)
         error->clear();
     return true;
+}
+
+void MES_PutLocalSVSets(const std::vector<TMesSVCfgRow>& rows) {
+    auto local = std::make_unique<std::array<TSLocalSVCFG, kMaxSlots + 1>>(LocalSVCFG);
+    for (const TMesSVCfgRow& r : rows) {
+        if (r.id < 1 || r.id > kMaxSlots)
+            continue;
+        TSLocalSVCFG& l = (*local)[size_t(r.id)];
+        const int32_t mn = cfg_sv[size_t(r.id)].model;
+        const TCFGModel& m = cfg_model[size_t(mn >= 0 && mn <= kMaxModels ? mn : 0)];
+        l.use_ic = r.use_ic;
+        l.use_mail = r.use_mail;
+        l.tex_mode = m.toolex.mode;
+        l.tex_mode_str = MES_LocalModeStr(l.tex_mode);
+        l.tex_id = r.tex_id;
+        l.market_mode = m.market.mode;
+        l.market_mode_str = MES_LocalModeStr(l.market_mode);
+        l.market_id = r.market_id;
+    }
+    TMesCfgWriteLock lock;
+    local->swap(LocalSVCFG);
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool MES_StoreConfigText(TpFIBQuery* q, const QByteArray& text, QString* error) {

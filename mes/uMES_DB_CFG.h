@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 class TpFIBQuery;
 
@@ -166,6 +167,17 @@ extern TQMES_CFG_Set MES_CFG_Set;
 // ignored); the modes are copied from the machines' models, so the configuration must be
 // loaded first. False when the read failed: the settings then stay as they were.
 bool MES_LoadLocalSVSets(TpFIBQuery* q, QString* error = nullptr);
+// One row of sv_cfg: the machine's switches, its consumable-tool group and its market.
+struct TMesSVCfgRow {
+    int32_t id = 0;
+    bool use_ic = false;
+    bool use_mail = false;
+    int32_t tex_id = 0;
+    int32_t market_id = 0;
+};
+// The rows into LocalSVCFG, put in force whole with the models' modes; machines without a row
+// keep theirs, rows outside 1..512 are no machine's.
+void MES_PutLocalSVSets(const std::vector<TMesSVCfgRow>& rows);
 // The texts of a consumable-tool or market mode: "Nie obsługuje", "do maszyny", "do produktu".
 QString MES_LocalModeStr(int mode);
 

@@ -795,8 +795,7 @@ bool TTCPServer::Dispatch(const TMesTcpNcommand& rec) {
         break;
     }
     case cmdReloadSetsAndMarkets:
-        MesDBCrr.GetLocalSVSets();
-        MesDBCrr.GetAllMarkets();
+        ReloadSetsAndMarkets(sv);
         break;
     case cmdCsvTrigger:
         if (PT_Engine.pi_work())
@@ -1009,6 +1008,41 @@ void TTCPServer::LocalSetting(const TMesTcpNcommand& rec) {
         SIC.enable_update(sv);
     else
         EmailEnableUpdate(sv);
+}
+
+void TTCPServer::ReloadSetsAndMarkets(int sv) {
+    if (!relay_) {
+        // No server runs: nothing else is served while the caller waits.
+        MesDBCrr.GetLocalSVSets();
+        MesDBCrr.GetAllMarkets();
+        return;
+    }
+    // Both read on the writer's connection; the settings and then the markets, which the
+    // settings name, are put in force on this thread, where the engines and screens read them.
+    SDB.Writer().Read(
+        TMES_CRR_DB::LocalSVSetsSql(), {},
+        [relay = relay_, sv](bool ok, const std::vector<TSDBRow>& sets) {
+            if (!ok) {
+                qWarning("tcp: machine %d: the local settings could not be read again", sv);
+                return;
+            }
+            SDB.Writer().Read(
+                TMES_CRR_DB::MarketsSql(), {},
+                [relay, sv, sets](bool read, const std::vector<TSDBRow>& markets) {
+                    if (!read)
+                        qWarning("tcp: machine %d: the markets could not be read again", sv);
+                    std::lock_guard g(relay->m);
+                    if (relay->target)
+                        QMetaObject::invokeMethod(
+                            relay->target,
+                            [read, sets, markets] {
+                                TMES_CRR_DB::PutLocalSVSets(sets);
+                                if (read)
+                                    TMES_CRR_DB::PutAllMarkets(markets);
+                            },
+                            Qt::QueuedConnection);
+                });
+        });
 }
 
 void TTCPServer::Andon(const TMesTcpNcommand& rec, const QString& text, const TSDBTicket& cmt) {

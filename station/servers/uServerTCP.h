@@ -229,6 +229,7 @@ private:
     bool TaskCommand(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);
     void Defects(const TMesTcpNcommand& rec, const std::function<TSDBTicket()>& addCmt);
     void LocalSetting(const TMesTcpNcommand& rec);
+    void ReloadSetsAndMarkets(int sv);
     void FillLive(int sv);
     void FillPrevious(int sv);
     struct TConn;

@@ -26,6 +26,7 @@
 #include "tmescommandclient.h"
 #include "uCMMS_Engine.h"
 #include "uHBXL_Server.h"
+#include "uMARKET_tool.h"
 #include "uMES_CFG_Rec.h"
 #include "uMES_DB_CFG.h"
 #include "uPI_csv_cmd.h"
@@ -172,11 +173,9 @@ public:
         TCPServer.InstallCommandClient(client_);
         ServerHTTP.ServerStart(0, root_.path());
         EXPECT_GT(ServerHTTP.BoundPort(), 0);
-        const httplib::Result r = Get("/x/hbx_login_a" + Query("{\"token\":\"" +
-                                                              QByteArray::number(kPin)
-                                                                  .toBase64()
-                                                                  .toStdString() +
-                                                              "\"}"));
+        const httplib::Result r =
+            Get("/x/hbx_login_a" +
+                Query("{\"token\":\"" + QByteArray::number(kPin).toBase64().toStdString() + "\"}"));
         EXPECT_TRUE(r && r->status == 200);
         if (r)
             key_ = nlohmann::json::parse(r->body, nullptr, false).value("key", 0);
@@ -194,9 +193,9 @@ public:
     // answer's status.
     int Command(const std::string& members) {
         const httplib::Result r =
-            Get("/x/mes_send_cmd" + Query("{\"q1\":" + std::to_string(kSV) + ",\"q8\":" +
-                                          std::to_string(user_) + ",\"q7\":" +
-                                          std::to_string(key_) + "," + members + "}"));
+            Get("/x/mes_send_cmd" +
+                Query("{\"q1\":" + std::to_string(kSV) + ",\"q8\":" + std::to_string(user_) +
+                      ",\"q7\":" + std::to_string(key_) + "," + members + "}"));
         EXPECT_TRUE(r) << members;
         return r ? r->status : 0;
     }
@@ -542,15 +541,39 @@ TEST_F(TcpCommands, EachCodeActsOnTheLiveStateAndTheDatabase) {
              EXPECT_TRUE(Pump([] { return SvLoad(stacja.SFlag[kSV].Email_Enable); }));
              EXPECT_TRUE(stacja.LocalSV_CFG[kSV].use_mail);
          }},
-        {"settings and markets re-read",
+        {"settings and markets re-read on the writer's connection",
          [&](C&) {
-             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 33 where id = ?", {kSV}));
+             EXPECT_TRUE(TcpDb().Exec("insert into markets (id, name, k2name, k2start, k2a, k2p) "
+                                      "values (901, 'Regał', 'Śruby', 500, 50, 2)"));
+             EXPECT_TRUE(
+                 TcpDb().Exec("update sv_cfg set te_id = 33, mk_id = 901 where id = ?", {kSV}));
+             cfg_model[1].market.mode = 1;
+             market_crr[kSV].Clear();
+             // The main thread has no connection of its own meanwhile: what it read there
+             // would be nothing.
+             MesDBCrr.init(nullptr);
              return rec(S::cmdReloadSetsAndMarkets, 0);
          },
          true,
          [](C&) {
+             EXPECT_TRUE(Pump([] { return market_crr[kSV].use.load(); }));
              EXPECT_EQ(LocalSVCFG[kSV].tex_id, 33);
-             EXPECT_TRUE(TcpDb().Exec("update sv_cfg set te_id = 0 where id = ?", {kSV}));
+             EXPECT_EQ(LocalSVCFG[kSV].market_id, 901);
+             const TMarketCrr& m = market_crr[kSV];
+             EXPECT_EQ(m.id.load(), 901);
+             EXPECT_EQ(m.name.Get(), QStringLiteral("Regał"));
+             EXPECT_TRUE(m.k[2].use.load());
+             EXPECT_EQ(m.k[2].name.Get(), QStringLiteral("Śruby"));
+             EXPECT_EQ(m.k[2].start.load(), 500);
+             EXPECT_EQ(m.k[2].alarm.load(), 50);
+             EXPECT_EQ(m.k[2].onCycle.load(), 2);
+             EXPECT_FALSE(m.k[1].use.load());
+             MesDBCrr.init(&TcpDb().db);
+             cfg_model[1].market.mode = 0;
+             market_crr[kSV].Clear();
+             EXPECT_TRUE(
+                 TcpDb().Exec("update sv_cfg set te_id = 0, mk_id = 0 where id = ?", {kSV}));
+             EXPECT_TRUE(TcpDb().Exec("delete from markets where id = 901"));
          }},
         {"CSV trigger without the console", [&](C&) { return rec(S::cmdCsvTrigger, 1); }, true,
          [](C&) {}},
