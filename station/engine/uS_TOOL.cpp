@@ -411,56 +411,15 @@ bool Tstacjatool::WriteCache(const TSVDataCacheImage& img, int64_t mark) {
 }
 
 void Tstacjatool::File_svData_SaveInBackground() {
-    auto img = std::make_shared<const TSVDataCacheImage>(CacheImage());
-    {
-        std::lock_guard<std::mutex> g(saverLock_);
-        saverNext_ = std::move(img);
-        if (!saver_.joinable()) {
-            saverStop_ = false;
-            saver_ = std::thread([this] { SaverLoop(); });
-        }
-    }
-    saverCv_.notify_all();
-}
-
-void Tstacjatool::SaverLoop() {
-    for (;;) {
-        std::shared_ptr<const TSVDataCacheImage> img;
-        {
-            std::unique_lock<std::mutex> g(saverLock_);
-            saverCv_.wait(g, [this] { return saverStop_ || saverNext_; });
-            if (!saverNext_)
-                return; // stopping with nothing left
-            img = std::move(saverNext_);
-            saverNext_.reset();
-            saverBusy_ = true;
-        }
-        WriteCache(*img, BackgroundMark ? BackgroundMark() : -1);
-        {
-            std::lock_guard<std::mutex> g(saverLock_);
-            saverBusy_ = false;
-        }
-        saverCv_.notify_all();
-    }
+    saver_.Post(std::make_shared<const TSVDataCacheImage>(CacheImage()));
 }
 
 bool Tstacjatool::WaitCacheSaved(int ms) {
-    std::unique_lock<std::mutex> g(saverLock_);
-    return saverCv_.wait_for(g, std::chrono::milliseconds(ms),
-                             [this] { return !saverNext_ && !saverBusy_; });
+    return saver_.WaitIdle(ms);
 }
 
 void Tstacjatool::StopCacheSaving() {
-    {
-        std::lock_guard<std::mutex> g(saverLock_);
-        if (!saver_.joinable())
-            return;
-        saverStop_ = true;
-    }
-    saverCv_.notify_all();
-    saver_.join();
-    std::lock_guard<std::mutex> g(saverLock_);
-    saverStop_ = false;
+    saver_.Stop();
 }
 
 int64_t Tstacjatool::CacheMark() const {

@@ -3,6 +3,7 @@
 // carry counters, statuses and shift ranges across a restart, and the delayed-event queue.
 
 #include "platform/inifile.h"
+#include "platform/newest_writer.h"
 #include "platform/tdatetime.h"
 #include "uMES_BASE.h"
 
@@ -11,12 +12,10 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class QTimer;
@@ -228,15 +227,12 @@ public:
 
 private:
     void ShowInfo(const QString& html) const;
-    void SaverLoop();
     std::mutex writeLock_; // one cache write at a time
-    std::mutex saverLock_;
-    std::condition_variable saverCv_;
-    std::shared_ptr<const TSVDataCacheImage> saverNext_;
-    bool saverBusy_ = false;
-    bool saverStop_ = false;
-    std::thread saver_;
     std::atomic<int> cacheWrites_{0};
+    // Last, so its thread ends before the members it writes with go.
+    plat::TNewestWriter<TSVDataCacheImage> saver_{[this](const TSVDataCacheImage& img) {
+        WriteCache(img, BackgroundMark ? BackgroundMark() : -1);
+    }};
 };
 
 // One delayed event of a machine.

@@ -167,56 +167,15 @@ void TTRENDServer::StoreInBackground() {
     if (stacja.MERROR.Flags().dbNoConnect)
         return;
     // The main thread is the record's only writer: it copies it without the guard.
-    auto snap = std::make_shared<const TSVTernd>(SVTrend);
-    {
-        std::lock_guard<std::mutex> g(store_mx_);
-        store_next_ = std::move(snap);
-        if (!store_thread_.joinable()) {
-            store_stop_ = false;
-            store_thread_ = std::thread([this] { storeLoop(); });
-        }
-    }
-    store_cv_.notify_all();
-}
-
-void TTRENDServer::storeLoop() {
-    for (;;) {
-        std::shared_ptr<const TSVTernd> rec;
-        {
-            std::unique_lock<std::mutex> g(store_mx_);
-            store_cv_.wait(g, [this] { return store_stop_ || store_next_; });
-            if (!store_next_)
-                return; // stopping with nothing left
-            rec = std::move(store_next_);
-            store_next_.reset();
-            store_busy_ = true;
-        }
-        SaveToDatabase(*rec);
-        {
-            std::lock_guard<std::mutex> g(store_mx_);
-            store_busy_ = false;
-        }
-        store_cv_.notify_all();
-    }
+    store_.Post(std::make_shared<const TSVTernd>(SVTrend));
 }
 
 bool TTRENDServer::WaitStored(int ms) {
-    std::unique_lock<std::mutex> g(store_mx_);
-    return store_cv_.wait_for(g, std::chrono::milliseconds(ms),
-                              [this] { return !store_next_ && !store_busy_; });
+    return store_.WaitIdle(ms);
 }
 
 void TTRENDServer::StopStoring() {
-    {
-        std::lock_guard<std::mutex> g(store_mx_);
-        if (!store_thread_.joinable())
-            return;
-        store_stop_ = true;
-    }
-    store_cv_.notify_all();
-    store_thread_.join();
-    std::lock_guard<std::mutex> g(store_mx_);
-    store_stop_ = false;
+    store_.Stop();
 }
 
 void TTRENDServer::SvToTrend(int nrsv) {

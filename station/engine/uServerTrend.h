@@ -3,17 +3,16 @@
 // hourly bars and keeps the whole trend record SVTrend as one compressed block in the station's
 // history database, from which it is loaded back at start.
 
+#include "platform/newest_writer.h"
 #include "tsvternd.h"
 #include "uMES_CFG_Rec.h"
 
 #include <QtCore/QString>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class TpFIBDatabase;
 
@@ -116,15 +115,9 @@ public:
 private:
     bool OpenDatabase(TpFIBDatabase& db, bool win1250);
     void ReadDatabaseSize(TpFIBDatabase& db);
-    void storeLoop();
 
     std::mutex store_run_mx_; // one store at a time, and the result fields it writes
-    std::mutex store_mx_;     // the hand-over below
-    std::condition_variable store_cv_;
-    std::shared_ptr<const TSVTernd> store_next_;
-    bool store_busy_ = false;
-    bool store_stop_ = false;
-    std::thread store_thread_;
+    plat::TNewestWriter<TSVTernd> store_{[this](const TSVTernd& rec) { SaveToDatabase(rec); }};
 };
 
 extern TTRENDServer TRENDServer;
