@@ -125,11 +125,7 @@ void RoundTrips(benchmark::State& state, int port) {
         std::vector<std::thread> ts;
         for (int i = 0; i < clients; ++i)
             ts.emplace_back([&, i] {
-                TMesTcpGetSV rq;
-                rq.autoryzacja = kMesTcpDataMarker;
-                rq.sv = uint16_t(1 + i);
-                rq.command = 1;
-                const QByteArray request = rq.Encode();
+                const QByteArray request = BenchDataRequest(1 + i);
                 std::vector<char> buf(TMesTcpBase::kSize);
                 for (int k = 0; k < kPerClient; ++k)
                     if (!RoundTrip(fds[size_t(i)], request, buf))
@@ -165,11 +161,7 @@ void BM_PollBesideAClientThatDoesNotRead(benchmark::State& state) {
     const int poller = BenchConnect(g_stationLoop->Port());
     if (poller < 0)
         state.SkipWithError("cannot connect");
-    TMesTcpGetSV rq;
-    rq.autoryzacja = kMesTcpDataMarker;
-    rq.sv = 1;
-    rq.command = 1;
-    const QByteArray request = rq.Encode();
+    const QByteArray request = BenchDataRequest(1);
     const QByteArray piece(TTCPServer::kMaxBuffered, '\0');
     std::vector<char> buf(TMesTcpBase::kSize);
     for (auto _ : state) {

@@ -2,6 +2,9 @@
 // A blocking client connection to a port of the station on loopback, without Nagle's delay, as
 // the benchmarks of the station's TCP ports poll it.
 
+#include "uServerTCP.h"
+
+#include <QtCore/QByteArray>
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -23,4 +26,13 @@ inline int BenchConnect(int port) {
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
+}
+
+// The data port's request for one machine's live state.
+inline QByteArray BenchDataRequest(int sv) {
+    TMesTcpGetSV rq;
+    rq.autoryzacja = kMesTcpDataMarker;
+    rq.sv = uint16_t(sv);
+    rq.command = 1;
+    return rq.Encode();
 }

@@ -162,11 +162,7 @@ TRunResult Run(int runMs, int periodMs) {
                 failed = true;
                 return;
             }
-            TMesTcpGetSV rq;
-            rq.autoryzacja = kMesTcpDataMarker;
-            rq.sv = uint16_t(1 + i);
-            rq.command = 1;
-            const QByteArray request = rq.Encode();
+            const QByteArray request = BenchDataRequest(1 + i);
             std::vector<char> reply(TMesTcpBase::kSize);
             while (!stop.load(std::memory_order_relaxed)) {
                 const auto t0 = Clock::now();
